@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, starts a private PostgreSQL server and runs every test
+# on SQLite and PostgreSQL. The server is stopped at the end, also when tests fail.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh"
+build="${BUILD_DIR:-$root/build}"
+
+pgdir="$(mktemp -d /tmp/tessary-pg.XXXXXX)"
+trap 'bash "$root/scripts/pg-test-server.sh" stop "$pgdir"' EXIT
+TESSARY_TEST_PG="$(bash "$root/scripts/pg-test-server.sh" start "$pgdir")"
+export TESSARY_TEST_PG
+export QT_QPA_PLATFORM=offscreen
+
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" "$@"

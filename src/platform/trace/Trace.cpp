@@ -1,0 +1,110 @@
+#include "platform/trace/Trace.h"
+
+#include "platform/ui/Prompter.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QStandardPaths>
+#include <QStringList>
+#include <exception>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcTrace, "tessary.trace")
+
+namespace trace {
+namespace {
+
+QMutex& logMutex() {
+    static QMutex m;
+    return m;
+}
+
+QString& pathOverride() {
+    static QString p;
+    return p;
+}
+
+std::vector<std::function<void()>>& recoveryHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+void write(const QString& kind, const QString& text) {
+    const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + ' ' + kind + ' ' + text;
+    qCDebug(lcTrace).noquote() << line;
+    QMutexLocker lock(&logMutex());
+    QFile f(logFilePath());
+    if (f.open(QIODevice::Append | QIODevice::Text)) {
+        f.write(line.toUtf8());
+        f.write("\n");
+    }
+}
+
+}  // namespace
+
+QString formatArgs(std::initializer_list<Arg> args) {
+    QStringList parts;
+    for (const Arg& a : args) parts << a.name + '=' + a.text;
+    return '(' + parts.join(QStringLiteral(", ")) + ')';
+}
+
+QString logFilePath() {
+    if (!pathOverride().isEmpty()) return pathOverride();
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    return dir + QStringLiteral("/trace.log");
+}
+
+void setLogFilePath(const QString& path) { pathOverride() = path; }
+
+void logEntry(const QString& source, const QString& signature, const QString& args) {
+    write(QStringLiteral("ENTER"), source + ' ' + signature + ' ' + args);
+}
+
+void logExit(const QString& source, const QString& signature) {
+    write(QStringLiteral("EXIT "), source + ' ' + signature);
+}
+
+void logError(const QString& source, const QString& signature, const QString& message) {
+    write(QStringLiteral("ERROR"), source + ' ' + signature + ": " + message);
+}
+
+void logInfo(const QString& source, const QString& message) { write(QStringLiteral("INFO "), source + ": " + message); }
+
+Scope::Scope(QString source, QString signature, std::initializer_list<Arg> args)
+    : source_(std::move(source)), signature_(std::move(signature)) {
+    logEntry(source_, signature_, formatArgs(args));
+}
+
+Scope::~Scope() { logExit(source_, signature_); }
+
+void addRecoveryHook(std::function<void()> hook) { recoveryHooks().push_back(std::move(hook)); }
+
+bool guard(const QString& source, const QString& signature, const std::function<void()>& body) {
+    QString message;
+    try {
+        body();
+        return true;
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    logError(source, signature, message);
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    for (const auto& hook : recoveryHooks()) {
+        try {
+            hook();
+        } catch (...) {
+        }
+    }
+    ui::Prompter::instance().message(message + QStringLiteral("\n\n") + source + ' ' + signature, ui::MessageIcon::Critical);
+    return false;
+}
+
+}  // namespace trace

@@ -1,0 +1,69 @@
+#pragma once
+// Error trace: entry, exit and error of handlers and routines, written to a log file in
+// the per-user data folder. Secrets are wrapped in Secret and never reach the log.
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+namespace trace {
+
+// A value that must never be logged (passwords, card data, cipher text).
+struct Secret {
+    QVariant value;
+};
+
+// One argument of a traced call: name=value, or name=*** for a secret.
+struct Arg {
+    Arg(const char* name, const QVariant& value) : name(QString::fromUtf8(name)), text(value.toString()) {}
+    Arg(const char* name, const QString& value) : name(QString::fromUtf8(name)), text(value) {}
+    Arg(const char* name, const char* value) : name(QString::fromUtf8(name)), text(QString::fromUtf8(value)) {}
+    Arg(const char* name, int value) : name(QString::fromUtf8(name)), text(QString::number(value)) {}
+    Arg(const char* name, long long value) : name(QString::fromUtf8(name)), text(QString::number(value)) {}
+    Arg(const char* name, double value) : name(QString::fromUtf8(name)), text(QString::number(value)) {}
+    Arg(const char* name, bool value) : name(QString::fromUtf8(name)), text(value ? "True" : "False") {}
+    Arg(const char* name, const Secret&) : name(QString::fromUtf8(name)), text(QStringLiteral("***")) {}
+    QString name;
+    QString text;
+};
+
+// "(a=1, b=x)" as the trace shows a call's arguments.
+QString formatArgs(std::initializer_list<Arg> args);
+
+void logEntry(const QString& source, const QString& signature, const QString& args);
+void logExit(const QString& source, const QString& signature);
+void logError(const QString& source, const QString& signature, const QString& message);
+void logInfo(const QString& source, const QString& message);
+
+// Path of the trace log; tests and the start-up can point it elsewhere.
+QString logFilePath();
+void setLogFilePath(const QString& path);
+
+// Logs entry on construction and exit on destruction.
+class Scope {
+public:
+    Scope(QString source, QString signature, std::initializer_list<Arg> args = {});
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    const QString& source() const { return source_; }
+    const QString& signature() const { return signature_; }
+
+private:
+    QString source_;
+    QString signature_;
+};
+
+// Work to undo after an error (roll back an open transaction, ...). The data layer adds its own.
+void addRecoveryHook(std::function<void()> hook);
+
+// Error boundary for an event handler: runs body; an exception is logged, every busy
+// pointer is restored, the recovery hooks run, and the error is shown through the
+// prompter. The handler then leaves through its normal exit. Returns false after an error.
+bool guard(const QString& source, const QString& signature, const std::function<void()>& body);
+
+}  // namespace trace
+
+#define TRACE_SCOPE(source, signature, ...) ::trace::Scope traceScope_(source, signature, {__VA_ARGS__})

@@ -1,0 +1,62 @@
+#include "platform/ui/ModalRunner.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+namespace ui {
+namespace {
+
+struct State {
+    QHash<QString, ModalRunner::Driver> drivers;
+    bool scripted = false;
+    QStringList undriven;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+int ModalRunner::exec(QDialog* dialog) {
+    State& s = state();
+    const QString name = dialog->objectName();
+    auto it = s.drivers.find(name.toUpper());
+    if (it != s.drivers.end()) {
+        Driver driver = it.value();
+        QPointer<QDialog> guard(dialog);
+        QTimer::singleShot(0, dialog, [guard, driver]() {
+            if (!guard) return;
+            driver(guard);
+            // A driver that leaves the dialog open would hang the test: close it.
+            if (guard && guard->isVisible()) guard->reject();
+        });
+        return dialog->exec();
+    }
+    if (s.scripted) {
+        s.undriven << name;
+        return QDialog::Rejected;
+    }
+    return dialog->exec();
+}
+
+void ModalRunner::setDriver(const QString& objectName, Driver driver) {
+    state().drivers.insert(objectName.toUpper(), std::move(driver));
+}
+
+void ModalRunner::clearDrivers() {
+    state().drivers.clear();
+    state().undriven.clear();
+}
+
+void ModalRunner::setScripted(bool scripted) { state().scripted = scripted; }
+
+bool ModalRunner::scripted() { return state().scripted; }
+
+QStringList ModalRunner::undriven() { return state().undriven; }
+
+}  // namespace ui

@@ -1,0 +1,121 @@
+#include "platform/ui/Prompter.h"
+
+#include "platform/ui/BusyCursor.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace ui {
+namespace {
+
+std::shared_ptr<Prompter>& installed() {
+    static std::shared_ptr<Prompter> p;
+    return p;
+}
+
+QWidget* parentWindow() { return QApplication::activeWindow(); }
+
+QMessageBox::Icon toIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Information: return QMessageBox::Information;
+        case MessageIcon::Warning: return QMessageBox::Warning;
+        case MessageIcon::Critical: return QMessageBox::Critical;
+        case MessageIcon::Question: return QMessageBox::Question;
+        case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+Prompter& Prompter::instance() {
+    static WidgetPrompter widgets;
+    if (installed()) return *installed();
+    return widgets;
+}
+
+void Prompter::install(std::shared_ptr<Prompter> prompter) { installed() = std::move(prompter); }
+
+// A message box shows the normal pointer while it waits, whatever the caller set.
+void WidgetPrompter::message(const QString& text, MessageIcon icon, const QString& title) {
+    NormalCursor normal;
+    QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok, parentWindow());
+    box.exec();
+}
+
+bool WidgetPrompter::question(const QString& text, const QString& title, bool defaultNo) {
+    NormalCursor normal;
+    return QMessageBox::question(parentWindow(), title, text, QMessageBox::Yes | QMessageBox::No,
+                                 defaultNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+Answer WidgetPrompter::questionYesNoCancel(const QString& text, const QString& title) {
+    NormalCursor normal;
+    const auto b = QMessageBox::question(parentWindow(), title, text,
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (b == QMessageBox::Yes) return Answer::Yes;
+    if (b == QMessageBox::No) return Answer::No;
+    return Answer::Cancel;
+}
+
+bool WidgetPrompter::confirm(const QString& text, const QString& title) {
+    NormalCursor normal;
+    return QMessageBox::question(parentWindow(), title, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+}
+
+std::optional<QString> WidgetPrompter::input(const QString& prompt, const QString& title, const QString& defaultText,
+                                             bool password) {
+    NormalCursor normal;
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentWindow(), title, prompt,
+                                               password ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+std::optional<PrinterChoice> WidgetPrompter::choosePrinter(const PrinterChoice& initial, const QString& title) {
+    NormalCursor normal;
+    QPrinter printer;
+    if (!initial.printerName.isEmpty()) printer.setPrinterName(initial.printerName);
+    printer.setCopyCount(initial.copies);
+    printer.setCollateCopies(initial.collate);
+    QPrintDialog dialog(&printer, parentWindow());
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    PrinterChoice c;
+    c.printerName = printer.printerName();
+    c.copies = printer.copyCount();
+    c.collate = printer.collateCopies();
+    c.pagesOnly = printer.printRange() == QPrinter::PageRange;
+    c.fromPage = printer.fromPage();
+    c.toPage = printer.toPage();
+    return c;
+}
+
+std::optional<QString> WidgetPrompter::chooseFolder(const QString& start, const QString& title) {
+    NormalCursor normal;
+    const QString dir = QFileDialog::getExistingDirectory(parentWindow(), title, start);
+    if (dir.isEmpty()) return std::nullopt;
+    return dir;
+}
+
+std::optional<QString> WidgetPrompter::chooseOpenFile(const QString& start, const QString& filter, const QString& title) {
+    NormalCursor normal;
+    const QString f = QFileDialog::getOpenFileName(parentWindow(), title, start, filter);
+    if (f.isEmpty()) return std::nullopt;
+    return f;
+}
+
+std::optional<QString> WidgetPrompter::chooseSaveFile(const QString& start, const QString& filter, const QString& title) {
+    NormalCursor normal;
+    const QString f = QFileDialog::getSaveFileName(parentWindow(), title, start, filter);
+    if (f.isEmpty()) return std::nullopt;
+    return f;
+}
+
+}  // namespace ui

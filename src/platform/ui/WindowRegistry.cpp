@@ -1,0 +1,164 @@
+#include "platform/ui/WindowRegistry.h"
+
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <optional>
+
+namespace ui {
+namespace {
+
+struct State {
+    QHash<QString, WindowInfo> windows;  // by upper-cased name
+    QPointer<QMdiArea> mdi;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// The widget a user sees for a window: its MDI frame when it has one.
+QWidget* frameOf(QWidget* w) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
+    return w;
+}
+
+void bringToFront(QWidget* w) {
+    QWidget* frame = frameOf(w);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
+        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+        sub->showNormal();
+    } else {
+        frame->show();
+        frame->raise();
+        frame->activateWindow();
+    }
+    w->setFocus();
+}
+
+}  // namespace
+
+void WindowRegistry::add(WindowInfo info) { state().windows.insert(info.name.toUpper(), std::move(info)); }
+
+bool WindowRegistry::has(const QString& name) { return state().windows.contains(name.toUpper()); }
+
+const WindowInfo* WindowRegistry::info(const QString& name) {
+    auto it = state().windows.constFind(name.toUpper());
+    return it == state().windows.cend() ? nullptr : &it.value();
+}
+
+QStringList WindowRegistry::names() {
+    QStringList out;
+    for (const auto& w : state().windows) out << w.name;
+    out.sort(Qt::CaseInsensitive);
+    return out;
+}
+
+void WindowRegistry::setMdiArea(QMdiArea* area) { state().mdi = area; }
+
+QMdiArea* WindowRegistry::mdiArea() { return state().mdi; }
+
+QWidget* WindowRegistry::create(const QString& name) {
+    const WindowInfo* wi = info(name);
+    if (!wi || !wi->factory) return nullptr;
+    QWidget* w = wi->factory();
+    if (w->objectName().isEmpty()) w->setObjectName(wi->name);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    return w;
+}
+
+void WindowRegistry::show(QWidget* window, WindowKind kind) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (kind == WindowKind::Child && state().mdi && !qobject_cast<QDialog*>(window)) {
+        QMdiSubWindow* sub = state().mdi->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(window->windowTitle());
+        QObject::connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+        sub->show();
+        state().mdi->setActiveSubWindow(sub);
+    } else {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+QWidget* WindowRegistry::open(const QString& name, OpenPattern pattern) {
+    const WindowInfo* wi = info(name);
+    if (!wi) return nullptr;
+    const WindowKind kind = wi->kind;
+
+    if (pattern == OpenPattern::O || pattern == OpenPattern::OM || pattern == OpenPattern::ONoBusy) {
+        if (QWidget* open = find(name)) {
+            bringToFront(open);
+            return open;
+        }
+    }
+
+    if (pattern == OpenPattern::M || pattern == OpenPattern::OM) {
+        QWidget* w = nullptr;
+        {
+            BusyCursor busy;
+            w = create(name);
+            if (!w) return nullptr;
+        }
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (!dialog) {
+            // A non-dialog window shown "modally" becomes an application-modal free window.
+            w->setWindowModality(Qt::ApplicationModal);
+            show(w, WindowKind::Dialog);
+            return w;
+        }
+        ModalRunner::exec(dialog);
+        return nullptr;
+    }
+
+    // S shows an open window again; O and ONoBusy reach here only when none is open.
+    if (pattern == OpenPattern::S) {
+        if (QWidget* open = find(name)) {
+            bringToFront(open);
+            return open;
+        }
+    }
+    std::optional<BusyCursor> busy;
+    if (pattern != OpenPattern::ONoBusy) busy.emplace();
+    QWidget* w = create(name);
+    if (!w) return nullptr;
+    show(w, kind);
+    return w;
+}
+
+QList<QWidget*> WindowRegistry::openWindows() {
+    QList<QWidget*> out;
+    if (state().mdi) {
+        for (QMdiSubWindow* sub : state().mdi->subWindowList()) {
+            if (sub->widget()) out << sub->widget();
+        }
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMdiSubWindow*>(w)) continue;
+        if (w->isWindow() && !w->objectName().isEmpty() && !w->testAttribute(Qt::WA_DontShowOnScreen) &&
+            (w->isVisible() || state().windows.contains(w->objectName().toUpper())))
+            out << w;
+    }
+    return out;
+}
+
+QWidget* WindowRegistry::find(const QString& name) {
+    const QString wanted = name.toUpper();
+    for (QWidget* w : openWindows()) {
+        if (w->objectName().toUpper() == wanted && w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+bool WindowRegistry::isFormLoaded(const QString& name) { return find(name) != nullptr; }
+
+}  // namespace ui

@@ -1,0 +1,165 @@
+// The window infrastructure as a window meets it: opening by name, modal dialogs driven
+// by the modal runner, scripted answers, the error boundary and the trace log.
+
+#include "platform/trace/Trace.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace testsupport;
+
+namespace {
+
+int listCreations = 0;
+
+ui::WindowRegistration listWindow({QStringLiteral("SampleList"), ui::WindowKind::Child, [] {
+                                       ++listCreations;
+                                       auto* w = new QWidget;
+                                       w->setWindowTitle(QStringLiteral("Sample Maintenance"));
+                                       return w;
+                                   }});
+
+// A small editor dialog: a text box and Save / Cancel.
+class SampleEditor : public QDialog {
+public:
+    SampleEditor() {
+        setObjectName(QStringLiteral("SampleEditor"));
+        auto* layout = new QVBoxLayout(this);
+        auto* text = new QLineEdit(this);
+        text->setObjectName(QStringLiteral("txtName"));
+        auto* save = new QPushButton(QStringLiteral("Save"), this);
+        save->setObjectName(QStringLiteral("cmdSave"));
+        layout->addWidget(text);
+        layout->addWidget(save);
+        connect(save, &QPushButton::clicked, this, [this, text] {
+            savedName = text->text();
+            accept();
+        });
+    }
+    inline static QString savedName;
+};
+
+ui::WindowRegistration editorWindow({QStringLiteral("SampleEditor"), ui::WindowKind::Dialog,
+                                     [] { return new SampleEditor; }});
+
+class WindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame.setObjectName(QStringLiteral("MainMenu"));
+        frame.setCentralWidget(mdi);
+        ui::WindowRegistry::setMdiArea(mdi);
+        frame.show();
+    }
+    void TearDown() override { mdi->closeAllSubWindows(); }
+    QMainWindow frame;
+    QMdiArea* mdi = new QMdiArea;
+};
+
+TEST_F(WindowsTest, OpeningTwiceByNameBringsTheOneWindowToFront) {
+    listCreations = 0;
+    QWidget* first = ui::WindowRegistry::open(QStringLiteral("SampleList"), ui::OpenPattern::O);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(ui::IsFormLoaded(QStringLiteral("samplelist")));  // any letter case
+    QWidget* second = ui::WindowRegistry::open(QStringLiteral("SAMPLELIST"), ui::OpenPattern::O);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(listCreations, 1);
+    EXPECT_EQ(mdi->subWindowList().size(), 1);
+    EXPECT_EQ(mdi->activeSubWindow()->widget(), first);
+    EXPECT_FALSE(ui::isBusy()) << "the busy pointer stays after opening";
+
+    mdi->closeAllSubWindows();
+    settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(ui::IsFormLoaded(QStringLiteral("SampleList")));
+}
+
+TEST_F(WindowsTest, UnknownWindowNameOpensNothing) {
+    EXPECT_EQ(ui::WindowRegistry::open(QStringLiteral("NoSuchWindow")), nullptr);
+    EXPECT_FALSE(ui::IsFormLoaded(QStringLiteral("NoSuchWindow")));
+}
+
+TEST_F(WindowsTest, ModalDialogIsDrivenToItsEnd) {
+    SampleEditor::savedName.clear();
+    bool driven = false;
+    ui::ModalRunner::setDriver(QStringLiteral("SampleEditor"), [&](QDialog* d) {
+        driven = true;
+        EXPECT_TRUE(d->isModal());
+        typeInto(d, QStringLiteral("txtName"), QStringLiteral("O'Brien"));
+        click(d, QStringLiteral("cmdSave"));
+    });
+    EXPECT_EQ(ui::WindowRegistry::open(QStringLiteral("SampleEditor"), ui::OpenPattern::M), nullptr);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(SampleEditor::savedName, QStringLiteral("O'Brien"));
+    EXPECT_FALSE(ui::isBusy());
+}
+
+TEST_F(WindowsTest, DriverThatLeavesDialogOpenIsClosedAndRejected) {
+    ui::ModalRunner::setDriver(QStringLiteral("SampleEditor"), [](QDialog*) {});
+    SampleEditor editor;
+    EXPECT_EQ(ui::ModalRunner::exec(&editor), QDialog::Rejected);
+}
+
+// A handler whose course depends on the user's answer.
+QString deleteHandler() {
+    if (!ui::ask(QStringLiteral("Are you sure you want to DELETE this record?"))) return QStringLiteral("kept");
+    return QStringLiteral("deleted");
+}
+
+TEST_F(WindowsTest, ScriptedYesNoSteersHandler) {
+    prompter().answerNo();
+    EXPECT_EQ(deleteHandler(), QStringLiteral("kept"));
+    prompter().answerYes();
+    EXPECT_EQ(deleteHandler(), QStringLiteral("deleted"));
+    ASSERT_EQ(prompter().questions().size(), 2);
+    EXPECT_EQ(prompter().shown().first().title, QStringLiteral("Tessary"));
+}
+
+TEST_F(WindowsTest, ErrorBoundaryRestoresPointerAndReports) {
+    bool recovered = false;
+    trace::addRecoveryHook([&] { recovered = true; });
+    const bool ok = trace::guard(QStringLiteral("Sample.cpp"), QStringLiteral("Sub cmdSave_Click"), [] {
+        ui::BusyCursor busy;
+        ui::BusyCursor nested;
+        throw std::runtime_error("disk full");
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(recovered);
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("disk full")));
+
+    QFile log(trace::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Sub cmdSave_Click: disk full")));
+}
+
+TEST_F(WindowsTest, TraceLogsArgumentsButNeverSecrets) {
+    {
+        TRACE_SCOPE(QStringLiteral("LoginScreen.cpp"), QStringLiteral("Sub cmdOK_Click"),
+                    {"UserId", QStringLiteral("ADMIN")}, {"Password", trace::Secret{QStringLiteral("hunter2-XYZ")}});
+    }
+    QFile log(trace::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Sub cmdOK_Click (UserId=ADMIN, Password=***)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("EXIT  LoginScreen.cpp Sub cmdOK_Click")));
+    EXPECT_FALSE(text.contains(QStringLiteral("hunter2")));
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The main of every test program: an offscreen application, the scripted prompter, and
+// the modal runner in scripted mode. Each test starts with an empty prompter queue and no
+// dialog drivers, and fails when it leaves answers unused or a dialog undriven.
+
+#include "platform/trace/Trace.h"
+#include "platform/ui/ModalRunner.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+ScriptedPrompter& prompter() {
+    static auto p = std::make_shared<ScriptedPrompter>();
+    return *p;
+}
+
+namespace {
+
+class ResetListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        prompter().reset();
+        ui::ModalRunner::clearDrivers();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        const QStringList undriven = ui::ModalRunner::undriven();
+        if (!undriven.isEmpty())
+            ADD_FAILURE() << "Dialogs ran without a driver: " << undriven.join(", ").toStdString();
+        if (!prompter().queueEmpty()) ADD_FAILURE() << "Scripted answers were left unused";
+        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+        QApplication::processEvents();
+    }
+};
+
+}  // namespace
+}  // namespace testsupport
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessary"));
+
+    QTemporaryDir logDir;
+    trace::setLogFilePath(logDir.filePath(QStringLiteral("trace.log")));
+
+    // Shared with the scripted prompter through a non-owning pointer.
+    ui::Prompter::install(std::shared_ptr<ui::Prompter>(&testsupport::prompter(), [](ui::Prompter*) {}));
+    ui::ModalRunner::setScripted(true);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::ResetListener);
+    return RUN_ALL_TESTS();
+}
