@@ -1,0 +1,44 @@
+#pragma once
+// The customer key: CustomerId (7), Division (10) and Department (10). Held trimmed;
+// blank-padded forms are given for fixed-width parameters and files. Two keys are equal
+// when their trimmed parts are equal without regard to letter case, as the database
+// compares them.
+
+#include <QMetaType>
+#include <QString>
+
+struct CustomerKey {
+    static constexpr int kIdWidth = 7;
+    static constexpr int kDivisionWidth = 10;
+    static constexpr int kDepartmentWidth = 10;
+
+    CustomerKey() = default;
+    CustomerKey(const QString& id, const QString& division, const QString& department)
+        : customerId(id.trimmed()), division(division.trimmed()), department(department.trimmed()) {}
+
+    QString customerId;
+    QString division;
+    QString department;
+
+    bool isEmpty() const { return customerId.isEmpty() && division.isEmpty() && department.isEmpty(); }
+
+    QString paddedId() const { return customerId.leftJustified(kIdWidth, QLatin1Char(' '), true); }
+    QString paddedDivision() const { return division.leftJustified(kDivisionWidth, QLatin1Char(' '), true); }
+    QString paddedDepartment() const { return department.leftJustified(kDepartmentWidth, QLatin1Char(' '), true); }
+
+    // "ACME / EAST / SALES" for captions and logs.
+    QString display() const { return customerId + QStringLiteral(" / ") + division + QStringLiteral(" / ") + department; }
+
+    friend bool operator==(const CustomerKey& a, const CustomerKey& b) {
+        return a.customerId.compare(b.customerId, Qt::CaseInsensitive) == 0 &&
+               a.division.compare(b.division, Qt::CaseInsensitive) == 0 &&
+               a.department.compare(b.department, Qt::CaseInsensitive) == 0;
+    }
+    friend bool operator!=(const CustomerKey& a, const CustomerKey& b) { return !(a == b); }
+
+    // The shared rows: "GENERIC"/"GEN"/"GEN" and "ALL"/"ALL"/"ALL".
+    static CustomerKey generic() { return {QStringLiteral("GENERIC"), QStringLiteral("GEN"), QStringLiteral("GEN")}; }
+    static CustomerKey all() { return {QStringLiteral("ALL"), QStringLiteral("ALL"), QStringLiteral("ALL")}; }
+};
+
+Q_DECLARE_METATYPE(CustomerKey)
