@@ -1,0 +1,104 @@
+#pragma once
+// One database connection and the single execution point of every statement. SQL is
+// written once for both engines: double-quoted identifiers and ? placeholders; every value
+// is a bound parameter, never part of the SQL text.
+
+#include "platform/data/DbError.h"
+#include "platform/data/Schema.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+namespace data {
+
+class Recordset;
+class Dialect;
+
+enum class Engine { SQLite, PostgreSQL };
+
+// What a connection opens: the engine and its place.
+struct ConnectionSpec {
+    Engine engine = Engine::SQLite;
+    QString database;   // SQLite: file path; PostgreSQL: database name
+    QString host;       // PostgreSQL
+    int port = 0;       // PostgreSQL; 0 = default
+    QString userName;
+    QString password;
+    QString schema;     // PostgreSQL: schema to work in (search path), empty = default
+    bool readUncommitted = false;  // the reporting connection
+    int commandTimeoutSeconds = 180;
+
+    // Reads a provider name ("SQLite", "PostgreSQL"/"PSQL"; anything else is SQLite) and a
+    // connect string ("Provider=..;Data Source=..;Server=..;Port=..;Schema=.." or a plain path).
+    static ConnectionSpec fromConnectString(const QString& connectString, const QString& userName,
+                                            const QString& password);
+    // The connect string form of this spec, without user name and password.
+    QString toConnectString() const;
+};
+
+// The outcome of a statement that returns no rows.
+struct ExecResult {
+    int rowsAffected = 0;
+    QVariant lastInsertId;
+};
+
+class Connection {
+public:
+    explicit Connection(ConnectionSpec spec);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the connection (again after a failed open). Throws DbError on failure.
+    void open();
+    bool isOpen() const;
+    void close();
+
+    Engine engine() const { return spec_.engine; }
+    const ConnectionSpec& spec() const { return spec_; }
+    const Dialect& dialect() const;
+
+    // Runs a statement that returns no rows.
+    ExecResult exec(const QString& sql, const QVariantList& params = {});
+    // Runs a select into a fully fetched recordset. With a unique table the recordset writes
+    // its changes back to that table; readOnly recordsets refuse changes.
+    Recordset select(const QString& sql, const QVariantList& params = {}, const QString& uniqueTable = QString(),
+                     bool readOnly = false);
+    // The first column of the first row, or an invalid QVariant when there is none.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // Inserts one row and returns the new identity value (or an invalid QVariant when the
+    // table has none). Values are by column name.
+    QVariant insert(const QString& table, const QVariantHash& values);
+
+    // Transactions (use the Transaction scope object rather than these).
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+    bool inTransaction() const { return depth_ > 0; }
+
+    // The Qt connection underneath (data layer internals and benchmarks only).
+    QSqlDatabase database() const;
+
+    // Binds a value as this engine stores it: text right-trimmed, dates as dates, Money and
+    // yes/no in their stored forms.
+    QVariant toStorage(const QVariant& value) const;
+    // Reads a stored value back as the column's kind (Money, bool, QDate, ...).
+    static QVariant fromStorage(const QVariant& value, ColType type);
+
+private:
+    friend class Recordset;
+    struct Impl;
+    ConnectionSpec spec_;
+    std::unique_ptr<Impl> d_;
+    int depth_ = 0;
+    bool abandoned_ = false;
+};
+
+// A double-quoted identifier ("Order Header"); names come only from the code.
+QString q(const QString& identifier);
+
+}  // namespace data

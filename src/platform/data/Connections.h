@@ -1,0 +1,67 @@
+#pragma once
+// The three shared connections (main, shipping system, reporting), the shared connection
+// settings they open with, and the two recordset openers.
+
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace data {
+
+// The shared connection-settings object, set once at start.
+class ConnectionSettings {
+public:
+    static ConnectionSettings& instance();
+
+    QString Provider;       // "SQLite" (default) or "PostgreSQL"
+    QString Database;
+    QString Server;
+    QString UserName;
+    QString Password;       // deciphered
+    QString ConnectString;
+
+    // The shipping system's connection values (the password as stored).
+    QString QelmConnectString;
+    QString QelmUserName;
+    QString QelmPassword;
+
+    // Builds a connect string from a provider, a database and a server ("host" or "host:port").
+    static QString buildConnectString(const QString& provider, const QString& database, const QString& server);
+
+    // Runs a select (its recordset accepts changes and new rows and writes them to the
+    // statement's table) or a statement that returns no rows (an empty, closed-for-rows
+    // recordset with count 0). "EXEC name" runs a registered procedure with params by position.
+    Recordset RunQuery(const QString& sql, const QVariantList& params = {});
+};
+
+// Parses a pick-list specification ("N|Y~B|Block~E|Each~|ALL"): the pairs of code and text.
+struct PickItem {
+    QString code;
+    QString text;
+};
+QList<PickItem> ParsePickList(const QString& spec);
+
+void OpenConnection();
+void OpenQelmConnection();
+void OpenReadUncommittedConnection();
+
+// The connections, opened on first use. A failed open is tried again on the next use.
+Connection& MainConnection();
+Connection& QelmConnection();
+Connection& ReportConnection();
+
+// Updatable recordset on the main connection; changes go to the unique table (or, when it
+// is blank, to the single table of the statement).
+Recordset OpenRecordset(const QString& statement, const QString& uniqueTable = QString(),
+                        const QVariantList& params = {});
+// Read-only recordset on the reporting connection, whose reads never wait on writers.
+Recordset OpenReadOnlyRecordset(const QString& statement, const QString& uniqueTable = QString(),
+                                const QVariantList& params = {});
+
+// Closes and forgets the three connections (tests, and start-up after a change of settings).
+void ResetConnections();
+
+}  // namespace data

@@ -1,0 +1,51 @@
+#pragma once
+// Database failures as one exception type with a stable number and a plain description.
+// The numbers are those the windows test for (the concurrency conflict is 0x80040E38).
+
+#include <QString>
+#include <stdexcept>
+
+namespace data {
+
+enum class ErrorKind {
+    Concurrency,      // the row was changed or deleted by another user since it was read
+    DuplicateKey,     // a unique key or primary key is violated
+    Constraint,       // another constraint (not null, check, foreign key)
+    ConnectionLost,   // the connection could not be opened or was lost
+    Timeout,          // the command ran longer than the command timeout or waited on a lock
+    Statement,        // the statement itself failed (syntax, unknown column, type)
+    ReadOnly,         // a change was attempted on a read-only recordset
+    NoCurrentRecord,  // BOF or EOF, or the current row was deleted
+    UnknownProcedure, // no procedure of that name is registered
+    Parameter,        // a procedure parameter is missing, too long or of the wrong kind
+    Schema,           // creating or upgrading the schema failed
+};
+
+class DbError : public std::runtime_error {
+public:
+    DbError(ErrorKind kind, const QString& description, const QString& statement = QString());
+
+    ErrorKind kind() const { return kind_; }
+    // The stable number of this kind of failure.
+    int number() const { return number_; }
+    const QString& description() const { return description_; }
+    const QString& statement() const { return statement_; }
+
+    static int numberOf(ErrorKind kind);
+
+private:
+    ErrorKind kind_;
+    int number_;
+    QString description_;
+    QString statement_;
+};
+
+// "Unable to update record." + line break + "Error Number " + number + line break +
+// description: the message of a failed write in the list windows.
+QString failedWriteMessage(const QString& lead, const DbError& e);
+
+// The concurrency message of the list windows (two blanks before "You").
+inline const QString kConcurrencyMessage =
+    QStringLiteral("The record you are editing has been changed by another user.  You must redo the edit.");
+
+}  // namespace data

@@ -1,0 +1,125 @@
+#pragma once
+// A fully fetched snapshot with a known row count: fields by name (case-insensitive) with
+// their metadata, a cursor, find and filter, clones that share rows, and for updatable
+// recordsets add, edit, update, cancel, delete and requery. Changes are written back to the
+// recordset's unique table row by row, by primary key plus the row version where the table
+// has one (otherwise plus the original values of the changed columns); zero rows affected
+// is the concurrency error.
+
+#include "platform/data/Schema.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+namespace data {
+
+class Connection;
+
+struct FieldInfo {
+    QString name;
+    ColType type = ColType::Text;
+    int definedSize = 0;   // text: declared characters; 0 when unknown
+    bool readOnly = false; // identity, row version, or not a column of the unique table
+    bool nullable = true;
+    int tableColumn = -1;  // index of the unique table's column, -1 when none
+};
+
+enum class EditMode { None, Edit, Add };
+
+class Recordset {
+public:
+    using Bookmark = qint64;
+    // A predicate over the current row of the recordset it is given.
+    using Predicate = std::function<bool(const Recordset&)>;
+
+    Recordset();  // closed
+    ~Recordset();
+    Recordset(const Recordset&);             // another handle on the same rows and cursor
+    Recordset& operator=(const Recordset&);
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
+
+    bool isOpen() const;
+    void close();
+    bool isReadOnly() const;
+    QString uniqueTable() const;
+
+    // Rows visible through the filter.
+    int count() const;
+    bool isEmpty() const { return count() == 0; }
+    bool bof() const;
+    bool eof() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    // 0-based position among the visible rows; -1 at BOF or EOF.
+    int position() const;
+    void setPosition(int position);
+    Bookmark bookmark() const;
+    // Moves to a row by bookmark; false when that row is gone or filtered out.
+    bool gotoBookmark(Bookmark b);
+
+    int fieldCount() const;
+    const FieldInfo& field(int index) const;
+    // Index of a field by name without regard to case; -1 when there is none.
+    int fieldIndex(const QString& name) const;
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    QStringList fieldNames() const;
+
+    // The current row's value (Null as a null QVariant of the field's kind). Throws DbError
+    // at BOF/EOF or for an unknown field.
+    QVariant value(const QString& name) const;
+    QVariant value(int index) const;
+    // The value of any visible row without moving the cursor (grids).
+    QVariant valueAt(int position, int index) const;
+    // Changes a value of the current row (starting an edit when none is open).
+    void setValue(const QString& name, const QVariant& value);
+    void setValue(int index, const QVariant& value);
+
+    EditMode editMode() const;
+    // Adds a new row at the end and makes it current; written on update().
+    void addNew();
+    // Writes the current row's changes. Throws DbError (the concurrency error among them);
+    // after a failure the edit stays open so the caller can cancel it.
+    void update();
+    void cancelUpdate();
+    // Deletes the current row from the database and from the recordset; the cursor moves to
+    // the next row (or EOF).
+    void remove();
+    // Reads the rows again with the same statement; the cursor goes to the first row.
+    void requery();
+
+    // A recordset over the same rows with its own cursor and filter.
+    Recordset clone() const;
+
+    void setFilter(Predicate predicate);
+    void clearFilter();
+    bool isFiltered() const;
+    // Moves to the next row (from the current one, or from the first with fromStart) for
+    // which the predicate holds; at EOF when none does.
+    bool find(const Predicate& predicate, bool fromStart = false);
+
+    // Opening (the data layer's; callers use Connection::select or the openers).
+    static Recordset open(Connection& connection, const QString& sql, const QVariantList& params,
+                          const QString& uniqueTable, bool readOnly);
+    // A detached recordset built by the code (procedure results, working copies): it has
+    // fields and rows but no table to write to.
+    static Recordset detached(const QList<FieldInfo>& fields);
+    // Appends a row to a detached recordset.
+    void appendRow(const QVariantList& values);
+
+    // Internals, shared with the data layer's own code.
+    struct Shared;
+    struct Cursor;
+
+private:
+    std::shared_ptr<Shared> s_;
+    std::shared_ptr<Cursor> c_;
+    void requireRow() const;
+};
+
+}  // namespace data

@@ -1,0 +1,87 @@
+#pragma once
+// Table declarations. Every table is declared once, with each column's kind and size and
+// its key; from that come the DDL for both engines, the field metadata that recordsets and
+// record hand-over use, and the creation and upgrade of a database.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace data {
+
+class Connection;
+
+enum class ColType {
+    Text,        // text n (size = n)
+    LongText,    // text without a size limit
+    Int16,       // 16-bit whole number
+    Int32,       // 32-bit whole number
+    Int64,       // 64-bit whole number
+    Double,      // double
+    Money,       // Money, four decimal places
+    Bool,        // yes/no, stored 0 or 1
+    Date,        // date
+    DateTime,    // date and time
+    Identity,    // 32-bit whole number given by the database on insert, unique across the table
+    RowVersion,  // whole number raised on every update of the row (LastTimestamp)
+    Blob,        // bytes
+};
+
+struct Column {
+    QString name;
+    ColType type = ColType::Text;
+    int size = 0;             // Text: characters
+    bool nullable = true;
+    QVariant defaultValue;    // given to new rows by the database
+};
+
+struct Table {
+    QString name;
+    QList<Column> columns;
+    QStringList primaryKey;
+    QList<QStringList> uniques;   // further unique keys
+    QList<QStringList> indexes;   // plain indexes
+
+    const Column* column(const QString& name) const;
+    int columnIndex(const QString& name) const;
+    const Column* identity() const;
+    const Column* rowVersion() const;
+};
+
+// Column shorthands for declarations.
+inline Column text(const QString& n, int size, bool nullable = true) { return {n, ColType::Text, size, nullable, {}}; }
+inline Column longText(const QString& n) { return {n, ColType::LongText, 0, true, {}}; }
+inline Column int16(const QString& n, bool nullable = true) { return {n, ColType::Int16, 0, nullable, {}}; }
+inline Column int32(const QString& n, bool nullable = true) { return {n, ColType::Int32, 0, nullable, {}}; }
+inline Column int64(const QString& n, bool nullable = true) { return {n, ColType::Int64, 0, nullable, {}}; }
+inline Column dbl(const QString& n) { return {n, ColType::Double, 0, true, {}}; }
+inline Column money(const QString& n) { return {n, ColType::Money, 0, true, {}}; }
+inline Column yesNo(const QString& n, bool defaultValue = false) { return {n, ColType::Bool, 0, false, defaultValue ? 1 : 0}; }
+inline Column date(const QString& n) { return {n, ColType::Date, 0, true, {}}; }
+inline Column dateTime(const QString& n) { return {n, ColType::DateTime, 0, true, {}}; }
+inline Column identity(const QString& n) { return {n, ColType::Identity, 0, false, {}}; }
+inline Column rowVersion(const QString& n = QStringLiteral("LastTimestamp")) { return {n, ColType::RowVersion, 0, false, 0}; }
+inline Column blob(const QString& n) { return {n, ColType::Blob, 0, true, {}}; }
+
+class Schema {
+public:
+    // Declares a table; a second declaration of the same name replaces the first.
+    static void declare(Table table);
+    static const Table* table(const QString& name);
+    static QList<const Table*> tables();
+
+    // Creates every declared table that is missing, adds missing columns and indexes to
+    // existing ones, and installs the row-version and identity machinery. Runs in one
+    // transaction; safe to run on every start.
+    static void upgrade(Connection& connection);
+    // The DDL statements that create one table on the connection's engine.
+    static QStringList createStatements(const Table& table, const Connection& connection);
+};
+
+// Declares a table from a static object in the declaring source file.
+struct TableDeclaration {
+    explicit TableDeclaration(Table table) { Schema::declare(std::move(table)); }
+};
+
+}  // namespace data
