@@ -155,12 +155,12 @@ Part textPart(const QString& text, const char* subtype) {
             body};
 }
 
-Part multipart(const char* subtype, const QList<Part>& parts) {
+Part multipart(const char* subtype, const QList<Part>& parts, const char* extra = "") {
     const QByteArray boundary = newBoundary();
     QByteArray body;
     for (const Part& p : parts) body += "--" + boundary + kCrlf + render(p) + kCrlf;
     body += "--" + boundary + "--" + kCrlf;
-    return {QByteArray("Content-Type: multipart/") + subtype + "; boundary=\"" + boundary + "\"\r\n", body};
+    return {QByteArray("Content-Type: multipart/") + subtype + extra + "; boundary=\"" + boundary + "\"\r\n", body};
 }
 
 QString mimeTypeOf(const QString& fileName, const QByteArray& data) {
@@ -217,7 +217,7 @@ bool buildBody(const Message& m, Part* body, QString* error) {
     Part html;
     if (hasHtml) {
         html = textPart(m.htmlBody, "html");
-        if (!images.isEmpty()) html = multipart("related", QList<Part>{html} + images);
+        if (!images.isEmpty()) html = multipart("related", QList<Part>{html} + images, "; type=\"text/html\"");
     }
     if (hasHtml && hasText) {
         *body = multipart("alternative", {textPart(m.textBody, "plain"), html});
