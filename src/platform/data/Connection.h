@@ -95,6 +95,7 @@ private:
     ConnectionSpec spec_;
     std::unique_ptr<Impl> d_;
     int depth_ = 0;
+    bool abandoned_ = false;
 };
 
 // A double-quoted identifier ("Order Header"); names come only from the code.

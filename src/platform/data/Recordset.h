@@ -112,9 +112,11 @@ public:
     // Appends a row to a detached recordset.
     void appendRow(const QVariantList& values);
 
-private:
+    // Internals, shared with the data layer's own code.
     struct Shared;
     struct Cursor;
+
+private:
     std::shared_ptr<Shared> s_;
     std::shared_ptr<Cursor> c_;
     void requireRow() const;

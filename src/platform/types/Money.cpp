@@ -5,15 +5,23 @@
 
 namespace {
 
-// Rounds x (already scaled) to an integer, half to even, tolerant of binary noise such
-// as 2.50000000001 from 0.00025 * 10000.
-std::int64_t roundScaled(long double x) {
+// Rounds x (already scaled) to a whole number, half to even, tolerant of binary noise such
+// as 2.50000000001 from 0.00025 * 10000. The tolerance follows the size of x (a few units in
+// the last place of a double) and is dropped where a double holds no fraction worth the name.
+long double roundScaledWhole(long double x) {
     const long double fl = std::floor(x);
     const long double diff = x - fl;
-    const long double eps = 1e-9L * std::max<long double>(1.0L, std::fabs(x));
-    std::int64_t base = static_cast<std::int64_t>(fl);
-    if (std::fabs(diff - 0.5L) <= eps) return (base % 2 == 0) ? base : base + 1;
-    return diff < 0.5L ? base : base + 1;
+    const long double ax = std::fabs(x);
+    const long double eps = ax < 1e13L ? ax * 1e-15L + 1e-12L : 0.0L;
+    if (std::fabs(diff - 0.5L) <= eps) return std::fmod(fl, 2.0L) == 0.0L ? fl : fl + 1.0L;
+    return diff < 0.5L ? fl : fl + 1.0L;
+}
+
+// As roundScaledWhole, for a Money result: a value that does not fit throws.
+std::int64_t roundScaled(long double x) {
+    const long double r = roundScaledWhole(x);
+    if (!std::isfinite(r) || std::fabs(r) >= 9.2e18L) throw std::overflow_error("Money value out of range");
+    return static_cast<std::int64_t>(r);
 }
 
 std::int64_t pow10(int n) {
@@ -26,7 +34,9 @@ std::int64_t pow10(int n) {
 
 double roundHalfEven(double value, int decimals) {
     const long double p = static_cast<long double>(pow10(decimals));
-    return static_cast<double>(static_cast<long double>(roundScaled(static_cast<long double>(value) * p)) / p);
+    const long double scaled = static_cast<long double>(value) * p;
+    if (!std::isfinite(scaled)) return value;
+    return static_cast<double>(roundScaledWhole(scaled) / p);
 }
 
 Money Money::fromDouble(double value) { return fromRaw(roundScaled(static_cast<long double>(value) * kScale)); }
@@ -51,7 +61,7 @@ std::optional<Money> Money::parse(const QString& input) {
     QString frac = dot < 0 ? QString() : t.mid(dot + 1);
     if (whole.isEmpty() && frac.isEmpty()) return std::nullopt;
     for (QChar c : whole + frac)
-        if (!c.isDigit()) return std::nullopt;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
     if (whole.size() > 14) return std::nullopt;
     std::int64_t raw = whole.isEmpty() ? 0 : whole.toLongLong() * kScale;
     // Round half to even on the fifth and further places.

@@ -19,7 +19,8 @@ public:
         return m;
     }
     static constexpr Money fromWhole(std::int64_t units) { return fromRaw(units * kScale); }
-    // Rounds to four places, half to even.
+    // Rounds to four places, half to even; a value beyond the range (or not finite) throws
+    // std::overflow_error, as do products and quotients that leave the range.
     static Money fromDouble(double value);
     // Reads "12.3456", "-0.5", "1,234.50", "$3.10"; more than four places round half to even.
     static std::optional<Money> parse(const QString& text);

@@ -1,0 +1,339 @@
+#include "platform/data/Connection.h"
+
+#include "platform/data/Dialect.h"
+#include "platform/data/Recordset.h"
+#include "platform/trace/Trace.h"
+#include "platform/types/Money.h"
+
+#include <QAtomicInt>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace data {
+namespace {
+
+QAtomicInt connectionCounter;
+
+// Registers the conversions that let a Money in a QVariant read as a number or a text.
+void registerMoneyConversions() {
+    static const bool done = [] {
+        QMetaType::registerConverter<Money, double>(&Money::toDouble);
+        QMetaType::registerConverter<Money, QString>([](const Money& m) { return m.toString(); });
+        QMetaType::registerConverter<double, Money>(&Money::fromDouble);
+        return true;
+    }();
+    (void)done;
+}
+
+QString rightTrimmed(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+    return n == s.size() ? s : s.left(n);
+}
+
+QString dateTimeText(const QDateTime& dt) {
+    return dt.time().msec() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                            : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString describeParams(const QVariantList& params) {
+    QStringList parts;
+    for (const QVariant& p : params) parts << (p.isNull() ? QStringLiteral("Null") : p.toString().left(80));
+    return parts.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString q(const QString& identifier) {
+    QString s = identifier;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// --- ConnectionSpec ----------------------------------------------------------------------
+
+ConnectionSpec ConnectionSpec::fromConnectString(const QString& connectString, const QString& userName,
+                                                 const QString& password) {
+    ConnectionSpec spec;
+    spec.userName = userName;
+    spec.password = password;
+    const QString cs = connectString.trimmed();
+    if (!cs.contains(QLatin1Char('='))) {
+        spec.database = cs;  // a plain SQLite file path
+        return spec;
+    }
+    for (const QString& part : cs.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0) continue;
+        const QString key = part.left(eq).trimmed().toLower();
+        const QString value = part.mid(eq + 1).trimmed();
+        if (key == QLatin1String("provider")) {
+            const QString p = value.toLower();
+            spec.engine = (p.startsWith(QLatin1String("postgres")) || p == QLatin1String("psql") ||
+                           p == QLatin1String("qpsql"))
+                              ? Engine::PostgreSQL
+                              : Engine::SQLite;
+        } else if (key == QLatin1String("data source") || key == QLatin1String("database") ||
+                   key == QLatin1String("initial catalog")) {
+            spec.database = value;
+        } else if (key == QLatin1String("server") || key == QLatin1String("host")) {
+            const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
+            if (colon > 0) {
+                spec.host = value.left(colon);
+                spec.port = value.mid(colon + 1).toInt();
+            } else {
+                spec.host = value;
+            }
+        } else if (key == QLatin1String("port")) {
+            spec.port = value.toInt();
+        } else if (key == QLatin1String("schema")) {
+            spec.schema = value;
+        }
+    }
+    return spec;
+}
+
+QString ConnectionSpec::toConnectString() const {
+    QStringList parts;
+    parts << QStringLiteral("Provider=") + (engine == Engine::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
+    parts << QStringLiteral("Data Source=") + database;
+    if (!host.isEmpty()) parts << QStringLiteral("Server=") + host;
+    if (port) parts << QStringLiteral("Port=") + QString::number(port);
+    if (!schema.isEmpty()) parts << QStringLiteral("Schema=") + schema;
+    return parts.join(QLatin1Char(';'));
+}
+
+// --- Connection ---------------------------------------------------------------------------
+
+struct Connection::Impl {
+    QString name;
+    QSqlDatabase db;
+    // Prepared statements by SQL text: the write-back of a recordset runs one statement
+    // many times.
+    QHash<QString, QSqlQuery> prepared;
+
+    QSqlQuery& statement(const QString& sql) {
+        auto it = prepared.find(sql);
+        if (it != prepared.end()) return it.value();
+        if (prepared.size() > 128) prepared.clear();
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        return prepared.insert(sql, query).value();
+    }
+};
+
+Connection::Connection(ConnectionSpec spec) : spec_(std::move(spec)), d_(std::make_unique<Impl>()) {
+    registerMoneyConversions();
+    d_->name = QStringLiteral("tessary-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+}
+
+Connection::~Connection() {
+    close();
+    QSqlDatabase::removeDatabase(d_->name);
+}
+
+const Dialect& Connection::dialect() const { return Dialect::forEngine(spec_.engine); }
+
+QSqlDatabase Connection::database() const { return d_->db; }
+
+bool Connection::isOpen() const { return d_->db.isValid() && d_->db.isOpen(); }
+
+void Connection::open() {
+    if (isOpen()) return;
+    if (!d_->db.isValid()) {
+        d_->db = QSqlDatabase::addDatabase(
+            spec_.engine == Engine::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), d_->name);
+    }
+    QSqlDatabase& db = d_->db;
+    db.setDatabaseName(spec_.database);
+    if (spec_.engine == Engine::PostgreSQL) {
+        db.setHostName(spec_.host);
+        if (spec_.port) db.setPort(spec_.port);
+        db.setUserName(spec_.userName);
+        db.setPassword(spec_.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+    } else {
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(spec_.commandTimeoutSeconds * 1000));
+    }
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        throw DbError(ErrorKind::ConnectionLost,
+                      QStringLiteral("Cannot open the database %1: %2").arg(spec_.database, e.text()));
+    }
+    for (const QString& s : dialect().afterOpen(spec_)) exec(s);
+}
+
+void Connection::close() {
+    d_->prepared.clear();
+    if (d_->db.isValid() && d_->db.isOpen()) d_->db.close();
+    depth_ = 0;
+}
+
+QVariant Connection::toStorage(const QVariant& value) const {
+    if (!value.isValid() || value.isNull()) return QVariant();
+    switch (value.typeId()) {
+        case QMetaType::QString: return rightTrimmed(value.toString());
+        case QMetaType::Bool: return value.toBool() ? 1 : 0;
+        case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
+        case QMetaType::QDateTime: return dateTimeText(value.toDateTime());
+        case QMetaType::QTime: return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+        default: break;
+    }
+    if (value.metaType() == QMetaType::fromType<Money>()) {
+        const Money m = value.value<Money>();
+        if (spec_.engine == Engine::PostgreSQL) return m.toString();
+        return m.toDouble();
+    }
+    return value;
+}
+
+QVariant Connection::fromStorage(const QVariant& v, ColType type) {
+    auto nullOf = [](QMetaType t) { return QVariant(t); };
+    const bool isNull = !v.isValid() || v.isNull();
+    switch (type) {
+        case ColType::Text:
+        case ColType::LongText:
+            if (isNull) return nullOf(QMetaType::fromType<QString>());
+            return v.typeId() == QMetaType::QString ? v : QVariant(v.toString());
+        case ColType::Int16:
+        case ColType::Int32:
+        case ColType::Identity:
+        case ColType::RowVersion:
+            if (isNull) return nullOf(QMetaType::fromType<int>());
+            return v.typeId() == QMetaType::Int ? v : QVariant(v.toInt());
+        case ColType::Int64:
+            if (isNull) return nullOf(QMetaType::fromType<qlonglong>());
+            return QVariant(v.toLongLong());
+        case ColType::Double:
+            if (isNull) return nullOf(QMetaType::fromType<double>());
+            return v.typeId() == QMetaType::Double ? v : QVariant(v.toDouble());
+        case ColType::Money: {
+            if (isNull) return nullOf(QMetaType::fromType<Money>());
+            if (v.metaType() == QMetaType::fromType<Money>()) return v;
+            if (v.typeId() == QMetaType::QString) {
+                if (auto m = Money::parse(v.toString())) return QVariant::fromValue(*m);
+            }
+            return QVariant::fromValue(Money::fromDouble(v.toDouble()));
+        }
+        case ColType::Bool:
+            if (isNull) return nullOf(QMetaType::fromType<bool>());
+            return QVariant(v.typeId() == QMetaType::Bool ? v.toBool() : v.toLongLong() != 0);
+        case ColType::Date: {
+            if (isNull) return nullOf(QMetaType::fromType<QDate>());
+            if (v.typeId() == QMetaType::QDate) return v;
+            if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+            const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+            return d.isValid() ? QVariant(d) : nullOf(QMetaType::fromType<QDate>());
+        }
+        case ColType::DateTime: {
+            if (isNull) return nullOf(QMetaType::fromType<QDateTime>());
+            if (v.typeId() == QMetaType::QDateTime) return v;
+            if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+            QString s = v.toString();
+            if (s.size() == 10) return QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
+            s.replace(QLatin1Char('T'), QLatin1Char(' '));
+            QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            if (!dt.isValid()) dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return dt.isValid() ? QVariant(dt) : nullOf(QMetaType::fromType<QDateTime>());
+        }
+        case ColType::Blob:
+            if (isNull) return nullOf(QMetaType::fromType<QByteArray>());
+            return v.toByteArray();
+    }
+    return v;
+}
+
+ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
+    open();
+    QSqlQuery& query = d_->statement(sql);
+    bool ok = query.lastQuery() == sql || query.prepare(sql);
+    if (ok) {
+        for (int i = 0; i < params.size(); ++i) query.bindValue(i, toStorage(params.at(i)));
+        ok = query.exec();
+    }
+    if (!ok) {
+        const QSqlError e = query.lastError();
+        d_->prepared.remove(sql);
+        DbError err = dialect().translate(e, sql);
+        trace::logError(QStringLiteral("Connection.cpp"), QStringLiteral("exec"),
+                        err.description() + QStringLiteral(" | ") + sql + QStringLiteral(" | ") + describeParams(params));
+        if (err.kind() == ErrorKind::ConnectionLost) close();
+        throw err;
+    }
+    ExecResult r;
+    r.rowsAffected = query.numRowsAffected();
+    r.lastInsertId = query.lastInsertId();
+    if (query.isSelect() && query.next()) r.lastInsertId = query.value(0);  // RETURNING
+    query.finish();
+    return r;
+}
+
+Recordset Connection::select(const QString& sql, const QVariantList& params, const QString& uniqueTable, bool readOnly) {
+    return Recordset::open(*this, sql, params, uniqueTable, readOnly);
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
+    Recordset rs = select(sql, params, QString(), true);
+    if (rs.isEmpty() || rs.fieldCount() == 0) return QVariant();
+    rs.moveFirst();
+    return rs.value(0);
+}
+
+QVariant Connection::insert(const QString& table, const QVariantHash& values) {
+    const Table* t = Schema::table(table);
+    QStringList cols;
+    QVariantList params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        cols << (t && t->column(it.key()) ? t->column(it.key())->name : it.key());
+        params << it.value();
+    }
+    const QString sql = dialect().insertStatement(t, t ? t->name : table, cols);
+    ExecResult r = exec(sql, params);
+    if (!t || !t->identity()) return QVariant();
+    if (const QVariant given = values.value(t->identity()->name); given.isValid() && !given.isNull()) return given;
+    if (spec_.engine == Engine::PostgreSQL) return r.lastInsertId;
+    // SQLite: the identity of the row just inserted, found by its rowid.
+    return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(q(t->identity()->name), q(t->name)),
+                  {r.lastInsertId});
+}
+
+void Connection::begin() {
+    open();
+    if (depth_ == 0) {
+        exec(dialect().beginStatement());
+        abandoned_ = false;
+    }
+    ++depth_;
+}
+
+void Connection::commit() {
+    if (depth_ <= 0) {
+        // An inner scope rolled the whole transaction back: the outer commit must not pass
+        // for a success.
+        if (abandoned_) {
+            abandoned_ = false;
+            throw DbError(ErrorKind::Statement, QStringLiteral("The transaction was rolled back"));
+        }
+        return;
+    }
+    if (--depth_ == 0) exec(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback() {
+    if (depth_ <= 0) return;
+    abandoned_ = depth_ > 1;
+    depth_ = 0;
+    if (isOpen()) {
+        try {
+            exec(QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+            // A lost connection has rolled back by itself.
+        }
+    }
+}
+
+}  // namespace data

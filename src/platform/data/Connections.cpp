@@ -1,0 +1,138 @@
+#include "platform/data/Connections.h"
+
+#include "platform/data/Procedures.h"
+#include "platform/trace/Trace.h"
+
+#include <QRegularExpression>
+#include <memory>
+
+namespace data {
+namespace {
+
+struct Shared {
+    std::unique_ptr<Connection> main;
+    std::unique_ptr<Connection> qelm;
+    std::unique_ptr<Connection> report;
+    bool hookInstalled = false;
+};
+
+Shared& shared() {
+    static Shared s;
+    return s;
+}
+
+// Opens the connection held in `slot`, creating it from the settings when it does not
+// exist yet. An earlier failed open is tried again.
+Connection& ensure(std::unique_ptr<Connection>& slot, const ConnectionSpec& spec) {
+    if (!slot) slot = std::make_unique<Connection>(spec);
+    slot->open();
+    if (!shared().hookInstalled) {
+        shared().hookInstalled = true;
+        // After an error in a handler, an open transaction of the main connection is rolled back.
+        trace::addRecoveryHook([] {
+            if (shared().main && shared().main->inTransaction()) shared().main->rollback();
+        });
+    }
+    return *slot;
+}
+
+ConnectionSpec mainSpec(bool readUncommitted) {
+    const ConnectionSettings& cs = ConnectionSettings::instance();
+    QString connect = cs.ConnectString;
+    if (connect.isEmpty()) connect = ConnectionSettings::buildConnectString(cs.Provider, cs.Database, cs.Server);
+    ConnectionSpec spec = ConnectionSpec::fromConnectString(connect, cs.UserName, cs.Password);
+    spec.readUncommitted = readUncommitted;
+    return spec;
+}
+
+}  // namespace
+
+ConnectionSettings& ConnectionSettings::instance() {
+    static ConnectionSettings s;
+    return s;
+}
+
+QString ConnectionSettings::buildConnectString(const QString& provider, const QString& database, const QString& server) {
+    ConnectionSpec spec;
+    const QString p = provider.trimmed().toLower();
+    spec.engine = (p.startsWith(QLatin1String("postgres")) || p == QLatin1String("psql") || p == QLatin1String("qpsql"))
+                      ? Engine::PostgreSQL
+                      : Engine::SQLite;
+    spec.database = database.trimmed();
+    const QString srv = server.trimmed();
+    const qsizetype colon = srv.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        spec.host = srv.left(colon);
+        spec.port = srv.mid(colon + 1).toInt();
+    } else {
+        spec.host = srv;
+    }
+    return spec.toConnectString();
+}
+
+Recordset ConnectionSettings::RunQuery(const QString& sql, const QVariantList& params) {
+    static const QRegularExpression execRe(QStringLiteral("^\\s*EXEC(?:UTE)?\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    Connection& c = MainConnection();
+    if (const auto m = execRe.match(sql); m.hasMatch()) return CallProcedurePositional(m.captured(1), params, c).rows;
+    static const QRegularExpression selectRe(QStringLiteral("^\\s*(SELECT|WITH)\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (selectRe.match(sql).hasMatch()) return c.select(sql, params);
+    c.exec(sql, params);
+    return Recordset::detached({});
+}
+
+QList<PickItem> ParsePickList(const QString& spec) {
+    QList<PickItem> out;
+    const QStringList parts = spec.split(QLatin1Char('~'));
+    // The first part ("N|Y") holds the list's flags; the pairs follow.
+    for (int i = 1; i < parts.size(); ++i) {
+        const QString& p = parts.at(i);
+        const qsizetype bar = p.indexOf(QLatin1Char('|'));
+        if (bar < 0)
+            out.append({p, p});
+        else
+            out.append({p.left(bar), p.mid(bar + 1)});
+    }
+    return out;
+}
+
+void OpenConnection() { ensure(shared().main, mainSpec(false)); }
+
+void OpenQelmConnection() {
+    const ConnectionSettings& cs = ConnectionSettings::instance();
+    ensure(shared().qelm, ConnectionSpec::fromConnectString(cs.QelmConnectString, cs.QelmUserName, cs.QelmPassword));
+}
+
+void OpenReadUncommittedConnection() { ensure(shared().report, mainSpec(true)); }
+
+Connection& MainConnection() {
+    OpenConnection();
+    return *shared().main;
+}
+
+Connection& QelmConnection() {
+    OpenQelmConnection();
+    return *shared().qelm;
+}
+
+Connection& ReportConnection() {
+    OpenReadUncommittedConnection();
+    return *shared().report;
+}
+
+Recordset OpenRecordset(const QString& statement, const QString& uniqueTable, const QVariantList& params) {
+    return MainConnection().select(statement, params, uniqueTable, false);
+}
+
+Recordset OpenReadOnlyRecordset(const QString& statement, const QString& uniqueTable, const QVariantList& params) {
+    return ReportConnection().select(statement, params, uniqueTable, true);
+}
+
+void ResetConnections() {
+    Shared& s = shared();
+    s.main.reset();
+    s.qelm.reset();
+    s.report.reset();
+}
+
+}  // namespace data

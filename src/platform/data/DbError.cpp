@@ -1,0 +1,34 @@
+#include "platform/data/DbError.h"
+
+namespace data {
+
+int DbError::numberOf(ErrorKind kind) {
+    // The numbers the original data access reported for the same failures.
+    switch (kind) {
+        case ErrorKind::Concurrency: return static_cast<int>(0x80040E38);
+        case ErrorKind::DuplicateKey: return 2627;
+        case ErrorKind::Constraint: return 547;
+        case ErrorKind::ConnectionLost: return static_cast<int>(0x80004005);
+        case ErrorKind::Timeout: return static_cast<int>(0x80040E31);
+        case ErrorKind::Statement: return static_cast<int>(0x80040E14);
+        case ErrorKind::ReadOnly: return 3251;
+        case ErrorKind::NoCurrentRecord: return 3021;
+        case ErrorKind::UnknownProcedure: return 2812;
+        case ErrorKind::Parameter: return 201;
+        case ErrorKind::Schema: return 2714;
+    }
+    return -1;
+}
+
+DbError::DbError(ErrorKind kind, const QString& description, const QString& statement)
+    : std::runtime_error(description.toStdString()),
+      kind_(kind),
+      number_(numberOf(kind)),
+      description_(description),
+      statement_(statement) {}
+
+QString failedWriteMessage(const QString& lead, const DbError& e) {
+    return lead + QStringLiteral("\nError Number ") + QString::number(e.number()) + QLatin1Char('\n') + e.description();
+}
+
+}  // namespace data

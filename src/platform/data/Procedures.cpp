@@ -1,0 +1,163 @@
+#include "platform/data/Procedures.h"
+
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/types/Money.h"
+
+#include <QDate>
+#include <map>
+
+namespace data {
+namespace {
+
+std::map<QString, ProcedureDef>& registry() {
+    static std::map<QString, ProcedureDef> procs;
+    return procs;
+}
+
+// Converts an input to its declared kind; throws a Parameter error when it cannot.
+QVariant convertInput(const ProcParam& p, const QVariant& v, const QString& proc) {
+    if (!v.isValid() || v.isNull()) return Connection::fromStorage(QVariant(), p.type);
+    auto fail = [&](const QString& why) {
+        return DbError(ErrorKind::Parameter,
+                       QStringLiteral("Procedure %1, parameter %2: %3").arg(proc, p.name, why));
+    };
+    switch (p.type) {
+        case ColType::Text:
+        case ColType::LongText: {
+            QString s = v.toString();
+            qsizetype n = s.size();
+            while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+            s.truncate(n);
+            if (p.type == ColType::Text && p.size > 0 && s.size() > p.size)
+                throw fail(QStringLiteral("the text is longer than %1 characters").arg(p.size));
+            return s;
+        }
+        case ColType::Int16:
+        case ColType::Int32:
+        case ColType::Identity:
+        case ColType::RowVersion:
+        case ColType::Int64: {
+            bool ok = false;
+            const qlonglong n = v.typeId() == QMetaType::Double ? qRound64(v.toDouble()) : v.toLongLong(&ok);
+            if (v.typeId() != QMetaType::Double && !ok && v.typeId() != QMetaType::Bool)
+                throw fail(QStringLiteral("not a whole number: %1").arg(v.toString()));
+            if (p.type == ColType::Int16 && (n < -32768 || n > 32767)) throw fail(QStringLiteral("out of range"));
+            if (p.type == ColType::Int64) return n;
+            return static_cast<int>(n);
+        }
+        case ColType::Money:
+            if (v.metaType() == QMetaType::fromType<Money>()) return v;
+            if (v.typeId() == QMetaType::QString) {
+                if (auto m = Money::parse(v.toString())) return QVariant::fromValue(*m);
+                throw fail(QStringLiteral("not an amount: %1").arg(v.toString()));
+            }
+            return QVariant::fromValue(Money::fromDouble(v.toDouble()));
+        case ColType::Double: {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            if (!ok) throw fail(QStringLiteral("not a number: %1").arg(v.toString()));
+            return d;
+        }
+        case ColType::Bool: return v.toBool() || (v.typeId() != QMetaType::Bool && v.toLongLong() != 0);
+        case ColType::Date:
+        case ColType::DateTime: {
+            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) return Connection::fromStorage(v, p.type);
+            const QVariant d = Connection::fromStorage(v, p.type);
+            if (d.isNull()) throw fail(QStringLiteral("not a date: %1").arg(v.toString()));
+            return d;
+        }
+        case ColType::Blob: return v.toByteArray();
+    }
+    return v;
+}
+
+}  // namespace
+
+QString normaliseParamName(const QString& name) {
+    QString n = name.trimmed();
+    if (n.startsWith(QLatin1Char('@'))) n = n.mid(1);
+    if (n.size() > 1 && n.at(0) == QLatin1Char('p') && n.at(1).isUpper()) n = n.mid(1);
+    return n.toLower();
+}
+
+QVariant ProcContext::in(const QString& name) const { return values_.value(normaliseParamName(name)); }
+
+void ProcContext::setOut(const QString& name, const QVariant& value) { values_.insert(normaliseParamName(name), value); }
+
+QVariant ProcResult::out(const QString& name) const { return outputs.value(normaliseParamName(name)); }
+
+void Procedures::add(ProcedureDef def) { registry()[def.name.toLower()] = std::move(def); }
+
+const ProcedureDef* Procedures::find(const QString& name) {
+    auto it = registry().find(name.trimmed().toLower());
+    return it == registry().end() ? nullptr : &it->second;
+}
+
+QStringList Procedures::names() {
+    QStringList out;
+    for (const auto& [k, d] : registry()) out << d.name;
+    return out;
+}
+
+struct ProcedureCaller {
+    static ProcResult call(const ProcedureDef& def, QHash<QString, QVariant> values, Connection& connection) {
+        ProcContext ctx(connection, std::move(values));
+        def.body(ctx);
+        ProcResult r;
+        for (const ProcParam& p : def.params)
+            if (p.dir != ParamDir::In) r.outputs.insert(normaliseParamName(p.name), ctx.values_.value(normaliseParamName(p.name)));
+        r.rows = ctx.rows_;
+        r.returnValue = ctx.returnValue_;
+        return r;
+    }
+};
+
+ProcResult CallProcedure(const QString& name, const QList<std::pair<QString, QVariant>>& inputs, Connection& connection) {
+    const ProcedureDef* def = Procedures::find(name);
+    if (!def)
+        throw DbError(ErrorKind::UnknownProcedure, QStringLiteral("Could not find stored procedure '%1'.").arg(name));
+    QHash<QString, QVariant> given;
+    for (const auto& [n, v] : inputs) given.insert(normaliseParamName(n), v);
+    QHash<QString, QVariant> values;
+    for (const ProcParam& p : def->params) {
+        const QString key = normaliseParamName(p.name);
+        if (p.dir == ParamDir::Out) {
+            values.insert(key, Connection::fromStorage(QVariant(), p.type));
+            continue;
+        }
+        if (!given.contains(key))
+            throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure or function '%1' expects parameter '%2', which was not supplied.")
+                                                    .arg(def->name, p.name));
+        values.insert(key, convertInput(p, given.take(key), def->name));
+    }
+    if (!given.isEmpty())
+        throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure %1 has no parameter %2.").arg(def->name, given.keys().first()));
+    return ProcedureCaller::call(*def, std::move(values), connection);
+}
+
+ProcResult CallProcedure(const QString& name, const QList<std::pair<QString, QVariant>>& inputs) {
+    return CallProcedure(name, inputs, MainConnection());
+}
+
+ProcResult CallProcedurePositional(const QString& name, const QVariantList& inputs, Connection& connection) {
+    const ProcedureDef* def = Procedures::find(name);
+    if (!def)
+        throw DbError(ErrorKind::UnknownProcedure, QStringLiteral("Could not find stored procedure '%1'.").arg(name));
+    QList<std::pair<QString, QVariant>> named;
+    int i = 0;
+    for (const ProcParam& p : def->params) {
+        if (p.dir == ParamDir::Out) continue;
+        if (i < inputs.size()) named.append({p.name, inputs.at(i)});
+        ++i;
+    }
+    if (inputs.size() > i)
+        throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure or function %1 has too many arguments specified.").arg(def->name));
+    return CallProcedure(name, named, connection);
+}
+
+ProcResult CallProcedurePositional(const QString& name, const QVariantList& inputs) {
+    return CallProcedurePositional(name, inputs, MainConnection());
+}
+
+}  // namespace data

@@ -1,0 +1,689 @@
+#include "platform/data/Recordset.h"
+
+#include "platform/data/Connection.h"
+#include "platform/data/DbError.h"
+#include "platform/data/Dialect.h"
+#include "platform/types/Money.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <deque>
+
+namespace data {
+namespace {
+
+constexpr int kBof = -1;
+constexpr int kEof = -2;
+constexpr int kNewRow = -3;
+
+struct Row {
+    QVector<QVariant> values;
+    bool deleted = false;
+};
+
+ColType typeFromMeta(QMetaType m) {
+    switch (m.id()) {
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UInt: return ColType::Int32;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: return ColType::Int64;
+        case QMetaType::Double:
+        case QMetaType::Float: return ColType::Double;
+        case QMetaType::Bool: return ColType::Bool;
+        case QMetaType::QDate: return ColType::Date;
+        case QMetaType::QDateTime: return ColType::DateTime;
+        case QMetaType::QByteArray: return ColType::Blob;
+        default: return ColType::Text;
+    }
+}
+
+// The single table of "SELECT ... FROM table [WHERE ...]" when the statement reads one.
+QString singleTableOf(const QString& sql) {
+    static const QRegularExpression fromRe(
+        QStringLiteral("\\bFROM\\s+(?:\"((?:[^\"]|\"\")+)\"|\\[([^\\]]+)\\]|([A-Za-z_][A-Za-z0-9_]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression joinRe(QStringLiteral("\\bJOIN\\b"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = fromRe.match(sql);
+    if (!m.hasMatch() || joinRe.match(sql).hasMatch()) return QString();
+    // A comma right after the table names a second one.
+    const QString rest = sql.mid(m.capturedEnd()).trimmed();
+    if (rest.startsWith(QLatin1Char(','))) return QString();
+    for (int i = 1; i <= 3; ++i)
+        if (!m.captured(i).isEmpty()) return m.captured(i).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return QString();
+}
+
+}  // namespace
+
+struct Recordset::Shared {
+    Connection* connection = nullptr;
+    QString sql;
+    QVariantList params;
+    QString uniqueTable;
+    const Table* table = nullptr;
+    bool readOnly = true;
+    bool open = false;
+    QList<FieldInfo> fields;
+    QHash<QString, int> byName;  // lower-cased name -> index
+    std::deque<Row> rows;
+    int deletedCount = 0;
+    quint64 generation = 0;  // raised when rows are added or deleted
+
+    void setFields(QList<FieldInfo> f) {
+        fields = std::move(f);
+        byName.clear();
+        for (int i = fields.size() - 1; i >= 0; --i) byName.insert(fields[i].name.toLower(), i);
+    }
+};
+
+struct Recordset::Cursor {
+    int row = kBof;  // index into rows, or kBof / kEof / kNewRow
+    Predicate filter;
+    // Visible rows (indices into rows) when a filter is set or rows were deleted.
+    std::vector<int> visible;
+    quint64 visibleGeneration = ~0ull;
+    EditMode mode = EditMode::None;
+    int beforeAdd = kEof;  // the current row when addNew began
+    QVector<QVariant> edit;
+    QVector<bool> changed;
+};
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(const Recordset&) = default;
+Recordset& Recordset::operator=(const Recordset&) = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+
+namespace {
+
+// Visible indices of a cursor; empty with allVisible=true when every row is visible.
+struct Visible {
+    const std::vector<int>* list = nullptr;
+    int count = 0;
+};
+
+}  // namespace
+
+static bool directIndex(const std::shared_ptr<Recordset::Shared>&, const std::shared_ptr<Recordset::Cursor>&);
+
+bool Recordset::isOpen() const { return s_ && s_->open; }
+
+void Recordset::close() {
+    s_.reset();
+    c_.reset();
+}
+
+bool Recordset::isReadOnly() const { return !s_ || s_->readOnly; }
+
+QString Recordset::uniqueTable() const { return s_ ? (s_->table ? s_->table->name : s_->uniqueTable) : QString(); }
+
+// --- visibility ---------------------------------------------------------------------------
+
+static bool directIndex(const std::shared_ptr<Recordset::Shared>& s, const std::shared_ptr<Recordset::Cursor>& c) {
+    return !c->filter && s->deletedCount == 0;
+}
+
+namespace {
+template <typename S, typename C, typename Self>
+const std::vector<int>& visibleRows(const S& s, const C& c, const Self& self) {
+    if (c->visibleGeneration != s->generation) {
+        c->visible.clear();
+        c->visible.reserve(s->rows.size());
+        const int saved = c->row;
+        for (int i = 0; i < static_cast<int>(s->rows.size()); ++i) {
+            if (s->rows[i].deleted) continue;
+            if (c->filter) {
+                c->row = i;
+                if (!c->filter(self)) continue;
+            }
+            c->visible.push_back(i);
+        }
+        c->row = saved;
+        c->visibleGeneration = s->generation;
+    }
+    return c->visible;
+}
+}  // namespace
+
+int Recordset::count() const {
+    if (!s_) return 0;
+    if (directIndex(s_, c_)) return static_cast<int>(s_->rows.size());
+    return static_cast<int>(visibleRows(s_, c_, *this).size());
+}
+
+bool Recordset::bof() const { return !s_ || c_->row == kBof || (c_->row != kNewRow && count() == 0); }
+bool Recordset::eof() const { return !s_ || c_->row == kEof || (c_->row != kNewRow && count() == 0); }
+
+int Recordset::position() const {
+    if (!s_ || c_->row < 0) return -1;
+    if (directIndex(s_, c_)) return c_->row;
+    const auto& v = visibleRows(s_, c_, *this);
+    auto it = std::lower_bound(v.begin(), v.end(), c_->row);
+    if (it == v.end() || *it != c_->row) return -1;
+    return static_cast<int>(it - v.begin());
+}
+
+void Recordset::setPosition(int pos) {
+    if (!s_) return;
+    cancelUpdate();
+    const int n = count();
+    if (pos < 0) {
+        c_->row = n == 0 ? kEof : kBof;
+        return;
+    }
+    if (pos >= n) {
+        c_->row = kEof;
+        return;
+    }
+    c_->row = directIndex(s_, c_) ? pos : visibleRows(s_, c_, *this)[static_cast<size_t>(pos)];
+}
+
+void Recordset::moveFirst() { setPosition(count() == 0 ? -1 : 0); }
+void Recordset::moveLast() { setPosition(count() - 1); }
+
+void Recordset::moveNext() {
+    if (!s_ || c_->row == kEof) return;
+    if (c_->row == kBof) {
+        setPosition(0);
+        return;
+    }
+    const int p = position();
+    setPosition(p < 0 ? count() : p + 1);
+}
+
+void Recordset::movePrevious() {
+    if (!s_ || c_->row == kBof) return;
+    if (c_->row == kEof) {
+        setPosition(count() - 1);
+        if (count() == 0) c_->row = kBof;
+        return;
+    }
+    const int p = position();
+    if (p <= 0) {
+        cancelUpdate();
+        c_->row = kBof;
+    } else {
+        setPosition(p - 1);
+    }
+}
+
+Recordset::Bookmark Recordset::bookmark() const { return s_ ? c_->row : kBof; }
+
+bool Recordset::gotoBookmark(Bookmark b) {
+    if (!s_ || b < 0 || b >= static_cast<Bookmark>(s_->rows.size()) || s_->rows[static_cast<size_t>(b)].deleted) return false;
+    const int saved = c_->row;
+    c_->row = static_cast<int>(b);
+    if (position() < 0) {
+        c_->row = saved;
+        return false;
+    }
+    return true;
+}
+
+// --- fields -------------------------------------------------------------------------------
+
+int Recordset::fieldCount() const { return s_ ? static_cast<int>(s_->fields.size()) : 0; }
+
+const FieldInfo& Recordset::field(int index) const { return s_->fields.at(index); }
+
+int Recordset::fieldIndex(const QString& name) const {
+    if (!s_) return -1;
+    return s_->byName.value(name.toLower(), -1);
+}
+
+QStringList Recordset::fieldNames() const {
+    QStringList out;
+    if (s_)
+        for (const FieldInfo& f : s_->fields) out << f.name;
+    return out;
+}
+
+void Recordset::requireRow() const {
+    if (!s_ || !s_->open) throw DbError(ErrorKind::NoCurrentRecord, QStringLiteral("The recordset is closed"));
+    if (c_->row == kNewRow) return;
+    if (c_->row < 0 || s_->rows[static_cast<size_t>(c_->row)].deleted)
+        throw DbError(ErrorKind::NoCurrentRecord,
+                      QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+}
+
+QVariant Recordset::value(int index) const {
+    requireRow();
+    if (index < 0 || index >= fieldCount())
+        throw DbError(ErrorKind::Statement, QStringLiteral("Item cannot be found in the collection (field %1)").arg(index));
+    if (c_->mode != EditMode::None) return c_->edit.at(index);
+    return s_->rows[static_cast<size_t>(c_->row)].values.at(index);
+}
+
+QVariant Recordset::value(const QString& name) const {
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(ErrorKind::Statement,
+                      QStringLiteral("Item cannot be found in the collection corresponding to the requested name: %1").arg(name));
+    return value(i);
+}
+
+QVariant Recordset::valueAt(int pos, int index) const {
+    if (!s_ || pos < 0 || pos >= count()) return QVariant();
+    const int row = directIndex(s_, c_) ? pos : visibleRows(s_, c_, *this)[static_cast<size_t>(pos)];
+    if (row == c_->row && c_->mode == EditMode::Edit) return c_->edit.at(index);
+    return s_->rows[static_cast<size_t>(row)].values.at(index);
+}
+
+void Recordset::setValue(const QString& name, const QVariant& v) {
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(ErrorKind::Statement,
+                      QStringLiteral("Item cannot be found in the collection corresponding to the requested name: %1").arg(name));
+    setValue(i, v);
+}
+
+void Recordset::setValue(int index, const QVariant& v) {
+    requireRow();
+    if (s_->readOnly) throw DbError(ErrorKind::ReadOnly, QStringLiteral("Current Recordset does not support updating."));
+    const FieldInfo& f = s_->fields.at(index);
+    if (f.readOnly && !(c_->mode == EditMode::Add && f.tableColumn >= 0 && f.type != ColType::RowVersion))
+        throw DbError(ErrorKind::ReadOnly, QStringLiteral("Field '%1' cannot be updated.").arg(f.name));
+    if (c_->mode == EditMode::None) {
+        c_->mode = EditMode::Edit;
+        c_->edit = s_->rows[static_cast<size_t>(c_->row)].values;
+        c_->changed = QVector<bool>(s_->fields.size(), false);
+    }
+    c_->edit[index] = (!v.isValid() || v.isNull()) ? Connection::fromStorage(QVariant(), f.type) : v;
+    c_->changed[index] = true;
+}
+
+EditMode Recordset::editMode() const { return s_ ? c_->mode : EditMode::None; }
+
+void Recordset::addNew() {
+    if (!s_ || !s_->open) throw DbError(ErrorKind::NoCurrentRecord, QStringLiteral("The recordset is closed"));
+    if (s_->readOnly) throw DbError(ErrorKind::ReadOnly, QStringLiteral("Current Recordset does not support updating."));
+    cancelUpdate();
+    c_->beforeAdd = c_->row;
+    c_->mode = EditMode::Add;
+    c_->row = kNewRow;
+    c_->edit.clear();
+    for (const FieldInfo& f : s_->fields) c_->edit << Connection::fromStorage(QVariant(), f.type);
+    c_->changed = QVector<bool>(s_->fields.size(), false);
+}
+
+void Recordset::cancelUpdate() {
+    if (!s_ || c_->mode == EditMode::None) return;
+    const bool adding = c_->mode == EditMode::Add;
+    c_->mode = EditMode::None;
+    c_->edit.clear();
+    c_->changed.clear();
+    if (adding) c_->row = c_->beforeAdd;
+}
+
+Recordset Recordset::clone() const {
+    Recordset r;
+    if (!s_) return r;
+    r.s_ = s_;
+    r.c_ = std::make_shared<Cursor>();
+    r.c_->row = s_->rows.empty() ? kEof : 0;
+    if (!s_->rows.empty() && s_->rows[0].deleted) r.moveFirst();
+    return r;
+}
+
+void Recordset::setFilter(Predicate predicate) {
+    if (!s_) return;
+    cancelUpdate();
+    c_->filter = std::move(predicate);
+    c_->visibleGeneration = ~0ull;
+    moveFirst();
+}
+
+void Recordset::clearFilter() { setFilter(nullptr); }
+
+bool Recordset::isFiltered() const { return s_ && static_cast<bool>(c_->filter); }
+
+bool Recordset::find(const Predicate& predicate, bool fromStart) {
+    if (!s_) return false;
+    if (fromStart || c_->row == kBof) moveFirst();
+    while (!eof()) {
+        if (predicate(*this)) return true;
+        moveNext();
+    }
+    return false;
+}
+
+// --- opening and reading ------------------------------------------------------------------
+
+namespace {
+
+void fetch(Recordset::Shared& s);
+
+}  // namespace
+
+Recordset Recordset::open(Connection& connection, const QString& sql, const QVariantList& params,
+                          const QString& uniqueTable, bool readOnly) {
+    Recordset r;
+    r.s_ = std::make_shared<Shared>();
+    r.c_ = std::make_shared<Cursor>();
+    Shared& s = *r.s_;
+    s.connection = &connection;
+    s.sql = sql;
+    s.params = params;
+    s.readOnly = readOnly;
+    s.uniqueTable = uniqueTable.trimmed();
+    const QString tableName = s.uniqueTable.isEmpty() ? singleTableOf(sql) : s.uniqueTable;
+    s.table = tableName.isEmpty() ? nullptr : Schema::table(tableName);
+    fetch(s);
+    r.c_->row = s.rows.empty() ? kEof : 0;
+    return r;
+}
+
+void Recordset::requery() {
+    if (!s_ || !s_->connection) return;
+    cancelUpdate();
+    fetch(*s_);
+    c_->visibleGeneration = ~0ull;
+    moveFirst();
+}
+
+namespace {
+
+void fetch(Recordset::Shared& s) {
+    Connection& c = *s.connection;
+    c.open();
+    QSqlQuery query(c.database());
+    query.setForwardOnly(true);
+    if (c.engine() == Engine::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = query.prepare(s.sql);
+    if (ok) {
+        for (int i = 0; i < s.params.size(); ++i) query.bindValue(i, c.toStorage(s.params.at(i)));
+        ok = query.exec();
+    }
+    if (!ok) throw c.dialect().translate(query.lastError(), s.sql);
+
+    const QSqlRecord rec = query.record();
+    QList<FieldInfo> fields;
+    QVector<ColType> types;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        FieldInfo info;
+        info.name = f.name();
+        info.type = typeFromMeta(f.metaType());
+        info.readOnly = true;
+        if (s.table) {
+            const int tc = s.table->columnIndex(info.name);
+            if (tc >= 0) {
+                const Column& col = s.table->columns.at(tc);
+                info.type = col.type;
+                info.definedSize = col.type == ColType::Text ? col.size : 0;
+                info.nullable = col.nullable;
+                info.tableColumn = tc;
+                info.readOnly = col.type == ColType::Identity || col.type == ColType::RowVersion;
+            }
+        }
+        fields << info;
+        types << info.type;
+    }
+    // A column named twice (a join) belongs to the unique table only once: the first.
+    QSet<int> seen;
+    for (FieldInfo& f : fields) {
+        if (f.tableColumn < 0) continue;
+        if (seen.contains(f.tableColumn)) {
+            f.tableColumn = -1;
+            f.readOnly = true;
+        }
+        seen.insert(f.tableColumn);
+    }
+    s.setFields(fields);
+    s.rows.clear();
+    s.deletedCount = 0;
+    ++s.generation;
+    const int n = static_cast<int>(types.size());
+    // Values read as the driver gives them are only converted where the stored form differs.
+    QVector<int> expected(n);
+    for (int i = 0; i < n; ++i) {
+        switch (types[i]) {
+            case ColType::Text:
+            case ColType::LongText: expected[i] = QMetaType::QString; break;
+            case ColType::Double: expected[i] = QMetaType::Double; break;
+            case ColType::Int64: expected[i] = QMetaType::LongLong; break;
+            case ColType::Int16:
+            case ColType::Int32:
+            case ColType::Identity:
+            case ColType::RowVersion: expected[i] = QMetaType::Int; break;
+            case ColType::Date: expected[i] = QMetaType::QDate; break;
+            case ColType::DateTime: expected[i] = QMetaType::QDateTime; break;
+            case ColType::Blob: expected[i] = QMetaType::QByteArray; break;
+            default: expected[i] = -1; break;  // always converted (Money, yes/no)
+        }
+    }
+    while (query.next()) {
+        Row row;
+        row.values.resize(n);
+        for (int i = 0; i < n; ++i) {
+            QVariant v = query.value(i);
+            if (v.isNull() || v.typeId() != expected[i]) v = Connection::fromStorage(v, types[i]);
+            row.values[i] = std::move(v);
+        }
+        s.rows.push_back(std::move(row));
+    }
+    query.finish();
+    s.open = true;
+}
+
+}  // namespace
+
+// --- writing ------------------------------------------------------------------------------
+
+namespace {
+
+const Table& writableTable(const Recordset::Shared& s) {
+    if (!s.table || !s.connection)
+        throw DbError(ErrorKind::ReadOnly,
+                      QStringLiteral("Insufficient base table information for updating or refreshing."));
+    return *s.table;
+}
+
+}  // namespace
+
+void Recordset::update() {
+    if (!s_ || c_->mode == EditMode::None) return;
+    Shared& s = *s_;
+    const Table& t = writableTable(s);
+    Connection& c = *s.connection;
+    const Dialect& dialect = c.dialect();
+
+    // Text longer than its column is refused before anything is written.
+    for (int i = 0; i < s.fields.size(); ++i) {
+        const FieldInfo& f = s.fields[i];
+        if (!c_->changed[i] || f.definedSize <= 0) continue;
+        const QString text = c.toStorage(c_->edit[i]).toString();
+        if (text.size() > f.definedSize)
+            throw DbError(ErrorKind::Parameter,
+                          QStringLiteral("String or binary data would be truncated (%1: %2 characters, at most %3).")
+                              .arg(f.name)
+                              .arg(text.size())
+                              .arg(f.definedSize));
+    }
+
+    if (c_->mode == EditMode::Add) {
+        QVariantHash values;
+        for (int i = 0; i < s.fields.size(); ++i) {
+            const FieldInfo& f = s.fields[i];
+            if (f.tableColumn < 0 || f.type == ColType::RowVersion) continue;
+            if (!c_->changed[i]) continue;
+            values.insert(t.columns.at(f.tableColumn).name, c_->edit[i]);
+        }
+        const QVariant id = c.insert(t.name, values);
+        // Read the row back: defaults, identity and row version as the database gave them.
+        QStringList where;
+        QVariantList keys;
+        if (const Column* idc = t.identity(); idc && id.isValid()) {
+            where << q(idc->name) + QStringLiteral(" = ?");
+            keys << id;
+        } else {
+            for (const QString& k : t.primaryKey) {
+                where << q(k) + QStringLiteral(" = ?");
+                keys << values.value(t.column(k)->name);
+            }
+        }
+        Row row;
+        row.values = c_->edit;
+        if (!where.isEmpty()) {
+            QStringList cols;
+            QList<int> idx;
+            for (int i = 0; i < s.fields.size(); ++i)
+                if (s.fields[i].tableColumn >= 0) {
+                    cols << q(t.columns.at(s.fields[i].tableColumn).name);
+                    idx << i;
+                }
+            if (!cols.isEmpty()) {
+                Recordset back = c.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                              .arg(cols.join(QStringLiteral(", ")), q(t.name),
+                                                   where.join(QStringLiteral(" AND "))),
+                                          keys, QString(), true);
+                if (!back.isEmpty()) {
+                    back.moveFirst();
+                    for (int k = 0; k < idx.size(); ++k)
+                        row.values[idx[k]] = Connection::fromStorage(back.value(k), s.fields[idx[k]].type);
+                }
+            }
+        }
+        s.rows.push_back(std::move(row));
+        ++s.generation;
+        c_->mode = EditMode::None;
+        c_->edit.clear();
+        c_->changed.clear();
+        c_->row = static_cast<int>(s.rows.size()) - 1;
+        return;
+    }
+
+    // Edit: the changed columns, found by primary key plus the row version, or plus the
+    // original values of the changed columns.
+    Row& row = s.rows[static_cast<size_t>(c_->row)];
+    QStringList sets;
+    QVariantList params;
+    for (int i = 0; i < s.fields.size(); ++i) {
+        if (!c_->changed[i]) continue;
+        const FieldInfo& f = s.fields[i];
+        if (f.tableColumn < 0) continue;
+        sets << q(t.columns.at(f.tableColumn).name) + QStringLiteral(" = ?");
+        params << c_->edit[i];
+    }
+    if (sets.isEmpty()) {
+        cancelUpdate();
+        return;
+    }
+    QStringList where;
+    auto originalOf = [&](const QString& column, bool& found) {
+        const int fi = fieldIndex(column);
+        found = fi >= 0 && s.fields[fi].tableColumn >= 0;
+        return found ? row.values.at(fi) : QVariant();
+    };
+    const QStringList key = t.primaryKey;
+    for (const QString& k : key) {
+        bool found = false;
+        const QVariant v = originalOf(k, found);
+        if (!found)
+            throw DbError(ErrorKind::ReadOnly,
+                          QStringLiteral("Insufficient key column information for updating or refreshing (%1).").arg(k));
+        where << q(k) + QStringLiteral(" = ?");
+        params << v;
+    }
+    const Column* rv = t.rowVersion();
+    int rvField = rv ? fieldIndex(rv->name) : -1;
+    if (rv && rvField >= 0) {
+        where << q(rv->name) + QStringLiteral(" = ?");
+        params << row.values.at(rvField);
+    } else {
+        for (int i = 0; i < s.fields.size(); ++i) {
+            if (!c_->changed[i] || s.fields[i].tableColumn < 0) continue;
+            where << dialect.nullSafeEquals(q(t.columns.at(s.fields[i].tableColumn).name));
+            params << row.values.at(i);
+        }
+    }
+    if (key.isEmpty() && where.isEmpty())
+        throw DbError(ErrorKind::ReadOnly, QStringLiteral("Insufficient key column information for updating or refreshing."));
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(q(t.name), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    const ExecResult r = c.exec(sql, params);
+    if (r.rowsAffected == 0)
+        throw DbError(ErrorKind::Concurrency,
+                      QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."),
+                      sql);
+    for (int i = 0; i < s.fields.size(); ++i)
+        if (c_->changed[i]) row.values[i] = Connection::fromStorage(c.toStorage(c_->edit[i]), s.fields[i].type);
+    if (rvField >= 0) row.values[rvField] = row.values.at(rvField).toInt() + 1;
+    c_->mode = EditMode::None;
+    c_->edit.clear();
+    c_->changed.clear();
+}
+
+void Recordset::remove() {
+    requireRow();
+    if (s_->readOnly) throw DbError(ErrorKind::ReadOnly, QStringLiteral("Current Recordset does not support updating."));
+    if (c_->mode == EditMode::Add) {
+        cancelUpdate();
+        return;
+    }
+    cancelUpdate();
+    Shared& s = *s_;
+    const Table& t = writableTable(s);
+    Row& row = s.rows[static_cast<size_t>(c_->row)];
+    QStringList where;
+    QVariantList params;
+    for (const QString& k : t.primaryKey) {
+        const int fi = fieldIndex(k);
+        if (fi < 0 || s.fields[fi].tableColumn < 0)
+            throw DbError(ErrorKind::ReadOnly,
+                          QStringLiteral("Insufficient key column information for updating or refreshing (%1).").arg(k));
+        where << q(k) + QStringLiteral(" = ?");
+        params << row.values.at(fi);
+    }
+    if (const Column* rv = t.rowVersion(); rv && fieldIndex(rv->name) >= 0) {
+        where << q(rv->name) + QStringLiteral(" = ?");
+        params << row.values.at(fieldIndex(rv->name));
+    }
+    if (where.isEmpty())
+        throw DbError(ErrorKind::ReadOnly, QStringLiteral("Insufficient key column information for updating or refreshing."));
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(q(t.name), where.join(QStringLiteral(" AND ")));
+    const ExecResult r = s.connection->exec(sql, params);
+    if (r.rowsAffected == 0)
+        throw DbError(ErrorKind::Concurrency,
+                      QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."),
+                      sql);
+    const int pos = position();
+    row.deleted = true;
+    ++s.deletedCount;
+    ++s.generation;
+    setPosition(pos);  // the next row moves into this place
+}
+
+// --- detached recordsets ------------------------------------------------------------------
+
+Recordset Recordset::detached(const QList<FieldInfo>& fields) {
+    Recordset r;
+    r.s_ = std::make_shared<Shared>();
+    r.c_ = std::make_shared<Cursor>();
+    r.s_->setFields(fields);
+    r.s_->readOnly = true;
+    r.s_->open = true;
+    r.c_->row = kEof;
+    return r;
+}
+
+void Recordset::appendRow(const QVariantList& values) {
+    if (!s_) return;
+    Row row;
+    row.values.resize(s_->fields.size());
+    for (int i = 0; i < s_->fields.size(); ++i)
+        row.values[i] = Connection::fromStorage(i < values.size() ? values.at(i) : QVariant(), s_->fields[i].type);
+    s_->rows.push_back(std::move(row));
+    ++s_->generation;
+    if (c_->row == kEof && s_->rows.size() == 1) c_->row = 0;
+}
+
+}  // namespace data

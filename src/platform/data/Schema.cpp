@@ -1,0 +1,93 @@
+#include "platform/data/Schema.h"
+
+#include "platform/data/Connection.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Transaction.h"
+
+#include <QHash>
+#include <map>
+
+namespace data {
+namespace {
+
+// Declared tables by lower-cased name, in a stable order.
+std::map<QString, Table>& declared() {
+    static std::map<QString, Table> tables;
+    return tables;
+}
+
+}  // namespace
+
+const Column* Table::column(const QString& n) const {
+    const int i = columnIndex(n);
+    return i < 0 ? nullptr : &columns.at(i);
+}
+
+int Table::columnIndex(const QString& n) const {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(n, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+const Column* Table::identity() const {
+    for (const Column& c : columns)
+        if (c.type == ColType::Identity) return &c;
+    return nullptr;
+}
+
+const Column* Table::rowVersion() const {
+    for (const Column& c : columns)
+        if (c.type == ColType::RowVersion) return &c;
+    return nullptr;
+}
+
+void Schema::declare(Table table) { declared()[table.name.toLower()] = std::move(table); }
+
+const Table* Schema::table(const QString& name) {
+    auto it = declared().find(name.toLower());
+    return it == declared().end() ? nullptr : &it->second;
+}
+
+QList<const Table*> Schema::tables() {
+    QList<const Table*> out;
+    for (const auto& [k, t] : declared()) out << &t;
+    return out;
+}
+
+QStringList Schema::createStatements(const Table& table, const Connection& connection) {
+    return connection.dialect().createTable(table);
+}
+
+void Schema::upgrade(Connection& connection) {
+    connection.open();
+    const Dialect& dialect = connection.dialect();
+    if (connection.engine() == Engine::PostgreSQL) {
+        // Text columns are citext; the extension is trusted, so the database owner may add it.
+        if (!connection.scalar(QStringLiteral("SELECT 1 FROM pg_type WHERE typname = 'citext'")).isValid())
+            connection.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    }
+    Transaction tx(connection);
+    QSet<QString> existing;
+    for (const QString& t : dialect.existingTables(connection)) existing.insert(t.toLower());
+    for (const Table* t : tables()) {
+        try {
+            if (!existing.contains(t->name.toLower())) {
+                for (const QString& s : dialect.createTable(*t)) connection.exec(s);
+                continue;
+            }
+            QSet<QString> cols;
+            for (const QString& c : dialect.existingColumns(connection, t->name)) cols.insert(c.toLower());
+            for (const Column& c : t->columns)
+                if (!cols.contains(c.name.toLower()))
+                    for (const QString& s : dialect.addColumn(*t, c)) connection.exec(s);
+            for (const QString& s : dialect.machinery(*t)) connection.exec(s);
+        } catch (const DbError& e) {
+            throw DbError(ErrorKind::Schema,
+                          QStringLiteral("Cannot create or upgrade table %1: %2").arg(t->name, e.description()),
+                          e.statement());
+        }
+    }
+    tx.commit();
+}
+
+}  // namespace data

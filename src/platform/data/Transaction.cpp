@@ -1,0 +1,26 @@
+#include "platform/data/Transaction.h"
+
+#include "platform/data/Connection.h"
+#include "platform/data/Connections.h"
+
+namespace data {
+
+Transaction::Transaction() : Transaction(MainConnection()) {}
+
+Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.begin(); }
+
+Transaction::~Transaction() {
+    if (!done_) connection_.rollback();
+}
+
+void Transaction::commit() {
+    done_ = true;
+    connection_.commit();
+}
+
+void Transaction::rollback() {
+    done_ = true;
+    connection_.rollback();
+}
+
+}  // namespace data

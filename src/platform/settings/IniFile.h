@@ -1,0 +1,56 @@
+#pragma once
+// Settings files of sections and keys ("[section]" lines, then "key=value" lines), read and
+// written by our own reader and writer with the rules of the classic profile-string calls:
+// - section and key names match without regard to letter case; blocks of the same section
+//   name ([data] and later [DATA]) read and write as one section;
+// - blanks and tabs around names and values are dropped, and one pair of matching quotes
+//   ('...' or "...") around a value is removed on read;
+// - lines starting with ';' or '#' are comments; lines without '=' are ignored; both are kept
+//   untouched on write, as are all other sections and the order of lines;
+// - files are 8-bit text (Latin-1); a file that starts with a UTF-8 byte-order mark is read
+//   and written back as UTF-8. Line endings of an existing file are kept.
+// Writes go to a temporary file that replaces the old one, so a crash never leaves half a
+// file.
+
+#include <QString>
+#include <QVariant>
+
+// The value of the key, at most 4095 characters as stored. With an empty key: the names of
+// all keys of the section, each followed by character 0. A missing file, section or key, or
+// an empty value, gives the default, or the empty text when the default is blank (IsBlank).
+QString GetIniString(const QString& file, const QString& section, const QString& key, const QString& defaultValue);
+
+// Writes the key's value, creating the file, the section and the key as needed. A Null
+// value (IsNullValue) removes the key; an empty key removes the whole section and ignores
+// the value. Line breaks in a value become blanks. Names that cannot be written as a line of
+// their own (a key holding '=', a section holding ']', line breaks) are refused. A failing
+// write is lost without notice.
+void WriteIniString(const QString& file, const QString& section, const QString& key, const QVariant& value);
+
+namespace settings {
+
+inline const QString kUserIniName = QStringLiteral("MIRVA_QV.ini");
+inline const QString kSharedIniName = QStringLiteral("VK.INI");
+
+// The folder of the program's installed settings: set by start-up (and tests); by default
+// the executable's folder.
+QString programFolder();
+void setProgramFolder(const QString& folder);
+
+// The command-line argument, trimmed and upper-cased (`CommandArgument`).
+QString commandArgument();
+void setCommandArgument(const QString& argument);
+
+// The per-user settings file: MIRVA_QV.ini in the folder named by the AppData environment
+// variable when it is set, else in the application's configuration folder (created when
+// missing, so the file can be written).
+QString userIniPath();
+// The shared settings file as every reader after start-up locates it: the program folder and
+// the command argument, or VK.INI when the argument is empty.
+QString sharedIniPath();
+
+// The path of `name` in `folder`: an existing file whose name differs only in letter case is
+// found too (VK.INI and vk.ini), the exact name wins; the name as given when none exists.
+QString findFileNoCase(const QString& folder, const QString& name);
+
+}  // namespace settings
