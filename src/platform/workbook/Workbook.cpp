@@ -367,13 +367,21 @@ public:
     void sheet(const Sheet::Data& s) {
         lxw_worksheet* ws = workbook_add_worksheet(wb_, s.name.toUtf8().constData());
         if (!ws) throw WorkbookError(QStringLiteral("The sheet '%1' could not be added.").arg(s.name));
+        byFormat_.clear();
+        resolved_.clear();
         std::vector<int> fit(s.colFormats.size(), 0);
         for (size_t r = 0; r < s.rows.size(); ++r) {
             const auto& row = s.rows[r];
             for (size_t c = 0; c < row.size(); ++c) {
                 const Cell& cell = row[c];
                 if (!cell.present) continue;
-                Format f = s.effective(int(r), int(c), cell);
+                // The same column, row format, cell format and kind give the same format.
+                const bool rowFmt = s.rowFormats.count(int(r)) > 0;
+                const quint64 key = (quint64(rowFmt ? r + 1 : 0) << 42) | (quint64(c + 1) << 27) |
+                                    (quint64(cell.format + 1) << 3) | quint64(cell.kind);
+                auto it = resolved_.find(key);
+                if (it == resolved_.end()) it = resolved_.emplace(key, s.effective(int(r), int(c), cell)).first;
+                const Format& f = it->second;
                 cellOut(ws, lxw_row_t(r), lxw_col_t(c), cell, f);
                 if (c < s.autofit.size() && s.autofit[c]) {
                     const double scale = f.fontSize.value_or(11) / 11.0 * (f.bold.value_or(false) ? 1.1 : 1.0);
@@ -392,14 +400,9 @@ public:
     }
 
 private:
-    void cellOut(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const Cell& cell, Format& f) {
-        const bool text = f.numberFormat.value_or(QString()) == kTextFormat;
-        if (!f.numberFormat) {
-            if (cell.kind == Kind::Money) f.numberFormat = kMoneyFormat;
-            else if (cell.kind == Kind::Date) f.numberFormat = kDateFormat;
-            else if (cell.kind == Kind::DateTime) f.numberFormat = kDateTimeFormat;
-        }
-        lxw_format* x = format(f);
+    void cellOut(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const Cell& cell, const Format& f) {
+        const bool text = f.numberFormat && *f.numberFormat == kTextFormat;
+        lxw_format* x = formatOf(f, cell.kind);
         lxw_error err = LXW_NO_ERROR;
         if (cell.kind == Kind::Blank) {
             if (x) err = worksheet_write_blank(ws, r, c, x);
@@ -415,8 +418,29 @@ private:
             throw WorkbookError(QStringLiteral("Cell (%1, %2) could not be written: %3").arg(r + 1).arg(c + 1).arg(QString::fromUtf8(lxw_strerror(err))));
     }
 
+    // The format of a resolved cell, with the default number format of its kind.
+    lxw_format* formatOf(const Format& f, Kind kind) {
+        auto& entry = byFormat_[&f];
+        const auto k = size_t(kind);
+        if (!entry.done[k]) {
+            Format g = f;
+            if (!g.numberFormat && kind == Kind::Money) g.numberFormat = kMoneyFormat;
+            if (!g.numberFormat && kind == Kind::Date) g.numberFormat = kDateFormat;
+            if (!g.numberFormat && kind == Kind::DateTime) g.numberFormat = kDateTimeFormat;
+            entry.format[k] = format(g);
+            entry.done[k] = true;
+        }
+        return entry.format[k];
+    }
+    struct Slots {
+        std::array<lxw_format*, 7> format{};
+        std::array<bool, 7> done{};
+    };
+
     lxw_workbook* wb_;
     QHash<QString, lxw_format*> cache_;
+    std::unordered_map<quint64, Format> resolved_;
+    std::unordered_map<const Format*, Slots> byFormat_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Workbooks as a spreadsheet reader sees them: openpyxl reads back sheet names, titles,
 // captions, formats and typed values.
 
+#include "platform/data/Recordset.h"
 #include "platform/types/Money.h"
 #include "platform/workbook/Workbook.h"
 #include "support/Readers.h"
@@ -139,6 +140,35 @@ TEST(Workbook, SaveReplacesAnExistingFile) {
     wb.save();
     EXPECT_EQ(cell(readWorkbook(path), "S", "A1").value("v").toString(), QStringLiteral("fresh"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Workbook, WholeRecordsetToASheet) {
+    auto rs = data::Recordset::detached({{QStringLiteral("Dept"), data::ColType::Text},
+                                         {QStringLiteral("Fee"), data::ColType::Money},
+                                         {QStringLiteral("ShipDte"), data::ColType::Date}});
+    rs.appendRow({QStringLiteral("007"), 12.5, QDate(2024, 3, 5)});
+    rs.appendRow({QStringLiteral("010"), QVariant(), QVariant()});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rs.xlsx"));
+    workbook::Workbook wb(path);
+    auto& s = wb.addSheet(QStringLiteral("Distribution Billing"));
+    s.setColumnFormat(0, Format().withNumberFormat(workbook::kTextFormat));
+    EXPECT_EQ(s.writeRecordset(rs, 2, {QStringLiteral("Unit Number"), QStringLiteral("Distribution Fee")}), 5);
+    wb.save();
+    const QJsonObject book = readWorkbook(path);
+    const QString sh = QStringLiteral("Distribution Billing");
+    EXPECT_EQ(cell(book, sh, "A3").value("v").toString(), QStringLiteral("Unit Number"));
+    EXPECT_EQ(cell(book, sh, "C3").value("v").toString(), QStringLiteral("ShipDte"));
+    EXPECT_TRUE(cell(book, sh, "B3").value("bold").toBool());
+    EXPECT_EQ(cell(book, sh, "A4").value("v").toString(), QStringLiteral("007"));
+    EXPECT_EQ(cell(book, sh, "B4").value("v").toDouble(), 12.5);
+    EXPECT_EQ(cell(book, sh, "B4").value("fmt").toString(), QStringLiteral("$#,##0.00"));
+    EXPECT_EQ(cell(book, sh, "C4").value("v").toString(), QStringLiteral("2024-03-05T00:00:00"));
+    EXPECT_FALSE(cell(book, sh, "B5").value("v").isDouble());
 }
 
 }  // namespace
