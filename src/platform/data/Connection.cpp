@@ -133,6 +133,7 @@ Connection::Connection(ConnectionSpec spec) : spec_(std::move(spec)), d_(std::ma
 
 Connection::~Connection() {
     close();
+    d_->db = QSqlDatabase();
     QSqlDatabase::removeDatabase(d_->name);
 }
 
@@ -249,15 +250,23 @@ QVariant Connection::fromStorage(const QVariant& v, ColType type) {
 
 ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
     open();
-    QSqlQuery& query = d_->statement(sql);
-    bool ok = query.lastQuery() == sql || query.prepare(sql);
-    if (ok) {
-        for (int i = 0; i < params.size(); ++i) query.bindValue(i, toStorage(params.at(i)));
-        ok = query.exec();
+    // Statements without values run as they are (PostgreSQL cannot prepare SET, BEGIN or
+    // DDL); statements with values are prepared once and kept.
+    QSqlQuery direct(d_->db);
+    QSqlQuery& query = params.isEmpty() ? direct : d_->statement(sql);
+    bool ok = true;
+    if (params.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.lastQuery() == sql || query.prepare(sql);
+        if (ok) {
+            for (int i = 0; i < params.size(); ++i) query.bindValue(i, toStorage(params.at(i)));
+            ok = query.exec();
+        }
     }
     if (!ok) {
         const QSqlError e = query.lastError();
-        d_->prepared.remove(sql);
+        if (!params.isEmpty()) d_->prepared.remove(sql);
         DbError err = dialect().translate(e, sql);
         trace::logError(QStringLiteral("Connection.cpp"), QStringLiteral("exec"),
                         err.description() + QStringLiteral(" | ") + sql + QStringLiteral(" | ") + describeParams(params));
@@ -266,7 +275,9 @@ ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
     }
     ExecResult r;
     r.rowsAffected = query.numRowsAffected();
-    r.lastInsertId = query.lastInsertId();
+    // (PostgreSQL would run "SELECT lastval()", which fails inside a transaction when no
+    // sequence was used: identities come back through RETURNING there.)
+    if (spec_.engine == Engine::SQLite) r.lastInsertId = query.lastInsertId();
     if (query.isSelect() && query.next()) r.lastInsertId = query.value(0);  // RETURNING
     query.finish();
     return r;

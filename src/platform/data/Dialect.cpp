@@ -161,7 +161,6 @@ public:
     DbError translate(const QSqlError& e, const QString& statement) const override {
         const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
         const QString code = e.nativeErrorCode();
-        if (e.type() == QSqlError::ConnectionError) return DbError(ErrorKind::ConnectionLost, text, statement);
         if (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY")))
             return DbError(ErrorKind::DuplicateKey, text, statement);
         if (code == QLatin1String("19") || text.contains(QLatin1String("constraint failed")))

@@ -3,6 +3,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Dialect.h"
+#include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
 
 #include <QHash>
@@ -397,12 +398,21 @@ void fetch(Recordset::Shared& s) {
     QSqlQuery query(c.database());
     query.setForwardOnly(true);
     if (c.engine() == Engine::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok = query.prepare(s.sql);
-    if (ok) {
-        for (int i = 0; i < s.params.size(); ++i) query.bindValue(i, c.toStorage(s.params.at(i)));
-        ok = query.exec();
+    bool ok = true;
+    if (s.params.isEmpty()) {
+        ok = query.exec(s.sql);
+    } else {
+        ok = query.prepare(s.sql);
+        if (ok) {
+            for (int i = 0; i < s.params.size(); ++i) query.bindValue(i, c.toStorage(s.params.at(i)));
+            ok = query.exec();
+        }
     }
-    if (!ok) throw c.dialect().translate(query.lastError(), s.sql);
+    if (!ok) {
+        DbError err = c.dialect().translate(query.lastError(), s.sql);
+        trace::logError(QStringLiteral("Recordset.cpp"), QStringLiteral("open"), err.description() + QStringLiteral(" | ") + s.sql);
+        throw err;
+    }
 
     const QSqlRecord rec = query.record();
     QList<FieldInfo> fields;

@@ -1,0 +1,233 @@
+#include "common/Holidays.h"
+
+#include "common/RoutineError.h"
+#include "common/WeekMath.h"
+#include "platform/trace/Trace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace common::DateFuncs {
+namespace {
+
+const QString kSource = QStringLiteral("DateFuncs");
+
+// English month abbreviations of the file, whatever the machine's language.
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+QList<Holiday>& table() {
+    static QList<Holiday> t;
+    return t;
+}
+
+void fail(const QString& signature, const QString& routine, const RoutineError& e) {
+    trace::logError(kSource, signature, routineErrorText(e));
+    showRoutineError(routine, e);
+}
+
+QString fileDate(const QDate& d) {
+    return QStringLiteral("%1 %2 %3")
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(QLatin1String(kMonths[d.month() - 1]))
+        .arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
+// "yyyy Mmm dd", the month in any letter case; throws a type mismatch otherwise.
+QDate parseFileDate(const QString& text) {
+    if (text.size() != 11 || text.at(4) != QLatin1Char(' ') || text.at(8) != QLatin1Char(' '))
+        throw RoutineError::typeMismatch();
+    bool yearOk = false;
+    bool dayOk = false;
+    const int year = text.left(4).toInt(&yearOk);
+    const int day = text.mid(9, 2).toInt(&dayOk);
+    int month = 0;
+    for (int m = 0; m < 12; ++m)
+        if (text.mid(5, 3).compare(QLatin1String(kMonths[m]), Qt::CaseInsensitive) == 0) month = m + 1;
+    const QDate d(year, month, day);
+    if (!yearOk || !dayOk || !text.at(0).isDigit() || !text.at(9).isDigit() || !d.isValid())
+        throw RoutineError::typeMismatch();
+    return d;
+}
+
+// One line of the file: the date, the separator, the name up to a comma.
+Holiday parseLine(QString line) {
+    if (const qsizetype comma = line.indexOf(QLatin1Char(',')); comma >= 0) line.truncate(comma);
+    if (line.size() > 11 && line.at(11) != QChar(HolidaySeparator)) throw RoutineError::typeMismatch();
+    return {parseFileDate(line.left(11)), line.mid(12)};
+}
+
+RoutineError openError(const QString& path, bool forReading) {
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists()) return RoutineError::pathNotFound();
+    if (forReading && !info.exists()) return RoutineError::fileNotFound();
+    return RoutineError::fileAccess();
+}
+
+// The holidays of one year in the order of the rules. False when a rule gave no date
+// (its routine has shown why).
+bool holidaysOfYear(int year, QList<Holiday>& out) {
+    if (year < 100 || year > 9999) throw RoutineError::invalidCall();
+    const auto fixed = [year](int month, int day) { return HolidayDateFixed(QDate(year, month, day)); };
+    const std::optional<QDate> mlk = NthDayOfMonth(1, year, 3, Monday);
+    const std::optional<QDate> presidents = NthDayOfMonth(2, year, 3, Monday);
+    const std::optional<QDate> memorial = LastDayOfWeekInMonth(5, year, Monday);
+    const std::optional<QDate> labor = NthDayOfMonth(9, year, 1, Monday);
+    const std::optional<QDate> columbus = NthDayOfMonth(10, year, 2, Monday);
+    const std::optional<QDate> thanksgiving = NthDayOfMonth(11, year, 4, Thursday);
+    if (!mlk || !presidents || !memorial || !labor || !columbus || !thanksgiving) return false;
+    out = {
+        {fixed(1, 1), QStringLiteral("New Year's Day")},
+        {*mlk, QStringLiteral("MLK Day")},
+        {*presidents, QStringLiteral("President's Day")},
+        {*memorial, QStringLiteral("Memorial Day")},
+        {fixed(7, 4), QStringLiteral("Independence Day")},
+        {*labor, QStringLiteral("Labor Day")},
+        {*columbus, QStringLiteral("Columbus Day")},
+        {fixed(11, 11), QStringLiteral("Veteran's Day")},
+        {*thanksgiving, QStringLiteral("Thanksgiving")},
+        {thanksgiving->addDays(1), QStringLiteral("Day After Thanksgiving")},
+        {fixed(12, 25), QStringLiteral("Christmas")},
+    };
+    return true;
+}
+
+}  // namespace
+
+QDate HolidayDateFixed(const QDate& datDay) {
+    TRACE_SCOPE(kSource, QStringLiteral("Function HolidayDateFixed"), {"datDay", datDay});
+    switch (datDay.dayOfWeek()) {
+    case Qt::Saturday: return datDay.addDays(-1);
+    case Qt::Sunday: return datDay.addDays(1);
+    default: return datDay;
+    }
+}
+
+std::optional<QDate> NthDayOfMonth(int intMonth, int intYear, int intOccurrence, int eDayOfWeek) {
+    const QString signature = QStringLiteral("Function NthDayOfMonth");
+    TRACE_SCOPE(kSource, signature, {"intMonth", intMonth}, {"intYear", intYear}, {"intOccurrence", intOccurrence},
+                {"eDayOfWeek", eDayOfWeek});
+    try {
+        return datecalc::nthDayOfMonth(intMonth, intYear, intOccurrence, eDayOfWeek);
+    } catch (const RoutineError& e) {
+        fail(signature, QStringLiteral("NthDayOfMonth"), e);
+        return std::nullopt;
+    }
+}
+
+std::optional<QDate> LastDayOfWeekInMonth(int intMonth, int intYear, int eDayOfWeek) {
+    const QString signature = QStringLiteral("Function LastDayOfWeekInMonth");
+    TRACE_SCOPE(kSource, signature, {"intMonth", intMonth}, {"intYear", intYear}, {"eDayOfWeek", eDayOfWeek});
+    try {
+        // Every month holds at least four of each weekday; any other weekday has no answer.
+        if (eDayOfWeek < Sunday || eDayOfWeek > Saturday) throw RoutineError::invalidCall();
+        for (int occurrence = 5; occurrence >= 4; --occurrence)
+            if (auto d = datecalc::nthDayOfMonth(intMonth, intYear, occurrence, eDayOfWeek)) return d;
+        throw RoutineError::invalidCall();
+    } catch (const RoutineError& e) {
+        fail(signature, QStringLiteral("LastDayOfWeekInMonth"), e);
+        return std::nullopt;
+    }
+}
+
+bool HolidayTblWrite(const QDate& datHolidayDate, const QString& strHolidayName, QIODevice& intFileHandle) {
+    const QString signature = QStringLiteral("Sub HolidayTblWrite");
+    TRACE_SCOPE(kSource, signature, {"datHolidayDate", datHolidayDate}, {"strHolidayName", strHolidayName});
+    try {
+        if (!datHolidayDate.isValid()) throw RoutineError::invalidCall();
+        const QByteArray line = fileDate(datHolidayDate).toLatin1() + HolidaySeparator + strHolidayName.toUtf8() + "\r\n";
+        if (intFileHandle.write(line) != line.size()) {
+            const auto* file = qobject_cast<QFileDevice*>(&intFileHandle);
+            throw file && file->error() == QFileDevice::ResourceError ? RoutineError::diskFull()
+                                                                       : RoutineError::fileAccess();
+        }
+        return true;
+    } catch (const RoutineError& e) {
+        fail(signature, QStringLiteral("HolidayTblWrite"), e);
+        return false;
+    }
+}
+
+bool MakeHolidayFile(const QString& strFile, int intYearFrom, int intYearTo) {
+    const QString signature = QStringLiteral("Sub MakeHolidayFile");
+    TRACE_SCOPE(kSource, signature, {"strFile", strFile}, {"intYearFrom", intYearFrom}, {"intYearTo", intYearTo});
+    try {
+        QFile::remove(strFile);  // a file that is not there is no failure
+        QFile file(strFile);
+        // Unbuffered, so that a failed write is seen at the line that failed.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) throw openError(strFile, false);
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        for (int year = intYearFrom; year <= intYearTo; ++year) {
+            QList<Holiday> holidays;
+            if (!holidaysOfYear(year, holidays)) return false;
+            for (const Holiday& h : holidays)
+                if (!HolidayTblWrite(h.date, h.name, file)) return false;
+        }
+        return true;
+    } catch (const RoutineError& e) {
+        fail(signature, QStringLiteral("MakeHolidayFile"), e);
+        return false;
+    }
+}
+
+bool LoadHolidayFile(const QString& strFile) {
+    const QString signature = QStringLiteral("Sub LoadHolidayFile");
+    TRACE_SCOPE(kSource, signature, {"strFile", strFile});
+    try {
+        QFile file(strFile);
+        if (!QFileInfo(strFile).isFile() || !file.open(QIODevice::ReadOnly)) throw openError(strFile, true);
+        QList<Holiday>& entries = table();
+        entries.clear();
+        while (!file.atEnd()) {
+            QByteArray raw = file.readLine();
+            if (raw.isEmpty() && file.error() != QFileDevice::NoError) throw RoutineError::fileAccess();
+            while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
+            entries.append(parseLine(QString::fromUtf8(raw)));
+        }
+        return true;
+    } catch (const RoutineError& e) {
+        fail(signature, QStringLiteral("LoadHolidayFile"), e);
+        return false;
+    }
+}
+
+int FindHoliday(int eDirection, const QDate& datIn) {
+    TRACE_SCOPE(kSource, QStringLiteral("Function FindHoliday"), {"eDirection", eDirection}, {"datIn", datIn});
+    const QList<Holiday>& entries = table();
+    const int count = static_cast<int>(entries.size());
+    switch (eDirection) {
+    case FindHolidayExact:
+        for (int i = 0; i < count; ++i)
+            if (entries[i].date >= datIn) return entries[i].date == datIn ? i + 1 : 0;
+        return 0;
+    case FindHolidayOnOrAfter:
+        for (int i = 0; i < count; ++i)
+            if (entries[i].date >= datIn) return i + 1;
+        return 0;
+    case FindHolidayOnOrBefore:
+        for (int i = count - 1; i >= 0; --i)
+            if (entries[i].date <= datIn) return i + 1;
+        return 0;
+    default: return 0;
+    }
+}
+
+const QList<Holiday>& HolidayTable() { return table(); }
+
+int HolidayCount() { return static_cast<int>(table().size()); }
+
+bool loadNationalHolidays(int year) {
+    const QString signature = QStringLiteral("Function loadNationalHolidays");
+    TRACE_SCOPE(kSource, signature, {"year", year});
+    // A private folder (owner only), removed with the file when this returns.
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        fail(signature, QStringLiteral("MakeHolidayFile"), RoutineError::fileAccess());
+        return false;
+    }
+    const QString file = dir.filePath(QStringLiteral("hol.txt"));
+    return MakeHolidayFile(file, year, year < 9999 ? year + 1 : year) && LoadHolidayFile(file);
+}
+
+}  // namespace common::DateFuncs

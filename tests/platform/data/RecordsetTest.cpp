@@ -1,0 +1,339 @@
+// Recordsets, write-back, concurrency, transactions and procedures on both engines.
+
+#include "platform/data/Connections.h"
+#include "platform/data/Procedures.h"
+#include "platform/data/Transaction.h"
+#include "platform/types/Money.h"
+#include "support/DbFixture.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace data;
+
+namespace {
+
+TableDeclaration fixtureItems({QStringLiteral("Fixture Items"),
+                               {identity(QStringLiteral("ItemId")), text(QStringLiteral("CustomerId"), 7),
+                                text(QStringLiteral("Code"), 10, false), text(QStringLiteral("Description"), 40),
+                                money(QStringLiteral("Price")), yesNo(QStringLiteral("Active")),
+                                date(QStringLiteral("Added")), dateTime(QStringLiteral("Changed")),
+                                int16(QStringLiteral("Qty")), dbl(QStringLiteral("Weight")), rowVersion()},
+                               {QStringLiteral("ItemId")},
+                               {{QStringLiteral("CustomerId"), QStringLiteral("Code")}}});
+
+// No row version: concurrency falls back to the original values of the changed columns.
+TableDeclaration fixtureNotes({QStringLiteral("FixtureNotes"),
+                               {text(QStringLiteral("CustomerId"), 7, false), int32(QStringLiteral("NoteNo"), false),
+                                text(QStringLiteral("Note"), 60)},
+                               {QStringLiteral("CustomerId"), QStringLiteral("NoteNo")}});
+
+ProcedureRegistration addItem({QStringLiteral("proc_FixtureAddItem"),
+                               {in(QStringLiteral("@pCustomerId"), ColType::Text, 7),
+                                in(QStringLiteral("@pCode"), ColType::Text, 10),
+                                in(QStringLiteral("@pPrice"), ColType::Money),
+                                out(QStringLiteral("@pItemId"), ColType::Int32)},
+                               [](ProcContext& p) {
+                                   const QVariant id = p.db().insert(QStringLiteral("Fixture Items"),
+                                                                     {{QStringLiteral("CustomerId"), p.in(QStringLiteral("@pCustomerId"))},
+                                                                      {QStringLiteral("Code"), p.in(QStringLiteral("@pCode"))},
+                                                                      {QStringLiteral("Price"), p.in(QStringLiteral("@pPrice"))}});
+                                   p.setOut(QStringLiteral("@pItemId"), id);
+                                   p.setRows(p.db().select(QStringLiteral("SELECT \"Code\" FROM \"Fixture Items\" WHERE \"CustomerId\" = ?"),
+                                                           {p.in(QStringLiteral("@pCustomerId"))}));
+                               }});
+
+class RecordsetTest : public testsupport::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Connection& c = MainConnection();
+        for (const auto& [cust, code, desc] : {std::tuple{"ACME", "A1", "Alpha"}, std::tuple{"ACME", "B2", "Beta"},
+                                               std::tuple{"ZED", "C3", "Gamma"}})
+            c.insert(QStringLiteral("Fixture Items"), {{QStringLiteral("CustomerId"), cust},
+                                                       {QStringLiteral("Code"), code},
+                                                       {QStringLiteral("Description"), desc},
+                                                       {QStringLiteral("Price"), QVariant::fromValue(Money::fromRaw(12345))}});
+    }
+    static QVariant scalar(const QString& sql, const QVariantList& p = {}) { return MainConnection().scalar(sql, p); }
+    static int countItems() { return scalar(QStringLiteral("SELECT COUNT(*) FROM \"Fixture Items\"")).toInt(); }
+};
+
+TEST_P(RecordsetTest, EditAddAndDeleteWriteTheRightRows) {
+    Recordset rs = OpenRecordset(QStringLiteral("SELECT * FROM \"Fixture Items\" ORDER BY \"Code\""));
+    ASSERT_EQ(rs.count(), 3);
+    EXPECT_EQ(rs.field(rs.fieldIndex(QStringLiteral("code"))).definedSize, 10);
+    EXPECT_TRUE(rs.field(rs.fieldIndex(QStringLiteral("ItemId"))).readOnly);
+
+    rs.moveFirst();
+    rs.moveNext();  // B2
+    rs.setValue(QStringLiteral("Description"), QStringLiteral("Beta changed"));
+    rs.update();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Description\" FROM \"Fixture Items\" WHERE \"Code\" = ?"), {"B2"}).toString(),
+              QStringLiteral("Beta changed"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Description\" FROM \"Fixture Items\" WHERE \"Code\" = ?"), {"A1"}).toString(),
+              QStringLiteral("Alpha"));
+
+    rs.addNew();
+    rs.setValue(QStringLiteral("CustomerId"), QStringLiteral("ACME"));
+    rs.setValue(QStringLiteral("Code"), QStringLiteral("D4"));
+    rs.update();
+    EXPECT_EQ(rs.count(), 4);
+    EXPECT_EQ(rs.value(QStringLiteral("Code")).toString(), QStringLiteral("D4"));
+    EXPECT_GT(rs.value(QStringLiteral("ItemId")).toInt(), 3);  // identity read back
+    EXPECT_EQ(rs.value(QStringLiteral("Active")).toBool(), false);  // default read back
+    EXPECT_EQ(countItems(), 4);
+
+    rs.moveFirst();  // A1
+    rs.remove();
+    EXPECT_EQ(rs.count(), 3);
+    EXPECT_EQ(rs.value(QStringLiteral("Code")).toString(), QStringLiteral("B2"));  // the next row moved up
+    EXPECT_EQ(countItems(), 3);
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT 1 FROM \"Fixture Items\" WHERE \"Code\" = ?"), {"A1"}).isValid());
+}
+
+TEST_P(RecordsetTest, OverAJoinOnlyTheUniqueTableIsWritten) {
+    MainConnection().insert(QStringLiteral("FixtureNotes"), {{QStringLiteral("CustomerId"), "ACME"},
+                                                            {QStringLiteral("NoteNo"), 1},
+                                                            {QStringLiteral("Note"), "first"}});
+    Recordset rs = OpenRecordset(
+        QStringLiteral("SELECT n.\"CustomerId\", n.\"NoteNo\", n.\"Note\", i.\"Description\" FROM \"FixtureNotes\" n "
+                       "JOIN \"Fixture Items\" i ON i.\"CustomerId\" = n.\"CustomerId\" WHERE i.\"Code\" = ?"),
+        QStringLiteral("FixtureNotes"), {"A1"});
+    ASSERT_EQ(rs.count(), 1);
+    EXPECT_TRUE(rs.field(rs.fieldIndex(QStringLiteral("Description"))).readOnly);
+    EXPECT_THROW(rs.setValue(QStringLiteral("Description"), QStringLiteral("x")), DbError);
+    rs.setValue(QStringLiteral("Note"), QStringLiteral("second"));
+    rs.update();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Note\" FROM \"FixtureNotes\"")).toString(), QStringLiteral("second"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Description\" FROM \"Fixture Items\" WHERE \"Code\" = ?"), {"A1"}).toString(),
+              QStringLiteral("Alpha"));
+}
+
+TEST_P(RecordsetTest, AnUpdateAfterAnotherWorkstationChangedTheRowIsAConcurrencyError) {
+    auto other = db().otherConnection();
+    // With a row version.
+    Recordset rs = OpenRecordset(QStringLiteral("SELECT * FROM \"Fixture Items\" WHERE \"Code\" = ?"), QString(), {"A1"});
+    other->exec(QStringLiteral("UPDATE \"Fixture Items\" SET \"Qty\" = 5 WHERE \"Code\" = ?"), {"A1"});
+    rs.setValue(QStringLiteral("Description"), QStringLiteral("mine"));
+    try {
+        rs.update();
+        FAIL() << "no concurrency error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Concurrency);
+        EXPECT_EQ(e.number(), static_cast<int>(0x80040E38));
+    }
+    EXPECT_EQ(rs.editMode(), EditMode::Edit);  // the caller cancels
+    rs.cancelUpdate();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Description\" FROM \"Fixture Items\" WHERE \"Code\" = ?"), {"A1"}).toString(),
+              QStringLiteral("Alpha"));
+    // After a requery the edit goes through, and a second edit of the same rows too.
+    rs.requery();
+    rs.setValue(QStringLiteral("Description"), QStringLiteral("mine"));
+    rs.update();
+    rs.setValue(QStringLiteral("Description"), QStringLiteral("mine again"));
+    rs.update();
+
+    // Without a row version: the original value of the changed column decides.
+    MainConnection().insert(QStringLiteral("FixtureNotes"), {{QStringLiteral("CustomerId"), "ACME"},
+                                                            {QStringLiteral("NoteNo"), 1},
+                                                            {QStringLiteral("Note"), "first"}});
+    Recordset notes = OpenRecordset(QStringLiteral("SELECT * FROM \"FixtureNotes\""));
+    other->exec(QStringLiteral("UPDATE \"FixtureNotes\" SET \"Note\" = 'theirs'"));
+    notes.setValue(QStringLiteral("Note"), QStringLiteral("mine"));
+    EXPECT_THROW(notes.update(), DbError);
+    // A deleted row is a conflict too.
+    notes.cancelUpdate();
+    other->exec(QStringLiteral("DELETE FROM \"FixtureNotes\""));
+    EXPECT_THROW(notes.remove(), DbError);
+}
+
+TEST_P(RecordsetTest, ClonesShareRowsFindFilterAndRequery) {
+    Recordset rs = OpenRecordset(QStringLiteral("SELECT * FROM \"Fixture Items\" ORDER BY \"Code\""));
+    Recordset twin = rs.clone();
+    rs.moveLast();
+    rs.setValue(QStringLiteral("Description"), QStringLiteral("Gamma 2"));
+    rs.update();
+    twin.moveLast();
+    EXPECT_EQ(twin.value(QStringLiteral("Description")).toString(), QStringLiteral("Gamma 2"));
+    EXPECT_EQ(twin.count(), 3);
+
+    ASSERT_TRUE(rs.find([](const Recordset& r) { return r.value(QStringLiteral("Code")).toString() == QLatin1String("B2"); }, true));
+    EXPECT_EQ(rs.position(), 1);
+    EXPECT_FALSE(rs.find([](const Recordset& r) { return r.value(QStringLiteral("Code")).toString() == QLatin1String("X"); }, true));
+    EXPECT_TRUE(rs.eof());
+
+    twin.setFilter([](const Recordset& r) { return r.value(QStringLiteral("CustomerId")).toString() == QLatin1String("ACME"); });
+    EXPECT_EQ(twin.count(), 2);
+    EXPECT_EQ(rs.count(), 3);  // the filter is the clone's own
+    twin.moveLast();
+    EXPECT_EQ(twin.value(QStringLiteral("Code")).toString(), QStringLiteral("B2"));
+    const auto mark = twin.bookmark();
+    twin.clearFilter();
+    EXPECT_EQ(twin.count(), 3);
+    EXPECT_TRUE(twin.gotoBookmark(mark));
+    EXPECT_EQ(twin.value(QStringLiteral("Code")).toString(), QStringLiteral("B2"));
+
+    MainConnection().exec(QStringLiteral("DELETE FROM \"Fixture Items\" WHERE \"Code\" = ?"), {"A1"});
+    EXPECT_EQ(rs.count(), 3);  // a snapshot
+    rs.requery();
+    EXPECT_EQ(rs.count(), 2);
+    EXPECT_EQ(rs.value(QStringLiteral("Code")).toString(), QStringLiteral("B2"));
+}
+
+TEST_P(RecordsetTest, StatementsWithNoRowsHaveCountZero) {
+    Recordset rs = OpenRecordset(QStringLiteral("SELECT * FROM \"Fixture Items\" WHERE \"Code\" = ?"), QString(), {"none"});
+    EXPECT_TRUE(rs.isOpen());
+    EXPECT_EQ(rs.count(), 0);
+    EXPECT_TRUE(rs.bof());
+    EXPECT_TRUE(rs.eof());
+    rs.moveFirst();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_THROW(rs.value(QStringLiteral("Code")), DbError);
+    Recordset none = ConnectionSettings::instance().RunQuery(QStringLiteral("UPDATE \"Fixture Items\" SET \"Qty\" = 1 WHERE 1 = 0"));
+    EXPECT_EQ(none.count(), 0);
+    Recordset ro = OpenReadOnlyRecordset(QStringLiteral("SELECT * FROM \"Fixture Items\""));
+    EXPECT_EQ(ro.count(), 3);
+    EXPECT_THROW(ro.setValue(QStringLiteral("Code"), QStringLiteral("X")), DbError);
+}
+
+TEST_P(RecordsetTest, ReportingConnectionReadsWhileMainHoldsAWriteTransaction) {
+    Recordset before = OpenReadOnlyRecordset(QStringLiteral("SELECT * FROM \"Fixture Items\""));
+    Transaction tx;
+    MainConnection().exec(QStringLiteral("UPDATE \"Fixture Items\" SET \"Qty\" = 9"));
+    MainConnection().insert(QStringLiteral("Fixture Items"), {{QStringLiteral("CustomerId"), "ACME"}, {QStringLiteral("Code"), "N1"}});
+    // Does not wait on the writer (a wait would run into the 180-second timeout).
+    Recordset during = OpenReadOnlyRecordset(QStringLiteral("SELECT COUNT(*) FROM \"Fixture Items\""));
+    EXPECT_GE(during.value(0).toInt(), 3);
+    tx.rollback();
+    EXPECT_EQ(countItems(), 3);
+}
+
+TEST_P(RecordsetTest, ProcedureRunsInsideTheCallersTransaction) {
+    {
+        Transaction tx;
+        const ProcResult r = CallProcedure(QStringLiteral("proc_FixtureAddItem"),
+                                           {{QStringLiteral("@pCustomerId"), "NEW"},
+                                            {QStringLiteral("@pCode"), "P1   "},
+                                            {QStringLiteral("@pPrice"), "1.25"}});
+        EXPECT_GT(r.out(QStringLiteral("@pItemId")).toInt(), 0);
+        EXPECT_EQ(r.rows.count(), 1);
+        EXPECT_EQ(countItems(), 4);
+        // Leaving the scope without commit rolls the procedure's insert back.
+    }
+    EXPECT_EQ(countItems(), 3);
+    {
+        Transaction tx;
+        const ProcResult r = CallProcedurePositional(QStringLiteral("proc_FixtureAddItem"), {"NEW", "P1", 2.5});
+        tx.commit();
+        const int id = r.out(QStringLiteral("pItemId")).toInt();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT \"Code\" FROM \"Fixture Items\" WHERE \"ItemId\" = ?"), {id}).toString(),
+                  QStringLiteral("P1"));
+    }
+    // Typed and sized inputs.
+    EXPECT_THROW(CallProcedure(QStringLiteral("proc_FixtureAddItem"),
+                               {{QStringLiteral("@pCustomerId"), "TOOLONGKEY"}, {QStringLiteral("@pCode"), "x"}, {QStringLiteral("@pPrice"), 1}}),
+                 DbError);
+    EXPECT_THROW(CallProcedure(QStringLiteral("proc_FixtureAddItem"), {{QStringLiteral("@pCustomerId"), "A"}}), DbError);
+    try {
+        CallProcedure(QStringLiteral("proc_NoSuch"));
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::UnknownProcedure);
+    }
+    // An inner scope's rollback is not hidden by the outer commit.
+    Transaction outer;
+    {
+        Transaction inner;
+        MainConnection().exec(QStringLiteral("DELETE FROM \"Fixture Items\""));
+    }
+    EXPECT_THROW(outer.commit(), DbError);
+    EXPECT_EQ(countItems(), 4);
+}
+
+TEST_P(RecordsetTest, TextKeysDatesMoneyAndYesNoAreStoredAsTheRulesSay) {
+    Connection& c = MainConnection();
+    const QString injection = QStringLiteral("x'); DROP TABLE \"Security\"; --");
+    c.insert(QStringLiteral("Fixture Items"), {{QStringLiteral("CustomerId"), "ACME   "},  // padded key
+                                              {QStringLiteral("Code"), "OB"},
+                                              {QStringLiteral("Description"), QStringLiteral("O'Brien \"quoted\"  ")},
+                                              {QStringLiteral("Price"), QVariant::fromValue(Money::fromRaw(-1234567891))},
+                                              {QStringLiteral("Active"), -1},
+                                              {QStringLiteral("Added"), QDate(2004, 1, 31)},
+                                              {QStringLiteral("Changed"), QDateTime(QDate(2004, 2, 29), QTime(23, 59, 58))},
+                                              {QStringLiteral("Qty"), 32767},
+                                              {QStringLiteral("Weight"), 0.1}});
+    c.insert(QStringLiteral("Fixture Items"), {{QStringLiteral("CustomerId"), "ACME"}, {QStringLiteral("Code"), "INJ"},
+                                              {QStringLiteral("Description"), injection}});
+    // A key typed in another letter case and with trailing blanks still matches.
+    Recordset rs = OpenRecordset(QStringLiteral("SELECT * FROM \"Fixture Items\" WHERE \"CustomerId\" = ? AND \"Code\" = ?"),
+                                 QString(), {"acme ", "ob"});
+    ASSERT_EQ(rs.count(), 1);
+    EXPECT_EQ(rs.value(QStringLiteral("CustomerId")).toString(), QStringLiteral("ACME"));
+    EXPECT_EQ(rs.value(QStringLiteral("Description")).toString(), QStringLiteral("O'Brien \"quoted\""));
+    EXPECT_EQ(rs.value(QStringLiteral("Price")).value<Money>(), Money::fromRaw(-1234567891));
+    EXPECT_EQ(rs.value(QStringLiteral("Active")).toBool(), true);
+    EXPECT_EQ(rs.value(QStringLiteral("Added")).toDate(), QDate(2004, 1, 31));
+    EXPECT_EQ(rs.value(QStringLiteral("Changed")).toDateTime(), QDateTime(QDate(2004, 2, 29), QTime(23, 59, 58)));
+    EXPECT_EQ(rs.value(QStringLiteral("Qty")).toInt(), 32767);
+    EXPECT_DOUBLE_EQ(rs.value(QStringLiteral("Weight")).toDouble(), 0.1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Description\" FROM \"Fixture Items\" WHERE \"Code\" = ?"), {"INJ"}).toString(),
+              injection);
+    // Null reads back as a null of the column's kind.
+    Recordset b2 = OpenRecordset(QStringLiteral("SELECT * FROM \"Fixture Items\" WHERE \"Code\" = ?"), QString(), {"B2"});
+    EXPECT_TRUE(b2.value(QStringLiteral("Added")).isNull());
+    EXPECT_TRUE(b2.value(QStringLiteral("Weight")).isNull());
+    // Edits round-trip the same way.
+    b2.setValue(QStringLiteral("Price"), QVariant::fromValue(Money::fromRaw(5)));
+    b2.setValue(QStringLiteral("Added"), QDate(1999, 12, 31));
+    b2.update();
+    b2.requery();
+    EXPECT_EQ(b2.value(QStringLiteral("Price")).value<Money>(), Money::fromRaw(5));
+    EXPECT_EQ(b2.value(QStringLiteral("Added")).toDate(), QDate(1999, 12, 31));
+    // The date binds as a date in comparisons.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Fixture Items\" WHERE \"Added\" < ?"), {QDate(2000, 1, 1)}).toInt(), 1);
+}
+
+TEST_P(RecordsetTest, FailuresHaveStableNumbers) {
+    Connection& c = MainConnection();
+    try {
+        c.insert(QStringLiteral("Fixture Items"), {{QStringLiteral("CustomerId"), "ACME"}, {QStringLiteral("Code"), "a1"}});
+        FAIL() << "duplicate accepted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::DuplicateKey);
+        EXPECT_EQ(e.number(), 2627);
+        EXPECT_EQ(failedWriteMessage(QStringLiteral("Unable to add record."), e).section('\n', 0, 1),
+                  QStringLiteral("Unable to add record.\nError Number 2627"));
+    }
+    Recordset rs = OpenRecordset(QStringLiteral("SELECT * FROM \"Fixture Items\""));
+    rs.setValue(QStringLiteral("Code"), QStringLiteral("12345678901"));  // 11 characters into text 10
+    EXPECT_THROW(rs.update(), DbError);
+    rs.cancelUpdate();
+    EXPECT_THROW(c.exec(QStringLiteral("SELECT nonsense FROM")), DbError);
+}
+
+TEST_P(RecordsetTest, AFailedFirstOpenIsTriedAgain) {
+    auto& cs = ConnectionSettings::instance();
+    const QString good = cs.ConnectString;
+    ResetConnections();
+    cs.ConnectString = engine() == Engine::SQLite ? QStringLiteral("Provider=SQLite;Data Source=/nonexistent/dir/x.db")
+                                                  : good + QStringLiteral(";Port=1");
+    EXPECT_THROW(OpenConnection(), DbError);
+    ResetConnections();  // the next start-up uses the corrected settings
+    cs.ConnectString = good;
+    EXPECT_NO_THROW(OpenConnection());
+    EXPECT_EQ(countItems(), 3);
+}
+
+TEST_P(RecordsetTest, PickListTextGivesCodesAndTexts) {
+    const auto items = ParsePickList(QStringLiteral("N|Y~OPEN|OPEN~CLSD|CLOSED~|ALL"));
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[1].code, QStringLiteral("CLSD"));
+    EXPECT_EQ(items[1].text, QStringLiteral("CLOSED"));
+    EXPECT_EQ(items[2].code, QString());
+    EXPECT_EQ(items[2].text, QStringLiteral("ALL"));
+}
+
+TESSARY_ENGINES(RecordsetTest);
+
+}  // namespace

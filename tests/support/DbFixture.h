@@ -1,0 +1,61 @@
+#pragma once
+// A fresh database for each test, on SQLite and, when the test command started a server
+// (TESSARY_TEST_PG), on PostgreSQL. Each PostgreSQL test works in a schema of its own.
+// The shared connection settings point at it and every declared table exists.
+//
+//   class MyTest : public testsupport::DbTest {};
+//   TEST_P(MyTest, Something) { ... data::MainConnection() ... }
+//   TESSARY_ENGINES(MyTest);
+
+#include "platform/data/Connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace testsupport {
+
+// The engines to run on: SQLite always, PostgreSQL when a server was given (under CI it
+// must be given: the tests then fail instead of skipping it).
+std::vector<data::Engine> engines();
+std::string engineName(const ::testing::TestParamInfo<data::Engine>& info);
+
+// A private database of the given engine. Points ConnectionSettings at it.
+class TestDatabase {
+public:
+    explicit TestDatabase(data::Engine engine, bool createSchema = true);
+    ~TestDatabase();
+    data::Engine engine() const { return engine_; }
+    // The connect string (and, for PostgreSQL, user) of this database.
+    QString connectString() const { return connectString_; }
+    QString userName() const { return userName_; }
+    // A second, independent connection to the same database (another workstation).
+    std::unique_ptr<data::Connection> otherConnection() const;
+    // A folder that lives as long as the database.
+    QString tempPath() const { return dir_.path(); }
+
+private:
+    data::Engine engine_;
+    QTemporaryDir dir_;
+    QString connectString_;
+    QString userName_;
+    QString schema_;
+};
+
+class DbTest : public ::testing::TestWithParam<data::Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    data::Engine engine() const { return GetParam(); }
+    TestDatabase& db() { return *db_; }
+
+private:
+    std::unique_ptr<TestDatabase> db_;
+};
+
+}  // namespace testsupport
+
+#define TESSARY_ENGINES(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::ValuesIn(::testsupport::engines()), ::testsupport::engineName)
