@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
-BUILD_DIR="$root/build-release" BUILD_TYPE=Release bash "$root/scripts/build.sh"
+BUILD_DIR="$root/build-release" BUILD_TYPE=Release bash "$root/scripts/build.sh" -DTESSARY_BUILD_TESTS=OFF
 pgdir="$(mktemp -d /tmp/tessary-pg.XXXXXX)"
 trap 'bash "$root/scripts/pg-test-server.sh" stop "$pgdir"' EXIT
 TESSARY_TEST_PG="$(bash "$root/scripts/pg-test-server.sh" start "$pgdir")"
