@@ -69,23 +69,40 @@ void Schema::upgrade(Connection& connection) {
     Transaction tx(connection);
     QSet<QString> existing;
     for (const QString& t : dialect.existingTables(connection)) existing.insert(t.toLower());
+    // PostgreSQL runs the statements of all new tables in one round trip; SQLite runs one
+    // statement per call.
+    QStringList batch;
+    auto flush = [&] {
+        if (batch.isEmpty()) return;
+        if (connection.engine() == Engine::PostgreSQL) {
+            connection.exec(batch.join(QStringLiteral(";\n")));
+        } else {
+            for (const QString& s : batch) connection.exec(s);
+        }
+        batch.clear();
+    };
     for (const Table* t : tables()) {
         try {
             if (!existing.contains(t->name.toLower())) {
-                for (const QString& s : dialect.createTable(*t)) connection.exec(s);
+                batch << dialect.createTable(*t);
                 continue;
             }
             QSet<QString> cols;
             for (const QString& c : dialect.existingColumns(connection, t->name)) cols.insert(c.toLower());
             for (const Column& c : t->columns)
-                if (!cols.contains(c.name.toLower()))
-                    for (const QString& s : dialect.addColumn(*t, c)) connection.exec(s);
-            for (const QString& s : dialect.machinery(*t)) connection.exec(s);
+                if (!cols.contains(c.name.toLower())) batch << dialect.addColumn(*t, c);
+            batch << dialect.machinery(*t);
+            flush();
         } catch (const DbError& e) {
             throw DbError(ErrorKind::Schema,
                           QStringLiteral("Cannot create or upgrade table %1: %2").arg(t->name, e.description()),
                           e.statement());
         }
+    }
+    try {
+        flush();
+    } catch (const DbError& e) {
+        throw DbError(ErrorKind::Schema, QStringLiteral("Cannot create the tables: %1").arg(e.description()), e.statement());
     }
     tx.commit();
 }

@@ -286,8 +286,12 @@ QString userIniPath() {
 }
 
 QString sharedIniPath() {
+    // The same rule as start-up: only the four settings-file names choose the file, so that
+    // an argument such as REFRESH does not send the later readers to a file that is not there.
+    static const QStringList names{QStringLiteral("VKTEST.INI"), QStringLiteral("VK.INI"), QStringLiteral("VKDEMO.INI"),
+                                   QStringLiteral("VKTEST2.INI")};
     const QString argument = commandArgument();
-    return findFileNoCase(programFolder(), argument.isEmpty() ? kSharedIniName : argument);
+    return findFileNoCase(programFolder(), names.contains(argument) ? argument : kSharedIniName);
 }
 
 QString findFileNoCase(const QString& folder, const QString& name) {

@@ -203,6 +203,10 @@ TEST_F(IniFileTest, Paths) {
     EXPECT_EQ(settings::sharedIniPath(), dir.filePath(QStringLiteral("vk.ini")));
     writeRaw("[S]\nK=w\n", QStringLiteral("VK.INI"));
     EXPECT_EQ(settings::sharedIniPath(), dir.filePath(QStringLiteral("VK.INI")));
+    // REFRESH (or any argument that is not a settings-file name) keeps the readers on VK.INI.
+    settings::setCommandArgument(QStringLiteral("refresh"));
+    EXPECT_EQ(settings::sharedIniPath(), dir.filePath(QStringLiteral("VK.INI")));
+    settings::setCommandArgument(QString());
 
     const QByteArray savedAppData = qgetenv("AppData");
     qputenv("AppData", dir.path().toLocal8Bit());

@@ -1,0 +1,164 @@
+// Recordset fetch and write-back against the same work done with plain Qt SQL queries, on
+// SQLite and (when TESSARY_TEST_PG names a server) on PostgreSQL.
+//   build/bench/bench_data_recordset
+
+#include "platform/data/Connections.h"
+#include "platform/data/Transaction.h"
+#include "platform/types/Money.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace data;
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kEdits = 10000;
+
+TableDeclaration benchItems({QStringLiteral("Bench Items"),
+                             {identity(QStringLiteral("ItemId")), text(QStringLiteral("CustomerId"), 7),
+                              text(QStringLiteral("Code"), 20), text(QStringLiteral("Description"), 60),
+                              money(QStringLiteral("Price")), int32(QStringLiteral("Qty")), date(QStringLiteral("Added")),
+                              rowVersion()},
+                             {QStringLiteral("ItemId")}});
+
+struct Db {
+    std::unique_ptr<Connection> conn;
+    QTemporaryDir dir;
+    QString schema;
+};
+
+Db* openDb(Engine engine) {
+    static std::map<Engine, std::unique_ptr<Db>> dbs;
+    auto& slot = dbs[engine];
+    if (slot) return slot.get();
+    auto db = std::make_unique<Db>();
+    ConnectionSpec spec;
+    spec.engine = engine;
+    if (engine == Engine::SQLite) {
+        spec.database = db->dir.filePath(QStringLiteral("bench.db"));
+    } else {
+        const QString pg = qEnvironmentVariable("TESSARY_TEST_PG");
+        if (pg.isEmpty()) return nullptr;
+        for (const QString& part : pg.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
+            if (k == QLatin1String("host")) spec.host = v;
+            if (k == QLatin1String("port")) spec.port = v.toInt();
+            if (k == QLatin1String("dbname")) spec.database = v;
+            if (k == QLatin1String("user")) spec.userName = v;
+        }
+        db->schema = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
+        Connection admin(spec);
+        admin.open();
+        admin.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(q(db->schema)));
+        admin.exec(QStringLiteral("CREATE SCHEMA %1").arg(q(db->schema)));
+        spec.schema = db->schema;
+    }
+    db->conn = std::make_unique<Connection>(spec);
+    Schema::upgrade(*db->conn);
+    Transaction tx(*db->conn);
+    for (int i = 0; i < kRows; ++i)
+        db->conn->exec(QStringLiteral("INSERT INTO \"Bench Items\" (\"CustomerId\", \"Code\", \"Description\", \"Price\", \"Qty\", \"Added\") "
+                                      "VALUES (?, ?, ?, ?, ?, ?)"),
+                       {QStringLiteral("ACME"), QStringLiteral("P%1").arg(i), QStringLiteral("Item number %1").arg(i),
+                        QVariant::fromValue(Money::fromRaw(i * 125)), i % 100, QDate(2020, 1, 1).addDays(i % 1000)});
+    tx.commit();
+    slot = std::move(db);
+    return slot.get();
+}
+
+const QString kSelect = QStringLiteral("SELECT * FROM \"Bench Items\" ORDER BY \"ItemId\"");
+
+void FetchRecordset(benchmark::State& state, Engine engine) {
+    Db* db = openDb(engine);
+    if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
+    for (auto _ : state) {
+        Recordset rs = db->conn->select(kSelect);
+        benchmark::DoNotOptimize(rs.count());
+    }
+}
+
+void FetchPlainQt(benchmark::State& state, Engine engine) {
+    Db* db = openDb(engine);
+    if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
+    for (auto _ : state) {
+        QSqlQuery query(db->conn->database());
+        query.setForwardOnly(true);
+        query.exec(kSelect);
+        const int n = query.record().count();
+        std::vector<QVector<QVariant>> rows;
+        while (query.next()) {
+            QVector<QVariant> row(n);
+            for (int i = 0; i < n; ++i) row[i] = query.value(i);
+            rows.push_back(std::move(row));
+        }
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
+void WriteBackRecordset(benchmark::State& state, Engine engine) {
+    Db* db = openDb(engine);
+    if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Recordset rs = db->conn->select(kSelect + QStringLiteral(" LIMIT 10000"));
+        state.ResumeTiming();
+        Transaction tx(*db->conn);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            rs.setValue(QStringLiteral("Qty"), ++round);
+            rs.update();
+        }
+        tx.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kEdits);
+}
+
+void WriteBackPlainQt(benchmark::State& state, Engine engine) {
+    Db* db = openDb(engine);
+    if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
+    int round = 0;
+    for (auto _ : state) {
+        QSqlDatabase qdb = db->conn->database();
+        QSqlQuery begin(qdb);
+        begin.exec(QStringLiteral("BEGIN"));
+        QSqlQuery update(qdb);
+        update.prepare(QStringLiteral("UPDATE \"Bench Items\" SET \"Qty\" = ? WHERE \"ItemId\" = ? AND \"LastTimestamp\" = ?"));
+        QSqlQuery read(qdb);
+        read.exec(QStringLiteral("SELECT \"ItemId\", \"LastTimestamp\" FROM \"Bench Items\" ORDER BY \"ItemId\" LIMIT 10000"));
+        std::vector<std::pair<int, int>> keys;
+        while (read.next()) keys.emplace_back(read.value(0).toInt(), read.value(1).toInt());
+        for (const auto& [id, version] : keys) {
+            update.bindValue(0, ++round);
+            update.bindValue(1, id);
+            update.bindValue(2, version);
+            update.exec();
+        }
+        QSqlQuery commit(qdb);
+        commit.exec(QStringLiteral("COMMIT"));
+    }
+    state.SetItemsProcessed(state.iterations() * kEdits);
+}
+
+BENCHMARK_CAPTURE(FetchRecordset, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FetchPlainQt, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteBackRecordset, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteBackPlainQt, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FetchRecordset, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FetchPlainQt, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteBackRecordset, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteBackPlainQt, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

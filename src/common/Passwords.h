@@ -1,0 +1,25 @@
+#pragma once
+// Passwords of the users: the old scrambled form and the check at sign-in.
+//
+// New passwords are stored as argon2id hashes (platform/cipher/PasswordHash.h). Rows
+// written by the older system still hold the scrambled form; matchPassword recognises it
+// so that sign-in can replace it by a hash once.
+
+#include <QString>
+
+// The scramble of the older system: the password padded with blanks or cut to 15
+// characters, upper-cased, and each character's 8-bit (Windows-1252) code combined by
+// exclusive-or with kScrambleMask. Always 15 characters; scrambling twice gives back the
+// padded, upper-cased password.
+inline constexpr unsigned char kScrambleMask = 0x8F;
+QString ScramblePassword(const QString& password);
+QString ScramblePassword(const QString& password, unsigned char mask);
+
+enum class PasswordMatch {
+    No,
+    Yes,
+    YesScrambled,  // right, but stored in the old form: store hashPassword(typed) now
+};
+
+// Compares a typed password with the stored value, a hash or an old scrambled value.
+PasswordMatch matchPassword(const QString& typed, const QString& stored);

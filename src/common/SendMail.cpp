@@ -1,0 +1,67 @@
+#include "common/SendMail.h"
+
+#include "platform/mail/MimeBuilder.h"
+#include "platform/mail/SmtpTransport.h"
+#include "platform/settings/IniFile.h"
+#include "platform/trace/Trace.h"
+
+#include <exception>
+
+namespace {
+
+const QString kSource = QStringLiteral("SendMail");
+
+smtp::SendResult attempt(const smtp::Message& message, bool alternate) {
+    const QString server = mailServerSetting(alternate);
+    smtp::ServerConfig config;
+    config.connectTimeoutSeconds = 15;
+    config.stallTimeoutSeconds = 30;
+    config.totalTimeoutSeconds = 120;
+    if (!smtp::parseServer(server, 25, &config)) {
+        smtp::SendResult r;
+        r.error = QStringLiteral("The mail server setting is not usable: %1").arg(server);
+        return r;
+    }
+    try {
+        return smtp::send(message, config);
+    } catch (const std::exception& e) {
+        smtp::SendResult r;
+        r.error = QString::fromLocal8Bit(e.what());
+        return r;
+    }
+}
+
+}  // namespace
+
+QString mailServerSetting(bool alternate) {
+    return GetIniString(settings::sharedIniPath(), QStringLiteral("DATA"),
+                        alternate ? QStringLiteral("EmailServerAlt") : QStringLiteral("EmailServer"),
+                        alternate ? kDefaultEmailServerAlt : kDefaultEmailServer);
+}
+
+bool SendMail(const QString& from, const QString& to, const QString& bcc, const QString& subject,
+              const QString& textBody, const QString& htmlBody, const QStringList& attachments) {
+    const qsizetype at = to.indexOf('@');
+    if (at < 1 || at >= to.size() - 1) {
+        trace::logInfo(kSource, QStringLiteral("Not sent: the recipient text \"%1\" holds no address.").arg(smtp::stripLineBreaks(to)));
+        return false;
+    }
+    smtp::Message message;
+    message.from = from;
+    message.to = to;
+    message.bcc = bcc;
+    message.subject = subject;
+    message.textBody = textBody;
+    message.htmlBody = htmlBody;
+    for (qsizetype i = 1; i < attachments.size(); ++i)
+        if (!attachments.at(i).trimmed().isEmpty()) message.attachments << attachments.at(i);
+
+    for (const bool alternate : {false, true}) {
+        const smtp::SendResult r = attempt(message, alternate);
+        if (r.ok) return true;
+        trace::logError(kSource, alternate ? QStringLiteral("SendMail (alternate server)") : QStringLiteral("SendMail"),
+                        QStringLiteral("Mail to %1, subject \"%2\": %3")
+                            .arg(smtp::stripLineBreaks(to), smtp::stripLineBreaks(subject), r.error));
+    }
+    return false;
+}

@@ -1,0 +1,75 @@
+#include "database/Seed.h"
+
+#include "platform/data/Connection.h"
+#include "platform/data/Transaction.h"
+
+#include <QVariantHash>
+
+namespace database {
+namespace {
+
+using data::q;
+
+struct StageRow {
+    const char* stage;
+    const char* description;
+    bool endStatus;  // a line in this stage is finished
+};
+
+// The system's own line statuses, in the order a line usually passes through them.
+const StageRow kGenericStages[] = {
+    {"ENTR", "Entered Internally", false}, {"REC", "Received", false},   {"HOLD", "Hold", false},
+    {"STK", "Stock", false},               {"BACK", "Backorder", false}, {"DMND", "Demand", false},
+    {"DIST", "Distribution", false},       {"PACK", "Packed", true},     {"SHIP", "Shipped", true},
+    {"COMP", "Complete", true},            {"CANC", "Cancel", true},     {"UNAV", "File Unavailable", true},
+    {"REJ", "Reject", true},               {"TRNS", "Transmitted", true},
+};
+
+const char* const kSiteOptions[] = {"Email.DisplayColor", "ShowPriceTier"};
+
+void seedGenericStages(data::Connection& c) {
+    const QString customerId = QStringLiteral("GENERIC");
+    const QString gen = QStringLiteral("GEN");
+    const QString exists = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ? AND %5 = ?")
+                               .arg(q(QStringLiteral("Status Definitions")), q(QStringLiteral("CustomerId")),
+                                    q(QStringLiteral("Division")), q(QStringLiteral("Department")),
+                                    q(QStringLiteral("Stage")));
+    int seq = 0;
+    for (const StageRow& row : kGenericStages) {
+        seq += 10;
+        const QString stage = QString::fromLatin1(row.stage);
+        if (c.scalar(exists, {customerId, gen, gen, stage}).isValid()) continue;
+        c.insert(QStringLiteral("Status Definitions"),
+                 {{QStringLiteral("CustomerId"), customerId},
+                  {QStringLiteral("Division"), gen},
+                  {QStringLiteral("Department"), gen},
+                  {QStringLiteral("Stage"), stage},
+                  {QStringLiteral("Description"), QString::fromLatin1(row.description)},
+                  {QStringLiteral("Seq"), seq},
+                  {QStringLiteral("Email"), 0},
+                  {QStringLiteral("InProduction"), false},
+                  {QStringLiteral("EndStatus"), row.endStatus},
+                  {QStringLiteral("HoldInventory"), false}});
+    }
+}
+
+void seedSiteOptions(data::Connection& c) {
+    const QString exists = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
+                               .arg(q(QStringLiteral("SiteOption")), q(QStringLiteral("Name")));
+    for (const char* name : kSiteOptions) {
+        const QString n = QString::fromLatin1(name);
+        if (c.scalar(exists, {n}).isValid()) continue;
+        c.insert(QStringLiteral("SiteOption"), {{QStringLiteral("Name"), n}});
+    }
+}
+
+}  // namespace
+
+void seedBaseData(data::Connection& connection) {
+    data::Transaction tx(connection);
+    seedGenericStages(connection);
+    seedSiteOptions(connection);
+    tx.commit();
+}
+
+}  // namespace database

@@ -1,0 +1,93 @@
+#include "support/SmtpSink.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QThread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testsupport {
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+QString supportScript(const char* name) {
+    return QStringLiteral(TESSARY_TESTS_DIR "/support/") + QString::fromLatin1(name);
+}
+
+}  // namespace
+
+SmtpSink::SmtpSink(Mode mode) {
+    const QString portFile = dir_.filePath(QStringLiteral("port"));
+    const QString store = dir_.filePath(QStringLiteral("mail"));
+    QDir().mkpath(store);
+    QStringList args{supportScript("smtp_sink.py"), QStringLiteral("--dir"), store, QStringLiteral("--port-file"),
+                     portFile, QStringLiteral("--lifetime"), QStringLiteral("120")};
+    if (mode == Mode::Refuse) args << QStringLiteral("--refuse");
+    process_ = std::make_unique<QProcess>();
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->start(kPython, args);
+    if (!process_->waitForStarted(10000)) return;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 15000 && process_->state() == QProcess::Running) {
+        QFile f(portFile);
+        if (f.open(QIODevice::ReadOnly)) {
+            port_ = f.readAll().trimmed().toInt();
+            if (port_ > 0) return;
+        }
+        QThread::msleep(20);
+    }
+}
+
+SmtpSink::~SmtpSink() {
+    if (process_ && process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
+}
+
+QList<ReceivedMail> SmtpSink::messages() const {
+    QList<ReceivedMail> list;
+    QDir store(dir_.filePath(QStringLiteral("mail")));
+    for (const QString& name : store.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile f(store.filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QJsonObject env = QJsonDocument::fromJson(f.readAll()).object();
+        ReceivedMail m;
+        m.mailFrom = env.value(QStringLiteral("mail_from")).toString();
+        for (const auto& r : env.value(QStringLiteral("rcpt_tos")).toArray()) m.rcptTos << r.toString();
+        m.emlPath = store.filePath(name.chopped(5) + QStringLiteral(".eml"));
+        m.facts = readMailFacts(m.emlPath);
+        list << m;
+    }
+    return list;
+}
+
+QJsonObject readMailFacts(const QString& emlPath) {
+    QProcess p;
+    p.start(kPython, {supportScript("mail_reader.py"), emlPath});
+    if (!p.waitForFinished(20000)) return {};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+int unusedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,47 @@
+#pragma once
+// A real SMTP server on loopback (Debian's aiosmtpd, run by smtp_sink.py) that stores what
+// it receives, and the independent reader (mail_reader.py, Python's email package).
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testsupport {
+
+struct ReceivedMail {
+    QString mailFrom;       // envelope sender
+    QStringList rcptTos;    // envelope recipients
+    QString emlPath;        // the bytes as received
+    QJsonObject facts;      // what mail_reader.py read from them
+};
+
+class SmtpSink {
+public:
+    enum class Mode { Accept, Refuse };
+    explicit SmtpSink(Mode mode = Mode::Accept);
+    ~SmtpSink();
+    SmtpSink(const SmtpSink&) = delete;
+    SmtpSink& operator=(const SmtpSink&) = delete;
+
+    bool started() const { return port_ > 0; }
+    int port() const { return port_; }
+    QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    // Messages stored so far, read by the independent reader.
+    QList<ReceivedMail> messages() const;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<QProcess> process_;
+    int port_ = 0;
+};
+
+// Reads an .eml file with mail_reader.py.
+QJsonObject readMailFacts(const QString& emlPath);
+
+// A loopback port on which nobody listens (just bound and released).
+int unusedPort();
+
+}  // namespace testsupport
