@@ -116,10 +116,6 @@ void NumberInput::show(const QVariant& v, bool editing) {
     if (v.isValid() && !v.isNull()) {
         const double d = v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toDouble() : v.toDouble();
         t = formatNumber(d, editing ? editFormat_ : displayFormat_);
-        if (t.contains(QLatin1Char('.')) && (editing ? editFormat_ : displayFormat_).contains(QLatin1Char('#'))) {
-            while (t.endsWith(QLatin1Char('0'))) t.chop(1);
-            if (t.endsWith(QLatin1Char('.'))) t.chop(1);
-        }
     }
     if (t != text()) setText(t);
 }

@@ -22,6 +22,7 @@ class FieldBinding : public BoundInput {
 public:
     DataControl* dataSource() const { return dc_; }
     QString dataField() const { return field_; }
+    QString boundField() const override { return field_; }
     // The field's metadata (a text field of no size when unbound or unknown).
     data::FieldInfo fieldInfo() const;
 

@@ -299,6 +299,7 @@ QVariant DataControl::value(const QString& field) const {
 void DataControl::setValue(const QString& field, const QVariant& value) {
     rs_.setValue(field, value);
     if (rs_.isInMemory() && rs_.editMode() == data::EditMode::Edit) rs_.update();
+    loadInputs(field);
     emit fieldChangeComplete(field);
 }
 
@@ -346,10 +347,11 @@ void DataControl::commitInputs() {
         if (!p.first.isNull()) p.second->commitToField();
 }
 
-void DataControl::loadInputs() {
+void DataControl::loadInputs(const QString& field) {
     const auto inputs = inputs_;
     for (const auto& p : inputs)
-        if (!p.first.isNull()) p.second->loadFromField();
+        if (!p.first.isNull() && (field.isNull() || p.second->boundField().compare(field, Qt::CaseInsensitive) == 0))
+            p.second->loadFromField();
 }
 
 // --- navigator ----------------------------------------------------------------------------

@@ -58,6 +58,7 @@ public:
     virtual void loadFromField() = 0;
     // Hands what the user entered to the field.
     virtual void commitToField() = 0;
+    virtual QString boundField() const = 0;
 };
 
 class DataControl : public QWidget {
@@ -152,7 +153,8 @@ public:
     void unbindInput(QWidget* widget);
     // Every bound input hands what was entered to its field.
     void commitInputs();
-    void loadInputs();
+    // Every bound input (or those bound to one field) shows its field again.
+    void loadInputs(const QString& field = QString());
 
     // --- navigator and filter ------------------------------------------------------------
     // Presses a navigator button as the user does: buttonPressed first, then the control's

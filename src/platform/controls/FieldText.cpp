@@ -68,14 +68,27 @@ QVariant valueFromText(const QString& text, const data::FieldInfo& field) {
 }
 
 QString formatNumber(double value, const QString& format) {
+    // '0' places after the point are always shown, '#' places only when not zero.
     const qsizetype point = format.indexOf(QLatin1Char('.'));
-    int decimals = 0;
+    int shown = 0, optional = 0;
     if (point >= 0)
-        for (qsizetype i = point + 1; i < format.size() && (format[i] == QLatin1Char('0') || format[i] == QLatin1Char('#')); ++i)
-            ++decimals;
+        for (qsizetype i = point + 1; i < format.size(); ++i) {
+            if (format[i] == QLatin1Char('0')) ++shown;
+            else if (format[i] == QLatin1Char('#')) ++optional;
+            else break;
+        }
     QLocale c(QLocale::C);
     c.setNumberOptions(format.contains(QLatin1Char(',')) ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
-    return c.toString(value, 'f', decimals);
+    QString t = c.toString(value, 'f', shown + optional);
+    if (optional > 0) {
+        int drop = 0;
+        while (drop < optional && t.endsWith(QLatin1Char('0'))) {
+            t.chop(1);
+            ++drop;
+        }
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
+    return t;
 }
 
 }  // namespace controls
