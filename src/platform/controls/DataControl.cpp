@@ -152,6 +152,25 @@ void DataControl::setRowArray(const QList<data::FieldInfo>& fields, const QList<
     if (!busy_) rowsChanged(ChangeReason::Open);
 }
 
+void DataControl::setMasterDataControl(DataControl* master) {
+    if (master_) disconnect(master_, nullptr, this, nullptr);
+    master_ = master;
+    masterRow_ = -2;
+    if (!master) return;
+    connect(master, &DataControl::recordsetChangeComplete, this, [this] {
+        masterRow_ = -2;
+        followMaster();
+    });
+    connect(master, &DataControl::moveComplete, this, &DataControl::followMaster);
+}
+
+void DataControl::followMaster() {
+    const int row = master_ ? master_->position() : -1;
+    if (row == masterRow_) return;
+    masterRow_ = row;
+    refresh();
+}
+
 void DataControl::close() {
     rs_.close();
     rowsChanged(ChangeReason::Close);

@@ -106,6 +106,10 @@ public:
     // Array-backed: replaces the row array (FillGridArray).
     void setRowArray(const QList<data::FieldInfo>& fields, const QList<QVariantList>& rows);
     bool isArrayBacked() const { return rs_.isInMemory(); }
+    // A master data control: whenever its current row changes (its opening and requery
+    // included), this control opens again (its openData reads the master's current row).
+    void setMasterDataControl(DataControl* master);
+    DataControl* masterDataControl() const { return master_; }
 
     // The rows (a handle on the control's recordset). After changing it directly, call
     // rowsChanged() so views and inputs follow.
@@ -197,6 +201,7 @@ private:
     bool leaveRow();
     void afterMove();
     void rebuildFilter();
+    void followMaster();
 
     data::Recordset rs_;
     QString source_;
@@ -211,6 +216,8 @@ private:
     int busy_ = 0;
     int fetches_ = 0;
     QString title_;
+    QPointer<DataControl> master_;
+    int masterRow_ = -2;
 
     QLabel* caption_ = nullptr;
     QHash<int, QToolButton*> buttons_;

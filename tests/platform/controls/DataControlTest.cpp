@@ -214,6 +214,27 @@ TEST_P(DataControlTest, ListAndComboShowOneFieldAndStandForAnother) {
     EXPECT_EQ(plain.itemData(1).toString(), QStringLiteral("E"));
 }
 
+TEST_P(DataControlTest, ADetailFollowsTheCurrentRowOfItsMaster) {
+    DataControl master, detail;
+    QObject::connect(&master, &DataControl::openData, [&] {
+        master.setRecordset(data::OpenRecordset(QStringLiteral("SELECT * FROM \"Fixture Orders\" ORDER BY \"OrderId\"")));
+    });
+    QObject::connect(&detail, &DataControl::openData, [&] {
+        detail.setRecordset(data::OpenRecordset(QStringLiteral("SELECT * FROM \"Fixture Orders\" WHERE \"OrderId\" = ?"), QString(),
+                                                {master.value(QStringLiteral("OrderId"))}));
+    });
+    detail.setMasterDataControl(&master);
+    master.refresh();
+    EXPECT_EQ(detail.value(QStringLiteral("ShName1")).toString(), QStringLiteral("Ship 1"));
+    master.setPosition(4);
+    EXPECT_EQ(detail.value(QStringLiteral("ShName1")).toString(), QStringLiteral("Ship 5"));
+    const int fetches = detail.fetchCount();
+    master.setPosition(4);
+    master.requery();
+    EXPECT_EQ(detail.value(QStringLiteral("ShName1")).toString(), QStringLiteral("Ship 1"));
+    EXPECT_EQ(detail.fetchCount(), fetches);  // handed over, never fetched by the detail itself
+}
+
 TESSARY_ENGINES(DataControlTest);
 
 TEST(BoundInputs, DateMaskCheckBoxAndNumberFollowTheirFields) {
