@@ -36,8 +36,10 @@ void seedCustomers(data::Connection& c) {
                                     q(QStringLiteral("Division")), q(QStringLiteral("Department")));
     for (const DemoCustomer& d : kCustomers) {
         const QString id = QString::fromLatin1(d.customerId);
-        const QString division = QString::fromLatin1(d.division);
-        const QString department = QString::fromLatin1(d.department);
+        // Blank parts of the key are stored as empty text, never as Null.
+        const QString division = QString::fromLatin1(d.division).isEmpty() ? QStringLiteral("") : QString::fromLatin1(d.division);
+        const QString department =
+            QString::fromLatin1(d.department).isEmpty() ? QStringLiteral("") : QString::fromLatin1(d.department);
         if (c.scalar(exists, {id, division, department}).isValid()) continue;
         c.insert(QStringLiteral("Customer Identification"),
                  {{QStringLiteral("CustomerId"), id},

@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "common/Session.h"
+#include "platform/data/Connections.h"
 #include "platform/ui/Prompter.h"
 #include "shell/FirstStart.h"
 #include "shell/MainMenu.h"
@@ -24,11 +25,17 @@ int fail(const QString& error) {
     return 1;
 }
 
+// Closes the connections while Qt's database drivers are still there.
+struct ConnectionsCloser {
+    ~ConnectionsCloser() { data::ResetConnections(); }
+};
+
 }  // namespace
 
 int runApplication(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessary"));
+    ConnectionsCloser closer;
     const bool quitAfterSignIn = !qEnvironmentVariableIsEmpty("TESSARY_QUIT_AFTER_SIGNIN");
 
     const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));

@@ -85,8 +85,8 @@ QString createAdministrator(data::Connection& c) {
     c.insert(QStringLiteral("Security"), row);
     c.insert(QStringLiteral("UserDefaultCustomer"), {{QStringLiteral("UserId"), QStringLiteral("ADMIN")},
                                                      {QStringLiteral("CustomerId"), QStringLiteral("KM1000")},
-                                                     {QStringLiteral("Division"), QString()},
-                                                     {QStringLiteral("Department"), QString()}});
+                                                     {QStringLiteral("Division"), QStringLiteral("")},
+                                                     {QStringLiteral("Department"), QStringLiteral("")}});
     tx.commit();
     return password;
 }

@@ -60,7 +60,7 @@ TEST_P(UserRightsTest, TheDefaultCustomerReplacesTheStartUpKey) {
     data::MainConnection().insert(QStringLiteral("UserDefaultCustomer"), {{QStringLiteral("UserId"), QStringLiteral("ANN")},
                                                                          {QStringLiteral("CustomerId"), QStringLiteral("ACME")},
                                                                          {QStringLiteral("Division"), QStringLiteral("EAST")},
-                                                                         {QStringLiteral("Department"), QString()}});
+                                                                         {QStringLiteral("Department"), QStringLiteral("")}});
     LoadDefaultCustomer();
     EXPECT_EQ(Session::instance().currentCustomer(), CustomerKey(QStringLiteral("ACME"), QStringLiteral("EAST"), QString()));
 }

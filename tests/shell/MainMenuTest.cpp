@@ -144,14 +144,15 @@ TEST_P(MainMenuTest, CustomerMenuGroupsActiveCustomersByLetter) {
     ASSERT_EQ(rows.size(), 5);  // row 0 stays empty
     QStringList names;
     for (int i = 1; i < rows.size(); ++i) names << rows.at(i).name;
-    EXPECT_EQ(names, (QStringList{"9 Lives Press", "Apple Books", "kestrow", "Zebra Learning"}));
+    // In name order: the leading blanks of "  kestrow" sort first.
+    EXPECT_EQ(names, (QStringList{"kestrow", "9 Lives Press", "Apple Books", "Zebra Learning"}));
 
     auto letter = [&](int n) { return w->action(QStringLiteral("mnuCustAlpha(%1)").arg(n)); };
     EXPECT_TRUE(letter(1)->isVisible());
     EXPECT_FALSE(letter(2)->isVisible());  // Baker is inactive
     EXPECT_TRUE(letter(11)->isVisible());
     EXPECT_EQ(letter(26)->text(), QStringLiteral("Z*"));
-    EXPECT_EQ(w->action(QStringLiteral("mnuCustA(1)"))->text(), QStringLiteral("9 Lives Press"));  // a digit files under A
+    EXPECT_EQ(w->action(QStringLiteral("mnuCustA(2)"))->text(), QStringLiteral("9 Lives Press"));  // a digit files under A
     EXPECT_TRUE(w->action(QStringLiteral("mnuCustZ(4)"))->isChecked());
 
     // Choosing kestrow moves the check and the mark and requeries the open customer windows.
@@ -163,23 +164,23 @@ TEST_P(MainMenuTest, CustomerMenuGroupsActiveCustomersByLetter) {
     ui::WindowRegistry::open(QStringLiteral("UserMaintenance"));
     int changes = 0;
     QObject::connect(&Session::instance(), &Session::currentCustomerChanged, w.get(), [&] { ++changes; });
-    w->action(QStringLiteral("mnuCustK(3)"))->trigger();
+    w->action(QStringLiteral("mnuCustK(1)"))->trigger();
     EXPECT_EQ(Session::instance().currentCustomer(), CustomerKey(QStringLiteral("KES"), QString(), QStringLiteral("D1")));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(letter(11)->text(), QStringLiteral("K*"));
     EXPECT_EQ(letter(26)->text(), QStringLiteral("Z"));
     int checked = 0;
-    for (const char* name : {"mnuCustA(1)", "mnuCustA(2)", "mnuCustK(3)", "mnuCustZ(4)"})
+    for (const char* name : {"mnuCustK(1)", "mnuCustA(2)", "mnuCustA(3)", "mnuCustZ(4)"})
         checked += w->action(QString::fromLatin1(name))->isChecked() ? 1 : 0;
     EXPECT_EQ(checked, 1);
-    EXPECT_TRUE(w->action(QStringLiteral("mnuCustK(3)"))->isChecked());
+    EXPECT_TRUE(w->action(QStringLiteral("mnuCustK(1)"))->isChecked());
     // The listed windows in their order (the user list first, the order list last), then the others.
     EXPECT_EQ(requeryLog(), (QStringList{"UserMaintenance", "OrderMaint", "SomeCustomerList"}));
 
     // The same customer again still requeries, and leaves the menu as it is.
-    w->action(QStringLiteral("mnuCustK(3)"))->trigger();
+    w->action(QStringLiteral("mnuCustK(1)"))->trigger();
     EXPECT_EQ(requeryLog().size(), 6);
-    EXPECT_TRUE(w->action(QStringLiteral("mnuCustK(3)"))->isChecked());
+    EXPECT_TRUE(w->action(QStringLiteral("mnuCustK(1)"))->isChecked());
     EXPECT_EQ(letter(11)->text(), QStringLiteral("K*"));
 }
 

@@ -40,12 +40,17 @@ void ShellTest::addUser(const QString& userId, const QString& name, const QStrin
     data::MainConnection().insert(QStringLiteral("Security"), row);
 }
 
+namespace {
+// Blank key parts are empty text, not Null.
+QString part(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+}  // namespace
+
 void ShellTest::addCustomer(const QString& id, const QString& division, const QString& department, const QString& name,
                             bool inactive) {
     data::MainConnection().insert(QStringLiteral("Customer Identification"),
                                   {{QStringLiteral("CustomerId"), id},
-                                   {QStringLiteral("Division"), division},
-                                   {QStringLiteral("Department"), department},
+                                   {QStringLiteral("Division"), part(division)},
+                                   {QStringLiteral("Department"), part(department)},
                                    {QStringLiteral("Name"), name},
                                    {QStringLiteral("Inactive"), inactive}});
 }
@@ -54,8 +59,8 @@ void ShellTest::setDefaultCustomer(const QString& userId, const QString& id, con
                                    const QString& department) {
     data::MainConnection().insert(QStringLiteral("UserDefaultCustomer"), {{QStringLiteral("UserId"), userId},
                                                                          {QStringLiteral("CustomerId"), id},
-                                                                         {QStringLiteral("Division"), division},
-                                                                         {QStringLiteral("Department"), department}});
+                                                                         {QStringLiteral("Division"), part(division)},
+                                                                         {QStringLiteral("Department"), part(department)}});
 }
 
 void ShellTest::signInAs(const QString& userId, const QString& password) {
