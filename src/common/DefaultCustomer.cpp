@@ -50,7 +50,7 @@ QUrl documentUrl(const QString& target, int* refusal) {
         return QUrl();
     };
     const QString text = target.trimmed();
-    const QUrl asUrl(text, QUrl::StrictMode);
+    const QUrl asUrl(text, QUrl::TolerantMode);
     const QString scheme = asUrl.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
         if (!asUrl.isValid() || asUrl.host().isEmpty()) return refuse(2);
