@@ -32,8 +32,9 @@ struct Db {
     QString schema;
 };
 
+std::map<Engine, std::unique_ptr<Db>> dbs;
+
 Db* openDb(Engine engine) {
-    static std::map<Engine, std::unique_ptr<Db>> dbs;
     auto& slot = dbs[engine];
     if (slot) return slot.get();
     auto db = std::make_unique<Db>();
@@ -67,6 +68,9 @@ Db* openDb(Engine engine) {
                        {QStringLiteral("ACME"), QStringLiteral("P%1").arg(i), QStringLiteral("Item number %1").arg(i),
                         QVariant::fromValue(Money::fromRaw(i * 125)), i % 100, QDate(2020, 1, 1).addDays(i % 1000)});
     tx.commit();
+    // Warm the allocator and the database's page cache, so the first measured run is not a
+    // cold one.
+    for (int i = 0; i < 2; ++i) benchmark::DoNotOptimize(db->conn->select(QStringLiteral("SELECT * FROM \"Bench Items\"")).count());
     slot = std::move(db);
     return slot.get();
 }
@@ -160,5 +164,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    dbs.clear();  // the connections close while the application still exists
     return 0;
 }

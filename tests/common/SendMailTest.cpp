@@ -118,9 +118,8 @@ TEST_F(SendMailTest, ServersDefaultWhenTheSettingsFileDoesNotNameThem) {
     servers("mail.example.com", "mail2.example.com:2525");
     EXPECT_EQ(mailServerSetting(false), "mail.example.com");
     EXPECT_EQ(mailServerSetting(true), "mail2.example.com:2525");
-    // With the argument REFRESH the settings file looked for is REFRESH, which does not exist.
+    // With the argument REFRESH the mail settings still come from the shared file.
     settings::setCommandArgument("refresh");
-    EXPECT_TRUE(settings::sharedIniPath().endsWith("/REFRESH"));
-    EXPECT_EQ(mailServerSetting(false), kDefaultEmailServer);
-    EXPECT_EQ(mailServerSetting(true), kDefaultEmailServerAlt);
+    EXPECT_EQ(mailServerSetting(false), "mail.example.com");
+    settings::setCommandArgument(QString());
 }

@@ -102,7 +102,7 @@ TEST_P(SchemaTest, UpgradeFromOlderLayoutGivesTheColumnsOfAFreshDatabase) {
 }
 
 // Schema::upgrade adds no index or unique key to a table that already exists.
-TEST_P(SchemaTest, DISABLED_UpgradeFromOlderLayoutGivesTheIndexesOfAFreshDatabase) {
+TEST_P(SchemaTest, UpgradeFromOlderLayoutGivesTheIndexesOfAFreshDatabase) {
     QMap<QString, TableShape> fresh, upgraded;
     compareWithUpgraded(fresh, upgraded);
     for (const Table* t : Schema::tables()) {

@@ -177,7 +177,13 @@ void Connection::close() {
 QVariant Connection::toStorage(const QVariant& value) const {
     if (!value.isValid() || value.isNull()) return QVariant();
     switch (value.typeId()) {
-        case QMetaType::QString: return rightTrimmed(value.toString());
+        case QMetaType::QString: {
+            // A text is never Null by accident: Qt's drivers bind a null QString as NULL, so
+            // an empty key part trimmed to a null string would break NOT NULL keys. Null is
+            // passed as a null QVariant.
+            const QString t = rightTrimmed(value.toString());
+            return t.isNull() ? QString(QLatin1String("")) : t;
+        }
         case QMetaType::Bool: return value.toBool() ? 1 : 0;
         case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
         case QMetaType::QDateTime: return dateTimeText(value.toDateTime());

@@ -17,7 +17,7 @@ QString columnList(const QStringList& cols) {
 }
 
 // Index statements common to both engines.
-QStringList indexStatements(const Table& t) {
+QStringList indexStatementsOf(const Table& t) {
     QStringList out;
     int n = 0;
     for (const QStringList& u : t.uniques)
@@ -80,7 +80,7 @@ public:
         if (!t.primaryKey.isEmpty() && !identityIsRowid(t))
             cols << QStringLiteral("PRIMARY KEY (%1)").arg(columnList(t.primaryKey));
         QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(q(t.name), cols.join(QStringLiteral(", ")))};
-        out << machinery(t) << indexStatements(t);
+        out << machinery(t) << indexStatementsOf(t);
         return out;
     }
 
@@ -209,7 +209,7 @@ public:
         for (const Column& c : t.columns) cols << columnDefinition(t, c);
         if (!t.primaryKey.isEmpty()) cols << QStringLiteral("PRIMARY KEY (%1)").arg(columnList(t.primaryKey));
         QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(q(t.name), cols.join(QStringLiteral(", ")))};
-        out << machinery(t) << indexStatements(t);
+        out << machinery(t) << indexStatementsOf(t);
         return out;
     }
 
@@ -322,6 +322,8 @@ QString Dialect::sizeCheck(const Column& c, const QString& lengthFunction) {
     if (c.type != ColType::Text || c.size <= 0) return QString();
     return QStringLiteral(" CHECK (%1(%2) <= %3)").arg(lengthFunction, q(c.name)).arg(c.size);
 }
+
+QStringList Dialect::indexStatements(const Table& table) { return indexStatementsOf(table); }
 
 const Dialect& Dialect::forEngine(Engine engine) {
     static const SqliteDialect sqlite;

@@ -36,6 +36,8 @@ public:
     virtual DbError translate(const QSqlError& error, const QString& statement) const = 0;
 
     static const Dialect& forEngine(Engine engine);
+    // The declared unique keys and indexes of a table (idempotent statements).
+    static QStringList indexStatements(const Table& table);
 
 protected:
     static QString defaultLiteral(const Column& column);

@@ -71,6 +71,7 @@ struct Recordset::Shared {
     const Table* table = nullptr;
     bool readOnly = true;
     bool open = false;
+    bool inMemory = false;  // changes stay in the rows; nothing is written anywhere
     QList<FieldInfo> fields;
     QHash<QString, int> byName;  // lower-cased name -> index
     std::deque<Row> rows;
@@ -502,6 +503,10 @@ const Table& writableTable(const Recordset::Shared& s) {
 void Recordset::update() {
     if (!s_ || c_->mode == EditMode::None) return;
     Shared& s = *s_;
+    if (s.inMemory) {
+        updateInMemory();
+        return;
+    }
     const Table& t = writableTable(s);
     Connection& c = *s.connection;
     const Dialect& dialect = c.dialect();
@@ -641,6 +646,14 @@ void Recordset::remove() {
     }
     cancelUpdate();
     Shared& s = *s_;
+    if (s.inMemory) {
+        const int pos = position();
+        s.rows[static_cast<size_t>(c_->row)].deleted = true;
+        ++s.deletedCount;
+        ++s.generation;
+        setPosition(pos);
+        return;
+    }
     const Table& t = writableTable(s);
     Row& row = s.rows[static_cast<size_t>(c_->row)];
     QStringList where;
@@ -683,6 +696,41 @@ Recordset Recordset::detached(const QList<FieldInfo>& fields) {
     r.s_->open = true;
     r.c_->row = kEof;
     return r;
+}
+
+Recordset Recordset::inMemory(const QList<FieldInfo>& fields) {
+    Recordset r = detached(fields);
+    r.s_->readOnly = false;
+    r.s_->inMemory = true;
+    return r;
+}
+
+bool Recordset::isInMemory() const { return s_ && s_->inMemory; }
+
+void Recordset::updateInMemory() {
+    Shared& s = *s_;
+    if (c_->mode == EditMode::Add) {
+        Row row;
+        row.values = c_->edit;
+        s.rows.push_back(std::move(row));
+        ++s.generation;
+        c_->row = static_cast<int>(s.rows.size()) - 1;
+    } else {
+        s.rows[static_cast<size_t>(c_->row)].values = c_->edit;
+    }
+    c_->mode = EditMode::None;
+    c_->edit.clear();
+    c_->changed.clear();
+}
+
+void Recordset::clearRows() {
+    if (!s_) return;
+    cancelUpdate();
+    s_->rows.clear();
+    s_->deletedCount = 0;
+    ++s_->generation;
+    c_->visibleGeneration = ~0ull;
+    c_->row = kEof;
 }
 
 void Recordset::appendRow(const QVariantList& values) {

@@ -109,8 +109,14 @@ public:
     // A detached recordset built by the code (procedure results, working copies): it has
     // fields and rows but no table to write to.
     static Recordset detached(const QList<FieldInfo>& fields);
+    // A detached recordset that accepts changes, new rows and deletes in memory only (the
+    // working copies of editors and grids); it has no table to write to.
+    static Recordset inMemory(const QList<FieldInfo>& fields);
+    bool isInMemory() const;
     // Appends a row to a detached recordset.
     void appendRow(const QVariantList& values);
+    // Removes every row of a detached recordset.
+    void clearRows();
 
     // Internals, shared with the data layer's own code.
     struct Shared;
@@ -120,6 +126,7 @@ private:
     std::shared_ptr<Shared> s_;
     std::shared_ptr<Cursor> c_;
     void requireRow() const;
+    void updateInMemory();
 };
 
 }  // namespace data

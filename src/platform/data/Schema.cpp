@@ -91,7 +91,7 @@ void Schema::upgrade(Connection& connection) {
             for (const QString& c : dialect.existingColumns(connection, t->name)) cols.insert(c.toLower());
             for (const Column& c : t->columns)
                 if (!cols.contains(c.name.toLower())) batch << dialect.addColumn(*t, c);
-            batch << dialect.machinery(*t);
+            batch << dialect.machinery(*t) << Dialect::indexStatements(*t);
             flush();
         } catch (const DbError& e) {
             throw DbError(ErrorKind::Schema,

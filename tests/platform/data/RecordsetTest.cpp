@@ -290,6 +290,10 @@ TEST_P(RecordsetTest, TextKeysDatesMoneyAndYesNoAreStoredAsTheRulesSay) {
     b2.requery();
     EXPECT_EQ(b2.value(QStringLiteral("Price")).value<Money>(), Money::fromRaw(5));
     EXPECT_EQ(b2.value(QStringLiteral("Added")).toDate(), QDate(1999, 12, 31));
+    // An empty key part is text, not Null, even as a null QString; Null is a null QVariant.
+    c.insert(QStringLiteral("FixtureNotes"), {{QStringLiteral("CustomerId"), QString()}, {QStringLiteral("NoteNo"), 1},
+                                             {QStringLiteral("Note"), QVariant()}});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"FixtureNotes\" WHERE \"CustomerId\" = ? AND \"Note\" IS NULL"), {""}).toInt(), 1);
     // The date binds as a date in comparisons.
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Fixture Items\" WHERE \"Added\" < ?"), {QDate(2000, 1, 1)}).toInt(), 1);
 }

@@ -1,0 +1,112 @@
+// A grid of 100,000 rows over a data control: time to open and first paint, and to open,
+// scroll to the last row and paint, against a plain QSqlQueryModel in a QTableView on the
+// same query. The data control fetches once; scrolling reads the rows already in memory.
+//   build/bench/bench_grid_open
+
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Transaction.h"
+
+#include <QApplication>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace data;
+
+namespace {
+
+constexpr int kRows = 100000;
+const QString kQuery = QStringLiteral(
+    "SELECT \"OrderId\", \"CustomerId\", \"ShName1\", \"ShCity\", \"OrderTotal\", \"DueDte\" FROM \"Bench Orders\" "
+    "ORDER BY \"OrderId\"");
+
+TableDeclaration benchOrders({QStringLiteral("Bench Orders"),
+                              {identity(QStringLiteral("OrderId")), text(QStringLiteral("CustomerId"), 7),
+                               text(QStringLiteral("ShName1"), 64), text(QStringLiteral("ShCity"), 40),
+                               money(QStringLiteral("OrderTotal")), date(QStringLiteral("DueDte"))},
+                              {QStringLiteral("OrderId")}});
+
+Connection& db() {
+    static QTemporaryDir dir;
+    static std::unique_ptr<Connection> conn;
+    if (conn) return *conn;
+    ConnectionSpec spec;
+    spec.engine = Engine::SQLite;
+    spec.database = dir.filePath(QStringLiteral("bench.db"));
+    conn = std::make_unique<Connection>(spec);
+    conn->open();
+    Schema::upgrade(*conn);
+    Transaction t(*conn);
+    for (int i = 0; i < kRows; ++i)
+        conn->exec(QStringLiteral("INSERT INTO \"Bench Orders\" (\"CustomerId\", \"ShName1\", \"ShCity\", \"OrderTotal\", \"DueDte\") "
+                                  "VALUES (?, ?, ?, ?, ?)"),
+                   {QStringLiteral("C1"), QStringLiteral("Ship to name %1").arg(i), QStringLiteral("City %1").arg(i % 500),
+                    12.5 + i % 100, QDate(2004, 1, 1).addDays(i % 365)});
+    t.commit();
+    return *conn;
+}
+
+void addColumns(controls::DataGrid& g) {
+    g.addColumn(QStringLiteral("Order"), QStringLiteral("OrderId"));
+    g.addColumn(QStringLiteral("Customer"), QStringLiteral("CustomerId"));
+    g.addColumn(QStringLiteral("Ship To"), QStringLiteral("ShName1"));
+    g.addColumn(QStringLiteral("City"), QStringLiteral("ShCity"));
+    g.addColumn(QStringLiteral("Total"), QStringLiteral("OrderTotal"), QStringLiteral("#,##0.00"));
+    g.addColumn(QStringLiteral("Due"), QStringLiteral("DueDte"), QStringLiteral("MM/DD/YYYY"));
+}
+
+void DataGridOpen(benchmark::State& state, bool scrollToEnd) {
+    Connection& c = db();
+    int fetches = 0;
+    for (auto _ : state) {
+        controls::DataControl dc;
+        dc.setSourceConnection(&c);
+        dc.setRecordSource(kQuery);
+        controls::DataGrid grid;
+        grid.resize(1000, 600);
+        addColumns(grid);
+        grid.setDataControl(&dc);
+        dc.refresh();
+        if (scrollToEnd) grid.scrollToBottom();
+        benchmark::DoNotOptimize(grid.grab());
+        fetches = dc.fetchCount();
+    }
+    state.counters["rows"] = kRows;
+    state.counters["fetches"] = fetches;
+}
+
+void PlainModelOpen(benchmark::State& state, bool scrollToEnd) {
+    Connection& c = db();
+    for (auto _ : state) {
+        QSqlQueryModel model;
+        QTableView view;
+        view.resize(1000, 600);
+        model.setQuery(kQuery, c.database());
+        view.setModel(&model);
+        if (scrollToEnd) {
+            while (model.canFetchMore()) model.fetchMore();
+            view.scrollToBottom();
+        }
+        benchmark::DoNotOptimize(view.grab());
+    }
+    state.counters["rows"] = kRows;
+}
+
+BENCHMARK_CAPTURE(DataGridOpen, FirstPaint, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainModelOpen, FirstPaint, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DataGridOpen, ScrollToEnd, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainModelOpen, ScrollToEnd, true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

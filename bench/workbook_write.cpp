@@ -1,0 +1,81 @@
+// 100,000 rows of six typed cells to a workbook: our writer against libxlsxwriter writing
+// the same cells directly.
+
+#include "platform/types/Money.h"
+#include "platform/workbook/Workbook.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+void BM_WorkbookWriter(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ours.xlsx"));
+    for (auto _ : state) {
+        workbook::Workbook wb(path);
+        auto& s = wb.addSheet(QStringLiteral("Lines"));
+        s.writeTitle(0, QStringLiteral("Lines"), workbook::Format().withBold().withFont(QStringLiteral("Arial"), 18));
+        s.setColumnFormat(1, workbook::Format().withNumberFormat(workbook::kTextFormat));
+        for (int r = 0; r < kRows; ++r) {
+            s.write(r + 2, 0, r);
+            s.write(r + 2, 1, QStringLiteral("%1").arg(r % 1000, 5, 10, QLatin1Char('0')));
+            s.write(r + 2, 2, QStringLiteral("Product number %1").arg(r % 97));
+            s.write(r + 2, 3, QVariant::fromValue(Money::fromRaw(12345 + r)));
+            s.write(r + 2, 4, QDate(2024, 1, 1).addDays(r % 300));
+            s.write(r + 2, 5, (r % 13) * 1.5);
+        }
+        for (int c = 1; c < 6; ++c) s.autofitColumn(c);
+        wb.save();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_WorkbookWriter)->Unit(benchmark::kMillisecond);
+
+// The same cells written straight through libxlsxwriter (formats made once, no buffering).
+void BM_PlainLibxlsxwriter(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("plain.xlsx")).toUtf8();
+    for (auto _ : state) {
+        lxw_workbook* wb = workbook_new(path.constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Lines");
+        lxw_format* title = workbook_add_format(wb);
+        format_set_bold(title);
+        format_set_font_name(title, "Arial");
+        format_set_font_size(title, 18);
+        lxw_format* text = workbook_add_format(wb);
+        format_set_num_format(text, "@");
+        lxw_format* money = workbook_add_format(wb);
+        format_set_num_format(money, "$#,##0.00");
+        lxw_format* date = workbook_add_format(wb);
+        format_set_num_format(date, "m/d/yyyy");
+        worksheet_write_string(ws, 0, 0, "Lines", title);
+        const QDate base(1899, 12, 30);
+        for (int r = 0; r < kRows; ++r) {
+            worksheet_write_number(ws, r + 2, 0, r, nullptr);
+            worksheet_write_string(ws, r + 2, 1, QStringLiteral("%1").arg(r % 1000, 5, 10, QLatin1Char('0')).toUtf8().constData(), text);
+            worksheet_write_string(ws, r + 2, 2, QStringLiteral("Product number %1").arg(r % 97).toUtf8().constData(), nullptr);
+            worksheet_write_number(ws, r + 2, 3, Money::fromRaw(12345 + r).toDouble(), money);
+            worksheet_write_number(ws, r + 2, 4, double(base.daysTo(QDate(2024, 1, 1).addDays(r % 300))), date);
+            worksheet_write_number(ws, r + 2, 5, (r % 13) * 1.5, nullptr);
+        }
+        workbook_close(wb);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_PlainLibxlsxwriter)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

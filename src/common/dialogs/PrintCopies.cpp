@@ -1,0 +1,138 @@
+#include "common/dialogs/PrintCopies.h"
+
+#include "common/dialogs/DialogSupport.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace {
+
+const QString kSource = QStringLiteral("PrintCopies");
+
+ui::WindowRegistration registration({QStringLiteral("PrintCopies"), ui::WindowKind::Dialog,
+                                     [] { return new PrintCopies; }});
+
+// A whole-number field of 1 to 99999.
+QLineEdit* numberField(QWidget* parent, const char* name, const QString& text) {
+    auto* field = new QLineEdit(text, parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setValidator(new QIntValidator(1, 99999, field));
+    field->setMaxLength(5);
+    return field;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, QWidget* buddy) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setBuddy(buddy);
+    return l;
+}
+
+// The number in a page field: 0 when it is empty.
+int pageNumber(const QLineEdit* field) {
+    const QString text = field->text().trimmed();
+    return text.isEmpty() ? 0 : text.toInt();
+}
+
+}  // namespace
+
+PrintCopiesState& printCopiesState() {
+    static PrintCopiesState state;
+    return state;
+}
+
+PrintCopies::PrintCopies(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("PrintCopies"));
+    setWindowTitle(QStringLiteral("Print"));
+
+    txtCopies_ = numberField(this, "txtCopies", QStringLiteral("1"));
+    auto* copiesRow = new QHBoxLayout;
+    copiesRow->addWidget(label(this, "lblCopies", QStringLiteral("Copies:"), txtCopies_));
+    copiesRow->addWidget(txtCopies_);
+
+    auto* frame = new QGroupBox(QStringLiteral("Print Range"), this);
+    frame->setObjectName(QStringLiteral("fraPrintRange"));
+    optAllPages_ = new QRadioButton(QStringLiteral("All"), frame);
+    optAllPages_->setObjectName(QStringLiteral("optAllPages"));
+    optAllPages_->setChecked(true);
+    optPages_ = new QRadioButton(QStringLiteral("Pages"), frame);
+    optPages_->setObjectName(QStringLiteral("optPages"));
+    txtFrom_ = numberField(frame, "txtFrom", QStringLiteral("1"));
+    txtTo_ = numberField(frame, "txtTo", QString());
+    auto* range = new QGridLayout(frame);
+    range->addWidget(optAllPages_, 0, 0, 1, 5);
+    range->addWidget(optPages_, 1, 0);
+    range->addWidget(label(frame, "lblFrom", QStringLiteral("From:"), txtFrom_), 1, 1);
+    range->addWidget(txtFrom_, 1, 2);
+    range->addWidget(label(frame, "lblTo", QStringLiteral("To:"), txtTo_), 1, 3);
+    range->addWidget(txtTo_, 1, 4);
+
+    chkCollateCopies_ = new QCheckBox(QStringLiteral("Collate Copies"), this);
+    chkCollateCopies_->setObjectName(QStringLiteral("chkCollateCopies"));
+    chkCollateCopies_->setChecked(true);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(copiesRow);
+    layout->addWidget(frame);
+    layout->addWidget(chkCollateCopies_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Connected after the starting values, so that only the user's changes select Pages.
+    connect(txtFrom_, &QLineEdit::textChanged, this, [this] {
+        dialogs::handler(kSource, QStringLiteral("Sub txtFrom_Change"), [this] { txtPages_Change(); });
+    });
+    connect(txtTo_, &QLineEdit::textChanged, this, [this] {
+        dialogs::handler(kSource, QStringLiteral("Sub txtTo_Change"), [this] { txtPages_Change(); });
+    });
+    connect(ok, &QPushButton::clicked, this,
+            [this] { dialogs::handler(kSource, QStringLiteral("Sub cmdOK_Click"), [this] { cmdOK_Click(); }); });
+    connect(cancel, &QPushButton::clicked, this,
+            [this] { dialogs::handler(kSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
+
+    dialogs::centreOnScreen(this);
+}
+
+void PrintCopies::txtPages_Change() { optPages_->setChecked(true); }
+
+void PrintCopies::cmdOK_Click() {
+    // Nothing is handed back unless the number of copies can be read: the shared values
+    // stay as they were and the dialog stays open.
+    if (!txtCopies_->hasAcceptableInput())
+        throw std::runtime_error("Type mismatch: the number of copies must be a whole number from 1 to 99999");
+    PrintCopiesState& s = printCopiesState();
+    s.PrintCopyCount = txtCopies_->text().toInt();
+    s.PrintPagesOnly = optPages_->isChecked();
+    s.PrintFromPage = pageNumber(txtFrom_);
+    s.PrintToPage = pageNumber(txtTo_);
+    s.PrintCollate = chkCollateCopies_->isChecked();
+    s.PrintCopiesCancelled = false;
+    accept();
+}
+
+void PrintCopies::cmdCancel_Click() { reject(); }
+
+void PrintCopies::reject() {
+    printCopiesState().PrintCopiesCancelled = true;
+    QDialog::reject();
+}

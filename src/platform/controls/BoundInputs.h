@@ -1,0 +1,171 @@
+#pragma once
+// Inputs bound by field name to a data control: each shows the field of the current row
+// and hands what the user entered back to it when the user leaves the input (or presses
+// Enter), and whenever the data control collects its inputs (DataControl::commitInputs,
+// which SaveEditRecord calls first). An input that was not changed writes nothing.
+//
+//   auto* t = new TextInput(dialog);   t->setObjectName("TxtCode");   t->bind(TData1, "Code");
+
+#include "platform/controls/DataControl.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace controls {
+
+// What every bound input shares: its data control and field.
+class FieldBinding : public BoundInput {
+public:
+    DataControl* dataSource() const { return dc_; }
+    QString dataField() const { return field_; }
+    QString boundField() const override { return field_; }
+    // The field's metadata (a text field of no size when unbound or unknown).
+    data::FieldInfo fieldInfo() const;
+
+protected:
+    void attach(QWidget* self, DataControl* dc, const QString& field);
+    QVariant fieldValue() const;
+    // Writes a value unless the field already holds it.
+    void write(const QVariant& value);
+    bool loading_ = false;
+
+private:
+    QPointer<DataControl> dc_;
+    QString field_;
+};
+
+// Text input; limited to the field's width unless a maximum length is set.
+class TextInput : public QLineEdit, public FieldBinding {
+    Q_OBJECT
+public:
+    explicit TextInput(QWidget* parent = nullptr);
+    void bind(DataControl* dc, const QString& field);
+    void loadFromField() override;
+    void commitToField() override;
+
+signals:
+    // The user left the input (after its text went to the field).
+    void lostFocus();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool explicitMax_ = false;
+    friend class MaskInput;
+};
+
+// Number input: display format while browsing, edit format while typing, '.' as decimal
+// point and ',' as thousands separator, with a minimum and maximum. Blank is Null.
+class NumberInput : public QLineEdit, public FieldBinding {
+    Q_OBJECT
+public:
+    explicit NumberInput(QWidget* parent = nullptr);
+    void bind(DataControl* dc, const QString& field);
+    void setDisplayFormat(const QString& format);
+    void setEditFormat(const QString& format);
+    void setRange(double minimum, double maximum);
+    // The number shown; Null when blank.
+    QVariant value() const;
+    void setValue(const QVariant& value);
+    void loadFromField() override;
+    void commitToField() override;
+
+signals:
+    void lostFocus();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void show(const QVariant& v, bool editing);
+    QString displayFormat_ = QStringLiteral("#,##0.##########");
+    QString editFormat_ = QStringLiteral("0.##########");
+    double min_ = -1e15, max_ = 1e15;
+};
+
+// Masked text input ("(999) 999-9999", ...); maskedText() is the text with its placeholders.
+class MaskInput : public TextInput {
+    Q_OBJECT
+public:
+    explicit MaskInput(QWidget* parent = nullptr);
+    void setMask(const QString& mask);
+    QString maskedText() const { return displayText(); }
+};
+
+// Masked date input: "__/__/____" when empty, month first; its value is a date or Null.
+class DateInput : public QLineEdit, public FieldBinding {
+    Q_OBJECT
+public:
+    explicit DateInput(QWidget* parent = nullptr);
+    void bind(DataControl* dc, const QString& field);
+    // The text as shown, "__/__/____" when empty.
+    QString maskedText() const { return displayText(); }
+    // The date typed, or Null when empty or not a whole date.
+    QVariant value() const;
+    void setValue(const QVariant& value);
+    // False when something was typed that is not a date.
+    bool hasValidDate() const;
+    void loadFromField() override;
+    void commitToField() override;
+
+signals:
+    void lostFocus();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+// Check box; Null shows the grey third state, which the user cannot choose.
+class CheckInput : public QCheckBox, public FieldBinding {
+    Q_OBJECT
+public:
+    explicit CheckInput(QWidget* parent = nullptr);
+    void bind(DataControl* dc, const QString& field);
+    // 0 unchecked, 1 checked, 2 grey.
+    int checkValue() const;
+    void loadFromField() override;
+    void commitToField() override;
+
+protected:
+    void nextCheckState() override;
+};
+
+// Calendar bound to a date field.
+class CalendarInput : public QCalendarWidget, public FieldBinding {
+    Q_OBJECT
+public:
+    explicit CalendarInput(QWidget* parent = nullptr);
+    void bind(DataControl* dc, const QString& field);
+    void loadFromField() override;
+    void commitToField() override;
+};
+
+// Date picker (a date box with a drop-down calendar) bound to a date field; Null shows blank.
+class DatePicker : public QDateEdit, public FieldBinding {
+    Q_OBJECT
+public:
+    explicit DatePicker(QWidget* parent = nullptr);
+    void bind(DataControl* dc, const QString& field);
+    QVariant value() const;
+    void setValue(const QVariant& value);
+    void loadFromField() override;
+    void commitToField() override;
+};
+
+// Label showing a field.
+class BoundLabel : public QLabel, public FieldBinding {
+    Q_OBJECT
+public:
+    explicit BoundLabel(QWidget* parent = nullptr);
+    void bind(DataControl* dc, const QString& field);
+    void loadFromField() override;
+    void commitToField() override {}
+};
+
+}  // namespace controls

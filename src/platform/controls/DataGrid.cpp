@@ -1,0 +1,269 @@
+#include "platform/controls/DataGrid.h"
+
+#include "platform/controls/DataControl.h"
+#include "platform/controls/FieldText.h"
+#include "platform/data/DbError.h"
+#include "platform/types/DateText.h"
+#include "platform/types/Money.h"
+#include "platform/types/Values.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMouseEvent>
+
+namespace controls {
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setDataControl(DataControl* control) {
+    if (dc_) disconnect(dc_, nullptr, this, nullptr);
+    dc_ = control;
+    if (dc_) {
+        connect(dc_, &DataControl::recordsetChangeComplete, this, &GridModel::reset);
+        connect(dc_, &DataControl::filterEntryChanged, this, &GridModel::reset);
+        connect(dc_, &DataControl::fieldChangeComplete, this, [this] {
+            const int row = dc_->position();
+            if (row >= 0) emit dataChanged(index(row + headRows(), 0), index(row + headRows(), columnCount() - 1));
+        });
+    }
+    reset();
+}
+
+int GridModel::headRows() const { return dc_ && dc_->isFilterEntry() ? 1 : 0; }
+
+void GridModel::reset() {
+    beginResetModel();
+    resolveColumns();
+    endResetModel();
+}
+
+void GridModel::resolveColumns() {
+    for (Column& c : columns_) c.index = dc_ && dc_->isOpen() ? dc_->recordset().fieldIndex(c.field) : -1;
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !dc_ || !dc_->isOpen()) return headRows();
+    return dc_->rowCount() + headRows();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_.size(); }
+
+QString GridModel::formatValue(const QVariant& value, const QString& format) {
+    if (!value.isValid() || value.isNull()) return QString();
+    if (format.isEmpty()) return valueText(value);
+    if (format.contains(QLatin1Char('#')) || format.contains(QLatin1Char('0'))) {
+        double d = 0;
+        if (value.canConvert<Money>() && value.userType() == qMetaTypeId<Money>())
+            d = value.value<Money>().toDouble();
+        else
+            d = value.toDouble();
+        return formatNumber(d, format);
+    }
+    if (format.compare(QLatin1String("MM/DD/YYYY"), Qt::CaseInsensitive) == 0) {
+        if (value.typeId() == QMetaType::QDate) return datetext::mdy(value.toDate());
+        if (value.typeId() == QMetaType::QDateTime) return datetext::mdy(value.toDateTime().date());
+    }
+    return valueText(value);
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!dc_ || !index.isValid() || index.column() >= columns_.size()) return QVariant();
+    const Column& c = columns_.at(index.column());
+    const int head = headRows();
+    if (index.row() < head) {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) return dc_->filterCriterion(c.field);
+        if (role == Qt::BackgroundRole) return QApplication::palette().alternateBase();
+        return QVariant();
+    }
+    if (c.index < 0) return QVariant();
+    const QVariant v = dc_->recordset().valueAt(index.row() - head, c.index);
+    if (c.picture) {
+        if (role == Qt::DecorationRole) return c.pictures.value(valueText(v));
+        if (role == Qt::ToolTipRole) return valueText(v);
+        return QVariant();
+    }
+    if (role == Qt::DisplayRole) return formatValue(v, c.format);
+    if (role == Qt::EditRole) return valueText(v);
+    return QVariant();
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return QVariant();
+    if (orientation == Qt::Horizontal) return section < columns_.size() ? columns_.at(section).caption : QVariant();
+    return section < headRows() ? QStringLiteral("?") : QVariant(section - headRows() + 1);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!dc_ || !index.isValid() || index.column() >= columns_.size()) return f;
+    const Column& c = columns_.at(index.column());
+    if (index.row() < headRows()) return (f | Qt::ItemIsEditable) & ~Qt::ItemIsSelectable;
+    if (allowUpdate_ && !c.picture && c.index >= 0 && !dc_->recordset().field(c.index).readOnly &&
+        !dc_->recordset().isReadOnly())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!dc_ || role != Qt::EditRole || !index.isValid()) return false;
+    const Column& c = columns_.at(index.column());
+    if (index.row() < headRows()) {
+        dc_->setFilterCriterion(c.field, value.toString());
+        emit dataChanged(index, index);
+        return true;
+    }
+    if (!(flags(index) & Qt::ItemIsEditable)) return false;
+    dc_->setPosition(index.row() - headRows());
+    try {
+        dc_->setValue(c.field, valueFromText(value.toString(), dc_->recordset().field(c.index)));
+    } catch (const data::DbError& e) {
+        dc_->reportError({e.number(), e.description(), c.field, QStringLiteral("DataGrid")});
+        return false;
+    }
+    return true;
+}
+
+// --- the view -----------------------------------------------------------------------------
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+    setModel(model_);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    updateTriggers();
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (syncing_ || !dataControl() || !current.isValid()) return;
+        const int row = current.row() - model_->headRows();
+        if (row >= 0 && row != dataControl()->position()) {
+            syncing_ = true;
+            dataControl()->setPosition(row);
+            syncing_ = false;
+        }
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::followDataControl);
+}
+
+void DataGrid::setDataControl(DataControl* control) {
+    if (DataControl* old = dataControl()) disconnect(old, nullptr, this, nullptr);
+    model_->setDataControl(control);
+    if (control) {
+        connect(control, &DataControl::moveComplete, this, &DataGrid::followDataControl);
+        connect(control, &DataControl::filterEntryChanged, this, &DataGrid::updateTriggers);
+    }
+}
+
+int DataGrid::addColumn(const QString& caption, const QString& field, const QString& format) {
+    GridModel::Column c;
+    c.caption = caption;
+    c.field = field;
+    c.format = format;
+    model_->columns().append(c);
+    model_->reset();
+    return model_->columns().size() - 1;
+}
+
+int DataGrid::addPictureColumn(const QString& field, const QString& caption) {
+    GridModel::Column c;
+    c.caption = caption;
+    c.field = field;
+    c.picture = true;
+    model_->columns().append(c);
+    model_->reset();
+    const int col = model_->columns().size() - 1;
+    horizontalHeader()->resizeSection(col, 24);
+    return col;
+}
+
+void DataGrid::setPictureTranslation(const QString& field, const QVariant& value, const QPixmap& picture) {
+    for (GridModel::Column& c : model_->columns())
+        if (c.picture && c.field.compare(field, Qt::CaseInsensitive) == 0) c.pictures.insert(valueText(value), picture);
+    viewport()->update();
+}
+
+void DataGrid::clearColumns() {
+    model_->columns().clear();
+    model_->reset();
+}
+
+int DataGrid::columnOf(const QString& field) const {
+    const auto& cols = model_->columns();
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols.at(i).field.compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+void DataGrid::setAllowUpdate(bool allow) {
+    model_->setAllowUpdate(allow);
+    updateTriggers();
+}
+
+void DataGrid::setMarqueeStyle(int style) {
+    marquee_ = style;
+    setSelectionBehavior(style == 6 ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    updateTriggers();
+}
+
+void DataGrid::setMultiSelect(bool multi) {
+    setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QList<int> DataGrid::selectedPositions() const {
+    QList<int> out;
+    const int head = model_->headRows();
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    for (const QModelIndex& i : rows)
+        if (i.row() >= head) out << i.row() - head;
+    if (out.isEmpty()) {
+        // Cell selection (marquee 6): the rows of the selected cells.
+        for (const QModelIndex& i : selectionModel()->selectedIndexes())
+            if (i.row() >= head && !out.contains(i.row() - head)) out << i.row() - head;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void DataGrid::commitPendingInput() {
+    QWidget* editor = QApplication::focusWidget();
+    if (editor && editor != this && isAncestorOf(editor) && state() == QAbstractItemView::EditingState) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    if (DataControl* dc = dataControl()) dc->applyFilter();
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    if (state() != QAbstractItemView::EditingState) emit dblClick();
+}
+
+void DataGrid::followDataControl() {
+    DataControl* dc = dataControl();
+    if (!dc || syncing_) return;
+    const int row = dc->position();
+    if (row < 0) return;
+    const int viewRow = row + model_->headRows();
+    if (currentIndex().row() == viewRow) return;
+    syncing_ = true;
+    const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    const QModelIndex idx = model_->index(viewRow, std::max(0, col));
+    if (idx.isValid()) {
+        selectionModel()->setCurrentIndex(idx, marquee_ == 6 ? QItemSelectionModel::ClearAndSelect
+                                                             : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(idx);
+    }
+    syncing_ = false;
+}
+
+void DataGrid::updateTriggers() {
+    const bool typing = model_->allowUpdate() || (dataControl() && dataControl()->isFilterEntry());
+    setEditTriggers(typing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                           : QAbstractItemView::NoEditTriggers);
+}
+
+}  // namespace controls

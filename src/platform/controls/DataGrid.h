@@ -1,0 +1,106 @@
+#pragma once
+// The grid over a data control (bound to a database recordset, or to an array-backed
+// control's row array): columns by field with captions and formats, picture columns
+// chosen by value, several selected rows, in-cell editing where the window allows it,
+// filter entry (a criteria row at the top while the data control's filter bar is on), and
+// keyboard navigation. The current row follows the data control's and the other way round.
+// Cells are read from the recordset already in memory: the grid never fetches.
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QTableView>
+
+namespace controls {
+
+class DataControl;
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Column {
+        QString caption;
+        QString field;
+        QString format;  // "MM/DD/YYYY", "#,##0.00", "0", ... or empty
+        bool picture = false;
+        QHash<QString, QPixmap> pictures;  // value text -> picture
+        int index = -1;                    // field index in the recordset
+    };
+
+    explicit GridModel(QObject* parent = nullptr);
+    void setDataControl(DataControl* control);
+    DataControl* dataControl() const { return dc_; }
+    QList<Column>& columns() { return columns_; }
+    void setAllowUpdate(bool allow) { allowUpdate_ = allow; }
+    bool allowUpdate() const { return allowUpdate_; }
+    // Rows before the data rows (1 during filter entry: the criteria row).
+    int headRows() const;
+    void reset();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // The text a value shows under a column format.
+    static QString formatValue(const QVariant& value, const QString& format);
+
+private:
+    void resolveColumns();
+    QPointer<DataControl> dc_;
+    QList<Column> columns_;
+    bool allowUpdate_ = false;
+};
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setDataControl(DataControl* control);
+    DataControl* dataControl() const { return model_->dataControl(); }
+    // Adds a column showing a field; returns its index.
+    int addColumn(const QString& caption, const QString& field, const QString& format = QString());
+    // A picture column: the picture shown is chosen by the field's value.
+    int addPictureColumn(const QString& field, const QString& caption = QString());
+    void setPictureTranslation(const QString& field, const QVariant& value, const QPixmap& picture);
+    void clearColumns();
+    int columnOf(const QString& field) const;
+
+    void setCaption(const QString& caption) { caption_ = caption; }
+    QString caption() const { return caption_; }
+
+    // Whether cells accept typing (written to the data control's current row).
+    void setAllowUpdate(bool allow);
+    bool allowUpdate() const { return model_->allowUpdate(); }
+    // 3: the whole current row highlighted; 6: a floating editor on the current cell.
+    void setMarqueeStyle(int style);
+    int marqueeStyle() const { return marquee_; }
+    // Several rows may be selected at once.
+    void setMultiSelect(bool multi);
+    // Positions (0-based, in the data control's rows) of the selected rows, in order.
+    QList<int> selectedPositions() const;
+    // Completes the pending cell input (the criteria row included).
+    void commitPendingInput();
+
+    GridModel* gridModel() const { return model_; }
+
+signals:
+    void dblClick();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void followDataControl();
+    void updateTriggers();
+    GridModel* model_;
+    QString caption_;
+    int marquee_ = 3;
+    bool syncing_ = false;
+};
+
+}  // namespace controls

@@ -1,0 +1,122 @@
+#include "platform/controls/DataList.h"
+
+#include "platform/data/Connections.h"
+#include "platform/types/Values.h"
+
+#include <QFocusEvent>
+
+namespace controls {
+
+FieldListModel::FieldListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void FieldListModel::setRowSource(DataControl* control, const QString& listField, const QString& boundColumn) {
+    if (dc_) disconnect(dc_, nullptr, this, nullptr);
+    dc_ = control;
+    listField_ = listField;
+    boundColumn_ = boundColumn.isEmpty() ? listField : boundColumn;
+    if (dc_) connect(dc_, &DataControl::recordsetChangeComplete, this, &FieldListModel::reset);
+    reset();
+}
+
+void FieldListModel::reset() {
+    beginResetModel();
+    listIndex_ = dc_ && dc_->isOpen() ? dc_->recordset().fieldIndex(listField_) : -1;
+    boundIndex_ = dc_ && dc_->isOpen() ? dc_->recordset().fieldIndex(boundColumn_) : -1;
+    endResetModel();
+}
+
+int FieldListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !dc_ || !dc_->isOpen() ? 0 : dc_->rowCount();
+}
+
+QVariant FieldListModel::data(const QModelIndex& index, int role) const {
+    if (!dc_ || !index.isValid() || listIndex_ < 0) return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return trimBlanks(valueText(dc_->recordset().valueAt(index.row(), listIndex_)));
+    if (role == Qt::UserRole) return boundValue(index.row());
+    return QVariant();
+}
+
+QVariant FieldListModel::boundValue(int row) const {
+    if (!dc_ || boundIndex_ < 0 || row < 0 || row >= rowCount()) return QVariant();
+    return dc_->recordset().valueAt(row, boundIndex_);
+}
+
+int FieldListModel::rowOf(const QVariant& value) const {
+    const QString wanted = trimBlanks(valueText(value));
+    for (int r = 0; r < rowCount(); ++r)
+        if (trimBlanks(valueText(boundValue(r))).compare(wanted, Qt::CaseInsensitive) == 0) return r;
+    return -1;
+}
+
+DataList::DataList(QWidget* parent) : QListView(parent), model_(new FieldListModel(this)) {
+    setModel(model_);
+    setUniformItemSizes(true);
+}
+
+void DataList::setRowSource(DataControl* control, const QString& listField, const QString& boundColumn) {
+    model_->setRowSource(control, listField, boundColumn);
+}
+
+QVariant DataList::boundText() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? model_->boundValue(i.row()) : NullValue();
+}
+
+bool DataList::setBoundText(const QVariant& value) {
+    const int r = model_->rowOf(value);
+    setCurrentIndex(r >= 0 ? model_->index(r) : QModelIndex());
+    return r >= 0;
+}
+
+DataCombo::DataCombo(QWidget* parent) : QComboBox(parent), model_(new FieldListModel(this)) {
+    setModel(model_);
+    connect(this, &QComboBox::activated, this, [this] { commitToField(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { loadFromField(); });
+}
+
+void DataCombo::setRowSource(DataControl* control, const QString& listField, const QString& boundColumn) {
+    model_->setRowSource(control, listField, boundColumn);
+}
+
+void DataCombo::bind(DataControl* dc, const QString& field) { attach(this, dc, field); }
+
+QVariant DataCombo::boundText() const {
+    const int r = currentIndex();
+    if (r >= 0 && (!isEditable() || currentText() == itemText(r))) return model_->boundValue(r);
+    if (isEditable() && !trimBlanks(currentText()).isEmpty()) return currentText();
+    return NullValue();
+}
+
+bool DataCombo::setBoundText(const QVariant& value) {
+    const int r = model_->rowOf(value);
+    setCurrentIndex(r);
+    if (r < 0 && isEditable()) setEditText(trimBlanks(valueText(value)));
+    return r >= 0;
+}
+
+void DataCombo::loadFromField() {
+    if (!dataSource()) return;
+    loading_ = true;
+    setBoundText(fieldValue());
+    loading_ = false;
+}
+
+void DataCombo::commitToField() { write(boundText()); }
+
+void DataCombo::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    commitToField();
+    emit lostFocus();
+}
+
+void FillList(QComboBox* list, const QString& spec) {
+    list->clear();
+    for (const data::PickItem& item : data::ParsePickList(spec)) list->addItem(item.text, item.code);
+}
+
+void SetSourceConnection(DataControl* dataControl) {
+    if (!dataControl || dataControl->sourceConnection()) return;
+    dataControl->setSourceConnection(&data::MainConnection());
+}
+
+}  // namespace controls

@@ -1,0 +1,101 @@
+#include "platform/controls/WindowHelpers.h"
+
+#include "platform/controls/DataControl.h"
+#include "platform/data/Connections.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+namespace controls {
+
+namespace {
+
+bool isNamed(const QWidget* w) {
+    const QString n = w->objectName();
+    return !n.isEmpty() && !n.startsWith(QLatin1String("qt_"));
+}
+
+// Widgets whose children are controls of the window rather than parts of one control.
+bool isPlainContainer(const QWidget* w) {
+    const QMetaObject* m = w->metaObject();
+    return m == &QWidget::staticMetaObject || m == &QFrame::staticMetaObject || m == &QGroupBox::staticMetaObject ||
+           m == &QTabWidget::staticMetaObject || m == &QStackedWidget::staticMetaObject ||
+           m == &QScrollArea::staticMetaObject || m == &QSplitter::staticMetaObject;
+}
+
+void collect(QWidget* parent, QList<QWidget*>& out) {
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow()) continue;
+        if (isNamed(w)) out << w;
+        if (isPlainContainer(w) || !isNamed(w)) collect(w, out);
+    }
+}
+
+}  // namespace
+
+QList<QWidget*> windowControls(QWidget* window) {
+    QList<QWidget*> out;
+    if (window) collect(window, out);
+    return out;
+}
+
+QWidget* controlContainer(QWidget* window, QWidget* control) {
+    for (QWidget* p = control->parentWidget(); p && p != window; p = p->parentWidget())
+        if (isNamed(p)) return p;
+    return nullptr;
+}
+
+void DisableVisibleControls(QWidget* window) {
+    for (QWidget* c : windowControls(window))
+        if (!c->isHidden()) c->setEnabled(false);
+}
+
+void EnableFrameControls(QWidget* window, QWidget* frame) {
+    frame->setEnabled(true);
+    for (QWidget* c : windowControls(window)) {
+        QWidget* container = controlContainer(window, c);
+        if (container && container->objectName() == frame->objectName()) c->setEnabled(true);
+    }
+}
+
+void DisableFrameControls(QWidget* window, QWidget* frame) {
+    frame->setEnabled(false);
+    for (QWidget* c : windowControls(window)) {
+        QWidget* container = controlContainer(window, c);
+        if (container && container->objectName() == frame->objectName() && !c->isHidden()) c->setEnabled(false);
+    }
+}
+
+void ApplyFieldControl(QWidget* window) {
+    data::Recordset rows = data::ConnectionSettings::instance().RunQuery(
+        QStringLiteral("SELECT \"Field\", \"Action\" FROM \"QVFieldControl\" WHERE \"Form\" = ?"), {window->objectName()});
+    const QList<QWidget*> controls = windowControls(window);
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        const QString field = rows.value(0).toString().trimmed();
+        const QString action = rows.value(1).toString().trimmed();
+        for (QWidget* c : controls) {
+            if (c->objectName().compare(field, Qt::CaseInsensitive) != 0) continue;
+            if (action == QLatin1String("H"))
+                c->hide();
+            else if (action == QLatin1String("I"))
+                c->setEnabled(false);
+        }
+    }
+}
+
+void ShowRecordPosition(DataControl* dataControl) {
+    int position = 0, count = 0;
+    const data::Recordset& r = dataControl->recordset();
+    if (r.isOpen() && !r.bof() && !r.eof()) {
+        count = r.count();
+        position = std::max(0, r.position() + 1);
+    }
+    dataControl->setCaption(QStringLiteral("Record %1 of %2").arg(position).arg(count));
+}
+
+}  // namespace controls

@@ -1,0 +1,35 @@
+#pragma once
+// Helpers over a window's controls: make the visible ones read-only, switch one frame on or
+// off, apply the per-window hide/disable rows of QVFieldControl, and write a data control's
+// position into its caption.
+//
+// The controls of a window are its named widgets (object name set, not a Qt-internal
+// name), found through plain containers (frames, group boxes, tab pages, unnamed layout
+// widgets); the parts inside a composite control (a grid's scroll bars, a data control's
+// buttons) are not controls of their own. A control's container is the nearest control
+// above it, or the window.
+
+#include <QList>
+#include <QWidget>
+
+namespace controls {
+
+class DataControl;
+
+QList<QWidget*> windowControls(QWidget* window);
+// The control that contains a control (nullptr: the window itself).
+QWidget* controlContainer(QWidget* window, QWidget* control);
+
+// Disables every control whose own visible setting is on; hidden controls keep their state.
+void DisableVisibleControls(QWidget* window);
+// Enables the frame and every control directly in a frame of that name, hidden ones too.
+void EnableFrameControls(QWidget* window, QWidget* frame);
+// Disables the frame and every visible control directly in a frame of that name.
+void DisableFrameControls(QWidget* window, QWidget* frame);
+// Hides ("H") or disables ("I") the controls that QVFieldControl lists for the window's
+// name; control names compare without regard to case. Database errors reach the caller.
+void ApplyFieldControl(QWidget* window);
+// Sets the caption to "Record " + position + " of " + count; 0 and 0 without a current row.
+void ShowRecordPosition(DataControl* dataControl);
+
+}  // namespace controls

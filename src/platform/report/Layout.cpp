@@ -1,0 +1,469 @@
+#include "platform/report/Layout.h"
+
+#include "platform/types/DateText.h"
+#include "platform/types/Money.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <numeric>
+
+namespace report {
+
+namespace {
+
+constexpr double kPad = 2;       // points around a table cell's text
+constexpr double kGap = 4;       // points after a text, bar code or table
+constexpr double kLineWidth = 0.5;
+
+QString fontKey(const FontSpec& f) {
+    return QStringLiteral("%1|%2|%3|%4").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic);
+}
+
+class Layouter {
+public:
+    explicit Layouter(const LayoutInput& in) : in_(in), def_(*in.definition) {
+        measure_ = QImage(1, 1, QImage::Format_ARGB32);
+        measure_.setDotsPerMeterX(2835);  // 72 dots per inch: one dot is one point
+        measure_.setDotsPerMeterY(2835);
+        const QPageLayout pl(def_.pageSize, def_.orientation, QMarginsF());
+        doc_.paper = pl.fullRect(QPageLayout::Point).size();
+        doc_.pageSize = def_.pageSize;
+        doc_.orientation = def_.orientation;
+        left_ = def_.margins.left();
+        right_ = doc_.paper.width() - def_.margins.right();
+        if (right_ - left_ < 36) throw ReportError(QStringLiteral("The report \"%1\" has no room between its margins.").arg(def_.name));
+    }
+
+    Document run() {
+        // Header and footer heights come from a measuring pass.
+        Page scratch;
+        headerHeight_ = band(def_.pageHeader, Scope{nullptr, -1, 1, 1}, 0, scratch);
+        footerHeight_ = band(def_.pageFooter, Scope{nullptr, -1, 1, 1}, 0, scratch);
+        top_ = def_.margins.top() + headerHeight_;
+        bottom_ = doc_.paper.height() - def_.margins.bottom() - footerHeight_;
+        if (bottom_ - top_ < 72) throw ReportError(QStringLiteral("The report \"%1\" has no room for its body.").arg(def_.name));
+        newPage();
+        for (const Element& e : def_.body) element(e, Scope{});
+        const int pages = int(doc_.pages.size());
+        for (int p = 0; p < pages; ++p) {
+            band(def_.pageHeader, Scope{nullptr, -1, p + 1, pages}, def_.margins.top(), doc_.pages[size_t(p)]);
+            band(def_.pageFooter, Scope{nullptr, -1, p + 1, pages}, bottom_, doc_.pages[size_t(p)]);
+        }
+        return std::move(doc_);
+    }
+
+private:
+    int font(const FontSpec& f) {
+        const QString key = fontKey(f);
+        auto it = fontIds_.constFind(key);
+        if (it != fontIds_.constEnd()) return *it;
+        doc_.fonts.push_back(f.font());
+        metrics_.emplace_back(doc_.fonts.back(), &measure_);
+        const int id = int(doc_.fonts.size()) - 1;
+        fontIds_.insert(key, id);
+        return id;
+    }
+    const QFontMetricsF& fm(int id) const { return metrics_[size_t(id)]; }
+    Page& page() { return doc_.pages.back(); }
+
+    void newPage() {
+        doc_.pages.emplace_back();
+        y_ = top_;
+        ++pageSerial_;
+    }
+    // Starts a new page when h does not fit below y and the page already holds something.
+    bool ensure(double h) {
+        if (y_ + h <= bottom_ || y_ <= top_) return false;
+        newPage();
+        return true;
+    }
+
+    const DataTable* table(const QString& dataSet) const {
+        if (dataSet.isEmpty()) return nullptr;
+        return in_.tables[size_t(def_.dataSetIndex(dataSet))];
+    }
+    Scope scopeFor(const Element& e, const Scope& outer) const {
+        if (e.data.isEmpty()) return outer;
+        Scope s = outer;
+        s.table = table(e.data);
+        s.row = s.table->rows.empty() ? -1 : 0;
+        return s;
+    }
+
+    // Lays out header or footer elements from y0 on a given page; returns the height used.
+    double band(const std::vector<Element>& elements, const Scope& scope, double y0, Page& target) {
+        double y = y0;
+        for (const Element& e : elements) y += placed(e, scope, y, target);
+        return y - y0;
+    }
+
+    // Text, bar code, space and line placed at y on a page; returns the height used.
+    double placed(const Element& e, const Scope& outer, double y, Page& target) {
+        const Scope s = scopeFor(e, outer);
+        const double width = right_ - left_;
+        switch (e.kind) {
+        case Element::Kind::Text: {
+            const int f = font(e.font);
+            const QString text = expandTemplate(e.text, s, in_);
+            const int flags = int(e.align) | Qt::AlignTop | Qt::TextWordWrap;
+            const double h = std::max(fm(f).height(), fm(f).boundingRect(QRectF(0, 0, width, 1e6), flags, text).height());
+            target.ops.push_back({PageOp::Kind::Text, QRectF(left_, y, width, h), text, f, flags, {}});
+            return h + kGap / 2;
+        }
+        case Element::Kind::Barcode: {
+            const QString value = expandTemplate(e.text, s, in_);
+            auto shape = std::make_shared<const BarcodeShape>(encodeBarcode(e.symbology, value));
+            const double w = std::min(e.width, width);
+            double x = left_;
+            if (e.align & Qt::AlignRight) x = right_ - w;
+            else if (e.align & Qt::AlignHCenter) x = left_ + (width - w) / 2;
+            target.ops.push_back({PageOp::Kind::Barcode, QRectF(x, y, w, e.height), value, 0, 0, shape});
+            double h = e.height;
+            if (e.showText) {
+                const int f = font(e.font);
+                target.ops.push_back({PageOp::Kind::Text, QRectF(x, y + h + 1, w, fm(f).height()), value, f,
+                                      int(Qt::AlignHCenter | Qt::AlignTop), {}});
+                h += fm(f).height() + 1;
+            }
+            return h + kGap;
+        }
+        case Element::Kind::Space: return e.height;
+        case Element::Kind::Line:
+            target.ops.push_back({PageOp::Kind::Line, QRectF(left_, y + 1, width, 0), QString(), 0, 0, {}});
+            return 3;
+        default:
+            throw ReportError(QStringLiteral("The report \"%1\": a page header or footer holds only texts, bar codes, spaces and lines.").arg(def_.name));
+        }
+    }
+
+    double measure(const Element& e, const Scope& s) {
+        Page scratch;
+        return placed(e, s, 0, scratch);
+    }
+
+    void element(const Element& e, const Scope& outer) {
+        switch (e.kind) {
+        case Element::Kind::PageBreak: newPage(); return;
+        case Element::Kind::Table: tableElement(e, outer); return;
+        case Element::Kind::Repeat: repeat(e, outer); return;
+        default: {
+            const double h = measure(e, outer);
+            ensure(h);
+            y_ += placed(e, outer, y_, page());
+            return;
+        }
+        }
+    }
+
+    void repeat(const Element& e, const Scope& outer) {
+        const DataTable* t = table(e.data);
+        for (int r = 0; r < int(t->rows.size()); ++r) {
+            if (r > 0 && e.pageBreakAfter) newPage();
+            Scope s = outer;
+            s.table = t;
+            s.row = r;
+            for (const Element& c : e.children) {
+                if (!c.data.isEmpty() && c.data.compare(e.data, Qt::CaseInsensitive) == 0) {
+                    Element inner = c;  // the repeated data set stays on the current row
+                    inner.data.clear();
+                    element(inner, s);
+                } else {
+                    element(c, s);
+                }
+            }
+        }
+    }
+
+    // --- tables ---------------------------------------------------------------------------
+
+    struct TableState {
+        const Element* e = nullptr;
+        const DataTable* t = nullptr;
+        std::vector<int> fieldOf;     // column -> field index
+        std::vector<int> groupField;  // group -> field index
+        std::vector<double> x, w;     // column positions and widths
+        int body = 0, caption = 0;    // fonts
+        double rowHeight = 0;
+        int captionedPage = -1;
+    };
+
+    void tableElement(const Element& e, const Scope& outer) {
+        TableState st;
+        st.e = &e;
+        st.t = table(e.data);
+        for (const ColumnDef& c : e.columns) {
+            const int i = st.t->column(c.field);
+            if (i < 0) throw ReportError(QStringLiteral("The report \"%1\": the data set \"%2\" has no field \"%3\".").arg(def_.name, e.data, c.field));
+            st.fieldOf.push_back(i);
+        }
+        for (const GroupDef& g : e.groups) {
+            const int i = st.t->column(g.field);
+            if (i < 0) throw ReportError(QStringLiteral("The report \"%1\": the data set \"%2\" has no field \"%3\".").arg(def_.name, e.data, g.field));
+            st.groupField.push_back(i);
+        }
+        const double shares = std::accumulate(e.columns.begin(), e.columns.end(), 0.0,
+                                              [](double a, const ColumnDef& c) { return a + c.width; });
+        double x = left_;
+        for (const ColumnDef& c : e.columns) {
+            st.x.push_back(x);
+            st.w.push_back((right_ - left_) * c.width / shares);
+            x += st.w.back();
+        }
+        st.body = font(e.font);
+        st.caption = font(e.captionFont);
+        st.rowHeight = fm(st.body).height() + 2 * kPad;
+
+        const std::vector<int> order = rowOrder(st);
+        const size_t levels = e.groups.size();
+        std::vector<std::vector<ColumnTotal>> acc(levels + 1, std::vector<ColumnTotal>(e.columns.size()));
+        std::vector<int> groupStart(levels, 0);
+        captions(st);
+        for (size_t k = 0; k < order.size(); ++k) {
+            const int r = order[k];
+            const size_t changed = k == 0 ? 0 : firstChange(st, order[k - 1], r);
+            if (k > 0 && changed < levels) {
+                for (size_t g = levels; g-- > changed;) groupFooter(st, g, order[k - 1], acc[g + 1], int(k) - groupStart[g]);
+                if (st.e->groups[changed].pageBreakAfter) newPage();
+            }
+            for (size_t g = (k == 0 ? 0 : changed); g < levels; ++g) {
+                groupHeader(st, g, r, outer);
+                groupStart[g] = int(k);
+                std::fill(acc[g + 1].begin(), acc[g + 1].end(), ColumnTotal());
+            }
+            detail(st, r);
+            for (size_t c = 0; c < e.columns.size(); ++c)
+                for (size_t g = 0; g <= levels; ++g) acc[g][c].add(st.t->rows[size_t(r)][st.fieldOf[c]], e.columns[c]);
+        }
+        if (!order.empty())
+            for (size_t g = levels; g-- > 0;) groupFooter(st, g, order.back(), acc[g + 1], int(order.size()) - groupStart[g]);
+        if (e.grandTotal) totalsRow(st, acc[0], expandTemplate(e.totalCaption, Scope{st.t, -1, 0, 0, int(order.size())}, in_), true);
+        y_ += kGap;
+    }
+
+    std::vector<int> rowOrder(const TableState& st) const { return groupedOrder(*st.t, st.groupField); }
+
+    size_t firstChange(const TableState& st, int prev, int row) const {
+        for (size_t g = 0; g < st.groupField.size(); ++g) {
+            const int f = st.groupField[g];
+            if (st.t->rows[size_t(prev)][f] != st.t->rows[size_t(row)][f]) return g;
+        }
+        return st.groupField.size();
+    }
+
+    void captions(TableState& st) {
+        const double h = fm(st.caption).height() + 2 * kPad;
+        ensure(h + st.rowHeight);
+        for (size_t c = 0; c < st.e->columns.size(); ++c)
+            cellText(st.e->columns[c].caption, st.caption, QRectF(st.x[c], y_, st.w[c], h), st.e->columns[c].align, false);
+        y_ += h;
+        page().ops.push_back({PageOp::Kind::Line, QRectF(left_, y_, right_ - left_, 0), QString(), 0, 0, {}});
+        st.captionedPage = pageSerial_;
+    }
+
+    // Starts a new page for a row of height h when needed, with the captions again.
+    void room(TableState& st, double h) {
+        if (ensure(h) || st.captionedPage != pageSerial_) captions(st);
+    }
+
+    void cellText(const QString& text, int f, const QRectF& cell, Qt::Alignment align, bool wrap) {
+        const QRectF inner = cell.adjusted(kPad, kPad, -kPad, -kPad);
+        QString shown = text;
+        int flags = int(align) | Qt::AlignTop;
+        if (wrap) flags |= Qt::TextWordWrap;
+        else if (fm(f).horizontalAdvance(text) > inner.width()) shown = fm(f).elidedText(text, Qt::ElideRight, inner.width());
+        if (!shown.isEmpty()) page().ops.push_back({PageOp::Kind::Text, inner, shown, f, flags, {}});
+    }
+
+    void detail(TableState& st, int r) {
+        const QVariantList& row = st.t->rows[size_t(r)];
+        QStringList texts;
+        double h = st.rowHeight;
+        for (size_t c = 0; c < st.e->columns.size(); ++c) {
+            const ColumnDef& col = st.e->columns[c];
+            texts << displayText(row[st.fieldOf[c]], col.format);
+            if (col.wrap)
+                h = std::max(h, fm(st.body).boundingRect(QRectF(0, 0, st.w[c] - 2 * kPad, 1e6), Qt::TextWordWrap, texts.back()).height() + 2 * kPad);
+        }
+        room(st, h);
+        for (size_t c = 0; c < st.e->columns.size(); ++c)
+            cellText(texts[int(c)], st.body, QRectF(st.x[c], y_, st.w[c], h), st.e->columns[c].align, st.e->columns[c].wrap);
+        y_ += h;
+    }
+
+    void groupHeader(TableState& st, size_t g, int r, const Scope& outer) {
+        const QString tpl = st.e->groups[g].header;
+        if (tpl.isEmpty()) return;
+        Scope s = outer;
+        s.table = st.t;
+        s.row = r;
+        const QString text = expandTemplate(tpl, s, in_);
+        const double h = fm(st.caption).height() + 2 * kPad;
+        room(st, h + st.rowHeight);
+        cellText(text, st.caption, QRectF(left_, y_ + kPad, right_ - left_, h), Qt::AlignLeft, false);
+        y_ += h + kPad;
+    }
+
+    void groupFooter(TableState& st, size_t g, int lastRow, const std::vector<ColumnTotal>& acc, int count) {
+        const GroupDef& grp = st.e->groups[g];
+        const bool totals = std::any_of(st.e->columns.begin(), st.e->columns.end(), [](const ColumnDef& c) { return c.total != Total::None; });
+        if (grp.footer.isEmpty() && !totals) return;
+        const QString caption = expandTemplate(grp.footer, Scope{st.t, lastRow, 0, 0, count}, in_);
+        totalsRow(st, acc, caption, false);
+    }
+
+    void totalsRow(TableState& st, const std::vector<ColumnTotal>& acc, const QString& caption, bool grand) {
+        const double h = fm(st.caption).height() + 2 * kPad;
+        room(st, h + 2);
+        page().ops.push_back({PageOp::Kind::Line, QRectF(left_, y_, right_ - left_, 0), QString(), 0, 0, {}});
+        // The caption takes the columns before the first total.
+        size_t firstTotal = st.e->columns.size();
+        for (size_t c = 0; c < st.e->columns.size(); ++c)
+            if (st.e->columns[c].total != Total::None) { firstTotal = c; break; }
+        const double captionRight = firstTotal < st.x.size() ? st.x[firstTotal] : right_;
+        cellText(caption, st.caption, QRectF(left_, y_, captionRight - left_, h), Qt::AlignLeft, false);
+        for (size_t c = firstTotal; c < st.e->columns.size(); ++c) {
+            const ColumnDef& col = st.e->columns[c];
+            if (col.total == Total::None) continue;
+            const QString fmt = col.total == Total::Count ? QString() : col.format;
+            cellText(displayText(acc[c].value(col), fmt), st.caption, QRectF(st.x[c], y_, st.w[c], h), col.align, false);
+        }
+        y_ += h + (grand ? 0 : kPad);
+    }
+
+    const LayoutInput& in_;
+    const Definition& def_;
+    Document doc_;
+    QImage measure_;
+    std::vector<QFontMetricsF> metrics_;
+    QHash<QString, int> fontIds_;
+    double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
+    double headerHeight_ = 0, footerHeight_ = 0;
+    int pageSerial_ = 0;
+};
+
+}  // namespace
+
+std::vector<int> groupedOrder(const DataTable& t, const std::vector<int>& groupFields) {
+    std::vector<int> order(t.rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (groupFields.empty()) return order;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (int f : groupFields) {
+            const QVariant& va = t.rows[size_t(a)][f];
+            const QVariant& vb = t.rows[size_t(b)][f];
+            const auto c = QVariant::compare(va, vb);
+            if (c == QPartialOrdering::Less) return true;
+            if (c == QPartialOrdering::Greater) return false;
+            if (c == QPartialOrdering::Unordered) {
+                const int r = va.toString().compare(vb.toString());
+                if (r != 0) return r < 0;
+            }
+        }
+        return false;
+    });
+    return order;
+}
+
+void ColumnTotal::add(const QVariant& v, const ColumnDef& c) {
+    ++count;
+    if (c.total != Total::Sum || v.isNull()) return;
+    if (isMoneyValue(v, c.format)) {
+        money = true;
+        m += v.userType() == qMetaTypeId<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
+        return;
+    }
+    switch (v.userType()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::UInt:
+    case QMetaType::Bool:
+        i += v.toLongLong();
+        break;
+    default:
+        d += v.toDouble();
+        fractional = true;
+    }
+}
+
+QVariant ColumnTotal::value(const ColumnDef& c) const {
+    if (c.total == Total::Count) return count;
+    if (money) return QVariant::fromValue(m + Money::fromDouble(d) + Money::fromWhole(i));
+    if (fractional) return d + double(i);
+    return i;
+}
+
+QString expandTemplate(const QString& text, const Scope& scope, const LayoutInput& in) {
+    if (!text.contains(QLatin1Char('{'))) return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch != QLatin1Char('{')) {
+            out += ch;
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('{')) {
+            out += ch;
+            ++i;
+            continue;
+        }
+        const qsizetype end = text.indexOf(QLatin1Char('}'), i);
+        if (end < 0) throw ReportError(QStringLiteral("The report \"%1\": an unclosed \"{\" in \"%2\".").arg(in.definition->name, text));
+        const QString token = text.mid(i + 1, end - i - 1);
+        i = end;
+        const qsizetype colon = token.indexOf(QLatin1Char(':'));
+        const QString name = (colon < 0 ? token : token.left(colon)).trimmed();
+        const QString format = colon < 0 ? QString() : token.mid(colon + 1).trimmed();
+        if (name == QLatin1String("page")) { out += QString::number(scope.page); continue; }
+        if (name == QLatin1String("pages")) { out += QString::number(scope.pages); continue; }
+        if (name == QLatin1String("title")) { out += in.definition->title; continue; }
+        if (name == QLatin1String("printDate")) { out += datetext::mdy(QDate::currentDate()); continue; }
+        if (name == QLatin1String("count") && scope.count >= 0) { out += QString::number(scope.count); continue; }
+        const int f = scope.table ? scope.table->column(name) : -1;
+        if (f >= 0) {
+            if (scope.row >= 0) out += displayText(scope.table->rows[size_t(scope.row)][f], format);
+            continue;
+        }
+        const int p = in.definition->parameterIndex(name);
+        if (p >= 0) {
+            out += displayText(in.parameters.value(p), format);
+            continue;
+        }
+        throw ReportError(QStringLiteral("The report \"%1\" names \"{%2}\", which is neither a field nor a parameter.").arg(in.definition->name, name));
+    }
+    return out;
+}
+
+Document layOut(const LayoutInput& input) { return Layouter(input).run(); }
+
+void Document::paintPage(QPainter& p, int index) const {
+    if (index < 0 || index >= pageCount()) return;
+    p.save();
+    // Point sizes grow with the device's resolution, which the painter's scale already
+    // covers: the fonts are shrunk by the same factor.
+    const int dpi = p.device() ? p.device()->logicalDpiY() : 72;
+    std::vector<QFont> scaled = fonts;
+    if (dpi != 72)
+        for (QFont& f : scaled) f.setPointSizeF(f.pointSizeF() * 72.0 / dpi);
+    QPen pen(Qt::black);
+    pen.setWidthF(kLineWidth);
+    p.setPen(pen);
+    int current = -1;
+    for (const PageOp& op : pages[size_t(index)].ops) {
+        switch (op.kind) {
+        case PageOp::Kind::Text:
+            if (op.font != current) {
+                p.setFont(scaled[size_t(op.font)]);
+                current = op.font;
+            }
+            p.drawText(op.rect, op.flags, op.text);
+            break;
+        case PageOp::Kind::Line: p.drawLine(op.rect.topLeft(), op.rect.topRight()); break;
+        case PageOp::Kind::Barcode: op.barcode->paint(p, op.rect); break;
+        }
+    }
+    p.restore();
+}
+
+}  // namespace report

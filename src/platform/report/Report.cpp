@@ -1,0 +1,361 @@
+#include "platform/report/Report.h"
+
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/types/DateText.h"
+#include "platform/types/Money.h"
+#include "platform/ui/Prompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <numeric>
+#include <optional>
+
+namespace report {
+
+namespace {
+
+QString& folderSetting() {
+    static QString folder;
+    return folder;
+}
+
+QVariant convert(const QVariant& v, const ParamDef& p, const QString& report, int position) {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    const auto bad = [&] {
+        static const char* kinds[] = {"a text", "a whole number", "a number", "an amount", "a date", "true or false"};
+        return ReportError(QStringLiteral("The report \"%1\": parameter %2 (%3) needs %4, not \"%5\".")
+                               .arg(report).arg(position).arg(p.name, QLatin1String(kinds[int(p.type)]), v.toString()));
+    };
+    const bool isText = v.userType() == QMetaType::QString;
+    const QString text = v.toString().trimmed();
+    bool ok = true;
+    switch (p.type) {
+    case ParamType::Text: return isText ? v : QVariant(displayText(v));
+    case ParamType::Int: {
+        const qlonglong n = isText ? text.toLongLong(&ok) : v.toLongLong(&ok);
+        if (!ok) throw bad();
+        return n;
+    }
+    case ParamType::Number: {
+        const double n = v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toDouble()
+                                                                : (isText ? text.toDouble(&ok) : v.toDouble(&ok));
+        if (!ok) throw bad();
+        return n;
+    }
+    case ParamType::Money: {
+        if (v.userType() == qMetaTypeId<Money>()) return v;
+        if (isText) {
+            const auto m = Money::parse(text);
+            if (!m) throw bad();
+            return QVariant::fromValue(*m);
+        }
+        const double n = v.toDouble(&ok);
+        if (!ok) throw bad();
+        return QVariant::fromValue(Money::fromDouble(n));
+    }
+    case ParamType::Date: {
+        if (v.userType() == QMetaType::QDate) return v;
+        if (v.userType() == QMetaType::QDateTime) return v.toDateTime().date();
+        const auto d = datetext::parseDate(text);
+        if (!d) throw bad();
+        return *d;
+    }
+    case ParamType::Bool: {
+        if (!isText) return v.toBool();
+        const QString t = text.toLower();
+        if (t == "true" || t == "yes" || t == "-1" || t == "1") return true;
+        if (t == "false" || t == "no" || t == "0") return false;
+        throw bad();
+    }
+    }
+    return v;
+}
+
+}  // namespace
+
+void setReportDirectory(const QString& folder) { folderSetting() = folder; }
+
+QString shippedReportDirectory() {
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("report-files"));
+    if (QFileInfo(beside).isDir()) return beside;
+    return QStringLiteral(TESSARY_SOURCE_DIR "/report-files");
+}
+
+QString reportDirectory() {
+    const QString f = folderSetting().trimmed();
+    return f.isEmpty() ? shippedReportDirectory() : f;
+}
+
+QString reportFilePath(const QString& name) {
+    QString n = name.trimmed();
+    while (n.startsWith(QLatin1Char('\\')) || n.startsWith(QLatin1Char('/'))) n.remove(0, 1);
+    if (n.isEmpty() || n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')) || n == QLatin1String(".") ||
+        n == QLatin1String(".."))
+        throw ReportError(QStringLiteral("\"%1\" is not the name of a report file.").arg(name));
+    const QDir dir(reportDirectory());
+    const QString json = QFileInfo(n).completeBaseName() + QStringLiteral(".json");
+    const QStringList files = dir.entryList(QDir::Files);
+    for (const QString& wanted : {n, json})
+        for (const QString& f : files)
+            if (f.compare(wanted, Qt::CaseInsensitive) == 0) return dir.filePath(f);
+    throw ReportError(QStringLiteral("The report file \"%1\" was not found in the report folder \"%2\".")
+                          .arg(n, QDir::toNativeSeparators(dir.path())));
+}
+
+struct Report::Impl {
+    std::shared_ptr<const Definition> def;
+    std::vector<std::optional<QVariant>> params;
+    std::vector<std::optional<DataTable>> handed;
+    mutable std::optional<Document> doc;
+};
+
+Report::Report() = default;
+
+Report Report::open(const QString& name) { return openFile(reportFilePath(name)); }
+
+Report Report::openFile(const QString& path) {
+    if (!QFileInfo::exists(path)) throw ReportError(QStringLiteral("The report file \"%1\" was not found.").arg(path));
+    Report r;
+    r.d_ = std::make_shared<Impl>();
+    r.d_->def = loadDefinition(path);
+    r.d_->params.resize(r.d_->def->parameters.size());
+    r.d_->handed.resize(r.d_->def->dataSets.size());
+    return r;
+}
+
+void Report::requireOpen() const {
+    if (!d_) throw ReportError(QStringLiteral("No report file is open."));
+}
+
+void Report::invalidate() { d_->doc.reset(); }
+
+QString Report::name() const { return d_ ? d_->def->name : QString(); }
+QString Report::title() const { return d_ ? d_->def->title : QString(); }
+int Report::copies() const { return d_ ? d_->def->copies : 1; }
+int Report::parameterCount() const { return d_ ? int(d_->def->parameters.size()) : 0; }
+
+QString Report::parameterName(int position) const {
+    requireOpen();
+    if (position < 1 || position > parameterCount()) return QString();
+    return d_->def->parameters[size_t(position - 1)].name;
+}
+
+void Report::setParameter(int position, const QVariant& value) {
+    requireOpen();
+    if (position < 1 || position > parameterCount())
+        throw ReportError(QStringLiteral("The report \"%1\" has no parameter %2; it takes %3.")
+                              .arg(name()).arg(position).arg(parameterCount()));
+    d_->params[size_t(position - 1)] = convert(value, d_->def->parameters[size_t(position - 1)], name(), position);
+    invalidate();
+}
+
+void Report::setParameter(const QString& paramName, const QVariant& value) {
+    requireOpen();
+    const int i = d_->def->parameterIndex(paramName.trimmed());
+    if (i < 0) throw ReportError(QStringLiteral("The report \"%1\" has no parameter \"%2\".").arg(name(), paramName));
+    setParameter(i + 1, value);
+}
+
+void Report::setParameters(const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) setParameter(i + 1, values[i]);
+}
+
+void Report::setParameterEntry(const QString& entry) {
+    const qsizetype first = entry.indexOf(QLatin1Char(';'));
+    const qsizetype last = entry.lastIndexOf(QLatin1Char(';'));
+    if (first < 0 || last <= first)
+        throw ReportError(QStringLiteral("The report \"%1\": \"%2\" is not a parameter entry (name;value;TRUE).").arg(name(), entry));
+    setParameter(entry.left(first), entry.mid(first + 1, last - first - 1));
+}
+
+void Report::clearParameters() {
+    requireOpen();
+    std::fill(d_->params.begin(), d_->params.end(), std::nullopt);
+    invalidate();
+}
+
+QVariantList Report::parameterValues() const {
+    QVariantList out;
+    if (d_)
+        for (const auto& p : d_->params) out << p.value_or(QVariant());
+    return out;
+}
+
+void Report::setDataSource(const data::Recordset& rs) {
+    requireOpen();
+    if (d_->def->dataSets.empty()) throw ReportError(QStringLiteral("The report \"%1\" has no data set.").arg(name()));
+    setDataSource(d_->def->dataSets.front().name, DataTable::fromRecordset(rs));
+}
+
+void Report::setDataSource(const QString& dataSet, const data::Recordset& rs) {
+    setDataSource(dataSet, DataTable::fromRecordset(rs));
+}
+
+void Report::setDataSource(const QString& dataSet, DataTable table) {
+    requireOpen();
+    const int i = d_->def->dataSetIndex(dataSet);
+    if (i < 0) throw ReportError(QStringLiteral("The report \"%1\" has no data set \"%2\".").arg(name(), dataSet));
+    d_->handed[size_t(i)] = std::move(table);
+    invalidate();
+}
+
+LayoutInput Report::input(std::vector<DataTable>& storage) const {
+    requireOpen();
+    const Definition& def = *d_->def;
+    LayoutInput in;
+    in.definition = &def;
+    for (size_t i = 0; i < d_->params.size(); ++i) {
+        if (!d_->params[i])
+            throw ReportError(QStringLiteral("The report \"%1\" has no value for parameter %2 (%3).")
+                                  .arg(name()).arg(i + 1).arg(def.parameters[i].name));
+        in.parameters << *d_->params[i];
+    }
+    storage.clear();
+    storage.reserve(def.dataSets.size());
+    for (size_t i = 0; i < def.dataSets.size(); ++i) {
+        const DataSetDef& s = def.dataSets[i];
+        if (d_->handed[i]) {
+            storage.push_back(*d_->handed[i]);
+            continue;
+        }
+        try {
+            switch (s.kind) {
+            case DataSetDef::Kind::Sql: {
+                QVariantList args;
+                for (int p : s.params) args << in.parameters[p];
+                storage.push_back(DataTable::fromRecordset(data::OpenReadOnlyRecordset(s.sql, QString(), args)));
+                break;
+            }
+            case DataSetDef::Kind::Provider: {
+                const Provider provider = findProvider(s.provider);
+                if (!provider)
+                    throw ReportError(QStringLiteral("The report \"%1\" uses the data provider \"%2\", which is not registered.")
+                                          .arg(name(), s.provider));
+                storage.push_back(DataTable::fromRecordset(provider(in.parameters)));
+                break;
+            }
+            case DataSetDef::Kind::Caller:
+                throw ReportError(QStringLiteral("The report \"%1\" needs the rows of its data set \"%2\" from the caller.")
+                                      .arg(name(), s.name));
+            }
+        } catch (const data::DbError& e) {
+            throw ReportError(QStringLiteral("The report \"%1\" could not read its data set \"%2\": %3")
+                                  .arg(name(), s.name, e.description()));
+        }
+    }
+    for (const DataTable& t : storage) in.tables.push_back(&t);
+    return in;
+}
+
+const Document& Report::document() const {
+    requireOpen();
+    if (!d_->doc) {
+        std::vector<DataTable> storage;
+        d_->doc = layOut(input(storage));
+    }
+    return *d_->doc;
+}
+
+namespace {
+
+void paintAll(QPagedPaintDevice& device, QPainter& p, const Document& doc, const std::vector<int>& pages, double dpi) {
+    bool first = true;
+    for (int page : pages) {
+        if (!first) device.newPage();
+        first = false;
+        p.save();
+        p.scale(dpi / 72.0, dpi / 72.0);
+        doc.paintPage(p, page);
+        p.restore();
+    }
+}
+
+std::vector<int> pageSequence(int pageCount, const PrintOptions& o, int copies) {
+    const int from = o.fromPage > 0 ? std::min(o.fromPage, pageCount) : 1;
+    const int to = o.toPage > 0 ? std::min(o.toPage, pageCount) : pageCount;
+    std::vector<int> seq;
+    if (o.collate) {
+        for (int c = 0; c < copies; ++c)
+            for (int p = from; p <= to; ++p) seq.push_back(p - 1);
+    } else {
+        for (int p = from; p <= to; ++p)
+            for (int c = 0; c < copies; ++c) seq.push_back(p - 1);
+    }
+    return seq;
+}
+
+void requireFolder(const QString& path, const QString& what) {
+    if (!QFileInfo(path).absoluteDir().exists())
+        throw ReportError(QStringLiteral("The %1 \"%2\" cannot be written: the folder does not exist.").arg(what, path));
+}
+
+}  // namespace
+
+void Report::exportPdf(const QString& path) const {
+    const Document& doc = document();
+    requireFolder(path, QStringLiteral("PDF file"));
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(doc.pageSize, doc.orientation, QMarginsF()));
+    writer.setTitle(title().isEmpty() ? name() : title());
+    writer.setCreator(QStringLiteral("Tessary"));
+    QPainter p;
+    if (!p.begin(&writer)) throw ReportError(QStringLiteral("The PDF file \"%1\" cannot be written.").arg(path));
+    std::vector<int> all(size_t(doc.pageCount()));
+    std::iota(all.begin(), all.end(), 0);
+    paintAll(writer, p, doc, all, 72);
+    p.end();
+}
+
+void Report::print(const PrintOptions& o) const {
+    const Document& doc = document();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!o.outputFile.isEmpty()) {
+        requireFolder(o.outputFile, QStringLiteral("print file"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(o.outputFile);
+    } else {
+        const QString wanted = o.printerName.trimmed().isEmpty() ? QPrinterInfo::defaultPrinterName() : o.printerName.trimmed();
+        if (wanted.isEmpty()) throw ReportError(QStringLiteral("No printer is installed."));
+        if (!QPrinterInfo::availablePrinterNames().contains(wanted))
+            throw ReportError(QStringLiteral("The printer \"%1\" is not installed.").arg(wanted));
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(wanted);
+    }
+    printer.setDocName(title().isEmpty() ? name() : title());
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(doc.pageSize, doc.orientation, QMarginsF()));
+    // Copies are laid down here, so every printer and driver gives the same result.
+    printer.setCopyCount(1);
+    const int copies = o.copies > 0 ? o.copies : this->copies();
+    QPainter p;
+    if (!p.begin(&printer)) throw ReportError(QStringLiteral("The report \"%1\" could not be sent to the printer.").arg(name()));
+    paintAll(printer, p, doc, pageSequence(doc.pageCount(), o, copies), printer.resolution());
+    if (!p.end()) throw ReportError(QStringLiteral("The report \"%1\" could not be printed.").arg(name()));
+}
+
+bool Report::printWithDialog(const PrintOptions& initial) const {
+    document();  // a report that cannot be laid out fails before the dialog
+    ui::PrinterChoice start;
+    start.printerName = initial.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : initial.printerName;
+    start.copies = initial.copies > 0 ? initial.copies : copies();
+    start.collate = initial.collate;
+    const auto choice = ui::Prompter::instance().choosePrinter(start, ui::kAppTitle);
+    if (!choice) return false;
+    PrintOptions o = initial;
+    o.printerName = choice->printerName;
+    o.copies = std::max(1, choice->copies);
+    o.collate = choice->collate;
+    o.fromPage = choice->pagesOnly ? choice->fromPage : 0;
+    o.toPage = choice->pagesOnly ? choice->toPage : 0;
+    print(o);
+    return true;
+}
+
+}  // namespace report

@@ -1,0 +1,103 @@
+#include "platform/report/ReportData.h"
+
+#include "platform/report/Definition.h"
+#include "platform/types/DateText.h"
+#include "platform/types/Money.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QMutex>
+
+namespace report {
+
+int DataTable::column(const QString& name) const {
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+DataTable DataTable::fromRecordset(const data::Recordset& rs) {
+    DataTable t;
+    if (!rs.isOpen()) return t;
+    const int n = rs.fieldCount();
+    for (int i = 0; i < n; ++i) {
+        t.names << rs.field(i).name;
+        t.types << rs.field(i).type;
+    }
+    const int count = rs.count();
+    t.rows.reserve(size_t(count));
+    for (int r = 0; r < count; ++r) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            QVariant v = rs.valueAt(r, i);
+            // Money columns read as numbers become Money, so totals stay exact.
+            if (t.types[i] == data::ColType::Money && !v.isNull() && v.userType() != qMetaTypeId<Money>())
+                v = QVariant::fromValue(Money::fromDouble(v.toDouble()));
+            row.append(std::move(v));
+        }
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
+namespace {
+
+QHash<QString, Provider>& providers() {
+    static QHash<QString, Provider> p;
+    return p;
+}
+
+QString grouped(const Money& m) {
+    const QString plain = m.toString(2);
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    QString digits = negative ? plain.mid(1) : plain;
+    const int dot = int(digits.indexOf(QLatin1Char('.')));
+    QString whole = digits.left(dot);
+    for (int i = int(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, QLatin1Char(','));
+    return (negative ? QStringLiteral("-$") : QStringLiteral("$")) + whole + digits.mid(dot);
+}
+
+Money asMoney(const QVariant& v) {
+    if (v.userType() == qMetaTypeId<Money>()) return v.value<Money>();
+    return Money::fromDouble(v.toDouble());
+}
+
+}  // namespace
+
+void registerProvider(const QString& name, Provider provider) { providers().insert(name.toLower(), std::move(provider)); }
+
+Provider findProvider(const QString& name) { return providers().value(name.toLower()); }
+
+bool isMoneyValue(const QVariant& value, const QString& format) {
+    return value.userType() == qMetaTypeId<Money>() || format == QLatin1String("money") ||
+           format == QLatin1String("currency");
+}
+
+QString displayText(const QVariant& v, const QString& format) {
+    if (!v.isValid() || v.isNull()) return QString();
+    if (format == QLatin1String("text")) return v.toString();
+    if (format == QLatin1String("money")) return asMoney(v).toString(2);
+    if (format == QLatin1String("currency")) return grouped(asMoney(v));
+    if (format == QLatin1String("int")) return QString::number(qRound64(v.toDouble()));
+    if (format.startsWith(QLatin1String("number:")))
+        return QString::number(v.toDouble(), 'f', std::clamp(format.mid(7).toInt(), 0, 10));
+    if (format == QLatin1String("date")) {
+        const QDate d = v.userType() == QMetaType::QString ? datetext::parseDate(v.toString()).value_or(QDate())
+                                                            : v.toDate();
+        return d.isValid() ? datetext::mdy(d) : v.toString();
+    }
+    if (format == QLatin1String("datetime")) return datetext::general(v.toDateTime());
+    const int type = v.userType();
+    if (type == qMetaTypeId<Money>()) return v.value<Money>().toString(2);
+    switch (type) {
+    case QMetaType::QDate: return datetext::mdy(v.toDate());
+    case QMetaType::QDateTime: return datetext::general(v.toDateTime());
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return v.toString();
+    }
+}
+
+}  // namespace report

@@ -1,0 +1,302 @@
+// The data control's events, navigator and caption; the grid and list over it; the bound
+// inputs; the window helpers.
+
+#include "platform/controls/BoundInputs.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/DataList.h"
+#include "platform/controls/WindowHelpers.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Procedures.h"
+#include "platform/types/Values.h"
+#include "support/DbFixture.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace controls;
+using namespace testsupport;
+using data::ColType;
+
+namespace {
+
+data::TableDeclaration fixtureOrders({QStringLiteral("Fixture Orders"),
+                                      {data::identity(QStringLiteral("OrderId")), data::text(QStringLiteral("CustomerId"), 7),
+                                       data::text(QStringLiteral("ShName1"), 40), data::yesNo(QStringLiteral("Problem")),
+                                       data::int32(QStringLiteral("Viewed")), data::date(QStringLiteral("DueDte"))},
+                                      {QStringLiteral("OrderId")}});
+
+data::ProcedureRegistration selectOrders(
+    {QStringLiteral("proc_FixtureSelectOrders"),
+     {data::in(QStringLiteral("@pCustomerId"), ColType::Text, 7)},
+     [](data::ProcContext& p) {
+         p.setRows(p.db().select(QStringLiteral("SELECT * FROM \"Fixture Orders\" WHERE \"CustomerId\" = ? ORDER BY \"OrderId\""),
+                                 {p.in(QStringLiteral("@pCustomerId"))}));
+     }});
+
+class DataControlTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        for (int i = 1; i <= 10; ++i)
+            data::MainConnection().insert(QStringLiteral("Fixture Orders"),
+                                          {{QStringLiteral("CustomerId"), i <= 8 ? QStringLiteral("C1") : QStringLiteral("C2")},
+                                           {QStringLiteral("ShName1"), QStringLiteral("Ship %1").arg(i)},
+                                           {QStringLiteral("Problem"), i % 2 == 0},
+                                           {QStringLiteral("Viewed"), i % 3 == 0 ? -1 : 0}});
+    }
+};
+
+}  // namespace
+
+TEST_P(DataControlTest, OpensItsOwnSourceThroughItsEventsWithNamedParameters) {
+    DataControl dc;
+    dc.setObjectName(QStringLiteral("datOrders"));
+    dc.setProcedureSource(QStringLiteral("proc_FixtureSelectOrders"));
+    dc.declareParameters({QStringLiteral("pCustomerId")});
+    QStringList events;
+    QObject::connect(&dc, &DataControl::willOpenData, [&] {
+        events << QStringLiteral("WillOpenData");
+        dc.setParameter(QStringLiteral("pCustomerId"), QStringLiteral("C1"));
+        dc.setConnectString(data::ConnectionSettings::instance().ConnectString);
+        dc.setUserName(data::ConnectionSettings::instance().UserName);
+        dc.setPassword(data::ConnectionSettings::instance().Password);
+    });
+    QObject::connect(&dc, &DataControl::openData, [&] { events << QStringLiteral("OpenData"); });
+    QObject::connect(&dc, &DataControl::openDataComplete, [&] { events << QStringLiteral("OpenDataComplete"); });
+    QObject::connect(&dc, &DataControl::recordsetChangeComplete, [&] { events << QStringLiteral("RecordsetChangeComplete"); });
+    ASSERT_TRUE(dc.refresh());
+    EXPECT_EQ(events, (QStringList{QStringLiteral("WillOpenData"), QStringLiteral("OpenData"), QStringLiteral("OpenDataComplete"),
+                                   QStringLiteral("RecordsetChangeComplete")}));
+    EXPECT_EQ(dc.rowCount(), 8);
+    EXPECT_EQ(dc.fetchCount(), 1);
+
+    // A source SQL text on the main connection.
+    DataControl sql;
+    sql.setRecordSource(QStringLiteral("SELECT * FROM \"Fixture Orders\" WHERE \"CustomerId\" = ?"));
+    sql.setParameter(QStringLiteral("pCustomerId"), QStringLiteral("C2"));
+    SetSourceConnection(&sql);
+    EXPECT_EQ(sql.sourceConnection(), &data::MainConnection());
+    ASSERT_TRUE(sql.refresh());
+    EXPECT_EQ(sql.rowCount(), 2);
+
+    // A failing open is reported through the error event and the control's own message.
+    DataControl bad;
+    bad.setRecordSource(QStringLiteral("SELECT * FROM \"No Such Table\""));
+    int errors = 0;
+    QObject::connect(&bad, &DataControl::error, [&](const DataError& e, bool*) { errors += e.number != 0; });
+    EXPECT_FALSE(bad.refresh());
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(prompter().messages().size(), 1);
+}
+
+TEST_P(DataControlTest, NavigatorButtonsRaiseButtonPressedAndMayBeCancelled) {
+    QWidget w;
+    auto* dc = new DataControl(&w);
+    dc->setObjectName(QStringLiteral("TData1"));
+    dc->setRecordset(data::OpenRecordset(QStringLiteral("SELECT * FROM \"Fixture Orders\" ORDER BY \"OrderId\"")));
+    QList<NavButton> pressed;
+    bool cancelNext = false;
+    QObject::connect(dc, &DataControl::buttonPressed, [&](NavButton b, bool* cancel) {
+        pressed << b;
+        if (b == NavButton::Next) *cancel = cancelNext;
+    });
+    QObject::connect(dc, &DataControl::moveComplete, [dc] { ShowRecordPosition(dc); });
+    w.show();
+    click(&w, QStringLiteral("TData1_btnNext"));
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record 2 of 10"));
+    cancelNext = true;
+    click(&w, QStringLiteral("TData1_btnNext"));
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record 2 of 10"));
+    click(&w, QStringLiteral("TData1_btnLast"));
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record 10 of 10"));
+    click(&w, QStringLiteral("TData1_btnFirst"));
+    click(&w, QStringLiteral("TData1_btnPrevious"));
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record 1 of 10"));
+    EXPECT_EQ(pressed, (QList<NavButton>{NavButton::Next, NavButton::Next, NavButton::Last, NavButton::First, NavButton::Previous}));
+
+    // The control's own delete; a failure goes to the error event.
+    QString marker;
+    QObject::connect(dc, &DataControl::error, [&](const DataError& e, bool* cancelDisplay) {
+        marker = QStringLiteral("error %1").arg(e.number);
+        *cancelDisplay = true;
+    });
+    QObject::connect(dc, &DataControl::recordsetChangeComplete, [&](ChangeReason r) { marker = r == ChangeReason::Delete ? "deleted" : ""; });
+    click(&w, QStringLiteral("TData1_btnDelete"));
+    EXPECT_EQ(marker, QStringLiteral("deleted"));
+    EXPECT_EQ(dc->rowCount(), 9);
+    db().otherConnection()->exec(QStringLiteral("DELETE FROM \"Fixture Orders\" WHERE \"OrderId\" = 2"));
+    click(&w, QStringLiteral("TData1_btnDelete"));
+    EXPECT_EQ(marker, QStringLiteral("error %1").arg(static_cast<int>(0x80040E38)));
+    EXPECT_TRUE(prompter().messages().isEmpty());
+
+    dc->setButtonEnabled(NavButton::Add, false);
+    EXPECT_FALSE(child<QToolButton>(&w, QStringLiteral("TData1_btnAdd"))->isEnabled());
+    ShowRecordPosition(dc);
+    dc->setRecordset(data::OpenRecordset(QStringLiteral("SELECT * FROM \"Fixture Orders\" WHERE \"OrderId\" < 0")));
+    ShowRecordPosition(dc);
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record 0 of 0"));
+}
+
+TEST_P(DataControlTest, GridShowsPicturesByValueSelectsSeveralRowsAndEditsInPlace) {
+    DataControl dc;
+    DataGrid grid;
+    grid.setDataControl(&dc);
+    const int viewed = grid.addPictureColumn(QStringLiteral("Viewed"));
+    grid.addColumn(QStringLiteral("Ship To"), QStringLiteral("ShName1"));
+    grid.addColumn(QStringLiteral("Due"), QStringLiteral("DueDte"), QStringLiteral("MM/DD/YYYY"));
+    QPixmap on(8, 8), off(8, 8);
+    on.fill(Qt::green);
+    off.fill(Qt::gray);
+    dc.setRecordset(data::OpenRecordset(QStringLiteral("SELECT * FROM \"Fixture Orders\" ORDER BY \"OrderId\"")));
+    grid.setPictureTranslation(QStringLiteral("Viewed"), -1, off);
+    grid.setPictureTranslation(QStringLiteral("Viewed"), 0, on);
+    const QAbstractItemModel* m = grid.model();
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Ship To"));
+    EXPECT_EQ(m->index(2, viewed).data(Qt::DecorationRole).value<QPixmap>().toImage(), off.toImage());
+    EXPECT_EQ(m->index(0, viewed).data(Qt::DecorationRole).value<QPixmap>().toImage(), on.toImage());
+
+    grid.setMultiSelect(true);
+    grid.show();
+    grid.clearSelection();
+    grid.selectionModel()->select(m->index(1, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid.selectionModel()->select(m->index(4, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(grid.selectedPositions(), (QList<int>{1, 4}));
+
+    // Keyboard: the current row follows, and the data control with it.
+    grid.setCurrentIndex(m->index(0, 1));
+    QTest::keyClick(grid.viewport(), Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(dc.position(), 2);
+    dc.moveLast();
+    EXPECT_EQ(grid.currentIndex().row(), 9);
+
+    // Cells refuse typing until the window allows it; the row is written on leaving it.
+    EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+    grid.setAllowUpdate(true);
+    ASSERT_TRUE(grid.model()->setData(m->index(0, 1), QStringLiteral("Typed"), Qt::EditRole));
+    ASSERT_TRUE(grid.model()->setData(m->index(0, 2), QStringLiteral("1/5/2004"), Qt::EditRole));
+    dc.moveNext();
+    EXPECT_EQ(data::MainConnection().scalar(QStringLiteral("SELECT \"ShName1\" FROM \"Fixture Orders\" WHERE \"OrderId\" = 1")).toString(),
+              QStringLiteral("Typed"));
+    EXPECT_EQ(m->index(0, 2).data().toString(), QStringLiteral("01/05/2004"));
+}
+
+TEST_P(DataControlTest, ListAndComboShowOneFieldAndStandForAnother) {
+    DataControl rows, record;
+    rows.setRecordset(data::OpenRecordset(QStringLiteral("SELECT * FROM \"Fixture Orders\" ORDER BY \"OrderId\"")));
+    DataList list;
+    list.setRowSource(&rows, QStringLiteral("ShName1"), QStringLiteral("OrderId"));
+    EXPECT_EQ(list.model()->index(2, 0).data().toString(), QStringLiteral("Ship 3"));
+    ASSERT_TRUE(list.setBoundText(4));
+    EXPECT_EQ(list.boundText().toInt(), 4);
+
+    record.setWorkingLayout({workField(QStringLiteral("OrderRef"), ColType::Int32)}, 1);
+    record.setValue(QStringLiteral("OrderRef"), 7);
+    DataCombo combo;
+    combo.setRowSource(&rows, QStringLiteral("ShName1"), QStringLiteral("OrderId"));
+    combo.bind(&record, QStringLiteral("OrderRef"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Ship 7"));
+    combo.setCurrentIndex(1);
+    emit combo.activated(1);
+    EXPECT_EQ(record.value(QStringLiteral("OrderRef")).toInt(), 2);
+
+    QComboBox plain;
+    FillList(&plain, QStringLiteral("N|Y~B|Block~E|Each~P|Percent"));
+    ASSERT_EQ(plain.count(), 3);
+    EXPECT_EQ(plain.itemText(1), QStringLiteral("Each"));
+    EXPECT_EQ(plain.itemData(1).toString(), QStringLiteral("E"));
+}
+
+TESSARY_ENGINES(DataControlTest);
+
+TEST(BoundInputs, DateMaskCheckBoxAndNumberFollowTheirFields) {
+    DataControl dc;
+    dc.setWorkingLayout({workField(QStringLiteral("Due"), ColType::Date), workField(QStringLiteral("Rush"), ColType::Bool),
+                         workField(QStringLiteral("Qty"), ColType::Double), workField(QStringLiteral("Name"), ColType::Text, 5)},
+                        1);
+    QWidget w;
+    auto* due = new DateInput(&w);
+    due->setObjectName(QStringLiteral("txtDue"));
+    due->bind(&dc, QStringLiteral("Due"));
+    auto* rush = new CheckInput(&w);
+    rush->bind(&dc, QStringLiteral("Rush"));
+    auto* qty = new NumberInput(&w);
+    qty->setObjectName(QStringLiteral("txtQty"));
+    qty->setDisplayFormat(QStringLiteral("#,##0.00"));
+    qty->setRange(0, 100000);
+    qty->bind(&dc, QStringLiteral("Qty"));
+    auto* name = new TextInput(&w);
+    name->bind(&dc, QStringLiteral("Name"));
+    EXPECT_EQ(name->maxLength(), 5);
+
+    EXPECT_EQ(due->maskedText(), QStringLiteral("__/__/____"));
+    EXPECT_EQ(rush->checkState(), Qt::PartiallyChecked);  // Null shows grey
+    rush->click();
+    EXPECT_EQ(dc.value(QStringLiteral("Rush")), QVariant(true));
+    rush->click();
+    EXPECT_EQ(rush->checkState(), Qt::Unchecked);  // grey is never chosen by a click
+
+    typeInto(&w, QStringLiteral("txtDue"), QStringLiteral("01052004"));
+    EXPECT_EQ(dc.value(QStringLiteral("Due")).toDate(), QDate(2004, 1, 5));
+    typeInto(&w, QStringLiteral("txtQty"), QStringLiteral("1234.5"));
+    EXPECT_DOUBLE_EQ(dc.value(QStringLiteral("Qty")).toDouble(), 1234.5);
+    EXPECT_EQ(qty->text(), QStringLiteral("1,234.50"));
+    typeInto(&w, QStringLiteral("txtQty"), QStringLiteral("200000"));
+    EXPECT_DOUBLE_EQ(dc.value(QStringLiteral("Qty")).toDouble(), 1234.5);
+    EXPECT_FALSE(prompter().messages().isEmpty());
+
+    dc.setValue(QStringLiteral("Due"), NullValue());
+    EXPECT_EQ(due->maskedText(), QStringLiteral("__/__/____"));
+}
+
+namespace {
+// A control's own enabled setting (a disabled frame disables what it holds on screen).
+bool ownEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+}  // namespace
+
+TEST(WindowHelpers, DisableVisibleAndFrameRoutinesFollowEachControlsOwnSettings) {
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* frame = new QGroupBox(&w);
+    frame->setObjectName(QStringLiteral("fraAddress"));
+    auto* inner = new QVBoxLayout(frame);
+    auto* shown = new QLineEdit(frame);
+    shown->setObjectName(QStringLiteral("txtAddr1"));
+    auto* hidden = new QLineEdit(frame);
+    hidden->setObjectName(QStringLiteral("txtAddr2"));
+    hidden->hide();
+    auto* nested = new QGroupBox(frame);
+    nested->setObjectName(QStringLiteral("fraInner"));
+    auto* deep = new QLineEdit(nested);
+    deep->setObjectName(QStringLiteral("txtDeep"));
+    inner->addWidget(shown);
+    inner->addWidget(hidden);
+    inner->addWidget(nested);
+    auto* outside = new QPushButton(&w);
+    outside->setObjectName(QStringLiteral("cmdSave"));
+    layout->addWidget(frame);
+    layout->addWidget(outside);
+
+    DisableFrameControls(&w, frame);
+    EXPECT_FALSE(ownEnabled(frame));
+    EXPECT_FALSE(ownEnabled(shown));
+    EXPECT_TRUE(ownEnabled(hidden));
+    EXPECT_TRUE(ownEnabled(deep));  // only controls placed directly in the frame
+    hidden->setEnabled(false);
+    EnableFrameControls(&w, frame);
+    EXPECT_TRUE(ownEnabled(shown));
+    EXPECT_TRUE(ownEnabled(hidden));
+
+    DisableVisibleControls(&w);
+    EXPECT_FALSE(ownEnabled(outside));
+    EXPECT_FALSE(ownEnabled(shown));
+    EXPECT_FALSE(ownEnabled(deep));
+    EXPECT_TRUE(ownEnabled(hidden));
+}

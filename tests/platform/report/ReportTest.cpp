@@ -1,0 +1,212 @@
+// The report engine as its callers meet it: report files found by name in the report
+// folder, parameters by position, data from providers, handed-over recordsets and SQL, and
+// the outputs read by independent tools (pdftotext, pdfinfo, pdftoppm + zbarimg, openpyxl).
+
+#include "platform/data/Connections.h"
+#include "platform/report/Report.h"
+#include "platform/types/Money.h"
+#include "support/Readers.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kReports = QStringLiteral(TESSARY_TEST_DATA_DIR "/reports");
+
+data::Recordset sampleLines() {
+    using data::ColType;
+    auto rs = data::Recordset::detached({{QStringLiteral("OrderId"), ColType::Int32},
+                                         {QStringLiteral("Product"), ColType::Text},
+                                         {QStringLiteral("Qty"), ColType::Int32},
+                                         {QStringLiteral("Price"), ColType::Money},
+                                         {QStringLiteral("Region"), ColType::Text}});
+    const auto m = [](const char* t) { return QVariant::fromValue(Money::parse(QString::fromLatin1(t)).value()); };
+    rs.appendRow({1001, QStringLiteral("Widget"), 10, m("1.25"), QStringLiteral("East")});
+    rs.appendRow({1002, QStringLiteral("Sprocket"), 5, m("33.75"), QStringLiteral("West")});
+    rs.appendRow({1003, QStringLiteral("Gadget"), 20, m("2.50"), QStringLiteral("East")});
+    return rs;
+}
+
+report::ProviderRegistration sampleProvider(QStringLiteral("sample.lines"), [](const QVariantList&) { return sampleLines(); });
+
+// Whitespace runs made single blanks, so lines can be matched whatever the layout's spacing.
+QString squeezed(const QString& text) {
+    QString out = text;
+    out.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    return out;
+}
+
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override { report::setReportDirectory(kReports); }
+    void TearDown() override { report::setReportDirectory(QString()); }
+
+    report::Report sample() {
+        report::Report r = report::Report::open(QStringLiteral("\\sampleorders.RPT"));
+        r.setParameters({QStringLiteral("ACME"), QStringLiteral("BATCH-42"), QStringLiteral("3/5/2004")});
+        return r;
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(ReportTest, SampleRendersTextsTotalsAndBarcodeToPdf) {
+    const QString pdf = dir_.filePath(QStringLiteral("sample.pdf"));
+    sample().exportPdf(pdf);
+    const QString text = squeezed(pdfText(pdf));
+    for (const QString& expected :
+         {QStringLiteral("Sample Orders for ACME"), QStringLiteral("Lines since 03/05/2004"), QStringLiteral("Region East"),
+          QStringLiteral("1001 Widget 10 1.25"), QStringLiteral("1003 Gadget 20 2.50"), QStringLiteral("Total East (2 lines) 30 3.75"),
+          QStringLiteral("Region West"), QStringLiteral("Total West (1 lines) 5 33.75"), QStringLiteral("Grand Total 35 37.50"),
+          QStringLiteral("Page 1 of 1"), QStringLiteral("BATCH-42")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    // Groups come together even though the rows arrive mixed.
+    EXPECT_LT(text.indexOf(QStringLiteral("1003 Gadget")), text.indexOf(QStringLiteral("Region West")));
+    EXPECT_EQ(pdfBarcodes(pdf), QStringList{QStringLiteral("CODE-128:BATCH-42")});
+}
+
+TEST_F(ReportTest, PrintingCopiesRepeatsThePages) {
+    report::Report r = report::Report::open(QStringLiteral("Handed.rpt"));
+    auto rows = data::Recordset::detached({{QStringLiteral("Box"), data::ColType::Int32},
+                                           {QStringLiteral("Boxes"), data::ColType::Int32},
+                                           {QStringLiteral("Label"), data::ColType::Text}});
+    rows.appendRow({1, 2, QStringLiteral("ORDER-7-1")});
+    rows.appendRow({2, 2, QStringLiteral("ORDER-7-2")});
+    r.setDataSource(rows);
+    EXPECT_EQ(r.pageCount(), 2);
+
+    const QString three = dir_.filePath(QStringLiteral("three.pdf"));
+    r.print({QString(), 3, true, 0, 0, three});
+    EXPECT_EQ(pdfPageCount(three), 6);
+    const QStringList pages = pdfText(three).split(QLatin1Char('\f'));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Box 1 of 2")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Box 2 of 2")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Box 1 of 2")));
+    EXPECT_EQ(pdfBarcodes(three, 2), QStringList{QStringLiteral("CODE-39:ORDER-7-2")});
+
+    // Not collated: each page three times in a row.
+    const QString uncollated = dir_.filePath(QStringLiteral("uncollated.pdf"));
+    r.print({QString(), 3, false, 0, 0, uncollated});
+    const QStringList u = pdfText(uncollated).split(QLatin1Char('\f'));
+    EXPECT_TRUE(u[2].contains(QStringLiteral("Box 1 of 2")));
+    EXPECT_TRUE(u[3].contains(QStringLiteral("Box 2 of 2")));
+
+    // No copy count: the report's own (2).
+    const QString own = dir_.filePath(QStringLiteral("own.pdf"));
+    r.print({QString(), 0, true, 0, 0, own});
+    EXPECT_EQ(pdfPageCount(own), 4);
+}
+
+TEST_F(ReportTest, FailuresNameWhatIsWrong) {
+    const auto message = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const report::ReportError& e) {
+            return e.message();
+        }
+        return QStringLiteral("no error");
+    };
+    EXPECT_EQ(message([] { report::Report::open(QStringLiteral("NoSuch.rpt")); }),
+              QStringLiteral("The report file \"NoSuch.rpt\" was not found in the report folder \"%1\".")
+                  .arg(QDir::toNativeSeparators(kReports)));
+    EXPECT_EQ(message([] { report::Report::open(QStringLiteral("..\\secret.rpt")); }),
+              QStringLiteral("\"..\\secret.rpt\" is not the name of a report file."));
+    report::Report r = report::Report::open(QStringLiteral("SampleOrders.rpt"));
+    r.setParameter(1, QStringLiteral("ACME"));
+    r.setParameter(3, QDate(2004, 3, 5));
+    EXPECT_EQ(message([&] { r.exportPdf(dir_.filePath(QStringLiteral("x.pdf"))); }),
+              QStringLiteral("The report \"SampleOrders.json\" has no value for parameter 2 (Batch)."));
+    EXPECT_EQ(message([&] { r.setParameter(4, 1); }),
+              QStringLiteral("The report \"SampleOrders.json\" has no parameter 4; it takes 3."));
+    EXPECT_EQ(message([&] { r.setParameter(3, QStringLiteral("13/45/2004")); }),
+              QStringLiteral("The report \"SampleOrders.json\": parameter 3 (Since) needs a date, not \"13/45/2004\"."));
+    EXPECT_EQ(message([] { report::Report::open(QStringLiteral("Handed.rpt")).document(); }),
+              QStringLiteral("The report \"Handed.json\" needs the rows of its data set \"rows\" from the caller."));
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("x.pdf"))));
+}
+
+TEST_F(ReportTest, OlderControlEntriesSetParametersByName) {
+    report::Report r = report::Report::open(QStringLiteral("SAMPLEORDERS.rpt"));
+    r.setParameterEntry(QStringLiteral("Batch;GUN-17;TRUE"));
+    r.setParameterEntry(QStringLiteral("customer;Jane Doe;TRUE"));
+    r.setParameterEntry(QStringLiteral("Since;1/2/2004;TRUE"));
+    EXPECT_EQ(r.parameterValues(), (QVariantList{QStringLiteral("Jane Doe"), QStringLiteral("GUN-17"), QDate(2004, 1, 2)}));
+}
+
+TEST_F(ReportTest, PrintDialogChoosesPrinterCopiesOrCancels) {
+    report::Report r = sample();
+    prompter().answerCancel();
+    EXPECT_FALSE(r.printWithDialog({QString(), 0, true, 0, 0, dir_.filePath(QStringLiteral("none.pdf"))}));
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("none.pdf"))));
+
+    ui::PrinterChoice choice;
+    choice.copies = 2;
+    prompter().answerPrinter(choice);
+    const QString out = dir_.filePath(QStringLiteral("two.pdf"));
+    EXPECT_TRUE(r.printWithDialog({QString(), 0, true, 0, 0, out}));
+    EXPECT_EQ(pdfPageCount(out), 2);
+}
+
+TEST_F(ReportTest, UnknownPrinterIsRefused) {
+    try {
+        sample().print({QStringLiteral("No Such Printer"), 1});
+        FAIL() << "printed on a printer that is not there";
+    } catch (const report::ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("No Such Printer")) || e.message() == QStringLiteral("No printer is installed."))
+            << e.what();
+    }
+}
+
+TEST_F(ReportTest, WorkbookExportHoldsTypedRowsAndTotals) {
+    const QString path = dir_.filePath(QStringLiteral("sample.xlsx"));
+    sample().exportWorkbook(path);
+    const QJsonObject book = readWorkbook(path);
+    const QJsonObject cells = book.value(QStringLiteral("Sample Orders")).toObject().value("cells").toObject();
+    const auto v = [&](const char* ref) { return cells.value(QLatin1String(ref)).toObject(); };
+    EXPECT_EQ(v("A1").value("v").toString(), QStringLiteral("Sample Orders"));
+    EXPECT_EQ(v("A3").value("v").toString(), QStringLiteral("Order"));
+    EXPECT_TRUE(v("D3").value("bold").toBool());
+    EXPECT_EQ(v("A4").value("v").toString(), QStringLiteral("Region East"));
+    EXPECT_EQ(v("A5").value("v").toInt(), 1001);
+    EXPECT_EQ(v("D5").value("v").toDouble(), 1.25);
+    EXPECT_EQ(v("D5").value("fmt").toString(), QStringLiteral("$#,##0.00"));
+    EXPECT_EQ(v("A7").value("v").toString(), QStringLiteral("Total East (2 lines)"));
+    EXPECT_EQ(v("C7").value("v").toInt(), 30);
+    EXPECT_EQ(v("D7").value("v").toDouble(), 3.75);
+    EXPECT_EQ(v("A11").value("v").toString(), QStringLiteral("Grand Total"));
+    EXPECT_EQ(v("D11").value("v").toDouble(), 37.5);
+}
+
+// A data set read by SQL on the reporting connection, its ? marks bound from parameters.
+TEST_F(ReportTest, SqlDataSetTakesItsParametersByPosition) {
+    auto& cs = data::ConnectionSettings::instance();
+    const auto saved = cs;
+    cs.Provider = QStringLiteral("SQLite");
+    cs.Database = dir_.filePath(QStringLiteral("report.db"));
+    cs.ConnectString.clear();
+    data::ResetConnections();
+    auto& c = data::MainConnection();
+    c.exec(QStringLiteral("CREATE TABLE report_lines (OrderId INTEGER, CustomerId TEXT, Product TEXT, Qty INTEGER, Price NUMERIC)"));
+    c.exec(QStringLiteral("INSERT INTO report_lines VALUES (1, 'ACME', 'Widget', 4, 1.5), (2, 'ACME', 'Gadget', 9, 2.25), "
+                          "(3, 'ACME', 'Bolt', 1, 0.1), (4, 'OTHER', 'Nut', 50, 9)"));
+    report::Report r = report::Report::open(QStringLiteral("lines.rpt"));
+    r.setParameters({QStringLiteral("ACME"), 4});
+    const QString pdf = dir_.filePath(QStringLiteral("lines.pdf"));
+    r.exportPdf(pdf);
+    const QString text = squeezed(pdfText(pdf));
+    EXPECT_TRUE(text.contains(QStringLiteral("1 Widget 4 1.50")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2 Gadget 9 2.25")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Bolt")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Nut")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total 13 3.75"))) << text.toStdString();
+    data::ResetConnections();
+    cs = saved;
+}
+
+}  // namespace
