@@ -2,6 +2,7 @@
 
 #include "common/UserRights.h"
 
+#include "platform/controls/DataControl.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/WindowRegistry.h"
@@ -44,7 +45,6 @@ void Session::reset() {
     settings_ = SiteSettings{};
     customerMenuList_.clear();
     bomReport_ = BomReportHandOver{};
-    calendar_ = CalendarHandOver{};
 }
 
 const QVector<RefreshedWindow>& refreshedWindows() {
@@ -69,8 +69,9 @@ void requery(QWidget* window, const char* dataControl) {
         return;
     }
     if (!dataControl) return;
-    if (QObject* control = window->findChild<QObject*>(QString::fromLatin1(dataControl)))
-        QMetaObject::invokeMethod(control, "refresh", Qt::DirectConnection);
+    const QString name = QString::fromLatin1(dataControl);
+    if (auto* control = window->findChild<controls::DataControl*>(name)) control->refresh();
+    else if (QObject* other = window->findChild<QObject*>(name)) QMetaObject::invokeMethod(other, "refresh", Qt::DirectConnection);
 }
 
 }  // namespace

@@ -5,8 +5,7 @@
 //
 // Windows that show the current customer's rows take part in RefreshForms in one of two
 // ways: they derive from CustomerRows (preferred), or, when their name is one of the
-// refreshed windows listed in CustomerRefresh.cpp, the named data control inside them is
-// refreshed through its invokable refresh() slot.
+// windows of refreshedWindows(), the data control of that name inside them is refreshed.
 
 #include "platform/types/CustomerKey.h"
 
@@ -48,11 +47,6 @@ struct BomReportHandOver {
     QString BomReportDepartment;
 };
 
-// The calendar window's busy flag.
-struct CalendarHandOver {
-    bool CalendarBusy = false;
-};
-
 // A window that shows the current customer's rows: RefreshForms requeries it.
 class CustomerRows {
 public:
@@ -89,7 +83,6 @@ public:
     void setCustomerMenuList(QVector<CustomerMenuRow> rows) { customerMenuList_ = std::move(rows); }
 
     BomReportHandOver& bomReport() { return bomReport_; }
-    CalendarHandOver& calendar() { return calendar_; }
 
     // Back to the state before start-up (tests).
     void reset();
@@ -107,7 +100,6 @@ private:
     SiteSettings settings_;
     QVector<CustomerMenuRow> customerMenuList_;
     BomReportHandOver bomReport_;
-    CalendarHandOver calendar_;
 };
 
 // Requeries every open window that shows the current customer's rows, with the busy

@@ -1,5 +1,6 @@
 #include "shell/MainMenu.h"
 
+#include "common/CalendarMaintenance.h"
 #include "common/DefaultCustomer.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
@@ -259,7 +260,7 @@ void MainMenu::openWindow(const Command& c) {
     }
     const bool wasLoaded = ui::IsFormLoaded(c.target);
     ui::WindowRegistry::open(c.target, c.pattern);
-    if (c.hook == Hook::Calendar && !wasLoaded) session.calendar().CalendarBusy = false;
+    if (c.hook == Hook::Calendar && !wasLoaded) common::calendarHandOver().CalendarBusy = false;
 }
 
 void MainMenu::refreshRule(const Command& c) {

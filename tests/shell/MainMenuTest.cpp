@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 
+#include "common/CalendarMaintenance.h"
 #include "common/DefaultCustomer.h"
 #include "platform/data/Connections.h"
 #include "platform/ui/ModalRunner.h"
@@ -278,12 +279,12 @@ TEST_P(MainMenuTest, CommandsSetTheirHandOversAndShowTheirMessages) {
     EXPECT_EQ(bom.BomReportDivision, QStringLiteral("EAST      "));
     EXPECT_EQ(bom.BomReportDepartment, QString(10, QLatin1Char(' ')));
 
-    Session::instance().calendar().CalendarBusy = true;
+    common::calendarHandOver().CalendarBusy = true;
     w->action(QStringLiteral("key:Calendar"))->trigger();  // opened: the flag is cleared
-    EXPECT_FALSE(Session::instance().calendar().CalendarBusy);
-    Session::instance().calendar().CalendarBusy = true;
+    EXPECT_FALSE(common::calendarHandOver().CalendarBusy);
+    common::calendarHandOver().CalendarBusy = true;
     w->action(QStringLiteral("mnuCode(8)"))->trigger();  // brought to the front: the flag stays
-    EXPECT_TRUE(Session::instance().calendar().CalendarBusy);
+    EXPECT_TRUE(common::calendarHandOver().CalendarBusy);
 
     w->action(QStringLiteral("mnuMaint(3)"))->setVisible(true);
     w->action(QStringLiteral("mnuMaint(3)"))->trigger();
