@@ -47,6 +47,8 @@ void bringToFront(QWidget* w) {
 
 void WindowRegistry::add(WindowInfo info) { state().windows.insert(info.name.toUpper(), std::move(info)); }
 
+void WindowRegistry::remove(const QString& name) { state().windows.remove(name.toUpper()); }
+
 bool WindowRegistry::has(const QString& name) { return state().windows.contains(name.toUpper()); }
 
 const WindowInfo* WindowRegistry::info(const QString& name) {

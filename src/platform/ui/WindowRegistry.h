@@ -39,6 +39,8 @@ class WindowRegistry {
 public:
     // Registers a window; a later registration under the same name replaces the earlier.
     static void add(WindowInfo info);
+    // Forgets a registration (tests).
+    static void remove(const QString& name);
     static bool has(const QString& name);
     static const WindowInfo* info(const QString& name);
     static QStringList names();

@@ -1,0 +1,102 @@
+// Start-up to the signed-in main window: settings file, connections, silent sign-in,
+// menus by rights, default customer and a Customer menu of 2,000 active customers, on
+// SQLite.
+//   build/bench/bench_shell_startup
+
+#include "common/Session.h"
+#include "platform/cipher/PasswordHash.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Schema.h"
+#include "platform/data/Transaction.h"
+#include "platform/settings/IniFile.h"
+#include "platform/ui/Prompter.h"
+#include "shell/MainMenu.h"
+#include "shell/Startup.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kCustomers = 2000;
+
+struct Site {
+    QTemporaryDir dir;
+};
+
+Site& site() {
+    static Site* s = [] {
+        auto* st = new Site;
+        const QString db = st->dir.filePath(QStringLiteral("main.db"));
+        const QString vk = st->dir.filePath(QStringLiteral("VK.INI"));
+        WriteIniString(vk, QStringLiteral("SQLSERVER_SETTINGS"), QStringLiteral("PROVIDER"), QStringLiteral("SQLite"));
+        WriteIniString(vk, QStringLiteral("SQLSERVER_SETTINGS"), QStringLiteral("DATABASE"), db);
+        WriteIniString(vk, QStringLiteral("QELM_SQLSERVER_SETTINGS"), QStringLiteral("PROVIDER"), QStringLiteral("SQLite"));
+        WriteIniString(vk, QStringLiteral("QELM_SQLSERVER_SETTINGS"), QStringLiteral("DATABASE"),
+                       st->dir.filePath(QStringLiteral("qelm.db")));
+        settings::setProgramFolder(st->dir.path());
+        qputenv("AppData", st->dir.path().toLocal8Bit());
+
+        data::Connection c(data::ConnectionSpec::fromConnectString(db, QString(), QString()));
+        c.open();
+        data::Schema::upgrade(c);
+        data::Transaction tx(c);
+        QVariantHash user{{QStringLiteral("UserId"), QStringLiteral("BENCH")},
+                          {QStringLiteral("UserName"), QStringLiteral("Bench")},
+                          {QStringLiteral("Status"), QStringLiteral("ACTIVE")},
+                          {QStringLiteral("Password"), cipher::hashPassword(QStringLiteral("pw"), cipher::HashCost::Minimal)},
+                          {QStringLiteral("CustomerList"), true},
+                          {QStringLiteral("Reports"), true}};
+        c.insert(QStringLiteral("Security"), user);
+        for (int i = 0; i < kCustomers; ++i) {
+            const QString name = QStringLiteral("%1 Customer %2").arg(QChar(u'A' + i % 26)).arg(i);
+            c.insert(QStringLiteral("Customer Identification"), {{QStringLiteral("CustomerId"), QStringLiteral("C%1").arg(i)},
+                                                                 {QStringLiteral("Division"), QString()},
+                                                                 {QStringLiteral("Department"), QString()},
+                                                                 {QStringLiteral("Name"), name},
+                                                                 {QStringLiteral("Inactive"), false}});
+        }
+        tx.commit();
+        c.close();
+        qputenv("JQ_USER", "BENCH");
+        qputenv("JQ_PASS", "pw");
+        return st;
+    }();
+    return *s;
+}
+
+void BM_StartupToSignedInMainWindow(benchmark::State& state) {
+    site();
+    for (auto _ : state) {
+        Session::instance().reset();
+        data::ResetConnections();
+        const shell::StartupResult r = shell::startUp(QString());
+        if (!r.ok) {
+            state.SkipWithError(r.error.toStdString().c_str());
+            break;
+        }
+        shell::MainMenu w;
+        w.show();
+        if (!w.MDIForm_Activate(false)) {
+            state.SkipWithError("sign-in failed");
+            break;
+        }
+        benchmark::DoNotOptimize(Session::instance().customerMenuList().size());
+        w.close();
+    }
+    state.counters["customers"] = kCustomers;
+}
+BENCHMARK(BM_StartupToSignedInMainWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessary"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

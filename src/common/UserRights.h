@@ -1,0 +1,13 @@
+#pragma once
+// The signed-in user's rights: the yes/no columns of the user's Security row, read once
+// and then answered from memory.
+
+#include <QString>
+
+// True when the signed-in user holds the right of that name (a Security column, any
+// letter case). A column the row lacks, or that is not a yes/no column, is no right; a
+// user without a row has no rights, and the row is looked for again on the next call.
+bool UserHasRight(const QString& right);
+
+// Forgets the rights read so far (tests; a different user signing in reloads them too).
+void ResetUserRights();

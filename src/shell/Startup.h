@@ -1,0 +1,39 @@
+#pragma once
+// Start-up of the main window: the command line, the settings files, the connection
+// settings with the deciphered passwords, the window title, the debug boxes, the default
+// customer key and the opening of the main and shipping-system connections.
+
+#include <QString>
+
+namespace shell {
+
+struct StartupOptions {
+    // Creates a missing SQLite database with its schema, base rows, demo data and an
+    // administrator (the run command's first start).
+    bool createMissingDatabase = false;
+};
+
+struct StartupResult {
+    bool ok = false;
+    QString title;          // the main window's title
+    QString error;          // why the start failed, for the user
+    QString adminPassword;  // generated on this start when the database was created
+    QString createdDatabase;  // the database file created on this start
+};
+
+// The application's version in the title.
+inline constexpr int kVersionMajor = 0;
+inline constexpr int kVersionMinor = 1;
+inline constexpr int kVersionRevision = 0;
+
+// The shared settings files a command line may name.
+bool isSettingsFileArgument(const QString& commandArgument);
+
+// Runs the start-up with the given command line (the arguments joined by blanks).
+StartupResult startUp(const QString& commandLine, const StartupOptions& options = {});
+
+// The per-user folder's prepared copy: the folder of WinDir when that is set, else the
+// system configuration folder of the application.
+QString systemConfigFolder();
+
+}  // namespace shell

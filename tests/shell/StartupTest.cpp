@@ -1,0 +1,122 @@
+// Start-up from a settings file: the values read, the title, the deciphered passwords,
+// the debug boxes without secrets, the connections, and a database that cannot be reached.
+
+#include "ShellFixture.h"
+
+#include "platform/cipher/KeyFile.h"
+#include "platform/cipher/TextCipher.h"
+#include "platform/data/Connections.h"
+#include "platform/settings/IniFile.h"
+#include "shell/Startup.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+
+using namespace shelltest;
+using testsupport::prompter;
+
+namespace {
+
+class StartupTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        settings::setProgramFolder(programDir_.path());
+        key_ = cipher::createKeyFile(programDir_.filePath(QStringLiteral("test.key"))).key;
+    }
+    void TearDown() override {
+        settings::setProgramFolder(QString());
+        ShellTest::TearDown();
+    }
+    // A shared settings file pointing at the test database.
+    QString writeSettings(const QString& name, const QString& debug, const QString& mode) {
+        const QString file = programDir_.filePath(name);
+        const auto spec = data::ConnectionSpec::fromConnectString(db().connectString(), db().userName(), QString());
+        auto put = [&](const char* section, const char* key, const QString& value) {
+            WriteIniString(file, QString::fromLatin1(section), QString::fromLatin1(key), value);
+        };
+        const QString server = spec.host.isEmpty() ? QString() : spec.host + QLatin1Char(':') + QString::number(spec.port);
+        const QString provider = engine() == data::Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+        put("GENERAL_SETTINGS", "DEBUG_MODE", debug);
+        put("GENERAL_SETTINGS", "MODE", mode);
+        put("GENERAL_SETTINGS", "MAXCYCLES", QStringLiteral("abc"));
+        put("SQLSERVER_SETTINGS", "PROVIDER", provider);
+        put("SQLSERVER_SETTINGS", "DATABASE", spec.database);
+        put("SQLSERVER_SETTINGS", "SERVER", server);
+        put("SQLSERVER_SETTINGS", "USER_NAME", db().userName());
+        put("SQLSERVER_SETTINGS", "PASSWORD", cipher::TextCipher(key_).Encrypt(QStringLiteral("db secret")).text);
+        put("QELM_SQLSERVER_SETTINGS", "PROVIDER", provider);
+        put("QELM_SQLSERVER_SETTINGS", "DATABASE",
+            engine() == data::Engine::SQLite ? programDir_.filePath(QStringLiteral("qelm.db")) : spec.database);
+        put("QELM_SQLSERVER_SETTINGS", "SERVER", server);
+        put("QELM_SQLSERVER_SETTINGS", "USER_NAME", db().userName());
+        put("QELM_SQLSERVER_SETTINGS", "PASSWORD", cipher::TextCipher(key_).Encrypt(QStringLiteral("qelm secret")).text);
+        put("SECURITY", "KeyFile", programDir_.filePath(QStringLiteral("test.key")));
+        put("data", "XLSExportDir", QStringLiteral("/tmp/xls"));
+        put("DATA", "ReportServerURL", QStringLiteral("https://rs.example"));
+        return file;
+    }
+    QTemporaryDir programDir_;
+    cipher::CipherKey key_;
+};
+
+TEST_P(StartupTest, ReadsTheSharedFileAndOpensBothConnections) {
+    writeSettings(QStringLiteral("VK.INI"), QStringLiteral("yes"), QStringLiteral("Test Site"));
+    WriteIniString(settings::userIniPath(), QStringLiteral("GENERAL_SETTINGS"), QStringLiteral("LASTUSERID"),
+                   QStringLiteral("ANN"));
+    const shell::StartupResult r = shell::startUp(QStringLiteral("refresh"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.title, QStringLiteral("Fendalux Kestrow Tessary 0.1.0 - Test Site"));
+    const auto& cs = data::ConnectionSettings::instance();
+    EXPECT_EQ(cs.Password, QStringLiteral("db-secret"));  // blanks become "-"
+    EXPECT_EQ(cs.QelmPassword, QStringLiteral("qelm-secret"));
+    const SiteSettings& s = Session::instance().settings();
+    EXPECT_EQ(s.LastUserId, QStringLiteral("ANN"));
+    EXPECT_FALSE(s.DebugMode);  // "yes" is not "YES"
+    EXPECT_EQ(s.MaxCycles, 100);
+    EXPECT_EQ(s.XlsExportDir, QStringLiteral("/tmp/xls"));
+    EXPECT_EQ(s.ReportServerUrl, QStringLiteral("https://rs.example"));
+    EXPECT_EQ(Session::instance().commandArgument(), QStringLiteral("REFRESH"));
+    EXPECT_EQ(Session::instance().currentCustomer(), CustomerKey(QStringLiteral("KM1000"), QString(), QString()));
+    EXPECT_TRUE(data::MainConnection().isOpen());
+    EXPECT_TRUE(data::QelmConnection().isOpen());
+    EXPECT_TRUE(prompter().messages().isEmpty());
+}
+
+TEST_P(StartupTest, ANamedFileChangesTheTitleAndDebugBoxesHideThePassword) {
+    writeSettings(QStringLiteral("VKTEST2.INI"), QStringLiteral("YES"), QString());
+    const shell::StartupResult r = shell::startUp(QStringLiteral("vktest2.ini"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.title, QStringLiteral("Fendalux - Kestrow QV 0.1.0 - "));
+    const QStringList shown = prompter().messages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("PROVIDER <")));
+    EXPECT_TRUE(shown.at(0).contains(QStringLiteral("\r\nPASSWORD <********>")));
+    EXPECT_TRUE(shown.at(1).startsWith(QStringLiteral("CONNECT STRING <")));
+    for (const QString& m : shown) EXPECT_FALSE(m.contains(QStringLiteral("secret")));
+}
+
+TEST_P(StartupTest, AnUnreachableDatabaseIsAClearError) {
+    const QString file = writeSettings(QStringLiteral("VK.INI"), QString(), QString());
+    if (engine() == data::Engine::SQLite) {
+        WriteIniString(file, QStringLiteral("SQLSERVER_SETTINGS"), QStringLiteral("DATABASE"),
+                       QStringLiteral("/nonexistent-folder/x/main.db"));
+    } else {
+        WriteIniString(file, QStringLiteral("SQLSERVER_SETTINGS"), QStringLiteral("SERVER"), QStringLiteral("127.0.0.1:1"));
+    }
+    const shell::StartupResult r = shell::startUp(QString());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("The database cannot be reached."))) << r.error.toStdString();
+}
+
+TEST_P(StartupTest, AWrongKeyFileStopsTheStart) {
+    const QString file = writeSettings(QStringLiteral("VK.INI"), QString(), QString());
+    WriteIniString(file, QStringLiteral("SECURITY"), QStringLiteral("KeyFile"), programDir_.filePath(QStringLiteral("none.key")));
+    const shell::StartupResult r = shell::startUp(QString());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("none.key")));
+}
+
+TESSARY_ENGINES(StartupTest);
+
+}  // namespace
