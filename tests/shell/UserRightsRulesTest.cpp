@@ -71,8 +71,8 @@ TEST(UserRightsRules, EachClickAppliesItsRule) {
         RightsRules r;
         r.load(startWith(c.before));
         r.click(c.box, c.value);
-        EXPECT_EQ(QSet<QString>(tickedOf(r).begin(), tickedOf(r).end()),
-                  QSet<QString>(c.after.begin(), c.after.end()))
+        const QStringList ticked = tickedOf(r);
+        EXPECT_EQ(QSet<QString>(ticked.begin(), ticked.end()), QSet<QString>(c.after.begin(), c.after.end()))
             << c.name << " (" << c.box.toStdString() << ")";
     }
 }
