@@ -34,10 +34,15 @@ QString rightTrimmed(const QString& s) {
 QString ScramblePassword(const QString& password) { return ScramblePassword(password, kScrambleMask); }
 
 QString ScramblePassword(const QString& password, unsigned char mask) {
-    const QString padded = (password + QString(15, ' ')).left(15);
+    QString padded = (password + QString(15, ' ')).left(15);
+    for (QChar& c : padded) c = c.toUpper();  // one character for one: the length stays 15
+    return XorScramble(padded, mask);
+}
+
+QString XorScramble(const QString& text, unsigned char mask) {
     QString result;
-    result.reserve(15);
-    for (const QChar c : padded) result += fromCp1252(toCp1252(c.toUpper()) ^ mask);
+    result.reserve(text.size());
+    for (const QChar c : text) result += fromCp1252(toCp1252(c) ^ mask);
     return result;
 }
 

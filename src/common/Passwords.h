@@ -14,6 +14,9 @@
 inline constexpr unsigned char kScrambleMask = 0x8F;
 QString ScramblePassword(const QString& password);
 QString ScramblePassword(const QString& password, unsigned char mask);
+// Each character's 8-bit (Windows-1252) code combined by exclusive-or with the mask, order
+// and length kept, letter case as given.
+QString XorScramble(const QString& text, unsigned char mask);
 
 enum class PasswordMatch {
     No,

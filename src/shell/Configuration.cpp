@@ -1,0 +1,186 @@
+#include "shell/Configuration.h"
+
+#include "common/UserRights.h"
+#include "platform/cipher/TextCipher.h"
+#include "platform/settings/IniFile.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace shell {
+namespace {
+
+const ui::WindowRegistration registration({QStringLiteral("Configuration"), ui::WindowKind::Dialog,
+                                           [] { return new Configuration; }});
+
+std::optional<QStringList>& printerOverride() {
+    static std::optional<QStringList> names;
+    return names;
+}
+
+const QString kPrinters = QStringLiteral("Printers");
+const QString kMisc = QStringLiteral("Misc");
+
+QString userIni() { return settings::userIniPath(); }
+
+QString readKey(const QString& section, const QString& key) { return GetIniString(userIni(), section, key, QString()); }
+
+// Blank, or a whole number of at least 1.
+bool copiesAccepted(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return true;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok && n >= 1;
+}
+
+}  // namespace
+
+std::optional<QString> CipherText(const QString& text, const QString& direction) {
+    const cipher::TextCipher textCipher;
+    const cipher::CipherResult r =
+        direction == QLatin1String("Decrypt") ? textCipher.Decrypt(text.trimmed()) : textCipher.Encrypt(text.trimmed());
+    if (!r) return std::nullopt;
+    return r.text.trimmed();
+}
+
+void Configuration::setPrinterNames(std::optional<QStringList> names) { printerOverride() = std::move(names); }
+
+Configuration::Configuration(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Configuration"));
+    setWindowTitle(QStringLiteral("Configuration"));
+    auto combo = [this](const char* name) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(false);
+        return c;
+    };
+    auto line = [this](const char* name, QWidget* parent) {
+        auto* l = new QLineEdit(parent);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    cboOrderPrinter = combo("cboOrderPrinter");
+    cboBOMPrinter = combo("cboBOMPrinter");
+    cboPackSlipPrinter = combo("cboPackSlipPrinter");
+    txtOrderCopies = line("txtOrderCopies", this);
+    txtBOMCopies = line("txtBOMCopies", this);
+    fraCCInfo = new QGroupBox(QStringLiteral("Credit Card Processing Information"), this);
+    fraCCInfo->setObjectName(QStringLiteral("fraCCInfo"));
+    txtUsername = line("txtUsername", fraCCInfo);
+    txtPassword = line("txtPassword", fraCCInfo);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    auto* cc = new QFormLayout(fraCCInfo);
+    cc->addRow(QStringLiteral("Username:"), txtUsername);
+    cc->addRow(QStringLiteral("Password:"), txtPassword);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Order Printer:"), cboOrderPrinter);
+    form->addRow(QStringLiteral("Order Copies:"), txtOrderCopies);
+    form->addRow(QStringLiteral("BOM Printer:"), cboBOMPrinter);
+    form->addRow(QStringLiteral("BOM Copies:"), txtBOMCopies);
+    form->addRow(QStringLiteral("Pack Slip Printer:"), cboPackSlipPrinter);
+
+    cmdSave = new QPushButton(QStringLiteral("Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    for (QPushButton* b : {cmdSave, cmdCancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(fraCCInfo);
+    layout->addLayout(buttons);
+
+    connect(cmdSave, &QPushButton::clicked, this, &Configuration::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Form_Load
+    ccProcessing_ = UserHasRight(QStringLiteral("CCProcessing"));
+    FillPrinterList(cboOrderPrinter);
+    FillPrinterList(cboBOMPrinter);
+    FillPrinterList(cboPackSlipPrinter);
+    LoadConfiguration();
+    fraCCInfo->setVisible(ccProcessing_);
+}
+
+void Configuration::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    fraCCInfo->setVisible(ccProcessing_);  // Form_Activate
+}
+
+void Configuration::FillPrinterList(QComboBox* list) {
+    list->clear();
+    list->addItems(printerOverride() ? *printerOverride() : QPrinterInfo::availablePrinterNames());
+    list->setCurrentIndex(-1);
+}
+
+void Configuration::SelectListEntry(QComboBox* list, const QString& stored) {
+    const QString wanted = stored.trimmed().toUpper();
+    list->setCurrentIndex(-1);
+    // The last entry that matches stays selected.
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemText(i).trimmed().toUpper() == wanted) list->setCurrentIndex(i);
+}
+
+void Configuration::LoadConfiguration() {
+    SelectListEntry(cboOrderPrinter, readKey(kPrinters, QStringLiteral("ORDERPRINTER")));
+    txtOrderCopies->setText(readKey(kPrinters, QStringLiteral("ORDERCOPIES")));
+    SelectListEntry(cboBOMPrinter, readKey(kPrinters, QStringLiteral("BOMPRINTER")));
+    txtBOMCopies->setText(readKey(kPrinters, QStringLiteral("BOMCOPIES")));
+    SelectListEntry(cboPackSlipPrinter, readKey(kPrinters, QStringLiteral("LANDSCAPEORDERPRINTER")));
+    if (!ccProcessing_) return;
+    // A value that cannot be deciphered (another key) shows empty.
+    txtUsername->setText(CipherText(readKey(kMisc, QStringLiteral("ONE")), QStringLiteral("Decrypt")).value_or(QString()));
+    txtPassword->setText(CipherText(readKey(kMisc, QStringLiteral("TWO")), QStringLiteral("Decrypt")).value_or(QString()));
+}
+
+bool Configuration::SaveConfiguration() {
+    for (QLineEdit* copies : {txtOrderCopies, txtBOMCopies})
+        if (!copiesAccepted(copies->text())) {
+            ui::msg(kCopiesMessage, ui::MessageIcon::Warning);
+            copies->setFocus();
+            return false;
+        }
+    std::optional<QString> one, two;
+    if (ccProcessing_) {
+        one = CipherText(txtUsername->text(), QStringLiteral("Encrypt"));
+        two = CipherText(txtPassword->text(), QStringLiteral("Encrypt"));
+        if (!one || !two) {
+            ui::msg(QStringLiteral("The card gateway credentials cannot be enciphered: no cipher key is set up."),
+                    ui::MessageIcon::Critical);
+            return false;
+        }
+    }
+    const QString file = userIni();
+    WriteIniString(file, kPrinters, QStringLiteral("ORDERPRINTER"), cboOrderPrinter->currentText());
+    WriteIniString(file, kPrinters, QStringLiteral("ORDERCOPIES"), txtOrderCopies->text().trimmed());
+    WriteIniString(file, kPrinters, QStringLiteral("BOMPRINTER"), cboBOMPrinter->currentText());
+    WriteIniString(file, kPrinters, QStringLiteral("BOMCOPIES"), txtBOMCopies->text().trimmed());
+    WriteIniString(file, kPrinters, QStringLiteral("LANDSCAPEORDERPRINTER"), cboPackSlipPrinter->currentText());
+    if (ccProcessing_) {
+        WriteIniString(file, kMisc, QStringLiteral("ONE"), *one);
+        WriteIniString(file, kMisc, QStringLiteral("TWO"), *two);
+    }
+    return true;
+}
+
+void Configuration::cmdSave_Click() {
+    if (SaveConfiguration()) accept();
+}
+
+}  // namespace shell
