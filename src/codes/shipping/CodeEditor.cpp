@@ -243,7 +243,8 @@ void CodeEditor::writeFailed(const QString& lead, const QString& number, const Q
     ui::msg(lead + QLatin1Char('\n') + QStringLiteral("Error Number ") + number + QLatin1Char('\n') + description);
     listData()->cancelUpdate();
     reject();
-    if (CodeListWindow* w = list_->listWindow()) w->closeWindow();
+    if (table_.failureClosesList)
+        if (CodeListWindow* w = list_->listWindow()) w->closeWindow();
 }
 
 void CodeEditor::concurrencyFailed() {

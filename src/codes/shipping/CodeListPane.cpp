@@ -217,6 +217,7 @@ void CodeListPane::deleteCurrentRow() {
 // --- buttons ------------------------------------------------------------------------------
 
 void CodeListPane::add() {
+    if (table_.hooks.beforeAdd && !table_.hooks.beforeAdd(*this)) return;
     ui::BusyCursor busy;
     if (!table_.editModeName.isEmpty()) EditMode(table_.editModeName) = QStringLiteral("A");
     runEditor(QStringLiteral("A"), add_);
@@ -235,6 +236,7 @@ void CodeListPane::edit() {
 
 void CodeListPane::remove() {
     ui::BusyCursor busy;
+    if (table_.hooks.beforeDelete && !table_.hooks.beforeDelete(*this)) return;
     if (data_->rowCount() == 0) {
         ui::msg(table_.nothingToDelete);
         return;

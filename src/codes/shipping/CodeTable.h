@@ -130,6 +130,9 @@ struct CodeHooks {
     std::function<void(data::Connection& connection, const data::Recordset& row)> cascadeDelete;
     // The editor's widgets are built (a table with inputs of its own adds them here).
     std::function<void(CodeEditor& editor)> editorBuilt;
+    // The list's Add and Delete ask first: false refuses the action (the hook has said why).
+    std::function<bool(CodeListPane& list)> beforeAdd;
+    std::function<bool(CodeListPane& list)> beforeDelete;
 };
 
 struct CodeTable {
@@ -182,6 +185,9 @@ struct CodeTable {
     QString duplicateMessage;       // "A State with this Code already exists."
     // After the concurrency message the list window closes too (else only the editor).
     bool conflictClosesList = false;
+    // After a failed add or a failed write other than a conflict the list window closes
+    // too (else only the editor, and the list shows its rows as before).
+    bool failureClosesList = true;
 
     CodeHooks hooks;
 
