@@ -71,6 +71,7 @@ QWidget* WindowRegistry::create(const QString& name) {
     const WindowInfo* wi = info(name);
     if (!wi || !wi->factory) return nullptr;
     QWidget* w = wi->factory();
+    if (!w) return nullptr;  // the factory refused (a window that tests its right)
     if (w->objectName().isEmpty()) w->setObjectName(wi->name);
     w->setAttribute(Qt::WA_DeleteOnClose);
     return w;

@@ -29,7 +29,8 @@ enum class WindowKind {
 struct WindowInfo {
     QString name;
     WindowKind kind = WindowKind::Child;
-    // Creates the window; it must carry `name` as its object name.
+    // Creates the window; it must carry `name` as its object name. A factory may return
+    // nullptr (the window refused to open, for example for want of its right).
     std::function<QWidget*()> factory;
     // Right needed to open it (empty: none).
     QString right;

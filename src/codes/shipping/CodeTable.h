@@ -1,0 +1,220 @@
+#pragma once
+// The code-table family: every code table is kept through a list window (an MDI child
+// with a grid over the table's rows, Edit and Close, a navigator with add, delete and the
+// filter bar) and a modal editor ("Add ..." / "Edit ...") on a one-row working copy. Both
+// windows are built from one declaration per table; a table differs from the others only
+// through the values of its declaration and a few small hooks.
+//
+// Declaring a table (in the table's own source file):
+//
+//   namespace {
+//   codes::CodeTable stateCodes() {
+//       codes::CodeTable t;
+//       t.table = QStringLiteral("State Codes");
+//       t.scope = codes::Scope::Global;
+//       t.listName = QStringLiteral("StateCodeMaintenance");
+//       t.listCaption = QStringLiteral("State Code Maintenance");
+//       t.right = QStringLiteral("StateCodes");
+//       t.columns = {{"Code", "Code"}, {"Description", "Description"}};
+//       t.editorName = QStringLiteral("StateCodeUpdate");
+//       t.addCaption = ...; t.editCaption = ...;
+//       t.inputs = {codes::textInput("cCode", "Code:", "Code", 2, true),
+//                   codes::textInput("cDescription", "Description:", "Description", 20)};
+//       t.requiredInput = QStringLiteral("cCode"); t.requiredMessage = ...;
+//       t.duplicateMessage = ...;
+//       return t;
+//   }
+//   const codes::CodeTableRegistration reg(stateCodes());
+//   }
+//
+// The registration records the declaration (CodeTables::all(), which the table-driven
+// test suite runs its contract over) and registers the list window with the window
+// registry under listName, carrying the right; the window checks that right itself when
+// it opens. A window that adds grids of its own (a detail list, further buttons) derives
+// from CodeListWindow and passes its factory to the registration.
+//
+// Shared state of the family (observable under the names the windows use): the edit mode
+// of each pair by its name (EditMode("StateCodeEditMode")), ListFilter() and
+// LastNavButton().
+//
+// Sound behaviour built into the family for every table:
+//   - text typed is stored as typed: leaving an input replaces a double quote by a
+//     backquote and nothing else (an apostrophe is never doubled);
+//   - a list of customer rows requeries when the current customer changes, and an edit
+//     keeps the row's own customer key;
+//   - every delete asks "Are you sure you want to DELETE this record?" first, and a
+//     delete with dependent rows (hooks.cascadeDelete) runs in one transaction;
+//   - the list window tests its right when it opens.
+
+#include "platform/data/Recordset.h"
+
+#include <QList>
+#include <QPair>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace data {
+class Connection;
+}
+
+namespace codes {
+
+class CodeEditor;
+class CodeListPane;
+class CodeListWindow;
+
+// Whose rows a list shows: the current customer's (the table begins with CustomerId,
+// Division and Department) or every row of a global table.
+enum class Scope { Customer, Global };
+
+// What the navigator's add does while ListFilter is not blank.
+enum class FilteredAdd { Silent, Message };
+
+// How the navigator's delete works: the list deletes the current row and refreshes
+// (List), or the delete is the data control's own, marked in LastNavButton and reported
+// through the data control's error event without a refresh (DataControl).
+enum class DeletePath { List, DataControl };
+
+enum class InputKind { Text, Number, Check };
+
+// A column of the list's grid.
+struct ListColumn {
+    QString caption;
+    QString field;
+    QString format;  // grid format ("#,##0.00", ...); empty: none
+};
+
+// An input of the editor, bound to a column of the working copy.
+struct EditorInput {
+    QString name;   // object name (TxtCode, cCode, chkRestrict, txtWeight)
+    QString label;  // caption of its label ("Code:"); empty: no label
+    QString field;  // working-copy column
+    InputKind kind = InputKind::Text;
+    int width = 0;              // text: most characters (0: the working-copy column's width)
+    bool lockedInEdit = false;  // disabled in edit mode (the code)
+    bool cleaned = true;        // text: cleaned when the user leaves it
+    QString labelName;          // object name of the label (empty: none)
+    // Number inputs.
+    QString displayFormat;
+    QString editFormat;
+    double minimum = -99999;
+    double maximum = 99999;
+};
+
+EditorInput textInput(const QString& name, const QString& label, const QString& field, int width,
+                      bool lockedInEdit = false);
+EditorInput numberInput(const QString& name, const QString& label, const QString& field,
+                        const QString& displayFormat, const QString& editFormat, bool lockedInEdit = false);
+EditorInput checkInput(const QString& name, const QString& label, const QString& field);
+
+// A column of a detail list taken from its master list's current row (the shipping
+// charges' Code from the current shipping method's Code).
+struct MasterLink {
+    QString field;        // column of this table
+    QString masterField;  // column of the master's rows
+};
+
+// The small hooks by which a table adds to the common steps. All are optional.
+struct CodeHooks {
+    // After the working copy has opened and the common values are stamped (the customer
+    // key and the master link in add mode): further values (a flag set to 0 on add, ...).
+    std::function<void(CodeEditor& editor, bool adding)> stamp;
+    // Save, after the required input and before the duplicate test: false stops Save (the
+    // hook has shown its own message and moved the focus).
+    std::function<bool(CodeEditor& editor)> validate;
+    // Runs inside the delete's transaction before the current row is deleted: removes the
+    // rows that belong to it. `row` is the list's current row.
+    std::function<void(data::Connection& connection, const data::Recordset& row)> cascadeDelete;
+    // The editor's widgets are built (a table with inputs of its own adds them here).
+    std::function<void(CodeEditor& editor)> editorBuilt;
+};
+
+struct CodeTable {
+    // --- the table ------------------------------------------------------------------------
+    QString table;                  // "State Codes"
+    Scope scope = Scope::Customer;
+    QString codeField = QStringLiteral("Code");
+    QStringList orderBy;            // list order; empty: codeField
+    // Columns that make a row unique within its scope (customer key and master link
+    // added): the duplicate test on add and the row found after an add. Empty: codeField.
+    QStringList uniqueFields;
+    QList<MasterLink> masterLinks;  // detail lists only
+
+    // --- the list ---------------------------------------------------------------------------
+    QString listName;               // "StateCodeMaintenance"; empty for a detail list
+    QString listCaption;            // "State Code Maintenance"
+    QString listSource;             // error-trace source name of the list
+    QString right;                  // right needed to open the list (empty: none)
+    QSize listSize;                 // client size in pixels
+    QString gridName = QStringLiteral("tgMain");
+    QString gridCaption;
+    QList<ListColumn> columns;
+    QString dataName = QStringLiteral("TData1");
+    QString dataCaption;
+    QString addName = QStringLiteral("cmdAdd1");
+    QString editName = QStringLiteral("cmdChange1");
+    QString deleteName = QStringLiteral("cmdDelete1");  // empty: no Delete button
+    FilteredAdd filteredAdd = FilteredAdd::Silent;
+    DeletePath deletePath = DeletePath::List;
+    QString nothingToChange = QStringLiteral("Nothing to Change!");
+    QString nothingToDelete = QStringLiteral("Nothing to Delete!");
+    QString editModeName;           // "StateCodeEditMode"
+
+    // --- the editor -------------------------------------------------------------------------
+    QString editorName;             // "StateCodeUpdate"; empty: the list has no editor
+    QString editorSource;           // error-trace source name of the editor
+    QString addCaption;             // "Add State Code"
+    QString editCaption;            // "Edit State Code"
+    QSize editorSize;
+    QList<EditorInput> inputs;
+    // Working-copy columns; empty: the customer key (customer scope), the master links and
+    // the inputs' columns, with the widths of the table's declaration.
+    QList<data::FieldInfo> workingCopy;
+    QString saveCaption = QStringLiteral("Save");
+    QString closeName = QStringLiteral("cmdExit");
+    QString closeCaption = QStringLiteral("Close");
+    bool saveIsDefault = false;
+    QString requiredInput;          // object name of the input that must not be blank
+    QString requiredMessage;        // "Code is required"
+    QString duplicateMessage;       // "A State with this Code already exists."
+    // After the concurrency message the list window closes too (else only the editor).
+    bool conflictClosesList = false;
+
+    CodeHooks hooks;
+
+    // The columns and orders with their defaults applied.
+    QStringList effectiveOrder() const;
+    QStringList effectiveUnique() const;
+    QList<data::FieldInfo> effectiveWorkingCopy() const;
+};
+
+// The process-wide edit mode of a pair, by name ("A", "E", "." ; empty before first use).
+QString& EditMode(const QString& name);
+// The filter text of the list in use; adding is refused while it is not blank.
+QString& ListFilter();
+// "tdbButtonDelete" while a data-control delete is pending, else empty.
+QString& LastNavButton();
+inline const QString kDeleteMarker = QStringLiteral("tdbButtonDelete");
+
+// The declared tables of the family, by list name.
+class CodeTables {
+public:
+    static void add(const CodeTable& table);
+    static const CodeTable* find(const QString& listName);
+    // Every declared table with a list window of its own, in list-name order (the detail
+    // lists of a window are declared by that window and are not listed here).
+    static QList<const CodeTable*> all();
+};
+
+// Makes a list window for a declaration (the default: a plain CodeListWindow).
+using ListFactory = std::function<CodeListWindow*(const CodeTable&)>;
+
+// Records the declaration and registers its list window (with its right) under listName.
+struct CodeTableRegistration {
+    explicit CodeTableRegistration(const CodeTable& table, ListFactory factory = {});
+};
+
+}  // namespace codes

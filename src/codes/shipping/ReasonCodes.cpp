@@ -1,0 +1,39 @@
+// The global adjustment reason codes: ReasonCodeMaintenance and ReasonCodeUpdate.
+
+#include "codes/shipping/CodeTable.h"
+
+namespace {
+
+codes::CodeTable reasonCodes() {
+    codes::CodeTable t;
+    t.table = QStringLiteral("Reason Codes");
+    t.scope = codes::Scope::Global;
+    t.listName = QStringLiteral("ReasonCodeMaintenance");
+    t.listCaption = QStringLiteral("Adjustment Reason Code Maintenance");
+    t.listSource = QStringLiteral("Vk2701");
+    t.right = QStringLiteral("ReasonCodes");
+    t.listSize = QSize(350, 361);
+    t.gridName = QStringLiteral("TDBGrid1");
+    t.columns = {{QStringLiteral("Code"), QStringLiteral("Code")}, {QStringLiteral("Description"), QStringLiteral("Description")}};
+    t.dataCaption = QStringLiteral("Reason Codes");
+    t.filteredAdd = codes::FilteredAdd::Message;
+    t.editModeName = QStringLiteral("ReasonCodeEditMode");
+
+    t.editorName = QStringLiteral("ReasonCodeUpdate");
+    t.editorSource = QStringLiteral("Vk270101");
+    t.addCaption = QStringLiteral("Add Reason Code");
+    t.editCaption = QStringLiteral("Edit Reason Code");
+    t.editorSize = QSize(403, 131);
+    t.inputs = {codes::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Code"), 6, true),
+                codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 20)};
+    t.closeCaption = QStringLiteral("Exit");
+    t.saveIsDefault = true;
+    t.requiredInput = QStringLiteral("cCode");
+    t.requiredMessage = QStringLiteral("Code is required");
+    t.duplicateMessage = QStringLiteral("A Reason with this Code already exists.");
+    return t;
+}
+
+const codes::CodeTableRegistration registration(reasonCodes());
+
+}  // namespace

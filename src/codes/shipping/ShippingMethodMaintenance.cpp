@@ -1,0 +1,146 @@
+#include "codes/shipping/ShippingMethodMaintenance.h"
+
+#include "codes/shipping/CodeListPane.h"
+#include "platform/controls/DataControl.h"
+#include "platform/data/Connection.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace codes {
+namespace {
+
+const QString kShippingMethodMaintenance = QStringLiteral("ShippingMethodMaintenance");
+
+QString k(const char* text) { return QString::fromLatin1(text); }
+
+CodeTable methods() {
+    CodeTable t;
+    t.table = k("Shipping Methods");
+    t.scope = Scope::Customer;
+    t.listName = kShippingMethodMaintenance;
+    t.listCaption = k("Shipping Method Maintenance");
+    t.listSource = k("Qv2701");
+    t.right = k("ShipMethods");
+    t.listSize = QSize(723, 443);
+    t.gridCaption = k("Shipping Methods");
+    t.columns = {{k("Code"), k("Code")}, {k("Description"), k("Description")}};
+    t.dataCaption = k("Shipping Methods");
+    t.editModeName = k("ShippingMethodEditMode");
+
+    t.editorName = k("ShippingMethodUpdate");
+    t.editorSource = k("Qv270101");
+    t.addCaption = k("Add Shipping Method");
+    t.editCaption = k("Edit Shipping Method");
+    t.editorSize = QSize(400, 137);
+    t.inputs = {textInput(k("TxtCode"), k("Code:"), k("Code"), 10, true),
+                textInput(k("TxtDescription"), k("Description:"), k("Description"), 25)};
+    t.inputs[0].labelName = k("lblCode");
+    t.inputs[1].labelName = k("lblDescription");
+    t.duplicateMessage = k("This Shipping Method already exists! Cannot Add!");
+    // A method's charges by weight go with it; its carrier accounts stay, since boxes of
+    // orders name them by account number whatever the method.
+    t.hooks.cascadeDelete = [](data::Connection& c, const data::Recordset& row) {
+        c.exec(k("DELETE FROM \"Shipping Charges\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+                 "AND \"Code\" = ?"),
+               {row.value(k("CustomerId")), row.value(k("Division")), row.value(k("Department")), row.value(k("Code"))});
+    };
+    return t;
+}
+
+const CodeTableRegistration registration(methods(), [](const CodeTable& t) { return new ShippingMethodMaintenance(t); });
+
+}  // namespace
+
+const CodeTable& ShippingMethodMaintenance::accountsTable() {
+    static const CodeTable t = [] {
+        CodeTable a;
+        a.table = k("Postage");
+        a.scope = Scope::Customer;
+        a.codeField = k("AccountNo");
+        a.masterLinks = {{k("ShippingMethod"), k("Code")}};
+        a.listSource = k("Qv2701");
+        a.gridName = k("TDBGrid1");
+        a.gridCaption = k("Postage Accounts");
+        a.columns = {{k("Account No"), k("AccountNo")}, {k("Charge Customer"), k("ChargeCustomer")}};
+        a.dataName = k("TData2");
+        a.dataCaption = k("Account Numbers");
+        a.addName = k("cmdAddP");
+        a.editName = k("cmdEdit");
+        a.deleteName.clear();
+        a.deletePath = DeletePath::DataControl;
+        a.nothingToChange = k("Nothing to change!");
+        a.editModeName = k("PostageEditMode");
+        return a;  // no editor: carrier accounts are listed and deleted only
+    }();
+    return t;
+}
+
+const CodeTable& ShippingMethodMaintenance::chargesTable() {
+    static const CodeTable t = [] {
+        CodeTable c;
+        c.table = k("Shipping Charges");
+        c.scope = Scope::Customer;
+        c.codeField = k("Code");
+        c.orderBy = {k("Code"), k("Weight")};
+        c.uniqueFields = {k("Weight")};
+        c.masterLinks = {{k("Code"), k("Code")}};
+        c.listSource = k("Qv2701");
+        c.gridName = k("tgCharges");
+        c.gridCaption = k("Charges");
+        c.columns = {{k("Weight"), k("Weight"), k("0.00")}, {k("Charge"), k("Charge"), k("#,##0.00")}};
+        c.dataName = k("tdCharges");
+        c.dataCaption = k("Charges");
+        c.addName = k("cmdAddCharges");
+        c.editName = k("cmdEditCharges");
+        c.deleteName = k("cmdDeleteCharges");
+        c.editModeName = k("ShippingChargeEditMode");
+
+        c.editorName = k("ShippingChargesUpdate");
+        c.editorSource = k("Qv270102");
+        c.addCaption = k("Add Shipping Charge");
+        c.editCaption = k("Edit Shipping Charge");
+        c.editorSize = QSize(224, 133);
+        c.inputs = {numberInput(k("txtWeight"), k("Weight:"), k("Weight"), k("0.00"), k("0.00"), true),
+                    numberInput(k("txtCharge"), k("Charge:"), k("Charge"), k("#,##0.00"), k("#,##0.00"))};
+        c.inputs[0].labelName = k("lblCode");
+        c.inputs[1].labelName = k("lblDescription");
+        c.workingCopy = {controls::workField(k("CustomerId"), data::ColType::Text, 7),
+                         controls::workField(k("Division"), data::ColType::Text, 10),
+                         controls::workField(k("Department"), data::ColType::Text, 10),
+                         controls::workField(k("Code"), data::ColType::Text, 10),
+                         controls::workField(k("Weight"), data::ColType::Double),
+                         controls::workField(k("Charge"), data::ColType::Double)};
+        // A charge needs its weight: the weight is its key within the method.
+        c.requiredInput = k("txtWeight");
+        c.requiredMessage = k("Weight is required");
+        c.duplicateMessage = k("A Shipping Charge for this weight already exists! Cannot Add!");
+        return c;
+    }();
+    return t;
+}
+
+ShippingMethodMaintenance::ShippingMethodMaintenance(const CodeTable& methods, QWidget* parent)
+    : CodeListWindow(methods, parent) {
+    auto* details = new QVBoxLayout;
+    accounts_ = new CodeListPane(accountsTable(), this);
+    charges_ = new CodeListPane(chargesTable(), this);
+    details->addWidget(accounts_);
+    details->addWidget(charges_);
+    gridLayout()->addLayout(details, 0, 1);
+    addPane(accounts_);
+    addPane(charges_);
+    accounts_->setMaster(mainPane());
+    charges_->setMaster(mainPane());
+
+    // Filter entry in the method list: ending it reopens the charges; while it is on, the
+    // charges' Edit and add are locked.
+    connect(mainPane(), &CodeListPane::filterEnding, charges_, [this] { charges_->refresh(); });
+    connect(mainPane(), &CodeListPane::filterEntryToggled, charges_, [this](bool on) {
+        charges_->editButton()->setEnabled(!charges_->editButton()->isEnabled());
+        charges_->dataControl()->setButtonEnabled(controls::NavButton::Add, !on);
+    });
+}
+
+}  // namespace codes
