@@ -130,6 +130,9 @@ struct CodeHooks {
     std::function<void(data::Connection& connection, const data::Recordset& row)> cascadeDelete;
     // The editor's widgets are built (a table with inputs of its own adds them here).
     std::function<void(CodeEditor& editor)> editorBuilt;
+    // After a successful Save (the edit mode is "." again): true keeps the editor open,
+    // which then goes on editing the saved row.
+    std::function<bool(CodeEditor& editor, bool added)> saved;
 };
 
 struct CodeTable {
