@@ -224,6 +224,7 @@ void CodeEditor::save() {
             findAdded(values);
         }
         EditMode(table_.editModeName) = QStringLiteral(".");
+        if (table_.hooks.saved && table_.hooks.saved(*this, add)) return;
         accept();
     });
 }

@@ -133,6 +133,9 @@ struct CodeHooks {
     // The list's Add and Delete ask first: false refuses the action (the hook has said why).
     std::function<bool(CodeListPane& list)> beforeAdd;
     std::function<bool(CodeListPane& list)> beforeDelete;
+    // After a successful Save (the edit mode is "." again): true keeps the editor open,
+    // which then goes on editing the saved row.
+    std::function<bool(CodeEditor& editor, bool added)> saved;
 };
 
 struct CodeTable {
