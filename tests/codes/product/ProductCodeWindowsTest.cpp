@@ -6,11 +6,12 @@
 #include "codes/shipping/CodeListPane.h"
 #include "codes/shipping/CodeListWindow.h"
 #include "codes/shipping/CodeTable.h"
+#include "codes/support/CodeTableFixture.h"
 #include "common/Session.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/ui/ModalRunner.h"
-#include "codes/support/CodeTableFixture.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
@@ -222,6 +223,23 @@ TEST_P(ExternalSources, AFailedUpdateClosesTheEditorOnlyAndKeepsTheRows) {
     EXPECT_EQ(storedValue(QStringLiteral("Other Sources"), QStringLiteral("Text"), QStringLiteral("SourceCode"),
                           QStringLiteral("WEB")),
               QStringLiteral("Before"));
+}
+
+TEST_P(ExternalSources, AConcurrentChangeClosesTheEditorAndTheList) {
+    seedRow(sources(), kFirst, QStringLiteral("WEB"), QString(), {{QStringLiteral("Text"), QStringLiteral("Mine")}});
+    open("ExternalSourcesMaintenance");
+    database_->db().otherConnection()->exec(QStringLiteral("UPDATE \"Other Sources\" SET \"Text\" = 'Theirs'"));
+    driveEditor(QStringLiteral("ExternalSourcesUpdate"), [&](QDialog* d) {
+        typeInto(d, QStringLiteral("txtText"), QStringLiteral("Edited"));
+        click(d, QStringLiteral("cmdSave"));
+    });
+    click(window_, QStringLiteral("cmdChange1"));
+    settle();
+    EXPECT_EQ(prompter().messages(), QStringList{data::kConcurrencyMessage});
+    EXPECT_FALSE(window_ && window_->isVisible());
+    EXPECT_EQ(storedValue(QStringLiteral("Other Sources"), QStringLiteral("Text"), QStringLiteral("SourceCode"),
+                          QStringLiteral("WEB")),
+              QStringLiteral("Theirs"));
 }
 
 TEST_P(ExternalSources, NavigatorPressesTitleTheDataControl) {
