@@ -1,7 +1,8 @@
 // Product code tables: inventory classes (shared by every customer), and per customer
 // account the units of measure, media types, proprietary codes, delivery media codes and
 // external sources. Codes are unique within their scope; the editors test that before they
-// add, and the keys keep two workstations from adding the same code at once.
+// add, and the keys keep two workstations from adding the same code at once. The row
+// version lets a write notice any change another workstation made to the row meanwhile.
 
 #include "platform/data/Schema.h"
 
@@ -27,6 +28,7 @@ Table inventoryClasses() {
     t.columns = {
         text(QStringLiteral("Class"), 4, false),
         text(QStringLiteral("Description"), 20),
+        rowVersion(),
     };
     t.primaryKey = {QStringLiteral("Class")};
     return t;
@@ -36,7 +38,7 @@ Table unitOfMeasure() {
     Table t;
     t.name = QStringLiteral("Unit Of Measure");
     t.columns = customerKey();
-    t.columns << text(QStringLiteral("Code"), 4, false) << text(QStringLiteral("Description"), 50);
+    t.columns << text(QStringLiteral("Code"), 4, false) << text(QStringLiteral("Description"), 50) << rowVersion();
     t.primaryKey = keyWith(QStringLiteral("Code"));
     return t;
 }
@@ -46,7 +48,7 @@ Table mediaTypes() {
     t.name = QStringLiteral("Media Types");
     t.columns = customerKey();
     t.columns << text(QStringLiteral("Code"), 1, false) << text(QStringLiteral("Description"), 25)
-              << yesNo(QStringLiteral("WebViewable"));
+              << yesNo(QStringLiteral("WebViewable")) << rowVersion();
     t.primaryKey = keyWith(QStringLiteral("Code"));
     return t;
 }
@@ -58,7 +60,7 @@ Table proprietaryCodes() {
     // Restricted: 1 when the code is restricted, 0 when it is not.
     Column restricted = int16(QStringLiteral("Restricted"), false);
     restricted.defaultValue = 0;
-    t.columns << text(QStringLiteral("Code"), 1, false) << restricted << text(QStringLiteral("Description"), 20);
+    t.columns << text(QStringLiteral("Code"), 1, false) << restricted << text(QStringLiteral("Description"), 20) << rowVersion();
     t.primaryKey = keyWith(QStringLiteral("Code"));
     return t;
 }
@@ -67,7 +69,7 @@ Table deliveryMediaCodes() {
     Table t;
     t.name = QStringLiteral("Delivery Media Codes");
     t.columns = customerKey();
-    t.columns << text(QStringLiteral("Code"), 5, false) << text(QStringLiteral("Description"), 20);
+    t.columns << text(QStringLiteral("Code"), 5, false) << text(QStringLiteral("Description"), 20) << rowVersion();
     t.primaryKey = keyWith(QStringLiteral("Code"));
     return t;
 }
@@ -77,7 +79,7 @@ Table otherSources() {
     Table t;
     t.name = QStringLiteral("Other Sources");
     t.columns = customerKey();
-    t.columns << text(QStringLiteral("SourceCode"), 20, false) << text(QStringLiteral("Text"), 300);
+    t.columns << text(QStringLiteral("SourceCode"), 20, false) << text(QStringLiteral("Text"), 300) << rowVersion();
     t.primaryKey = keyWith(QStringLiteral("SourceCode"));
     return t;
 }

@@ -163,6 +163,15 @@ bool CodeEditor::requiredMissing() {
     return true;
 }
 
+QVariant CodeEditor::storedForm(const QString& field) const {
+    // A blank text is stored as the empty text, so it is looked for as such.
+    const QVariant v = work_->value(field);
+    const data::Recordset& rs = work_->recordset();
+    const int i = rs.fieldIndex(field);
+    if (i >= 0 && rs.field(i).type == data::ColType::Text && v.isNull()) return QString(QLatin1String(""));
+    return v;
+}
+
 bool CodeEditor::duplicateExists() {
     QStringList where;
     QVariantList params;
@@ -171,7 +180,7 @@ bool CodeEditor::duplicateExists() {
         if (!fields.contains(l.field, Qt::CaseInsensitive)) fields << l.field;
     for (const QString& f : fields) {
         where << data::q(f) + QStringLiteral(" = ?");
-        params << work_->value(f);
+        params << storedForm(f);
     }
     if (table_.scope == Scope::Customer) {
         const CustomerKey& key = Session::instance().currentCustomer();
@@ -219,7 +228,7 @@ void CodeEditor::save() {
         }
         if (add) {
             QVariantList values;
-            for (const QString& f : table_.effectiveUnique()) values << work_->value(f);
+            for (const QString& f : table_.effectiveUnique()) values << storedForm(f);
             list_->refresh();
             findAdded(values);
         }
@@ -244,8 +253,7 @@ void CodeEditor::writeFailed(const QString& lead, const QString& number, const Q
     ui::msg(lead + QLatin1Char('\n') + QStringLiteral("Error Number ") + number + QLatin1Char('\n') + description);
     listData()->cancelUpdate();
     reject();
-    if (table_.failureClosesList)
-        if (CodeListWindow* w = list_->listWindow()) w->closeWindow();
+    closesList_ = table_.failureClosesList;
 }
 
 void CodeEditor::concurrencyFailed() {
@@ -256,8 +264,7 @@ void CodeEditor::concurrencyFailed() {
     list->requery();
     list->setPosition(position);
     reject();
-    if (table_.conflictClosesList)
-        if (CodeListWindow* w = list_->listWindow()) w->closeWindow();
+    closesList_ = table_.conflictClosesList;
 }
 
 void CodeEditor::exitEditor() {

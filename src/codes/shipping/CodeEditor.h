@@ -38,6 +38,10 @@ public:
     // The text an input shows (a check box: "1" or "0").
     QString inputText(const QString& name) const;
 
+    // True after a failure that closes the list window too; the list closes it once the
+    // editor is gone (the editor lives inside the list).
+    bool closesList() const { return closesList_; }
+
     // Save and Close as their buttons run them.
     void save();
     void exitEditor();
@@ -47,6 +51,7 @@ private:
     void openWorkingCopy();
     void clean(const QString& name);
     bool requiredMissing();
+    QVariant storedForm(const QString& field) const;
     bool duplicateExists();
     void writeFailed(const QString& lead, const QString& number, const QString& description);
     void concurrencyFailed();
@@ -57,6 +62,7 @@ private:
     CodeListPane* list_;
     controls::DataControl* work_ = nullptr;
     QHash<QString, QWidget*> inputs_;
+    bool closesList_ = false;
 };
 
 }  // namespace codes
