@@ -1,0 +1,86 @@
+#pragma once
+// The fixture of the code-table tests: a fresh database on each engine, a signed-in user
+// holding every right, a current customer, and helpers that open a list window by name,
+// seed rows and drive the editor.
+//
+// The contract suite (CodeTableContractTest.cpp) runs over every table in
+// codes::CodeTables::all(): a table declared with CodeTableRegistration is covered as
+// soon as it is linked in. A table whose rows need more than the customer key, the code
+// and the inputs' columns (further columns that may not be Null, inputs the contract does
+// not know) registers a ContractExtras object in its own test file:
+//
+//   const codestest::ContractExtrasRegistration extras(QStringLiteral("OrderTypeMaintenance"), [] {
+//       codestest::ContractExtras e;
+//       e.seedColumns = {{QStringLiteral("Days"), 5}};             // added to every seeded row
+//       e.fillEditor = [](QDialog* d) { typeInto(d, QStringLiteral("txtDays"), QStringLiteral("5")); };
+//       return e;
+//   }());
+
+#include "codes/shipping/CodeTable.h"
+#include "platform/data/Connection.h"
+#include "platform/types/CustomerKey.h"
+#include "support/DbFixture.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QVariantHash>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace codes {
+class CodeListWindow;
+class CodeListPane;
+}  // namespace codes
+
+namespace codestest {
+
+struct ContractExtras {
+    // Columns given to every row the tests seed (beyond key, code and inputs' columns).
+    QVariantHash seedColumns;
+    // Fills the editor's further inputs before Save, in add and edit mode.
+    std::function<void(QDialog*)> fillEditor;
+    // Codes the contract uses (two that fit the code input); empty: derived.
+    QStringList codes;
+};
+
+void registerContractExtras(const QString& listName, ContractExtras extras);
+const ContractExtras& contractExtras(const QString& listName);
+
+struct ContractExtrasRegistration {
+    ContractExtrasRegistration(const QString& listName, ContractExtras extras) {
+        registerContractExtras(listName, std::move(extras));
+    }
+};
+
+inline const CustomerKey kFirst(QStringLiteral("CUST1"), QStringLiteral("DIV"), QStringLiteral("DEP"));
+inline const CustomerKey kSecond(QStringLiteral("CUST2"), QStringLiteral(""), QStringLiteral(""));
+
+// Sets up the database, a user with every right and the current customer kFirst.
+class CodeDatabase {
+public:
+    explicit CodeDatabase(data::Engine engine);
+    ~CodeDatabase();
+    testsupport::TestDatabase& db() { return *db_; }
+
+private:
+    std::unique_ptr<testsupport::TestDatabase> db_;
+};
+
+// Grants the signed-in test user these rights only (the others are taken away).
+void setRights(const QStringList& rights);
+
+// Opens a list window by name through the window registry, shown; nullptr when refused.
+codes::CodeListWindow* openList(const QString& listName);
+// Closes and deletes a window that is still open.
+void closeList(QPointer<codes::CodeListWindow>& window);
+
+// Adds a row of a code table: the key of `key` (customer tables), the code and description
+// (when the table has a Description column), plus the extras' seed columns and `more`.
+void seedRow(const codes::CodeTable& table, const CustomerKey& key, const QString& code, const QString& description,
+             const QVariantHash& more = {});
+
+// Registers a driver for the table's editor (for every dialog of that name until cleared).
+void driveEditor(const QString& editorName, std::function<void(QDialog*)> driver);
+
+}  // namespace codestest
