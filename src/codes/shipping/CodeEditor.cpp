@@ -244,7 +244,7 @@ void CodeEditor::writeFailed(const QString& lead, const QString& number, const Q
     ui::msg(lead + QLatin1Char('\n') + QStringLiteral("Error Number ") + number + QLatin1Char('\n') + description);
     listData()->cancelUpdate();
     reject();
-    if (CodeListWindow* w = list_->listWindow()) w->closeWindow();
+    closesList_ = true;
 }
 
 void CodeEditor::concurrencyFailed() {
@@ -256,7 +256,7 @@ void CodeEditor::concurrencyFailed() {
     list->setPosition(position);
     reject();
     if (table_.conflictClosesList)
-        if (CodeListWindow* w = list_->listWindow()) w->closeWindow();
+        closesList_ = true;
 }
 
 void CodeEditor::exitEditor() {

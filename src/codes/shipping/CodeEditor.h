@@ -38,6 +38,10 @@ public:
     // The text an input shows (a check box: "1" or "0").
     QString inputText(const QString& name) const;
 
+    // True after a failure that closes the list window too; the list closes it once the
+    // editor has returned (closing it from inside would delete the running editor).
+    bool closesList() const { return closesList_; }
+
     // Save and Close as their buttons run them.
     void save();
     void exitEditor();
@@ -57,6 +61,7 @@ private:
     CodeListPane* list_;
     controls::DataControl* work_ = nullptr;
     QHash<QString, QWidget*> inputs_;
+    bool closesList_ = false;
 };
 
 }  // namespace codes

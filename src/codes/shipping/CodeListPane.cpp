@@ -253,12 +253,16 @@ void CodeListPane::runEditor(const QString& mode, QPushButton* disabled) {
     Q_UNUSED(mode);
     if (table_.editorName.isEmpty()) return;  // a list without an editor: listed and deleted only
     disabled->setEnabled(false);
+    bool closeList = false;
     {
         CodeEditor editor(table_, this, this);
         ui::NormalCursor normal;
         ui::ModalRunner::exec(&editor);
+        closeList = editor.closesList();
     }
     disabled->setEnabled(true);
+    if (closeList)
+        if (CodeListWindow* w = listWindow()) w->closeWindow();
 }
 
 }  // namespace codes
