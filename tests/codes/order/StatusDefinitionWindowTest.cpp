@@ -3,6 +3,7 @@
 #include "OrderFixture.h"
 
 #include "codes/order/CheckColumn.h"
+#include "codes/support/CodeTableFixture.h"
 
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
@@ -21,6 +22,13 @@ using namespace ordertest;
 using namespace testsupport;
 
 namespace {
+
+// In the family's contract: definitions are added and deleted, never edited.
+const codestest::ContractExtrasRegistration contract(QStringLiteral("StatusCodeMaintenance"), [] {
+    codestest::ContractExtras e;
+    e.editable = false;
+    return e;
+}());
 
 class StatusDefinitionWindowTest : public OrderCodesTest {
 protected:
