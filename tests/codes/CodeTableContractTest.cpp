@@ -166,6 +166,10 @@ TEST_P(CodeTableContract, AddRefusesADuplicateRequiresTheCodeAndEdits) {
         EXPECT_EQ(allRows(), 2);
     }
 
+    if (!extras().editable) {
+        EXPECT_FALSE(child(window_, t().editName)->isEnabled());
+        return;
+    }
     // Edit: the code is locked, no duplicate test, the row stays current.
     ASSERT_TRUE(list()->find([&](const data::Recordset& r) { return r.value(t().codeField).toString().trimmed() == code(1); }, true));
     const int position = list()->position();
@@ -203,6 +207,7 @@ TEST_P(CodeTableContract, DeleteAsksFirst) {
     prompter().answerYes();
     pressNavigator("Delete");
     EXPECT_EQ(allRows(), 0);
+    if (!extras().editable) return;
     click(window_, t().editName);
     EXPECT_EQ(prompter().lastMessage(), t().nothingToChange);
 }
@@ -239,6 +244,7 @@ TEST_P(CodeTableContract, AddIsRefusedWhileTheListIsFiltered) {
 
 TEST_P(CodeTableContract, AConcurrentChangeIsReportedAndTheListReturnsToTheRow) {
     if (!descriptionInput()) GTEST_SKIP() << "no description to change";
+    if (!extras().editable) GTEST_SKIP() << "rows are not edited";
     seedRow(t(), kFirst, code(0), QStringLiteral("First"));
     seedRow(t(), kFirst, code(1), QStringLiteral("Mine"));
     open();
@@ -290,6 +296,7 @@ TEST_P(CodeTableContract, FollowsTheCurrentCustomer) {
     pressNavigator("Add");
     EXPECT_EQ(rowsWith(code(0), kFirst), 1);
     EXPECT_EQ(rowsWith(code(0), kSecond), 1);
+    if (!extras().editable) return;
     driveEditor(t().editorName, [&](QDialog* d) {
         fill(d, QString(), QStringLiteral("Edited"));
         click(d, QStringLiteral("cmdSave"));

@@ -39,7 +39,7 @@ public:
     QString inputText(const QString& name) const;
 
     // True after a failure that closes the list window too; the list closes it once the
-    // editor is gone (the editor lives inside the list).
+    // editor has returned (closing it from inside would delete the running editor).
     bool closesList() const { return closesList_; }
 
     // Save and Close as their buttons run them.

@@ -42,6 +42,8 @@ struct ContractExtras {
     std::function<void(QDialog*)> fillEditor;
     // Codes the contract uses (two that fit the code input); empty: derived.
     QStringList codes;
+    // False for a list whose rows are added and deleted but never edited (Edit disabled).
+    bool editable = true;
 };
 
 void registerContractExtras(const QString& listName, ContractExtras extras);

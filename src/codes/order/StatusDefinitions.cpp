@@ -1,0 +1,98 @@
+// The customer's status definitions: the stages of its order lines. A definition is added
+// or deleted here, never edited.
+
+#include "codes/order/CheckColumn.h"
+#include "codes/shipping/CodeEditor.h"
+#include "codes/shipping/CodeListPane.h"
+#include "codes/shipping/CodeListWindow.h"
+#include "codes/shipping/CodeTable.h"
+
+#include "platform/controls/BoundInputs.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
+
+#include <QPushButton>
+
+namespace {
+
+using controls::workField;
+using data::ColType;
+
+codes::CodeTable statusDefinitions() {
+    codes::CodeTable t;
+    t.table = QStringLiteral("Status Definitions");
+    t.codeField = QStringLiteral("Stage");
+    t.listName = QStringLiteral("StatusCodeMaintenance");
+    t.listCaption = QStringLiteral("Status Maintenance");
+    t.listSource = QStringLiteral("Qv0901");
+    t.right = QStringLiteral("StatusCodes");
+    t.listSize = QSize(5370 / 15, 5370 / 15);
+    t.gridName = QStringLiteral("TDBGrid1");
+    t.columns = {{QStringLiteral("Code"), QStringLiteral("Stage")},
+                 {QStringLiteral("Seq"), QStringLiteral("Seq")},
+                 {QStringLiteral("Description"), QStringLiteral("Description")},
+                 {QStringLiteral("E-Mail"), QStringLiteral("Email")}};
+    t.dataCaption = QStringLiteral("Status Definitions");
+    t.deletePath = codes::DeletePath::List;
+    t.editModeName = QStringLiteral("StatusCodeEditMode");
+    t.editorName = QStringLiteral("StatusCodeUpdate");
+    t.editorSource = QStringLiteral("Qv090101");
+    t.addCaption = QStringLiteral("Add Status Definition");
+    t.editCaption = QStringLiteral("Edit Status Definition");
+    t.editorSize = QSize(5985 / 15, 2400 / 15);
+    codes::EditorInput code = codes::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Stage"), 4, true);
+    code.labelName = QStringLiteral("lblCode");
+    codes::EditorInput description =
+        codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 20);
+    description.labelName = QStringLiteral("lblDescription");
+    codes::EditorInput seq = codes::numberInput(QStringLiteral("TDBNumber1"), QStringLiteral("Seq:"), QStringLiteral("Seq"),
+                                                QStringLiteral("####0;;0"), QStringLiteral("####0"));
+    seq.labelName = QStringLiteral("lblSeq");
+    seq.minimum = 0;
+    seq.maximum = 99999;
+    t.inputs = {code, description, seq,
+                codes::checkInput(QStringLiteral("chkEMailOnChange"), QStringLiteral("E-Mail on Change?"), QStringLiteral("Email"))};
+    t.workingCopy = {workField(QStringLiteral("CustomerId"), ColType::Text, 7),
+                     workField(QStringLiteral("Division"), ColType::Text, 10),
+                     workField(QStringLiteral("Department"), ColType::Text, 10),
+                     workField(QStringLiteral("Stage"), ColType::Text, 4),
+                     workField(QStringLiteral("Description"), ColType::Text, 40),
+                     workField(QStringLiteral("Seq"), ColType::Int32),
+                     workField(QStringLiteral("Email"), ColType::Int32)};
+    t.closeCaption = QStringLiteral("Exit");
+    t.saveIsDefault = true;
+    t.requiredInput = QStringLiteral("cCode");
+    t.requiredMessage = QStringLiteral("Code is required");
+    t.duplicateMessage = QStringLiteral("This Code already exists.");
+    t.conflictClosesList = true;
+    // The e-mail box is read on Save: ticked is stored as -1, unticked as 0.
+    t.hooks.editorBuilt = [](codes::CodeEditor& editor) {
+        editor.workingCopy()->unbindInput(editor.input(QStringLiteral("chkEMailOnChange")));
+    };
+    t.hooks.stamp = [](codes::CodeEditor& editor, bool adding) {
+        controls::DataControl* work = editor.workingCopy();
+        if (adding) work->setValue(QStringLiteral("Email"), 0);
+        if (auto* box = qobject_cast<controls::CheckInput*>(editor.input(QStringLiteral("chkEMailOnChange"))))
+            box->setChecked(work->value(QStringLiteral("Email")).toInt() != 0);
+    };
+    t.hooks.validate = [](codes::CodeEditor& editor) {
+        auto* box = qobject_cast<controls::CheckInput*>(editor.input(QStringLiteral("chkEMailOnChange")));
+        editor.workingCopy()->setValue(QStringLiteral("Email"), box && box->isChecked() ? -1 : 0);
+        return true;
+    };
+    return t;
+}
+
+codes::CodeListWindow* makeList(const codes::CodeTable& table) {
+    auto* w = new codes::CodeListWindow(table);
+    codes::CodeListPane* pane = w->mainPane();
+    // Definitions are never edited here: Edit stays greyed, a double click opens nothing.
+    pane->editButton()->setEnabled(false);
+    controls::DataGrid* grid = pane->grid();
+    grid->setItemDelegateForColumn(grid->columnOf(QStringLiteral("Email")), new codes::order::CheckColumnDelegate(grid));
+    return w;
+}
+
+const codes::CodeTableRegistration registration(statusDefinitions(), makeList);
+
+}  // namespace
