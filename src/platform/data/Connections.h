@@ -37,7 +37,7 @@ public:
     Recordset RunQuery(const QString& sql, const QVariantList& params = {});
 };
 
-// Parses a pick-list specification ("N|Y~B|Block~E|Each~|ALL"): the pairs of code and text.
+// Parses a pick-list text ("N|Y~B|Block~E|Each~|ALL"): the pairs of code and text.
 struct PickItem {
     QString code;
     QString text;
