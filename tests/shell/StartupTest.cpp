@@ -41,13 +41,17 @@ protected:
         put("GENERAL_SETTINGS", "MODE", mode);
         put("GENERAL_SETTINGS", "MAXCYCLES", QStringLiteral("abc"));
         put("SQLSERVER_SETTINGS", "PROVIDER", provider);
-        put("SQLSERVER_SETTINGS", "DATABASE", spec.database);
+        // On PostgreSQL the test's own schema rides along in the database value, so that tests
+        // running side by side never upgrade the same schema.
+        const QString pgSchema = spec.schema.isEmpty() ? QString() : QStringLiteral(";Schema=") + spec.schema;
+        put("SQLSERVER_SETTINGS", "DATABASE", spec.database + pgSchema);
         put("SQLSERVER_SETTINGS", "SERVER", server);
         put("SQLSERVER_SETTINGS", "USER_NAME", db().userName());
         put("SQLSERVER_SETTINGS", "PASSWORD", cipher::TextCipher(key_).Encrypt(QStringLiteral("db secret")).text);
         put("QELM_SQLSERVER_SETTINGS", "PROVIDER", provider);
         put("QELM_SQLSERVER_SETTINGS", "DATABASE",
-            engine() == data::Engine::SQLite ? programDir_.filePath(QStringLiteral("qelm.db")) : spec.database);
+            engine() == data::Engine::SQLite ? programDir_.filePath(QStringLiteral("qelm.db"))
+                                             : spec.database + pgSchema + QStringLiteral("_qelm"));
         put("QELM_SQLSERVER_SETTINGS", "SERVER", server);
         put("QELM_SQLSERVER_SETTINGS", "USER_NAME", db().userName());
         put("QELM_SQLSERVER_SETTINGS", "PASSWORD", cipher::TextCipher(key_).Encrypt(QStringLiteral("qelm secret")).text);
