@@ -5,6 +5,7 @@
 #include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Schema.h"
+#include "platform/report/Report.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/Prompter.h"
 #include "shell/FirstStart.h"
@@ -137,6 +138,7 @@ StartupResult startUp(const QString& commandLine, const StartupOptions& options)
     s.XlsExportDir = read(kData, "XLSExportDir");
     s.MaxCycles = maxCyclesOf(read(kGeneral, "MAXCYCLES"));
     s.ReportDir = read(kData, "ReportDirectory");
+    report::setReportDirectory(s.ReportDir);
     s.DistanceLearningDir = read(kData, "DistanceLearningDirectory");
     s.ReportServerUrl = GetIniString(shared, kData, QStringLiteral("ReportServerURL"), QStringLiteral("http://localhost"));
 
