@@ -22,7 +22,7 @@ function(tessary_layer target folder)
     target_link_libraries(${target} PUBLIC ${ARGN})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_compile_options(${target} PRIVATE ${TESSARY_WARNINGS})
-    target_compile_definitions(${target} PUBLIC TESSARY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    target_include_directories(${target} PUBLIC "${PROJECT_BINARY_DIR}/generated")
     if(target STREQUAL "tessary_platform")
       target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src/platform/pch.h")
     else()
@@ -32,7 +32,7 @@ function(tessary_layer target folder)
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${ARGN})
-    target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/generated")
   endif()
 endfunction()
 
@@ -43,4 +43,15 @@ function(tessary_link_layers target)
       target_link_libraries(${target} PRIVATE ${l})
     endif()
   endforeach()
+endfunction()
+
+# Paths of this checkout and build, in one generated header rather than on every compile
+# line, so that identical sources in two checkouts compile identically (and share a cache).
+function(tessary_build_paths)
+  file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/generated/BuildPaths.h" CONTENT "#pragma once
+#define TESSARY_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\"
+#define TESSARY_TEST_DATA_DIR \"${PROJECT_SOURCE_DIR}/tests/data\"
+#define TESSARY_TESTS_DIR \"${PROJECT_SOURCE_DIR}/tests\"
+#define TESSARY_APP_BINARY \"$<TARGET_FILE:tessary>\"
+")
 endfunction()

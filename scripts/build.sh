@@ -10,4 +10,4 @@ fi
 # New Q_OBJECT headers from a merge are not always noticed by the moc step of an existing
 # build folder; letting it check every file again costs a second.
 rm -f "$build"/*_autogen/timestamp "$build"/tests/*_autogen/timestamp "$build"/bench/*_autogen/timestamp
-cmake --build "$build" --parallel "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
+cmake --build "$build" --parallel "${JOBS:-$(nproc)}" ${BUILD_TARGET:+--target "$BUILD_TARGET"}

@@ -14,4 +14,4 @@ export TESSARY_TEST_PG
 export QT_QPA_PLATFORM=offscreen
 
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+ctest --output-on-failure --parallel "${JOBS:-$(nproc)}" "$@"

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "support/Readers.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "support/SmtpSink.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "platform/report/Report.h"
 
 #include "platform/data/Connections.h"

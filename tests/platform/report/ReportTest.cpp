@@ -2,6 +2,7 @@
 // folder, parameters by position, data from providers, handed-over recordsets and SQL, and
 // the outputs read by independent tools (pdftotext, pdfinfo, pdftoppm + zbarimg, openpyxl).
 
+#include "BuildPaths.h"
 #include "platform/data/Connections.h"
 #include "platform/report/Report.h"
 #include "platform/types/Money.h"

@@ -1,6 +1,7 @@
 // The preview as a user meets it: pages with navigation, a print button that asks for the
 // printer, a caller that takes the button over or hides it.
 
+#include "BuildPaths.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/ModalRunner.h"
 #include "support/Drive.h"
