@@ -4,6 +4,9 @@
 
 #include <QString>
 
+// What a user sees who runs a command or opens a window without its right.
+inline const QString kNoRightMessage = QStringLiteral("You do not have the right to use this command!");
+
 // True when the signed-in user holds the right of that name (a Security column, any
 // letter case). A column the row lacks, or that is not a yes/no column, is no right; a
 // user without a row has no rights, and the row is looked for again on the next call.

@@ -3,6 +3,7 @@
 // (keyboard shortcuts of the main window) share. Each command carries the right it needs
 // and how it opens its window.
 
+#include "common/UserRights.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QList>
@@ -68,6 +69,6 @@ bool mayRun(const Command& command);
 bool available(const Command& command);
 
 // The message shown when a command is refused for want of the right.
-inline const QString kNoRightMessage = QStringLiteral("You do not have the right to use this command!");
+using ::kNoRightMessage;
 
 }  // namespace shell

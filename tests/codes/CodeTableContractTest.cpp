@@ -4,9 +4,9 @@
 // typed and the right tested when the window opens. A newly declared table is covered as
 // soon as it is linked in (see support/CodeTableFixture.h for tables that need more).
 
-#include "codes/shipping/CodeListPane.h"
-#include "codes/shipping/CodeListWindow.h"
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeListPane.h"
+#include "common/lists/CodeListWindow.h"
+#include "common/lists/CodeTable.h"
 #include "common/Session.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"

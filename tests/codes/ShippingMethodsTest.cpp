@@ -2,7 +2,7 @@
 // with their editor, the carrier accounts, the locks of filter entry and the delete of a
 // method with its charges.
 
-#include "codes/shipping/CodeListPane.h"
+#include "common/lists/CodeListPane.h"
 #include "codes/shipping/ShippingMethodMaintenance.h"
 #include "common/Session.h"
 #include "platform/controls/DataControl.h"

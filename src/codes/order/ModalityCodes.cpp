@@ -3,8 +3,8 @@
 
 #include "codes/order/ModalityContacts.h"
 #include "codes/order/ModalityRules.h"
-#include "codes/shipping/CodeEditor.h"
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeEditor.h"
+#include "common/lists/CodeTable.h"
 
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"

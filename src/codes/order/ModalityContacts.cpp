@@ -1,7 +1,7 @@
 #include "codes/order/ModalityContacts.h"
 
-#include "codes/shipping/CodeEditor.h"
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeEditor.h"
+#include "common/lists/CodeTable.h"
 #include "common/Session.h"
 
 #include "platform/controls/BoundInputs.h"

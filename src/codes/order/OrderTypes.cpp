@@ -2,10 +2,10 @@
 // mail texts are carried through the editor unchanged, whatever their length.
 
 #include "codes/order/CheckColumn.h"
-#include "codes/shipping/CodeEditor.h"
-#include "codes/shipping/CodeListPane.h"
-#include "codes/shipping/CodeListWindow.h"
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeEditor.h"
+#include "common/lists/CodeListPane.h"
+#include "common/lists/CodeListWindow.h"
+#include "common/lists/CodeTable.h"
 
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"

@@ -1,6 +1,6 @@
 // The customer's pole codes.
 
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeTable.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // editor shows a row read-only. What the user types is stored as typed.
 
 #include "codes/product/ProductCodes.h"
-#include "codes/shipping/CodeEditor.h"
+#include "common/lists/CodeEditor.h"
 #include "common/UserRights.h"
 #include "platform/ui/Prompter.h"
 

@@ -1,7 +1,7 @@
 // The inventory classes, one set shared by every customer: InventoryClassMaintenance and
 // InventoryClassUpdate.
 
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeTable.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // not web-viewable.
 
 #include "codes/product/ProductCodes.h"
-#include "codes/shipping/CodeEditor.h"
+#include "common/lists/CodeEditor.h"
 #include "platform/controls/DataControl.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "codes/product/ProductCodes.h"
 
-#include "codes/shipping/CodeListPane.h"
-#include "codes/shipping/CodeListWindow.h"
+#include "common/lists/CodeListPane.h"
+#include "common/lists/CodeListWindow.h"
 #include "platform/controls/DataControl.h"
 #include "platform/ui/Prompter.h"
 

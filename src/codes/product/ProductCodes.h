@@ -1,7 +1,7 @@
 #pragma once
 // What the product code tables add to the code-table family.
 
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeTable.h"
 
 namespace codes {
 

@@ -2,8 +2,8 @@
 // PropCodeUpdate. The list leaves deleting to its data control; a new code starts
 // unrestricted.
 
-#include "codes/shipping/CodeEditor.h"
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeEditor.h"
+#include "common/lists/CodeTable.h"
 #include "platform/controls/DataControl.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Each customer's units of measure: UnitOfMeasureMaintenance and UnitOfMeasureUpdate. No
 // input is required; an empty code is a code like any other.
 
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeTable.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Contact types of the current customer: ContactTypeMaintenance and ContactTypeUpdate.
 
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeTable.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The global adjustment reason codes: ReasonCodeMaintenance and ReasonCodeUpdate.
 
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeTable.h"
 
 namespace {
 

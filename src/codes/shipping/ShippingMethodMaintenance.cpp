@@ -1,6 +1,6 @@
 #include "codes/shipping/ShippingMethodMaintenance.h"
 
-#include "codes/shipping/CodeListPane.h"
+#include "common/lists/CodeListPane.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connection.h"
 

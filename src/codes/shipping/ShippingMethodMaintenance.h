@@ -4,7 +4,7 @@
 // edited in ShippingChargesUpdate). While filter entry is on in the method list, the
 // charges' Edit and add are locked; ending it reopens the charges.
 
-#include "codes/shipping/CodeListWindow.h"
+#include "common/lists/CodeListWindow.h"
 
 namespace codes {
 

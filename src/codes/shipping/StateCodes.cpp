@@ -1,6 +1,6 @@
 // The global state codes: StateCodeMaintenance and StateCodeUpdate.
 
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeTable.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/controls/WindowHelpers.h"
 
 #include "platform/controls/DataControl.h"
-#include "platform/data/Connections.h"
+#include "platform/data/Recordset.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -68,23 +68,6 @@ void DisableFrameControls(QWidget* window, QWidget* frame) {
     for (QWidget* c : windowControls(window)) {
         QWidget* container = controlContainer(window, c);
         if (container && container->objectName() == frame->objectName() && !c->isHidden()) c->setEnabled(false);
-    }
-}
-
-void ApplyFieldControl(QWidget* window) {
-    data::Recordset rows = data::ConnectionSettings::instance().RunQuery(
-        QStringLiteral("SELECT \"Field\", \"Action\" FROM \"QVFieldControl\" WHERE \"Form\" = ?"), {window->objectName()});
-    const QList<QWidget*> controls = windowControls(window);
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        const QString field = rows.value(0).toString().trimmed();
-        const QString action = rows.value(1).toString().trimmed();
-        for (QWidget* c : controls) {
-            if (c->objectName().compare(field, Qt::CaseInsensitive) != 0) continue;
-            if (action == QLatin1String("H"))
-                c->hide();
-            else if (action == QLatin1String("I"))
-                c->setEnabled(false);
-        }
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Helpers over a window's controls: make the visible ones read-only, switch one frame on or
-// off, apply the per-window hide/disable rows of QVFieldControl, and write a data control's
-// position into its caption.
+// off, and write a data control's position into its caption.
 //
 // The controls of a window are its named widgets (object name set, not a Qt-internal
 // name), found through plain containers (frames, group boxes, tab pages, unnamed layout
@@ -26,9 +25,6 @@ void DisableVisibleControls(QWidget* window);
 void EnableFrameControls(QWidget* window, QWidget* frame);
 // Disables the frame and every visible control directly in a frame of that name.
 void DisableFrameControls(QWidget* window, QWidget* frame);
-// Hides ("H") or disables ("I") the controls that QVFieldControl lists for the window's
-// name; control names compare without regard to case. Database errors reach the caller.
-void ApplyFieldControl(QWidget* window);
 // Sets the caption to "Record " + position + " of " + count; 0 and 0 without a current row.
 void ShowRecordPosition(DataControl* dataControl);
 

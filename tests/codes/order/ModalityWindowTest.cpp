@@ -4,7 +4,7 @@
 #include "OrderFixture.h"
 
 #include "codes/order/ModalityContacts.h"
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeTable.h"
 
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"

@@ -3,9 +3,9 @@
 // external sources' right, their read-only editor, codes kept out of the SQL text and an
 // update failure that leaves the list open.
 
-#include "codes/shipping/CodeListPane.h"
-#include "codes/shipping/CodeListWindow.h"
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeListPane.h"
+#include "common/lists/CodeListWindow.h"
+#include "common/lists/CodeTable.h"
 #include "codes/support/CodeTableFixture.h"
 #include "common/Session.h"
 #include "platform/controls/DataControl.h"

@@ -1,6 +1,6 @@
 #include "codes/support/CodeTableFixture.h"
 
-#include "codes/shipping/CodeListWindow.h"
+#include "common/lists/CodeListWindow.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "platform/data/Connections.h"

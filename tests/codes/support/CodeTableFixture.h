@@ -16,7 +16,7 @@
 //       return e;
 //   }());
 
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeTable.h"
 #include "platform/data/Connection.h"
 #include "platform/types/CustomerKey.h"
 #include "support/DbFixture.h"

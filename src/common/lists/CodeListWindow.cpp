@@ -1,11 +1,10 @@
-#include "codes/shipping/CodeListWindow.h"
+#include "common/lists/CodeListWindow.h"
 
-#include "codes/shipping/CodeListPane.h"
+#include "common/lists/CodeListPane.h"
 #include "common/UserRights.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
-#include "shell/Commands.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -40,7 +39,7 @@ void CodeListWindow::addPane(CodeListPane* pane) { panes_ << pane; }
 
 QWidget* CodeListWindow::openChecked(const CodeTable& table, const ListFactory& factory) {
     if (!table.right.isEmpty() && !UserHasRight(table.right)) {
-        ui::msg(shell::kNoRightMessage, ui::MessageIcon::Warning);
+        ui::msg(kNoRightMessage, ui::MessageIcon::Warning);
         return nullptr;
     }
     return factory ? factory(table) : new CodeListWindow(table);

@@ -5,7 +5,7 @@
 // requeries when the current customer changes (RefreshForms). A window with further lists
 // derives from it and adds them to gridLayout() beside the main list.
 
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeTable.h"
 #include "common/Session.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "platform/controls/FieldRules.h"
+#include "common/FieldRules.h"
 
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataList.h"
@@ -145,6 +145,23 @@ void ReportRequiredField(QWidget* window, QTabWidget* tabs) {
     ui::msg(s.FieldRuleCaptions.at(i) + QStringLiteral(" is a Required Entry"));
     if (tabs && s.FieldRuleTabs.at(i) >= 0) tabs->setCurrentIndex(s.FieldRuleTabs.at(i));
     if (QWidget* c = controlNamed(window, s.FieldRuleColumns.at(i))) c->setFocus(Qt::OtherFocusReason);
+}
+
+void ApplyFieldControl(QWidget* window) {
+    data::Recordset rows = data::ConnectionSettings::instance().RunQuery(
+        QStringLiteral("SELECT \"Field\", \"Action\" FROM \"QVFieldControl\" WHERE \"Form\" = ?"), {window->objectName()});
+    const QList<QWidget*> controls = windowControls(window);
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        const QString field = rows.value(0).toString().trimmed();
+        const QString action = rows.value(1).toString().trimmed();
+        for (QWidget* c : controls) {
+            if (c->objectName().compare(field, Qt::CaseInsensitive) != 0) continue;
+            if (action == QLatin1String("H"))
+                c->hide();
+            else if (action == QLatin1String("I"))
+                c->setEnabled(false);
+        }
+    }
 }
 
 }  // namespace controls

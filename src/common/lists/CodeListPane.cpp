@@ -1,7 +1,7 @@
-#include "codes/shipping/CodeListPane.h"
+#include "common/lists/CodeListPane.h"
 
-#include "codes/shipping/CodeEditor.h"
-#include "codes/shipping/CodeListWindow.h"
+#include "common/lists/CodeEditor.h"
+#include "common/lists/CodeListWindow.h"
 #include "common/Session.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"

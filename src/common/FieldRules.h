@@ -47,4 +47,9 @@ bool IsControlEmpty(QWidget* control);
 // control, and the tab control (when given) turned to the control's page.
 void ReportRequiredField(QWidget* window, QTabWidget* tabs = nullptr);
 
+// Hides ("H") or disables ("I") the controls that QVFieldControl lists for the window's
+// name, whatever the customer; control names compare without regard to case. Database
+// errors reach the caller.
+void ApplyFieldControl(QWidget* window);
+
 }  // namespace controls

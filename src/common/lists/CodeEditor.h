@@ -8,7 +8,7 @@
 // after an add the list is requeried with the new row current. A concurrency conflict
 // requeries the list back onto the same row; any other failure closes the list window too.
 
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeTable.h"
 
 #include <QDialog>
 #include <QHash>

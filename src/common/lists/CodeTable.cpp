@@ -1,6 +1,6 @@
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeTable.h"
 
-#include "codes/shipping/CodeListWindow.h"
+#include "common/lists/CodeListWindow.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Schema.h"
 #include "platform/ui/WindowRegistry.h"

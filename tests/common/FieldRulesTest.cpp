@@ -1,7 +1,7 @@
 // Per-customer field rules and the per-window hide/disable rows, from fixture rows.
 
 #include "platform/controls/BoundInputs.h"
-#include "platform/controls/FieldRules.h"
+#include "common/FieldRules.h"
 #include "platform/controls/WindowHelpers.h"
 #include "platform/data/Connections.h"
 #include "support/DbFixture.h"

@@ -6,7 +6,7 @@
 // ListFilter is set, delete by the table's delete path, the filter bar), and opens the
 // table's editor for an add or an edit. A list window holds one or more panes.
 
-#include "codes/shipping/CodeTable.h"
+#include "common/lists/CodeTable.h"
 
 #include <QPointer>
 #include <QWidget>
