@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or the folder given as BUILD_DIR).
+# Under CI (CI=true) the debug build carries no debug information: it compiles and links faster.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 type="${BUILD_TYPE:-Debug}"
+extra=()
+if [ "${CI:-}" = "true" ] && [ "$type" = "Debug" ]; then
+  extra+=(-DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0)
+fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${extra[@]}" "$@"
 fi
 # New Q_OBJECT headers from a merge are not always noticed by the moc step of an existing
 # build folder; letting it check every file again costs a second.
