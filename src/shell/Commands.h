@@ -68,6 +68,6 @@ bool mayRun(const Command& command);
 bool available(const Command& command);
 
 // The message shown when a command is refused for want of the right.
-inline const QString kNoRightMessage = QStringLiteral("You do not have the right to use this command!");
+inline const QString& kNoRightMessage = ui::kNoRightMessage;
 
 }  // namespace shell
