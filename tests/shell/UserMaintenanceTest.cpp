@@ -153,7 +153,9 @@ TEST_P(UserMaintenanceTest, AddCopyAndEditAUser) {
         EXPECT_TRUE(stored(QStringLiteral("DAN"), QString::fromLatin1(right)).toBool()) << right;
     EXPECT_FALSE(stored(QStringLiteral("DAN"), QStringLiteral("SystemSec")).toBool());
     for (const shell::RightBox& b : shell::rightBoxes())
-        if (b.tickOnly) EXPECT_FALSE(stored(QStringLiteral("DAN"), b.column).toBool()) << b.column.toStdString();
+        if (b.tickOnly) {
+            EXPECT_FALSE(stored(QStringLiteral("DAN"), b.column).toBool()) << b.column.toStdString();
+        }
     EXPECT_TRUE(stored(QStringLiteral("BOB"), QStringLiteral("ManualShip")).toBool());
     EXPECT_EQ(stored(QStringLiteral("DAN"), QStringLiteral("GunId")).toInt(), 815);
     EXPECT_TRUE(stored(QStringLiteral("DAN"), QStringLiteral("EmailAddress")).isNull() ||

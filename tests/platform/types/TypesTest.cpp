@@ -113,8 +113,8 @@ TEST(Money, ArithmeticRaisesOverflowInsteadOfWrapping) {
     EXPECT_THROW(top + tick, OverflowError);
     EXPECT_THROW(bottom - tick, OverflowError);
     EXPECT_THROW(-bottom, OverflowError);
-    EXPECT_THROW(top * 2, OverflowError);
-    EXPECT_THROW(bottom * -1, OverflowError);
+    EXPECT_THROW(top * std::int64_t{2}, OverflowError);
+    EXPECT_THROW(bottom * std::int64_t{-1}, OverflowError);
     EXPECT_THROW(Money::fromWhole(922337203685478), OverflowError);
     EXPECT_THROW(Money::fromWhole(-922337203685478), OverflowError);
     EXPECT_THROW(Money::fromDouble(1e16), OverflowError);
@@ -129,7 +129,7 @@ TEST(Money, ArithmeticRaisesOverflowInsteadOfWrapping) {
     // Up to the ends, arithmetic is exact.
     EXPECT_EQ((top - top + bottom + top).raw(), -1);
     EXPECT_EQ(Money::fromWhole(922337203685477).raw(), 9223372036854770000);
-    EXPECT_EQ((Money::fromWhole(-3) * 4).raw(), -120000);
+    EXPECT_EQ((Money::fromWhole(-3) * std::int64_t{4}).raw(), -120000);
 }
 
 TEST(Money, TheEndsOfTheRangePrint) {
