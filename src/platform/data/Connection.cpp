@@ -197,7 +197,7 @@ QVariant Connection::toStorage(const QVariant& given) const {
         if (spec_.engine == Engine::PostgreSQL) return m.toString();
         // SQLite keeps every amount exactly: whole amounts as whole numbers, amounts a double
         // holds exactly as doubles, the rest (beyond about 10^11 with places) as their text,
-        // which a money column (no affinity) keeps as it is.
+        // which a money column (BLOB affinity) keeps as it is.
         if (m.raw() % Money::kScale == 0) return QVariant::fromValue<qlonglong>(m.raw() / Money::kScale);
         if (Money::fromDouble(m.toDouble()) == m) return m.toDouble();
         return m.toString();

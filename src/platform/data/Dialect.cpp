@@ -56,9 +56,10 @@ public:
             case ColType::RowVersion: return QStringLiteral("INTEGER");
             case ColType::Identity: return identityIsRowid(t) ? QStringLiteral("INTEGER") : QStringLiteral("INTEGER UNIQUE");
             case ColType::Double: return QStringLiteral("REAL");
-            // No affinity: a money value is kept in the form it is bound in (see toStorage), so
-            // an amount no double holds is not rounded to one.
-            case ColType::Money: return QString();
+            // BLOB affinity (the word BLOB): a money value is kept in the form it is bound in
+            // (see toStorage), so an amount no double holds is not rounded to one. The driver
+            // still reads the column as a number ("NUMERIC..."), as before.
+            case ColType::Money: return QStringLiteral("NUMERIC BLOB");
             case ColType::Date:
             case ColType::DateTime: return QStringLiteral("TEXT");
             case ColType::Blob: return QStringLiteral("BLOB");
