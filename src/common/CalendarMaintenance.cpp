@@ -29,7 +29,7 @@ void handler(const QString& signature, const std::function<void()>& body, const 
 }
 
 const ui::WindowRegistration registration({QStringLiteral("CalendarMaintenance"), ui::WindowKind::Child,
-                                           [] { return new CalendarMaintenance; }});
+                                           [] { return new CalendarMaintenance; }, QStringLiteral("Calendar")});
 
 }  // namespace
 

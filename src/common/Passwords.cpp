@@ -46,9 +46,11 @@ QString XorScramble(const QString& text, unsigned char mask) {
     return result;
 }
 
+QString hashUserPassword(const QString& typed) { return cipher::hashPassword(typed.left(kPasswordLength)); }
+
 PasswordMatch matchPassword(const QString& typed, const QString& stored) {
     if (cipher::isPasswordHash(stored))
-        return cipher::verifyPassword(typed, stored) ? PasswordMatch::Yes : PasswordMatch::No;
+        return cipher::verifyPassword(typed.left(kPasswordLength), stored) ? PasswordMatch::Yes : PasswordMatch::No;
     if (stored.isEmpty()) return PasswordMatch::No;
     // The data layer stores text right-trimmed; compare the scrambled forms the same way.
     return rightTrimmed(ScramblePassword(typed)) == rightTrimmed(stored) ? PasswordMatch::YesScrambled

@@ -18,6 +18,14 @@ QString ScramblePassword(const QString& password, unsigned char mask);
 // and length kept, letter case as given.
 QString XorScramble(const QString& text, unsigned char mask);
 
+// A password counts to its first 15 characters: the user editor keeps that many, and every
+// hash and every comparison takes the same characters, so a longer typed password still
+// matches what was saved.
+inline constexpr int kPasswordLength = 15;
+// The hash to store for a typed password (its first kPasswordLength characters); the empty
+// text when the memory for it is missing.
+QString hashUserPassword(const QString& typed);
+
 enum class PasswordMatch {
     No,
     Yes,

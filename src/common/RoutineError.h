@@ -3,6 +3,8 @@
 // "Error: <number>. <description>" in a message box titled with its own name and leaves
 // with an empty result.
 
+#include "platform/types/OverflowError.h"
+
 #include <QString>
 #include <exception>
 
@@ -16,7 +18,7 @@ struct RoutineError : std::exception {
     QString description;
 
     static RoutineError invalidCall() { return {5, QStringLiteral("Invalid procedure call or argument")}; }
-    static RoutineError overflow() { return {6, QStringLiteral("Overflow")}; }
+    static RoutineError overflow() { return {OverflowError::kNumber, QString::fromLatin1(OverflowError::kText)}; }
     static RoutineError typeMismatch() { return {13, QStringLiteral("Type mismatch")}; }
     static RoutineError fileNotFound() { return {53, QStringLiteral("File not found")}; }
     static RoutineError diskFull() { return {61, QStringLiteral("Disk full")}; }

@@ -2,6 +2,7 @@
 
 #include "common/Session.h"
 #include "platform/data/Connections.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QHash>
 #include <optional>
@@ -34,6 +35,12 @@ void load(const QString& userId) {
     }
     cache().rights = std::move(rights);
 }
+
+// Windows opened by name check the right of their registration against the signed-in user.
+[[maybe_unused]] const bool rightCheckInstalled = [] {
+    ui::WindowRegistry::setRightCheck([](const QString& right) { return UserHasRight(right); });
+    return true;
+}();
 
 }  // namespace
 

@@ -2,10 +2,13 @@
 // The signed-in user's rights: the yes/no columns of the user's Security row, read once
 // and then answered from memory.
 
+#include "platform/ui/WindowRegistry.h"
+
 #include <QString>
 
-// What a user sees who runs a command or opens a window without its right.
-inline const QString kNoRightMessage = QStringLiteral("You do not have the right to use this command!");
+// What a user sees who runs a command or opens a window without its right (the window
+// registry shows the same text when a window is opened by name without its right).
+using ui::kNoRightMessage;
 
 // True when the signed-in user holds the right of that name (a Security column, any
 // letter case). A column the row lacks, or that is not a yes/no column, is no right; a

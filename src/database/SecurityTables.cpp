@@ -30,7 +30,7 @@ Table security() {
     t.columns = {
         text(QStringLiteral("UserId"), 5, false),
         // An argon2id hash string (or, until its first sign-in, an old scrambled value).
-        text(QStringLiteral("Password"), 128),
+        secret(text(QStringLiteral("Password"), 128)),
         text(QStringLiteral("UserName"), 50),
         text(QStringLiteral("EmailAddress"), 200),
         int32(QStringLiteral("GunId")),
@@ -48,7 +48,7 @@ Table security() {
 Table tarqBuyPassword() {
     Table t;
     t.name = QStringLiteral("TarqBuyPassword");
-    t.columns = {identity(QStringLiteral("AutoId")), text(QStringLiteral("PASSWORD"), 20)};
+    t.columns = {identity(QStringLiteral("AutoId")), secret(text(QStringLiteral("PASSWORD"), 20))};
     t.primaryKey = {QStringLiteral("AutoId")};
     return t;
 }

@@ -1,9 +1,9 @@
 #include "shell/FirstStart.h"
 
+#include "common/Passwords.h"
 #include "database/DemoData.h"
 #include "database/Seed.h"
 #include "platform/cipher/KeyFile.h"
-#include "platform/cipher/PasswordHash.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Schema.h"
 #include "platform/data/Transaction.h"
@@ -76,7 +76,7 @@ QString createAdministrator(data::Connection& c) {
     QVariantHash row{{QStringLiteral("UserId"), QStringLiteral("ADMIN")},
                      {QStringLiteral("UserName"), QStringLiteral("Administrator")},
                      {QStringLiteral("Status"), QStringLiteral("ACTIVE")},
-                     {QStringLiteral("Password"), cipher::hashPassword(password)}};
+                     {QStringLiteral("Password"), hashUserPassword(password)}};
     if (const data::Table* security = data::Schema::table(QStringLiteral("Security"))) {
         for (const data::Column& col : security->columns)
             if (col.type == data::ColType::Bool && col.name != QLatin1String("Scanner")) row.insert(col.name, true);

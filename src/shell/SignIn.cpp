@@ -2,7 +2,7 @@
 
 #include "common/Passwords.h"
 #include "common/Session.h"
-#include "platform/cipher/PasswordHash.h"
+#include "platform/trace/Trace.h"
 #include "platform/data/Connections.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/LoginScreen.h"
@@ -34,12 +34,12 @@ Credentials checkCredentials(const QString& userId, const QString& password) {
 }
 
 void storePassword(const QString& userId, const QString& password) {
-    const QString hash = cipher::hashPassword(password);
+    const QString hash = hashUserPassword(password);
     if (hash.isEmpty()) throw data::DbError(data::ErrorKind::Statement, QStringLiteral("The password cannot be stored."));
     data::MainConnection().exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                                     .arg(data::q(QStringLiteral("Security")), data::q(QStringLiteral("Password")),
                                          data::q(QStringLiteral("UserId"))),
-                                {hash, userId.trimmed().toUpper()});
+                                {trace::secretValue(hash), userId.trimmed().toUpper()});
 }
 
 bool SignIn(bool showWindow) {

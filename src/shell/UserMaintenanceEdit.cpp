@@ -1,6 +1,6 @@
 #include "shell/UserMaintenanceEdit.h"
 
-#include "platform/cipher/PasswordHash.h"
+#include "common/Passwords.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/RecordHandOver.h"
@@ -202,10 +202,11 @@ void UserMaintenanceEdit::Form_Activate() {
         TData1->commitInputs();
     }
     if (h.UserCopyMode) {
-        // The new user starts with the rights of the user standing in the list.
+        // The new user starts with the rights of the user standing in the list, except those
+        // that only a deliberate tick grants.
         for (const RightBox& b : rightBoxes()) {
             const QVariant v = list_->value(b.column);
-            TData1->setValue(b.column, !v.isNull() && v.toBool());
+            TData1->setValue(b.column, !b.tickOnly && !v.isNull() && v.toBool());
         }
         TData1->loadInputs();
     }
@@ -275,7 +276,7 @@ bool UserMaintenanceEdit::validate(QString& hash) {
         if (dup.count() > 0) return stop(QStringLiteral("This User ID Already Exists!"), txtUserId), false;
     }
     if (!IsBlank(txtNPass->text())) {
-        hash = cipher::hashPassword(txtCPass->text());
+        hash = hashUserPassword(txtCPass->text());
         if (hash.isEmpty()) return stop(QStringLiteral("The password cannot be stored."), txtNPass), false;
     }
     return true;

@@ -6,8 +6,9 @@ namespace shell {
 namespace {
 
 RightBox box(const char* name, const char* caption, const char* column, const char* heading, bool hidden = false) {
-    return {QString::fromLatin1(name), QString::fromLatin1(caption), QString::fromLatin1(column),
-            QString::fromLatin1(heading), hidden};
+    const QString h = QString::fromLatin1(heading);
+    return {QString::fromLatin1(name), QString::fromLatin1(caption), QString::fromLatin1(column), h, hidden,
+            h == QLatin1String("Other")};
 }
 
 QList<RightBox> makeBoxes() {
@@ -133,7 +134,8 @@ RuleEffect RightsRules::click(const QString& box, int value) {
 
 RuleEffect RightsRules::selectAll(bool on) {
     RuleEffect effect;
-    for (const RightBox& b : rightBoxes()) set(b.box, on ? 1 : 0, effect);
+    for (const RightBox& b : rightBoxes())
+        if (!on || !b.tickOnly) set(b.box, on ? 1 : 0, effect);
     return effect;
 }
 

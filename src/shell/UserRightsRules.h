@@ -18,6 +18,9 @@ struct RightBox {
     QString column;   // the Security column it is bound to
     QString heading;  // "General", "Customer", "Orders", "Invoicing", "Tables", "Other"
     bool hidden = false;
+    // Granted only by a deliberate tick of this box: Select All and Copy User leave it clear
+    // (the rights under "Other", such as card processing and manual ship).
+    bool tickOnly = false;
 };
 
 // Every box of the editor in control order: Gun User first, then the rights.
@@ -43,7 +46,8 @@ public:
 
     // The user set a box to a value: the value, then the rules, box by box.
     RuleEffect click(const QString& box, int value);
-    // Sets every box, in control order, as if each were clicked.
+    // Sets every box, in control order, as if each were clicked; Select All leaves the
+    // tick-only boxes as they are.
     RuleEffect selectAll(bool on);
 
 private:

@@ -42,8 +42,7 @@ std::vector<QString> declaredLists() {
 }
 
 std::string caseName(const ::testing::TestParamInfo<Param>& info) {
-    return engineName(::testing::TestParamInfo<data::Engine>(std::get<0>(info.param), info.index)) + "_" +
-           std::get<1>(info.param).toStdString();
+    return std::string(data::engineText(std::get<0>(info.param))) + "_" + std::get<1>(info.param).toStdString();
 }
 
 class CodeTableContract : public ::testing::TestWithParam<Param> {

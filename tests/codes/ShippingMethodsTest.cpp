@@ -165,6 +165,26 @@ TEST_P(ShippingMethodsTest, ChargesByWeightWithinTheirMethod) {
     EXPECT_TRUE(window_->isVisible());
 }
 
+TEST_P(ShippingMethodsTest, AChargeWithAMisplacedCommaIsRefusedNotReadAsAnotherAmount) {
+    ASSERT_TRUE(open());
+    moveToMethod(QStringLiteral("GROUND"));
+    for (const char* typed : {"12,50", "1,2"}) {
+        SCOPED_TRACE(typed);
+        prompter().reset();
+        driveEditor(QStringLiteral("ShippingChargesUpdate"), [typed](QDialog* d) {
+            typeInto(d, QStringLiteral("txtWeight"), QStringLiteral("7"));
+            typeInto(d, QStringLiteral("txtCharge"), QString::fromLatin1(typed));
+            click(d, QStringLiteral("cmdSave"));
+            EXPECT_TRUE(d->isVisible());
+            click(d, QStringLiteral("cmdExit"));
+        });
+        click(window_, QStringLiteral("tdCharges_btnAdd"));
+        ASSERT_FALSE(prompter().messages().isEmpty());
+        EXPECT_TRUE(prompter().lastMessage().contains(QString::fromLatin1(typed))) << prompter().lastMessage().toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"Shipping Charges\" WHERE \"Weight\" = 7")), 0);
+    }
+}
+
 TEST_P(ShippingMethodsTest, FilterEntryInTheMethodListLocksTheChargesEditAndAdd) {
     ASSERT_TRUE(open());
     QPushButton* edit = window()->charges()->editButton();

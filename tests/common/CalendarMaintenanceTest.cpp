@@ -3,6 +3,7 @@
 // "Calendar" table read back.
 
 #include "common/CalendarMaintenance.h"
+#include "common/Session.h"
 #include "common/YearCalendar.h"
 #include "platform/data/Connections.h"
 #include "platform/ui/BusyCursor.h"
@@ -29,6 +30,10 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         common::calendarHandOver() = {};
+        // The window needs the Calendar right.
+        data::MainConnection().insert(QStringLiteral("Security"),
+                                      {{QStringLiteral("UserId"), QStringLiteral("CAL")}, {QStringLiteral("Calendar"), true}});
+        Session::instance().setCurrentUserId(QStringLiteral("CAL"));
         frame.setCentralWidget(mdi);
         ui::WindowRegistry::setMdiArea(mdi);
         frame.show();
@@ -36,6 +41,7 @@ protected:
     void TearDown() override {
         mdi->closeAllSubWindows();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Session::instance().reset();
         DbTest::TearDown();
     }
 

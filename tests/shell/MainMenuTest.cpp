@@ -14,6 +14,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -129,6 +130,41 @@ TEST_P(MainMenuTest, CommandKeysAreRefusedWithoutTheRight) {
     EXPECT_TRUE(prompter().messages().isEmpty());
     EXPECT_TRUE(ui::IsFormLoaded(QStringLiteral("UserMaintenance")));
     EXPECT_TRUE(ui::IsFormLoaded(QStringLiteral("ModalityCodeMaintenance")));
+}
+
+// Opening by name checks the registration's right, whoever opens the window.
+TEST_P(MainMenuTest, WindowsOpenedByNameCheckTheirRight) {
+    const QStringList windows{QStringLiteral("UserMaintenance"), QStringLiteral("CalendarMaintenance")};
+    addUser(QStringLiteral("U1"), QStringLiteral("Without"), kPass, {QStringLiteral("Inquiries")});
+    Session::instance().setCurrentUserId(QStringLiteral("U1"));
+    for (const QString& name : windows) {
+        prompter().reset();
+        EXPECT_EQ(ui::WindowRegistry::open(name), nullptr) << name.toStdString();
+        EXPECT_EQ(prompter().messages(), QStringList{shell::kNoRightMessage});
+        EXPECT_FALSE(ui::IsFormLoaded(name));
+    }
+    addUser(QStringLiteral("U2"), QStringLiteral("With"), kPass, {QStringLiteral("SystemSec"), QStringLiteral("Calendar")});
+    Session::instance().setCurrentUserId(QStringLiteral("U2"));
+    prompter().reset();
+    for (const QString& name : windows) {
+        QWidget* w = ui::WindowRegistry::open(name);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        EXPECT_TRUE(ui::IsFormLoaded(name));
+        w->close();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The command table and the window registry agree: a window opened by a command that needs a
+// right carries that right in its registration.
+TEST(Commands, EveryWindowCarriesTheRightOfTheCommandThatOpensIt) {
+    for (const shell::Command& c : shell::commands()) {
+        if (c.action != shell::Action::Open || c.rights.isEmpty()) continue;
+        const ui::WindowInfo* info = ui::WindowRegistry::info(c.target);
+        if (!info) continue;  // not built yet
+        EXPECT_TRUE(c.rights.contains(info->right)) << c.target.toStdString() << " carries \"" << info->right.toStdString()
+                                                    << "\"";
+    }
 }
 
 TEST_P(MainMenuTest, CustomerMenuGroupsActiveCustomersByLetter) {

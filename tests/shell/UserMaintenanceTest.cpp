@@ -14,6 +14,7 @@
 #include "platform/data/DbError.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/SignIn.h"
 #include "shell/UserMaintenance.h"
 #include "shell/UserMaintenanceEdit.h"
 #include "shell/UserRightsRules.h"
@@ -129,7 +130,8 @@ TEST_P(UserMaintenanceTest, AddCopyAndEditAUser) {
     EXPECT_EQ(list(w)->value(QStringLiteral("UserId")).toString(), QStringLiteral("CARA"));
     EXPECT_EQ(shell::userEditHandOver().UserEditMode, QStringLiteral("."));
 
-    // Copy BOB: his rights, none of his name, mail, gun id or password; a gun user needs a gun id.
+    // Copy BOB: his rights, none of his name, mail, gun id or password, and none of the rights
+    // that only a deliberate tick grants (BOB has Manual Ship); a gun user needs a gun id.
     moveTo(w, QStringLiteral("BOB"));
     drive([](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("User Info"));
@@ -147,10 +149,14 @@ TEST_P(UserMaintenanceTest, AddCopyAndEditAUser) {
     });
     click(w, QStringLiteral("cmdCopyUser"));
     EXPECT_FALSE(shell::userEditHandOver().UserCopyMode);
-    for (const char* right : {"Scanner", "Orders", "DueDate", "Calendar", "ReconcilePurchaseOrders", "DistChargeCodes",
-                              "ManualShip"})
+    for (const char* right : {"Scanner", "Orders", "DueDate", "Calendar", "ReconcilePurchaseOrders", "DistChargeCodes"})
         EXPECT_TRUE(stored(QStringLiteral("DAN"), QString::fromLatin1(right)).toBool()) << right;
     EXPECT_FALSE(stored(QStringLiteral("DAN"), QStringLiteral("SystemSec")).toBool());
+    for (const shell::RightBox& b : shell::rightBoxes())
+        if (b.tickOnly) {
+            EXPECT_FALSE(stored(QStringLiteral("DAN"), b.column).toBool()) << b.column.toStdString();
+        }
+    EXPECT_TRUE(stored(QStringLiteral("BOB"), QStringLiteral("ManualShip")).toBool());
     EXPECT_EQ(stored(QStringLiteral("DAN"), QStringLiteral("GunId")).toInt(), 815);
     EXPECT_TRUE(stored(QStringLiteral("DAN"), QStringLiteral("EmailAddress")).isNull() ||
                 stored(QStringLiteral("DAN"), QStringLiteral("EmailAddress")).toString().isEmpty());
@@ -267,15 +273,60 @@ TEST_P(UserMaintenanceTest, RulesFollowClicksAndSelectAllOrNone) {
         EXPECT_FALSE(stored(QStringLiteral("BOB"), b.column).toBool()) << b.column.toStdString();
     EXPECT_EQ(stored(QStringLiteral("BOB"), QStringLiteral("GunId")).toInt(), 0);
 
+    // Select All grants every right but the eleven that only a deliberate tick grants.
     drive([](QDialog* d) {
         click(d, QStringLiteral("cmdSelectAll"));
         EXPECT_TRUE(child<QWidget>(d, QStringLiteral("txtGunId"))->isEnabled());
+        EXPECT_EQ(box(d, QStringLiteral("chkCCProcessing"))->checkState(), Qt::Unchecked);
         typeInto(d, QStringLiteral("txtGunId"), QStringLiteral("12"));
         click(d, QStringLiteral("cmdSave"));
     });
     click(w, QStringLiteral("cmdEdit"));
-    for (const shell::RightBox& b : shell::rightBoxes())
-        EXPECT_TRUE(stored(QStringLiteral("BOB"), b.column).toBool()) << b.column.toStdString();
+    int tickOnly = 0;
+    for (const shell::RightBox& b : shell::rightBoxes()) {
+        EXPECT_EQ(stored(QStringLiteral("BOB"), b.column).toBool(), !b.tickOnly) << b.column.toStdString();
+        tickOnly += b.tickOnly ? 1 : 0;
+    }
+    EXPECT_EQ(tickOnly, 11);
+    // A box ticked on purpose keeps its tick through Select All.
+    drive([](QDialog* d) {
+        click(d, QStringLiteral("chkManualShip"));
+        click(d, QStringLiteral("cmdSelectAll"));
+        click(d, QStringLiteral("cmdSave"));
+    });
+    click(w, QStringLiteral("cmdEdit"));
+    EXPECT_TRUE(stored(QStringLiteral("BOB"), QStringLiteral("ManualShip")).toBool());
+    EXPECT_FALSE(stored(QStringLiteral("BOB"), QStringLiteral("CCProcessing")).toBool());
+}
+
+// The editor keeps 15 characters of a password; signing in compares the same 15, so the
+// password as the user typed it still works.
+TEST_P(UserMaintenanceTest, APasswordCountsToItsFifteenthCharacter) {
+    const QString typed = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCD");  // 40 characters
+    QWidget* w = open();
+    drive([typed](QDialog* d) {
+        typeInto(d, QStringLiteral("txtUserId"), QStringLiteral("LONG"));
+        typeInto(d, QStringLiteral("txtNPass"), typed);
+        typeInto(d, QStringLiteral("txtCPass"), typed);
+        EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtNPass"))->text().size(), 15);
+        click(d, QStringLiteral("cmdSave"));
+    });
+    click(w, QStringLiteral("TData1_btnAdd"));
+    ASSERT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    struct Case {
+        int length;
+        bool signsIn;
+    };
+    for (const Case c : {Case{15, true}, Case{16, true}, Case{40, true}, Case{14, false}}) {
+        Session::instance().reset();
+        signInAs(QStringLiteral("LONG"), typed.left(c.length));
+        EXPECT_EQ(shell::SignIn(false), c.signsIn) << c.length;
+    }
+    // A password set at sign-in counts to its fifteenth character too.
+    shell::storePassword(QStringLiteral("LONG"), typed.mid(1, 16));
+    Session::instance().reset();
+    signInAs(QStringLiteral("LONG"), typed.mid(1, 15));
+    EXPECT_TRUE(shell::SignIn(false));
 }
 
 TEST_P(UserMaintenanceTest, AConcurrentChangeClosesTheEditorAndTheList) {

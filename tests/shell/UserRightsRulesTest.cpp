@@ -104,8 +104,9 @@ TEST(UserRightsRules, SelectAllAndNoneSetEveryBoxGunUserIncluded) {
     EXPECT_TRUE(tickedOf(r).isEmpty());
     EXPECT_TRUE(none.clearGunId);
     RuleEffect all = r.selectAll(true);
-    EXPECT_EQ(tickedOf(r).size(), rightBoxes().size());
+    EXPECT_EQ(tickedOf(r).size(), rightBoxes().size() - 11);  // not the rights granted only by a tick
     EXPECT_TRUE(*all.gunIdEnabled);
+    for (const RightBox& b : rightBoxes()) EXPECT_EQ(r.value(b.box), b.tickOnly ? 0 : 1) << b.box.toStdString();
 }
 
 TEST(UserRightsRules, EveryBoxIsASecurityColumnOnce) {

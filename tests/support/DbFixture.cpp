@@ -54,7 +54,7 @@ std::vector<data::Engine> engines() {
 }
 
 std::string engineName(const ::testing::TestParamInfo<data::Engine>& info) {
-    return info.param == data::Engine::PostgreSQL ? "PostgreSQL" : "SQLite";
+    return data::engineText(info.param);
 }
 
 TestDatabase::TestDatabase(data::Engine engine, bool createSchema) : engine_(engine) {

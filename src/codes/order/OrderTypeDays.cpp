@@ -179,7 +179,7 @@ OrderTypeDaysEdit::OrderTypeDaysEdit(controls::DataControl* list, QWidget* paren
 void OrderTypeDaysEdit::save() {
     trace::guard(kSource, QStringLiteral("Sub cmdSave_Click"), [this] {
         ui::BusyCursor busy;
-        work_->commitInputs();
+        if (!work_->commitInputs()) return;
         const QVariant days = work_->value(QStringLiteral("Days"));
         try {
             list_->setValue(QStringLiteral("Days"), days.isNull() ? NullValue() : QVariant(days.toInt()));

@@ -111,7 +111,7 @@ const CodeTable& ShippingMethodMaintenance::chargesTable() {
                          controls::workField(k("Department"), data::ColType::Text, 10),
                          controls::workField(k("Code"), data::ColType::Text, 10),
                          controls::workField(k("Weight"), data::ColType::Double),
-                         controls::workField(k("Charge"), data::ColType::Double)};
+                         controls::workField(k("Charge"), data::ColType::Money)};
         // A charge needs its weight: the weight is its key within the method.
         c.requiredInput = k("txtWeight");
         c.requiredMessage = k("Weight is required");

@@ -197,7 +197,7 @@ bool CodeEditor::duplicateExists() {
 void CodeEditor::save() {
     guard(QStringLiteral("cmdSave_Click"), [this] {
         ui::BusyCursor busy;
-        work_->commitInputs();
+        if (!work_->commitInputs()) return;
         if (requiredMissing()) return;
         if (table_.hooks.validate && !table_.hooks.validate(*this)) return;
         const bool add = adding();

@@ -104,7 +104,8 @@ void NumberInput::setRange(double minimum, double maximum) {
 }
 
 QVariant NumberInput::value() const {
-    const QString t = trimBlanks(text()).remove(QLatin1Char(','));
+    const QString typed = trimBlanks(text());
+    const QString t = withoutThousandsSeparators(typed).value_or(typed);
     if (t.isEmpty()) return NullValue();
     return leadingNumber(t);
 }
@@ -121,21 +122,39 @@ void NumberInput::show(const QVariant& v, bool editing) {
 }
 
 void NumberInput::loadFromField() {
+    refused_ = false;
     loading_ = true;
     show(fieldValue(), hasFocus());
     loading_ = false;
 }
 
+void NumberInput::refuse() {
+    ui::msg(QStringLiteral("\"%1\" is not a valid number. A comma may only separate groups of three digits, as in 1,234.56.")
+                .arg(trimBlanks(text())));
+    refused_ = true;
+}
+
 void NumberInput::commitToField() {
+    refused_ = false;
+    const QString typed = trimBlanks(text());
+    const data::FieldInfo f = fieldInfo();
+    std::optional<Money> amount;
+    if (!typed.isEmpty()) {
+        const bool grouped = withoutThousandsSeparators(typed).has_value();
+        if (grouped && f.type == data::ColType::Money) amount = Money::parse(typed);
+        if (!grouped || (f.type == data::ColType::Money && !amount)) {
+            refuse();
+            return;
+        }
+    }
     QVariant v = value();
     if (!v.isNull() && (v.toDouble() < min_ || v.toDouble() > max_)) {
         ui::msg(QStringLiteral("The value must be between %1 and %2!").arg(valueText(min_), valueText(max_)));
         loadFromField();
         return;
     }
-    const data::FieldInfo f = fieldInfo();
     if (!v.isNull()) {
-        if (f.type == data::ColType::Money) v = QVariant::fromValue(Money::fromDouble(v.toDouble()));
+        if (amount) v = QVariant::fromValue(*amount);
         else if (f.type == data::ColType::Text || f.type == data::ColType::LongText) v = valueText(v);
         else v = valueFromText(valueText(v), f);
     }
@@ -143,14 +162,14 @@ void NumberInput::commitToField() {
 }
 
 void NumberInput::focusInEvent(QFocusEvent* event) {
-    show(value(), true);
+    if (!refused_) show(value(), true);  // a refused text stays as typed, to be corrected
     QLineEdit::focusInEvent(event);
 }
 
 void NumberInput::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     commitToField();
-    show(value(), false);
+    if (!refused_) show(value(), false);
     emit lostFocus();
 }
 

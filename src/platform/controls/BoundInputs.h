@@ -73,7 +73,10 @@ public:
     QVariant value() const;
     void setValue(const QVariant& value);
     void loadFromField() override;
+    // A number with a misplaced comma ("12,50") or an amount outside the range of money is
+    // refused with a message and kept as typed; the field keeps its value.
     void commitToField() override;
+    bool refusesInput() const override { return refused_; }
 
 signals:
     void lostFocus();
@@ -84,6 +87,8 @@ protected:
 
 private:
     void show(const QVariant& v, bool editing);
+    void refuse();
+    bool refused_ = false;
     QString displayFormat_ = QStringLiteral("#,##0.##########");
     QString editFormat_ = QStringLiteral("0.##########");
     double min_ = -1e15, max_ = 1e15;

@@ -360,10 +360,15 @@ void DataControl::unbindInput(QWidget* widget) {
     inputs_.removeIf([widget](const auto& p) { return p.first.isNull() || p.first == widget; });
 }
 
-void DataControl::commitInputs() {
+bool DataControl::commitInputs() {
     const auto inputs = inputs_;
+    bool accepted = true;
     for (const auto& p : inputs)
-        if (!p.first.isNull()) p.second->commitToField();
+        if (!p.first.isNull()) {
+            p.second->commitToField();
+            if (p.second->refusesInput()) accepted = false;
+        }
+    return accepted;
 }
 
 void DataControl::loadInputs(const QString& field) {

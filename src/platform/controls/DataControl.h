@@ -59,6 +59,8 @@ public:
     // Hands what the user entered to the field.
     virtual void commitToField() = 0;
     virtual QString boundField() const = 0;
+    // True while what the user typed is refused (the field keeps its value).
+    virtual bool refusesInput() const { return false; }
 };
 
 class DataControl : public QWidget {
@@ -155,8 +157,9 @@ public:
     // --- bound inputs ------------------------------------------------------------------
     void bindInput(QWidget* widget, BoundInput* input);
     void unbindInput(QWidget* widget);
-    // Every bound input hands what was entered to its field.
-    void commitInputs();
+    // Every bound input hands what was entered to its field. False when an input refused
+    // what was typed (it has said why); the caller then stops.
+    bool commitInputs();
     // Every bound input (or those bound to one field) shows its field again.
     void loadInputs(const QString& field = QString());
 

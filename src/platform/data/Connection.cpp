@@ -42,7 +42,8 @@ QString dateTimeText(const QDateTime& dt) {
 
 QString describeParams(const QVariantList& params) {
     QStringList parts;
-    for (const QVariant& p : params) parts << (p.isNull() ? QStringLiteral("Null") : p.toString().left(80));
+    for (const QVariant& p : params)
+        parts << (trace::isSecret(p) ? trace::kSecretMark : p.isNull() ? QStringLiteral("Null") : p.toString().left(80));
     return parts.join(QStringLiteral(", "));
 }
 
@@ -174,7 +175,8 @@ void Connection::close() {
     depth_ = 0;
 }
 
-QVariant Connection::toStorage(const QVariant& value) const {
+QVariant Connection::toStorage(const QVariant& given) const {
+    const QVariant value = trace::revealed(given);
     if (!value.isValid() || value.isNull()) return QVariant();
     switch (value.typeId()) {
         case QMetaType::QString: {
@@ -193,7 +195,12 @@ QVariant Connection::toStorage(const QVariant& value) const {
     if (value.metaType() == QMetaType::fromType<Money>()) {
         const Money m = value.value<Money>();
         if (spec_.engine == Engine::PostgreSQL) return m.toString();
-        return m.toDouble();
+        // SQLite keeps every amount exactly: whole amounts as whole numbers, amounts a double
+        // holds exactly as doubles, the rest (beyond about 10^11 with places) as their text,
+        // which a money column (BLOB affinity) keeps as it is.
+        if (m.raw() % Money::kScale == 0) return QVariant::fromValue<qlonglong>(m.raw() / Money::kScale);
+        if (Money::fromDouble(m.toDouble()) == m) return m.toDouble();
+        return m.toString();
     }
     return value;
 }
@@ -221,6 +228,8 @@ QVariant Connection::fromStorage(const QVariant& v, ColType type) {
         case ColType::Money: {
             if (isNull) return nullOf(QMetaType::fromType<Money>());
             if (v.metaType() == QMetaType::fromType<Money>()) return v;
+            if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+                return QVariant::fromValue(Money::fromWhole(v.toLongLong()));
             if (v.typeId() == QMetaType::QString) {
                 if (auto m = Money::parse(v.toString())) return QVariant::fromValue(*m);
             }
@@ -305,8 +314,9 @@ QVariant Connection::insert(const QString& table, const QVariantHash& values) {
     QStringList cols;
     QVariantList params;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        cols << (t && t->column(it.key()) ? t->column(it.key())->name : it.key());
-        params << it.value();
+        const Column* c = t ? t->column(it.key()) : nullptr;
+        cols << (c ? c->name : it.key());
+        params << (c && c->secret ? trace::secretValue(it.value()) : it.value());
     }
     const QString sql = dialect().insertStatement(t, t ? t->name : table, cols);
     ExecResult r = exec(sql, params);

@@ -56,7 +56,10 @@ public:
             case ColType::RowVersion: return QStringLiteral("INTEGER");
             case ColType::Identity: return identityIsRowid(t) ? QStringLiteral("INTEGER") : QStringLiteral("INTEGER UNIQUE");
             case ColType::Double: return QStringLiteral("REAL");
-            case ColType::Money: return QStringLiteral("NUMERIC");
+            // BLOB affinity (the word BLOB): a money value is kept in the form it is bound in
+            // (see toStorage), so an amount no double holds is not rounded to one. The driver
+            // still reads the column as a number ("NUMERIC..."), as before.
+            case ColType::Money: return QStringLiteral("NUMERIC BLOB");
             case ColType::Date:
             case ColType::DateTime: return QStringLiteral("TEXT");
             case ColType::Blob: return QStringLiteral("BLOB");
@@ -139,7 +142,9 @@ public:
         return out;
     }
 
-    QString nullSafeEquals(const QString& col) const override { return col + QStringLiteral(" IS ?"); }
+    QString nullSafeEquals(const QString& col, bool exactText) const override {
+        return col + (exactText ? QStringLiteral(" IS ? COLLATE BINARY") : QStringLiteral(" IS ?"));
+    }
 
     QString insertStatement(const Table* t, const QString& table, const QStringList& columns) const override {
         if (columns.isEmpty()) return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(q(table));
@@ -262,7 +267,10 @@ public:
         return out;
     }
 
-    QString nullSafeEquals(const QString& col) const override { return col + QStringLiteral(" IS NOT DISTINCT FROM ?"); }
+    QString nullSafeEquals(const QString& col, bool exactText) const override {
+        if (exactText) return col + QStringLiteral("::text IS NOT DISTINCT FROM CAST(? AS text)");
+        return col + QStringLiteral(" IS NOT DISTINCT FROM ?");
+    }
 
     QString insertStatement(const Table* t, const QString& table, const QStringList& columns) const override {
         QString sql;

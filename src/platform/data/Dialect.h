@@ -25,8 +25,9 @@ public:
     virtual QStringList existingTables(Connection& c) const = 0;
     virtual QStringList existingColumns(Connection& c, const QString& table) const = 0;
 
-    // "a IS ?" on SQLite, "a IS NOT DISTINCT FROM ?" on PostgreSQL.
-    virtual QString nullSafeEquals(const QString& quotedColumn) const = 0;
+    // "a IS ?" on SQLite, "a IS NOT DISTINCT FROM ?" on PostgreSQL. With exactText the text
+    // compares exactly, letter case included, though the column compares without regard to it.
+    virtual QString nullSafeEquals(const QString& quotedColumn, bool exactText = false) const = 0;
     // INSERT returning the identity column, or a plain INSERT when there is none.
     virtual QString insertStatement(const Table* table, const QString& tableName, const QStringList& columns) const = 0;
     // Statements run after a connection opens.

@@ -581,12 +581,16 @@ void Recordset::update() {
     Row& row = s.rows[static_cast<size_t>(c_->row)];
     QStringList sets;
     QVariantList params;
+    // Values of secret columns are bound as secrets, so a failing statement never logs them.
+    auto bound = [&](int i, const QVariant& v) {
+        return t.columns.at(s.fields[i].tableColumn).secret ? trace::secretValue(v) : v;
+    };
     for (int i = 0; i < s.fields.size(); ++i) {
         if (!c_->changed[i]) continue;
         const FieldInfo& f = s.fields[i];
         if (f.tableColumn < 0) continue;
         sets << q(t.columns.at(f.tableColumn).name) + QStringLiteral(" = ?");
-        params << c_->edit[i];
+        params << bound(i, c_->edit[i]);
     }
     if (sets.isEmpty()) {
         cancelUpdate();
@@ -616,8 +620,11 @@ void Recordset::update() {
     } else {
         for (int i = 0; i < s.fields.size(); ++i) {
             if (!c_->changed[i] || s.fields[i].tableColumn < 0) continue;
-            where << dialect.nullSafeEquals(q(t.columns.at(s.fields[i].tableColumn).name));
-            params << row.values.at(i);
+            // Exactly as read: a change of letter case alone by another user is a change.
+            const Column& col = t.columns.at(s.fields[i].tableColumn);
+            const bool text = col.type == ColType::Text || col.type == ColType::LongText;
+            where << dialect.nullSafeEquals(q(col.name), text);
+            params << bound(i, row.values.at(i));
         }
     }
     if (key.isEmpty() && where.isEmpty())

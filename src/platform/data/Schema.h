@@ -34,6 +34,7 @@ struct Column {
     int size = 0;             // Text: characters
     bool nullable = true;
     QVariant defaultValue;    // given to new rows by the database
+    bool secret = false;      // a password, card data or cipher text: bound, never logged
 };
 
 struct Table {
@@ -63,6 +64,11 @@ inline Column dateTime(const QString& n) { return {n, ColType::DateTime, 0, true
 inline Column identity(const QString& n) { return {n, ColType::Identity, 0, false, {}}; }
 inline Column rowVersion(const QString& n = QStringLiteral("LastTimestamp")) { return {n, ColType::RowVersion, 0, false, 0}; }
 inline Column blob(const QString& n) { return {n, ColType::Blob, 0, true, {}}; }
+// The column marked as holding a secret.
+inline Column secret(Column c) {
+    c.secret = true;
+    return c;
+}
 
 class Schema {
 public:

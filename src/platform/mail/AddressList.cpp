@@ -56,7 +56,9 @@ bool isValidAddress(const QString& address) {
     if (at <= 0 || at == address.size() - 1 || address.indexOf('@', at + 1) >= 0) return false;
     static const QString forbidden = QStringLiteral("<>()[],;:\\\"");
     for (const QChar c : address) {
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7f || c.isSpace() || forbidden.contains(c)) return false;
+        // ASCII only: the transport does not speak SMTPUTF8, so such an address could only
+        // go out as raw 8-bit header text.
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f || c.isSpace() || forbidden.contains(c)) return false;
     }
     const QString domain = address.mid(at + 1);
     return !domain.startsWith('.') && !domain.endsWith('.') && !domain.contains(QStringLiteral(".."));

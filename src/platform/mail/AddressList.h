@@ -21,7 +21,7 @@ struct AddressParse {
 AddressParse parseAddressList(const QString& text);
 
 // True for a plain addr-spec with one "@", a local part and a domain, and no blanks,
-// control characters or address punctuation.
+// control characters, characters outside ASCII or address punctuation.
 bool isValidAddress(const QString& address);
 
 }  // namespace smtp

@@ -111,6 +111,8 @@ void save(const QString& path, const IniText& text) {
     QString all;
     for (const QString& line : text.lines) all += line + text.eol;
     QSaveFile f(path);
+    // A writable file in a folder we may not create files in is written in place.
+    f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly)) return;
     if (text.utf8) f.write(kUtf8Bom + all.toUtf8());
     else f.write(all.toLatin1());

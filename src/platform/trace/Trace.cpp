@@ -37,8 +37,17 @@ void write(const QString& kind, const QString& text) {
     const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + ' ' + kind + ' ' + text;
     qCDebug(lcTrace).noquote() << line;
     QMutexLocker lock(&logMutex());
+    // The log is readable by its owner only, also when it was made before with looser rights.
     QFile f(logFilePath());
-    if (f.open(QIODevice::Append | QIODevice::Text)) {
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    if (f.open(QIODevice::Append | QIODevice::Text, ownerOnly)) {
+        static QString checked;
+        if (checked != f.fileName()) {
+            const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+            if (f.permissions() & others) f.setPermissions(ownerOnly);
+            checked = f.fileName();
+        }
         f.write(line.toUtf8());
         f.write("\n");
     }
@@ -82,6 +91,14 @@ Scope::Scope(QString source, QString signature, std::initializer_list<Arg> args)
 }
 
 Scope::~Scope() { logExit(source_, signature_); }
+
+QVariant secretValue(const QVariant& value) {
+    return isSecret(value) ? value : QVariant::fromValue(Secret{value});
+}
+
+bool isSecret(const QVariant& value) { return value.metaType() == QMetaType::fromType<Secret>(); }
+
+QVariant revealed(const QVariant& value) { return isSecret(value) ? value.value<Secret>().value : value; }
 
 void addRecoveryHook(std::function<void()> hook) { recoveryHooks().push_back(std::move(hook)); }
 

@@ -10,10 +10,15 @@
 
 namespace trace {
 
-// A value that must never be logged (passwords, card data, cipher text).
+// A value that must never be logged (passwords, card data, cipher text). Wrapped in a
+// QVariant (secretValue) it travels as a bound value to the data layer, which binds the
+// value inside and logs a mark in its place.
 struct Secret {
     QVariant value;
 };
+
+// The mark logged in place of a secret.
+inline const QString kSecretMark = QStringLiteral("***");
 
 // One argument of a traced call: name=value, or name=*** for a secret.
 struct Arg {
@@ -24,7 +29,7 @@ struct Arg {
     Arg(const char* name, long long value) : name(QString::fromUtf8(name)), text(QString::number(value)) {}
     Arg(const char* name, double value) : name(QString::fromUtf8(name)), text(QString::number(value)) {}
     Arg(const char* name, bool value) : name(QString::fromUtf8(name)), text(value ? "True" : "False") {}
-    Arg(const char* name, const Secret&) : name(QString::fromUtf8(name)), text(QStringLiteral("***")) {}
+    Arg(const char* name, const Secret&) : name(QString::fromUtf8(name)), text(kSecretMark) {}
     QString name;
     QString text;
 };
@@ -63,6 +68,18 @@ void addRecoveryHook(std::function<void()> hook);
 // pointer is restored, the recovery hooks run, and the error is shown through the
 // prompter. The handler then leaves through its normal exit. Returns false after an error.
 bool guard(const QString& source, const QString& signature, const std::function<void()>& body);
+
+}  // namespace trace
+
+Q_DECLARE_METATYPE(trace::Secret)
+
+namespace trace {
+
+// The value wrapped as a secret; a value that already is one comes back as it is.
+QVariant secretValue(const QVariant& value);
+bool isSecret(const QVariant& value);
+// The value inside a secret; any other value comes back as it is.
+QVariant revealed(const QVariant& value);
 
 }  // namespace trace
 

@@ -1,6 +1,9 @@
 #include "platform/types/Money.h"
 
+#include "platform/types/Values.h"
+
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -20,7 +23,8 @@ long double roundScaledWhole(long double x) {
 // As roundScaledWhole, for a Money result: a value that does not fit throws.
 std::int64_t roundScaled(long double x) {
     const long double r = roundScaledWhole(x);
-    if (!std::isfinite(r) || std::fabs(r) >= 9.2e18L) throw std::overflow_error("Money value out of range");
+    // Both ends of the 64-bit range are powers of two, so they compare exactly.
+    if (!std::isfinite(r) || r >= 9223372036854775808.0L || r < -9223372036854775808.0L) throw OverflowError();
     return static_cast<std::int64_t>(r);
 }
 
@@ -42,8 +46,9 @@ double roundHalfEven(double value, int decimals) {
 Money Money::fromDouble(double value) { return fromRaw(roundScaled(static_cast<long double>(value) * kScale)); }
 
 std::optional<Money> Money::parse(const QString& input) {
-    QString t = input.trimmed();
-    t.remove(QLatin1Char(','));
+    const std::optional<QString> ungrouped = withoutThousandsSeparators(input.trimmed());
+    if (!ungrouped) return std::nullopt;
+    QString t = *ungrouped;
     t.remove(QLatin1Char('$'));
     if (t.isEmpty()) return std::nullopt;
     bool negative = false;
@@ -58,51 +63,95 @@ std::optional<Money> Money::parse(const QString& input) {
     }
     const qsizetype dot = t.indexOf(QLatin1Char('.'));
     const QString whole = dot < 0 ? t : t.left(dot);
-    QString frac = dot < 0 ? QString() : t.mid(dot + 1);
+    const QString frac = dot < 0 ? QString() : t.mid(dot + 1);
     if (whole.isEmpty() && frac.isEmpty()) return std::nullopt;
     for (QChar c : whole + frac)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-    if (whole.size() > 14) return std::nullopt;
-    std::int64_t raw = whole.isEmpty() ? 0 : whole.toLongLong() * kScale;
+    // The magnitude in ten-thousandths, kept negative so that the smallest value fits too.
+    std::int64_t raw = 0;
+    for (QChar c : whole + (frac + QStringLiteral("0000")).left(4))
+        if (__builtin_mul_overflow(raw, 10, &raw) || __builtin_sub_overflow(raw, c.digitValue(), &raw))
+            return std::nullopt;
     // Round half to even on the fifth and further places.
-    QString four = (frac + QStringLiteral("0000")).left(4);
-    std::int64_t f = four.toLongLong();
     const QString rest = frac.size() > 4 ? frac.mid(4) : QString();
     if (!rest.isEmpty()) {
         const int first = rest.at(0).digitValue();
         bool beyond = false;
         for (int i = 1; i < rest.size(); ++i)
             if (rest.at(i) != QLatin1Char('0')) beyond = true;
-        if (first > 5 || (first == 5 && beyond) || (first == 5 && !beyond && ((raw + f) % 2 != 0))) f += 1;
+        if ((first > 5 || (first == 5 && (beyond || raw % 2 != 0))) && __builtin_sub_overflow(raw, 1, &raw))
+            return std::nullopt;
     }
-    raw += f;
-    return fromRaw(negative ? -raw : raw);
+    if (negative) return fromRaw(raw);
+    if (raw == std::numeric_limits<std::int64_t>::min()) return std::nullopt;
+    return fromRaw(-raw);
+}
+
+Money Money::fromWhole(std::int64_t units) {
+    std::int64_t r = 0;
+    if (__builtin_mul_overflow(units, kScale, &r)) throw OverflowError();
+    return fromRaw(r);
+}
+
+Money Money::operator+(Money o) const {
+    std::int64_t r = 0;
+    if (__builtin_add_overflow(raw_, o.raw_, &r)) throw OverflowError();
+    return fromRaw(r);
+}
+
+Money Money::operator-(Money o) const {
+    std::int64_t r = 0;
+    if (__builtin_sub_overflow(raw_, o.raw_, &r)) throw OverflowError();
+    return fromRaw(r);
+}
+
+Money Money::operator-() const { return Money() - *this; }
+
+Money Money::operator*(std::int64_t n) const {
+    std::int64_t r = 0;
+    if (__builtin_mul_overflow(raw_, n, &r)) throw OverflowError();
+    return fromRaw(r);
 }
 
 QString Money::toString() const { return toString(4); }
+
+namespace {
+
+// The magnitude of raw rounded half to even to a whole number of units (a power of ten).
+std::uint64_t roundedMagnitude(std::int64_t raw, std::uint64_t unit) {
+    const std::uint64_t a = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    std::uint64_t q = a / unit;
+    const std::uint64_t twice = 2 * (a % unit);
+    if (twice > unit || (twice == unit && q % 2 != 0)) ++q;
+    return q;
+}
+
+}  // namespace
 
 Money Money::rounded(int decimals) const {
     if (decimals >= 4) return *this;
     if (decimals < 0) decimals = 0;
     const std::int64_t unit = pow10(4 - decimals);
-    std::int64_t q = raw_ / unit;
-    std::int64_t r = raw_ % unit;
-    const std::int64_t twice = 2 * (r < 0 ? -r : r);
-    if (twice > unit || (twice == unit && q % 2 != 0)) q += (raw_ < 0 ? -1 : 1);
-    return fromRaw(q * unit);
+    const std::uint64_t q = roundedMagnitude(raw_, static_cast<std::uint64_t>(unit));
+    // q * unit is at most 2^63 + unit: only the smallest value's own magnitude fits as negative.
+    if (q > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) / static_cast<std::uint64_t>(unit)) {
+        if (raw_ < 0 && q * static_cast<std::uint64_t>(unit) == static_cast<std::uint64_t>(1) << 63)
+            return fromRaw(std::numeric_limits<std::int64_t>::min());
+        throw OverflowError();
+    }
+    const std::int64_t magnitude = static_cast<std::int64_t>(q) * unit;
+    return fromRaw(raw_ < 0 ? -magnitude : magnitude);
 }
 
 QString Money::toString(int decimals) const {
     if (decimals < 0) decimals = 0;
     if (decimals > 4) decimals = 4;
-    const Money r = rounded(decimals);
-    const std::int64_t a = r.raw_ < 0 ? -r.raw_ : r.raw_;
-    QString s = QString::number(a / kScale);
-    if (decimals > 0) {
-        const QString frac = QStringLiteral("%1").arg(a % kScale, 4, 10, QLatin1Char('0'));
-        s += QLatin1Char('.') + frac.left(decimals);
-    }
-    if (r.raw_ < 0) s.prepend(QLatin1Char('-'));
+    // Rounded as a magnitude, so that the ends of the range print as they are.
+    const std::uint64_t q = roundedMagnitude(raw_, static_cast<std::uint64_t>(pow10(4 - decimals)));
+    const std::uint64_t places = static_cast<std::uint64_t>(pow10(decimals));
+    QString s = QString::number(q / places);
+    if (decimals > 0) s += QLatin1Char('.') + QStringLiteral("%1").arg(q % places, decimals, 10, QLatin1Char('0'));
+    if (raw_ < 0 && q != 0) s.prepend(QLatin1Char('-'));
     return s;
 }
 

@@ -2,6 +2,8 @@
 // Money: whole ten-thousandths in 64 bits, rounding half to even, like the currency type of
 // the original system. Stored as NUMERIC(19,4) on PostgreSQL and as a number on SQLite.
 
+#include "platform/types/OverflowError.h"
+
 #include <QMetaType>
 #include <QString>
 #include <compare>
@@ -18,11 +20,15 @@ public:
         m.raw_ = tenThousandths;
         return m;
     }
-    static constexpr Money fromWhole(std::int64_t units) { return fromRaw(units * kScale); }
+    // Whole units; a result outside the range throws OverflowError, as does every sum,
+    // difference, product and quotient that leaves it.
+    static Money fromWhole(std::int64_t units);
     // Rounds to four places, half to even; a value beyond the range (or not finite) throws
-    // std::overflow_error, as do products and quotients that leave the range.
+    // OverflowError.
     static Money fromDouble(double value);
     // Reads "12.3456", "-0.5", "1,234.50", "$3.10"; more than four places round half to even.
+    // A comma is read only as a thousands separator between groups of three digits: "12,50"
+    // and "1,2" are not amounts. Text outside the range is not an amount either.
     static std::optional<Money> parse(const QString& text);
 
     constexpr std::int64_t raw() const { return raw_; }
@@ -34,12 +40,12 @@ public:
     // Rounded to the given number of decimals (0..4), half to even.
     Money rounded(int decimals) const;
 
-    constexpr Money operator+(Money o) const { return fromRaw(raw_ + o.raw_); }
-    constexpr Money operator-(Money o) const { return fromRaw(raw_ - o.raw_); }
-    constexpr Money operator-() const { return fromRaw(-raw_); }
-    Money& operator+=(Money o) { raw_ += o.raw_; return *this; }
-    Money& operator-=(Money o) { raw_ -= o.raw_; return *this; }
-    constexpr Money operator*(std::int64_t n) const { return fromRaw(raw_ * n); }
+    Money operator+(Money o) const;
+    Money operator-(Money o) const;
+    Money operator-() const;
+    Money& operator+=(Money o) { return *this = *this + o; }
+    Money& operator-=(Money o) { return *this = *this - o; }
+    Money operator*(std::int64_t n) const;
     // Multiplies by a factor (a quantity, a rate), rounding the product half to even.
     Money operator*(double factor) const;
     // Divides, rounding half to even; division by zero throws std::domain_error.

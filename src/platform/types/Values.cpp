@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -87,6 +88,16 @@ QVariant NullValue() { return QVariant(QMetaType::fromType<std::nullptr_t>()); }
 bool IsNullValue(const QVariant& value) { return value.isValid() && value.isNull(); }
 
 bool IsEmptyValue(const QVariant& value) { return !value.isValid(); }
+
+std::optional<QString> withoutThousandsSeparators(const QString& text) {
+    if (!text.contains(QLatin1Char(','))) return text;
+    // The commas must all lie in one run of digits before any decimal point, grouping it
+    // into a first group of one to three digits and further groups of exactly three.
+    static const QRegularExpression grouped(QStringLiteral("^([^0-9,.]*)([0-9]{1,3}(?:,[0-9]{3})+)((?:\\.[0-9]*)?[^0-9,.]*)$"));
+    const auto m = grouped.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    return m.captured(1) + m.captured(2).remove(QLatin1Char(',')) + m.captured(3);
+}
 
 QString trimBlanks(const QString& text) {
     qsizetype begin = 0;

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <stdexcept>
 
 // A value that cannot be converted as asked: a text that is not a number, a number out of
@@ -32,6 +33,10 @@ bool IsEmptyValue(const QVariant& value);
 // (up to 15 significant digits), Money without trailing zeros, dates "MM/DD/YYYY", date and
 // time as the general date, Booleans "True"/"False"; Null and Empty give the empty text.
 QString valueText(const QVariant& value);
+// A typed number without its thousands separators: "1,234.56" gives "1234.56". A comma is a
+// separator only between groups of three digits of the whole part; any other comma ("12,50",
+// "1,2", "1,234,5", "1.2,3") makes the text no number: nullopt.
+std::optional<QString> withoutThousandsSeparators(const QString& text);
 // Removes leading and trailing blanks (character 32) only; tabs and character 0 stay.
 QString trimBlanks(const QString& text);
 // True for whole and decimal numbers (Money included), the values that text padding refuses.

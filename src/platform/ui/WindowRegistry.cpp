@@ -2,6 +2,7 @@
 
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Prompter.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,6 +18,7 @@ namespace {
 struct State {
     QHash<QString, WindowInfo> windows;  // by upper-cased name
     QPointer<QMdiArea> mdi;
+    std::function<bool(const QString&)> rightCheck;
 };
 
 State& state() {
@@ -67,9 +69,15 @@ void WindowRegistry::setMdiArea(QMdiArea* area) { state().mdi = area; }
 
 QMdiArea* WindowRegistry::mdiArea() { return state().mdi; }
 
+void WindowRegistry::setRightCheck(std::function<bool(const QString&)> check) { state().rightCheck = std::move(check); }
+
 QWidget* WindowRegistry::create(const QString& name) {
     const WindowInfo* wi = info(name);
     if (!wi || !wi->factory) return nullptr;
+    if (!wi->right.isEmpty() && !(state().rightCheck && state().rightCheck(wi->right))) {
+        msg(kNoRightMessage, MessageIcon::Warning);
+        return nullptr;
+    }
     QWidget* w = wi->factory();
     if (!w) return nullptr;  // the factory refused (a window that tests its right)
     if (w->objectName().isEmpty()) w->setObjectName(wi->name);

@@ -12,6 +12,9 @@ class QWidget;
 
 namespace ui {
 
+// The message shown when a window or command is refused for want of its right.
+inline const QString kNoRightMessage = QStringLiteral("You do not have the right to use this command!");
+
 // How a menu command opens a window.
 enum class OpenPattern {
     O,      // bring to front when loaded, else show non-modally with the busy pointer
@@ -32,7 +35,7 @@ struct WindowInfo {
     // Creates the window; it must carry `name` as its object name. A factory may return
     // nullptr (the window refused to open, for example for want of its right).
     std::function<QWidget*()> factory;
-    // Right needed to open it (empty: none).
+    // Right needed to open it (empty: none), checked whoever opens the window by name.
     QString right;
 };
 
@@ -55,7 +58,13 @@ public:
     static QWidget* open(const QString& name, OpenPattern pattern = OpenPattern::O);
 
     // Creates a registered window without showing it (tests, callers that hand values first).
+    // A window whose registration carries a right the signed-in user lacks is refused with
+    // kNoRightMessage: nullptr.
     static QWidget* create(const QString& name);
+
+    // How a right is checked; set by the layer that knows the signed-in user. Without a
+    // check, no right is held.
+    static void setRightCheck(std::function<bool(const QString& right)> check);
 
     // Shows a window created elsewhere, as a child of the MDI area or as a free window.
     static void show(QWidget* window, WindowKind kind);

@@ -8,6 +8,7 @@
 #include "platform/controls/WindowHelpers.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/Money.h"
 #include "platform/types/Values.h"
 #include "support/DbFixture.h"
 #include "support/Drive.h"
@@ -275,6 +276,48 @@ TEST(BoundInputs, DateMaskCheckBoxAndNumberFollowTheirFields) {
 
     dc.setValue(QStringLiteral("Due"), NullValue());
     EXPECT_EQ(due->maskedText(), QStringLiteral("__/__/____"));
+}
+
+// Typed amounts: a comma only separates thousands; anything else is refused with a message,
+// the field keeps its value and collecting the inputs reports the refusal.
+TEST(BoundInputs, TypedAmountsAreReadStrictly) {
+    DataControl dc;
+    dc.setWorkingLayout({workField(QStringLiteral("Fee"), ColType::Money), workField(QStringLiteral("Qty"), ColType::Double)},
+                        1);
+    QWidget w;
+    auto* fee = new NumberInput(&w);
+    fee->setObjectName(QStringLiteral("txtFee"));
+    fee->bind(&dc, QStringLiteral("Fee"));
+    auto* qty = new NumberInput(&w);
+    qty->setObjectName(QStringLiteral("txtQty"));
+    qty->bind(&dc, QStringLiteral("Qty"));
+
+    typeInto(&w, QStringLiteral("txtFee"), QStringLiteral("1,234.5678"));
+    EXPECT_EQ(dc.value(QStringLiteral("Fee")).value<Money>(), Money::fromRaw(12345678));
+    typeInto(&w, QStringLiteral("txtFee"), QStringLiteral("900,000,000,000.0001"));  // beyond a double's places
+    EXPECT_EQ(dc.value(QStringLiteral("Fee")).value<Money>(), Money::fromRaw(9000000000000001));
+    EXPECT_TRUE(prompter().messages().isEmpty());
+
+    struct Case {
+        const char* input;
+        const char* typed;
+    };
+    for (const Case& c : {Case{"txtFee", "12,50"}, Case{"txtFee", "1,2"}, Case{"txtFee", "1,234,5"},
+                          Case{"txtFee", "999999999999999"}, Case{"txtQty", "12,50"}}) {
+        SCOPED_TRACE(c.typed);
+        prompter().reset();
+        dc.setValue(QStringLiteral("Fee"), QVariant::fromValue(Money::fromWhole(7)));
+        dc.setValue(QStringLiteral("Qty"), 3.0);
+        typeInto(&w, QString::fromLatin1(c.input), QString::fromLatin1(c.typed));
+        ASSERT_EQ(prompter().messages().size(), 1);
+        EXPECT_TRUE(prompter().lastMessage().contains(QString::fromLatin1(c.typed)));
+        EXPECT_EQ(dc.value(QStringLiteral("Fee")).value<Money>(), Money::fromWhole(7));
+        EXPECT_EQ(dc.value(QStringLiteral("Qty")).toDouble(), 3.0);
+        EXPECT_EQ(child<NumberInput>(&w, QString::fromLatin1(c.input))->text(), QString::fromLatin1(c.typed));  // kept to correct
+        EXPECT_FALSE(dc.commitInputs());
+        typeInto(&w, QString::fromLatin1(c.input), QStringLiteral("12.50"));
+        EXPECT_TRUE(dc.commitInputs());
+    }
 }
 
 namespace {

@@ -3,10 +3,14 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
+#include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
 #include "support/DbFixture.h"
 
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -298,6 +302,96 @@ TEST_P(RecordsetTest, TextKeysDatesMoneyAndYesNoAreStoredAsTheRulesSay) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Fixture Items\" WHERE \"Added\" < ?"), {QDate(2000, 1, 1)}).toInt(), 1);
 }
 
+TEST_P(RecordsetTest, MoneyKeepsEveryValueOfTheTypeExactly) {
+    Connection& c = MainConnection();
+    const QList<Money> amounts{Money::fromRaw(INT64_MAX), Money::fromRaw(INT64_MIN),
+                               Money::fromRaw(1234567890123456789), Money::fromRaw(-90071992547409931),
+                               Money::fromRaw(9007199254740993), Money::fromRaw(1), Money::fromRaw(-12345),
+                               Money::fromWhole(922337203685477), Money()};
+    for (int i = 0; i < amounts.size(); ++i)
+        c.insert(QStringLiteral("Fixture Items"), {{QStringLiteral("CustomerId"), "EXACT"},
+                                                   {QStringLiteral("Code"), QStringLiteral("M%1").arg(i)},
+                                                   {QStringLiteral("Price"), QVariant::fromValue(amounts[i])}});
+    Recordset rs = OpenRecordset(QStringLiteral("SELECT * FROM \"Fixture Items\" WHERE \"CustomerId\" = ? ORDER BY \"ItemId\""),
+                                 QString(), {"EXACT"});
+    ASSERT_EQ(rs.count(), amounts.size());
+    int i = 0;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++i)
+        EXPECT_EQ(rs.value(QStringLiteral("Price")).value<Money>().toString(), amounts[i].toString());
+    // Written back by an edit, and found again by the same amount.
+    rs.moveFirst();
+    rs.setValue(QStringLiteral("Price"), QVariant::fromValue(Money::fromRaw(INT64_MAX - 1)));
+    rs.update();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Fixture Items\" WHERE \"Price\" = ?"),
+                     {QVariant::fromValue(Money::fromRaw(INT64_MAX - 1))})
+                  .toInt(),
+              1);
+    rs.requery();
+    EXPECT_EQ(rs.value(QStringLiteral("Price")).value<Money>(), Money::fromRaw(INT64_MAX - 1));
+}
+
+TEST_P(RecordsetTest, AChangeOfLetterCaseAloneByAnotherUserIsAConflict) {
+    // Without a row version, the original value is compared exactly, though text compares
+    // without regard to case elsewhere.
+    MainConnection().insert(QStringLiteral("FixtureNotes"), {{QStringLiteral("CustomerId"), "ACME"},
+                                                            {QStringLiteral("NoteNo"), 1},
+                                                            {QStringLiteral("Note"), "call back"}});
+    Recordset notes = OpenRecordset(QStringLiteral("SELECT * FROM \"FixtureNotes\""));
+    db().otherConnection()->exec(QStringLiteral("UPDATE \"FixtureNotes\" SET \"Note\" = 'CALL BACK'"));
+    notes.setValue(QStringLiteral("Note"), QStringLiteral("mine"));
+    try {
+        notes.update();
+        FAIL() << "the other user's change was overwritten";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Concurrency);
+    }
+    notes.cancelUpdate();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Note\" FROM \"FixtureNotes\"")).toString(), QStringLiteral("CALL BACK"));
+    // Read again, the same edit goes through.
+    notes.requery();
+    notes.setValue(QStringLiteral("Note"), QStringLiteral("mine"));
+    notes.update();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Note\" FROM \"FixtureNotes\"")).toString(), QStringLiteral("mine"));
+}
+
+TEST_P(RecordsetTest, AFailingStatementNeverLogsASecret) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("trace.log"));
+    trace::setLogFilePath(log);
+    struct Restore {
+        ~Restore() { trace::setLogFilePath(QString()); }
+    } restore;
+    Connection& c = MainConnection();
+    const QString sql = QStringLiteral("INSERT INTO \"Security\" (\"UserId\", \"Password\") VALUES (?, ?)");
+    // Bound as a secret, the value is stored as it is.
+    c.exec(sql, {"ANN", trace::secretValue(QStringLiteral("hash-of-ann"))});
+    c.insert(QStringLiteral("Security"), {{QStringLiteral("UserId"), "BOB"}, {QStringLiteral("Password"), "hash-of-bob"}});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Password\" FROM \"Security\" WHERE \"UserId\" = 'ANN'")).toString(),
+              QStringLiteral("hash-of-ann"));
+    // Three failing statements: a secret bound by the caller, a password column written by
+    // insert, and an edit that changes the password and the key (the old password is
+    // part of the statement too).
+    EXPECT_THROW(c.exec(sql, {"ANN", trace::secretValue(QStringLiteral("caller-secret"))}), DbError);
+    EXPECT_THROW(c.insert(QStringLiteral("Security"), {{QStringLiteral("UserId"), "BOB"},
+                                                       {QStringLiteral("Password"), "inserted-secret"}}),
+                 DbError);
+    Recordset rs = OpenRecordset(QStringLiteral("SELECT \"UserId\", \"Password\" FROM \"Security\" WHERE \"UserId\" = ?"),
+                                 QString(), {"ANN"});
+    rs.setValue(QStringLiteral("UserId"), QStringLiteral("BOB"));
+    rs.setValue(QStringLiteral("Password"), QStringLiteral("edited-secret"));
+    EXPECT_THROW(rs.update(), DbError);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_GE(text.count(QStringLiteral("Connection.cpp exec")), 3) << text.toStdString();
+    for (const char* secret : {"caller-secret", "inserted-secret", "edited-secret", "hash-of-ann"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(secret))) << secret;
+    EXPECT_TRUE(text.contains(trace::kSecretMark));
+    EXPECT_TRUE(text.contains(QStringLiteral("ANN")));  // other values are still there to read
+    // The log is its owner's alone.
+    EXPECT_EQ(f.permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TEST_P(RecordsetTest, FailuresHaveStableNumbers) {
     Connection& c = MainConnection();
     try {
@@ -339,5 +433,13 @@ TEST_P(RecordsetTest, PickListTextGivesCodesAndTexts) {
 }
 
 TESSARY_ENGINES(RecordsetTest);
+
+// A failing parameterised case names its engine and table, not the parameter's bytes.
+TEST(TestNames, ParametersPrintReadably) {
+    EXPECT_EQ(::testing::PrintToString(Engine::SQLite), "SQLite");
+    EXPECT_EQ(::testing::PrintToString(Engine::PostgreSQL), "PostgreSQL");
+    EXPECT_EQ(::testing::PrintToString(std::tuple<Engine, QString>(Engine::PostgreSQL, QStringLiteral("StateCodeMaintenance"))),
+              "(PostgreSQL, StateCodeMaintenance)");
+}
 
 }  // namespace

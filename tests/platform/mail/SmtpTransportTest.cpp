@@ -192,6 +192,16 @@ TEST(SmtpTransport, FailuresComeBackAsErrorTexts) {
     r = smtp::send(bad, serverAt(refusing.port()));
     EXPECT_EQ(r.error, "The recipient address is not usable: not an address");
 
+    // Addresses outside ASCII are refused by name (no SMTPUTF8), sender and recipient alike;
+    // a display name outside ASCII is fine.
+    bad.to = QStringLiteral("J\u00fcrgen <ann@example.com>; j\u00fcrgen@example.com");
+    r = smtp::send(bad, serverAt(refusing.port()));
+    EXPECT_EQ(r.error, QStringLiteral("The recipient address is not usable: j\u00fcrgen@example.com"));
+    bad = m;
+    bad.from = QStringLiteral("stock@t\u00e9ssary.test");
+    r = smtp::send(bad, serverAt(refusing.port()));
+    EXPECT_EQ(r.error, QStringLiteral("The sender address is not usable: stock@t\u00e9ssary.test"));
+
     r = smtp::send(m, smtp::ServerConfig{QStringLiteral("evil/host?x"), 25});
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(refusing.messages().isEmpty());
@@ -216,6 +226,9 @@ TEST(SmtpAddresses, ParsesTypedRecipientLists) {
         {"a b@x.com", {}, {}, false},
         {"a@x.com\r\nevil@x.com", {}, {}, false},
         {"Ann <ann@x.com> trailing", {}, {}, false},
+        {"\u00c5sa <asa@x.com>", {"asa@x.com"}, {"\u00c5sa"}, true},
+        {"\u00e5sa@x.com", {}, {}, false},
+        {"asa@b\u00fccher.example", {}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -188,6 +190,40 @@ TEST_F(IniFileTest, FailedWritesAreLostWithoutHarm) {
     QFile::setPermissions(path(), QFile::ReadOwner);
     WriteIniString(path(), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
     EXPECT_EQ(get("S", "K"), QStringLiteral("old"));
+}
+
+// The folder is read-only and the file writable: the key is still written. Runs in a child
+// process as an unprivileged user, since folder permissions do not bind root.
+TEST_F(IniFileTest, WritableFileInReadOnlyFolderIsWritten) {
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/VK.INI");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[S]\nK=old\n");
+    }
+    const uid_t nobody = 65534;
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chmod(parent.path().toLocal8Bit().constData(), 0755), 0);
+        ASSERT_EQ(chown(file.toLocal8Bit().constData(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0555), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(2);
+        WriteIniString(file, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    chmod(folder.toLocal8Bit().constData(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(GetIniString(file, QStringLiteral("S"), QStringLiteral("K"), QString()), QStringLiteral("new"));
 }
 
 TEST_F(IniFileTest, Paths) {

@@ -4,6 +4,7 @@
 #include "platform/types/Money.h"
 
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <stdexcept>
 
 TEST(Money, Parse) {
@@ -33,7 +34,25 @@ TEST(Money, Parse) {
         {"1e3", std::nullopt},
         {"abc", std::nullopt},
         {"\u0661\u0662", std::nullopt},  // digits of another script are not read as 0
-        {"123456789012345", std::nullopt},
+        // A comma only between groups of three digits of the whole part.
+        {"1,234,567.8", 12345678000},
+        {"-1,000", -10000000},
+        {"$1,234", 12340000},
+        {"12,50", std::nullopt},
+        {"1,2", std::nullopt},
+        {"1234,567", std::nullopt},
+        {"1,234,56", std::nullopt},
+        {",123", std::nullopt},
+        {"1,234.5,6", std::nullopt},
+        {"1,,234", std::nullopt},
+        // The whole range of the type, and nothing beyond it.
+        {"123456789012345", 1234567890123450000},
+        {"922337203685477.5807", INT64_MAX},
+        {"-922,337,203,685,477.5808", INT64_MIN},
+        {"922337203685477.5808", std::nullopt},
+        {"922337203685477.58075", std::nullopt},  // rounds up beyond the top
+        {"-922337203685477.5809", std::nullopt},
+        {"99999999999999999999", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto m = Money::parse(QString::fromUtf8(c.text));
@@ -85,6 +104,45 @@ TEST(Money, ToStringAndArithmetic) {
     EXPECT_DOUBLE_EQ(roundHalfEven(2.675, 2), 2.68);  // the decimal 2.675, not its binary neighbour
     EXPECT_DOUBLE_EQ(roundHalfEven(0.125, 2), 0.12);
     EXPECT_DOUBLE_EQ(roundHalfEven(1e300, 2), 1e300);
+}
+
+TEST(Money, ArithmeticRaisesOverflowInsteadOfWrapping) {
+    const Money top = Money::fromRaw(INT64_MAX);
+    const Money bottom = Money::fromRaw(INT64_MIN);
+    const Money tick = Money::fromRaw(1);
+    EXPECT_THROW(top + tick, OverflowError);
+    EXPECT_THROW(bottom - tick, OverflowError);
+    EXPECT_THROW(-bottom, OverflowError);
+    EXPECT_THROW(top * std::int64_t{2}, OverflowError);
+    EXPECT_THROW(bottom * std::int64_t{-1}, OverflowError);
+    EXPECT_THROW(Money::fromWhole(922337203685478), OverflowError);
+    EXPECT_THROW(Money::fromWhole(-922337203685478), OverflowError);
+    EXPECT_THROW(Money::fromDouble(1e16), OverflowError);
+    Money m = top;
+    EXPECT_THROW(m += tick, OverflowError);
+    EXPECT_EQ(m, top);  // unchanged by the failed addition
+    try {
+        (void)(top + tick);
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Overflow");
+    }
+    // Up to the ends, arithmetic is exact.
+    EXPECT_EQ((top - top + bottom + top).raw(), -1);
+    EXPECT_EQ(Money::fromWhole(922337203685477).raw(), 9223372036854770000);
+    EXPECT_EQ((Money::fromWhole(-3) * std::int64_t{4}).raw(), -120000);
+}
+
+TEST(Money, TheEndsOfTheRangePrint) {
+    const Money top = Money::fromRaw(INT64_MAX);
+    const Money bottom = Money::fromRaw(INT64_MIN);
+    EXPECT_EQ(bottom.toString(), QStringLiteral("-922337203685477.5808"));
+    EXPECT_EQ(top.toString(), QStringLiteral("922337203685477.5807"));
+    EXPECT_EQ(bottom.toString(2), QStringLiteral("-922337203685477.58"));
+    EXPECT_EQ(bottom.toString(0), QStringLiteral("-922337203685478"));
+    EXPECT_EQ(top.toString(0), QStringLiteral("922337203685478"));
+    EXPECT_EQ(Money::parse(bottom.toString()), bottom);
+    EXPECT_EQ(bottom.rounded(2).raw(), -9223372036854775800);
+    EXPECT_THROW((void)top.rounded(0), OverflowError);  // 922337203685478 is beyond the type
 }
 
 TEST(DateText, ParseAndFormat) {
