@@ -46,7 +46,7 @@ def main(paths):
         rows.append((f"{program}: {case}", engine,
                      f"{ours:.1f}" if ours is not None else "-",
                      f"{plain:.1f}" if plain is not None else "-", ratio, verdict))
-    header = ("Benchmark", "Engine", "Ours ms", "Plain ms", "Ratio", "")
+    header = ("Benchmark", "Engine", "Ours ms", "Plain ms", "Ratio", f"Goal {GOAL}x")
     widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
     line = lambda r: "  ".join(c.ljust(w) if i < 2 else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths))).rstrip()
     print()

@@ -210,14 +210,14 @@ TEST_P(ModalityWindowTest, AFailedWriteOfACodeIsUnableToAddAndClosesBothWindows)
     for (const bool concurrent : {true, false}) {
         SCOPED_TRACE(concurrent ? "changed by another user" : "update refused");
         prompter().reset();
+        openList();
+        QPointer<QWidget> window(list.release());
+        window->show();
         if (concurrent)
             db().otherConnection()->exec(
                 QStringLiteral("UPDATE \"Modality Codes\" SET \"Description\" = 'Theirs' WHERE \"Modality\" = 'MA'"));
         else
             refuseUpdates(data::MainConnection(), QStringLiteral("Modality Codes"));
-        openList();
-        QPointer<QWidget> window(list.release());
-        window->show();
         ui::ModalRunner::setDriver(QStringLiteral("ModalityCodeUpdate"), [](QDialog* d) {
             typeInto(d, QStringLiteral("cDescription"), QStringLiteral("Mine"));
             click(d, QStringLiteral("cmdSave"));
