@@ -148,14 +148,17 @@ void WriteBackPlainQt(benchmark::State& state, Engine engine) {
     state.SetItemsProcessed(state.iterations() * kEdits);
 }
 
-BENCHMARK_CAPTURE(FetchRecordset, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FetchPlainQt, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WriteBackRecordset, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WriteBackPlainQt, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FetchRecordset, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FetchPlainQt, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WriteBackRecordset, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WriteBackPlainQt, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
+// Named "<case>/<ours|plain>/<engine>" for the summary of scripts/bench.sh.
+#define TWIN(fn, name, engine) \
+    BENCHMARK_CAPTURE(fn, engine, Engine::engine)->Name(name "/" #engine)->Unit(benchmark::kMillisecond)
+TWIN(FetchRecordset, "Fetch100k/ours", SQLite);
+TWIN(FetchPlainQt, "Fetch100k/plain", SQLite);
+TWIN(WriteBackRecordset, "WriteBack10k/ours", SQLite);
+TWIN(WriteBackPlainQt, "WriteBack10k/plain", SQLite);
+TWIN(FetchRecordset, "Fetch100k/ours", PostgreSQL);
+TWIN(FetchPlainQt, "Fetch100k/plain", PostgreSQL);
+TWIN(WriteBackRecordset, "WriteBack10k/ours", PostgreSQL);
+TWIN(WriteBackPlainQt, "WriteBack10k/plain", PostgreSQL);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // A grid of 100,000 rows over a data control: time to open and first paint, and to open,
-// scroll to the last row and paint, against a plain QSqlQueryModel in a QTableView on the
-// same query. The data control fetches once; scrolling reads the rows already in memory.
+// go to the last row and paint, against a plain QSqlQueryModel in a QTableView on the
+// same query. The data control reads the first rows at once and the rest when needed.
 //   build/bench/bench_grid_open
 
 #include "platform/controls/DataControl.h"
@@ -70,7 +70,12 @@ void DataGridOpen(benchmark::State& state, bool scrollToEnd) {
         addColumns(grid);
         grid.setDataControl(&dc);
         dc.refresh();
-        if (scrollToEnd) grid.scrollToBottom();
+        if (scrollToEnd) {
+            // As the navigator's Last does it: the rest is read and the grid follows.
+            dc.moveLast();
+            for (int i = 0; i < 100 && grid.currentIndex().row() != kRows - 1; ++i) QCoreApplication::processEvents();
+            if (grid.currentIndex().row() != kRows - 1) return state.SkipWithError("the grid did not reach the last row");
+        }
         benchmark::DoNotOptimize(grid.grab());
         fetches = dc.fetchCount();
     }
@@ -95,10 +100,11 @@ void PlainModelOpen(benchmark::State& state, bool scrollToEnd) {
     state.counters["rows"] = kRows;
 }
 
-BENCHMARK_CAPTURE(DataGridOpen, FirstPaint, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainModelOpen, FirstPaint, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DataGridOpen, ScrollToEnd, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainModelOpen, ScrollToEnd, true)->Unit(benchmark::kMillisecond);
+// Named "<case>/<ours|plain>/<engine>" for the summary of scripts/bench.sh.
+BENCHMARK_CAPTURE(DataGridOpen, FirstPaint, false)->Name("FirstPaint100k/ours/SQLite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainModelOpen, FirstPaint, false)->Name("FirstPaint100k/plain/SQLite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DataGridOpen, ScrollToEnd, true)->Name("ScrollToEnd100k/ours/SQLite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainModelOpen, ScrollToEnd, true)->Name("ScrollToEnd100k/plain/SQLite")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -51,7 +51,7 @@ void BM_Report10kRowsToPdf(benchmark::State& state) {
     state.counters["pages"] = pages;
     state.SetItemsProcessed(state.iterations() * 10000);
 }
-BENCHMARK(BM_Report10kRowsToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Report10kRowsToPdf)->Name("GroupedRows10kToPdf/ours")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

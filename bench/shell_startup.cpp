@@ -87,7 +87,7 @@ void BM_StartupToSignedInMainWindow(benchmark::State& state) {
     }
     state.counters["customers"] = kCustomers;
 }
-BENCHMARK(BM_StartupToSignedInMainWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToSignedInMainWindow)->Name("StartupToSignedIn/ours/SQLite")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

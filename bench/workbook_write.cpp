@@ -1,5 +1,5 @@
-// 100,000 rows of six typed cells to a workbook: our writer against libxlsxwriter writing
-// the same cells directly.
+// 100,000 rows of six typed cells to a workbook with fitted columns: our writer against
+// libxlsxwriter writing the same cells and widths directly.
 
 #include "platform/types/Money.h"
 #include "platform/workbook/Workbook.h"
@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <xlsxwriter.h>
 
 namespace {
@@ -35,9 +36,10 @@ void BM_WorkbookWriter(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_WorkbookWriter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkbookWriter)->Name("Cells600k/ours")->Unit(benchmark::kMillisecond);
 
-// The same cells written straight through libxlsxwriter (formats made once, no buffering).
+// The same cells written straight through libxlsxwriter (formats made once, no buffering),
+// with the same column widths worked out on the way: the longest text shown, plus one.
 void BM_PlainLibxlsxwriter(benchmark::State& state) {
     QTemporaryDir dir;
     const QByteArray path = dir.filePath(QStringLiteral("plain.xlsx")).toUtf8();
@@ -56,19 +58,30 @@ void BM_PlainLibxlsxwriter(benchmark::State& state) {
         format_set_num_format(date, "m/d/yyyy");
         worksheet_write_string(ws, 0, 0, "Lines", title);
         const QDate base(1899, 12, 30);
+        size_t widths[6] = {0, 0, 0, 0, 10, 0};
+        char buf[64];
         for (int r = 0; r < kRows; ++r) {
             worksheet_write_number(ws, r + 2, 0, r, nullptr);
-            worksheet_write_string(ws, r + 2, 1, QStringLiteral("%1").arg(r % 1000, 5, 10, QLatin1Char('0')).toUtf8().constData(), text);
-            worksheet_write_string(ws, r + 2, 2, QStringLiteral("Product number %1").arg(r % 97).toUtf8().constData(), nullptr);
-            worksheet_write_number(ws, r + 2, 3, Money::fromRaw(12345 + r).toDouble(), money);
+            const QByteArray code = QStringLiteral("%1").arg(r % 1000, 5, 10, QLatin1Char('0')).toUtf8();
+            worksheet_write_string(ws, r + 2, 1, code.constData(), text);
+            widths[1] = std::max(widths[1], size_t(code.size()));
+            const QByteArray name = QStringLiteral("Product number %1").arg(r % 97).toUtf8();
+            worksheet_write_string(ws, r + 2, 2, name.constData(), nullptr);
+            widths[2] = std::max(widths[2], size_t(name.size()));
+            const double price = Money::fromRaw(12345 + r).toDouble();
+            worksheet_write_number(ws, r + 2, 3, price, money);
+            widths[3] = std::max(widths[3], size_t(std::snprintf(buf, sizeof buf, "%.2f", price) + 1));
             worksheet_write_number(ws, r + 2, 4, double(base.daysTo(QDate(2024, 1, 1).addDays(r % 300))), date);
-            worksheet_write_number(ws, r + 2, 5, (r % 13) * 1.5, nullptr);
+            const double qty = (r % 13) * 1.5;
+            worksheet_write_number(ws, r + 2, 5, qty, nullptr);
+            widths[5] = std::max(widths[5], size_t(std::snprintf(buf, sizeof buf, "%.15g", qty)));
         }
+        for (int c = 1; c < 6; ++c) worksheet_set_column(ws, c, c, double(widths[c] + 1), c == 1 ? text : nullptr);
         workbook_close(wb);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_PlainLibxlsxwriter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLibxlsxwriter)->Name("Cells600k/plain")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -33,15 +33,6 @@ QString userIni() { return settings::userIniPath(); }
 
 QString readKey(const QString& section, const QString& key) { return GetIniString(userIni(), section, key, QString()); }
 
-// Blank, or a whole number of at least 1.
-bool copiesAccepted(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return true;
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    return ok && n >= 1;
-}
-
 }  // namespace
 
 std::optional<QString> CipherText(const QString& text, const QString& direction) {
@@ -150,12 +141,6 @@ void Configuration::LoadConfiguration() {
 }
 
 bool Configuration::SaveConfiguration() {
-    for (QLineEdit* copies : {txtOrderCopies, txtBOMCopies})
-        if (!copiesAccepted(copies->text())) {
-            ui::msg(kCopiesMessage, ui::MessageIcon::Warning);
-            copies->setFocus();
-            return false;
-        }
     std::optional<QString> one, two;
     if (ccProcessing_) {
         one = CipherText(txtUsername->text(), QStringLiteral("Encrypt"));
@@ -168,9 +153,10 @@ bool Configuration::SaveConfiguration() {
     }
     const QString file = userIni();
     WriteIniString(file, kPrinters, QStringLiteral("ORDERPRINTER"), cboOrderPrinter->currentText());
-    WriteIniString(file, kPrinters, QStringLiteral("ORDERCOPIES"), txtOrderCopies->text().trimmed());
+    // The copies are stored as typed; the printing routines read an unusable count as 1.
+    WriteIniString(file, kPrinters, QStringLiteral("ORDERCOPIES"), txtOrderCopies->text());
     WriteIniString(file, kPrinters, QStringLiteral("BOMPRINTER"), cboBOMPrinter->currentText());
-    WriteIniString(file, kPrinters, QStringLiteral("BOMCOPIES"), txtBOMCopies->text().trimmed());
+    WriteIniString(file, kPrinters, QStringLiteral("BOMCOPIES"), txtBOMCopies->text());
     WriteIniString(file, kPrinters, QStringLiteral("LANDSCAPEORDERPRINTER"), cboPackSlipPrinter->currentText());
     if (ccProcessing_) {
         WriteIniString(file, kMisc, QStringLiteral("ONE"), *one);

@@ -22,8 +22,6 @@ public:
     // The printers offered in place of the installed ones (tests); nullopt: the installed.
     static void setPrinterNames(std::optional<QStringList> names);
 
-    static inline const QString kCopiesMessage = QStringLiteral("Copies must be a whole number of at least 1!");
-
 protected:
     void showEvent(QShowEvent* e) override;
 

@@ -258,9 +258,15 @@ TEST_P(CodeTableContract, AConcurrentChangeIsReportedAndTheListReturnsToTheRow) 
         click(d, QStringLiteral("cmdSave"));
     });
     click(window_, t().editName);
-    EXPECT_EQ(prompter().lastMessage(), data::kConcurrencyMessage);
     EXPECT_EQ(stored(code(1)), QStringLiteral("Theirs"));
     EXPECT_EQ(EditMode(t().editModeName), QStringLiteral("E"));
+    if (!t().conflictReported) {
+        // Reported and handled as any other failed write.
+        EXPECT_TRUE(prompter().lastMessage().startsWith(t().writeFailedMessage + QStringLiteral("\nError Number ")));
+        EXPECT_EQ(!(window_ && window_->isVisible()), t().failureClosesList);
+        return;
+    }
+    EXPECT_EQ(prompter().lastMessage(), data::kConcurrencyMessage);
     if (t().conflictClosesList) {
         EXPECT_FALSE(window_ && window_->isVisible());
     } else {

@@ -15,6 +15,7 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -100,7 +101,7 @@ TEST_P(ShippingMethodsTest, TheDetailListsFollowTheCurrentMethod) {
     EXPECT_EQ(accounts()->value(QStringLiteral("AccountNo")).toString(), QStringLiteral("ACC-9"));
     moveToMethod(QStringLiteral("GROUND"));
     EXPECT_EQ(weights(), (QList<double>{1.0, 2.0}));
-    EXPECT_EQ(window()->charges()->grid()->model()->index(0, 1).data().toString(), QStringLiteral("5.25"));
+    EXPECT_EQ(window()->charges()->grid()->model()->index(0, 1).data().toString(), QStringLiteral("$5.25"));
     EXPECT_EQ(accounts()->rowCount(), 1);
     EXPECT_EQ(accounts()->value(QStringLiteral("AccountNo")).toString(), QStringLiteral("ACC-1"));
 }
@@ -183,6 +184,39 @@ TEST_P(ShippingMethodsTest, AChargeWithAMisplacedCommaIsRefusedNotReadAsAnotherA
         EXPECT_TRUE(prompter().lastMessage().contains(QString::fromLatin1(typed))) << prompter().lastMessage().toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"Shipping Charges\" WHERE \"Weight\" = 7")), 0);
     }
+}
+
+TEST_P(ShippingMethodsTest, TheChargeIsShownWithADollarSign) {
+    ASSERT_TRUE(open());
+    moveToMethod(QStringLiteral("AIR"));
+    driveEditor(QStringLiteral("ShippingChargesUpdate"), [](QDialog* d) {
+        auto* charge = child<QLineEdit>(d, QStringLiteral("txtCharge"));
+        EXPECT_EQ(charge->text(), QStringLiteral("$ 20.00"));
+        // What is shown once the box is left, for what was typed.
+        const QList<QPair<QString, QString>> cases = {{QStringLiteral("-5"), QStringLiteral("-$ 5.00")},
+                                                      {QStringLiteral("0"), QStringLiteral("$0.00")},
+                                                      {QStringLiteral("$ 1,234.5"), QStringLiteral("$ 1,234.50")}};
+        for (const auto& [typed, shown] : cases) {
+            typeInto(d, QStringLiteral("txtCharge"), typed);
+            EXPECT_EQ(charge->text(), typed);
+            leave(d, QStringLiteral("txtCharge"));
+            EXPECT_EQ(charge->text(), shown) << typed.toStdString();
+        }
+        click(d, QStringLiteral("cmdSave"));
+    });
+    click(window_, QStringLiteral("cmdEditCharges"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"Shipping Charges\" WHERE \"Code\" = 'AIR' AND \"Charge\" = 1234.5")), 1);
+
+    // A new charge shows "$0.00" until a charge is typed; the weight has no sign.
+    driveEditor(QStringLiteral("ShippingChargesUpdate"), [](QDialog* d) {
+        EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtCharge"))->text(), QStringLiteral("$0.00"));
+        EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtWeight"))->text(), QString());
+        typeInto(d, QStringLiteral("txtWeight"), QStringLiteral("3"));
+        leave(d, QStringLiteral("txtWeight"));
+        EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtWeight"))->text(), QStringLiteral("3.00"));
+        click(d, QStringLiteral("cmdExit"));
+    });
+    click(window_, QStringLiteral("tdCharges_btnAdd"));
 }
 
 TEST_P(ShippingMethodsTest, FilterEntryInTheMethodListLocksTheChargesEditAndAdd) {

@@ -100,18 +100,18 @@ TEST_P(ConfigurationTest, PrintersCopiesAndEncipheredCredentialsRoundTrip) {
     EXPECT_EQ(key(QStringLiteral("Printers"), QStringLiteral("ORDERPRINTER")), QStringLiteral("Front Desk"));
 }
 
-TEST_P(ConfigurationTest, CopiesMustBeWholeNumbersOfAtLeastOne) {
+TEST_P(ConfigurationTest, CopiesAreStoredAsTyped) {
     signIn(QStringLiteral("CC"));
-    for (const QString& bad : {QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("1.5"), QStringLiteral("two")}) {
-        prompter().reset();
-        run([bad](QDialog* d) {
-            typeInto(d, QStringLiteral("txtBOMCopies"), bad);
+    for (const QString& typed : {QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("1.5"), QStringLiteral("two")}) {
+        run([typed](QDialog* d) {
+            typeInto(d, QStringLiteral("txtOrderCopies"), typed);
+            typeInto(d, QStringLiteral("txtBOMCopies"), typed);
             click(d, QStringLiteral("cmdSave"));
-            EXPECT_TRUE(d->isVisible());
-            click(d, QStringLiteral("cmdCancel"));
+            EXPECT_FALSE(d->isVisible());
         });
-        EXPECT_EQ(prompter().messages(), QStringList{shell::Configuration::kCopiesMessage}) << bad.toStdString();
-        EXPECT_FALSE(QFile::exists(settings::userIniPath()));
+        EXPECT_TRUE(prompter().messages().isEmpty()) << typed.toStdString();
+        EXPECT_EQ(key(QStringLiteral("Printers"), QStringLiteral("ORDERCOPIES")), typed);
+        EXPECT_EQ(key(QStringLiteral("Printers"), QStringLiteral("BOMCOPIES")), typed);
     }
 }
 

@@ -71,6 +71,10 @@ codes::CodeTable modalityCodes() {
     t.requiredInput = QStringLiteral("cCode");
     t.requiredMessage = QStringLiteral("Code is required");
     t.duplicateMessage = QStringLiteral("This Code already exists.");
+    // Every failed write of a code, a conflict included, is "Unable to add record." and
+    // closes the editor and the list.
+    t.conflictReported = false;
+    t.writeFailedMessage = QStringLiteral("Unable to add record.");
     t.hooks.editorBuilt = buildModalityEditor;
     t.hooks.stamp = stampModalityCode;
     t.hooks.cascadeDelete = [](data::Connection& connection, const data::Recordset& row) {

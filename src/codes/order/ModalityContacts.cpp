@@ -325,18 +325,11 @@ void ModalityRespEdit::save() {
         controls::SaveEditRecord(work_, list);
         list->update();
     } catch (const data::DbError& e) {
+        // Every failed write of a contact, in either mode, is "Unable to add record." and
+        // closes this editor only; the code editor stays open.
         list->cancelUpdate();
         ui::NormalCursor normal;
-        if (e.kind() == data::ErrorKind::Concurrency) {
-            ui::msg(data::kConcurrencyMessage);
-            const int position = list->position();
-            list->requery();
-            list->setPosition(position);
-        } else {
-            ui::msg(data::failedWriteMessage(adding ? QStringLiteral("Unable to add record.")
-                                                    : QStringLiteral("Unable to update record."),
-                                             e));
-        }
+        ui::msg(data::failedWriteMessage(QStringLiteral("Unable to add record."), e));
         QDialog::reject();
         return;
     }

@@ -89,7 +89,7 @@ const CodeTable& ShippingMethodMaintenance::chargesTable() {
         c.listSource = k("Qv2701");
         c.gridName = k("tgCharges");
         c.gridCaption = k("Charges");
-        c.columns = {{k("Weight"), k("Weight"), k("0.00")}, {k("Charge"), k("Charge"), k("#,##0.00")}};
+        c.columns = {{k("Weight"), k("Weight"), k("0.00")}, {k("Charge"), k("Charge"), k("$#,##0.00")}};
         c.dataName = k("tdCharges");
         c.dataCaption = k("Charges");
         c.addName = k("cmdAddCharges");
@@ -102,8 +102,9 @@ const CodeTable& ShippingMethodMaintenance::chargesTable() {
         c.addCaption = k("Add Shipping Charge");
         c.editCaption = k("Edit Shipping Charge");
         c.editorSize = QSize(224, 133);
-        c.inputs = {numberInput(k("txtWeight"), k("Weight:"), k("Weight"), k("0.00"), k("0.00"), true),
-                    numberInput(k("txtCharge"), k("Charge:"), k("Charge"), k("#,##0.00"), k("#,##0.00"))};
+        c.inputs = {numberInput(k("txtWeight"), k("Weight:"), k("Weight"), k("####0.00;;0.00"), k("####0.00"), true),
+                    numberInput(k("txtCharge"), k("Charge:"), k("Charge"), k("$ ###,##0.00;;$0.00;$0.00"),
+                                k("$ ###,##0.00"))};
         c.inputs[0].labelName = k("lblCode");
         c.inputs[1].labelName = k("lblDescription");
         c.workingCopy = {controls::workField(k("CustomerId"), data::ColType::Text, 7),

@@ -210,7 +210,7 @@ void CodeEditor::save() {
             try {
                 list->addNew();
             } catch (const data::DbError& e) {
-                writeFailed(QStringLiteral("Unable to add record."), QString::number(e.number()), e.description());
+                writeFailed(QStringLiteral("Unable to add record."), e, table_.addFailureClosesList);
                 return;
             }
         }
@@ -218,8 +218,8 @@ void CodeEditor::save() {
             controls::SaveEditRecord(work_, list);
             list->update();
         } catch (const data::DbError& e) {
-            if (e.kind() == data::ErrorKind::Concurrency) concurrencyFailed();
-            else writeFailed(QStringLiteral("Unable to update record."), QString::number(e.number()), e.description());
+            if (e.kind() == data::ErrorKind::Concurrency && table_.conflictReported) concurrencyFailed();
+            else writeFailed(table_.writeFailedMessage, e, table_.failureClosesList);
             return;
         } catch (...) {
             // A value the row refuses: nothing is written, the editor stays open with it.
@@ -249,11 +249,11 @@ void CodeEditor::findAdded(const QVariantList& values) {
         true);
 }
 
-void CodeEditor::writeFailed(const QString& lead, const QString& number, const QString& description) {
-    ui::msg(lead + QLatin1Char('\n') + QStringLiteral("Error Number ") + number + QLatin1Char('\n') + description);
+void CodeEditor::writeFailed(const QString& lead, const data::DbError& error, bool closesList) {
+    ui::msg(data::failedWriteMessage(lead, error));
     listData()->cancelUpdate();
     reject();
-    closesList_ = table_.failureClosesList;
+    closesList_ = closesList;
 }
 
 void CodeEditor::concurrencyFailed() {

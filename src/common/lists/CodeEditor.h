@@ -6,7 +6,8 @@
 // the required input, tests a new row for a duplicate within its scope, writes the working
 // copy into the list's new or current row (SaveEditRecord) and that row to the database;
 // after an add the list is requeried with the new row current. A concurrency conflict
-// requeries the list back onto the same row; any other failure closes the list window too.
+// requeries the list back onto the same row; what else closes after a failure is the
+// declaration's.
 
 #include "common/lists/CodeTable.h"
 
@@ -15,6 +16,9 @@
 
 namespace controls {
 class DataControl;
+}
+namespace data {
+class DbError;
 }
 
 namespace codes {
@@ -53,7 +57,7 @@ private:
     bool requiredMissing();
     QVariant storedForm(const QString& field) const;
     bool duplicateExists();
-    void writeFailed(const QString& lead, const QString& number, const QString& description);
+    void writeFailed(const QString& lead, const data::DbError& error, bool closesList);
     void concurrencyFailed();
     void findAdded(const QVariantList& values);
     bool guard(const QString& handler, const std::function<void()>& body);

@@ -186,11 +186,18 @@ struct CodeTable {
     QString requiredInput;          // object name of the input that must not be blank
     QString requiredMessage;        // "Code is required"
     QString duplicateMessage;       // "A State with this Code already exists."
+    // A conflict shows the concurrency message and puts the list back on the row; false:
+    // it is reported and handled like any other failed write.
+    bool conflictReported = true;
     // After the concurrency message the list window closes too (else only the editor).
     bool conflictClosesList = false;
-    // After a failed add or a failed write other than a conflict the list window closes
-    // too (else only the editor, and the list shows its rows as before).
+    // The first line of the message after a failed write other than a conflict.
+    QString writeFailedMessage = QStringLiteral("Unable to update record.");
+    // After a failed write other than a conflict the list window closes too (else only the
+    // editor, and the list shows its rows as before).
     bool failureClosesList = true;
+    // After a failed add (the new row cannot be started) the list window closes too.
+    bool addFailureClosesList = true;
 
     CodeHooks hooks;
 

@@ -85,18 +85,34 @@ void MaskInput::setMask(const QString& mask) {
 
 NumberInput::NumberInput(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[+-]?[0-9,]*\\.?[0-9]*")), this));
+    setValidator(new QRegularExpressionValidator(this));
+    acceptLiterals();
     connect(this, &QLineEdit::returnPressed, this, [this] { commitToField(); });
+    connect(this, &QLineEdit::textEdited, this, [this] { nullText_.clear(); });
 }
 
 void NumberInput::bind(DataControl* dc, const QString& field) { attach(this, dc, field); }
 
-void NumberInput::setDisplayFormat(const QString& format) {
-    displayFormat_ = format;
-    show(value(), hasFocus());
+void NumberInput::acceptLiterals() {
+    // Digits with a sign, thousands separators and a point, and the formats' own text (a
+    // "$ " before the digits) around them.
+    literals_ = formatLiterals(displayFormat_ + QLatin1Char(';') + editFormat_);
+    const QString lit = literals_.isEmpty() ? QString() : QStringLiteral("[%1]*").arg(QRegularExpression::escape(literals_));
+    auto* v = static_cast<QRegularExpressionValidator*>(const_cast<QValidator*>(validator()));
+    v->setRegularExpression(QRegularExpression(lit + QStringLiteral("[+-]?") + lit + QStringLiteral("[0-9,]*\\.?[0-9]*") + lit));
 }
 
-void NumberInput::setEditFormat(const QString& format) { editFormat_ = format; }
+void NumberInput::setDisplayFormat(const QString& format) {
+    const QVariant shown = value();
+    displayFormat_ = format;
+    acceptLiterals();
+    show(shown, hasFocus());
+}
+
+void NumberInput::setEditFormat(const QString& format) {
+    editFormat_ = format;
+    acceptLiterals();
+}
 
 void NumberInput::setRange(double minimum, double maximum) {
     min_ = minimum;
@@ -104,19 +120,30 @@ void NumberInput::setRange(double minimum, double maximum) {
 }
 
 QVariant NumberInput::value() const {
-    const QString typed = trimBlanks(text());
+    const QString typed = numberText();
     const QString t = withoutThousandsSeparators(typed).value_or(typed);
     if (t.isEmpty()) return NullValue();
     return leadingNumber(t);
 }
 
+QString NumberInput::numberText() const {
+    if (!nullText_.isEmpty() && text() == nullText_) return QString();
+    QString t = text();
+    for (QChar c : literals_) t.remove(c);
+    return trimBlanks(t);
+}
+
 void NumberInput::setValue(const QVariant& v) { show(v, hasFocus()); }
 
 void NumberInput::show(const QVariant& v, bool editing) {
+    const QString& format = editing ? editFormat_ : displayFormat_;
     QString t;
+    nullText_.clear();
     if (v.isValid() && !v.isNull()) {
         const double d = v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toDouble() : v.toDouble();
-        t = formatNumber(d, editing ? editFormat_ : displayFormat_);
+        t = formatNumber(d, format);
+    } else {
+        t = nullText_ = formatNull(format);
     }
     if (t != text()) setText(t);
 }
@@ -130,13 +157,13 @@ void NumberInput::loadFromField() {
 
 void NumberInput::refuse() {
     ui::msg(QStringLiteral("\"%1\" is not a valid number. A comma may only separate groups of three digits, as in 1,234.56.")
-                .arg(trimBlanks(text())));
+                .arg(numberText()));
     refused_ = true;
 }
 
 void NumberInput::commitToField() {
     refused_ = false;
-    const QString typed = trimBlanks(text());
+    const QString typed = numberText();
     const data::FieldInfo f = fieldInfo();
     std::optional<Money> amount;
     if (!typed.isEmpty()) {

@@ -60,7 +60,8 @@ private:
 };
 
 // Number input: display format while browsing, edit format while typing, '.' as decimal
-// point and ',' as thousands separator, with a minimum and maximum. Blank is Null.
+// point and ',' as thousands separator, with a minimum and maximum. Blank is Null, and so
+// is the Null text of the display format until the user types.
 class NumberInput : public QLineEdit, public FieldBinding {
     Q_OBJECT
 public:
@@ -89,8 +90,13 @@ private:
     void show(const QVariant& v, bool editing);
     void refuse();
     bool refused_ = false;
+    void acceptLiterals();
+    // The typed number without the formats' own text and outer blanks; empty for Null.
+    QString numberText() const;
     QString displayFormat_ = QStringLiteral("#,##0.##########");
     QString editFormat_ = QStringLiteral("0.##########");
+    QString literals_;         // the formats' own text, never part of the number
+    QString nullText_;         // the format's Null text while it shows Null
     double min_ = -1e15, max_ = 1e15;
 };
 

@@ -48,6 +48,11 @@ const ButtonDef kButtons[] = {
     {NavButton::Filter, "_btnFilter", "Filter", "Filter"},
 };
 
+// A large result of an own open: the rows read at once (a screenful and more), and the rows
+// read in each idle step after.
+constexpr int kFirstRows = 256;
+constexpr int kRowsPerStep = 5000;
+
 DataError errorOf(const data::DbError& e) {
     return {e.number(), e.description(), QString(), QStringLiteral("DataControl")};
 }
@@ -224,7 +229,7 @@ void DataControl::openOwn() {
     if (procedure_)
         rs_ = data::CallProcedurePositional(source_, values, *c).rows;
     else
-        rs_ = c->select(source_, values);
+        rs_ = c->selectStaged(source_, values, kFirstRows);
     ++fetches_;
     rs_.moveFirst();
 }
@@ -248,6 +253,21 @@ void DataControl::rowsChanged(ChangeReason reason) {
     emit recordsetChangeComplete(reason);
     loadInputs();
     emit moveComplete();
+    fetchRest();
+}
+
+int DataControl::loadedRowCount() const { return rs_.isFetched() ? rs_.count() : rs_.fetchedCount(); }
+
+void DataControl::fetchRest() {
+    if (fetchScheduled_ || rs_.isFetched()) return;
+    fetchScheduled_ = true;
+    // One step each time the application is idle; the views learn of the rows after each.
+    QTimer::singleShot(0, this, [this] {
+        fetchScheduled_ = false;
+        rs_.fetchMore(kRowsPerStep);
+        emit rowsFetched();
+        fetchRest();
+    });
 }
 
 // --- rows and values ----------------------------------------------------------------------

@@ -131,6 +131,10 @@ public:
     bool isBusy() const { return busy_ > 0; }
     // How many times rows were fetched from the database (own opens and requeries).
     int fetchCount() const { return fetches_; }
+    // Rows read so far. A large result of an own open is read in stages: its first rows at
+    // once, the rest in steps while the application is idle (rowsFetched after each), or at
+    // once when something needs them.
+    int loadedRowCount() const;
 
     // --- rows and values ---------------------------------------------------------------
     int rowCount() const { return rs_.count(); }
@@ -194,6 +198,8 @@ signals:
     // The current row changed.
     void moveComplete();
     void filterEntryChanged(bool on);
+    // More rows of a result read in stages are in (loadedRowCount grew).
+    void rowsFetched();
 
 private:
     class BusyScope;
@@ -205,6 +211,7 @@ private:
     void afterMove();
     void rebuildFilter();
     void followMaster();
+    void fetchRest();
 
     data::Recordset rs_;
     QString source_;
@@ -218,6 +225,7 @@ private:
     bool handedOver_ = false;
     int busy_ = 0;
     int fetches_ = 0;
+    bool fetchScheduled_ = false;
     QString title_;
     QPointer<DataControl> master_;
     int masterRow_ = -2;

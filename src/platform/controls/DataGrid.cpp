@@ -22,6 +22,7 @@ void GridModel::setDataControl(DataControl* control) {
     if (dc_) {
         connect(dc_, &DataControl::recordsetChangeComplete, this, &GridModel::reset);
         connect(dc_, &DataControl::filterEntryChanged, this, &GridModel::reset);
+        connect(dc_, &DataControl::rowsFetched, this, &GridModel::rowsArrived);
         connect(dc_, &DataControl::fieldChangeComplete, this, [this] {
             const int row = dc_->position();
             if (row >= 0) emit dataChanged(index(row + headRows(), 0), index(row + headRows(), columnCount() - 1));
@@ -35,7 +36,24 @@ int GridModel::headRows() const { return dc_ && dc_->isFilterEntry() ? 1 : 0; }
 void GridModel::reset() {
     beginResetModel();
     resolveColumns();
+    // A result still being read shows the rows read so far.
+    shown_ = dc_ && dc_->isOpen() && !dc_->recordset().isFetched() ? dc_->recordset().fetchedCount() : -1;
     endResetModel();
+}
+
+void GridModel::rowsArrived() {
+    if (shown_ < 0 || !dc_) return;
+    const bool done = dc_->recordset().isFetched();
+    const int n = done ? dc_->rowCount() : dc_->recordset().fetchedCount();
+    if (n < shown_) {
+        reset();
+    } else if (n > shown_) {
+        beginInsertRows(QModelIndex(), shown_ + headRows(), n - 1 + headRows());
+        shown_ = done ? -1 : n;
+        endInsertRows();
+    } else if (done) {
+        shown_ = -1;
+    }
 }
 
 void GridModel::resolveColumns() {
@@ -44,7 +62,7 @@ void GridModel::resolveColumns() {
 
 int GridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !dc_ || !dc_->isOpen()) return headRows();
-    return dc_->rowCount() + headRows();
+    return (shown_ >= 0 ? shown_ : dc_->rowCount()) + headRows();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_.size(); }
@@ -146,6 +164,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
         }
     });
     connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::followDataControl);
+    // The current row may be among rows that arrive later.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &DataGrid::followDataControl);
 }
 
 void DataGrid::setDataControl(DataControl* control) {

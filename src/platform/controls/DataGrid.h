@@ -4,7 +4,8 @@
 // chosen by value, several selected rows, in-cell editing where the window allows it,
 // filter entry (a criteria row at the top while the data control's filter bar is on), and
 // keyboard navigation. The current row follows the data control's and the other way round.
-// Cells are read from the recordset already in memory: the grid never fetches.
+// Cells are read from the rows already read: the grid shows the first rows of a large result
+// while the rest are still being read, and grows as they come in.
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -50,7 +51,9 @@ public:
 
 private:
     void resolveColumns();
+    void rowsArrived();
     QPointer<DataControl> dc_;
+    int shown_ = -1;  // data rows shown while the rest are read; -1: every row
     QList<Column> columns_;
     bool allowUpdate_ = false;
 };

@@ -67,18 +67,23 @@ QVariant valueFromText(const QString& text, const data::FieldInfo& field) {
     return text;
 }
 
-QString formatNumber(double value, const QString& format) {
-    // '0' places after the point are always shown, '#' places only when not zero.
-    const qsizetype point = format.indexOf(QLatin1Char('.'));
+namespace {
+
+// The digits of a number under one section's placeholders ("###,##0.00"): '0' places after
+// the point are always shown, '#' places only when not zero; a comma asks for thousands
+// separators.
+QString digitsText(double value, const QString& placeholders) {
+    const qsizetype point = placeholders.indexOf(QLatin1Char('.'));
     int shown = 0, optional = 0;
     if (point >= 0)
-        for (qsizetype i = point + 1; i < format.size(); ++i) {
-            if (format[i] == QLatin1Char('0')) ++shown;
-            else if (format[i] == QLatin1Char('#')) ++optional;
+        for (qsizetype i = point + 1; i < placeholders.size(); ++i) {
+            if (placeholders[i] == QLatin1Char('0')) ++shown;
+            else if (placeholders[i] == QLatin1Char('#')) ++optional;
             else break;
         }
     QLocale c(QLocale::C);
-    c.setNumberOptions(format.contains(QLatin1Char(',')) ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+    c.setNumberOptions(placeholders.contains(QLatin1Char(',')) ? QLocale::DefaultNumberOptions
+                                                               : QLocale::OmitGroupSeparator);
     QString t = c.toString(value, 'f', shown + optional);
     if (optional > 0) {
         int drop = 0;
@@ -89,6 +94,44 @@ QString formatNumber(double value, const QString& format) {
         if (t.endsWith(QLatin1Char('.'))) t.chop(1);
     }
     return t;
+}
+
+bool isPlaceholder(QChar c) { return c == QLatin1Char('#') || c == QLatin1Char('0'); }
+
+// One section: the text before the first placeholder and after the last one is literal.
+QString sectionText(double value, const QString& section) {
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < section.size(); ++i)
+        if (isPlaceholder(section[i])) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    if (first < 0) return section;
+    return section.left(first) + digitsText(value, section.mid(first, last - first + 1)) + section.mid(last + 1);
+}
+
+}  // namespace
+
+QString formatNumber(double value, const QString& format) {
+    const QStringList sections = format.split(QLatin1Char(';'));
+    if (value < 0) {
+        // An empty negative section shows the positive one after a minus sign.
+        if (sections.size() > 1 && !sections[1].isEmpty()) return sectionText(-value, sections[1]);
+        const QString t = sectionText(-value, sections[0]);
+        return t.isEmpty() ? t : QLatin1Char('-') + t;
+    }
+    if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) return sectionText(0, sections[2]);
+    return sectionText(value, sections[0]);
+}
+
+QString formatNull(const QString& format) { return format.section(QLatin1Char(';'), 3, 3); }
+
+QString formatLiterals(const QString& format) {
+    QString out;
+    for (const QString& section : format.split(QLatin1Char(';')))
+        for (QChar c : section)
+            if (!isPlaceholder(c) && c != QLatin1Char(',') && c != QLatin1Char('.') && !out.contains(c)) out += c;
+    return out;
 }
 
 }  // namespace controls

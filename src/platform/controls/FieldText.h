@@ -18,7 +18,14 @@ QVariant valueFromText(const QString& text, const data::FieldInfo& field);
 double leadingNumber(const QString& text);
 
 // A number under a format such as "#,##0.00", "0.0000", "0": the decimals after the point
-// and thousands separators when the format has a comma.
+// and thousands separators when the format has a comma. Text before and after the digits
+// is shown as it stands ("$ ###,##0.00"), and a format may have up to four sections
+// separated by ";": positive, negative, zero and Null. An empty negative section shows the
+// positive one after a minus sign; an empty zero section shows zero as positive.
 QString formatNumber(double value, const QString& format);
+// What a format shows for Null (its fourth section; empty when it has none).
+QString formatNull(const QString& format);
+// The literal characters of a format's sections ("$ " for "$ ###,##0.00").
+QString formatLiterals(const QString& format);
 
 }  // namespace controls

@@ -12,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
+#include <vector>
 
 namespace data {
 namespace {
@@ -116,6 +118,8 @@ struct Connection::Impl {
     // Prepared statements by SQL text: the write-back of a recordset runs one statement
     // many times.
     QHash<QString, QSqlQuery> prepared;
+    // How to finish reading each recordset still being read, while it lives.
+    std::vector<std::pair<std::weak_ptr<void>, std::function<void()>>> pendingFetches;
 
     QSqlQuery& statement(const QString& sql) {
         auto it = prepared.find(sql);
@@ -169,7 +173,23 @@ void Connection::open() {
     for (const QString& s : dialect().afterOpen(spec_)) exec(s);
 }
 
+void Connection::addPendingFetch(std::weak_ptr<void> owner, std::function<void()> finish) {
+    auto& pending = d_->pendingFetches;
+    pending.erase(std::remove_if(pending.begin(), pending.end(), [](const auto& p) { return p.first.expired(); }),
+                  pending.end());
+    pending.emplace_back(std::move(owner), std::move(finish));
+}
+
+void Connection::finishFetches() {
+    // Taken out first, so that each runs once.
+    std::vector<std::pair<std::weak_ptr<void>, std::function<void()>>> pending;
+    pending.swap(d_->pendingFetches);
+    for (const auto& [owner, finish] : pending)
+        if (!owner.expired()) finish();
+}
+
 void Connection::close() {
+    finishFetches();
     d_->prepared.clear();
     if (d_->db.isValid() && d_->db.isOpen()) d_->db.close();
     depth_ = 0;
@@ -265,6 +285,7 @@ QVariant Connection::fromStorage(const QVariant& v, ColType type) {
 
 ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
     open();
+    if (!d_->pendingFetches.empty()) finishFetches();
     // Statements without values run as they are (PostgreSQL cannot prepare SET, BEGIN or
     // DDL); statements with values are prepared once and kept.
     QSqlQuery direct(d_->db);
@@ -300,6 +321,10 @@ ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
 
 Recordset Connection::select(const QString& sql, const QVariantList& params, const QString& uniqueTable, bool readOnly) {
     return Recordset::open(*this, sql, params, uniqueTable, readOnly);
+}
+
+Recordset Connection::selectStaged(const QString& sql, const QVariantList& params, int firstRows) {
+    return Recordset::open(*this, sql, params, QString(), false, std::max(firstRows, 1));
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace data {
@@ -67,6 +68,12 @@ public:
     // its changes back to that table; readOnly recordsets refuse changes.
     Recordset select(const QString& sql, const QVariantList& params = {}, const QString& uniqueTable = QString(),
                      bool readOnly = false);
+    // As select, but only the first `firstRows` rows are read now; the rest are read when the
+    // recordset needs them, and before any statement runs through exec (so a change never
+    // shows in rows still being read).
+    Recordset selectStaged(const QString& sql, const QVariantList& params, int firstRows);
+    // Reads the rest of every recordset of this connection that is still being read.
+    void finishFetches();
     // The first column of the first row, or an invalid QVariant when there is none.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // Inserts one row and returns the new identity value (or an invalid QVariant when the
@@ -91,6 +98,8 @@ public:
 
 private:
     friend class Recordset;
+    // A recordset still being read registers how to finish reading it, while `owner` lives.
+    void addPendingFetch(std::weak_ptr<void> owner, std::function<void()> finish);
     struct Impl;
     ConnectionSpec spec_;
     std::unique_ptr<Impl> d_;

@@ -3,6 +3,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/RowReader.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
 
@@ -75,6 +76,7 @@ struct Recordset::Shared {
     QList<FieldInfo> fields;
     QHash<QString, int> byName;  // lower-cased name -> index
     std::deque<Row> rows;
+    std::unique_ptr<RowReader> reader;  // the rest of a result read in stages
     int deletedCount = 0;
     quint64 generation = 0;  // raised when rows are added or deleted
 
@@ -155,14 +157,34 @@ const std::vector<int>& visibleRows(const S& s, const C& c, const Self& self) {
 }
 }  // namespace
 
+namespace {
+
+// Reads up to `limit` more rows of a result read in stages (every row when negative).
+void readRows(Recordset::Shared& s, int limit);
+
+void readAll(Recordset::Shared& s) {
+    if (s.reader) readRows(s, -1);
+}
+
+}  // namespace
+
 int Recordset::count() const {
     if (!s_) return 0;
+    readAll(*s_);
     if (directIndex(s_, c_)) return static_cast<int>(s_->rows.size());
     return static_cast<int>(visibleRows(s_, c_, *this).size());
 }
 
-bool Recordset::bof() const { return !s_ || c_->row == kBof || (c_->row != kNewRow && count() == 0); }
-bool Recordset::eof() const { return !s_ || c_->row == kEof || (c_->row != kNewRow && count() == 0); }
+bool Recordset::noRows() const {
+    if (!s_) return true;
+    // A result still being read has rows once it has read one.
+    if (s_->reader && s_->rows.empty()) readRows(*s_, 1);
+    if (s_->reader) return false;
+    return count() == 0;
+}
+
+bool Recordset::bof() const { return !s_ || c_->row == kBof || (c_->row != kNewRow && noRows()); }
+bool Recordset::eof() const { return !s_ || c_->row == kEof || (c_->row != kNewRow && noRows()); }
 
 int Recordset::position() const {
     if (!s_ || c_->row < 0) return -1;
@@ -176,19 +198,20 @@ int Recordset::position() const {
 void Recordset::setPosition(int pos) {
     if (!s_) return;
     cancelUpdate();
-    const int n = count();
     if (pos < 0) {
-        c_->row = n == 0 ? kEof : kBof;
+        c_->row = noRows() ? kEof : kBof;
         return;
     }
-    if (pos >= n) {
+    if (s_->reader && pos >= static_cast<int>(s_->rows.size())) readRows(*s_, pos + 1 - static_cast<int>(s_->rows.size()));
+    // Still being read: the rows up to pos are in.
+    if (!s_->reader && pos >= count()) {
         c_->row = kEof;
         return;
     }
     c_->row = directIndex(s_, c_) ? pos : visibleRows(s_, c_, *this)[static_cast<size_t>(pos)];
 }
 
-void Recordset::moveFirst() { setPosition(count() == 0 ? -1 : 0); }
+void Recordset::moveFirst() { setPosition(noRows() ? -1 : 0); }
 void Recordset::moveLast() { setPosition(count() - 1); }
 
 void Recordset::moveNext() {
@@ -220,6 +243,7 @@ void Recordset::movePrevious() {
 Recordset::Bookmark Recordset::bookmark() const { return s_ ? c_->row : kBof; }
 
 bool Recordset::gotoBookmark(Bookmark b) {
+    if (s_ && b >= static_cast<Bookmark>(s_->rows.size())) readAll(*s_);
     if (!s_ || b < 0 || b >= static_cast<Bookmark>(s_->rows.size()) || s_->rows[static_cast<size_t>(b)].deleted) return false;
     const int saved = c_->row;
     c_->row = static_cast<int>(b);
@@ -273,7 +297,9 @@ QVariant Recordset::value(const QString& name) const {
 }
 
 QVariant Recordset::valueAt(int pos, int index) const {
-    if (!s_ || pos < 0 || pos >= count()) return QVariant();
+    if (!s_ || pos < 0) return QVariant();
+    if (s_->reader && pos >= static_cast<int>(s_->rows.size())) readRows(*s_, pos + 1 - static_cast<int>(s_->rows.size()));
+    if (s_->reader ? pos >= static_cast<int>(s_->rows.size()) : pos >= count()) return QVariant();
     const int row = directIndex(s_, c_) ? pos : visibleRows(s_, c_, *this)[static_cast<size_t>(pos)];
     if (row == c_->row && c_->mode == EditMode::Edit) return c_->edit.at(index);
     return s_->rows[static_cast<size_t>(row)].values.at(index);
@@ -306,6 +332,7 @@ EditMode Recordset::editMode() const { return s_ ? c_->mode : EditMode::None; }
 
 void Recordset::addNew() {
     if (!s_ || !s_->open) throw DbError(ErrorKind::NoCurrentRecord, QStringLiteral("The recordset is closed"));
+    readAll(*s_);
     if (s_->readOnly) throw DbError(ErrorKind::ReadOnly, QStringLiteral("Current Recordset does not support updating."));
     cancelUpdate();
     c_->beforeAdd = c_->row;
@@ -337,6 +364,7 @@ Recordset Recordset::clone() const {
 
 void Recordset::setFilter(Predicate predicate) {
     if (!s_) return;
+    readAll(*s_);
     cancelUpdate();
     c_->filter = std::move(predicate);
     c_->visibleGeneration = ~0ull;
@@ -361,12 +389,12 @@ bool Recordset::find(const Predicate& predicate, bool fromStart) {
 
 namespace {
 
-void fetch(Recordset::Shared& s);
+void fetch(Recordset::Shared& s, int firstRows);
 
 }  // namespace
 
 Recordset Recordset::open(Connection& connection, const QString& sql, const QVariantList& params,
-                          const QString& uniqueTable, bool readOnly) {
+                          const QString& uniqueTable, bool readOnly, int firstRows) {
     Recordset r;
     r.s_ = std::make_shared<Shared>();
     r.c_ = std::make_shared<Cursor>();
@@ -378,26 +406,44 @@ Recordset Recordset::open(Connection& connection, const QString& sql, const QVar
     s.uniqueTable = uniqueTable.trimmed();
     const QString tableName = s.uniqueTable.isEmpty() ? singleTableOf(sql) : s.uniqueTable;
     s.table = tableName.isEmpty() ? nullptr : Schema::table(tableName);
-    fetch(s);
+    fetch(s, firstRows);
     r.c_->row = s.rows.empty() ? kEof : 0;
+    if (s.reader) {
+        // The connection reads the rest before it runs anything else through exec.
+        connection.addPendingFetch(r.s_, [weak = std::weak_ptr<Shared>(r.s_)] {
+            if (auto shared = weak.lock()) readAll(*shared);
+        });
+    }
     return r;
+}
+
+int Recordset::fetchedCount() const { return s_ ? static_cast<int>(s_->rows.size()) : 0; }
+
+bool Recordset::isFetched() const { return !s_ || !s_->reader; }
+
+void Recordset::fetchMore(int rows) {
+    if (s_ && s_->reader && rows > 0) readRows(*s_, rows);
 }
 
 void Recordset::requery() {
     if (!s_ || !s_->connection) return;
     cancelUpdate();
-    fetch(*s_);
+    fetch(*s_, -1);
     c_->visibleGeneration = ~0ull;
     moveFirst();
 }
 
 namespace {
 
-void fetch(Recordset::Shared& s) {
+void fetch(Recordset::Shared& s, int firstRows) {
     Connection& c = *s.connection;
     c.open();
+    s.reader.reset();
     QSqlQuery query(c.database());
-    query.setForwardOnly(true);
+    // Read in stages on PostgreSQL, the result is taken whole by the driver (a forward-only
+    // one would be cut short by the next statement on the connection); only converting
+    // its rows waits.
+    query.setForwardOnly(firstRows < 0 || c.engine() != Engine::PostgreSQL);
     if (c.engine() == Engine::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok = true;
     if (s.params.isEmpty()) {
@@ -452,37 +498,22 @@ void fetch(Recordset::Shared& s) {
     s.rows.clear();
     s.deletedCount = 0;
     ++s.generation;
-    const int n = static_cast<int>(types.size());
-    // Values read as the driver gives them are only converted where the stored form differs.
-    QVector<int> expected(n);
-    for (int i = 0; i < n; ++i) {
-        switch (types[i]) {
-            case ColType::Text:
-            case ColType::LongText: expected[i] = QMetaType::QString; break;
-            case ColType::Double: expected[i] = QMetaType::Double; break;
-            case ColType::Int64: expected[i] = QMetaType::LongLong; break;
-            case ColType::Int16:
-            case ColType::Int32:
-            case ColType::Identity:
-            case ColType::RowVersion: expected[i] = QMetaType::Int; break;
-            case ColType::Date: expected[i] = QMetaType::QDate; break;
-            case ColType::DateTime: expected[i] = QMetaType::QDateTime; break;
-            case ColType::Blob: expected[i] = QMetaType::QByteArray; break;
-            default: expected[i] = -1; break;  // always converted (Money, yes/no)
-        }
-    }
-    while (query.next()) {
+    s.reader = std::make_unique<RowReader>(std::move(query), types);
+    s.open = true;
+    readRows(s, firstRows);
+}
+
+void readRows(Recordset::Shared& s, int limit) {
+    if (!s.reader) return;
+    for (int n = 0; limit < 0 || n < limit; ++n) {
         Row row;
-        row.values.resize(n);
-        for (int i = 0; i < n; ++i) {
-            QVariant v = query.value(i);
-            if (v.isNull() || v.typeId() != expected[i]) v = Connection::fromStorage(v, types[i]);
-            row.values[i] = std::move(v);
+        if (!s.reader->next(row.values)) {
+            s.reader.reset();
+            break;
         }
         s.rows.push_back(std::move(row));
     }
-    query.finish();
-    s.open = true;
+    ++s.generation;
 }
 
 }  // namespace
@@ -503,6 +534,7 @@ const Table& writableTable(const Recordset::Shared& s) {
 void Recordset::update() {
     if (!s_ || c_->mode == EditMode::None) return;
     Shared& s = *s_;
+    readAll(s);
     if (s.inMemory) {
         updateInMemory();
         return;
@@ -646,6 +678,7 @@ void Recordset::update() {
 
 void Recordset::remove() {
     requireRow();
+    readAll(*s_);
     if (s_->readOnly) throw DbError(ErrorKind::ReadOnly, QStringLiteral("Current Recordset does not support updating."));
     if (c_->mode == EditMode::Add) {
         cancelUpdate();

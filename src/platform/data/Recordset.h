@@ -1,10 +1,11 @@
 #pragma once
-// A fully fetched snapshot with a known row count: fields by name (case-insensitive) with
+// A snapshot with a known row count: fields by name (case-insensitive) with
 // their metadata, a cursor, find and filter, clones that share rows, and for updatable
 // recordsets add, edit, update, cancel, delete and requery. Changes are written back to the
 // recordset's unique table row by row, by primary key plus the row version where the table
 // has one (otherwise plus the original values of the changed columns); zero rows affected
-// is the concurrency error.
+// is the concurrency error. A recordset opened in stages (Connection::selectStaged) reads
+// its first rows at once and the rest as soon as anything looks past them.
 
 #include "platform/data/Schema.h"
 
@@ -96,6 +97,13 @@ public:
     // A recordset over the same rows with its own cursor and filter.
     Recordset clone() const;
 
+    // Reading in stages: the rows read so far, whether every row is read, and reading up to
+    // `rows` more. Everything else that looks past the rows read (count, moving past them,
+    // find, filter, changes) reads the rest first.
+    int fetchedCount() const;
+    bool isFetched() const;
+    void fetchMore(int rows);
+
     void setFilter(Predicate predicate);
     void clearFilter();
     bool isFiltered() const;
@@ -104,8 +112,9 @@ public:
     bool find(const Predicate& predicate, bool fromStart = false);
 
     // Opening (the data layer's; callers use Connection::select or the openers).
+    // firstRows < 0 reads every row now.
     static Recordset open(Connection& connection, const QString& sql, const QVariantList& params,
-                          const QString& uniqueTable, bool readOnly);
+                          const QString& uniqueTable, bool readOnly, int firstRows = -1);
     // A detached recordset built by the code (procedure results, working copies): it has
     // fields and rows but no table to write to.
     static Recordset detached(const QList<FieldInfo>& fields);
@@ -126,6 +135,8 @@ private:
     std::shared_ptr<Shared> s_;
     std::shared_ptr<Cursor> c_;
     void requireRow() const;
+    // True when no row is visible (a result still being read reads its first row for it).
+    bool noRows() const;
     void updateInMemory();
 };
 

@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QUuid>
 #include <array>
+#include <charconv>
 #include <unordered_map>
 #include <xlsxwriter.h>
 
@@ -94,6 +96,14 @@ double excelSerial(const QDateTime& dt) {
 
 QString numberText(double v) { return QString::number(v, 'g', 15); }
 
+// Characters of a number as numberText shows it, or with two decimals.
+int numberLength(double v, bool twoDecimals) {
+    char buf[64];
+    const auto r = twoDecimals ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2)
+                               : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    return r.ec == std::errc() ? int(r.ptr - buf) : int(numberText(v).size());
+}
+
 // The text a cell shows when its format is "@".
 QString asText(const Cell& c) {
     switch (c.kind) {
@@ -108,12 +118,31 @@ QString asText(const Cell& c) {
     return QString();
 }
 
+// What fitting a column needs of a cell's format, worked out once per format.
+struct FitRule {
+    bool text = false;        // "@": every value counts as its text
+    bool wrap = false;        // wrapped text counts its longest word
+    bool twoDecimals = false; // a "0.00" format
+    bool dollar = false;      // a "$" format
+    bool unformatted = false; // no number format
+    double scale = 1;         // font size and boldness
+
+    explicit FitRule(const Format& f) {
+        const QString fmt = f.numberFormat.value_or(QString());
+        text = fmt == kTextFormat;
+        wrap = f.wrap.value_or(false);
+        twoDecimals = fmt.contains(QLatin1String("0.00"));
+        dollar = fmt.contains(QLatin1Char('$'));
+        unformatted = fmt.isEmpty();
+        scale = f.fontSize.value_or(11) / 11.0 * (f.bold.value_or(false) ? 1.1 : 1.0);
+    }
+};
+
 // Roughly how many characters a cell shows (for fitting columns).
-int shownLength(const Cell& c, const Format& f) {
-    const QString fmt = f.numberFormat.value_or(QString());
-    if (fmt == kTextFormat || c.kind == Kind::Text) {
+int shownLength(const Cell& c, const FitRule& rule) {
+    if (rule.text || c.kind == Kind::Text) {
         const QString t = asText(c);
-        if (!f.wrap.value_or(false)) return int(t.size());
+        if (!rule.wrap) return int(t.size());
         int longest = 0;
         for (const QString& w : t.split(QRegularExpression(QStringLiteral("\\s+")))) longest = std::max(longest, int(w.size()));
         return longest;
@@ -124,12 +153,9 @@ int shownLength(const Cell& c, const Format& f) {
     case Kind::Bool: return 5;
     case Kind::Money:
     case Kind::Number: {
-        const bool money = c.kind == Kind::Money && fmt.isEmpty();
-        if (money || fmt.contains(QLatin1String("0.00"))) {
-            const QString s = QLocale::c().toString(c.number, 'f', 2);
-            return int(s.size()) + (money || fmt.contains(QLatin1Char('$')) ? 1 : 0);
-        }
-        return int(numberText(c.number).size());
+        const bool money = c.kind == Kind::Money && rule.unformatted;
+        if (money || rule.twoDecimals) return numberLength(c.number, true) + (money || rule.dollar ? 1 : 0);
+        return numberLength(c.number, false);
     }
     default: return 0;
     }
@@ -154,6 +180,7 @@ struct Sheet::Data {
     QString name;
     quint32* epoch = nullptr;  // the workbook's counter
     std::vector<std::vector<Cell>> rows;
+    size_t widest = 0;  // cells in the widest row
     std::vector<std::optional<Stamped>> colFormats;
     std::unordered_map<int, Stamped> rowFormats;
     std::vector<Stamped> cellFormats;
@@ -166,7 +193,12 @@ struct Sheet::Data {
             throw WorkbookError(QStringLiteral("Cell (%1, %2) is outside the sheet '%3'.").arg(row + 1).arg(col + 1).arg(name));
         if (size_t(row) >= rows.size()) rows.resize(size_t(row) + 1);
         auto& r = rows[size_t(row)];
-        if (size_t(col) >= r.size()) r.resize(size_t(col) + 1);
+        if (size_t(col) >= r.size()) {
+            // A new row is as wide as the widest so far, so it is not grown cell by cell.
+            if (r.empty()) r.reserve(std::max(widest, size_t(col) + 1));
+            r.resize(size_t(col) + 1);
+            widest = std::max(widest, r.size());
+        }
         return r[size_t(col)];
     }
     int cellFormatId(const Format& f) {
@@ -367,26 +399,31 @@ public:
     void sheet(const Sheet::Data& s) {
         lxw_worksheet* ws = workbook_add_worksheet(wb_, s.name.toUtf8().constData());
         if (!ws) throw WorkbookError(QStringLiteral("The sheet '%1' could not be added.").arg(s.name));
-        byFormat_.clear();
         resolved_.clear();
+        byColumn_.clear();
         std::vector<int> fit(s.colFormats.size(), 0);
         for (size_t r = 0; r < s.rows.size(); ++r) {
             const auto& row = s.rows[r];
+            const bool rowFmt = !s.rowFormats.empty() && s.rowFormats.count(int(r)) > 0;
             for (size_t c = 0; c < row.size(); ++c) {
                 const Cell& cell = row[c];
                 if (!cell.present) continue;
                 // The same column, row format, cell format and kind give the same format.
-                const bool rowFmt = s.rowFormats.count(int(r)) > 0;
                 const quint64 key = (quint64(rowFmt ? r + 1 : 0) << 42) | (quint64(c + 1) << 27) |
                                     (quint64(cell.format + 1) << 3) | quint64(cell.kind);
-                auto it = resolved_.find(key);
-                if (it == resolved_.end()) it = resolved_.emplace(key, s.effective(int(r), int(c), cell)).first;
-                const Format& f = it->second;
-                cellOut(ws, lxw_row_t(r), lxw_col_t(c), cell, f);
-                if (c < s.autofit.size() && s.autofit[c]) {
-                    const double scale = f.fontSize.value_or(11) / 11.0 * (f.bold.value_or(false) ? 1.1 : 1.0);
-                    fit[c] = std::max(fit[c], int(shownLength(cell, f) * scale + 0.999));
+                // Most cells have the format of the cell above them.
+                if (c >= byColumn_.size()) byColumn_.resize(c + 1, {~0ull, nullptr});
+                auto& [lastKey, f] = byColumn_[c];
+                if (key != lastKey) {
+                    auto it = resolved_.find(key);
+                    if (it == resolved_.end())
+                        it = resolved_.emplace(key, Resolved(s.effective(int(r), int(c), cell), cell.kind, *this)).first;
+                    f = &it->second;
+                    lastKey = key;
                 }
+                cellOut(ws, lxw_row_t(r), lxw_col_t(c), cell, *f);
+                if (c < s.autofit.size() && s.autofit[c])
+                    fit[c] = std::max(fit[c], int(shownLength(cell, f->fit) * f->fit.scale + 0.999));
             }
         }
         for (const auto& [row, st] : s.rowFormats)
@@ -400,9 +437,24 @@ public:
     }
 
 private:
-    void cellOut(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const Cell& cell, const Format& f) {
-        const bool text = f.numberFormat && *f.numberFormat == kTextFormat;
-        lxw_format* x = formatOf(f, cell.kind);
+    // A cell format in force, with what writing and fitting its cells needs.
+    struct Resolved {
+        Resolved(const Format& f, Kind kind, Writer& w) : fit(f) {
+            text = fit.text;
+            Format g = f;
+            if (!g.numberFormat && kind == Kind::Money) g.numberFormat = kMoneyFormat;
+            if (!g.numberFormat && kind == Kind::Date) g.numberFormat = kDateFormat;
+            if (!g.numberFormat && kind == Kind::DateTime) g.numberFormat = kDateTimeFormat;
+            format = w.format(g);
+        }
+        FitRule fit;
+        bool text = false;
+        lxw_format* format = nullptr;
+    };
+
+    void cellOut(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const Cell& cell, const Resolved& f) {
+        const bool text = f.text;
+        lxw_format* x = f.format;
         lxw_error err = LXW_NO_ERROR;
         if (cell.kind == Kind::Blank) {
             if (x) err = worksheet_write_blank(ws, r, c, x);
@@ -418,29 +470,10 @@ private:
             throw WorkbookError(QStringLiteral("Cell (%1, %2) could not be written: %3").arg(r + 1).arg(c + 1).arg(QString::fromUtf8(lxw_strerror(err))));
     }
 
-    // The format of a resolved cell, with the default number format of its kind.
-    lxw_format* formatOf(const Format& f, Kind kind) {
-        auto& entry = byFormat_[&f];
-        const auto k = size_t(kind);
-        if (!entry.done[k]) {
-            Format g = f;
-            if (!g.numberFormat && kind == Kind::Money) g.numberFormat = kMoneyFormat;
-            if (!g.numberFormat && kind == Kind::Date) g.numberFormat = kDateFormat;
-            if (!g.numberFormat && kind == Kind::DateTime) g.numberFormat = kDateTimeFormat;
-            entry.format[k] = format(g);
-            entry.done[k] = true;
-        }
-        return entry.format[k];
-    }
-    struct Slots {
-        std::array<lxw_format*, 7> format{};
-        std::array<bool, 7> done{};
-    };
-
     lxw_workbook* wb_;
     QHash<QString, lxw_format*> cache_;
-    std::unordered_map<quint64, Format> resolved_;
-    std::unordered_map<const Format*, Slots> byFormat_;
+    std::unordered_map<quint64, Resolved> resolved_;
+    std::vector<std::pair<quint64, const Resolved*>> byColumn_;  // the last key and format of each column
 };
 
 }  // namespace

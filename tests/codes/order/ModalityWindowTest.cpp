@@ -17,6 +17,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <memory>
 
 using namespace ordertest;
@@ -202,6 +203,53 @@ TEST_P(ModalityWindowTest, AContactIsDeletedAfterTheQuestion) {
     click(list.get(), QStringLiteral("cmdChange1"));
     EXPECT_EQ(contacts(kCustomer, "MA"), 1);
     EXPECT_EQ(contacts(kOther, "MA"), 2);
+}
+
+TEST_P(ModalityWindowTest, AFailedWriteOfACodeIsUnableToAddAndClosesBothWindows) {
+    // A concurrent change takes the same path as any other failed write.
+    for (const bool concurrent : {true, false}) {
+        SCOPED_TRACE(concurrent ? "changed by another user" : "update refused");
+        prompter().reset();
+        openList();
+        QPointer<QWidget> window(list.release());
+        window->show();
+        if (concurrent)
+            db().otherConnection()->exec(
+                QStringLiteral("UPDATE \"Modality Codes\" SET \"Description\" = 'Theirs' WHERE \"Modality\" = 'MA'"));
+        else
+            refuseUpdates(data::MainConnection(), QStringLiteral("Modality Codes"));
+        ui::ModalRunner::setDriver(QStringLiteral("ModalityCodeUpdate"), [](QDialog* d) {
+            typeInto(d, QStringLiteral("cDescription"), QStringLiteral("Mine"));
+            click(d, QStringLiteral("cmdSave"));
+        });
+        click(window, QStringLiteral("cmdChange1"));
+        settle();
+        ASSERT_EQ(prompter().messages().size(), 1);
+        EXPECT_TRUE(prompter().lastMessage().startsWith(QStringLiteral("Unable to add record.\nError Number ")));
+        EXPECT_FALSE(window && window->isVisible());
+        EXPECT_EQ(countRows(QStringLiteral("Modality Codes"), QStringLiteral("\"Description\" = 'Mine'")), 0);
+        delete window.data();
+    }
+}
+
+TEST_P(ModalityWindowTest, AFailedContactWriteIsUnableToAddAndClosesTheContactEditorOnly) {
+    refuseUpdates(data::MainConnection(), QStringLiteral("Modality Responsibility"));
+    openList();
+    ui::ModalRunner::setDriver(QStringLiteral("ModalityRespEdit"), [](QDialog* d) {
+        typeInto(d, QStringLiteral("txtPhone"), QStringLiteral("555-0199"));
+        click(d, QStringLiteral("cmdSave"));
+    });
+    ui::ModalRunner::setDriver(QStringLiteral("ModalityCodeUpdate"), [](QDialog* d) {
+        click(d, QStringLiteral("cmdEdit"));
+        EXPECT_EQ(prompter().messages().size(), 1);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(contactsOf(d)->value(QStringLiteral("Phone")).toString(), QString());
+        click(d, QStringLiteral("cmdExit"));
+    });
+    click(list.get(), QStringLiteral("cmdChange1"));
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().lastMessage().startsWith(QStringLiteral("Unable to add record.\nError Number ")));
+    EXPECT_EQ(countRows(QStringLiteral("Modality Responsibility"), QStringLiteral("\"Phone\" = '555-0199'")), 0);
 }
 
 TESSARY_ENGINES(ModalityWindowTest);

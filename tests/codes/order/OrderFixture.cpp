@@ -10,18 +10,27 @@ namespace ordertest {
 
 using data::q;
 
-void refuseDeletes(data::Connection& c, const QString& table) {
+namespace {
+
+// A trigger that makes every statement of `event` ("DELETE", "UPDATE") on `table` fail.
+void refuse(data::Connection& c, const QString& table, const QString& event) {
+    const QString name = QStringLiteral("refuse_") + event.toLower();
     if (c.engine() == data::Engine::SQLite) {
-        c.exec(QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON %1 BEGIN "
-                              "SELECT RAISE(ABORT, 'deletes are refused'); END")
-                   .arg(q(table)));
+        c.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, '%2 refused'); END")
+                   .arg(name, event, q(table)));
         return;
     }
-    c.exec(QStringLiteral("CREATE FUNCTION refuse_delete() RETURNS trigger LANGUAGE plpgsql AS "
-                          "$$ BEGIN RAISE EXCEPTION 'deletes are refused'; END $$"));
-    c.exec(QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION refuse_delete()")
-               .arg(q(table)));
+    c.exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                          "$$ BEGIN RAISE EXCEPTION '%2 refused'; END $$")
+               .arg(name, event));
+    c.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, event, q(table)));
 }
+
+}  // namespace
+
+void refuseDeletes(data::Connection& c, const QString& table) { refuse(c, table, QStringLiteral("DELETE")); }
+
+void refuseUpdates(data::Connection& c, const QString& table) { refuse(c, table, QStringLiteral("UPDATE")); }
 
 void insertFor(const CustomerKey& key, const QString& table, QVariantHash values) {
     values.insert(QStringLiteral("CustomerId"), key.customerId);

@@ -1,6 +1,6 @@
 #pragma once
 // What the order code table tests share: the current customer, rows written straight into
-// the tables, and a trigger that makes deletes of a table fail.
+// the tables, and triggers that make deletes or updates of a table fail.
 
 #include "platform/data/Connection.h"
 #include "platform/types/CustomerKey.h"
@@ -13,8 +13,9 @@ namespace ordertest {
 inline const CustomerKey kCustomer(QStringLiteral("ACME"), QStringLiteral("EAST"), QStringLiteral("SALES"));
 inline const CustomerKey kOther(QStringLiteral("OTHER"), QStringLiteral("EAST"), QStringLiteral("SALES"));
 
-// Makes every delete from `table` fail with a database error (both engines).
+// Makes every delete from (or update of) `table` fail with a database error (both engines).
 void refuseDeletes(data::Connection& c, const QString& table);
+void refuseUpdates(data::Connection& c, const QString& table);
 
 // Inserts a row with the customer key of `key` in front of `values`.
 void insertFor(const CustomerKey& key, const QString& table, QVariantHash values);

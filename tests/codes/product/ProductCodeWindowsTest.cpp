@@ -225,6 +225,21 @@ TEST_P(ExternalSources, AFailedUpdateClosesTheEditorOnlyAndKeepsTheRows) {
               QStringLiteral("Before"));
 }
 
+TEST_P(ExternalSources, AFailedAddClosesTheEditorAndTheList) {
+    open("ExternalSourcesMaintenance");
+    driveEditor(QStringLiteral("ExternalSourcesUpdate"), [&](QDialog* d) {
+        typeInto(d, QStringLiteral("txtSourceCode"), QStringLiteral("WEB"));
+        list()->close();  // the list's rows are gone: no new row can be started
+        click(d, QStringLiteral("cmdSave"));
+    });
+    press("Add");
+    settle();
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().messages().first().startsWith(QStringLiteral("Unable to add record.\nError Number ")));
+    EXPECT_FALSE(window_ && window_->isVisible());
+    EXPECT_EQ(count(QStringLiteral("Other Sources")), 0);
+}
+
 TEST_P(ExternalSources, AConcurrentChangeClosesTheEditorAndTheList) {
     seedRow(sources(), kFirst, QStringLiteral("WEB"), QString(), {{QStringLiteral("Text"), QStringLiteral("Mine")}});
     open("ExternalSourcesMaintenance");

@@ -9,6 +9,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/types/Money.h"
+#include "platform/data/Transaction.h"
 #include "platform/types/Values.h"
 #include "support/DbFixture.h"
 #include "support/Drive.h"
@@ -234,6 +235,49 @@ TEST_P(DataControlTest, ADetailFollowsTheCurrentRowOfItsMaster) {
     master.requery();
     EXPECT_EQ(detail.value(QStringLiteral("ShName1")).toString(), QStringLiteral("Ship 1"));
     EXPECT_EQ(detail.fetchCount(), fetches);  // handed over, never fetched by the detail itself
+}
+
+TEST_P(DataControlTest, AGridShowsTheFirstRowsOfALargeResultAndGrowsAsTheRestComeIn) {
+    data::Connection& c = data::MainConnection();
+    {
+        data::Transaction t(c);
+        for (int i = 0; i < 1000; ++i)
+            c.insert(QStringLiteral("Fixture Orders"), {{QStringLiteral("CustomerId"), QStringLiteral("BIG")},
+                                                        {QStringLiteral("ShName1"), QStringLiteral("Big %1").arg(i)}});
+        t.commit();
+    }
+    DataControl dc;
+    dc.setSourceConnection(&c);
+    dc.setRecordSource(QStringLiteral("SELECT * FROM \"Fixture Orders\" WHERE \"CustomerId\" = 'BIG' ORDER BY \"OrderId\""));
+    DataGrid grid;
+    grid.addColumn(QStringLiteral("Ship To"), QStringLiteral("ShName1"));
+    grid.setDataControl(&dc);
+    dc.refresh();
+    QAbstractItemModel* model = grid.model();
+    const int first = model->rowCount();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 1000);
+    EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Big 0"));
+    EXPECT_EQ(dc.value(QStringLiteral("ShName1")).toString(), QStringLiteral("Big 0"));
+
+    // Idle steps bring in the rest; the grid learns of them as rows inserted.
+    int inserted = 0;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int from, int to) {
+        inserted += to - from + 1;
+    });
+    for (int i = 0; i < 20 && model->rowCount() < 1000; ++i) QTest::qWait(5);
+    EXPECT_EQ(model->rowCount(), 1000);
+    EXPECT_EQ(first + inserted, 1000);
+    EXPECT_EQ(model->index(999, 0).data().toString(), QStringLiteral("Big 999"));
+
+    // What needs every row reads them at once: the last row, the count.
+    dc.refresh();
+    dc.moveLast();
+    EXPECT_EQ(dc.value(QStringLiteral("ShName1")).toString(), QStringLiteral("Big 999"));
+    EXPECT_EQ(dc.rowCount(), 1000);
+    settle();
+    EXPECT_EQ(model->rowCount(), 1000);
+    EXPECT_EQ(grid.currentIndex().row(), 999);
 }
 
 TESSARY_ENGINES(DataControlTest);

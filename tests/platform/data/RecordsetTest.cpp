@@ -432,6 +432,54 @@ TEST_P(RecordsetTest, PickListTextGivesCodesAndTexts) {
     EXPECT_EQ(items[2].text, QStringLiteral("ALL"));
 }
 
+// A result read in stages: the first rows at once, the rest when needed, and never a change
+// made after it was opened.
+TEST_P(RecordsetTest, AResultReadInStagesIsTheSnapshotOfItsOpening) {
+    Connection& c = MainConnection();
+    for (int i = 0; i < 20; ++i)
+        c.insert(QStringLiteral("Fixture Items"), {{QStringLiteral("CustomerId"), QStringLiteral("BULK")},
+                                                   {QStringLiteral("Code"), QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0'))},
+                                                   {QStringLiteral("Added"), QDate(2020, 1, 1).addDays(i)}});
+    const QString sql = QStringLiteral("SELECT * FROM \"Fixture Items\" WHERE \"CustomerId\" = ? ORDER BY \"Code\"");
+
+    // Walking the rows reads them as it goes, in order, and ends at EOF.
+    Recordset walk = c.selectStaged(sql, {QStringLiteral("BULK")}, 5);
+    EXPECT_EQ(walk.fetchedCount(), 5);
+    EXPECT_FALSE(walk.isFetched());
+    QStringList codes;
+    for (walk.moveFirst(); !walk.eof(); walk.moveNext()) codes << walk.value(QStringLiteral("Code")).toString();
+    ASSERT_EQ(codes.size(), 20);
+    EXPECT_EQ(codes.last(), QStringLiteral("N19"));
+    EXPECT_TRUE(walk.isFetched());
+
+    // Reading a row past those read, counting, and a change on the connection read the rest;
+    // the change does not show in the rows.
+    Recordset rs = c.selectStaged(sql, {QStringLiteral("BULK")}, 5);
+    EXPECT_EQ(rs.valueAt(7, rs.fieldIndex(QStringLiteral("Code"))).toString(), QStringLiteral("N07"));
+    EXPECT_EQ(rs.valueAt(7, rs.fieldIndex(QStringLiteral("Added"))).toDate(), QDate(2020, 1, 8));
+    EXPECT_FALSE(rs.isFetched());
+    c.exec(QStringLiteral("UPDATE \"Fixture Items\" SET \"Description\" = 'late' WHERE \"Code\" = 'N19'"));
+    EXPECT_TRUE(rs.isFetched());
+    ASSERT_EQ(rs.count(), 20);
+    rs.moveLast();
+    EXPECT_EQ(rs.value(QStringLiteral("Description")).toString(), QString());
+
+    // Closing the connection reads the rest first.
+    auto other = db().otherConnection();
+    Recordset closing = other->selectStaged(sql, {QStringLiteral("BULK")}, 3);
+    other->close();
+    EXPECT_TRUE(closing.isFetched());
+    EXPECT_EQ(closing.count(), 20);
+
+    // A staged result writes back like any other.
+    Recordset edit = c.selectStaged(sql, {QStringLiteral("BULK")}, 2);
+    edit.setPosition(10);
+    edit.setValue(QStringLiteral("Description"), QStringLiteral("tenth"));
+    edit.update();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Description\" FROM \"Fixture Items\" WHERE \"Code\" = 'N10'")).toString(),
+              QStringLiteral("tenth"));
+}
+
 TESSARY_ENGINES(RecordsetTest);
 
 // A failing parameterised case names its engine and table, not the parameter's bytes.

@@ -1,0 +1,83 @@
+#include "platform/data/RowReader.h"
+
+#include "platform/data/Connection.h"
+#include "platform/types/Money.h"
+
+#include <QDate>
+
+namespace data {
+
+QDate isoDateAtStart(QStringView t) {
+    if (t.size() < 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-')) return QDate();
+    int digits[8];
+    static constexpr int at[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = t[at[i]].unicode();
+        if (c < u'0' || c > u'9') return QDate();
+        digits[i] = c - u'0';
+    }
+    if (t.size() > 10 && t[10].isDigit()) return QDate();
+    return QDate(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
+                 digits[6] * 10 + digits[7]);
+}
+
+RowReader::RowReader(QSqlQuery query, const QVector<ColType>& types) : query_(std::move(query)), types_(types) {
+    for (ColType t : types_) {
+        int expected = -1;
+        Conversion conversion = Conversion::Other;
+        switch (t) {
+            case ColType::Text:
+            case ColType::LongText: expected = QMetaType::QString; break;
+            case ColType::Double: expected = QMetaType::Double; break;
+            case ColType::Int64: expected = QMetaType::LongLong; break;
+            case ColType::Int16:
+            case ColType::Int32:
+            case ColType::Identity:
+            case ColType::RowVersion:
+                expected = QMetaType::Int;
+                conversion = Conversion::Int;
+                break;
+            case ColType::Date:
+                expected = QMetaType::QDate;
+                conversion = Conversion::Date;
+                break;
+            case ColType::DateTime: expected = QMetaType::QDateTime; break;
+            case ColType::Blob: expected = QMetaType::QByteArray; break;
+            case ColType::Money: conversion = Conversion::Money; break;
+            case ColType::Bool: break;
+        }
+        expected_ << expected;
+        conversions_ << conversion;
+    }
+}
+
+bool RowReader::next(QVector<QVariant>& values) {
+    if (!query_.next()) {
+        query_.finish();
+        return false;
+    }
+    const int n = int(types_.size());
+    values.resize(n);
+    for (int i = 0; i < n; ++i) {
+        QVariant v = query_.value(i);
+        const int type = v.typeId();
+        if (type != expected_[i] || v.isNull()) {
+            // The stored forms seen most are converted here without a detour.
+            const Conversion c = conversions_[i];
+            if (c == Conversion::Int && type == QMetaType::LongLong && !v.isNull()) {
+                v = QVariant(int(v.toLongLong()));
+            } else if (c == Conversion::Date && type == QMetaType::QString && !v.isNull()) {
+                const QDate d = isoDateAtStart(*static_cast<const QString*>(v.constData()));
+                v = d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
+            } else if (c == Conversion::Money && type == QMetaType::Double && !v.isNull()) {
+                v = QVariant::fromValue(Money::fromDouble(v.toDouble()));
+            } else {
+                v = Connection::fromStorage(v, types_[i]);
+            }
+        }
+        values[i] = std::move(v);
+    }
+    return true;
+}
+
+}  // namespace data

@@ -1,0 +1,34 @@
+#pragma once
+// Reads the rows of an executed query as the recordset's column kinds. The values the
+// drivers give in the stored form of a kind (SQLite's whole numbers, date text and money
+// numbers) are converted on the way; everything else is taken as it comes.
+
+#include "platform/data/Schema.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVector>
+
+namespace data {
+
+class RowReader {
+public:
+    // `query` has been executed; `types` are the kinds of its columns.
+    RowReader(QSqlQuery query, const QVector<ColType>& types);
+
+    // Reads the next row into `values`; false when there is none.
+    bool next(QVector<QVariant>& values);
+
+private:
+    enum class Conversion : quint8 { Int, Date, Money, Other };
+    QSqlQuery query_;
+    QVector<ColType> types_;
+    QVector<int> expected_;  // the value type that needs no conversion (-1: always convert)
+    QVector<Conversion> conversions_;
+};
+
+// "YYYY-MM-DD" at the start of a text as a date (an invalid date when it is not one).
+QDate isoDateAtStart(QStringView text);
+
+}  // namespace data
