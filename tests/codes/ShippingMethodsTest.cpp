@@ -15,6 +15,7 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QFontMetrics>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -112,6 +113,8 @@ TEST_P(ShippingMethodsTest, ChargesByWeightWithinTheirMethod) {
     // A weight the method has already: refused, nothing written.
     driveEditor(QStringLiteral("ShippingChargesUpdate"), [](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Add Shipping Charge"));
+        // The whole title fits at the starting size.
+        EXPECT_GT(d->width(), QFontMetrics(d->font()).horizontalAdvance(d->windowTitle()) + 90);
         typeInto(d, QStringLiteral("txtWeight"), QStringLiteral("2"));
         typeInto(d, QStringLiteral("txtCharge"), QStringLiteral("9"));
         click(d, QStringLiteral("cmdSave"));
