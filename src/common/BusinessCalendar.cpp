@@ -66,9 +66,10 @@ bool BusinessCalendar::toggleDate(const QDate& date) {
     }
 }
 
-int BusinessCalendar::addDates(const QList<QDate>& dates) {
+int BusinessCalendar::addDates(const QList<QDate>& dates) { return addDates(data::MainConnection(), dates); }
+
+int BusinessCalendar::addDates(data::Connection& db, const QList<QDate>& dates) {
     if (dates.isEmpty()) return 0;
-    data::Connection& db = data::MainConnection();
     const auto [lo, hi] = std::minmax_element(dates.cbegin(), dates.cend());
     data::Transaction tx(db);
     const QList<QDate> existing = datesBetween(db, *lo, *hi);
@@ -91,6 +92,15 @@ QList<QDate> BusinessCalendar::weekendsOf(int year) {
 std::optional<QList<QDate>> BusinessCalendar::nationalHolidaysOf(int year) {
     if (!DateFuncs::loadNationalHolidays(year)) return std::nullopt;
     return daysOf(year, [](const QDate& d) { return DateFuncs::FindHoliday(DateFuncs::FindHolidayExact, d) > 0; });
+}
+
+int BusinessCalendar::addWeekendsAndHolidays(data::Connection& db, int firstYear, int years) {
+    QList<QDate> dates;
+    for (int year = firstYear; year < firstYear + years; ++year) {
+        dates << weekendsOf(year);
+        if (const auto holidays = nationalHolidaysOf(year)) dates << *holidays;
+    }
+    return addDates(db, dates);
 }
 
 }  // namespace common

@@ -6,6 +6,10 @@
 #include <QList>
 #include <optional>
 
+namespace data {
+class Connection;
+}
+
 namespace common {
 
 class BusinessCalendar {
@@ -20,6 +24,11 @@ public:
     // Adds a row for each of the dates that has none yet, all in one transaction, and
     // returns how many were added. Dates already present are left as they are.
     static int addDates(const QList<QDate>& dates);
+    static int addDates(data::Connection& db, const QList<QDate>& dates);
+
+    // Adds the weekends and national holidays of `years` years from `firstYear` on, as the
+    // calendar window's two buttons add one year's; returns how many dates were added.
+    static int addWeekendsAndHolidays(data::Connection& db, int firstYear, int years);
 
     // The Saturdays and Sundays of a year.
     static QList<QDate> weekendsOf(int year);

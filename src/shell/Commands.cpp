@@ -100,6 +100,9 @@ QList<Command> inquiries() {
         nothing("mnuSearch", 5, "Reprint Backorder Log", kInq),
         nothing("mnuSearch", 6, "Transaction Review", kInq),
         nothing("mnuSearch", 7, "On Hand Balances", kInq),
+        // The order history chooser has no menu entry: a command key opens it for the
+        // order last put in HistoryOrderId.
+        open("", -1, "Order History", "OrderHistory", "HistoryType", OpenPattern::M, {}, kInq, "Ctrl+K, H"),
     };
 }
 
@@ -202,6 +205,9 @@ QList<Command> codes() {
         open(m, 15, "Media Types", "MediaTypes", "MediaTypeMaintenance", OpenPattern::O, r("MediaTypes"), kCodes, "Ctrl+K, C, Y"),
         open(m, 16, "External Sources", "ExternalSources", "ExternalSourcesMaintenance", OpenPattern::O, {}, kCodes,
              "Ctrl+K, C, X"),
+        // The order types of the current customer with their days; the account editor that
+        // also opens it is not built yet.
+        open("", -1, "Order Type Days", "OrderTypeDays", "OrderTypeDays", OpenPattern::M, {}, kCodes, "Ctrl+K, T"),
     };
 }
 
@@ -285,6 +291,7 @@ bool mayRun(const Command& command) {
 }
 
 bool available(const Command& command) {
+    if (command.action == Action::Nothing) return false;  // an entry whose window does not exist yet
     const QString needed = command.needs();
     if (needed.isEmpty()) return true;
     if (command.action == Action::Routine) return Routines::has(needed);

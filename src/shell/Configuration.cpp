@@ -99,6 +99,11 @@ Configuration::Configuration(QWidget* parent) : QDialog(parent) {
 
     connect(cmdSave, &QPushButton::clicked, this, &Configuration::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Tab goes down the window as it is laid out: each printer with its copies, then the
+    // gateway's fields, then the buttons.
+    const QList<QWidget*> order = {cboOrderPrinter, txtOrderCopies, cboBOMPrinter, txtBOMCopies, cboPackSlipPrinter,
+                                   txtUsername,     txtPassword,    cmdSave,       cmdCancel};
+    for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order.at(i - 1), order.at(i));
 
     // Form_Load
     ccProcessing_ = UserHasRight(QStringLiteral("CCProcessing"));

@@ -1,6 +1,7 @@
 #include "shell/FirstStart.h"
 
 #include "common/Passwords.h"
+#include "common/BusinessCalendar.h"
 #include "database/DemoData.h"
 #include "database/Seed.h"
 #include "platform/cipher/KeyFile.h"
@@ -11,6 +12,7 @@
 #include "shell/Startup.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +54,12 @@ QString newPassword() {
     QString out;
     for (int i = 0; i < 12; ++i) out += QLatin1Char(alphabet[randombytes_uniform(sizeof(alphabet) - 1)]);
     return out;
+}
+
+// A new database knows this year's and the next two years' weekends and national holidays,
+// so business-day counts are right from the first order on.
+void fillStartingCalendar(data::Connection& c) {
+    common::BusinessCalendar::addWeekendsAndHolidays(c, QDate::currentDate().year(), 3);
 }
 
 }  // namespace
@@ -102,6 +110,7 @@ FirstStartDatabase createMissingDatabase(const data::ConnectionSettings& cs) {
         data::Schema::upgrade(c);
         seedBaseRows(c);
         database::seedDemoData(c);
+        fillStartingCalendar(c);
         out.adminPassword = createAdministrator(c);
         c.close();
         out.created = true;

@@ -94,7 +94,11 @@ void LoginScreen::showEvent(QShowEvent* event) {
     const QString last = Session::instance().settings().LastUserId;
     if (!IsBlank(last)) {
         const int i = cboUserList_->findData(last.trimmed(), Qt::UserRole, Qt::MatchFixedString);
-        if (i >= 0) cboUserList_->setCurrentIndex(i);
+        if (i >= 0) {
+            cboUserList_->setCurrentIndex(i);
+            // The user is known: the password is what is typed next.
+            password_->setFocus();
+        }
     }
 }
 
@@ -121,6 +125,8 @@ void LoginScreen::cmdOK_Click() {
         return;
     case Credentials::WrongPassword:
         ui::msg(QStringLiteral("Password is incorrect."));
+        // The next try starts from an empty box, never appended to the refused text.
+        password_->clear();
         password_->setFocus();
         return;
     case Credentials::Ok:

@@ -9,6 +9,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/Prompter.h"
 #include "shell/UserMaintenance.h"
 
@@ -47,9 +48,13 @@ void cleanOnLeave(controls::TextInput* box) {
     });
 }
 
+// The statement with %1 the users table, %2 UserId and %3 GunId, each wherever it stands
+// (a statement may use only some of them).
 QString sql(const char* text) {
     return QString::fromLatin1(text)
-        .arg(data::q(QStringLiteral("Security")), data::q(QStringLiteral("UserId")), data::q(QStringLiteral("GunId")));
+        .replace(QLatin1String("%1"), data::q(QStringLiteral("Security")))
+        .replace(QLatin1String("%2"), data::q(QStringLiteral("UserId")))
+        .replace(QLatin1String("%3"), data::q(QStringLiteral("GunId")));
 }
 
 }  // namespace
@@ -138,6 +143,7 @@ void UserMaintenanceEdit::buildForm() {
 
     connect(cmdSave, &QPushButton::clicked, this, &UserMaintenanceEdit::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &UserMaintenanceEdit::cmdCancel_Click);
+    ui::escapeClicks(this, cmdCancel);
 }
 
 QWidget* UserMaintenanceEdit::buildRights() {

@@ -21,7 +21,10 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QTest>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -335,6 +338,53 @@ TEST_P(CodeTableContract, TheWindowTestsItsRightWhenItOpens) {
     setRights({t().right});
     open();
     EXPECT_TRUE(ui::IsFormLoaded(t().listName));
+}
+
+TEST_P(CodeTableContract, KeyboardAndLayoutServeTheUser) {
+    seedRow(t(), kFirst, code(0), QStringLiteral("First"));
+    open();
+    controls::DataGrid* grid = window_->mainPane()->grid();
+    QHeaderView* header = grid->horizontalHeader();
+    const int last = header->count() - 1;
+    for (int col = 0; col <= last; ++col)
+        EXPECT_GE(header->sectionSize(col), header->sectionSizeHint(col)) << "caption clipped: " << col;
+
+    // A larger window gives its grid's last column the room.
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(window_->parentWidget()) ? window_->parentWidget() : window_->window();
+    const int before = header->sectionSize(last);
+    frame->resize(frame->width() + 300, frame->height() + 100);
+    settle();
+    EXPECT_GT(header->sectionSize(last), before);
+
+    // Tab leaves the grid for the next control.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_NE(window_->focusWidget(), grid);
+    EXPECT_FALSE(grid->isAncestorOf(window_->focusWidget()));
+
+    if (t().editorName.isEmpty() || !extras().editable) return;
+    // Enter on the row runs Edit; Escape leaves the editor as its Close does, nothing saved.
+    bool edited = false;
+    driveEditor(t().editorName, [&](QDialog* d) {
+        edited = true;
+        EXPECT_EQ(d->windowTitle(), t().editCaption);
+        if (descriptionInput()) {
+            auto* box = child<QLineEdit>(d, descriptionInput()->name);
+            box->setFocus();
+            QTest::keyClicks(box, QStringLiteral("zz"));
+            if (codeInput() && codeInput()->width > 0 && codeInput()->width < descriptionInput()->width)
+                EXPECT_LT(child(d, codeInput()->name)->width(), box->width()) << "a short code box is drawn narrow";
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else {
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
+        EXPECT_FALSE(d->isVisible());
+    });
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(EditMode(t().editModeName), QStringLiteral("."));
+    if (descriptionInput()) EXPECT_EQ(stored(code(0)), QStringLiteral("First"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, CodeTableContract,

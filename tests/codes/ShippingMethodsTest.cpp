@@ -16,6 +16,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -113,6 +114,8 @@ TEST_P(ShippingMethodsTest, ChargesByWeightWithinTheirMethod) {
     // A weight the method has already: refused, nothing written.
     driveEditor(QStringLiteral("ShippingChargesUpdate"), [](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Add Shipping Charge"));
+        // The whole title fits at the starting size.
+        EXPECT_GT(d->width(), QFontMetrics(d->font()).horizontalAdvance(d->windowTitle()) + 90);
         typeInto(d, QStringLiteral("txtWeight"), QStringLiteral("2"));
         typeInto(d, QStringLiteral("txtCharge"), QStringLiteral("9"));
         click(d, QStringLiteral("cmdSave"));

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -127,6 +128,21 @@ TEST_P(ConfigurationTest, WithoutCardRightTheCredentialsAreNeitherShownNorWritte
     EXPECT_EQ(key(QStringLiteral("Printers"), QStringLiteral("ORDERCOPIES")), QStringLiteral("1"));
     EXPECT_EQ(key(QStringLiteral("Misc"), QStringLiteral("ONE")), QStringLiteral("someone-elses"));
     EXPECT_EQ(key(QStringLiteral("Misc"), QStringLiteral("TWO")), QString());
+}
+
+TEST_P(ConfigurationTest, TabGoesDownTheWindowAsItIsLaidOut) {
+    signIn(QStringLiteral("CC"));
+    QStringList visited;
+    run([&visited](QDialog* d) {
+        child(d, QStringLiteral("cboOrderPrinter"))->setFocus();
+        for (int i = 0; i < 9 && d->focusWidget(); ++i) {
+            visited << d->focusWidget()->objectName();
+            QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+        }
+        click(d, QStringLiteral("cmdCancel"));
+    });
+    EXPECT_EQ(visited, (QStringList{"cboOrderPrinter", "txtOrderCopies", "cboBOMPrinter", "txtBOMCopies",
+                                    "cboPackSlipPrinter", "txtUsername", "txtPassword", "cmdSave", "cmdCancel"}));
 }
 
 TESSARY_ENGINES(ConfigurationTest);

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,6 +50,46 @@ AppRun runApp(const QTemporaryDir& home, const QString& user = QString(), const 
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
+}
+
+// The dates of the Calendar table of an SQLite file, read with the plain driver.
+QSet<QDate> calendarDates(const QString& file) {
+    QSet<QDate> out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("first-start-reader"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(QStringLiteral("SELECT dDate FROM Calendar"), db);
+            while (q.next()) out.insert(QDate::fromString(q.value(0).toString().left(10), Qt::ISODate));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("first-start-reader"));
+    return out;
+}
+
+// A fixed-date holiday moves to Friday when it falls on a Saturday, to Monday on a Sunday.
+QDate observed(const QDate& d) {
+    if (d.dayOfWeek() == Qt::Saturday) return d.addDays(-1);
+    if (d.dayOfWeek() == Qt::Sunday) return d.addDays(1);
+    return d;
+}
+
+TEST(FirstStart, TheNewCalendarHoldsThreeYearsOfWeekendsAndHolidays) {
+    QTemporaryDir home;
+    const AppRun first = runApp(home);
+    ASSERT_EQ(first.exitCode, 3) << first.err.toStdString();
+    EXPECT_FALSE(first.err.contains(QStringLiteral("ENTER"))) << "trace lines on the terminal";
+    const QSet<QDate> dates = calendarDates(home.filePath(QStringLiteral("data/Tessary/tessary.db")));
+    const int year = QDate::currentDate().year();
+    for (int y = year; y < year + 3; ++y) {
+        for (QDate d(y, 1, 1); d.year() == y; d = d.addDays(1))
+            if (d.dayOfWeek() >= Qt::Saturday) EXPECT_TRUE(dates.contains(d)) << d.toString(Qt::ISODate).toStdString();
+        QDate thanksgiving(y, 11, 1);
+        while (thanksgiving.dayOfWeek() != Qt::Thursday) thanksgiving = thanksgiving.addDays(1);
+        for (const QDate& d : {observed(QDate(y, 7, 4)), observed(QDate(y, 12, 25)), thanksgiving.addDays(21)})
+            EXPECT_TRUE(dates.contains(d)) << d.toString(Qt::ISODate).toStdString();
+    }
+    for (const QDate& d : dates) EXPECT_TRUE(d.year() >= year && d.year() < year + 3) << d.toString(Qt::ISODate).toStdString();
 }
 
 TEST(FirstStart, CreatesTheDatabaseAndTheAdministratorSignsInWithThePrintedPassword) {

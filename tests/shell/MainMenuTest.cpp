@@ -297,7 +297,38 @@ TEST_P(MainMenuTest, EntriesOfUnbuiltWindowsAreDisabledUntilTheyRegister) {
     w->updateAvailability();
     EXPECT_FALSE(entry->isEnabled());
     // Entries that need no window stay enabled.
-    EXPECT_TRUE(w->action(QStringLiteral("mnuReportsInventoryRpt(1)"))->isEnabled());
+    EXPECT_TRUE(w->action(QStringLiteral("mnuReportsInventoryRpt(13)"))->isEnabled());
+}
+
+TEST_P(MainMenuTest, EntriesThatOpenNothingAreDisabledAndTheBuiltViewersHaveKeys) {
+    auto w = openAs({QStringLiteral("Inquiries"), QStringLiteral("Reports"), QStringLiteral("CustomerList"),
+                     QStringLiteral("BillingTypes")});
+    for (const char* name : {"mnuSearch(0)", "mnuSearch(1)", "mnuSearch(2)", "mnuSearch(4)", "mnuSearch(5)",
+                             "mnuSearch(6)", "mnuSearch(7)", "mnuReportsInventoryRpt(1)", "mnuReportsInventoryRpt(5)",
+                             "mnuCode(6)", "mnuReportsPurchasing"}) {
+        QAction* a = w->action(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_TRUE(a->isVisible()) << name;
+        EXPECT_FALSE(a->isEnabled()) << name;
+    }
+    QStringList opened;
+    for (const char* window : {"OrderTypeDays", "HistoryType"})
+        ui::ModalRunner::setDriver(QString::fromLatin1(window), [&opened](QDialog* d) {
+            opened << d->objectName();
+            d->reject();
+        });
+    const struct {
+        const char* key;
+        const char* shortcut;
+    } keys[] = {{"key:OrderTypeDays", "Ctrl+K, T"}, {"key:OrderHistory", "Ctrl+K, H"}};
+    for (const auto& k : keys) {
+        QAction* a = w->action(QString::fromLatin1(k.key));
+        ASSERT_NE(a, nullptr) << k.key;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(k.shortcut)));
+        EXPECT_TRUE(a->isEnabled()) << k.key;
+        a->trigger();
+    }
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("OrderTypeDays"), QStringLiteral("HistoryType")}));
 }
 
 TEST_P(MainMenuTest, CommandsSetTheirHandOversAndShowTheirMessages) {

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace shelltest;
 using testsupport::prompter;
@@ -120,6 +121,28 @@ TEST_P(SignInTest, TheWindowStaysOpenOnAWrongPasswordOrMismatchedNewPasswords) {
     EXPECT_EQ(storedPassword(QStringLiteral("ANN")), before);
     EXPECT_TRUE(Session::instance().loginFailed());
     EXPECT_TRUE(Session::instance().currentUserId().isEmpty());
+}
+
+TEST_P(SignInTest, TheRememberedUserStartsInThePasswordBoxAndARefusedPasswordIsCleared) {
+    addUser(QStringLiteral("ANN"), QStringLiteral("Ann"), QStringLiteral("secret"));
+    addUser(QStringLiteral("BOB"), QStringLiteral("Bob"), QStringLiteral("pass"));
+    Session::instance().settings().LastUserId = QStringLiteral("bob");
+    ui::ModalRunner::setDriver(QStringLiteral("LoginScreen"), [](QDialog* d) {
+        auto* password = testsupport::child<QLineEdit>(d, QStringLiteral("PASSWORD"));
+        EXPECT_EQ(testsupport::child<QComboBox>(d, QStringLiteral("cboUserList"))->currentData().toString(),
+                  QStringLiteral("BOB"));
+        EXPECT_EQ(d->focusWidget(), password);
+        // Typed as the user types: into the focused box, then Enter.
+        QTest::keyClicks(password, QStringLiteral("wrong"));
+        QTest::keyClick(password, Qt::Key_Return);
+        EXPECT_TRUE(password->text().isEmpty());
+        EXPECT_EQ(d->focusWidget(), password);
+        QTest::keyClicks(password, QStringLiteral("pass"));
+        QTest::keyClick(password, Qt::Key_Return);
+    });
+    EXPECT_TRUE(shell::SignIn());
+    EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Password is incorrect.")});
+    EXPECT_EQ(Session::instance().currentUserId(), QStringLiteral("BOB"));
 }
 
 TEST_P(SignInTest, ThePasswordChangeStoresAHashOfTheNewPassword) {

@@ -27,6 +27,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -236,9 +237,11 @@ TEST_P(UserMaintenanceTest, SaveRefusesBadEntriesAndWritesNothing) {
     drive([](QDialog* d) {
         typeInto(d, QStringLiteral("txtGunId"), QStringLiteral("99"));
         click(d, QStringLiteral("cmdSave"));
-        click(d, QStringLiteral("cmdCancel"));
+        QTest::keyClick(child(d, QStringLiteral("txtGunId")), Qt::Key_Escape);  // leaves as Cancel does
+        EXPECT_FALSE(d->isVisible());
     });
     click(w, QStringLiteral("cmdEdit"));
+    EXPECT_EQ(shell::userEditHandOver().UserEditMode, QStringLiteral("."));
     EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("This Gun ID Already Exists!")});
     EXPECT_EQ(stored(QStringLiteral("BOB"), QStringLiteral("GunId")).toInt(), 4711);
 }

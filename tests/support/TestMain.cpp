@@ -36,6 +36,19 @@ class ResetListener : public ::testing::EmptyTestEventListener {
     }
 };
 
+QtMessageHandler& qtHandler() {
+    static QtMessageHandler h = nullptr;
+    return h;
+}
+
+// A format string with fewer places than arguments (or the other way round) makes Qt warn
+// and leaves the text wrong: the test that caused it fails.
+void failOnArgMismatch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QString::arg:")))
+        ADD_FAILURE() << "Format mismatch: " << text.toStdString();
+    if (qtHandler()) qtHandler()(type, context, text);
+}
+
 }  // namespace
 }  // namespace testsupport
 
@@ -53,5 +66,6 @@ int main(int argc, char** argv) {
     ui::Prompter::install(std::shared_ptr<ui::Prompter>(&testsupport::prompter(), [](ui::Prompter*) {}));
     ui::ModalRunner::setScripted(true);
     ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::ResetListener);
+    testsupport::qtHandler() = qInstallMessageHandler(testsupport::failOnArgMismatch);
     return RUN_ALL_TESTS();
 }

@@ -8,7 +8,8 @@ namespace codes::order {
 
 bool CheckColumnDelegate::isTicked(const QString& text) {
     const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0)
+        return true;
     bool number = false;
     const double d = t.toDouble(&number);
     return number && d != 0;

@@ -10,6 +10,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/WindowManners.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -91,6 +92,7 @@ HistoryViewer::HistoryViewer(const HistoryViewerSpec& spec, QWidget* parent) : Q
     connect(exit, &QPushButton::clicked, this, [this] {
         trace::guard(spec_.name, QStringLiteral("Sub cmdExit_Click"), [this] { reject(); });
     });
+    ui::escapeClicks(this, exit);
     connect(data_, &controls::DataControl::openData, this, &HistoryViewer::openData);
     data_->refresh();
 }
@@ -153,6 +155,7 @@ HistoryType::HistoryType(QWidget* parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, [this] {
         trace::guard(QStringLiteral("HistoryType"), QStringLiteral("Sub cmdCancel_Click"), [this] { reject(); });
     });
+    ui::escapeClicks(this, cancel);
 }
 
 void HistoryType::ok() {

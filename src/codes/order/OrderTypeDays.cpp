@@ -14,6 +14,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/WindowManners.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -82,6 +83,7 @@ OrderTypeDays::OrderTypeDays(QWidget* parent) : QDialog(parent) {
     connect(close, &QPushButton::clicked, this, [this] {
         trace::guard(kSource, QStringLiteral("Sub cmdClose_Click"), [this] { reject(); });
     });
+    ui::escapeClicks(this, close);
     data_->refresh();
 }
 
@@ -174,6 +176,7 @@ OrderTypeDaysEdit::OrderTypeDaysEdit(controls::DataControl* list, QWidget* paren
         OrderTypeDaysEditMode() = QStringLiteral(".");
         reject();
     });
+    ui::escapeClicks(this, cancel);
 }
 
 void OrderTypeDaysEdit::save() {

@@ -12,6 +12,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/Prompter.h"
 
 #include <QGridLayout>
@@ -113,6 +114,7 @@ void CodeEditor::build() {
     layout->addLayout(buttons, row + 1, 0, 1, 2);
     connect(save, &QPushButton::clicked, this, &CodeEditor::save);
     connect(exit, &QPushButton::clicked, this, &CodeEditor::exitEditor);
+    ui::escapeClicks(this, exit);
 
     if (table_.hooks.editorBuilt) table_.hooks.editorBuilt(*this);
 }

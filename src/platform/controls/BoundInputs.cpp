@@ -8,6 +8,8 @@
 
 #include <QFocusEvent>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace controls {
 
@@ -72,6 +74,16 @@ void TextInput::focusOutEvent(QFocusEvent* event) {
     commitToField();
     emit lostFocus();
     commitToField();
+}
+
+void TextInput::showEvent(QShowEvent* event) {
+    QLineEdit::showEvent(event);
+    constexpr int kShortText = 20;
+    if (maxLength() > kShortText) return;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize text(fontMetrics().horizontalAdvance(QString(maxLength() + 1, QLatin1Char('W'))), fontMetrics().height());
+    setMaximumWidth(style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, this).width());
 }
 
 MaskInput::MaskInput(QWidget* parent) : TextInput(parent) {}
@@ -273,7 +285,7 @@ void CheckInput::loadFromField() {
     loading_ = true;
     const QVariant v = fieldValue();
     if (!v.isValid() || v.isNull())
-        setCheckState(Qt::PartiallyChecked);
+        setCheckState(Qt::Unchecked);  // a new row's box starts unticked, never grey
     else
         setCheckState(v.toDouble() != 0 || v.toBool() ? Qt::Checked : Qt::Unchecked);
     loading_ = false;

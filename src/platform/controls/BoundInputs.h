@@ -53,6 +53,9 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    // A box for a short text (a code of a few characters) is drawn as wide as that text,
+    // not as wide as its neighbours; longer ones grow with the window.
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool explicitMax_ = false;
@@ -132,7 +135,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 };
 
-// Check box; Null shows the grey third state, which the user cannot choose.
+// Check box; Null (a new row) shows unticked. The grey third state is set only by code,
+// never by the user, and writes Null.
 class CheckInput : public QCheckBox, public FieldBinding {
     Q_OBJECT
 public:

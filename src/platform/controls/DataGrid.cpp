@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace controls {
 
@@ -101,7 +103,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::ToolTipRole) return valueText(v);
         return QVariant();
     }
-    if (role == Qt::DisplayRole) return formatValue(v, c.format);
+    if (role == Qt::DisplayRole) {
+        // Yes/no columns read the same in every grid.
+        if (c.format.isEmpty() && !v.isNull() && dc_->recordset().field(c.index).type == data::ColType::Bool)
+            return v.toDouble() != 0 || v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+        return formatValue(v, c.format);
+    }
     if (role == Qt::EditRole) return valueText(v);
     return QVariant();
 }
@@ -150,6 +157,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(true);
+    setTabKeyNavigation(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
@@ -166,6 +175,32 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::followDataControl);
     // The current row may be among rows that arrive later.
     connect(model_, &QAbstractItemModel::rowsInserted, this, &DataGrid::followDataControl);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::fitColumns);
+}
+
+void DataGrid::fitColumns() {
+    QHeaderView* header = horizontalHeader();
+    const bool rows = model_->rowCount() > model_->headRows();
+    const int widest = std::max(header->defaultSectionSize(), fontMetrics().averageCharWidth() * 40);
+    for (int col = 0; col < model_->columnCount(); ++col) {
+        if (model_->columns().at(col).picture) continue;
+        int width = std::max(header->sectionSize(col), header->sectionSizeHint(col));
+        if (rows && !fittedToRows_) width = std::max(width, std::min(sizeHintForColumn(col), widest));
+        if (width != header->sectionSize(col)) header->resizeSection(col, width);
+    }
+    if (rows) fittedToRows_ = true;
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool typing = editTriggers() != QAbstractItemView::NoEditTriggers;
+    if (enter && !typing && state() != QAbstractItemView::EditingState && event->modifiers() == Qt::NoModifier &&
+        currentIndex().isValid() && currentIndex().row() >= model_->headRows()) {
+        event->accept();
+        emit dblClick();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DataGrid::setDataControl(DataControl* control) {

@@ -96,14 +96,21 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Enter on a row of a grid that takes no typing does what a double-click does (the
+    // lists' Edit). Tab and Shift+Tab leave the grid for the next control.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void followDataControl();
     void updateTriggers();
+    // Widens every column to its caption and, once the first rows are there, to its text
+    // (never narrower than it is); the last column takes the rest of the width.
+    void fitColumns();
     GridModel* model_;
     QString caption_;
     int marquee_ = 3;
     bool syncing_ = false;
+    bool fittedToRows_ = false;
 };
 
 }  // namespace controls

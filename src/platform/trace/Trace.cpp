@@ -13,7 +13,9 @@
 #include <exception>
 #include <vector>
 
-Q_LOGGING_CATEGORY(lcTrace, "tessary.trace")
+// The trace goes to its log file. The terminal shows its errors only; entry, exit and
+// information lines reach it when QT_LOGGING_RULES asks ("tessary.trace.debug=true").
+Q_LOGGING_CATEGORY(lcTrace, "tessary.trace", QtWarningMsg)
 
 namespace trace {
 namespace {
@@ -33,9 +35,12 @@ std::vector<std::function<void()>>& recoveryHooks() {
     return hooks;
 }
 
-void write(const QString& kind, const QString& text) {
+void write(const QString& kind, const QString& text, bool error = false) {
     const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + ' ' + kind + ' ' + text;
-    qCDebug(lcTrace).noquote() << line;
+    if (error)
+        qCWarning(lcTrace).noquote() << line;
+    else
+        qCDebug(lcTrace).noquote() << line;
     QMutexLocker lock(&logMutex());
     // The log is readable by its owner only, also when it was made before with looser rights.
     QFile f(logFilePath());
@@ -80,7 +85,7 @@ void logExit(const QString& source, const QString& signature) {
 }
 
 void logError(const QString& source, const QString& signature, const QString& message) {
-    write(QStringLiteral("ERROR"), source + ' ' + signature + ": " + message);
+    write(QStringLiteral("ERROR"), source + ' ' + signature + ": " + message, true);
 }
 
 void logInfo(const QString& source, const QString& message) { write(QStringLiteral("INFO "), source + ": " + message); }

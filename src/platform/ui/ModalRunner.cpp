@@ -1,5 +1,7 @@
 #include "platform/ui/ModalRunner.h"
 
+#include "platform/ui/WindowManners.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
@@ -25,6 +27,7 @@ State& state() {
 int ModalRunner::exec(QDialog* dialog) {
     State& s = state();
     const QString name = dialog->objectName();
+    fitTitle(dialog);
     auto it = s.drivers.find(name.toUpper());
     if (it != s.drivers.end()) {
         Driver driver = it.value();

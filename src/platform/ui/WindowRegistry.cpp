@@ -1,6 +1,7 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
 
@@ -87,6 +88,7 @@ QWidget* WindowRegistry::create(const QString& name) {
 
 void WindowRegistry::show(QWidget* window, WindowKind kind) {
     window->setAttribute(Qt::WA_DeleteOnClose);
+    fitTitle(window);
     if (kind == WindowKind::Child && state().mdi && !qobject_cast<QDialog*>(window)) {
         QMdiSubWindow* sub = state().mdi->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);

@@ -13,6 +13,7 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QTest>
 #include <memory>
 
 using namespace ordertest;
@@ -74,12 +75,21 @@ TEST_P(OrderTypeDaysTest, EditChangesTheDaysOfTheChosenType) {
     EXPECT_EQ(w->grid()->model()->index(1, 2).data().toString(), QStringLiteral("7"));
     EXPECT_TRUE(child(w.get(), QStringLiteral("cmdEdit"))->isEnabled());
 
-    // Cancel writes nothing.
+    // Cancel, and Escape as Cancel, write nothing; Enter on the row runs Edit.
     ui::ModalRunner::setDriver(QStringLiteral("OrderTypeDaysEdit"), [](QDialog* d) {
         typeInto(d, QStringLiteral("txtDays"), QStringLiteral("30"));
         click(d, QStringLiteral("cmdCancel"));
     });
     click(w.get(), QStringLiteral("cmdEdit"));
+    EXPECT_EQ(storedDays("ST").toInt(), 7);
+    ui::ModalRunner::setDriver(QStringLiteral("OrderTypeDaysEdit"), [](QDialog* d) {
+        typeInto(d, QStringLiteral("txtDays"), QStringLiteral("30"));
+        QTest::keyClick(child(d, QStringLiteral("txtDays")), Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+    });
+    w->grid()->setFocus();
+    QTest::keyClick(w->grid(), Qt::Key_Return);
+    EXPECT_EQ(codes::order::OrderTypeDaysEditMode(), QStringLiteral("."));
     EXPECT_EQ(storedDays("ST").toInt(), 7);
 }
 

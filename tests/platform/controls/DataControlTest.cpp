@@ -163,6 +163,10 @@ TEST_P(DataControlTest, GridShowsPicturesByValueSelectsSeveralRowsAndEditsInPlac
     EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Ship To"));
     EXPECT_EQ(m->index(2, viewed).data(Qt::DecorationRole).value<QPixmap>().toImage(), off.toImage());
     EXPECT_EQ(m->index(0, viewed).data(Qt::DecorationRole).value<QPixmap>().toImage(), on.toImage());
+    // A yes/no column reads "Yes" or "No", as in every grid.
+    const int problem = grid.addColumn(QStringLiteral("Problem"), QStringLiteral("Problem"));
+    EXPECT_EQ(m->index(0, problem).data().toString(), QStringLiteral("No"));
+    EXPECT_EQ(m->index(1, problem).data().toString(), QStringLiteral("Yes"));
 
     grid.setMultiSelect(true);
     grid.show();
@@ -303,11 +307,12 @@ TEST(BoundInputs, DateMaskCheckBoxAndNumberFollowTheirFields) {
     EXPECT_EQ(name->maxLength(), 5);
 
     EXPECT_EQ(due->maskedText(), QStringLiteral("__/__/____"));
-    EXPECT_EQ(rush->checkState(), Qt::PartiallyChecked);  // Null shows grey
+    EXPECT_EQ(rush->checkState(), Qt::Unchecked);  // a new row's Null starts unticked
     rush->click();
     EXPECT_EQ(dc.value(QStringLiteral("Rush")), QVariant(true));
     rush->click();
     EXPECT_EQ(rush->checkState(), Qt::Unchecked);  // grey is never chosen by a click
+    EXPECT_EQ(dc.value(QStringLiteral("Rush")), QVariant(false));
 
     typeInto(&w, QStringLiteral("txtDue"), QStringLiteral("01052004"));
     EXPECT_EQ(dc.value(QStringLiteral("Due")).toDate(), QDate(2004, 1, 5));

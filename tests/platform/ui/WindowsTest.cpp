@@ -162,4 +162,31 @@ TEST_F(WindowsTest, TraceLogsArgumentsButNeverSecrets) {
     EXPECT_FALSE(text.contains(QStringLiteral("hunter2")));
 }
 
+// What reaches the terminal: Qt's message handler sees every message that is printed.
+QStringList& terminalLines() {
+    static QStringList lines;
+    return lines;
+}
+
+TEST_F(WindowsTest, TheTerminalGetsTraceErrorsOnly) {
+    terminalLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+        if (QLatin1String(context.category) == QLatin1String("tessary.trace")) terminalLines() << text;
+    });
+    {
+        TRACE_SCOPE(QStringLiteral("Quiet.cpp"), QStringLiteral("Sub Form_Load"));
+        trace::logInfo(QStringLiteral("Quiet.cpp"), QStringLiteral("loaded"));
+    }
+    trace::logError(QStringLiteral("Quiet.cpp"), QStringLiteral("Sub cmdSave_Click"), QStringLiteral("disk full"));
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(terminalLines().size(), 1);
+    EXPECT_TRUE(terminalLines().first().endsWith(QStringLiteral("ERROR Quiet.cpp Sub cmdSave_Click: disk full")));
+    QFile log(trace::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    for (const char* line : {"ENTER Quiet.cpp Sub Form_Load", "INFO  Quiet.cpp: loaded", "EXIT  Quiet.cpp Sub Form_Load"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line;
+}
+
 }  // namespace
