@@ -1,7 +1,7 @@
 #include "shell/FirstStart.h"
 
-#include "common/Passwords.h"
 #include "common/BusinessCalendar.h"
+#include "common/Passwords.h"
 #include "database/DemoData.h"
 #include "database/Seed.h"
 #include "platform/cipher/KeyFile.h"

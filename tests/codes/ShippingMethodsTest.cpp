@@ -15,8 +15,8 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
-#include <QLineEdit>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
