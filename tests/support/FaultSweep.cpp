@@ -1,6 +1,7 @@
 #include "support/FaultSweep.h"
 
 #include "platform/data/Dialect.h"
+#include "platform/data/FaultHook.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Schema.h"
 #include "platform/data/Transaction.h"
@@ -46,26 +47,26 @@ int expectAllOrNothing(data::Connection& connection, const std::function<void()>
     int statements = 0;
     {
         data::Transaction counting(connection);
-        connection.resetStatementCount();
+        data::resetStatementCount(connection);
         try {
             write();
         } catch (const std::exception& e) {
             ADD_FAILURE() << "the write fails without a fault: " << e.what();
             return 0;
         }
-        statements = connection.statementsExecuted();
+        statements = data::statementsExecuted(connection);
         counting.rollback();
     }
     EXPECT_EQ(before, databaseSnapshot(connection, tables)) << "the counting run was not rolled back";
     for (int n = 1; n <= statements; ++n) {
-        connection.failStatement(n, data::ErrorKind::Statement, QStringLiteral("Fault injected at statement %1").arg(n));
+        data::failStatement(connection, n, data::ErrorKind::Statement, QStringLiteral("Fault injected at statement %1").arg(n));
         try {
             write();
         } catch (const std::exception&) {
             // The write may pass the failure on; what counts is what it left behind.
         }
-        const bool fired = connection.statementsExecuted() >= n;
-        connection.clearFault();
+        const bool fired = data::statementsExecuted(connection) >= n;
+        data::clearFault(connection);
         EXPECT_TRUE(fired) << "statement " << n << " of " << statements << " was never reached";
         const QString after = databaseSnapshot(connection, tables);
         EXPECT_EQ(before, after) << "failing statement " << n << " of " << statements << " left changes behind";

@@ -1,5 +1,5 @@
 #pragma once
-// All-or-nothing checks with the data layer's fault hook (Connection::failStatement).
+// All-or-nothing checks with the data layer's fault hook (platform/data/FaultHook.h).
 //
 //   testsupport::expectAllOrNothing(connection, [&] { saveTheOrder(); });
 //

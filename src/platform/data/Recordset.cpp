@@ -3,6 +3,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/FaultHook.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
 
@@ -396,7 +397,7 @@ namespace {
 void fetch(Recordset::Shared& s) {
     Connection& c = *s.connection;
     c.open();
-    c.countStatement(s.sql);
+    faulthook::countStatement(c, s.sql);
     QSqlQuery query(c.database());
     query.setForwardOnly(true);
     if (c.engine() == Engine::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);

@@ -1,6 +1,7 @@
 // The data layer's fault hook and the all-or-nothing sweep built on it, on both engines.
 
 #include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
 #include "support/DbFixture.h"
@@ -27,7 +28,7 @@ void addNote(Connection& c, int n) {
 
 TEST_P(FaultHookTest, FailsExactlyTheStatementAskedOnceWithTheChosenError) {
     Connection& c = MainConnection();
-    c.failStatement(3, ErrorKind::Timeout, QStringLiteral("planned"));
+    failStatement(c, 3, ErrorKind::Timeout, QStringLiteral("planned"));
     QList<int> failed;
     for (int n = 1; n <= 5; ++n) {
         try {
@@ -45,7 +46,7 @@ TEST_P(FaultHookTest, FailsExactlyTheStatementAskedOnceWithTheChosenError) {
         }
     }
     EXPECT_EQ(failed, QList<int>{3});
-    EXPECT_EQ(c.statementsExecuted(), 5);
+    EXPECT_EQ(statementsExecuted(c), 5);
     Recordset rows = c.select(QStringLiteral("SELECT \"NoteNo\" FROM \"FaultNotes\" ORDER BY \"NoteNo\""));
     QList<int> kept;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) kept << rows.value(0).toInt();
@@ -54,8 +55,8 @@ TEST_P(FaultHookTest, FailsExactlyTheStatementAskedOnceWithTheChosenError) {
 
 TEST_P(FaultHookTest, ClearedFaultNeverFires) {
     Connection& c = MainConnection();
-    c.failStatement(1);
-    c.clearFault();
+    failStatement(c, 1);
+    clearFault(c);
     EXPECT_NO_THROW(addNote(c, 1));
     EXPECT_EQ(noteCount(c), 1);
 }
