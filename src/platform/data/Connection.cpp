@@ -1,6 +1,7 @@
 #include "platform/data/Connection.h"
 
 #include "platform/data/Dialect.h"
+#include "platform/data/FaultHook.h"
 #include "platform/data/Recordset.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
@@ -137,6 +138,7 @@ Connection::Connection(ConnectionSpec spec) : spec_(std::move(spec)), d_(std::ma
 }
 
 Connection::~Connection() {
+    faulthook::forget(*this);
     close();
     d_->db = QSqlDatabase();
     QSqlDatabase::removeDatabase(d_->name);
@@ -170,6 +172,7 @@ void Connection::open() {
         throw DbError(ErrorKind::ConnectionLost,
                       QStringLiteral("Cannot open the database %1: %2").arg(spec_.database, e.text()));
     }
+    const faulthook::Uncounted setUp(*this);
     for (const QString& s : dialect().afterOpen(spec_)) exec(s);
 }
 
@@ -286,6 +289,7 @@ QVariant Connection::fromStorage(const QVariant& v, ColType type) {
 ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
     open();
     if (!d_->pendingFetches.empty()) finishFetches();
+    faulthook::countStatement(*this, sql);
     // Statements without values run as they are (PostgreSQL cannot prepare SET, BEGIN or
     // DDL); statements with values are prepared once and kept.
     QSqlQuery direct(d_->db);
@@ -356,6 +360,7 @@ QVariant Connection::insert(const QString& table, const QVariantHash& values) {
 void Connection::begin() {
     open();
     if (depth_ == 0) {
+        const faulthook::Uncounted control(*this);
         exec(dialect().beginStatement());
         abandoned_ = false;
     }
@@ -372,7 +377,10 @@ void Connection::commit() {
         }
         return;
     }
-    if (--depth_ == 0) exec(QStringLiteral("COMMIT"));
+    if (--depth_ == 0) {
+        const faulthook::Uncounted control(*this);
+        exec(QStringLiteral("COMMIT"));
+    }
 }
 
 void Connection::rollback() {
@@ -381,6 +389,7 @@ void Connection::rollback() {
     depth_ = 0;
     if (isOpen()) {
         try {
+            const faulthook::Uncounted control(*this);
             exec(QStringLiteral("ROLLBACK"));
         } catch (const DbError&) {
             // A lost connection has rolled back by itself.

@@ -4,6 +4,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/RowReader.h"
+#include "platform/data/FaultHook.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
 
@@ -439,6 +440,7 @@ void fetch(Recordset::Shared& s, int firstRows) {
     Connection& c = *s.connection;
     c.open();
     s.reader.reset();
+    faulthook::countStatement(c, s.sql);
     QSqlQuery query(c.database());
     // Read in stages on PostgreSQL, the result is taken whole by the driver (a forward-only
     // one would be cut short by the next statement on the connection); only converting

@@ -1,0 +1,55 @@
+// The order lines' own bill-of-materials rows.
+//
+// proc_SelectQVCustProdDetails (customer key, @pOrderId): the order's rows, by line and in
+// the order they were written.
+// proc_DeleteQVCustProdDetails (customer key, @pOrderId): removes every row of the order.
+// proc_InsertQVCustProdDetails (customer key, @pOrderId, @pSeqNo ... @pExtCost,
+// @pComponentRev): adds one row; ComponentRev is stored with it.
+
+#include "database/OrderColumns.h"
+#include "database/OrderProcedureSupport.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Procedures.h"
+
+namespace {
+
+using namespace data;
+using namespace database;
+
+const QString kBom = QStringLiteral("Qv Customer Product Detail");
+const QString kOfOrder = QStringLiteral(
+    "FROM \"Qv Customer Product Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+    "AND \"OrderId\" = ?");
+
+QList<ProcParam> keyAndOrder() { return customerKeyParams() << in(QStringLiteral("@pOrderId"), ColType::Int32); }
+
+QVariantList keyAndOrderInputs(const ProcContext& ctx) {
+    return customerKeyInputs(ctx) << ctx.in(QStringLiteral("@pOrderId"));
+}
+
+void selectRows(ProcContext& ctx) {
+    ctx.setRows(ctx.db().select(
+        QStringLiteral("SELECT \"SeqNo\", \"BOMSeq\", \"ProductIdentifier\", \"RevisionNumber\", \"ComponentId\", "
+                       "\"ComponentRev\", \"Type\", \"Description\", \"NUV\", \"Invoice\", \"Quantity\", \"Price\", "
+                       "\"ExtPrice\", \"Comments\", \"OverridePrice\", \"OrigPrice\", \"Cost\", \"ExtCost\" %1 "
+                       "ORDER BY \"SeqNo\", \"AutoId\"")
+            .arg(kOfOrder),
+        keyAndOrderInputs(ctx), kBom, true));
+}
+
+void deleteRows(ProcContext& ctx) { ctx.db().exec(QStringLiteral("DELETE ") + kOfOrder, keyAndOrderInputs(ctx)); }
+
+void insertRow(ProcContext& ctx) {
+    static StatementText insert([](const Connection& c) {
+        return insertText(c, kBom, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(qvDetailValueColumns()));
+    });
+    Connection& db = ctx.db();
+    db.exec(insert.on(db), keyAndOrderInputs(ctx) + inputsFor(ctx, qvDetailValueColumns()));
+}
+
+const ProcedureRegistration selectRowsProc({QStringLiteral("proc_SelectQVCustProdDetails"), keyAndOrder(), selectRows});
+const ProcedureRegistration deleteRowsProc({QStringLiteral("proc_DeleteQVCustProdDetails"), keyAndOrder(), deleteRows});
+const ProcedureRegistration insertRowProc(
+    {QStringLiteral("proc_InsertQVCustProdDetails"), keyAndOrder() << paramsFor(qvDetailValueColumns()), insertRow});
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include "database/OrderProcedureSupport.h"
+
+#include "platform/data/Dialect.h"
+
+namespace database {
+
+using namespace data;
+
+QStringList namesOf(const QList<Column>& columns) {
+    QStringList out;
+    for (const Column& c : columns) out << c.name;
+    return out;
+}
+
+QVariantList inputsFor(const ProcContext& ctx, const QList<Column>& columns) {
+    QVariantList out;
+    out.reserve(columns.size());
+    for (const Column& c : columns) out << ctx.in(c.name);
+    return out;
+}
+
+QVariantList customerKeyInputs(const ProcContext& ctx) {
+    return {ctx.in(QStringLiteral("CustomerId")), ctx.in(QStringLiteral("Division")),
+            ctx.in(QStringLiteral("Department"))};
+}
+
+const QString& StatementText::on(const Connection& connection) {
+    QString& text = texts_[connection.engine() == Engine::PostgreSQL ? 1 : 0];
+    if (text.isEmpty()) text = make_(connection);
+    return text;
+}
+
+QString insertText(const Connection& connection, const QString& table, const QStringList& columns) {
+    return connection.dialect().insertStatement(Schema::table(table), table, columns);
+}
+
+QString versionedUpdateText(const QString& table, const QStringList& columns, const QStringList& keys) {
+    QStringList sets;
+    for (const QString& c : columns) sets << q(c) + QStringLiteral(" = ?");
+    QStringList where;
+    for (const QString& k : keys) where << q(k) + QStringLiteral(" = ?");
+    const QString version = q(QStringLiteral("LastTimestamp"));
+    where << QStringLiteral("%1 = COALESCE(?, %1)").arg(version);
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+        .arg(q(table), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+}
+
+void refuseStale(const QString& description) { throw DbError(ErrorKind::Concurrency, description); }
+
+}  // namespace database

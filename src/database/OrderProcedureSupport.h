@@ -1,0 +1,41 @@
+#pragma once
+// Pieces shared by the order procedures: reading a row of input parameters, statements
+// over declared column lists kept once per engine, and the row-version refusal.
+
+#include "platform/data/Procedures.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <array>
+#include <functional>
+
+namespace database {
+
+QStringList namesOf(const QList<data::Column>& columns);
+// The inputs "@p<column>" of the columns, in their order.
+QVariantList inputsFor(const data::ProcContext& ctx, const QList<data::Column>& columns);
+// @pCustomerId, @pDivision, @pDepartment.
+QVariantList customerKeyInputs(const data::ProcContext& ctx);
+
+// A statement text made once per engine on first use.
+class StatementText {
+public:
+    explicit StatementText(std::function<QString(const data::Connection&)> make) : make_(std::move(make)) {}
+    const QString& on(const data::Connection& connection);
+
+private:
+    std::function<QString(const data::Connection&)> make_;
+    std::array<QString, 2> texts_;
+};
+
+// INSERT INTO table (columns) VALUES (?, ...), returning the identity where it has one.
+QString insertText(const data::Connection& connection, const QString& table, const QStringList& columns);
+// UPDATE table SET columns = ? WHERE keys = ? AND LastTimestamp = ?; a Null version
+// matches any stored version.
+QString versionedUpdateText(const QString& table, const QStringList& columns, const QStringList& keys);
+
+// Throws the concurrency error with the description given.
+[[noreturn]] void refuseStale(const QString& description);
+
+}  // namespace database

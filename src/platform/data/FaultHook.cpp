@@ -1,0 +1,59 @@
+#include "platform/data/FaultHook.h"
+
+#include <QHash>
+
+namespace data {
+namespace {
+
+struct HookState {
+    int failAt = 0;  // 0: no fault planned
+    ErrorKind kind = ErrorKind::Statement;
+    QString description;
+    int executed = 0;
+    int uncounted = 0;  // open Uncounted scopes
+};
+
+// By connection; connections live on the one thread that uses the database.
+QHash<const Connection*, HookState>& states() {
+    static QHash<const Connection*, HookState> s;
+    return s;
+}
+
+}  // namespace
+
+void failStatement(const Connection& connection, int n, ErrorKind kind, const QString& description) {
+    HookState& s = states()[&connection];
+    s.failAt = n;
+    s.kind = kind;
+    s.description = description.isEmpty() ? QStringLiteral("Fault injected at statement %1").arg(n) : description;
+    s.executed = 0;
+}
+
+void clearFault(const Connection& connection) {
+    if (auto it = states().find(&connection); it != states().end()) it->failAt = 0;
+}
+
+int statementsExecuted(const Connection& connection) { return states().value(&connection).executed; }
+
+void resetStatementCount(const Connection& connection) { states()[&connection].executed = 0; }
+
+namespace faulthook {
+
+void countStatement(const Connection& connection, const QString& sql) {
+    HookState& s = states()[&connection];
+    if (s.uncounted > 0) return;
+    ++s.executed;
+    if (s.failAt > 0 && s.executed == s.failAt) {
+        s.failAt = 0;
+        throw DbError(s.kind, s.description, sql);
+    }
+}
+
+Uncounted::Uncounted(const Connection& connection) : connection_(connection) { ++states()[&connection_].uncounted; }
+
+Uncounted::~Uncounted() { --states()[&connection_].uncounted; }
+
+void forget(const Connection& connection) { states().remove(&connection); }
+
+}  // namespace faulthook
+}  // namespace data

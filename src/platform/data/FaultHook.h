@@ -1,0 +1,52 @@
+#pragma once
+// Test-only fault hook of the data layer: makes one chosen statement run on a connection
+// fail, so that every write that spans rows or tables can be shown to be all-or-nothing.
+//
+//   data::failStatement(connection, 3);   // the 3rd statement from now fails, once
+//   ... run the write ...
+//   data::clearFault(connection);
+//
+// A statement is every SQL text the connection runs for its callers: Connection::exec,
+// selects and scalars, recordset write-back, procedure bodies. Transaction control
+// (BEGIN, COMMIT, ROLLBACK) and the set-up after opening are not counted. The planned
+// error is thrown before the statement reaches the database.
+
+#include "platform/data/DbError.h"
+
+#include <QString>
+
+namespace data {
+
+class Connection;
+
+// The n-th statement executed on the connection from now on (1 = the next one) fails
+// once with the given error. Resets the statement count.
+void failStatement(const Connection& connection, int n, ErrorKind kind = ErrorKind::Statement,
+                   const QString& description = QString());
+void clearFault(const Connection& connection);
+// Statements executed since the last failStatement or resetStatementCount, the failed
+// one included.
+int statementsExecuted(const Connection& connection);
+void resetStatementCount(const Connection& connection);
+
+namespace faulthook {
+
+// Data layer internals. Counts one statement and throws the planned error when it is the
+// one to fail.
+void countStatement(const Connection& connection, const QString& sql);
+// While one lives, the connection's statements are not counted.
+class Uncounted {
+public:
+    explicit Uncounted(const Connection& connection);
+    ~Uncounted();
+    Uncounted(const Uncounted&) = delete;
+    Uncounted& operator=(const Uncounted&) = delete;
+
+private:
+    const Connection& connection_;
+};
+// Drops what the hook keeps for a connection that closes for good.
+void forget(const Connection& connection);
+
+}  // namespace faulthook
+}  // namespace data
