@@ -5,8 +5,8 @@
 namespace {
 
 using namespace data;
-using database::customerKeyAnd;
-using database::customerKeyColumns;
+using database::keyAnd;
+using database::keyColumns;
 
 Table customerIdentification() {
     Table t;
@@ -48,13 +48,13 @@ Table customerContacts() {
     Table t;
     t.name = QStringLiteral("Customer Contacts");
     t.columns = {identity(QStringLiteral("AutoId"))};
-    t.columns << customerKeyColumns();
+    t.columns << keyColumns();
     t.columns << text(QStringLiteral("ContactType"), 6, false) << text(QStringLiteral("FirstName"), 15)
               << text(QStringLiteral("LastName"), 20) << text(QStringLiteral("PhoneNumber"), 15)
               << text(QStringLiteral("PhoneExt"), 4) << text(QStringLiteral("FaxNumber"), 15)
               << text(QStringLiteral("EMail"), 60);
     t.primaryKey = {QStringLiteral("AutoId")};
-    t.indexes = {customerKeyAnd({QStringLiteral("ContactType")})};
+    t.indexes = {keyAnd({QStringLiteral("ContactType")})};
     return t;
 }
 
@@ -64,13 +64,13 @@ Table distribCharges() {
     Table t;
     t.name = QStringLiteral("Distrib Charges");
     t.columns = {identity(QStringLiteral("AutoId"))};
-    t.columns << customerKeyColumns();
+    t.columns << keyColumns();
     t.columns << text(QStringLiteral("OrderType"), 2, false) << text(QStringLiteral("DistChargeCode"), 4, false)
               << text(QStringLiteral("RangeType"), 1) << dbl(QStringLiteral("StartQty")) << dbl(QStringLiteral("EndQty"))
               << money(QStringLiteral("Amount")) << yesNo(QStringLiteral("MinimumAmount")) << rowVersion();
     t.primaryKey = {QStringLiteral("AutoId")};
     // Ranges are held per order type and charge code; two codes may start at one quantity.
-    t.uniques = {customerKeyAnd({QStringLiteral("OrderType"), QStringLiteral("DistChargeCode"), QStringLiteral("StartQty")})};
+    t.uniques = {keyAnd({QStringLiteral("OrderType"), QStringLiteral("DistChargeCode"), QStringLiteral("StartQty")})};
     return t;
 }
 

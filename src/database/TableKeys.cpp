@@ -2,7 +2,7 @@
 
 namespace database {
 
-QList<data::Column> customerKeyColumns() {
+QList<data::Column> keyColumns() {
     return {
         data::text(QStringLiteral("CustomerId"), 7, false),
         data::text(QStringLiteral("Division"), 10, false),
@@ -10,7 +10,7 @@ QList<data::Column> customerKeyColumns() {
     };
 }
 
-QStringList customerKeyAnd(const QStringList& more) {
+QStringList keyAnd(const QStringList& more) {
     return QStringList{QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department")} + more;
 }
 

@@ -5,10 +5,10 @@
 
 namespace database {
 
-// The customer key columns, 7, 10 and 10 wide.
-QList<data::Column> customerKeyColumns();
+// The customer key columns, 7, 10 and 10 wide (named apart from the order columns' helpers).
+QList<data::Column> keyColumns();
 // The customer key column names followed by further names.
-QStringList customerKeyAnd(const QStringList& more);
+QStringList keyAnd(const QStringList& more);
 
 // A yes/no column that may hold no value (readers give an empty flag a meaning of its own).
 inline data::Column optionalYesNo(const QString& name) {
