@@ -37,6 +37,7 @@ Table customerIdentification() {
         yesNo(QStringLiteral("Exempt")),
         text(QStringLiteral("PathToFiles"), 240),
         yesNo(QStringLiteral("Inactive")),
+        yesNo(QStringLiteral("ProductValuation")),  // the customer's order prices follow product valuations
     };
     t.primaryKey = {QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department")};
     t.indexes = {{QStringLiteral("Name")}};

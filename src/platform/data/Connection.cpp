@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -165,6 +166,7 @@ void Connection::open() {
         throw DbError(ErrorKind::ConnectionLost,
                       QStringLiteral("Cannot open the database %1: %2").arg(spec_.database, e.text()));
     }
+    const QScopedValueRollback<bool> control(control_, true);  // set-up is not counted
     for (const QString& s : dialect().afterOpen(spec_)) exec(s);
 }
 
@@ -254,8 +256,27 @@ QVariant Connection::fromStorage(const QVariant& v, ColType type) {
     return v;
 }
 
+void Connection::failStatement(int n, ErrorKind kind, const QString& description) {
+    fault_.failAt = n;
+    fault_.kind = kind;
+    fault_.description = description.isEmpty() ? QStringLiteral("Fault injected at statement %1").arg(n) : description;
+    fault_.executed = 0;
+}
+
+void Connection::clearFault() { fault_.failAt = 0; }
+
+void Connection::countStatement(const QString& sql) {
+    if (control_) return;
+    ++fault_.executed;
+    if (fault_.failAt > 0 && fault_.executed == fault_.failAt) {
+        fault_.failAt = 0;
+        throw DbError(fault_.kind, fault_.description, sql);
+    }
+}
+
 ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
     open();
+    countStatement(sql);
     // Statements without values run as they are (PostgreSQL cannot prepare SET, BEGIN or
     // DDL); statements with values are prepared once and kept.
     QSqlQuery direct(d_->db);
@@ -321,6 +342,7 @@ QVariant Connection::insert(const QString& table, const QVariantHash& values) {
 void Connection::begin() {
     open();
     if (depth_ == 0) {
+        const QScopedValueRollback<bool> control(control_, true);
         exec(dialect().beginStatement());
         abandoned_ = false;
     }
@@ -337,7 +359,10 @@ void Connection::commit() {
         }
         return;
     }
-    if (--depth_ == 0) exec(QStringLiteral("COMMIT"));
+    if (--depth_ == 0) {
+        const QScopedValueRollback<bool> control(control_, true);
+        exec(QStringLiteral("COMMIT"));
+    }
 }
 
 void Connection::rollback() {
@@ -346,6 +371,7 @@ void Connection::rollback() {
     depth_ = 0;
     if (isOpen()) {
         try {
+            const QScopedValueRollback<bool> control(control_, true);
             exec(QStringLiteral("ROLLBACK"));
         } catch (const DbError&) {
             // A lost connection has rolled back by itself.

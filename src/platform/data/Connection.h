@@ -83,6 +83,19 @@ public:
     // The Qt connection underneath (data layer internals and benchmarks only).
     QSqlDatabase database() const;
 
+    // Test-only fault hook. failStatement(n, ...) makes the n-th statement executed on this
+    // connection from now on (1 = the next one) fail with the given error, once, before it
+    // reaches the database. Transaction control (BEGIN, COMMIT, ROLLBACK) is not counted.
+    // statementsExecuted() counts the statements since the last failStatement() or
+    // resetStatementCount(), the failed one included.
+    void failStatement(int n, ErrorKind kind = ErrorKind::Statement, const QString& description = QString());
+    void clearFault();
+    int statementsExecuted() const { return fault_.executed; }
+    void resetStatementCount() { fault_.executed = 0; }
+    // Counts one statement and throws the planned error when it is the one to fail (data
+    // layer internals: called by every path that runs a statement).
+    void countStatement(const QString& sql);
+
     // Binds a value as this engine stores it: text right-trimmed, dates as dates, Money and
     // yes/no in their stored forms.
     QVariant toStorage(const QVariant& value) const;
@@ -96,6 +109,13 @@ private:
     std::unique_ptr<Impl> d_;
     int depth_ = 0;
     bool abandoned_ = false;
+    bool control_ = false;  // a transaction-control statement is running
+    struct FaultHook {
+        int failAt = 0;  // 0: no fault planned
+        ErrorKind kind = ErrorKind::Statement;
+        QString description;
+        int executed = 0;
+    } fault_;
 };
 
 // A double-quoted identifier ("Order Header"); names come only from the code.

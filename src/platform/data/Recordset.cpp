@@ -396,6 +396,7 @@ namespace {
 void fetch(Recordset::Shared& s) {
     Connection& c = *s.connection;
     c.open();
+    c.countStatement(s.sql);
     QSqlQuery query(c.database());
     query.setForwardOnly(true);
     if (c.engine() == Engine::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);

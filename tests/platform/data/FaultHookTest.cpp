@@ -1,0 +1,89 @@
+// The data layer's fault hook and the all-or-nothing sweep built on it, on both engines.
+
+#include "platform/data/Connections.h"
+#include "platform/data/Recordset.h"
+#include "platform/data/Transaction.h"
+#include "support/DbFixture.h"
+#include "support/FaultSweep.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+using namespace data;
+
+namespace {
+
+TableDeclaration faultNotes({QStringLiteral("FaultNotes"),
+                             {int32(QStringLiteral("NoteNo"), false), text(QStringLiteral("Note"), 20)},
+                             {QStringLiteral("NoteNo")}});
+
+class FaultHookTest : public testsupport::DbTest {};
+
+int noteCount(Connection& c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"FaultNotes\"")).toInt(); }
+
+void addNote(Connection& c, int n) {
+    c.exec(QStringLiteral("INSERT INTO \"FaultNotes\" (\"NoteNo\", \"Note\") VALUES (?, ?)"), {n, QStringLiteral("note")});
+}
+
+TEST_P(FaultHookTest, FailsExactlyTheStatementAskedOnceWithTheChosenError) {
+    Connection& c = MainConnection();
+    c.failStatement(3, ErrorKind::Timeout, QStringLiteral("planned"));
+    QList<int> failed;
+    for (int n = 1; n <= 5; ++n) {
+        try {
+            if (n == 2) {
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"FaultNotes\""));  // reads count too
+            } else {
+                Transaction tx(c);  // BEGIN and COMMIT are not counted
+                addNote(c, n);
+                tx.commit();
+            }
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Timeout);
+            EXPECT_EQ(e.description(), QStringLiteral("planned"));
+            failed << n;
+        }
+    }
+    EXPECT_EQ(failed, QList<int>{3});
+    EXPECT_EQ(c.statementsExecuted(), 5);
+    Recordset rows = c.select(QStringLiteral("SELECT \"NoteNo\" FROM \"FaultNotes\" ORDER BY \"NoteNo\""));
+    QList<int> kept;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) kept << rows.value(0).toInt();
+    EXPECT_EQ(kept, (QList<int>{1, 4, 5}));
+}
+
+TEST_P(FaultHookTest, ClearedFaultNeverFires) {
+    Connection& c = MainConnection();
+    c.failStatement(1);
+    c.clearFault();
+    EXPECT_NO_THROW(addNote(c, 1));
+    EXPECT_EQ(noteCount(c), 1);
+}
+
+TEST_P(FaultHookTest, SweepPassesAWriteInOneTransactionAndCountsItsStatements) {
+    Connection& c = MainConnection();
+    addNote(c, 1);
+    const int statements = testsupport::expectAllOrNothing(c, [&] {
+        Transaction tx(c);
+        addNote(c, 2);
+        c.exec(QStringLiteral("UPDATE \"FaultNotes\" SET \"Note\" = ? WHERE \"NoteNo\" = ?"), {QStringLiteral("x"), 1});
+        addNote(c, 3);
+        tx.commit();
+    });
+    EXPECT_EQ(statements, 3);
+    EXPECT_EQ(noteCount(c), 1);
+}
+
+TEST_P(FaultHookTest, SweepCatchesAWriteThatIsNotAllOrNothing) {
+    Connection& c = MainConnection();
+    EXPECT_NONFATAL_FAILURE(testsupport::expectAllOrNothing(c,
+                                                            [&] {
+                                                                addNote(c, 1);
+                                                                addNote(c, 2);
+                                                            }),
+                            "left changes behind");
+}
+
+TESSARY_ENGINES(FaultHookTest);
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// All-or-nothing checks with the data layer's fault hook (Connection::failStatement).
+//
+//   testsupport::expectAllOrNothing(connection, [&] { saveTheOrder(); });
+//
+// Runs the write once inside a transaction that is then rolled back, counting its
+// statements; then once for each of them with that statement failing. After each failed
+// run every declared table (or each table named) must hold exactly what it held before.
+// The write may throw or handle the error itself; either way nothing may remain of it.
+
+#include "platform/data/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace testsupport {
+
+// Every row of every declared table that exists (or of the tables named), as text, sorted.
+QString databaseSnapshot(data::Connection& connection, const QStringList& tables = {});
+
+// Returns the number of statements the write ran (0 when the counting run failed).
+int expectAllOrNothing(data::Connection& connection, const std::function<void()>& write,
+                       const QStringList& tables = {});
+
+}  // namespace testsupport
