@@ -6,8 +6,8 @@
 namespace {
 
 using namespace data;
-using database::keyAnd;
-using database::keyColumns;
+using database::customerKeyAnd;
+using database::customerKeyColumns;
 
 // A 0/1 flag held in a whole-number column (1 ticked, 0 not).
 Column flag(const QString& name) {
@@ -29,7 +29,7 @@ Table customerProductIdentification() {
     Table t;
     t.name = QStringLiteral("Customer Product Identification");
     t.columns = {identity(QStringLiteral("ProductId"))};
-    t.columns << keyColumns();
+    t.columns << customerKeyColumns();
     t.columns << text(QStringLiteral("ProductIdentifier"), 40, false) << text(QStringLiteral("RevisionNumber"), 8)
               << text(QStringLiteral("Description"), 65) << text(QStringLiteral("Modality"), 4)
               << text(QStringLiteral("ProprietaryCode"), 1) << money(QStringLiteral("Price"))
@@ -69,8 +69,8 @@ Table customerProductIdentification() {
               << bit(QStringLiteral("PrintOnDemand")) << text(QStringLiteral("Group_Kit"), 20)
               << text(QStringLiteral("KanBanLocation"), 25) << text(QStringLiteral("PublicationNumber"), 40)
               << text(QStringLiteral("PartNumber"), 40) << rowVersion();
-    t.primaryKey = keyAnd({QStringLiteral("ProductIdentifier")});
-    t.indexes = {keyAnd({QStringLiteral("Description")})};
+    t.primaryKey = customerKeyAnd({QStringLiteral("ProductIdentifier")});
+    t.indexes = {customerKeyAnd({QStringLiteral("Description")})};
     return t;
 }
 
@@ -90,14 +90,14 @@ Table customerProductDetail() {
     Table t;
     t.name = QStringLiteral("Customer Product Detail");
     t.columns = {identity(QStringLiteral("AutoId"))};
-    t.columns << keyColumns();
+    t.columns << customerKeyColumns();
     t.columns << text(QStringLiteral("ProductIdentifier"), 40, false) << text(QStringLiteral("RevisionNumber"), 8)
               << text(QStringLiteral("ComponentId"), 40, false) << text(QStringLiteral("ComponentRev"), 8)
               << text(QStringLiteral("Type"), 1, false) << dbl(QStringLiteral("Quantity"))
               << int16(QStringLiteral("NUV")) << int16(QStringLiteral("Invoice")) << text(QStringLiteral("Comments"), 250)
               << int32(QStringLiteral("BOMSeq"));
     t.primaryKey = {QStringLiteral("AutoId")};
-    t.indexes = {keyAnd({QStringLiteral("ProductIdentifier")}), {QStringLiteral("ComponentId")}};
+    t.indexes = {customerKeyAnd({QStringLiteral("ProductIdentifier")}), {QStringLiteral("ComponentId")}};
     return t;
 }
 
@@ -125,9 +125,9 @@ Table priceTier() {
 Table billingOrderTypes() {
     Table t;
     t.name = QStringLiteral("Billing Order Types");
-    t.columns = keyColumns();
+    t.columns = customerKeyColumns();
     t.columns << text(QStringLiteral("Code"), 2, false) << text(QStringLiteral("Description"), 30);
-    t.primaryKey = keyAnd({QStringLiteral("Code")});
+    t.primaryKey = customerKeyAnd({QStringLiteral("Code")});
     return t;
 }
 

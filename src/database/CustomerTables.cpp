@@ -5,8 +5,8 @@
 namespace {
 
 using namespace data;
-using database::keyAnd;
-using database::keyColumns;
+using database::customerKeyAnd;
+using database::customerKeyColumns;
 
 Table customerIdentification() {
     Table t;
@@ -49,13 +49,13 @@ Table customerContacts() {
     Table t;
     t.name = QStringLiteral("Customer Contacts");
     t.columns = {identity(QStringLiteral("AutoId"))};
-    t.columns << keyColumns();
+    t.columns << customerKeyColumns();
     t.columns << text(QStringLiteral("ContactType"), 6, false) << text(QStringLiteral("FirstName"), 15)
               << text(QStringLiteral("LastName"), 20) << text(QStringLiteral("PhoneNumber"), 15)
               << text(QStringLiteral("PhoneExt"), 4) << text(QStringLiteral("FaxNumber"), 15)
               << text(QStringLiteral("EMail"), 60);
     t.primaryKey = {QStringLiteral("AutoId")};
-    t.indexes = {keyAnd({QStringLiteral("ContactType")})};
+    t.indexes = {customerKeyAnd({QStringLiteral("ContactType")})};
     return t;
 }
 
@@ -65,13 +65,13 @@ Table distribCharges() {
     Table t;
     t.name = QStringLiteral("Distrib Charges");
     t.columns = {identity(QStringLiteral("AutoId"))};
-    t.columns << keyColumns();
+    t.columns << customerKeyColumns();
     t.columns << text(QStringLiteral("OrderType"), 2, false) << text(QStringLiteral("DistChargeCode"), 4, false)
               << text(QStringLiteral("RangeType"), 1) << dbl(QStringLiteral("StartQty")) << dbl(QStringLiteral("EndQty"))
               << money(QStringLiteral("Amount")) << yesNo(QStringLiteral("MinimumAmount")) << rowVersion();
     t.primaryKey = {QStringLiteral("AutoId")};
     // Ranges are held per order type and charge code; two codes may start at one quantity.
-    t.uniques = {keyAnd({QStringLiteral("OrderType"), QStringLiteral("DistChargeCode"), QStringLiteral("StartQty")})};
+    t.uniques = {customerKeyAnd({QStringLiteral("OrderType"), QStringLiteral("DistChargeCode"), QStringLiteral("StartQty")})};
     return t;
 }
 

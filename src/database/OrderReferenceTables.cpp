@@ -6,20 +6,20 @@
 namespace {
 
 using namespace data;
-using database::keyAnd;
-using database::keyColumns;
+using database::customerKeyAnd;
+using database::customerKeyColumns;
 using database::optionalYesNo;
 
 // The requesters of an account, found by their clock number.
 Table requestorIdentification() {
     Table t;
     t.name = QStringLiteral("Requestor Identification");
-    t.columns = keyColumns();
+    t.columns = customerKeyColumns();
     t.columns << text(QStringLiteral("ClockNo"), 15, false) << text(QStringLiteral("ReqFirst"), 15)
               << text(QStringLiteral("ReqLast"), 20) << text(QStringLiteral("ReqInit"), 1)
               << text(QStringLiteral("ReqPhone"), 20) << text(QStringLiteral("MailCd"), 10)
               << text(QStringLiteral("EMAIL"), 100);
-    t.primaryKey = keyAnd({QStringLiteral("ClockNo")});
+    t.primaryKey = customerKeyAnd({QStringLiteral("ClockNo")});
     return t;
 }
 
@@ -28,11 +28,11 @@ Table requestorIdentification() {
 Table userCategories() {
     Table t;
     t.name = QStringLiteral("User Categories");
-    t.columns = keyColumns();
+    t.columns = customerKeyColumns();
     t.columns << text(QStringLiteral("Code"), 10, false) << text(QStringLiteral("Description"), 50)
               << dbl(QStringLiteral("DiscountPercent")) << dbl(QStringLiteral("ItmVolDiscount_Perc"))
               << int32(QStringLiteral("ItmVolDiscount_Qty")) << optionalYesNo(QStringLiteral("Taxable"));
-    t.primaryKey = keyAnd({QStringLiteral("Code")});
+    t.primaryKey = customerKeyAnd({QStringLiteral("Code")});
     return t;
 }
 
@@ -41,11 +41,11 @@ Table counties() {
     Table t;
     t.name = QStringLiteral("Counties");
     t.columns = {identity(QStringLiteral("AutoId"))};
-    t.columns << keyColumns();
+    t.columns << customerKeyColumns();
     t.columns << text(QStringLiteral("CountyIdent"), 20, false) << text(QStringLiteral("AccountCode"), 50)
               << dbl(QStringLiteral("taxRate"));
     t.primaryKey = {QStringLiteral("AutoId")};
-    t.indexes = {keyAnd({QStringLiteral("CountyIdent"), QStringLiteral("AccountCode")})};
+    t.indexes = {customerKeyAnd({QStringLiteral("CountyIdent"), QStringLiteral("AccountCode")})};
     return t;
 }
 

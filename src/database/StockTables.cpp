@@ -7,20 +7,20 @@
 namespace {
 
 using namespace data;
-using database::keyAnd;
-using database::keyColumns;
+using database::customerKeyAnd;
+using database::customerKeyColumns;
 
 Table productLocations() {
     Table t;
     t.name = QStringLiteral("Product Locations");
-    t.columns = keyColumns();
+    t.columns = customerKeyColumns();
     Column qty = int32(QStringLiteral("Qty"), false);
     qty.defaultValue = 0;
     t.columns << text(QStringLiteral("ProductIdentifier"), 40, false)  // the component id on "C" rows
               << text(QStringLiteral("Stockroom"), 4, false) << text(QStringLiteral("LocInStockroom"), 22, false) << qty
               << text(QStringLiteral("Type"), 1, false)  // "P" product, "C" component
               << text(QStringLiteral("AdjLink"), 28);
-    t.primaryKey = keyAnd({QStringLiteral("ProductIdentifier"), QStringLiteral("Type"), QStringLiteral("Stockroom"),
+    t.primaryKey = customerKeyAnd({QStringLiteral("ProductIdentifier"), QStringLiteral("Type"), QStringLiteral("Stockroom"),
                                    QStringLiteral("LocInStockroom")});
     return t;
 }
@@ -28,10 +28,10 @@ Table productLocations() {
 Table stockrooms() {
     Table t;
     t.name = QStringLiteral("Stockrooms");
-    t.columns = keyColumns();
+    t.columns = customerKeyColumns();
     t.columns << text(QStringLiteral("Code"), 4, false) << text(QStringLiteral("Description"), 30)
               << yesNo(QStringLiteral("VKOwned"));  // the stock there is the firm's own
-    t.primaryKey = keyAnd({QStringLiteral("Code")});
+    t.primaryKey = customerKeyAnd({QStringLiteral("Code")});
     return t;
 }
 
@@ -39,10 +39,10 @@ Table stockrooms() {
 Table stockroomDetail() {
     Table t;
     t.name = QStringLiteral("Stockroom Detail");
-    t.columns = keyColumns();
+    t.columns = customerKeyColumns();
     t.columns << text(QStringLiteral("Code"), 4, false) << text(QStringLiteral("Location"), 25, false)
               << yesNo(QStringLiteral("Inventory"));  // the location holds stock
-    t.primaryKey = keyAnd({QStringLiteral("Code"), QStringLiteral("Location")});
+    t.primaryKey = customerKeyAnd({QStringLiteral("Code"), QStringLiteral("Location")});
     return t;
 }
 
