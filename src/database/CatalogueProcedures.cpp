@@ -2,6 +2,7 @@
 // bill types and the proprietary codes of a customer. Each takes the customer key first
 // (as held, blank-padded or not) and returns its rows in a spelled-out order.
 
+#include "database/LikePattern.h"
 #include "database/OrderColumns.h"
 #include "platform/data/Procedures.h"
 
@@ -14,15 +15,6 @@ QVariantList customerKey(const ProcContext& ctx) {
     return {ctx.in(QStringLiteral("@pCustomerId")).toString().trimmed(),
             ctx.in(QStringLiteral("@pDivision")).toString().trimmed(),
             ctx.in(QStringLiteral("@pDepartment")).toString().trimmed()};
-}
-
-// The given text as a LIKE pattern that matches it literally anywhere.
-QString containsPattern(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
 // The customer's products matching the search: pProductIdentifier is a LIKE pattern
@@ -44,8 +36,8 @@ void selectPublicationLookup(ProcContext& ctx) {
     }
     const QString description = ctx.in(QStringLiteral("@pDescription")).toString().trimmed();
     if (!description.isEmpty()) {
-        sql += QStringLiteral(" AND p.\"Description\" LIKE ? ESCAPE '\\'");
-        params << containsPattern(description);
+        sql += QStringLiteral(" AND p.\"Description\" LIKE ?") + database::kLikeEscape;
+        params << database::containsPattern(description);
     }
     if (!ctx.in(QStringLiteral("@pObsolete")).toBool())
         sql += QStringLiteral(" AND COALESCE(p.\"Status\", 0) <> 4 AND COALESCE(p.\"Obsolete\", 0) = 0");

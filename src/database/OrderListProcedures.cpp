@@ -9,6 +9,7 @@
 // text) and the line status (an order with a line in that status; with a product too, the
 // same line must match both). Newest order first.
 
+#include "database/LikePattern.h"
 #include "platform/data/Procedures.h"
 #include "platform/types/DateText.h"
 
@@ -49,15 +50,6 @@ QString selectList() {
     return out.join(QStringLiteral(", "));
 }
 
-// The text as a LIKE pattern for values that start with it, wildcards taken literally.
-QString startsWithPattern(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return escaped + QLatin1Char('%');
-}
-
 // A filter date: nothing when empty, not a date, or not after 1/1/1900 ("no condition").
 std::optional<QDate> filterDate(const QVariant& value) {
     QString text = value.toString().trimmed();
@@ -83,8 +75,8 @@ void addLineFilter(Filter& f, const QString& pubId, const QString& pubStatus) {
         "AND d.\"Division\" = h.\"Division\" AND d.\"Department\" = h.\"Department\" AND d.\"OrderId\" = h.\"OrderId\"");
     QVariantList params;
     if (!pubId.isEmpty()) {
-        exists += QStringLiteral(" AND d.\"PubId\" LIKE ? ESCAPE '\\'");
-        params << startsWithPattern(pubId);
+        exists += QStringLiteral(" AND d.\"PubId\" LIKE ?") + database::kLikeEscape;
+        params << database::startsWithPattern(pubId);
     }
     if (!pubStatus.isEmpty()) {
         exists += QStringLiteral(" AND d.\"Status\" = ?");
@@ -113,7 +105,8 @@ void selectOrders(ProcContext& ctx) {
     for (const auto& [param, column] : names) {
         const QString value = text(param);
         if (!value.isEmpty())
-            f.add(QStringLiteral("h.%1 LIKE ? ESCAPE '\\'").arg(q(QString::fromLatin1(column))), startsWithPattern(value));
+            f.add(QStringLiteral("h.%1 LIKE ?").arg(q(QString::fromLatin1(column))) + database::kLikeEscape,
+                  database::startsWithPattern(value));
     }
     addLineFilter(f, text("pPubId"), text("pPubStatus"));
     const QString sql = QStringLiteral("SELECT %1 FROM \"Order Header\" h WHERE h.\"CustomerId\" = ? AND h.\"Division\" = ? "
