@@ -1,5 +1,6 @@
 #include "database/DemoData.h"
 
+#include "database/OrderSample.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Transaction.h"
 
@@ -52,11 +53,28 @@ void seedCustomers(data::Connection& c) {
     }
 }
 
+// The sample catalogue, stock and a few stored orders for two of the customers; the orders
+// only when the customer has none yet.
+void seedOrders(data::Connection& c) {
+    const QString anyOrder = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
+                                 .arg(q(QStringLiteral("Order Header")), q(QStringLiteral("CustomerId")),
+                                      q(QStringLiteral("Division")), q(QStringLiteral("Department")));
+    const QDate today = QDate::currentDate();
+    for (const CustomerKey& key : {CustomerKey(QStringLiteral("BRN100"), {}, {}), CustomerKey(QStringLiteral("ACME"), QStringLiteral("EAST"), QStringLiteral("SALES"))}) {
+        sample::seedCatalogue(c, key);
+        if (c.scalar(anyOrder, {key.customerId, key.division, key.department}).isValid()) continue;
+        sample::insertOrder(c, key, today.addDays(-20), QStringLiteral("CLSD"));
+        sample::insertOrder(c, key, today.addDays(-3));
+        sample::insertOrder(c, key, today);
+    }
+}
+
 }  // namespace
 
 void seedDemoData(data::Connection& connection) {
     data::Transaction tx(connection);
     seedCustomers(connection);
+    seedOrders(connection);
     tx.commit();
 }
 

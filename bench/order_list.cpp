@@ -1,0 +1,165 @@
+// The order desk's list: proc_SelectOrders for one customer's open orders among 1,000,000
+// orders of 100 customers, against the plain query that reads the same rows with Qt SQL,
+// on SQLite and (when TESSARY_TEST_PG names a server) on PostgreSQL. Prints the ratios.
+//   build/bench/bench_order_list
+
+#include "platform/data/Connections.h"
+#include "platform/data/Procedures.h"
+#include "platform/data/Transaction.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <map>
+
+using namespace data;
+
+namespace {
+
+constexpr int kOrders = 1000000;
+constexpr int kCustomers = 100;
+
+struct Db {
+    std::unique_ptr<Connection> conn;
+    QTemporaryDir dir;
+};
+
+std::map<Engine, std::unique_ptr<Db>> dbs;
+
+ConnectionSpec postgresSpec(const QString& pg) {
+    ConnectionSpec spec;
+    spec.engine = Engine::PostgreSQL;
+    for (const QString& part : pg.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
+        if (k == QLatin1String("host")) spec.host = v;
+        if (k == QLatin1String("port")) spec.port = v.toInt();
+        if (k == QLatin1String("dbname")) spec.database = v;
+        if (k == QLatin1String("user")) spec.userName = v;
+    }
+    spec.schema = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
+    Connection admin(spec);
+    admin.open();
+    admin.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(q(spec.schema)));
+    admin.exec(QStringLiteral("CREATE SCHEMA %1").arg(q(spec.schema)));
+    return spec;
+}
+
+// 1,000,000 orders: customer C000..C099 in turn, one in five open, the rest closed.
+void fill(Connection& c) {
+    Transaction tx(c);
+    c.exec(QStringLiteral(
+               "INSERT INTO \"Order Header\" (\"CustomerId\", \"Division\", \"Department\", \"OrdTyp\", \"OrdStatus\", "
+               "\"OrdDte\", \"ReqFirst\", \"ReqLast\", \"ShName1\", \"ShCity\", \"OrderTotal\", \"DiscPercent\") "
+               "SELECT 'C' || SUBSTR(CAST(1000 + n.i % %1 AS VARCHAR(8)), 2, 3), '', '', 'RR', "
+               "CASE WHEN n.i % 5 = 0 THEN 'OPEN' ELSE 'CLSD' END, ?, 'Pat', 'Lee', 'Ship to name', 'Dayton', 12.5, 0.1 "
+               "FROM (WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %2) SELECT i FROM s) n")
+               .arg(kCustomers)
+               .arg(kOrders),
+           {QDate(2024, 3, 1)});
+    c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"nOrderId\" = \"OrderId\""));
+    tx.commit();
+    c.exec(c.engine() == Engine::SQLite ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE \"Order Header\""));
+}
+
+Connection* openDb(Engine engine) {
+    auto& slot = dbs[engine];
+    if (slot) return slot->conn.get();
+    auto db = std::make_unique<Db>();
+    ConnectionSpec spec;
+    if (engine == Engine::SQLite) {
+        spec.database = db->dir.filePath(QStringLiteral("bench.db"));
+    } else {
+        const QString pg = qEnvironmentVariable("TESSARY_TEST_PG");
+        if (pg.isEmpty()) return nullptr;
+        spec = postgresSpec(pg);
+    }
+    db->conn = std::make_unique<Connection>(spec);
+    Schema::upgrade(*db->conn);
+    fill(*db->conn);
+    slot = std::move(db);
+    return slot->conn.get();
+}
+
+const QVariantList kOpenOfOneCustomer = {QStringLiteral("C042"), QString(), QString(), QString(), QString(),
+                                         QStringLiteral("OPEN"), QStringLiteral("1/1/1900"), QStringLiteral("1/1/1900"),
+                                         QString(), QString(), QString(), QString(), QString(), QString()};
+
+void SelectOrdersProcedure(benchmark::State& state, Engine engine) {
+    Connection* c = openDb(engine);
+    if (!c) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
+    for (auto _ : state) {
+        Recordset rows = CallProcedurePositional(QStringLiteral("proc_SelectOrders"), kOpenOfOneCustomer, *c).rows;
+        benchmark::DoNotOptimize(rows.count());
+    }
+}
+
+// The same rows and columns with a hand-written query through Qt SQL.
+void SelectOrdersPlain(benchmark::State& state, Engine engine) {
+    Connection* c = openDb(engine);
+    if (!c) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
+    const QString sql = QStringLiteral(
+        "SELECT h.*, h.\"DiscPercent\" * 100, h.\"ItmVolDisc_Perc\" * 100, h.\"CurDiscPercent\" * 100, "
+        "h.\"CurItmVolDisc_Perc\" * 100 FROM \"Order Header\" h WHERE h.\"CustomerId\" = ? AND h.\"Division\" = ? "
+        "AND h.\"Department\" = ? AND h.\"OrdStatus\" = ? ORDER BY h.\"OrderId\" DESC");
+    for (auto _ : state) {
+        QSqlQuery query(c->database());
+        query.setForwardOnly(true);
+        query.prepare(sql);
+        query.addBindValue(QStringLiteral("C042"));
+        query.addBindValue(QString(QLatin1String("")));
+        query.addBindValue(QString(QLatin1String("")));
+        query.addBindValue(QStringLiteral("OPEN"));
+        query.exec();
+        const int n = query.record().count();
+        std::vector<QVector<QVariant>> rows;
+        while (query.next()) {
+            QVector<QVariant> row(n);
+            for (int i = 0; i < n; ++i) row[i] = query.value(i);
+            rows.push_back(std::move(row));
+        }
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
+BENCHMARK_CAPTURE(SelectOrdersProcedure, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SelectOrdersPlain, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SelectOrdersProcedure, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SelectOrdersPlain, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time per iteration and prints procedure / plain for each engine.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const char* engine : {"SQLite", "PostgreSQL"}) {
+            const std::string ours = std::string("SelectOrdersProcedure/") + engine;
+            const std::string plain = std::string("SelectOrdersPlain/") + engine;
+            if (times_.count(ours) && times_.count(plain) && times_[plain] > 0)
+                std::cout << engine << ": proc_SelectOrders / plain query = " << times_[ours] / times_[plain] << "\n";
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    dbs.clear();  // the connections close while the application still exists
+    return 0;
+}

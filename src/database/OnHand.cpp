@@ -1,0 +1,68 @@
+#include "database/OnHand.h"
+
+#include "platform/data/Connection.h"
+
+namespace database {
+namespace {
+
+using data::q;
+
+const QString kLocations = QStringLiteral("Product Locations");
+
+// The condition that picks an item's on-hand row; binds key, item, type.
+QString onHandRowCondition() {
+    return QStringLiteral("%1 = ? AND %2 = ? AND %3 = ? AND %4 = ? AND %5 = ? AND %6 = '' AND %7 = ?")
+        .arg(q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")), q(QStringLiteral("Department")),
+             q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("Type")), q(QStringLiteral("Stockroom")),
+             q(QStringLiteral("LocInStockroom")));
+}
+
+QVariantList onHandRowParams(const CustomerKey& key, const QString& itemId, const QString& type) {
+    return {key.customerId, key.division, key.department, itemId.trimmed(), type, kOnHandLocation};
+}
+
+// Inserts the item's on-hand row with the given quantity; on a row already there, does
+// nothing or (addToExisting) adds the quantity to it. One statement either way.
+int upsertOnHandRow(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& type, int qty,
+                    bool addToExisting) {
+    const QString qtyColumn = q(QStringLiteral("Qty"));
+    const QString onConflict =
+        addToExisting ? QStringLiteral("ON CONFLICT (%1, %2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = COALESCE(%9.%8, 0) + excluded.%8")
+                            .arg(q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")), q(QStringLiteral("Department")),
+                                 q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("Type")), q(QStringLiteral("Stockroom")),
+                                 q(QStringLiteral("LocInStockroom")), qtyColumn, q(kLocations))
+                      : QStringLiteral("ON CONFLICT DO NOTHING");
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (?, ?, ?, ?, ?, '', ?, ?) %10")
+                            .arg(q(kLocations), q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")),
+                                 q(QStringLiteral("Department")), q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("Type")),
+                                 q(QStringLiteral("Stockroom")), q(QStringLiteral("LocInStockroom")), qtyColumn, onConflict);
+    return c.exec(sql, onHandRowParams(key, itemId, type) << qty).rowsAffected;
+}
+
+}  // namespace
+
+bool ensureOnHandRow(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& type) {
+    return upsertOnHandRow(c, key, itemId, type, 0, false) > 0;
+}
+
+bool ensureStockroomOnHandLocation(data::Connection& c, const CustomerKey& key, const QString& stockroom) {
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, 1) ON CONFLICT DO NOTHING")
+                            .arg(q(QStringLiteral("Stockroom Detail")), q(QStringLiteral("CustomerId")),
+                                 q(QStringLiteral("Division")), q(QStringLiteral("Department")), q(QStringLiteral("Code")),
+                                 q(QStringLiteral("Location")), q(QStringLiteral("Inventory")));
+    return c.exec(sql, {key.customerId, key.division, key.department, stockroom.trimmed(), kOnHandLocation}).rowsAffected > 0;
+}
+
+std::optional<int> onHandQty(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& type) {
+    const QVariant qty = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(q(QStringLiteral("Qty")), q(kLocations), onHandRowCondition()),
+                                  onHandRowParams(key, itemId, type));
+    if (!qty.isValid()) return std::nullopt;
+    return qty.isNull() ? 0 : qty.toInt();
+}
+
+int adjustOnHand(data::Connection& c, const CustomerKey& key, const QString& itemId, int delta, const QString& type) {
+    upsertOnHandRow(c, key, itemId, type, delta, true);
+    return onHandQty(c, key, itemId, type).value_or(0);
+}
+
+}  // namespace database

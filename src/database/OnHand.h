@@ -1,0 +1,41 @@
+#pragma once
+// The on-hand rules of stock, kept in one place for every writer:
+// - every product and component has exactly one on-hand row in [Product Locations]: the
+//   empty Stockroom, LocInStockroom "TOLVANE ONHAND", Type "P" for a product or "C" for a
+//   component; its Qty is the item's quantity on hand. Stockroom-location rows say where
+//   that stock lies and are part of it, never added to it.
+// - every stockroom has its location "TOLVANE ONHAND" in [Stockroom Detail].
+// Each function is one guarded statement on the given connection, inside the caller's
+// transaction; two workstations adding the same row at once leave one row.
+
+#include "platform/types/CustomerKey.h"
+
+#include <QString>
+#include <optional>
+
+namespace data {
+class Connection;
+}
+
+namespace database {
+
+inline const QString kOnHandLocation = QStringLiteral("TOLVANE ONHAND");
+inline const QString kProductItem = QStringLiteral("P");
+inline const QString kComponentItem = QStringLiteral("C");
+
+// Adds the item's on-hand row with Qty 0 when it has none. True when it was added.
+bool ensureOnHandRow(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& type = kProductItem);
+
+// Adds the stockroom's "TOLVANE ONHAND" location when it has none. True when it was added.
+bool ensureStockroomOnHandLocation(data::Connection& c, const CustomerKey& key, const QString& stockroom);
+
+// The item's quantity on hand; nothing when it has no on-hand row.
+std::optional<int> onHandQty(data::Connection& c, const CustomerKey& key, const QString& itemId,
+                             const QString& type = kProductItem);
+
+// Changes the item's quantity on hand by delta in one statement (never read, computed and
+// written back), adding the on-hand row first when it is missing. Returns the new quantity.
+int adjustOnHand(data::Connection& c, const CustomerKey& key, const QString& itemId, int delta,
+                 const QString& type = kProductItem);
+
+}  // namespace database
