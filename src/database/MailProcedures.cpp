@@ -1,0 +1,63 @@
+// The procedures the order side's mails read: the customer's name, a user's name, and
+// whether an order earns a survey invitation.
+
+#include "platform/data/Procedures.h"
+
+namespace {
+
+using namespace data;
+
+// The customer account of a key (one row, or none).
+void selectCustomer(ProcContext& ctx) {
+    ctx.setRows(ctx.db().select(
+        QStringLiteral("SELECT * FROM \"Customer Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?"),
+        {ctx.in(QStringLiteral("@pCustomerId")), ctx.in(QStringLiteral("@pDivision")), ctx.in(QStringLiteral("@pDepartment"))},
+        QString(), true));
+}
+
+// The user name of a user id (one row, or none).
+void selectUserName(ProcContext& ctx) {
+    ctx.setRows(ctx.db().select(QStringLiteral("SELECT \"UserName\" FROM \"Security\" WHERE \"UserId\" = ?"),
+                                {ctx.in(QStringLiteral("@pUserId"))}, QString(), true));
+}
+
+// One row: SendSurvey 1 when the order type asks for the survey (EmailSurvey), else 0;
+// SurveyId (the mid of the survey page) is the customer account's AutoId.
+void selectSendSurvey(ProcContext& ctx) {
+    const QVariantList key{ctx.in(QStringLiteral("@pCustomerId")), ctx.in(QStringLiteral("@pDivision")),
+                           ctx.in(QStringLiteral("@pDepartment"))};
+    const QVariant survey = ctx.db().scalar(
+        QStringLiteral("SELECT \"EmailSurvey\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                       "AND \"Department\" = ? AND \"OrdTyp\" = ?"),
+        key + QVariantList{ctx.in(QStringLiteral("@pOrdTyp"))});
+    const QVariant autoId = ctx.db().scalar(
+        QStringLiteral("SELECT \"AutoId\" FROM \"Customer Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                       "AND \"Department\" = ?"),
+        key);
+    Recordset rows = Recordset::detached({{QStringLiteral("SendSurvey"), ColType::Int32}, {QStringLiteral("SurveyId"), ColType::Int32}});
+    rows.appendRow({survey.isValid() && !survey.isNull() && survey.toInt() != 0 ? 1 : 0, autoId.isValid() ? autoId : QVariant(0)});
+    ctx.setRows(rows);
+}
+
+const ProcedureRegistration selectCustomerProc({
+    QStringLiteral("proc_SelectCustomer"),
+    {in(QStringLiteral("@pCustomerId"), ColType::Text, 7), in(QStringLiteral("@pDivision"), ColType::Text, 10),
+     in(QStringLiteral("@pDepartment"), ColType::Text, 10)},
+    selectCustomer,
+});
+
+const ProcedureRegistration selectUserNameProc({
+    QStringLiteral("proc_SelectUserName"),
+    {in(QStringLiteral("@pUserId"), ColType::Text, 5)},
+    selectUserName,
+});
+
+const ProcedureRegistration selectSendSurveyProc({
+    QStringLiteral("proc_SelectSendSurvey"),
+    {in(QStringLiteral("@pCustomerId"), ColType::Text, 7), in(QStringLiteral("@pDivision"), ColType::Text, 10),
+     in(QStringLiteral("@pDepartment"), ColType::Text, 10), in(QStringLiteral("@pOrdTyp"), ColType::Text, 2),
+     in(QStringLiteral("@pOrdStatus"), ColType::Text, 4), in(QStringLiteral("@pEmail"), ColType::LongText)},
+    selectSendSurvey,
+});
+
+}  // namespace
