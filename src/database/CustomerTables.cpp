@@ -35,6 +35,7 @@ Table customerIdentification() {
         yesNo(QStringLiteral("Exempt")),
         text(QStringLiteral("PathToFiles"), 240),
         yesNo(QStringLiteral("Inactive")),
+        yesNo(QStringLiteral("ProductValuation")),  // the customer's order prices follow product valuations
     };
     t.primaryKey = {QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department")};
     t.indexes = {{QStringLiteral("Name")}};
