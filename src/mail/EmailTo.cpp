@@ -55,7 +55,8 @@ void frmEmailTo::Form_Load() {
     OrderMailState greeting;
     BuildGreeting(greeting, valueText(field(orders_, "REQFIRST")) + QLatin1Char(' ') + valueText(field(orders_, "REQLAST")),
                   typeText);
-    form_.header->setPlainText(greeting.PlainTextBody.replace(QStringLiteral("<br>"), QStringLiteral("\r\n")));
+    QString header = greeting.PlainTextBody.replace(QStringLiteral("<br>"), QStringLiteral("\r\n"));
+    form_.header->setPlainText(header.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     form_.to->setText(valueText(field(orders_, "Email")));
 }
 

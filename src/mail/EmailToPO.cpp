@@ -90,7 +90,7 @@ void frmEmailToPO::Form_Load() {
         form_.subject->setText(QStringLiteral("Purchase Order: ") + NullToText(po.value(QStringLiteral("PurchaseOrder"))));
         form_.to->setText((own.isEmpty() ? QString() : own + QLatin1Char(';')) + NullToText(po.value(QStringLiteral("VendorEmail"))));
     }
-    form_.header->setPlainText(printingInstructions());
+    form_.header->setPlainText(QString(printingInstructions()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void frmEmailToPO::cmdSave_Click() {

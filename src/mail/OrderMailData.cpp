@@ -63,7 +63,7 @@ const QString kOrderQuery = QStringLiteral(
     "SELECT oh.\"OrderId\" AS ORDERID, oh.\"OrdTyp\" AS ORDTYP, oh.\"OrdDte\" AS ORDDTE, oh.\"OrdStatus\" AS ORDSTATUS, "
     "oh.\"ShName1\" AS SHNAME1, oh.\"ShName2\" AS SHNAME2, oh.\"ReqLast\" AS REQLAST, oh.\"ReqFirst\" AS REQFIRST, "
     "oh.\"Email\" AS EMAIL, oh.\"ShAddr1\" AS SHADDR1, oh.\"ShAddr2\" AS SHADDR2, oh.\"ShCity\" AS SHCITY, "
-    "oh.\"ShStProv\" AS SHSTPROV, oh.\"ShPostal\" AS SHPOSTAL, oh.\"ShCtry\" AS SHCTRY, oh.\"Handling\" AS HANDLING, "
+    "oh.\"ShStprov\" AS SHSTPROV, oh.\"ShPostal\" AS SHPOSTAL, oh.\"ShCtry\" AS SHCTRY, oh.\"Handling\" AS HANDLING, "
     "oh.\"Comment\" AS COMMENT, oh.\"DueDte\" AS DUEDTE, oh.\"ReqDueDte\" AS REQDUEDTE, "
     "oh.\"ReqDeliveryDate\" AS REQDELIVERYDATE, oh.\"UserID\" AS USERID, "
     "od.\"PubId\" AS PUBID, od.\"PubRev\" AS PUBREV, od.\"Status\" AS STATUS, od.\"Description\" AS DESCRIPTION, "
@@ -85,7 +85,7 @@ const QString kShipmentQuery = QStringLiteral(
     "SELECT s.\"TrackingNo\", s.\"ShipDate\", s.\"Weight\", s.\"ShipCharge\", x.\"Courier\", x.\"ServicePlainText\", "
     "x.\"trackURL\" FROM \"Order Shipping Detail\" s JOIN \"SHIPVIA_XREF\" x ON x.\"Courier\" = s.\"ShipVia\" "
     "WHERE s.\"CustomerId\" = ? AND s.\"Division\" = ? AND s.\"Department\" = ? AND s.\"OrderId\" = ? "
-    "ORDER BY s.\"ShipDate\" NULLS FIRST, s.\"BoxNo\"");
+    "ORDER BY s.\"ShipDate\" NULLS FIRST, s.\"BoxId\"");
 
 void readHeader(const Recordset& rs, OrderMailData& o) {
     auto v = [&rs](const char* name) { return rs.value(QString::fromLatin1(name)); };
