@@ -1,10 +1,12 @@
-// The customer accounts.
+// The customer accounts, their contacts and their distribution-charge ranges.
 
-#include "platform/data/Schema.h"
+#include "database/TableKeys.h"
 
 namespace {
 
 using namespace data;
+using database::keyAnd;
+using database::keyColumns;
 
 Table customerIdentification() {
     Table t;
@@ -42,6 +44,39 @@ Table customerIdentification() {
     return t;
 }
 
+// The contact persons of an account, each filed under one of its contact types.
+Table customerContacts() {
+    Table t;
+    t.name = QStringLiteral("Customer Contacts");
+    t.columns = {identity(QStringLiteral("AutoId"))};
+    t.columns << keyColumns();
+    t.columns << text(QStringLiteral("ContactType"), 6, false) << text(QStringLiteral("FirstName"), 15)
+              << text(QStringLiteral("LastName"), 20) << text(QStringLiteral("PhoneNumber"), 15)
+              << text(QStringLiteral("PhoneExt"), 4) << text(QStringLiteral("FaxNumber"), 15)
+              << text(QStringLiteral("EMail"), 60);
+    t.primaryKey = {QStringLiteral("AutoId")};
+    t.indexes = {keyAnd({QStringLiteral("ContactType")})};
+    return t;
+}
+
+// Distribution-charge ranges per account and order type. RangeType "B" Block, "E" Each,
+// "P" Percent (Amount is then a fraction of one); StartQty..EndQty bound the row's window.
+Table distribCharges() {
+    Table t;
+    t.name = QStringLiteral("Distrib Charges");
+    t.columns = {identity(QStringLiteral("AutoId"))};
+    t.columns << keyColumns();
+    t.columns << text(QStringLiteral("OrderType"), 2, false) << text(QStringLiteral("DistChargeCode"), 4, false)
+              << text(QStringLiteral("RangeType"), 1) << dbl(QStringLiteral("StartQty")) << dbl(QStringLiteral("EndQty"))
+              << money(QStringLiteral("Amount")) << yesNo(QStringLiteral("MinimumAmount")) << rowVersion();
+    t.primaryKey = {QStringLiteral("AutoId")};
+    // Ranges are held per order type and charge code; two codes may start at one quantity.
+    t.uniques = {keyAnd({QStringLiteral("OrderType"), QStringLiteral("DistChargeCode"), QStringLiteral("StartQty")})};
+    return t;
+}
+
 const TableDeclaration customerIdentificationTable(customerIdentification());
+const TableDeclaration customerContactsTable(customerContacts());
+const TableDeclaration distribChargesTable(distribCharges());
 
 }  // namespace

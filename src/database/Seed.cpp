@@ -63,12 +63,25 @@ void seedSiteOptions(data::Connection& c) {
     }
 }
 
+// The product status codes the catalogue's Status holds; 4 is Obsolete.
+const char* const kProductStatuses[] = {"Active", "Under Revision", "Download Only", "Run Out", "Obsolete", "Inactive"};
+
+void seedProductStatuses(data::Connection& c) {
+    const QString exists = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(QStringLiteral("ProductStatus")), q(QStringLiteral("Code")));
+    for (int code = 0; code < int(std::size(kProductStatuses)); ++code) {
+        if (c.scalar(exists, {code}).isValid()) continue;
+        c.insert(QStringLiteral("ProductStatus"), {{QStringLiteral("Code"), code},
+                                                   {QStringLiteral("Description"), QString::fromLatin1(kProductStatuses[code])}});
+    }
+}
+
 }  // namespace
 
 void seedBaseData(data::Connection& connection) {
     data::Transaction tx(connection);
     seedGenericStages(connection);
     seedSiteOptions(connection);
+    seedProductStatuses(connection);
     tx.commit();
 }
 
