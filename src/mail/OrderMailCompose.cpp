@@ -6,6 +6,8 @@
 
 #include "platform/types/Values.h"
 
+#include <QDateTime>
+
 using namespace ordermail;
 
 namespace {

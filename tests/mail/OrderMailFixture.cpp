@@ -2,6 +2,7 @@
 
 #include "mail/OrderMail.h"
 #include "platform/data/Connections.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Money.h"
 
 namespace mailtest {

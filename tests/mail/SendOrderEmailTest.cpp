@@ -35,12 +35,12 @@ TEST_P(SendOrderEmailTest, DefaultLayoutArrivesAsBuiltAndCopiesTheCustomerUser) 
     fixtureLinesAndBox("ACME", id);
     send("ACME", id, QString(), QString(), "clerk@fendalux.com");
 
-    const auto mails = mails();
-    ASSERT_EQ(mails.size(), 2);
-    const auto& m = mails.at(0);
+    const auto all = mails();
+    ASSERT_EQ(all.size(), 2);
+    const auto& m = all.at(0);
     EXPECT_EQ(to(m), "jane@example.com");
     EXPECT_EQ(m.rcptTos, (QStringList{"jane@example.com", "archive@fendalux.com"}));
-    EXPECT_EQ(to(mails.at(1)), "buyer@acme.example");
+    EXPECT_EQ(to(all.at(1)), "buyer@acme.example");
     EXPECT_EQ(subject(m), QString("Acme Corp Fendalux Order: %1").arg(id));
     EXPECT_EQ(m.facts.value("from").toArray().at(0).toString(), "clerk@fendalux.com");
 
@@ -75,7 +75,7 @@ TEST_P(SendOrderEmailTest, DefaultLayoutArrivesAsBuiltAndCopiesTheCustomerUser) 
     }
     EXPECT_FALSE(h.contains("Order Comments"));
     EXPECT_FALSE(h.contains("survey"));
-    EXPECT_EQ(html(mails.at(1)), h);
+    EXPECT_EQ(html(all.at(1)), h);
 }
 
 TEST_P(SendOrderEmailTest, CustomerLayouts) {
