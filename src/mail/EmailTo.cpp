@@ -25,21 +25,9 @@ QVariant field(const data::Recordset& rs, const char* name) {
 
 }  // namespace
 
-frmEmailTo::frmEmailTo(QWidget* parent) : QDialog(parent) {
-    setObjectName(kSource);
-    form_ = ordermail::buildMailDialogForm(this, QStringLiteral("Email To"));
-    connect(form_.send, &QPushButton::clicked, this, &frmEmailTo::cmdSave_Click);
-    connect(form_.cancel, &QPushButton::clicked, this, &frmEmailTo::cmdCancel_Click);
-}
+frmEmailTo::frmEmailTo(QWidget* parent) : MailDialog(kSource, QStringLiteral("Email To"), parent) {}
 
 void frmEmailTo::setOrders(const data::Recordset& orders) { orders_ = orders; }
-
-void frmEmailTo::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (loaded_) return;
-    loaded_ = true;
-    trace::guard(kSource, QStringLiteral("Form_Load"), [this] { Form_Load(); });
-}
 
 void frmEmailTo::Form_Load() {
     const CustomerKey& key = Session::instance().currentCustomer();
@@ -50,18 +38,17 @@ void frmEmailTo::Form_Load() {
     const QString typeSubject = types.isEmpty() ? QString() : NullToText(types.value(QStringLiteral("EmailSubject")));
     const QString typeText = types.isEmpty() ? QString() : NullToText(types.value(QStringLiteral("EmailText")));
     const QString orderId = valueText(field(orders_, "OrderId"));
-    form_.subject->setText(typeSubject.isEmpty() ? QStringLiteral("Fendalux-DRN Order: ") + orderId
+    txtEmailSubject_->setText(typeSubject.isEmpty() ? QStringLiteral("Fendalux-DRN Order: ") + orderId
                                                  : typeSubject + QStringLiteral(": ") + orderId);
     OrderMailState greeting;
     BuildGreeting(greeting, valueText(field(orders_, "REQFIRST")) + QLatin1Char(' ') + valueText(field(orders_, "REQLAST")),
                   typeText);
-    QString header = greeting.PlainTextBody.replace(QStringLiteral("<br>"), QStringLiteral("\r\n"));
-    form_.header->setPlainText(header.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    form_.to->setText(valueText(field(orders_, "Email")));
+    setHeaderText(greeting.PlainTextBody.replace(QStringLiteral("<br>"), QStringLiteral("\r\n")));
+    txtEmailTo_->setText(valueText(field(orders_, "Email")));
 }
 
 void frmEmailTo::cmdSave_Click() {
-    if (form_.to->text().trimmed().isEmpty()) {
+    if (txtEmailTo_->text().trimmed().isEmpty()) {
         ui::msg(QStringLiteral("You must enter an email address."));
         return;
     }
@@ -74,17 +61,12 @@ void frmEmailTo::cmdSave_Click() {
         request.orderId = field(orders_, "OrderId");
         request.orderStatus = valueText(field(orders_, "OrdStatus"));
         request.sender = GetUserEmailAddress();
-        request.recipient = form_.to->text();
-        request.subject = form_.subject->text();
-        request.headerText = ordermail::headerText(form_);
+        request.recipient = txtEmailTo_->text();
+        request.subject = txtEmailSubject_->text();
+        request.headerText = headerText();
         request.attachments = {QString(), QString()};
         SendOrderEmail(data::MainConnection(), request);
     });
     QApplication::processEvents();
     if (sent) accept();
-}
-
-void frmEmailTo::cmdCancel_Click() {
-    QApplication::processEvents();
-    reject();
 }

@@ -3,12 +3,10 @@
 // address and under a subject of the user's choice. The desk hands over its order list's
 // recordset, whose current record the window reads and never moves.
 
-#include "mail/MailDialogForm.h"
+#include "mail/MailDialog.h"
 #include "platform/data/Recordset.h"
 
-#include <QDialog>
-
-class frmEmailTo : public QDialog {
+class frmEmailTo : public MailDialog {
     Q_OBJECT
 public:
     explicit frmEmailTo(QWidget* parent = nullptr);
@@ -16,14 +14,9 @@ public:
     void setOrders(const data::Recordset& orders);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Form_Load() override;
+    void cmdSave_Click() override;
 
 private:
-    void Form_Load();
-    void cmdSave_Click();
-    void cmdCancel_Click();
-
     data::Recordset orders_;
-    bool loaded_ = false;
-    ordermail::MailDialogForm form_;
 };

@@ -64,21 +64,9 @@ void attachmentError(const QString& detail) {
 
 }  // namespace
 
-frmEmailToPO::frmEmailToPO(QWidget* parent) : QDialog(parent) {
-    setObjectName(kSource);
-    form_ = ordermail::buildMailDialogForm(this, QStringLiteral("Email PO To"));
-    connect(form_.send, &QPushButton::clicked, this, &frmEmailToPO::cmdSave_Click);
-    connect(form_.cancel, &QPushButton::clicked, this, &frmEmailToPO::cmdCancel_Click);
-}
+frmEmailToPO::frmEmailToPO(QWidget* parent) : MailDialog(kSource, QStringLiteral("Email PO To"), parent) {}
 
 void frmEmailToPO::setAttachmentWaitMilliseconds(int milliseconds) { attachmentWait() = milliseconds; }
-
-void frmEmailToPO::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (loaded_) return;
-    loaded_ = true;
-    trace::guard(kSource, QStringLiteral("Form_Load"), [this] { Form_Load(); });
-}
 
 void frmEmailToPO::Form_Load() {
     const data::Recordset po = data::MainConnection().select(
@@ -87,14 +75,14 @@ void frmEmailToPO::Form_Load() {
         {PurchaseId}, QString(), true);
     if (!po.isEmpty()) {
         const QString own = NullToText(po.value(QStringLiteral("Email")));
-        form_.subject->setText(QStringLiteral("Purchase Order: ") + NullToText(po.value(QStringLiteral("PurchaseOrder"))));
-        form_.to->setText((own.isEmpty() ? QString() : own + QLatin1Char(';')) + NullToText(po.value(QStringLiteral("VendorEmail"))));
+        txtEmailSubject_->setText(QStringLiteral("Purchase Order: ") + NullToText(po.value(QStringLiteral("PurchaseOrder"))));
+        txtEmailTo_->setText((own.isEmpty() ? QString() : own + QLatin1Char(';')) + NullToText(po.value(QStringLiteral("VendorEmail"))));
     }
-    form_.header->setPlainText(QString(printingInstructions()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    setHeaderText(printingInstructions());
 }
 
 void frmEmailToPO::cmdSave_Click() {
-    if (form_.to->text().trimmed().isEmpty()) {
+    if (txtEmailTo_->text().trimmed().isEmpty()) {
         ui::msg(QStringLiteral("You must enter an email address."));
         return;
     }
@@ -114,7 +102,7 @@ void frmEmailToPO::cmdSave_Click() {
 
 bool frmEmailToPO::renderAndSend(const QString& pdfPath) {
     ui::BusyCursor busy;
-    const QString header = ordermail::headerText(form_);
+    const QString header = headerText();
     QString html = ordermail::html(header);
     html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
     const QString sender = GetUserEmailAddress();
@@ -132,11 +120,6 @@ bool frmEmailToPO::renderAndSend(const QString& pdfPath) {
         attachmentError(QString());
         return false;
     }
-    SendEmail(html, form_.subject->text(), form_.to->text(), header, sender, QString(), QString(), {QString(), pdfPath});
+    SendEmail(html, txtEmailSubject_->text(), txtEmailTo_->text(), header, sender, QString(), QString(), {QString(), pdfPath});
     return true;
-}
-
-void frmEmailToPO::cmdCancel_Click() {
-    QApplication::processEvents();
-    reject();
 }

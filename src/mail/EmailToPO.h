@@ -2,11 +2,9 @@
 // `frmEmailToPO` ("Email PO To"): mails one purchase order to its vendor, the printout as a
 // PDF attachment under a short text that tells how to print it.
 
-#include "mail/MailDialogForm.h"
+#include "mail/MailDialog.h"
 
-#include <QDialog>
-
-class frmEmailToPO : public QDialog {
+class frmEmailToPO : public MailDialog {
     Q_OBJECT
 public:
     explicit frmEmailToPO(QWidget* parent = nullptr);
@@ -18,16 +16,11 @@ public:
     static void setAttachmentWaitMilliseconds(int milliseconds);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Form_Load() override;
+    void cmdSave_Click() override;
 
 private:
-    void Form_Load();
-    void cmdSave_Click();
-    void cmdCancel_Click();
     // Renders the purchase order into the file and sends it; false when the attachment
     // could not be made (the user has been told).
     bool renderAndSend(const QString& pdfPath);
-
-    bool loaded_ = false;
-    ordermail::MailDialogForm form_;
 };

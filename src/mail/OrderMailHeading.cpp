@@ -21,6 +21,17 @@ QString shipToRows(const OrderInfo& i) {
            row(html(cityLine(i))) + row(html(trimmed(i.country))) + row(QStringLiteral("&nbsp;"));
 }
 
+// The order panel's rows; the KRV1000 form sets its labels in bold.
+QString orderRows(const OrderInfo& i, bool bold) {
+    auto label = [bold](const char* name) {
+        const QString l = QString::fromLatin1(name) + QLatin1Char(':');
+        return bold ? QStringLiteral("<strong>") + l + QStringLiteral("</strong> ") : l + QLatin1Char(' ');
+    };
+    return row(html(trimmed(i.customerName))) + row(html(trimmed(i.orderTypeDescription))) +
+           row(label("Order Number") + html(text(i.orderId))) + row(label("Order Date") + html(text(i.orderDate))) +
+           row(label("Due Date") + html(i.dueDateText)) + row(label("Order Status") + html(trimmed(i.orderStatus)));
+}
+
 // The plain-text order lines and ship-to lines; the title lines differ per layout.
 void appendPlainInfo(OrderMailState& s, const OrderInfo& i, const QString& firstTitle, const QString& secondTitle) {
     QStringList lines{firstTitle,
@@ -56,11 +67,7 @@ QString BuildOrderInfoSection(OrderMailState& state, const OrderInfo& i) {
     QString out = QStringLiteral("<table ") + state.SectionTableStyle + QStringLiteral("><tr><td width='50%'>");
     out += QStringLiteral("<table ") + state.InnerTableStyle +
            QStringLiteral("><font color='white'><b>Order Information</b></font></td></tr>");
-    out += row(html(trimmed(i.customerName))) + row(html(trimmed(i.orderTypeDescription)));
-    out += row(QStringLiteral("Order Number: ") + html(text(i.orderId)));
-    out += row(QStringLiteral("Order Date: ") + html(text(i.orderDate)));
-    out += row(QStringLiteral("Due Date: ") + html(i.dueDateText));
-    out += row(QStringLiteral("Order Status: ") + html(trimmed(i.orderStatus)));
+    out += orderRows(i, false);
     out += QStringLiteral("</table></td><td width='50%'>");
     out += QStringLiteral("<table ") + state.InnerTableStyle +
            QStringLiteral("><font color='white'><b>Shipping Details</b></font></td></tr>");
@@ -75,11 +82,7 @@ QString BuildOrderInfoSectionKrv(OrderMailState& state, const OrderInfo& i) {
     out += QStringLiteral("<font face='Arial, Helvetica, sans-serif' font size='4'>Literature Order Request - Summary</font>");
     out += QStringLiteral("</td></tr><tr><td width='50%'>");
     out += QStringLiteral("<table ") + state.InnerTableStyle + QStringLiteral(">");
-    out += row(html(trimmed(i.customerName))) + row(html(trimmed(i.orderTypeDescription)));
-    out += row(QStringLiteral("<strong>Order Number:</strong> ") + html(text(i.orderId)));
-    out += row(QStringLiteral("<strong>Order Date:</strong> ") + html(text(i.orderDate)));
-    out += row(QStringLiteral("<strong>Due Date:</strong> ") + html(i.dueDateText));
-    out += row(QStringLiteral("<strong>Order Status:</strong> ") + html(trimmed(i.orderStatus)));
+    out += orderRows(i, true);
     out += QStringLiteral("</table></td><td width='50%'>");
     out += QStringLiteral("<table ") + state.InnerTableStyle + QStringLiteral(">");
     out += shipToRows(i) + QStringLiteral("</table></td></tr>");

@@ -55,6 +55,23 @@ QString shipmentLines(OrderMailState& state, const QList<OrderShipment>& shipmen
     return out;
 }
 
+// The tracking rows of both layouts after their opening: the order-status link, and the
+// shipments under their heading (labels in bold in the KRV1000 form).
+QString trackingRows(OrderMailState& state, const QString& token, const QList<OrderShipment>& shipments, bool krv) {
+    const QString address = orderStatusAddress(token);
+    auto label = [krv](const QString& l) { return krv ? QStringLiteral("<strong>") + l + QStringLiteral("</strong>") : l; };
+    QString out = QStringLiteral("<tr><td>") + label(QStringLiteral("Check Your Order Status:")) + QStringLiteral(" <a href='") +
+                  html(address) + QStringLiteral("'>Click here</a></td></tr>");
+    state.PlainTextBody += QString(20, QLatin1Char('-')) + kCrLf + QStringLiteral("Check Your Order Status: ") + address + kCrLf;
+    if (!shipments.isEmpty()) {
+        out += QStringLiteral("<tr><td>") + label(QStringLiteral("Post-ship Tracking:")) + QStringLiteral("</td></tr>");
+        state.PlainTextBody += QStringLiteral("Post-ship Tracking:") + kCrLf;
+    }
+    out += shipmentLines(state, shipments, krv);
+    state.PlainTextBody += kCrLf;
+    return out;
+}
+
 // The distinct codes of a status list ("STK,BACK,STK,") in order of first appearance.
 QStringList distinctCodes(const QString& statusList) {
     QStringList out;
@@ -91,33 +108,14 @@ QString BuildCommentsSection(OrderMailState& state, const QVariant& comment) {
 
 QString BuildTrackingSection(OrderMailState& state, const QString& token, const QList<OrderShipment>& shipments) {
     state.ShippingChargeTotal = Money();
-    const QString address = orderStatusAddress(token);
-    QString out = titledTable(state, state.SectionTableStyle, QStringLiteral("<td>"), QStringLiteral("Tracking Information"));
-    out += QStringLiteral("<tr><td>Check Your Order Status: <a href='") + html(address) + QStringLiteral("'>Click here</a></td></tr>");
-    state.PlainTextBody += QStringLiteral("Tracking Information") + kCrLf + QString(20, QLatin1Char('-')) + kCrLf +
-                           QStringLiteral("Check Your Order Status: ") + address + kCrLf;
-    if (!shipments.isEmpty()) {
-        out += QStringLiteral("<tr><td>Post-ship Tracking:</td></tr>");
-        state.PlainTextBody += QStringLiteral("Post-ship Tracking:") + kCrLf;
-    }
-    out += shipmentLines(state, shipments, false);
-    state.PlainTextBody += kCrLf;
-    return out + QStringLiteral("</table></td></tr></table>");
+    state.PlainTextBody += QStringLiteral("Tracking Information") + kCrLf;
+    return titledTable(state, state.SectionTableStyle, QStringLiteral("<td>"), QStringLiteral("Tracking Information")) +
+           trackingRows(state, token, shipments, false) + QStringLiteral("</table></td></tr></table>");
 }
 
 QString BuildTrackingSectionKrv(OrderMailState& state, const QString& token, const QList<OrderShipment>& shipments) {
-    const QString address = orderStatusAddress(token);
-    QString out = QStringLiteral("<tr><td colspan='2'>") + QStringLiteral("<table ") + state.InnerTableStyle + QStringLiteral(">");
-    out += QStringLiteral("<tr><td><strong>Check Your Order Status:</strong> <a href='") + html(address) +
-           QStringLiteral("'>Click here</a></td></tr>");
-    state.PlainTextBody += QString(20, QLatin1Char('-')) + kCrLf + QStringLiteral("Check Your Order Status: ") + address + kCrLf;
-    if (!shipments.isEmpty()) {
-        out += QStringLiteral("<tr><td><strong>Post-ship Tracking:</strong></td></tr>");
-        state.PlainTextBody += QStringLiteral("Post-ship Tracking:") + kCrLf;
-    }
-    out += shipmentLines(state, shipments, true);
-    state.PlainTextBody += kCrLf;
-    return out + QStringLiteral("</table></td></tr>");
+    return QStringLiteral("<tr><td colspan='2'>") + QStringLiteral("<table ") + state.InnerTableStyle + QStringLiteral(">") +
+           trackingRows(state, token, shipments, true) + QStringLiteral("</table></td></tr>");
 }
 
 QString BuildLegendSection(OrderMailState& state, const QString& statusList) {
