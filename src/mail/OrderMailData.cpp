@@ -87,20 +87,24 @@ const QString kShipmentQuery = QStringLiteral(
     "WHERE s.\"CustomerId\" = ? AND s.\"Division\" = ? AND s.\"Department\" = ? AND s.\"OrderId\" = ? "
     "ORDER BY s.\"ShipDate\" NULLS FIRST, s.\"BoxId\"");
 
+// A joined column in its stored kind (the engines hand joined dates and money over as text).
+QVariant typed(const QVariant& value, ColType type) { return Connection::fromStorage(value, type); }
+
 void readHeader(const Recordset& rs, OrderMailData& o) {
     auto v = [&rs](const char* name) { return rs.value(QString::fromLatin1(name)); };
+    auto date = [&v](const char* name) { return typed(v(name), ColType::DateTime); };
     o.orderId = v("ORDERID");
     o.orderType = v("ORDTYP");
-    o.orderDate = v("ORDDTE");
+    o.orderDate = date("ORDDTE");
     o.orderStatus = v("ORDSTATUS");
     o.reqFirst = v("REQFIRST");
     o.reqLast = v("REQLAST");
     o.email = v("EMAIL");
-    o.handling = v("HANDLING");
+    o.handling = typed(v("HANDLING"), ColType::Money);
     o.comment = v("COMMENT");
-    o.dueDate = v("DUEDTE");
-    o.reqDueDate = v("REQDUEDTE");
-    o.reqDeliveryDate = v("REQDELIVERYDATE");
+    o.dueDate = date("DUEDTE");
+    o.reqDueDate = date("REQDUEDTE");
+    o.reqDeliveryDate = date("REQDELIVERYDATE");
     o.userId = v("USERID");
     o.shipName1 = v("SHNAME1");
     o.shipName2 = v("SHNAME2");
@@ -119,14 +123,16 @@ void readHeader(const Recordset& rs, OrderMailData& o) {
 
 OrderMailLine readLine(const Recordset& rs) {
     auto v = [&rs](const char* name) { return rs.value(QString::fromLatin1(name)); };
-    return {v("STATUS"), v("PUBID"), v("DESCRIPTION"), v("PUBREV"), v("QTY"), v("RETAILPRICE"), v("SHIPDATE"), v("ODCOMMENT")};
+    return {v("STATUS"), v("PUBID"), v("DESCRIPTION"), v("PUBREV"), v("QTY"), typed(v("RETAILPRICE"), ColType::Money),
+            typed(v("SHIPDATE"), ColType::DateTime), v("ODCOMMENT")};
 }
 
 QList<OrderShipment> readShipments(Connection& c, const QVariantList& orderKey) {
     QList<OrderShipment> out;
     Recordset rs = c.select(kShipmentQuery, orderKey, QString(), true);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        out << OrderShipment{rs.value(0), rs.value(1), rs.value(2), rs.value(3), rs.value(4), rs.value(5), rs.value(6)};
+        out << OrderShipment{rs.value(0), typed(rs.value(1), ColType::DateTime), rs.value(2), typed(rs.value(3), ColType::Money),
+                             rs.value(4), rs.value(5), rs.value(6)};
     return out;
 }
 
