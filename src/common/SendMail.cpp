@@ -39,10 +39,25 @@ QString mailServerSetting(bool alternate) {
                         alternate ? kDefaultEmailServerAlt : kDefaultEmailServer);
 }
 
+bool hasUsableAtSign(const QString& recipients) {
+    const qsizetype at = recipients.indexOf('@');
+    return at >= 1 && at < recipients.size() - 1;
+}
+
+bool sendWithRetry(const smtp::Message& message, const QString& caller) {
+    for (const bool alternate : {false, true}) {
+        const smtp::SendResult r = attempt(message, alternate);
+        if (r.ok) return true;
+        trace::logError(kSource, alternate ? caller + QStringLiteral(" (alternate server)") : caller,
+                        QStringLiteral("Mail to %1, subject \"%2\": %3")
+                            .arg(smtp::stripLineBreaks(message.to), smtp::stripLineBreaks(message.subject), r.error));
+    }
+    return false;
+}
+
 bool SendMail(const QString& from, const QString& to, const QString& bcc, const QString& subject,
               const QString& textBody, const QString& htmlBody, const QStringList& attachments) {
-    const qsizetype at = to.indexOf('@');
-    if (at < 1 || at >= to.size() - 1) {
+    if (!hasUsableAtSign(to)) {
         trace::logInfo(kSource, QStringLiteral("Not sent: the recipient text \"%1\" holds no address.").arg(smtp::stripLineBreaks(to)));
         return false;
     }
@@ -55,13 +70,5 @@ bool SendMail(const QString& from, const QString& to, const QString& bcc, const 
     message.htmlBody = htmlBody;
     for (qsizetype i = 1; i < attachments.size(); ++i)
         if (!attachments.at(i).trimmed().isEmpty()) message.attachments << attachments.at(i);
-
-    for (const bool alternate : {false, true}) {
-        const smtp::SendResult r = attempt(message, alternate);
-        if (r.ok) return true;
-        trace::logError(kSource, alternate ? QStringLiteral("SendMail (alternate server)") : QStringLiteral("SendMail"),
-                        QStringLiteral("Mail to %1, subject \"%2\": %3")
-                            .arg(smtp::stripLineBreaks(to), smtp::stripLineBreaks(subject), r.error));
-    }
-    return false;
+    return sendWithRetry(message, QStringLiteral("SendMail"));
 }

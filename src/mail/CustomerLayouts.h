@@ -1,0 +1,14 @@
+#pragma once
+// The customers with a layout or texts of their own in the order mail, each named here
+// once. Compared with the trimmed customer id, exactly.
+
+#include <QString>
+
+namespace ordermail {
+
+inline const QString kKrvCustomer = QStringLiteral("KRV1000");  // own layout with its logo
+inline const QString kZntCustomer = QStringLiteral("ZNT1000");  // prices and totals rows
+inline const QString kBxCustomer = QStringLiteral("BX1000");    // retail lines, own survey page
+inline const QString kHxCustomer = QStringLiteral("HX1000");    // consumer-shop sender, subject and ending
+
+}  // namespace ordermail

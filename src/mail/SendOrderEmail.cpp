@@ -1,0 +1,74 @@
+// Sends the order e-mail: reads the order, composes it in the customer's layout, sends it,
+// and in the default layout copies the customer user who placed the order.
+
+#include "common/OrderMailHook.h"
+#include "mail/MailSettings.h"
+#include "mail/OrderMail.h"
+#include "mail/OrderMailFormat.h"
+#include "mail/SendEmail.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Connections.h"
+#include "platform/settings/IniFile.h"
+#include "platform/types/Values.h"
+
+#include <QDir>
+#include <stdexcept>
+
+namespace {
+
+// The order editor and the desk reach the order mail through the common hook.
+const bool registered = [] {
+    registerOrderMailSender([](OrderMailAsk& ask) {
+        OrderMailRequest request;
+        request.customerId = ask.customer.paddedId();
+        request.division = ask.customer.paddedDivision();
+        request.department = ask.customer.paddedDepartment();
+        request.orderId = ask.orderId;
+        request.orderStatus = ask.orderStatus;
+        request.sender = ask.sender;
+        request.attachments = {QString(), QString()};
+        SendOrderEmail(data::MainConnection(), request);
+        ask.sender = request.sender;
+    });
+    registerUserAddressReader(&GetUserEmailAddress);
+    return true;
+}();
+
+// The logo of the KRV1000 layout goes after the caller's files, with its reference name.
+void sendKrv(const ComposedOrderMail& mail, const OrderMailRequest& request) {
+    QStringList files = request.attachments.isEmpty() ? QStringList{QString()} : request.attachments;
+    QStringList references(files.size());
+    files << QDir(settings::programFolder()).filePath(QStringLiteral("KRV_Logo.gif"));
+    references << QStringLiteral("KRV_Logo");
+    SendEmailWithImages(mail.html, mail.subject, mail.recipient, mail.text, mail.sender, QString(), request.orderId, files,
+                        references);
+}
+
+// The customer user's own address, when the user signs in with one.
+QString customerUserAddress(data::Connection& connection, const QVariant& userId) {
+    const QVariant name = connection.scalar(QStringLiteral("SELECT \"Username\" FROM \"User Information\" WHERE \"UserId\" = ?"),
+                                            {NullToZero(userId)});
+    return valueText(name);
+}
+
+}  // namespace
+
+void SendOrderEmail(data::Connection& connection, OrderMailRequest& request) {
+    if (connection.inTransaction())
+        throw std::logic_error("The order mail is sent after the save has committed, never inside its transaction.");
+    const std::optional<OrderMailData> order = loadOrderMail(connection, request);
+    if (!order) return;
+    const QString customerName =
+        NullToText(request.subject).isEmpty() ? GetOrderCustomerName(request.orderId, connection) : QString();
+    const ComposedOrderMail mail = composeOrderMail(request, *order, customerName);
+    request.sender = mail.sender;
+    if (mail.krv) {
+        sendKrv(mail, request);
+        return;
+    }
+    SendEmail(mail.html, mail.subject, mail.recipient, mail.text, mail.sender, QString(), request.orderId, request.attachments);
+    if (request.recipient == mailsettings::staffAddress()) return;
+    const QString copyTo = customerUserAddress(connection, order->userId);
+    if (copyTo.contains(QLatin1Char('@')) && !mail.recipient.contains(copyTo))
+        SendEmail(mail.html, mail.subject, copyTo, mail.text, mail.sender, QString(), request.orderId, request.attachments);
+}

@@ -1,0 +1,201 @@
+// The two e-mail windows as a user meets them: opened by name, read and typed into, their
+// buttons clicked, the mail read where it arrives.
+
+#include "OrderMailFixture.h"
+#include "common/Session.h"
+#include "mail/EmailTo.h"
+#include "mail/EmailToPO.h"
+#include "platform/data/Connections.h"
+#include "platform/report/Report.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/Drive.h"
+#include "support/Readers.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace mailtest;
+using namespace testsupport;
+
+namespace {
+
+QString textOf(QWidget* w, const char* name) {
+    if (auto* e = w->findChild<QLineEdit*>(name)) return e->text();
+    if (auto* p = w->findChild<QPlainTextEdit*>(name)) return p->toPlainText();
+    return "<none>";
+}
+
+template <typename T>
+std::unique_ptr<T> openWindow(const QString& name) {
+    auto* w = qobject_cast<T*>(ui::WindowRegistry::create(name));
+    EXPECT_NE(w, nullptr);
+    return std::unique_ptr<T>(w);
+}
+
+}  // namespace
+
+class EmailToTest : public OrderMailTest {
+protected:
+    void SetUp() override {
+        OrderMailTest::SetUp();
+        prompter().reset();
+        customer("ACME", "Acme Corp");
+        Session::instance().setCurrentCustomer(CustomerKey("ACME", "EAST", "SALES"), Session::Refresh::ByCaller);
+        id_ = order("ACME");
+        fixtureLinesAndBox("ACME", id_);
+        orders_ = data::MainConnection().select(
+            "SELECT \"OrderId\", \"OrdStatus\", \"OrdTyp\", \"ReqFirst\" AS REQFIRST, \"ReqLast\" AS REQLAST, \"Email\" "
+            "FROM \"Order Header\" ORDER BY \"OrderId\"");
+    }
+    std::unique_ptr<frmEmailTo> open() {
+        auto w = openWindow<frmEmailTo>("frmEmailTo");
+        w->setOrders(orders_);
+        w->show();
+        settle();
+        return w;
+    }
+    int id_ = 0;
+    data::Recordset orders_;
+};
+
+TEST_P(EmailToTest, PrefillsFromTheOrderAndSendsToTheTypedAddress) {
+    auto w = open();
+    EXPECT_EQ(w->windowTitle(), "Email To");
+    EXPECT_EQ(textOf(w.get(), "txtEmailTo"), "jane@example.com");
+    EXPECT_EQ(textOf(w.get(), "txtEmailSubject"), QString("Fendalux-DRN Order: %1").arg(id_));
+    EXPECT_EQ(textOf(w.get(), "txtEmailHeader"), "Dear Jane Doe,\n\nThank you for your order. A summary of your order is below.\n");
+    typeInto(w.get(), "txtEmailTo", "boss@example.com");
+    typeInto(w.get(), "txtEmailSubject", "For you");
+    click(w.get(), "cmdSave");
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    const auto all = mails();
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all.at(0).facts.value("to").toArray().at(0).toString(), "boss@example.com");
+    EXPECT_EQ(all.at(0).facts.value("subject").toString(), "For you");
+}
+
+TEST_P(EmailToTest, OrderTypeTextsAndTheEmptyRecipient) {
+    update("Order Types", "EmailSubject", "Literature");
+    update("Order Types", "EmailText", "Hello from us<br>Team");
+    auto w = open();
+    EXPECT_EQ(textOf(w.get(), "txtEmailSubject"), QString("Literature: %1").arg(id_));
+    EXPECT_EQ(textOf(w.get(), "txtEmailHeader"), "Hello from us\nTeam");
+    typeInto(w.get(), "txtEmailTo", "   ");
+    click(w.get(), "cmdSave");
+    EXPECT_EQ(prompter().lastMessage(), "You must enter an email address.");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(textOf(w.get(), "txtEmailSubject"), QString("Literature: %1").arg(id_));
+    click(w.get(), "cmdCancel");
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_TRUE(mails().isEmpty());
+}
+
+class EmailToPOTest : public OrderMailTest {
+protected:
+    void SetUp() override {
+        OrderMailTest::SetUp();
+        prompter().reset();
+        report::setReportDirectory(QString());
+        tmp_ = std::make_unique<QTemporaryDir>();
+        oldTmp_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp_->path().toLocal8Bit());
+        auto& c = data::MainConnection();
+        c.insert("Vendor Identification", {{"VendorId", "V1"}, {"Name", "Paper Mill"}, {"Email", "sales@vendor.example"}});
+        c.insert("Vendor Identification", {{"VendorId", "V2"}, {"Name", "Quiet Mill"}});
+    }
+    void TearDown() override {
+        qputenv("TMPDIR", oldTmp_);
+        OrderMailTest::TearDown();
+    }
+    int po(const QVariant& email, const QString& vendor) {
+        return data::MainConnection()
+            .insert("PurchaseHeader", {{"PurchaseOrder", "PO-4711"}, {"Email", email}, {"VendorId", vendor}})
+            .toInt();
+    }
+    std::unique_ptr<frmEmailToPO> open(int purchaseId) {
+        auto w = openWindow<frmEmailToPO>("frmEmailToPO");
+        w->PurchaseId = purchaseId;
+        w->show();
+        settle();
+        return w;
+    }
+    std::unique_ptr<QTemporaryDir> tmp_;
+    QByteArray oldTmp_;
+};
+
+TEST_P(EmailToPOTest, RecipientsFromThePurchaseOrderAndItsVendor) {
+    const QVariant none(QMetaType::fromType<QString>());
+    const struct {
+        QVariant own;
+        QString vendor;
+        QString expect;
+    } cases[] = {{"po@shop.example", "V1", "po@shop.example;sales@vendor.example"},
+                 {"po@shop.example", "V2", "po@shop.example;"},
+                 {none, "V1", "sales@vendor.example"},
+                 {"  ", "V9", ""}};
+    for (const auto& c : cases) {
+        auto w = open(po(c.own, c.vendor));
+        EXPECT_EQ(textOf(w.get(), "txtEmailTo"), c.expect);
+        EXPECT_EQ(textOf(w.get(), "txtEmailSubject"), "Purchase Order: PO-4711");
+    }
+    auto missing = open(424242);
+    EXPECT_EQ(textOf(missing.get(), "txtEmailTo"), "");
+    EXPECT_EQ(textOf(missing.get(), "txtEmailSubject"), "");
+    EXPECT_TRUE(textOf(missing.get(), "txtEmailHeader").startsWith("To print the attached Purchase Order, do the following:\n"
+                                                                   "  1) Right click on the attachment\n"));
+    click(missing.get(), "cmdSave");
+    EXPECT_EQ(prompter().lastMessage(), "You must enter an email address.");
+}
+
+TEST_P(EmailToPOTest, SendsThePrintoutAsPdfAndLeavesNoFileBehind) {
+    auto w = open(po("po@shop.example", "V1"));
+    click(w.get(), "cmdSave");
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    const auto all = mails();
+    ASSERT_EQ(all.size(), 1);
+    const auto& m = all.at(0);
+    EXPECT_EQ(m.rcptTos, (QStringList{"po@shop.example", "sales@vendor.example", "archive@fendalux.com"}));
+    EXPECT_EQ(m.facts.value("subject").toString(), "Purchase Order: PO-4711");
+    EXPECT_TRUE(m.facts.value("html").toString().startsWith(
+        "To print the attached Purchase Order, do the following:<br>  1) Right click on the attachment<br>"));
+    EXPECT_TRUE(m.facts.value("text").toString().endsWith("The Purchase Order will then be sent to the default printer."));
+    const QJsonArray files = m.facts.value("attachments").toArray();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files.at(0).toObject().value("filename").toString(), "PO.pdf");
+    EXPECT_EQ(files.at(0).toObject().value("type").toString(), "application/pdf");
+
+    // The PDF as the vendor gets it, taken out of the mail by Python and read by pdftotext.
+    QTemporaryDir out;
+    const QString pdf = out.filePath("PO.pdf");
+    runTool("python3", {"-c",
+                        "import email,email.policy,sys\n"
+                        "m=email.message_from_bytes(open(sys.argv[1],'rb').read(),policy=email.policy.default)\n"
+                        "p=next(x for x in m.walk() if x.get_filename()=='PO.pdf')\n"
+                        "open(sys.argv[2],'wb').write(p.get_payload(decode=True))\n",
+                        m.emlPath, pdf});
+    EXPECT_TRUE(pdfText(pdf).contains("Purchase Order PO-4711"));
+    EXPECT_TRUE(QDir(tmp_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_P(EmailToPOTest, AnAttachmentThatCannotBeMadeSendsNothing) {
+    const QString reports = tmp_->path() + "/reports";
+    QDir().mkpath(reports);
+    report::setReportDirectory(reports);  // a report folder without the printout
+    auto w = open(po("po@shop.example", "V1"));
+    click(w.get(), "cmdSave");
+    ASSERT_FALSE(prompter().shown().isEmpty());
+    EXPECT_TRUE(prompter().shown().last().text.startsWith("Unable to create e-mail attachment!\r\n"));
+    EXPECT_EQ(prompter().shown().last().title, "E-Mail Error");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(mails().isEmpty());
+    report::setReportDirectory(QString());
+}
+
+TESSARY_ENGINES(EmailToTest);
+TESSARY_ENGINES(EmailToPOTest);
