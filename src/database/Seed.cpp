@@ -3,6 +3,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Transaction.h"
 
+#include <QCryptographicHash>
 #include <QVariantHash>
 
 namespace database {
@@ -76,6 +77,14 @@ void seedProductStatuses(data::Connection& c) {
 }
 
 }  // namespace
+
+QString baseDataVersion() {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const StageRow& row : kGenericStages)
+        hash.addData(QByteArray(row.stage) + '|' + row.description + '|' + (row.endStatus ? '1' : '0') + '\n');
+    for (const char* name : kSiteOptions) hash.addData(QByteArray(name) + '\n');
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
 
 void seedBaseData(data::Connection& connection) {
     data::Transaction tx(connection);

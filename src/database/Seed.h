@@ -3,6 +3,8 @@
 // GENERIC/GEN/GEN and the named site options. Only rows that are absent are added, so it
 // is safe to run on every start after the schema upgrade.
 
+#include <QString>
+
 namespace data {
 class Connection;
 }
@@ -10,5 +12,8 @@ class Connection;
 namespace database {
 
 void seedBaseData(data::Connection& connection);
+
+// A fingerprint of the base rows, part of the schema version (a change of them upgrades).
+QString baseDataVersion();
 
 }  // namespace database

@@ -8,6 +8,7 @@
 #include "shell/Startup.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QStringList>
 #include <cstdio>
 
@@ -19,10 +20,18 @@ void printLine(FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+// A start that cannot go on: the message on the error output and in a box (not for the
+// automated checks, which have nobody to close it).
 int fail(const QString& error) {
     printLine(stderr, error);
-    ui::msg(error, ui::MessageIcon::Critical);
+    if (qEnvironmentVariableIsEmpty("TESSARY_QUIT_AFTER_SIGNIN")) ui::msg(error, ui::MessageIcon::Critical);
     return 1;
+}
+
+void printAdministrator(const QString& lead, const QString& password) {
+    printLine(stdout, lead);
+    printLine(stdout, QStringLiteral("Sign in as ADMIN with the password %1").arg(password));
+    printLine(stdout, QStringLiteral("This password is shown only this once. Change it at sign-in (Change Password >>)."));
 }
 
 // Closes the connections while Qt's database drivers are still there.
@@ -30,26 +39,55 @@ struct ConnectionsCloser {
     ~ConnectionsCloser() { data::ResetConnections(); }
 };
 
+// The command-line preparation: no window, so it also runs on a server without a display.
+int runPrepareDatabase(int argc, char* argv[], const QString& commandLine) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tessary"));
+    ConnectionsCloser closer;
+    const PreparedDatabase prepared = prepareDatabase(commandLine);
+    if (!prepared.error.isEmpty()) {
+        printLine(stderr, prepared.error);
+        return 1;
+    }
+    printAdministrator(QStringLiteral("The database %1 is prepared.").arg(prepared.database), prepared.adminPassword);
+    return 0;
+}
+
 }  // namespace
 
 int runApplication(int argc, char* argv[]) {
+    QStringList arguments;
+    bool prepare = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String(kPrepareDatabaseOption)) prepare = true;
+        else arguments << argument;
+    }
+    const QString commandLine = arguments.join(QLatin1Char(' '));
+    if (prepare) return runPrepareDatabase(argc, argv, commandLine);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessary"));
     ConnectionsCloser closer;
     const bool quitAfterSignIn = !qEnvironmentVariableIsEmpty("TESSARY_QUIT_AFTER_SIGNIN");
 
-    const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
-    if (const QString error = prepareSettingsFiles(commandLine.trimmed().toUpper()); !error.isEmpty()) return fail(error);
-
-    StartupOptions options;
-    options.createMissingDatabase = true;
-    const StartupResult started = startUp(commandLine, options);
-    if (!started.adminPassword.isEmpty()) {
-        printLine(stdout, QStringLiteral("A new database was created: %1").arg(started.createdDatabase));
-        printLine(stdout, QStringLiteral("Sign in as ADMIN with the password %1").arg(started.adminPassword));
-        printLine(stdout, QStringLiteral("This password is shown only this once. Change it at sign-in (Change Password >>)."));
+    // The first start is the one without any settings file; only then is anything created.
+    const SettingsFiles files = findSettingsFiles(commandLine.trimmed().toUpper());
+    QStringList written;
+    auto failFirstStart = [&written](const QString& error) {
+        for (const QString& file : written) QFile::remove(file);  // the next start is a first start again
+        return fail(error);
+    };
+    if (!files.found) {
+        if (const QString error = writeFirstSettings(files, written); !error.isEmpty()) return failFirstStart(error);
     }
-    if (!started.ok) return fail(started.error);
+    StartupOptions options;
+    options.firstStart = !files.found;
+    const StartupResult started = startUp(commandLine, options);
+    if (!started.adminPassword.isEmpty())
+        printAdministrator(QStringLiteral("A new database was created: %1").arg(started.createdDatabase),
+                           started.adminPassword);
+    if (!started.ok) return failFirstStart(started.error);
 
     MainMenu window;
     window.setWindowTitle(started.title);

@@ -4,11 +4,16 @@
 
 namespace shell {
 
-// Runs the application and returns its exit code. On a first start (no settings file, or
-// an SQLite database that does not exist yet) it creates them and prints the generated
-// administrator password once. With the environment variable TESSARY_QUIT_AFTER_SIGNIN
-// set (automated checks) it signs in silently only and ends right after the first
-// activation: exit code 0 when signed in, 3 when not.
+// The option that prepares the PostgreSQL database the settings name (schema, base rows and
+// ADMIN with a password printed once), then ends.
+inline constexpr char kPrepareDatabaseOption[] = "--prepare-database";
+
+// Runs the application and returns its exit code. On a first start (no settings file at
+// all) it creates the settings and SQLite databases and prints the generated administrator
+// password once; a settings file or database that cannot be used ends it with a message
+// and exit code 1. With the environment variable TESSARY_QUIT_AFTER_SIGNIN set (automated
+// checks) it signs in silently only and ends right after the first activation: exit code
+// 0 when signed in, 3 when not.
 int runApplication(int argc, char* argv[]);
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include "database/Seed.h"
 #include "platform/cipher/KeyFile.h"
 #include "platform/data/Connections.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Schema.h"
 #include "platform/data/Transaction.h"
 #include "platform/settings/IniFile.h"
@@ -24,15 +25,17 @@ namespace {
 
 QString userConfigFolder() { return QFileInfo(settings::userIniPath()).absolutePath(); }
 
-QString writeNewSettings(const QString& folder, const QString& fileName) {
+QString writeNewSettings(const QString& folder, const QString& fileName, QStringList& written) {
     const QString keyPath = QDir(folder).filePath(QStringLiteral("tessary.key"));
     if (!QFileInfo::exists(keyPath)) {
         const cipher::KeyFileResult key = cipher::createKeyFile(keyPath);
         if (!key) return key.error;
+        written << keyPath;
     }
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (!QDir().mkpath(dataFolder)) return QStringLiteral("The folder %1 cannot be created.").arg(dataFolder);
     const QString file = QDir(folder).filePath(fileName);
+    written << file;
     const QString sql = QStringLiteral("SQLSERVER_SETTINGS");
     const QString qelm = QStringLiteral("QELM_SQLSERVER_SETTINGS");
     WriteIniString(file, QStringLiteral("GENERAL_SETTINGS"), QStringLiteral("MODE"), QString());
@@ -64,17 +67,20 @@ void fillStartingCalendar(data::Connection& c) {
 
 }  // namespace
 
-QString prepareSettingsFiles(const QString& commandArgument) {
+SettingsFiles findSettingsFiles(const QString& commandArgument) {
     const QString name = isSettingsFileArgument(commandArgument) ? commandArgument : settings::kSharedIniName;
-    const QString exeFolder = QCoreApplication::applicationDirPath();
-    if (QFileInfo::exists(settings::findFileNoCase(exeFolder, name))) {
-        settings::setProgramFolder(exeFolder);
-        return QString();
+    SettingsFiles out;
+    for (const QString& folder : {QCoreApplication::applicationDirPath(), userConfigFolder()}) {
+        settings::setProgramFolder(folder);
+        out.file = settings::findFileNoCase(folder, name);
+        out.found = settings::fileIsThere(out.file);
+        if (out.found) break;
     }
-    const QString folder = userConfigFolder();
-    settings::setProgramFolder(folder);
-    if (QFileInfo::exists(settings::findFileNoCase(folder, name))) return QString();
-    return writeNewSettings(folder, name);
+    return out;
+}
+
+QString writeFirstSettings(const SettingsFiles& files, QStringList& written) {
+    return writeNewSettings(QFileInfo(files.file).absolutePath(), QFileInfo(files.file).fileName(), written);
 }
 
 void seedBaseRows(data::Connection& connection) { database::seedBaseData(connection); }
@@ -99,24 +105,65 @@ QString createAdministrator(data::Connection& c) {
     return password;
 }
 
-FirstStartDatabase createMissingDatabase(const data::ConnectionSettings& cs) {
+FirstStartDatabase createFirstDatabases(const data::ConnectionSpec& main, const data::ConnectionSpec& shipping) {
     FirstStartDatabase out;
-    const data::ConnectionSpec spec = data::ConnectionSpec::fromConnectString(cs.ConnectString, cs.UserName, cs.Password);
-    if (spec.engine != data::Engine::SQLite || spec.database.isEmpty() || QFileInfo::exists(spec.database)) return out;
-    QDir().mkpath(QFileInfo(spec.database).absolutePath());
+    for (const data::ConnectionSpec* spec : {&main, &shipping}) {
+        if (spec->engine != data::Engine::SQLite || spec->database.isEmpty() || settings::fileIsThere(spec->database))
+            continue;
+        QDir().mkpath(QFileInfo(spec->database).absolutePath());
+        try {
+            data::Connection c(*spec);
+            c.open();
+            if (spec == &main) {
+                data::Schema::ensureCurrent(c, seedBaseRows, database::baseDataVersion());
+                database::seedDemoData(c);
+                fillStartingCalendar(c);
+                out.adminPassword = createAdministrator(c);
+                out.created = true;
+            }
+            c.close();
+        } catch (const data::DbError& e) {
+            QFile::remove(spec->database);
+            out.error = QStringLiteral("The database %1 cannot be created.\n\n").arg(spec->database) + e.description();
+            return out;
+        }
+    }
+    return out;
+}
+
+PreparedDatabase prepareDatabase(const QString& commandLine) {
+    PreparedDatabase out;
+    const SettingsFiles files = findSettingsFiles(commandLine.trimmed().toUpper());
+    if (!files.found) {
+        out.error = QStringLiteral("No settings file %1 was found: write one with the PostgreSQL connection first.")
+                        .arg(QDir::toNativeSeparators(files.file));
+        return out;
+    }
+    const QString provider = GetIniString(files.file, QStringLiteral("SQLSERVER_SETTINGS"), QStringLiteral("PROVIDER"), QString());
+    if (data::engineOfProvider(provider) == data::Engine::SQLite) {
+        out.error = QStringLiteral("The settings file %1 names an SQLite database; this option prepares a PostgreSQL "
+                                   "database (the first start creates the SQLite one).")
+                        .arg(QDir::toNativeSeparators(files.file));
+        return out;
+    }
+    StartupOptions options;
+    options.interactive = false;
+    const StartupResult started = startUp(commandLine, options);
+    if (!started.ok) {
+        out.error = started.error;
+        return out;
+    }
+    data::Connection& c = data::MainConnection();
+    out.database = c.spec().database;
     try {
-        data::Connection c(spec);
-        c.open();
-        data::Schema::upgrade(c);
-        seedBaseRows(c);
-        database::seedDemoData(c);
+        if (c.scalar(QStringLiteral("SELECT 1 FROM \"Security\"")).isValid()) {
+            out.error = QStringLiteral("The database %1 already has users: no administrator was added.").arg(out.database);
+            return out;
+        }
         fillStartingCalendar(c);
         out.adminPassword = createAdministrator(c);
-        c.close();
-        out.created = true;
     } catch (const data::DbError& e) {
-        QFile::remove(spec.database);
-        out.error = QStringLiteral("The database %1 cannot be created.\n\n").arg(spec.database) + e.description();
+        out.error = QStringLiteral("The administrator cannot be added.\n\n") + e.description();
     }
     return out;
 }

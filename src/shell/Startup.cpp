@@ -1,9 +1,11 @@
 #include "shell/Startup.h"
 
 #include "common/Session.h"
+#include "database/Seed.h"
 #include "platform/cipher/KeyFile.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Schema.h"
 #include "platform/report/Report.h"
 #include "platform/settings/IniFile.h"
@@ -73,18 +75,123 @@ void showDebugBoxes(const data::ConnectionSettings& cs, bool second) {
     }
 }
 
-bool openConnections(StartupResult& result) {
+QString native(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
+
+// Why the shared settings file cannot carry a start: it cannot be read or parsed, it names
+// an engine that does not exist, or it names no database. Empty when it can.
+QString settingsFault(const QString& shared) {
+    if (const QString fault = settings::checkIniFile(shared); !fault.isEmpty())
+        return QStringLiteral("The settings file %1 cannot be used: %2.").arg(native(shared), fault);
+    for (const QString& section : {kSql, kQelm}) {
+        const QString provider = GetIniString(shared, section, QStringLiteral("PROVIDER"), QString());
+        if (!data::engineOfProvider(provider))
+            return QStringLiteral("The settings file %1 names an unknown PROVIDER \"%2\" in [%3]: use SQLite or PostgreSQL.")
+                .arg(native(shared), provider, section);
+        if (GetIniString(shared, section, QStringLiteral("DATABASE"), QString()).trimmed().isEmpty())
+            return QStringLiteral("The settings file %1 names no DATABASE in [%2].").arg(native(shared), section);
+    }
+    return QString();
+}
+
+// The message of a database failure at start, with its error number.
+QString startFailure(const data::DbError& e) {
+    QString lead;
+    if (e.kind() == data::ErrorKind::Schema) lead = QStringLiteral("The database cannot be upgraded.");
+    else if (data::DbError::plainDescription(e.kind()).isEmpty()) lead = QStringLiteral("The database cannot be reached.");
+    const QString text = lead.isEmpty() ? e.description() : lead + QStringLiteral("\n\n") + e.description();
+    return text + QStringLiteral("\n\nError Number ") + QString::number(e.number());
+}
+
+void refuseReadOnly(data::Connection& c) {
+    if (c.dialect().isReadOnly(c))
+        throw data::DbError::withPlainDescription(data::ErrorKind::ReadOnlyDatabase,
+                                                  QStringLiteral("Database: %1").arg(c.spec().database));
+}
+
+// Opens the main and the shipping-system connections, after the first start's creation of
+// their databases; an SQLite database that is missing or cannot be written stops the start
+// before anything is opened (opening would create the file). The schema is brought up to date
+// only when it is not current.
+bool openConnections(StartupResult& result, const StartupOptions& options, const QString& shared) {
+    const data::ConnectionSettings& cs = data::ConnectionSettings::instance();
+    const data::ConnectionSpec main = data::ConnectionSpec::fromConnectString(cs.ConnectString, cs.UserName, cs.Password);
+    const data::ConnectionSpec qelm =
+        data::ConnectionSpec::fromConnectString(cs.QelmConnectString, cs.QelmUserName, cs.QelmPassword);
+    if (options.firstStart) {
+        const FirstStartDatabase first = createFirstDatabases(main, qelm);
+        if (!first.error.isEmpty()) {
+            result.error = first.error;
+            return false;
+        }
+        result.adminPassword = first.adminPassword;
+        result.createdDatabase = first.created ? main.database : QString();
+    }
+    const std::pair<const data::ConnectionSpec*, QString> places[] = {{&main, kSql}, {&qelm, kQelm}};
+    for (const auto& [spec, section] : places) {
+        if (const QString fault = data::databaseFileFault(*spec); !fault.isEmpty()) {
+            result.error = fault + QStringLiteral("\n\nIt is the DATABASE of [%1] in %2. Nothing was created or changed.")
+                                       .arg(section, native(shared));
+            return false;
+        }
+    }
     try {
         data::OpenConnection();
+        refuseReadOnly(data::MainConnection());
+        data::Schema::ensureCurrent(data::MainConnection(), seedBaseRows, database::baseDataVersion());
         data::OpenQelmConnection();
-        // New tables and columns of this version, and the base rows, on every start.
-        data::Schema::upgrade(data::MainConnection());
-        seedBaseRows(data::MainConnection());
+        refuseReadOnly(data::QelmConnection());
     } catch (const data::DbError& e) {
-        result.error = QStringLiteral("The database cannot be reached.\n\n") + e.description();
+        data::ResetConnections();
+        result.error = startFailure(e);
         return false;
     }
     return true;
+}
+
+// Reads the start-up keys of the shared file into the session and the connection settings;
+// returns the shipping system's stored password.
+QString readSharedSettings(const QString& shared) {
+    SiteSettings& s = Session::instance().settings();
+    auto read = [&shared](const QString& section, const char* key) {
+        return GetIniString(shared, section, QString::fromLatin1(key), QString());
+    };
+    data::ConnectionSettings& cs = data::ConnectionSettings::instance();
+    s.DebugMode = read(kGeneral, "DEBUG_MODE") == QLatin1String("YES");
+    s.QuibEmailAddress = read(kData, "QUIBEmailAddress");
+    cs.Provider = read(kSql, "PROVIDER");
+    cs.Database = read(kSql, "DATABASE");
+    cs.Server = read(kSql, "SERVER");
+    cs.UserName = read(kSql, "USER_NAME");
+    cs.Password = read(kSql, "PASSWORD");
+    s.QelmProvider = read(kQelm, "PROVIDER");
+    s.QelmDatabase = read(kQelm, "DATABASE");
+    s.QelmServer = read(kQelm, "SERVER");
+    s.QelmUserName = read(kQelm, "USER_NAME");
+    const QString qelmPassword = read(kQelm, "PASSWORD");
+    s.ModeText = read(kGeneral, "MODE");
+    s.XlsExportDir = read(kData, "XLSExportDir");
+    s.MaxCycles = maxCyclesOf(read(kGeneral, "MAXCYCLES"));
+    s.ReportDir = read(kData, "ReportDirectory");
+    report::setReportDirectory(s.ReportDir);
+    s.DistanceLearningDir = read(kData, "DistanceLearningDirectory");
+    s.ReportServerUrl = GetIniString(shared, kData, QStringLiteral("ReportServerURL"), QStringLiteral("http://localhost"));
+    s.CcProcessor = read(kGeneral, "CCPROCESSOR");
+    return qelmPassword;
+}
+
+// Installs the key of the key file the shared file names, and deciphers both passwords.
+bool installKeyAndDecipher(const QString& shared, QString& qelmPassword, QString& error) {
+    const QString keyFile = GetIniString(shared, QString::fromLatin1(cipher::kKeyFileSection),
+                                         QString::fromLatin1(cipher::kKeyFileKey), QString());
+    if (!keyFile.isEmpty()) {
+        const cipher::KeyFileResult key = cipher::loadKeyFile(keyFile);
+        if (!key) {
+            error = key.error;
+            return false;
+        }
+        cipher::installKey(key.key);
+    }
+    return decipher(data::ConnectionSettings::instance().Password, error) && decipher(qelmPassword, error);
 }
 
 }  // namespace
@@ -110,75 +217,36 @@ StartupResult startUp(const QString& commandLine, const StartupOptions& options)
     session.setCommandArgument(commandLine);
     const QString argument = session.commandArgument();
 
-    copyPreparedUserFile();
-    s.LastUserId = GetIniString(settings::userIniPath(), kGeneral, QStringLiteral("LASTUSERID"), QString()).left(99);
-
     const bool named = isSettingsFileArgument(argument);
     const QString shared =
         settings::findFileNoCase(settings::programFolder(), named ? argument : settings::kSharedIniName);
+    // A settings file that cannot carry the start stops it before anything is touched.
+    if (const QString fault = settingsFault(shared); !fault.isEmpty()) {
+        result.error = fault + QStringLiteral("\n\nThe application ends; nothing was changed.");
+        return result;
+    }
+
+    copyPreparedUserFile();
+    s.LastUserId = GetIniString(settings::userIniPath(), kGeneral, QStringLiteral("LASTUSERID"), QString()).left(99);
+    QString qelmPassword = readSharedSettings(shared);
     const QString prefix = named ? QStringLiteral("Fendalux - Kestrow QV ") : QStringLiteral("Fendalux Kestrow Tessary ");
-    auto read = [&shared](const QString& section, const char* key) {
-        return GetIniString(shared, section, QString::fromLatin1(key), QString());
-    };
-
-    data::ConnectionSettings& cs = data::ConnectionSettings::instance();
-    s.DebugMode = read(kGeneral, "DEBUG_MODE") == QLatin1String("YES");
-    s.QuibEmailAddress = read(kData, "QUIBEmailAddress");
-    cs.Provider = read(kSql, "PROVIDER");
-    cs.Database = read(kSql, "DATABASE");
-    cs.Server = read(kSql, "SERVER");
-    cs.UserName = read(kSql, "USER_NAME");
-    cs.Password = read(kSql, "PASSWORD");
-    s.QelmProvider = read(kQelm, "PROVIDER");
-    s.QelmDatabase = read(kQelm, "DATABASE");
-    s.QelmServer = read(kQelm, "SERVER");
-    s.QelmUserName = read(kQelm, "USER_NAME");
-    QString qelmPassword = read(kQelm, "PASSWORD");
-    s.ModeText = read(kGeneral, "MODE");
-    s.XlsExportDir = read(kData, "XLSExportDir");
-    s.MaxCycles = maxCyclesOf(read(kGeneral, "MAXCYCLES"));
-    s.ReportDir = read(kData, "ReportDirectory");
-    report::setReportDirectory(s.ReportDir);
-    s.DistanceLearningDir = read(kData, "DistanceLearningDirectory");
-    s.ReportServerUrl = GetIniString(shared, kData, QStringLiteral("ReportServerURL"), QStringLiteral("http://localhost"));
-
     result.title = prefix + QStringLiteral("%1.%2.%3 - ").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision) +
                    s.ModeText;
+    if (!installKeyAndDecipher(shared, qelmPassword, result.error)) return result;
 
-    // The cipher key of this run, from the key file the shared file names.
-    const QString keyFile = GetIniString(shared, QString::fromLatin1(cipher::kKeyFileSection),
-                                         QString::fromLatin1(cipher::kKeyFileKey), QString());
-    if (!keyFile.isEmpty()) {
-        const cipher::KeyFileResult key = cipher::loadKeyFile(keyFile);
-        if (!key) {
-            result.error = key.error;
-            return result;
-        }
-        cipher::installKey(key.key);
-    }
-    if (!decipher(cs.Password, result.error) || !decipher(qelmPassword, result.error)) return result;
-
-    if (s.DebugMode) showDebugBoxes(cs, false);
+    data::ConnectionSettings& cs = data::ConnectionSettings::instance();
+    const bool debugBoxes = s.DebugMode && options.interactive;
+    if (debugBoxes) showDebugBoxes(cs, false);
     cs.ConnectString = data::ConnectionSettings::buildConnectString(cs.Provider, cs.Database, cs.Server);
     cs.QelmConnectString = data::ConnectionSettings::buildConnectString(s.QelmProvider, s.QelmDatabase, s.QelmServer);
     cs.QelmUserName = s.QelmUserName;
     cs.QelmPassword = qelmPassword;
-    if (s.DebugMode) showDebugBoxes(cs, true);
+    if (debugBoxes) showDebugBoxes(cs, true);
 
-    s.CcProcessor = read(kGeneral, "CCPROCESSOR");
     session.setCurrentCustomer(CustomerKey(QStringLiteral("KM1000"), QString(), QString()), Session::Refresh::ByCaller);
 
     data::ResetConnections();
-    if (options.createMissingDatabase) {
-        const FirstStartDatabase first = createMissingDatabase(cs);
-        if (!first.error.isEmpty()) {
-            result.error = first.error;
-            return result;
-        }
-        result.adminPassword = first.adminPassword;
-        result.createdDatabase = first.created ? cs.Database : QString();
-    }
-    if (!openConnections(result)) return result;
+    if (!openConnections(result, options, shared)) return result;
     result.ok = true;
     return result;
 }

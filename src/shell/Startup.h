@@ -8,9 +8,12 @@
 namespace shell {
 
 struct StartupOptions {
-    // Creates a missing SQLite database with its schema, base rows, demo data and an
-    // administrator (the run command's first start).
-    bool createMissingDatabase = false;
+    // The documented first start: the settings were written on this run, so the SQLite
+    // databases they name are created (schema, base rows, demo data, an administrator).
+    // Without it a database that does not exist is an error and nothing is created.
+    bool firstStart = false;
+    // Shows the debug boxes of DEBUG_MODE (off for the command-line preparation).
+    bool interactive = true;
 };
 
 struct StartupResult {

@@ -18,7 +18,7 @@ namespace {
 struct TableShape {
     QMap<QString, QString> columns;  // lower-cased name -> type
     QStringList indexes;
-
+    QHash<QString, int> textLimits;  // lower-cased column -> size the database enforces
 };
 
 // "name:type" of every column, for readable comparisons.
@@ -50,11 +50,12 @@ TableShape shapeOf(Connection& c, const QString& table) {
         for (ix.moveFirst(); !ix.eof(); ix.moveNext()) s.indexes << ix.value(0).toString();
     }
     s.indexes.sort();
+    s.textLimits = c.dialect().textLimits(c, *Schema::table(table));
     return s;
 }
 
-// The earlier layout of a table: its key columns and the first other column, without the
-// further keys and indexes that came with the later columns.
+// The earlier layout of a table: its key columns and the first other column, with half the
+// text sizes and without the further keys and indexes that came with the later columns.
 Table olderLayout(const Table& t) {
     Table old = t;
     old.columns.clear();
@@ -63,7 +64,9 @@ Table olderLayout(const Table& t) {
     bool otherKept = false;
     for (const Column& c : t.columns) {
         const bool key = t.primaryKey.contains(c.name, Qt::CaseInsensitive);
-        if (key || !otherKept) old.columns << c;
+        Column narrower = c;  // an older version held shorter text
+        if (c.type == ColType::Text && c.size > 1) narrower.size = c.size / 2;
+        if (key || !otherKept) old.columns << narrower;
         if (!key) otherKept = true;
     }
     return old;
@@ -110,6 +113,52 @@ TEST_P(SchemaTest, UpgradeFromOlderLayoutGivesTheIndexesOfAFreshDatabase) {
         EXPECT_EQ(upgraded.value(t->name).indexes.join(QLatin1Char(' ')).toStdString(),
                   fresh.value(t->name).indexes.join(QLatin1Char(' ')).toStdString());
     }
+}
+
+TEST_P(SchemaTest, UpgradeFromOlderLayoutGivesTheTextSizesOfAFreshDatabase) {
+    QMap<QString, TableShape> fresh, upgraded;
+    compareWithUpgraded(fresh, upgraded);
+    for (const Table* t : Schema::tables()) {
+        SCOPED_TRACE(t->name.toStdString());
+        EXPECT_EQ(upgraded.value(t->name).textLimits, fresh.value(t->name).textLimits);
+    }
+}
+
+// A widened column takes its new width on a database made with the older, narrower one.
+TEST_P(SchemaTest, AWidenedTextColumnTakesItsNewWidth) {
+    testsupport::TestDatabase older(engine(), false);
+    auto c = older.otherConnection();
+    Table narrow = *Schema::table(QStringLiteral("Security"));
+    narrow.columns[narrow.columnIndex(QStringLiteral("UserName"))].size = 20;
+    for (const QString& s : c->dialect().createTable(narrow)) c->exec(s);
+    const QString add = QStringLiteral("INSERT INTO \"Security\" (\"UserId\", \"UserName\") VALUES (?, ?)");
+    EXPECT_THROW(c->exec(add, {QStringLiteral("A"), QString(50, QLatin1Char('n'))}), DbError);
+
+    EXPECT_TRUE(Schema::ensureCurrent(*c));
+    c->exec(add, {QStringLiteral("A"), QString(50, QLatin1Char('n'))});
+    EXPECT_THROW(c->exec(add, {QStringLiteral("B"), QString(51, QLatin1Char('n'))}), DbError);
+}
+
+// The version: a current database is left alone; one that carries another version is
+// upgraded and then carries this one.
+TEST_P(SchemaTest, OnlyADatabaseOfAnotherVersionIsUpgraded) {
+    Connection& c = MainConnection();
+    EXPECT_EQ(Schema::storedVersion(c), Schema::version(c));
+    EXPECT_FALSE(Schema::ensureCurrent(c));
+
+    c.exec(QStringLiteral("UPDATE \"__schema\" SET \"value\" = 'older'"));
+    c.exec(QStringLiteral("DROP INDEX %1").arg(q(QStringLiteral("Security__ix0"))));
+    EXPECT_TRUE(Schema::ensureCurrent(c));
+    EXPECT_EQ(Schema::storedVersion(c), Schema::version(c));
+    EXPECT_TRUE(shapeOf(c, QStringLiteral("Security")).indexes.contains(QStringLiteral("Security__ix0")));
+
+    // The rows the caller adds belong to the version too.
+    int populated = 0;
+    auto populate = [&populated](Connection&) { ++populated; };
+    EXPECT_TRUE(Schema::ensureCurrent(c, populate, QStringLiteral("rows 1")));
+    EXPECT_FALSE(Schema::ensureCurrent(c, populate, QStringLiteral("rows 1")));
+    EXPECT_TRUE(Schema::ensureCurrent(c, populate, QStringLiteral("rows 2")));
+    EXPECT_EQ(populated, 2);
 }
 
 TEST_P(SchemaTest, SecurityHoldsEveryRightAndListsNewUsers) {

@@ -1,7 +1,8 @@
 // The run command's first start on an empty folder: settings, key file and database are
 // created and the administrator's password is printed once; the next start signs in with it.
 
-#include "BuildPaths.h"
+#include "AppRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,41 +16,10 @@
 
 namespace {
 
-struct AppRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using shelltest::AppRun;
 
 AppRun runApp(const QTemporaryDir& home, const QString& user = QString(), const QString& password = QString()) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("etc")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TESSARY_QUIT_AFTER_SIGNIN"), QStringLiteral("1"));
-    env.remove(QStringLiteral("AppData"));
-    env.remove(QStringLiteral("WinDir"));
-    env.remove(QStringLiteral("JQ_USER"));
-    env.remove(QStringLiteral("JQ_PASS"));
-    if (!user.isEmpty()) {
-        env.insert(QStringLiteral("JQ_USER"), user);
-        env.insert(QStringLiteral("JQ_PASS"), password);
-    }
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TESSARY_APP_BINARY), {});
-    AppRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+    return shelltest::runApp({home.path(), user, password, {}, {}});
 }
 
 // The dates of the Calendar table of an SQLite file, read with the plain driver.

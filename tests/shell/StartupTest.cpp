@@ -11,6 +11,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace shelltest;
 using testsupport::prompter;
@@ -49,6 +50,10 @@ protected:
         put("SQLSERVER_SETTINGS", "USER_NAME", db().userName());
         put("SQLSERVER_SETTINGS", "PASSWORD", cipher::TextCipher(key_).Encrypt(QStringLiteral("db secret")).text);
         put("QELM_SQLSERVER_SETTINGS", "PROVIDER", provider);
+        if (engine() == data::Engine::SQLite) {
+            QFile qelm(programDir_.filePath(QStringLiteral("qelm.db")));  // an empty file is an empty database
+            qelm.open(QIODevice::WriteOnly);
+        }
         put("QELM_SQLSERVER_SETTINGS", "DATABASE",
             engine() == data::Engine::SQLite ? programDir_.filePath(QStringLiteral("qelm.db"))
                                              : spec.database + pgSchema + QStringLiteral("_qelm"));
@@ -110,7 +115,10 @@ TEST_P(StartupTest, AnUnreachableDatabaseIsAClearError) {
     }
     const shell::StartupResult r = shell::startUp(QString());
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.startsWith(QStringLiteral("The database cannot be reached."))) << r.error.toStdString();
+    const QString said = engine() == data::Engine::SQLite
+                             ? QStringLiteral("The folder /nonexistent-folder/x of the database")
+                             : QStringLiteral("The database cannot be reached.");
+    EXPECT_TRUE(r.error.startsWith(said)) << r.error.toStdString();
 }
 
 TEST_P(StartupTest, AWrongKeyFileStopsTheStart) {

@@ -10,12 +10,19 @@
 namespace testsupport {
 namespace {
 
-struct PgServer {
-    QString host;
-    int port = 5432;
-    QString database;
-    QString user;
-};
+QString pgConnectString(const PgServer& s, const QString& schema) {
+    data::ConnectionSpec spec;
+    spec.engine = data::Engine::PostgreSQL;
+    spec.database = s.database;
+    spec.host = s.host;
+    spec.port = s.port;
+    spec.schema = schema;
+    return spec.toConnectString();
+}
+
+QAtomicInt schemaCounter;
+
+}  // namespace
 
 // TESSARY_TEST_PG: "host=127.0.0.1 port=5432 dbname=tessary_test user=postgres".
 std::optional<PgServer> pgServer() {
@@ -33,19 +40,33 @@ std::optional<PgServer> pgServer() {
     return s;
 }
 
-QString pgConnectString(const PgServer& s, const QString& schema) {
-    data::ConnectionSpec spec;
-    spec.engine = data::Engine::PostgreSQL;
-    spec.database = s.database;
-    spec.host = s.host;
-    spec.port = s.port;
-    spec.schema = schema;
-    return spec.toConnectString();
+FreshPgDatabase::FreshPgDatabase(const PgServer& server) : server_(server) {
+    name_ = QStringLiteral("fresh_%1_%2_%3")
+                .arg(QCoreApplication::applicationPid())
+                .arg(schemaCounter.fetchAndAddRelaxed(1))
+                .arg(QRandomGenerator::global()->bounded(1000000));
+    // CREATE DATABASE cannot run with bound values; the name is made above, never taken from input.
+    data::Connection admin(data::ConnectionSpec::fromConnectString(pgConnectString(server_, QString()), server_.user, QString()));
+    admin.exec(QStringLiteral("CREATE DATABASE %1").arg(data::q(name_)));
 }
 
-QAtomicInt schemaCounter;
+FreshPgDatabase::~FreshPgDatabase() {
+    try {
+        data::Connection admin(
+            data::ConnectionSpec::fromConnectString(pgConnectString(server_, QString()), server_.user, QString()));
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(data::q(name_)));
+    } catch (...) {
+    }
+}
 
-}  // namespace
+std::unique_ptr<data::Connection> FreshPgDatabase::connect() const {
+    PgServer s = server_;
+    s.database = name_;
+    auto c = std::make_unique<data::Connection>(
+        data::ConnectionSpec::fromConnectString(pgConnectString(s, QString()), s.user, QString()));
+    c->open();
+    return c;
+}
 
 std::vector<data::Engine> engines() {
     std::vector<data::Engine> out{data::Engine::SQLite};

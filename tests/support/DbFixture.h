@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -25,6 +26,29 @@ inline void PrintTo(Engine engine, std::ostream* os) { *os << engineText(engine)
 inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
 
 namespace testsupport {
+
+// The PostgreSQL server the test command started (TESSARY_TEST_PG), if any.
+struct PgServer {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+};
+std::optional<PgServer> pgServer();
+
+// A new, empty database of its own on the test server (not even citext), dropped at the end.
+class FreshPgDatabase {
+public:
+    explicit FreshPgDatabase(const PgServer& server);
+    ~FreshPgDatabase();
+    QString name() const { return name_; }
+    // A connection to it.
+    std::unique_ptr<data::Connection> connect() const;
+
+private:
+    PgServer server_;
+    QString name_;
+};
 
 // The engines to run on: SQLite always, PostgreSQL when a server was given (under CI it
 // must be given: the tests then fail instead of skipping it).

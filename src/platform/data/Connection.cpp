@@ -9,6 +9,8 @@
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -58,6 +60,42 @@ QString q(const QString& identifier) {
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+std::optional<Engine> engineOfProvider(const QString& provider) {
+    const QString p = provider.trimmed().toLower();
+    if (p.isEmpty() || p == QLatin1String("sqlite") || p == QLatin1String("sqlite3") || p == QLatin1String("qsqlite"))
+        return Engine::SQLite;
+    if (p == QLatin1String("postgresql") || p == QLatin1String("postgres") || p == QLatin1String("psql") ||
+        p == QLatin1String("qpsql"))
+        return Engine::PostgreSQL;
+    return std::nullopt;
+}
+
+bool isReadOnlyFile(const QString& path) {
+    const QFileInfo file(path);
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return file.exists() && (!file.isWritable() || !(file.permissions() & anyWrite));
+}
+
+QString databaseFileFault(const ConnectionSpec& spec) {
+    if (spec.engine != Engine::SQLite) return QString();
+    if (spec.database.trimmed().isEmpty()) return QStringLiteral("No database file is named.");
+    const QFileInfo file(spec.database);
+    const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    if (!QFileInfo(file.absolutePath()).isDir())
+        return QStringLiteral("The folder %1 of the database %2 does not exist (is a shared folder not mounted?).")
+            .arg(folder, path);
+    if (!file.exists()) return QStringLiteral("The database file %1 does not exist.").arg(path);
+    if (!file.isFile()) return QStringLiteral("The database %1 is not a file.").arg(path);
+    if (!file.isReadable()) return QStringLiteral("The database file %1 cannot be read.").arg(path);
+    if (isReadOnlyFile(spec.database))
+        return QStringLiteral("The database file %1 is read-only: nothing could be saved.").arg(path);
+    if (!QFileInfo(file.absolutePath()).isWritable())
+        return QStringLiteral("The folder %1 of the database cannot be written: the database keeps its journal there.")
+            .arg(folder);
+    return QString();
+}
+
 // --- ConnectionSpec ----------------------------------------------------------------------
 
 ConnectionSpec ConnectionSpec::fromConnectString(const QString& connectString, const QString& userName,
@@ -76,11 +114,7 @@ ConnectionSpec ConnectionSpec::fromConnectString(const QString& connectString, c
         const QString key = part.left(eq).trimmed().toLower();
         const QString value = part.mid(eq + 1).trimmed();
         if (key == QLatin1String("provider")) {
-            const QString p = value.toLower();
-            spec.engine = (p.startsWith(QLatin1String("postgres")) || p == QLatin1String("psql") ||
-                           p == QLatin1String("qpsql"))
-                              ? Engine::PostgreSQL
-                              : Engine::SQLite;
+            spec.engine = engineOfProvider(value).value_or(Engine::SQLite);
         } else if (key == QLatin1String("data source") || key == QLatin1String("database") ||
                    key == QLatin1String("initial catalog")) {
             spec.database = value;
@@ -169,8 +203,8 @@ void Connection::open() {
     }
     if (!db.open()) {
         const QSqlError e = db.lastError();
-        throw DbError(ErrorKind::ConnectionLost,
-                      QStringLiteral("Cannot open the database %1: %2").arg(spec_.database, e.text()));
+        throw DbError::withPlainDescription(ErrorKind::Unreachable,
+                                            QStringLiteral("%1: %2").arg(spec_.database, e.text()));
     }
     const faulthook::Uncounted setUp(*this);
     for (const QString& s : dialect().afterOpen(spec_)) exec(s);
@@ -357,11 +391,11 @@ QVariant Connection::insert(const QString& table, const QVariantHash& values) {
                   {r.lastInsertId});
 }
 
-void Connection::begin() {
+void Connection::begin(bool exclusive) {
     open();
     if (depth_ == 0) {
         const faulthook::Uncounted control(*this);
-        exec(dialect().beginStatement());
+        exec(dialect().beginStatement(exclusive));
         abandoned_ = false;
     }
     ++depth_;

@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace data {
 
@@ -19,6 +20,10 @@ class Recordset;
 class Dialect;
 
 enum class Engine { SQLite, PostgreSQL };
+
+// The engine a PROVIDER value names: "SQLite" (also empty, the default) or "PostgreSQL"
+// ("Postgres", "PSQL"), in any letter case; nothing for any other name.
+std::optional<Engine> engineOfProvider(const QString& provider);
 
 // What a connection opens: the engine and its place.
 struct ConnectionSpec {
@@ -32,13 +37,22 @@ struct ConnectionSpec {
     bool readUncommitted = false;  // the reporting connection
     int commandTimeoutSeconds = 180;
 
-    // Reads a provider name ("SQLite", "PostgreSQL"/"PSQL"; anything else is SQLite) and a
+    // Reads a provider name (engineOfProvider; an unknown one reads as SQLite) and a
     // connect string ("Provider=..;Data Source=..;Server=..;Port=..;Schema=.." or a plain path).
     static ConnectionSpec fromConnectString(const QString& connectString, const QString& userName,
                                             const QString& password);
     // The connect string form of this spec, without user name and password.
     QString toConnectString() const;
 };
+
+// True when an SQLite database file may not be written: the system refuses it, or the file
+// carries no write permission at all (read-only by intent, even for root).
+bool isReadOnlyFile(const QString& path);
+
+// Why the SQLite database file of a spec cannot be used, empty when it can (and always for
+// PostgreSQL): its folder or the file is missing, it cannot be read or written, or its folder
+// cannot take the journal. Checked before opening, since opening would create the file.
+QString databaseFileFault(const ConnectionSpec& spec);
 
 // The outcome of a statement that returns no rows.
 struct ExecResult {
@@ -80,8 +94,10 @@ public:
     // table has none). Values are by column name.
     QVariant insert(const QString& table, const QVariantHash& values);
 
-    // Transactions (use the Transaction scope object rather than these).
-    void begin();
+    // Transactions (use the Transaction scope object rather than these). An exclusive
+    // transaction keeps other writers out from its start (see Dialect::beginStatement); a
+    // nested begin joins the open transaction as it is.
+    void begin(bool exclusive = false);
     void commit();
     void rollback();
     int transactionDepth() const { return depth_; }

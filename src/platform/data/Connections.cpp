@@ -54,10 +54,7 @@ ConnectionSettings& ConnectionSettings::instance() {
 
 QString ConnectionSettings::buildConnectString(const QString& provider, const QString& database, const QString& server) {
     ConnectionSpec spec;
-    const QString p = provider.trimmed().toLower();
-    spec.engine = (p.startsWith(QLatin1String("postgres")) || p == QLatin1String("psql") || p == QLatin1String("qpsql"))
-                      ? Engine::PostgreSQL
-                      : Engine::SQLite;
+    spec.engine = engineOfProvider(provider).value_or(Engine::SQLite);
     spec.database = database.trimmed();
     const QString srv = server.trimmed();
     const qsizetype colon = srv.lastIndexOf(QLatin1Char(':'));

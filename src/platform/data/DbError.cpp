@@ -8,8 +8,10 @@ int DbError::numberOf(ErrorKind kind) {
         case ErrorKind::Concurrency: return static_cast<int>(0x80040E38);
         case ErrorKind::DuplicateKey: return 2627;
         case ErrorKind::Constraint: return 547;
-        case ErrorKind::ConnectionLost: return static_cast<int>(0x80004005);
+        case ErrorKind::Unreachable: return static_cast<int>(0x80004005);
+        case ErrorKind::ConnectionLost: return 10054;
         case ErrorKind::Timeout: return static_cast<int>(0x80040E31);
+        case ErrorKind::ReadOnlyDatabase: return 3906;
         case ErrorKind::Statement: return static_cast<int>(0x80040E14);
         case ErrorKind::ReadOnly: return 3251;
         case ErrorKind::NoCurrentRecord: return 3021;
@@ -18,6 +20,22 @@ int DbError::numberOf(ErrorKind kind) {
         case ErrorKind::Schema: return 2714;
     }
     return -1;
+}
+
+QString DbError::plainDescription(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::Unreachable: return QStringLiteral("The database cannot be reached.");
+        case ErrorKind::ConnectionLost: return QStringLiteral("The connection to the database was lost.");
+        case ErrorKind::Timeout: return QStringLiteral("The database did not answer in time.");
+        case ErrorKind::ReadOnlyDatabase: return QStringLiteral("The database is read-only: nothing can be saved.");
+        default: return QString();
+    }
+}
+
+DbError DbError::withPlainDescription(ErrorKind kind, const QString& detail, const QString& statement) {
+    const QString plain = plainDescription(kind);
+    if (detail.trimmed().isEmpty()) return DbError(kind, plain, statement);
+    return DbError(kind, plain + QLatin1Char('\n') + detail.trimmed(), statement);
 }
 
 DbError::DbError(ErrorKind kind, const QString& description, const QString& statement)

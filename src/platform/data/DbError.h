@@ -11,8 +11,10 @@ enum class ErrorKind {
     Concurrency,      // the row was changed or deleted by another user since it was read
     DuplicateKey,     // a unique key or primary key is violated
     Constraint,       // another constraint (not null, check, foreign key)
-    ConnectionLost,   // the connection could not be opened or was lost
+    Unreachable,      // the connection could not be opened
+    ConnectionLost,   // an open connection was dropped by the server or the network
     Timeout,          // the command ran longer than the command timeout or waited on a lock
+    ReadOnlyDatabase, // the database (file or server) accepts no changes
     Statement,        // the statement itself failed (syntax, unknown column, type)
     ReadOnly,         // a change was attempted on a read-only recordset
     NoCurrentRecord,  // BOF or EOF, or the current row was deleted
@@ -32,6 +34,11 @@ public:
     const QString& statement() const { return statement_; }
 
     static int numberOf(ErrorKind kind);
+    // The plain description of the kinds that do not depend on the statement (unreachable,
+    // lost connection, time-out, read-only database); empty for the others.
+    static QString plainDescription(ErrorKind kind);
+    // An error of such a kind: its plain description, then the engine's own words.
+    static DbError withPlainDescription(ErrorKind kind, const QString& detail, const QString& statement = QString());
 
 private:
     ErrorKind kind_;

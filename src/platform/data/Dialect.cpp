@@ -2,6 +2,7 @@
 
 #include "platform/data/Recordset.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -33,6 +34,12 @@ QStringList indexStatementsOf(const Table& t) {
 bool identityIsRowid(const Table& t) {
     const Column* id = t.identity();
     return id && t.primaryKey.size() == 1 && t.primaryKey.first().compare(id->name, Qt::CaseInsensitive) == 0;
+}
+
+// "Name" -> Name (and "" -> ").
+QString unquoted(const QString& identifier) {
+    if (!identifier.startsWith(QLatin1Char('"'))) return identifier;
+    return identifier.mid(1, identifier.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
 }
 
 QString sqlLiteral(const QString& s) {
@@ -96,6 +103,7 @@ public:
         if (!added.nullable) def += QStringLiteral(" NOT NULL");
         const QString d = defaultLiteral(added);
         if (!d.isEmpty()) def += QStringLiteral(" DEFAULT ") + d;
+        def += sizeCheck(c, QStringLiteral("length"));
         QStringList out{QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(q(t.name), def)};
         if (c.type == ColType::Identity)
             out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
@@ -161,18 +169,74 @@ public:
 
     // IMMEDIATE: take the write lock at the start, so a transaction never fails halfway
     // because another workstation wrote between its reads and its writes.
-    QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString beginStatement(bool exclusive) const override {
+        return exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE");
+    }
+
+    void lockSchema(Connection&) const override {}
+
+    QHash<QString, int> textLimits(Connection& c, const Table& t) const override {
+        QHash<QString, int> out;
+        const QString sql = tableSql(c, t);
+        static const QRegularExpression re(QStringLiteral(" CHECK \\(length\\((\"(?:[^\"]|\"\")*\")\\) <= (\\d+)\\)"));
+        for (auto it = re.globalMatch(sql); it.hasNext();) {
+            const auto m = it.next();
+            out.insert(unquoted(m.captured(1)).toLower(), m.captured(2).toInt());
+        }
+        return out;
+    }
+
+    // SQLite keeps a table's checks in the text of its CREATE TABLE statement, so the limit
+    // is changed in that text (the documented way for changes that existing rows satisfy).
+    void changeTextLimit(Connection& c, const Table& t, const Column& col) const override {
+        const QString sql = tableSql(c, t);
+        const QRegularExpression re(QStringLiteral(" CHECK \\(length\\(%1\\) <= \\d+\\)")
+                                        .arg(QRegularExpression::escape(q(col.name))));
+        if (!re.match(sql).hasMatch()) return;  // the column holds no limit (added to an existing table)
+        const int size = col.type == ColType::Text ? col.size : 0;
+        if (size > 0) refuseLongerText(c, t, col, QStringLiteral("length"));
+        QString changed = sql;
+        changed.replace(re, sizeCheck(col, QStringLiteral("length")));
+        QSqlQuery query(c.database());
+        query.exec(QStringLiteral("PRAGMA schema_version"));
+        const int schemaVersion = query.next() ? query.value(0).toInt() : 0;
+        query.finish();
+        c.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+        try {
+            c.exec(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"), {changed, t.name});
+            c.exec(QStringLiteral("PRAGMA schema_version = %1").arg(schemaVersion + 1));
+        } catch (const DbError&) {
+            c.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+            throw;
+        }
+        c.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+    }
+
+    bool isReadOnly(Connection& c) const override {
+        QSqlQuery query(c.database());
+        if (query.exec(QStringLiteral("PRAGMA query_only")) && query.next() && query.value(0).toInt() != 0) return true;
+        return isReadOnlyFile(c.spec().database);
+    }
 
     DbError translate(const QSqlError& e, const QString& statement) const override {
         const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        const QString code = e.nativeErrorCode();
+        // The primary result code; extended codes carry it in their low byte.
+        const int code = e.nativeErrorCode().toInt() & 0xff;
         if (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY")))
             return DbError(ErrorKind::DuplicateKey, text, statement);
-        if (code == QLatin1String("19") || text.contains(QLatin1String("constraint failed")))
+        if (code == 19 || text.contains(QLatin1String("constraint failed")))
             return DbError(ErrorKind::Constraint, text, statement);
-        if (code == QLatin1String("5") || code == QLatin1String("6") || text.contains(QLatin1String("locked")))
-            return DbError(ErrorKind::Timeout, text, statement);
+        if (code == 5 || code == 6 || text.contains(QLatin1String("locked")))
+            return DbError::withPlainDescription(ErrorKind::Timeout, text, statement);
+        if (code == 8 || text.contains(QLatin1String("readonly database")))
+            return DbError::withPlainDescription(ErrorKind::ReadOnlyDatabase, text, statement);
         return DbError(ErrorKind::Statement, text, statement);
+    }
+
+private:
+    static QString tableSql(Connection& c, const Table& t) {
+        return c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {t.name})
+            .toString();
     }
 };
 
@@ -291,12 +355,45 @@ public:
         if (!spec.schema.isEmpty())
             out << QStringLiteral("SET search_path TO %1, public").arg(q(spec.schema));
         out << QStringLiteral("SET statement_timeout = %1").arg(spec.commandTimeoutSeconds * 1000);
+        // The server's notices ("... already exists, skipping") are not for the terminal.
+        out << QStringLiteral("SET client_min_messages = warning");
         if (spec.readUncommitted)
             out << QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
         return out;
     }
 
-    QString beginStatement() const override { return QStringLiteral("BEGIN"); }
+    QString beginStatement(bool) const override { return QStringLiteral("BEGIN"); }
+
+    void lockSchema(Connection& c) const override {
+        // One schema is upgraded by one start at a time; the others wait here and then find
+        // it current.
+        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(current_schema()))").arg(kSchemaLockKey));
+        const QString hasCitext = QStringLiteral("SELECT 1 WHERE to_regtype('citext') IS NOT NULL");
+        if (c.scalar(hasCitext).isValid()) return;
+        // The extension belongs to the whole database: one start at a time adds it.
+        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1, 0)").arg(kSchemaLockKey));
+        if (!c.scalar(hasCitext).isValid()) c.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    }
+
+    QHash<QString, int> textLimits(Connection& c, const Table& t) const override {
+        QHash<QString, int> out;
+        for (const LimitCheck& check : limitChecks(c, t)) out.insert(check.column.toLower(), check.size);
+        return out;
+    }
+
+    void changeTextLimit(Connection& c, const Table& t, const Column& col) const override {
+        for (const LimitCheck& check : limitChecks(c, t))
+            if (check.column.compare(col.name, Qt::CaseInsensitive) == 0)
+                c.exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(q(t.name), q(check.constraint)));
+        if (col.type != ColType::Text || col.size <= 0) return;
+        refuseLongerText(c, t, col, QStringLiteral("char_length"));
+        c.exec(QStringLiteral("ALTER TABLE %1 ADD%2").arg(q(t.name), sizeCheck(col, QStringLiteral("char_length"))));
+    }
+
+    bool isReadOnly(Connection& c) const override {
+        return c.scalar(QStringLiteral("SELECT current_setting('transaction_read_only')")).toString() ==
+               QLatin1String("on");
+    }
 
     DbError translate(const QSqlError& e, const QString& statement) const override {
         const QString code = e.nativeErrorCode();
@@ -304,12 +401,49 @@ public:
         if (code == QLatin1String("23505")) return DbError(ErrorKind::DuplicateKey, text, statement);
         if (code.startsWith(QLatin1String("23"))) return DbError(ErrorKind::Constraint, text, statement);
         if (code == QLatin1String("57014") || code == QLatin1String("55P03"))
-            return DbError(ErrorKind::Timeout, text, statement);
+            return DbError::withPlainDescription(ErrorKind::Timeout, text, statement);
         if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
             return DbError(ErrorKind::Concurrency, text, statement);
-        if (code.startsWith(QLatin1String("08")) || e.type() == QSqlError::ConnectionError)
-            return DbError(ErrorKind::ConnectionLost, text, statement);
+        if (code == QLatin1String("25006")) return DbError::withPlainDescription(ErrorKind::ReadOnlyDatabase, text, statement);
+        if (isConnectionLoss(code, text) || e.type() == QSqlError::ConnectionError)
+            return DbError::withPlainDescription(ErrorKind::ConnectionLost, text, statement);
         return DbError(ErrorKind::Statement, text, statement);
+    }
+
+private:
+    static constexpr int kSchemaLockKey = 0x54455353;
+
+    // Class 08 (connection exception), the server ending the session (57P01 to 57P03), or
+    // libpq's own words when the server went away without a code.
+    static bool isConnectionLoss(const QString& code, const QString& text) {
+        if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P0"))) return true;
+        if (!code.isEmpty()) return false;
+        for (const char* words : {"server closed the connection", "no connection to the server",
+                                  "terminating connection", "could not send data", "could not receive data",
+                                  "connection to server was lost"})
+            if (text.contains(QLatin1String(words), Qt::CaseInsensitive)) return true;
+        return false;
+    }
+
+    struct LimitCheck {
+        QString constraint;
+        QString column;
+        int size = 0;
+    };
+
+    // The length checks of a table: "CHECK ((char_length((\"Name\")::text) <= 30))".
+    static QList<LimitCheck> limitChecks(Connection& c, const Table& t) {
+        static const QRegularExpression re(QStringLiteral(
+            "^CHECK \\(+char_length\\(+(\"(?:[^\"]|\"\")*\"|[a-z_][a-z0-9_$]*)\\)*(?:::text)?\\)*\\s*<=\\s*(\\d+)\\)+$"));
+        QList<LimitCheck> out;
+        Recordset rs = c.select(QStringLiteral("SELECT conname, pg_get_constraintdef(oid) FROM pg_constraint "
+                                               "WHERE conrelid = to_regclass(?)::oid AND contype = 'c'"),
+                                {q(t.name)});
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const auto m = re.match(rs.value(1).toString());
+            if (m.hasMatch()) out.append({rs.value(0).toString(), unquoted(m.captured(1)), m.captured(2).toInt()});
+        }
+        return out;
     }
 };
 
@@ -329,6 +463,14 @@ QString Dialect::defaultLiteral(const Column& c) {
 QString Dialect::sizeCheck(const Column& c, const QString& lengthFunction) {
     if (c.type != ColType::Text || c.size <= 0) return QString();
     return QStringLiteral(" CHECK (%1(%2) <= %3)").arg(lengthFunction, q(c.name)).arg(c.size);
+}
+
+void Dialect::refuseLongerText(Connection& c, const Table& t, const Column& col, const QString& lengthFunction) {
+    const QString longer = QStringLiteral("SELECT 1 FROM %1 WHERE %2(%3) > ?").arg(q(t.name), lengthFunction, q(col.name));
+    if (c.scalar(longer, {col.size}).isValid())
+        throw DbError(ErrorKind::Schema, QStringLiteral("Column %1 of table %2 holds text longer than its new size %3")
+                                             .arg(col.name, t.name)
+                                             .arg(col.size));
 }
 
 QStringList Dialect::indexStatements(const Table& table) { return indexStatementsOf(table); }

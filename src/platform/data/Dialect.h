@@ -6,6 +6,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Schema.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QStringList>
 
@@ -32,7 +33,21 @@ public:
     virtual QString insertStatement(const Table* table, const QString& tableName, const QStringList& columns) const = 0;
     // Statements run after a connection opens.
     virtual QStringList afterOpen(const ConnectionSpec& spec) const = 0;
-    virtual QString beginStatement() const = 0;
+    // BEGIN; an exclusive one keeps every other writer out until the end (SQLite).
+    virtual QString beginStatement(bool exclusive = false) const = 0;
+
+    // Taken inside the upgrade's transaction, so that concurrent starts upgrade one after
+    // the other (PostgreSQL: advisory locks; SQLite: its exclusive transaction already is
+    // the lock). Also adds what the engine needs before any table (PostgreSQL: citext).
+    virtual void lockSchema(Connection& c) const = 0;
+    // The size limits of a table's text columns as the database holds them, by lower-cased
+    // column name.
+    virtual QHash<QString, int> textLimits(Connection& c, const Table& table) const = 0;
+    // Changes a text column's limit to the declared size (0: none). Throws a Schema error
+    // when rows hold longer text than the new limit allows.
+    virtual void changeTextLimit(Connection& c, const Table& table, const Column& column) const = 0;
+    // True when the connection's database accepts no changes.
+    virtual bool isReadOnly(Connection& c) const = 0;
 
     virtual DbError translate(const QSqlError& error, const QString& statement) const = 0;
 
@@ -43,6 +58,8 @@ public:
 protected:
     static QString defaultLiteral(const Column& column);
     static QString sizeCheck(const Column& column, const QString& lengthFunction);
+    // Throws a Schema error when a row holds longer text than the column's size.
+    static void refuseLongerText(Connection& c, const Table& table, const Column& column, const QString& lengthFunction);
 };
 
 }  // namespace data

@@ -460,6 +460,8 @@ void fetch(Recordset::Shared& s, int firstRows) {
     if (!ok) {
         DbError err = c.dialect().translate(query.lastError(), s.sql);
         trace::logError(QStringLiteral("Recordset.cpp"), QStringLiteral("open"), err.description() + QStringLiteral(" | ") + s.sql);
+        query.finish();
+        if (err.kind() == ErrorKind::ConnectionLost) c.close();  // the next use opens it again
         throw err;
     }
 

@@ -4,6 +4,7 @@
 #include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <map>
 
@@ -14,6 +15,92 @@ namespace {
 std::map<QString, Table>& declared() {
     static std::map<QString, Table> tables;
     return tables;
+}
+
+const QString kVersionTable = QStringLiteral("__schema");
+
+QString wantedVersion(const Connection& c, const QString& dataVersion) {
+    return dataVersion.isEmpty() ? Schema::version(c) : Schema::version(c) + QLatin1Char('+') + dataVersion;
+}
+
+void writeVersion(Connection& c, const QString& version) {
+    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"name\" TEXT PRIMARY KEY, \"value\" TEXT)").arg(q(kVersionTable)));
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE \"name\" = 'version'").arg(q(kVersionTable)));
+    c.exec(QStringLiteral("INSERT INTO %1 (\"name\", \"value\") VALUES ('version', ?)").arg(q(kVersionTable)), {version});
+}
+
+// The text columns whose size the database holds differently from their declaration.
+void changeTextSizes(Connection& c, const Table& t) {
+    const Dialect& dialect = c.dialect();
+    const QHash<QString, int> held = dialect.textLimits(c, t);
+    for (const Column& col : t.columns) {
+        const int declared = col.type == ColType::Text ? col.size : 0;
+        const auto it = held.find(col.name.toLower());
+        if (it == held.end() || it.value() == declared) continue;
+        dialect.changeTextLimit(c, t, col);
+    }
+}
+
+// Creates the missing tables and brings the existing ones up to their declarations.
+void upgradeTables(Connection& connection) {
+    const Dialect& dialect = connection.dialect();
+    QSet<QString> existing;
+    for (const QString& t : dialect.existingTables(connection)) existing.insert(t.toLower());
+    // PostgreSQL runs the statements of all new tables in one round trip; SQLite runs one
+    // statement per call.
+    QStringList batch;
+    auto flush = [&] {
+        if (batch.isEmpty()) return;
+        if (connection.engine() == Engine::PostgreSQL) {
+            connection.exec(batch.join(QStringLiteral(";\n")));
+        } else {
+            for (const QString& s : batch) connection.exec(s);
+        }
+        batch.clear();
+    };
+    for (const Table* t : Schema::tables()) {
+        try {
+            if (!existing.contains(t->name.toLower())) {
+                batch << dialect.createTable(*t);
+                continue;
+            }
+            QSet<QString> cols;
+            for (const QString& c : dialect.existingColumns(connection, t->name)) cols.insert(c.toLower());
+            for (const Column& c : t->columns)
+                if (!cols.contains(c.name.toLower())) batch << dialect.addColumn(*t, c);
+            batch << dialect.machinery(*t) << Dialect::indexStatements(*t);
+            flush();
+            changeTextSizes(connection, *t);
+        } catch (const DbError& e) {
+            throw DbError(ErrorKind::Schema,
+                          QStringLiteral("Cannot create or upgrade table %1: %2").arg(t->name, e.description()),
+                          e.statement());
+        }
+    }
+    try {
+        flush();
+    } catch (const DbError& e) {
+        throw DbError(ErrorKind::Schema, QStringLiteral("Cannot create the tables: %1").arg(e.description()), e.statement());
+    }
+}
+
+// The upgrade in one transaction under the engine's lock. With whenStale, a database that
+// another start upgraded while this one waited for the lock is left as it is.
+bool upgradeUnderLock(Connection& connection, const Schema::Populate& populate, const QString& dataVersion,
+                      bool whenStale) {
+    connection.open();
+    const QString wanted = wantedVersion(connection, dataVersion);
+    Transaction tx(connection, Transaction::Lock::Exclusive);
+    connection.dialect().lockSchema(connection);
+    if (whenStale && Schema::storedVersion(connection) == wanted) {
+        tx.commit();
+        return false;
+    }
+    upgradeTables(connection);
+    if (populate) populate(connection);
+    writeVersion(connection, wanted);
+    tx.commit();
+    return true;
 }
 
 }  // namespace
@@ -58,53 +145,28 @@ QStringList Schema::createStatements(const Table& table, const Connection& conne
     return connection.dialect().createTable(table);
 }
 
-void Schema::upgrade(Connection& connection) {
+QString Schema::version(const Connection& connection) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const Table* t : tables())
+        for (const QString& statement : connection.dialect().createTable(*t)) hash.addData((statement + QLatin1Char('\n')).toUtf8());
+    return QString::fromLatin1(hash.result().toHex().left(32));
+}
+
+QString Schema::storedVersion(Connection& connection) {
     connection.open();
-    const Dialect& dialect = connection.dialect();
-    if (connection.engine() == Engine::PostgreSQL) {
-        // Text columns are citext; the extension is trusted, so the database owner may add it.
-        if (!connection.scalar(QStringLiteral("SELECT 1 FROM pg_type WHERE typname = 'citext'")).isValid())
-            connection.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
-    }
-    Transaction tx(connection);
-    QSet<QString> existing;
-    for (const QString& t : dialect.existingTables(connection)) existing.insert(t.toLower());
-    // PostgreSQL runs the statements of all new tables in one round trip; SQLite runs one
-    // statement per call.
-    QStringList batch;
-    auto flush = [&] {
-        if (batch.isEmpty()) return;
-        if (connection.engine() == Engine::PostgreSQL) {
-            connection.exec(batch.join(QStringLiteral(";\n")));
-        } else {
-            for (const QString& s : batch) connection.exec(s);
-        }
-        batch.clear();
-    };
-    for (const Table* t : tables()) {
-        try {
-            if (!existing.contains(t->name.toLower())) {
-                batch << dialect.createTable(*t);
-                continue;
-            }
-            QSet<QString> cols;
-            for (const QString& c : dialect.existingColumns(connection, t->name)) cols.insert(c.toLower());
-            for (const Column& c : t->columns)
-                if (!cols.contains(c.name.toLower())) batch << dialect.addColumn(*t, c);
-            batch << dialect.machinery(*t) << Dialect::indexStatements(*t);
-            flush();
-        } catch (const DbError& e) {
-            throw DbError(ErrorKind::Schema,
-                          QStringLiteral("Cannot create or upgrade table %1: %2").arg(t->name, e.description()),
-                          e.statement());
-        }
-    }
-    try {
-        flush();
-    } catch (const DbError& e) {
-        throw DbError(ErrorKind::Schema, QStringLiteral("Cannot create the tables: %1").arg(e.description()), e.statement());
-    }
-    tx.commit();
+    const QStringList existing = connection.dialect().existingTables(connection);
+    if (!existing.contains(kVersionTable)) return QString();
+    return connection.scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"name\" = 'version'").arg(q(kVersionTable)))
+        .toString();
+}
+
+bool Schema::ensureCurrent(Connection& connection, const Populate& populate, const QString& dataVersion) {
+    if (storedVersion(connection) == wantedVersion(connection, dataVersion)) return false;
+    return upgradeUnderLock(connection, populate, dataVersion, true);
+}
+
+void Schema::upgrade(Connection& connection, const Populate& populate, const QString& dataVersion) {
+    upgradeUnderLock(connection, populate, dataVersion, false);
 }
 
 }  // namespace data

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace data {
 
@@ -77,10 +78,28 @@ public:
     static const Table* table(const QString& name);
     static QList<const Table*> tables();
 
+    // Rows a database needs besides its tables (written inside the upgrade's transaction).
+    using Populate = std::function<void(Connection&)>;
+
+    // The version of the declarations on an engine: a fingerprint of the statements that
+    // create every declared table, so that any change of a declaration (a new table or
+    // column, a changed size or key) gives a new version without anyone counting.
+    static QString version(const Connection& connection);
+    // The version the database carries; empty when it carries none.
+    static QString storedVersion(Connection& connection);
+
+    // Upgrades the database (as upgrade) unless it already carries the version of these
+    // declarations and of dataVersion, the version of what populate writes. Returns false
+    // when it was current and nothing was done, without taking any lock.
+    static bool ensureCurrent(Connection& connection, const Populate& populate = {},
+                              const QString& dataVersion = QString());
+
     // Creates every declared table that is missing, adds missing columns and indexes to
-    // existing ones, and installs the row-version and identity machinery. Runs in one
-    // transaction; safe to run on every start.
-    static void upgrade(Connection& connection);
+    // existing ones, changes text sizes to the declared ones, installs the row-version and
+    // identity machinery, runs populate and records the version. Everything runs in one
+    // transaction under the engine's lock (Dialect::lockSchema), so concurrent upgrades
+    // run one after the other.
+    static void upgrade(Connection& connection, const Populate& populate = {}, const QString& dataVersion = QString());
     // The DDL statements that create one table on the connection's engine.
     static QStringList createStatements(const Table& table, const Connection& connection);
 };

@@ -7,7 +7,11 @@ namespace data {
 
 Transaction::Transaction() : Transaction(MainConnection()) {}
 
-Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.begin(); }
+Transaction::Transaction(Connection& connection) : Transaction(connection, Lock::Shared) {}
+
+Transaction::Transaction(Connection& connection, Lock lock) : connection_(connection) {
+    connection_.begin(lock == Lock::Exclusive);
+}
 
 Transaction::~Transaction() {
     if (!done_) connection_.rollback();

@@ -12,6 +12,9 @@ public:
     // On the main connection.
     Transaction();
     explicit Transaction(Connection& connection);
+    // Exclusive: no other connection writes until this one ends (schema upgrades).
+    enum class Lock { Shared, Exclusive };
+    Transaction(Connection& connection, Lock lock);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

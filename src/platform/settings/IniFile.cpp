@@ -296,6 +296,33 @@ QString sharedIniPath() {
     return findFileNoCase(programFolder(), names.contains(argument) ? argument : kSharedIniName);
 }
 
+bool fileIsThere(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString checkIniFile(const QString& path) {
+    if (!fileIsThere(path)) return QStringLiteral("the file does not exist");
+    if (QFileInfo(path).isDir()) return QStringLiteral("it is a folder, not a file");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("it cannot be read (%1)").arg(f.errorString());
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return QStringLiteral("it cannot be read (%1)").arg(f.errorString());
+    int line = 1;
+    for (const char c : bytes) {
+        if (c == '\n') ++line;
+        else if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\x1a')
+            return QStringLiteral("it is not a settings file (line %1 holds binary data)").arg(line);
+    }
+    const IniText text = load(path);
+    for (int i = 0; i < text.lines.size(); ++i) {
+        const QString t = trimWs(text.lines.at(i));
+        if (t.startsWith(QLatin1Char('[')) && !t.contains(QLatin1Char(']')))
+            return QStringLiteral("it is not a settings file (line %1 opens a section without closing it)").arg(i + 1);
+    }
+    return QString();
+}
+
 QString findFileNoCase(const QString& folder, const QString& name) {
     const QDir dir(folder);
     const QString exact = dir.filePath(name);

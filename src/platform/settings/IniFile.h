@@ -49,6 +49,14 @@ QString userIniPath();
 // the command argument, or VK.INI when the argument is empty.
 QString sharedIniPath();
 
+// Why a settings file cannot be used, empty when it can: it does not exist, cannot be read
+// (a folder, a link to a missing file, no permission), or is not a settings file (bytes that
+// no settings text holds, a section header without its closing bracket).
+QString checkIniFile(const QString& path);
+
+// True when a file (or a link, even to nothing) is at the path.
+bool fileIsThere(const QString& path);
+
 // The path of `name` in `folder`: an existing file whose name differs only in letter case is
 // found too (VK.INI and vk.ini), the exact name wins; the name as given when none exists.
 QString findFileNoCase(const QString& folder, const QString& name);

@@ -1,0 +1,74 @@
+// The failures that do not depend on the statement get their own stable numbers and plain
+// descriptions on both engines: a read-only database, a time-out, a dropped connection.
+
+#include "platform/data/Connections.h"
+#include "platform/data/Transaction.h"
+#include "support/DbFixture.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace data;
+
+namespace {
+
+class DbErrorTest : public testsupport::DbTest {};
+
+DbError failureOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const DbError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no failure";
+    return DbError(ErrorKind::Statement, QString());
+}
+
+void expectKind(const DbError& e, ErrorKind kind, int number) {
+    EXPECT_EQ(e.kind(), kind) << e.description().toStdString();
+    EXPECT_EQ(e.number(), number);
+    EXPECT_TRUE(e.description().startsWith(DbError::plainDescription(kind))) << e.description().toStdString();
+}
+
+const QString kInsert = QStringLiteral("INSERT INTO \"SiteOption\" (\"Name\") VALUES ('X')");
+
+TEST_P(DbErrorTest, AReadOnlyDatabaseRefusesWritesWithItsNumber) {
+    Connection& c = MainConnection();
+    c.exec(engine() == Engine::SQLite ? QStringLiteral("PRAGMA query_only = ON")
+                                      : QStringLiteral("SET default_transaction_read_only = on"));
+    EXPECT_TRUE(c.dialect().isReadOnly(c));
+    expectKind(failureOf([&] { c.exec(kInsert); }), ErrorKind::ReadOnlyDatabase, 3906);
+}
+
+TEST_P(DbErrorTest, AStatementThatWaitsTooLongIsATimeOut) {
+    auto holder = db().otherConnection();
+    if (engine() == Engine::SQLite) {
+        // Another workstation holds the write lock; this one gives up at once.
+        ConnectionSpec spec = MainConnection().spec();
+        spec.commandTimeoutSeconds = 0;
+        Connection impatient(spec);
+        holder->begin();
+        holder->exec(kInsert);
+        expectKind(failureOf([&] { Transaction tx(impatient); }), ErrorKind::Timeout, static_cast<int>(0x80040E31));
+        holder->rollback();
+    } else {
+        Connection& c = MainConnection();
+        c.exec(QStringLiteral("SET statement_timeout = 50"));
+        expectKind(failureOf([&] { c.exec(QStringLiteral("SELECT pg_sleep(2)")); }), ErrorKind::Timeout,
+                   static_cast<int>(0x80040E31));
+    }
+}
+
+TEST_P(DbErrorTest, AConnectionTheServerDroppedIsALostConnection) {
+    if (engine() == Engine::SQLite) GTEST_SKIP() << "an embedded database has no server to drop it";
+    Connection& c = MainConnection();
+    const QVariant pid = c.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    db().otherConnection()->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+    expectKind(failureOf([&] { c.scalar(QStringLiteral("SELECT 1")); }), ErrorKind::ConnectionLost, 10054);
+    // The next use opens it again.
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+}
+
+TESSARY_ENGINES(DbErrorTest);
+
+}  // namespace

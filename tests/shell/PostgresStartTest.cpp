@@ -1,0 +1,102 @@
+// Workstations starting against one PostgreSQL database: concurrent starts on a fresh
+// database all succeed and upgrade it once, silently; an administrator prepares a fresh
+// database from the command line and signs in; a read-only server is said at start.
+
+#include "AppRun.h"
+
+#include "platform/data/Connection.h"
+#include "platform/settings/IniFile.h"
+#include "support/DbFixture.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace shelltest;
+
+namespace {
+
+class PostgresStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server_ = testsupport::pgServer();
+        if (!server_) {
+            if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << "TESSARY_TEST_PG is not set";
+            GTEST_SKIP() << "no PostgreSQL server (run through scripts/test.sh)";
+        }
+    }
+
+    // A workstation's home whose VK.INI names the database (no stored password).
+    void writeSettings(const QString& home, const QString& database) const {
+        const QString file = home + QStringLiteral("/config/Tessary/VK.INI");
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        const QString server = server_->host + QLatin1Char(':') + QString::number(server_->port);
+        for (const char* section : {"SQLSERVER_SETTINGS", "QELM_SQLSERVER_SETTINGS"}) {
+            auto put = [&](const char* key, const QString& value) {
+                WriteIniString(file, QString::fromLatin1(section), QString::fromLatin1(key), value);
+            };
+            put("PROVIDER", QStringLiteral("PostgreSQL"));
+            put("DATABASE", database);
+            put("SERVER", server);
+            put("USER_NAME", server_->user);
+        }
+    }
+
+    std::optional<testsupport::PgServer> server_;
+};
+
+TEST_F(PostgresStart, FourWorkstationsStartingAtOnceOnAFreshDatabaseAllSucceed) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        testsupport::FreshPgDatabase fresh(*server_);
+        QTemporaryDir homes[4];
+        std::unique_ptr<QProcess> starts[4];
+        for (int i = 0; i < 4; ++i) {
+            writeSettings(homes[i].path(), fresh.name());
+            starts[i] = startApp({homes[i].path(), {}, {}, {}, {}});
+        }
+        for (auto& start : starts) {
+            const AppRun run = finishApp(*start);
+            EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();  // started; nobody signs in
+            EXPECT_EQ(run.err, QString());                         // no error, no server notice
+        }
+        auto c = fresh.connect();
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Status Definitions\"")).toInt(), 14);
+    }
+}
+
+TEST_F(PostgresStart, AFreshDatabasePreparedByTheCommandLetsTheAdministratorSignIn) {
+    testsupport::FreshPgDatabase fresh(*server_);
+    QTemporaryDir home;
+    writeSettings(home.path(), fresh.name());
+
+    const AppRun prepared = runApp({home.path(), {}, {}, {QStringLiteral("--prepare-database")}, {}});
+    ASSERT_EQ(prepared.exitCode, 0) << prepared.err.toStdString();
+    EXPECT_EQ(prepared.err, QString());
+    const auto m = QRegularExpression(QStringLiteral("Sign in as ADMIN with the password ([A-Z0-9]{12})\\n")).match(prepared.out);
+    ASSERT_TRUE(m.hasMatch()) << prepared.out.toStdString();
+
+    // Preparing again adds nobody and keeps the password.
+    const AppRun again = runApp({home.path(), {}, {}, {QStringLiteral("--prepare-database")}, {}});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("already has users"))) << again.err.toStdString();
+    EXPECT_FALSE(again.out.contains(QStringLiteral("password")));
+
+    const AppRun signedIn = runApp({home.path(), QStringLiteral("admin"), m.captured(1).toLower(), {}, {}});
+    EXPECT_EQ(signedIn.exitCode, 0) << signedIn.err.toStdString();
+    EXPECT_TRUE(signedIn.out.contains(QStringLiteral("Signed in as ADMIN")));
+    EXPECT_EQ(signedIn.err, QString());
+}
+
+TEST_F(PostgresStart, AReadOnlyServerIsSaidAtStart) {
+    testsupport::FreshPgDatabase fresh(*server_);
+    QTemporaryDir home;
+    writeSettings(home.path(), fresh.name());
+    const AppRun run = runApp({home.path(), {}, {}, {}, {QStringLiteral("PGOPTIONS=-c default_transaction_read_only=on")}});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("The database is read-only"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Error Number 3906"))) << run.err.toStdString();
+}
+
+}  // namespace
