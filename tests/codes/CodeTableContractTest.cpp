@@ -36,23 +36,24 @@ using controls::DataControl;
 
 namespace {
 
-using Param = std::tuple<data::Engine, QString>;
+// The list's name as a standard string, which the test framework prints readably.
+using Param = std::tuple<data::Engine, std::string>;
 
-std::vector<QString> declaredLists() {
-    std::vector<QString> out;
-    for (const CodeTable* t : CodeTables::all()) out.push_back(t->listName);
+std::vector<std::string> declaredLists() {
+    std::vector<std::string> out;
+    for (const CodeTable* t : CodeTables::all()) out.push_back(t->listName.toStdString());
     return out;
 }
 
 std::string caseName(const ::testing::TestParamInfo<Param>& info) {
-    return std::string(data::engineText(std::get<0>(info.param))) + "_" + std::get<1>(info.param).toStdString();
+    return std::string(data::engineText(std::get<0>(info.param))) + "_" + std::get<1>(info.param);
 }
 
 class CodeTableContract : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
         database_ = std::make_unique<CodeDatabase>(std::get<0>(GetParam()));
-        table_ = CodeTables::find(std::get<1>(GetParam()));
+        table_ = CodeTables::find(QString::fromStdString(std::get<1>(GetParam())));
         ASSERT_NE(table_, nullptr);
     }
     void TearDown() override {

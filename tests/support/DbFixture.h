@@ -17,13 +17,12 @@
 #include <ostream>
 #include <vector>
 
-// Test parameters print readably ("SQLite", the table's name), so the test list and a
-// failing case say what ran, not the parameter's raw bytes.
+// The engine parameter prints as "SQLite" or "PostgreSQL", so a failing case says what ran,
+// not the parameter's raw bytes.
 namespace data {
 inline const char* engineText(Engine engine) { return engine == Engine::PostgreSQL ? "PostgreSQL" : "SQLite"; }
 inline void PrintTo(Engine engine, std::ostream* os) { *os << engineText(engine); }
 }  // namespace data
-inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
 
 namespace testsupport {
 

@@ -256,7 +256,9 @@ QVariant Connection::toStorage(const QVariant& given) const {
         // holds exactly as doubles, the rest (beyond about 10^11 with places) as their text,
         // which a money column (BLOB affinity) keeps as it is.
         if (m.raw() % Money::kScale == 0) return QVariant::fromValue<qlonglong>(m.raw() / Money::kScale);
-        if (Money::fromDouble(m.toDouble()) == m) return m.toDouble();
+        constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
+        if (m.raw() > -kExactInDouble && m.raw() < kExactInDouble && Money::fromDouble(m.toDouble()) == m)
+            return m.toDouble();
         return m.toString();
     }
     return value;

@@ -486,8 +486,8 @@ TESSARY_ENGINES(RecordsetTest);
 TEST(TestNames, ParametersPrintReadably) {
     EXPECT_EQ(::testing::PrintToString(Engine::SQLite), "SQLite");
     EXPECT_EQ(::testing::PrintToString(Engine::PostgreSQL), "PostgreSQL");
-    EXPECT_EQ(::testing::PrintToString(std::tuple<Engine, QString>(Engine::PostgreSQL, QStringLiteral("StateCodeMaintenance"))),
-              "(PostgreSQL, StateCodeMaintenance)");
+    EXPECT_EQ(::testing::PrintToString(std::tuple<Engine, std::string>(Engine::PostgreSQL, "StateCodeMaintenance")),
+              "(PostgreSQL, \"StateCodeMaintenance\")");
 }
 
 }  // namespace
