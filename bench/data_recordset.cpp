@@ -2,6 +2,7 @@
 // SQLite and (when TESSARY_TEST_PG names a server) on PostgreSQL.
 //   build/bench/bench_data_recordset
 
+#include "BenchDatabase.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/Money.h"
@@ -29,7 +30,6 @@ TableDeclaration benchItems({QStringLiteral("Bench Items"),
 struct Db {
     std::unique_ptr<Connection> conn;
     QTemporaryDir dir;
-    QString schema;
 };
 
 std::map<Engine, std::unique_ptr<Db>> dbs;
@@ -38,29 +38,8 @@ Db* openDb(Engine engine) {
     auto& slot = dbs[engine];
     if (slot) return slot.get();
     auto db = std::make_unique<Db>();
-    ConnectionSpec spec;
-    spec.engine = engine;
-    if (engine == Engine::SQLite) {
-        spec.database = db->dir.filePath(QStringLiteral("bench.db"));
-    } else {
-        const QString pg = qEnvironmentVariable("TESSARY_TEST_PG");
-        if (pg.isEmpty()) return nullptr;
-        for (const QString& part : pg.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
-            if (k == QLatin1String("host")) spec.host = v;
-            if (k == QLatin1String("port")) spec.port = v.toInt();
-            if (k == QLatin1String("dbname")) spec.database = v;
-            if (k == QLatin1String("user")) spec.userName = v;
-        }
-        db->schema = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
-        Connection admin(spec);
-        admin.open();
-        admin.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(q(db->schema)));
-        admin.exec(QStringLiteral("CREATE SCHEMA %1").arg(q(db->schema)));
-        spec.schema = db->schema;
-    }
-    db->conn = std::make_unique<Connection>(spec);
-    Schema::upgrade(*db->conn);
+    db->conn = bench::openBenchDatabase(engine, db->dir.path(), QStringLiteral("bench"));
+    if (!db->conn) return nullptr;
     Transaction tx(*db->conn);
     for (int i = 0; i < kRows; ++i)
         db->conn->exec(QStringLiteral("INSERT INTO \"Bench Items\" (\"CustomerId\", \"Code\", \"Description\", \"Price\", \"Qty\", \"Added\") "

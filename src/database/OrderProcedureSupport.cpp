@@ -15,7 +15,11 @@ QStringList namesOf(const QList<Column>& columns) {
 QVariantList inputsFor(const ProcContext& ctx, const QList<Column>& columns) {
     QVariantList out;
     out.reserve(columns.size());
-    for (const Column& c : columns) out << ctx.in(c.name);
+    for (const Column& c : columns) {
+        // A Null for a column that cannot hold one (yes/no flags) is the column's default.
+        const QVariant v = ctx.in(c.name);
+        out << (v.isNull() && !c.nullable && c.defaultValue.isValid() ? c.defaultValue : v);
+    }
     return out;
 }
 

@@ -13,7 +13,8 @@
 namespace database {
 
 QStringList namesOf(const QList<data::Column>& columns);
-// The inputs "@p<column>" of the columns, in their order.
+// The inputs "@p<column>" of the columns, in their order; Null for a column that holds
+// no Null (a yes/no flag) gives the column's default.
 QVariantList inputsFor(const data::ProcContext& ctx, const QList<data::Column>& columns);
 // @pCustomerId, @pDivision, @pDepartment.
 QVariantList customerKeyInputs(const data::ProcContext& ctx);

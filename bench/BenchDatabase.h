@@ -1,0 +1,42 @@
+#pragma once
+// A fresh database for a benchmark: a SQLite file in the given folder, or a schema of its
+// own on the PostgreSQL server that TESSARY_TEST_PG names (nothing when it names none).
+// Every declared table exists.
+
+#include "platform/data/Connection.h"
+#include "platform/data/Schema.h"
+
+#include <QCoreApplication>
+#include <memory>
+
+namespace bench {
+
+inline std::unique_ptr<data::Connection> openBenchDatabase(data::Engine engine, const QString& folder,
+                                                           const QString& schemaPrefix) {
+    data::ConnectionSpec spec;
+    spec.engine = engine;
+    if (engine == data::Engine::SQLite) {
+        spec.database = folder + QStringLiteral("/bench.db");
+    } else {
+        const QString pg = qEnvironmentVariable("TESSARY_TEST_PG");
+        if (pg.isEmpty()) return nullptr;
+        for (const QString& part : pg.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
+            if (k == QLatin1String("host")) spec.host = v;
+            if (k == QLatin1String("port")) spec.port = v.toInt();
+            if (k == QLatin1String("dbname")) spec.database = v;
+            if (k == QLatin1String("user")) spec.userName = v;
+        }
+        const QString schema = QStringLiteral("%1_%2").arg(schemaPrefix).arg(QCoreApplication::applicationPid());
+        data::Connection admin(spec);
+        admin.open();
+        admin.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(data::q(schema)));
+        admin.exec(QStringLiteral("CREATE SCHEMA %1").arg(data::q(schema)));
+        spec.schema = schema;
+    }
+    auto connection = std::make_unique<data::Connection>(spec);
+    data::Schema::upgrade(*connection);
+    return connection;
+}
+
+}  // namespace bench
