@@ -1,5 +1,6 @@
 #include "common/SendMail.h"
 
+#include "platform/data/Connections.h"
 #include "platform/mail/MimeBuilder.h"
 #include "platform/mail/SmtpTransport.h"
 #include "platform/settings/IniFile.h"
@@ -41,6 +42,7 @@ QString mailServerSetting(bool alternate) {
 
 bool SendMail(const QString& from, const QString& to, const QString& bcc, const QString& subject,
               const QString& textBody, const QString& htmlBody, const QStringList& attachments) {
+    data::RefuseInsideTransaction(QStringLiteral("Mail"));
     const qsizetype at = to.indexOf('@');
     if (at < 1 || at >= to.size() - 1) {
         trace::logInfo(kSource, QStringLiteral("Not sent: the recipient text \"%1\" holds no address.").arg(smtp::stripLineBreaks(to)));

@@ -38,7 +38,7 @@ class UserMaintenanceTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        shell::userEditHandOver() = {};
+        Session::instance().userEdit() = {};
         addUser(QStringLiteral("ADMIN"), QStringLiteral("Administrator"), QStringLiteral("secret"),
                 {QStringLiteral("SystemSec")});
         addUser(QStringLiteral("BOB"), QStringLiteral("Bob Gunner"), QStringLiteral("bobpw"),
@@ -127,7 +127,7 @@ TEST_P(UserMaintenanceTest, AddCopyAndEditAUser) {
     const QString hash = stored(QStringLiteral("CARA"), QStringLiteral("Password")).toString();
     EXPECT_TRUE(cipher::verifyPassword(QStringLiteral("PASS WORD"), hash));
     EXPECT_EQ(list(w)->value(QStringLiteral("UserId")).toString(), QStringLiteral("CARA"));
-    EXPECT_EQ(shell::userEditHandOver().UserEditMode, QStringLiteral("."));
+    EXPECT_EQ(Session::instance().userEdit().UserEditMode, QStringLiteral("."));
 
     // Copy BOB: his rights, none of his name, mail, gun id or password; a gun user needs a gun id.
     moveTo(w, QStringLiteral("BOB"));
@@ -146,7 +146,7 @@ TEST_P(UserMaintenanceTest, AddCopyAndEditAUser) {
         click(d, QStringLiteral("cmdSave"));
     });
     click(w, QStringLiteral("cmdCopyUser"));
-    EXPECT_FALSE(shell::userEditHandOver().UserCopyMode);
+    EXPECT_FALSE(Session::instance().userEdit().UserCopyMode);
     for (const char* right : {"Scanner", "Orders", "DueDate", "Calendar", "ReconcilePurchaseOrders", "DistChargeCodes",
                               "ManualShip"})
         EXPECT_TRUE(stored(QStringLiteral("DAN"), QString::fromLatin1(right)).toBool()) << right;
@@ -292,7 +292,7 @@ TEST_P(UserMaintenanceTest, AConcurrentChangeClosesTheEditorAndTheList) {
     EXPECT_EQ(stored(QStringLiteral("BOB"), QStringLiteral("UserName")).toString(), QStringLiteral("Theirs"));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(ui::IsFormLoaded(QStringLiteral("UserMaintenance")));
-    EXPECT_EQ(shell::userEditHandOver().UserEditMode, QStringLiteral("E"));
+    EXPECT_EQ(Session::instance().userEdit().UserEditMode, QStringLiteral("E"));
 }
 
 TEST_P(UserMaintenanceTest, DeleteAsksAndRefusesTheSignedInUser) {

@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <utility>
 
 namespace data {
 namespace {
@@ -337,11 +338,33 @@ void Connection::commit() {
         }
         return;
     }
-    if (--depth_ == 0) exec(QStringLiteral("COMMIT"));
+    if (--depth_ > 0) return;
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // A commit that failed (a busy database) leaves nothing open behind it.
+        afterCommit_.clear();
+        try {
+            exec(QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+        }
+        throw;
+    }
+    runActions(std::exchange(afterCommit_, {}));
+}
+
+void Connection::afterCommit(std::function<void()> action) {
+    if (depth_ > 0) afterCommit_.push_back(std::move(action));
+    else runActions({std::move(action)});
+}
+
+void Connection::runActions(std::vector<std::function<void()>> actions) {
+    for (const auto& action : actions) trace::guard(QStringLiteral("Transaction"), QStringLiteral("After commit"), action);
 }
 
 void Connection::rollback() {
     if (depth_ <= 0) return;
+    afterCommit_.clear();
     abandoned_ = depth_ > 1;
     depth_ = 0;
     if (isOpen()) {

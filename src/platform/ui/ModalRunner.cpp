@@ -1,5 +1,7 @@
 #include "platform/ui/ModalRunner.h"
 
+#include "platform/data/Connections.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
@@ -23,6 +25,7 @@ State& state() {
 }  // namespace
 
 int ModalRunner::exec(QDialog* dialog) {
+    data::RefuseInsideTransaction(QStringLiteral("The dialog ") + dialog->objectName());
     State& s = state();
     const QString name = dialog->objectName();
     auto it = s.drivers.find(name.toUpper());
