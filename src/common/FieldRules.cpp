@@ -14,7 +14,9 @@
 #include <QPalette>
 #include <QTabWidget>
 
-namespace controls {
+using controls::DateInput;
+using controls::NumberInput;
+using controls::windowControls;
 
 FieldRuleState& fieldRules() {
     static FieldRuleState state;
@@ -23,13 +25,7 @@ FieldRuleState& fieldRules() {
 
 namespace {
 
-struct Rule {
-    QString column;
-    bool disabled = false;
-    bool required = false;
-};
-
-QList<Rule> readRules(const CustomerKey& key, const QString& form) {
+QList<FieldRule> readRules(const CustomerKey& key, const QString& form) {
     const QString sql = QStringLiteral(
         "SELECT \"FormColumnName\", \"Disabled\", \"Required\" FROM \"Form_Fields_Required\" "
         "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"FormName\" = ? ORDER BY \"AutoId\"");
@@ -39,15 +35,15 @@ QList<Rule> readRules(const CustomerKey& key, const QString& form) {
         const CustomerKey all = CustomerKey::all();
         r = data::ConnectionSettings::instance().RunQuery(sql, {all.customerId, all.division, all.department, form});
     }
-    QList<Rule> rules;
+    QList<FieldRule> rules;
     for (r.moveFirst(); !r.eof(); r.moveNext())
         rules.append({trimBlanks(valueText(r.value(0))), r.value(1).toBool(), r.value(2).toBool()});
     return rules;
 }
 
-// The shared lists for a rule set, one element per rule; false when the window has no
-// definitions (the lists are then emptied, never left describing another window).
-bool loadDefinitions(const QList<Rule>& rules, const QString& form) {
+}  // namespace
+
+bool LoadFormFieldDefinitions(const QList<FieldRule>& rules, const QString& form) {
     FieldRuleState& s = fieldRules();
     s.FieldRuleColumns.clear();
     s.FieldRuleCaptions.clear();
@@ -57,7 +53,7 @@ bool loadDefinitions(const QList<Rule>& rules, const QString& form) {
                        "WHERE \"FormName\" = ?"),
         {form});
     if (defs.count() == 0) return false;
-    for (const Rule& rule : rules) {
+    for (const FieldRule& rule : rules) {
         const bool found = defs.find(
             [&](const data::Recordset& d) { return trimBlanks(valueText(d.value(0))).compare(rule.column, Qt::CaseInsensitive) == 0; },
             true);
@@ -73,6 +69,8 @@ bool loadDefinitions(const QList<Rule>& rules, const QString& form) {
     }
     return true;
 }
+
+namespace {
 
 QWidget* controlNamed(QWidget* window, const QString& name) {
     if (name.isEmpty()) return nullptr;
@@ -90,9 +88,12 @@ void setBackColour(QWidget* w, const QColor& colour) {
     if (qobject_cast<QCheckBox*>(w)) w->setAutoFillBackground(true);
 }
 
-// Applies the first rule naming the control; returns its Required flag.
-bool applyRule(const QList<Rule>& rules, const QString& column, QWidget* window, QWidget* control) {
-    for (const Rule& rule : rules) {
+}  // namespace
+
+bool ApplyFieldRule(const QList<FieldRule>& rules, const QString& column, QWidget* window) {
+    QWidget* control = controlNamed(window, column);
+    if (!control) return false;
+    for (const FieldRule& rule : rules) {
         if (rule.column.compare(column, Qt::CaseInsensitive) != 0) continue;
         if (rule.disabled) {
             control->setEnabled(false);
@@ -104,7 +105,11 @@ bool applyRule(const QList<Rule>& rules, const QString& column, QWidget* window,
     return false;
 }
 
-}  // namespace
+bool IsRequiredFieldEmpty(QWidget* window) {
+    const FieldRuleState& s = fieldRules();
+    QWidget* control = controlNamed(window, s.FieldRuleColumns.value(s.FieldRuleCursor));
+    return control && IsControlEmpty(control);
+}
 
 bool IsControlEmpty(QWidget* control) {
     if (auto* d = qobject_cast<DateInput*>(control))
@@ -118,18 +123,17 @@ bool IsControlEmpty(QWidget* control) {
 
 bool CheckRequiredFields(bool check, QWidget* window, const CustomerKey& customer) {
     const QString form = window->objectName();
-    const QList<Rule> rules = readRules(customer, form);
+    const QList<FieldRule> rules = readRules(customer, form);
     if (rules.isEmpty()) return false;
     FieldRuleState& s = fieldRules();
-    if (!loadDefinitions(rules, form)) return false;
+    if (!LoadFormFieldDefinitions(rules, form)) return false;
     s.RequiredFieldMissing = false;
     s.RequiredFieldIndex = -1;
     for (int i = 0; i < s.FieldRuleColumns.size(); ++i) {
         s.FieldRuleCursor = i;
-        QWidget* control = controlNamed(window, s.FieldRuleColumns.at(i));
-        if (!control) continue;  // no definition, or no such control on this window
-        const bool required = applyRule(rules, s.FieldRuleColumns.at(i), window, control);
-        if (check && required && IsControlEmpty(control)) {
+        // A rule without a definition, or for a control the window lacks, is skipped.
+        const bool required = ApplyFieldRule(rules, s.FieldRuleColumns.at(i), window);
+        if (check && required && IsRequiredFieldEmpty(window)) {
             s.RequiredFieldMissing = true;
             s.RequiredFieldIndex = i;
             return true;
@@ -164,4 +168,3 @@ void ApplyFieldControl(QWidget* window) {
     }
 }
 
-}  // namespace controls

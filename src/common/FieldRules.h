@@ -17,8 +17,6 @@
 class QTabWidget;
 class QWidget;
 
-namespace controls {
-
 // The shared lists and results of the last call.
 struct FieldRuleState {
     QStringList FieldRuleColumns;
@@ -30,6 +28,13 @@ struct FieldRuleState {
 };
 FieldRuleState& fieldRules();
 
+// One row of a window's rule set for a customer (Form_Fields_Required).
+struct FieldRule {
+    QString column;  // FormColumnName: a control of the window
+    bool disabled = false;
+    bool required = false;
+};
+
 // Back colour of a required control (yellow).
 inline constexpr unsigned kRequiredColour = 0x00FFFF;  // 65535: red and green, no blue
 
@@ -37,6 +42,20 @@ inline constexpr unsigned kRequiredColour = 0x00FFFF;  // 65535: red and green, 
 // returns true at the first empty required control (RequiredFieldMissing and
 // RequiredFieldIndex set; the rules after it are not applied in this call).
 bool CheckRequiredFields(bool check, QWidget* window, const CustomerKey& customer);
+
+// Fills the shared lists (FieldRuleColumns, FieldRuleCaptions, FieldRuleTabs) for a rule
+// set, one element per rule, from the window's Form_Field_Definitions; a rule without a
+// definition gets an empty column and is skipped. False when the window has no
+// definitions (the lists are then emptied, never left describing another window).
+bool LoadFormFieldDefinitions(const QList<FieldRule>& rules, const QString& formName);
+
+// Applies the first rule naming the control (disabled: off and in the window's back
+// colour; required: yellow) and returns its Required flag.
+bool ApplyFieldRule(const QList<FieldRule>& rules, const QString& controlName, QWidget* window);
+
+// Whether the control named FieldRuleColumns at FieldRuleCursor is empty (IsControlEmpty);
+// false when the window has no such control.
+bool IsRequiredFieldEmpty(QWidget* window);
 
 // Whether a control counts as empty: text inputs and combos when their trimmed text is
 // empty, date inputs also at "__/__/____" or Null, check boxes when unchecked; other
@@ -51,5 +70,3 @@ void ReportRequiredField(QWidget* window, QTabWidget* tabs = nullptr);
 // name, whatever the customer; control names compare without regard to case. Database
 // errors reach the caller.
 void ApplyFieldControl(QWidget* window);
-
-}  // namespace controls

@@ -1,5 +1,6 @@
 #include "common/SendMail.h"
 
+#include "platform/data/Connections.h"
 #include "platform/mail/MimeBuilder.h"
 #include "platform/mail/SmtpTransport.h"
 #include "platform/settings/IniFile.h"
@@ -57,6 +58,7 @@ bool sendWithRetry(const smtp::Message& message, const QString& caller) {
 
 bool SendMail(const QString& from, const QString& to, const QString& bcc, const QString& subject,
               const QString& textBody, const QString& htmlBody, const QStringList& attachments) {
+    data::RefuseInsideTransaction(QStringLiteral("Mail"));
     if (!hasUsableAtSign(to)) {
         trace::logInfo(kSource, QStringLiteral("Not sent: the recipient text \"%1\" holds no address.").arg(smtp::stripLineBreaks(to)));
         return false;

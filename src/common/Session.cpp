@@ -2,14 +2,8 @@
 
 #include "common/UserRights.h"
 
-#include "platform/controls/DataControl.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/BusyCursor.h"
-#include "platform/ui/WindowRegistry.h"
-
-#include <QMetaObject>
-#include <QSet>
-#include <QWidget>
 
 Session& Session::instance() {
     static Session* s = new Session;  // lives for the whole run
@@ -45,52 +39,18 @@ void Session::reset() {
     settings_ = SiteSettings{};
     customerMenuList_.clear();
     bomReport_ = BomReportHandOver{};
+    userEdit_ = UserEditHandOver{};
+    historyOrderId_ = HistoryOrderIdHandOver{};
+    codeLists_ = CodeListHandOver{};
 }
 
-const QVector<RefreshedWindow>& refreshedWindows() {
-    static const QVector<RefreshedWindow> list = {
-        {"UserMaintenance", "TData1"},          {"ModalityCodeMaintenance", "TData1"},
-        {"PropCodeMaintenance", "TData1"},      {"PoleCodeMaintenance", "TData1"},
-        {"DeliveryCodeMaintenance", "TData1"},  {"StatusCodeMaintenance", "TData1"},
-        {"OrderTypeMaintenance", "TData1"},     {"StockroomMaintenance", "TData1"},
-        {"InventoryMaintenance", "TData1"},     {"CustomerMaintenance", "TData1"},
-        {"VendorMaintenance", "datVendors"},    {"MediaTypeMaintenance", "TData1"},
-        {"ExternalSourcesMaintenance", "TData1"}, {"BOMReport", "TData1"},
-        {"CustomerBOMs", "datCustomerProductDetail"}, {"OrderMaint", "datCustomer"},
-    };
-    return list;
+CustomerRows::CustomerRows() {
+    subscription_ = QObject::connect(&Session::instance(), &Session::customerRowsRequery, [this] { requeryCustomerRows(); });
 }
 
-namespace {
-
-void requery(QWidget* window, const char* dataControl) {
-    if (auto* rows = dynamic_cast<CustomerRows*>(window)) {
-        rows->requeryCustomerRows();
-        return;
-    }
-    if (!dataControl) return;
-    const QString name = QString::fromLatin1(dataControl);
-    if (auto* control = window->findChild<controls::DataControl*>(name)) control->refresh();
-    else if (QObject* other = window->findChild<QObject*>(name)) QMetaObject::invokeMethod(other, "refresh", Qt::DirectConnection);
-}
-
-}  // namespace
+CustomerRows::~CustomerRows() { QObject::disconnect(subscription_); }
 
 void RefreshForms() {
     ui::BusyCursor busy;
-    const QList<QWidget*> open = ui::WindowRegistry::openWindows();
-    QSet<QWidget*> done;
-    for (const RefreshedWindow& r : refreshedWindows()) {
-        const QString name = QString::fromLatin1(r.window);
-        for (QWidget* w : open) {
-            if (done.contains(w) || w->objectName().compare(name, Qt::CaseInsensitive) != 0 || !w->isVisible()) continue;
-            done.insert(w);
-            requery(w, r.dataControl);
-        }
-    }
-    for (QWidget* w : open) {
-        if (done.contains(w) || !dynamic_cast<CustomerRows*>(w)) continue;
-        done.insert(w);
-        requery(w, nullptr);
-    }
+    emit Session::instance().customerRowsRequery();
 }

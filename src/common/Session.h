@@ -1,14 +1,17 @@
 #pragma once
 // The state of the run that every window shares: the signed-in user, the current customer
 // with its change signal, the settings read at start, the Customer menu's table, and the
-// small hand-over structs that one window fills before it opens another.
+// hand-overs: one small struct per hand-over, kept here under the names its windows use,
+// that one window fills before it opens another (Session::instance().userEdit(), ...).
 //
-// Windows that show the current customer's rows take part in RefreshForms in one of two
-// ways: they derive from CustomerRows (preferred), or, when their name is one of the
-// windows of refreshedWindows(), the data control of that name inside them is refreshed.
+// Windows that show the current customer's rows derive from CustomerRows: they subscribe
+// themselves to RefreshForms, which requeries them when the current customer changes.
+// Session names no window.
 
 #include "platform/types/CustomerKey.h"
 
+#include <QHash>
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -47,11 +50,43 @@ struct BomReportHandOver {
     QString BomReportDepartment;
 };
 
-// A window that shows the current customer's rows: RefreshForms requeries it.
+// The user list and its editor: the editor's mode ("A" add, and copy; "E" edit; "." idle)
+// and whether a new user starts with the current user's rights.
+struct UserEditHandOver {
+    QString UserEditMode = QStringLiteral(".");
+    bool UserCopyMode = false;
+};
+
+// `HistoryOrderId`: the order, and one of its lines, whose history the history windows
+// show. The order editor's History button sets it; both values are 0 until then.
+struct HistoryOrderIdHandOver {
+    qint32 orderId = 0;
+    qint32 seqNo = 0;
+};
+
+// The list windows and editors of the code tables: the edit mode of each list and editor
+// pair by its name ("StateCodeEditMode", "ModalityRespEditMode"; "A", "E" or ".", empty
+// before first use), the filter text of the list in use (adding is refused while it is
+// not blank) and the pending data-control delete ("tdbButtonDelete", else empty).
+struct CodeListHandOver {
+    QHash<QString, QString> EditModes;
+    QString ListFilter;
+    QString LastNavButton;
+    QString& editMode(const QString& name) { return EditModes[name]; }
+};
+
+// A window that shows the current customer's rows. It subscribes itself when it is made:
+// RefreshForms calls requeryCustomerRows on every such window alive.
 class CustomerRows {
 public:
-    virtual ~CustomerRows() = default;
+    CustomerRows();
+    virtual ~CustomerRows();
+    CustomerRows(const CustomerRows&) = delete;
+    CustomerRows& operator=(const CustomerRows&) = delete;
     virtual void requeryCustomerRows() = 0;
+
+private:
+    QMetaObject::Connection subscription_;
 };
 
 class Session : public QObject {
@@ -82,7 +117,11 @@ public:
     const QVector<CustomerMenuRow>& customerMenuList() const { return customerMenuList_; }
     void setCustomerMenuList(QVector<CustomerMenuRow> rows) { customerMenuList_ = std::move(rows); }
 
+    // The hand-overs.
     BomReportHandOver& bomReport() { return bomReport_; }
+    UserEditHandOver& userEdit() { return userEdit_; }
+    HistoryOrderIdHandOver& historyOrderId() { return historyOrderId_; }
+    CodeListHandOver& codeLists() { return codeLists_; }
 
     // Back to the state before start-up (tests).
     void reset();
@@ -90,6 +129,8 @@ public:
 signals:
     void currentCustomerChanged(const CustomerKey& key);
     void currentUserChanged(const QString& userId);
+    // RefreshForms: every CustomerRows window requeries.
+    void customerRowsRequery();
 
 private:
     Session() = default;
@@ -100,17 +141,11 @@ private:
     SiteSettings settings_;
     QVector<CustomerMenuRow> customerMenuList_;
     BomReportHandOver bomReport_;
+    UserEditHandOver userEdit_;
+    HistoryOrderIdHandOver historyOrderId_;
+    CodeListHandOver codeLists_;
 };
 
-// Requeries every open window that shows the current customer's rows, with the busy
-// pointer: first the listed windows in their fixed order, then every other CustomerRows
-// window.
+// Requeries every window that shows the current customer's rows (the CustomerRows
+// windows), with the busy pointer.
 void RefreshForms();
-
-// The names of the windows RefreshForms requeries first, in order, with the data control
-// that each refreshes when it does not derive from CustomerRows.
-struct RefreshedWindow {
-    const char* window;
-    const char* dataControl;
-};
-const QVector<RefreshedWindow>& refreshedWindows();

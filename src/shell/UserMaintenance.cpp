@@ -128,11 +128,6 @@ unsigned char tarqMask() {
 
 }  // namespace
 
-UserEditHandOver& userEditHandOver() {
-    static UserEditHandOver h;
-    return h;
-}
-
 void UserMaintenance::setBadgePrintFile(const QString& path) { badgePrintFile() = path; }
 
 QString tarqBuyScramble(const QString& answer) { return XorScramble(PadField(answer, 20), tarqMask()); }
@@ -200,6 +195,8 @@ UserMaintenance::UserMaintenance(QWidget* parent) : QWidget(parent) {
     TData1->refresh();
 }
 
+void UserMaintenance::requeryCustomerRows() { TData1->refresh(); }
+
 UserMaintenance::~UserMaintenance() { defaultPointer(); }  // Form_Terminate
 
 void UserMaintenance::showEvent(QShowEvent* e) {
@@ -258,7 +255,7 @@ void UserMaintenance::cmdEdit_Click() {
         ui::BusyCursor busy;
         if (TData1->isBusy()) return;
         if (TData1->rowCount() > 0) {
-            userEditHandOver().UserEditMode = QStringLiteral("E");
+            Session::instance().userEdit().UserEditMode = QStringLiteral("E");
             cmdEdit->setEnabled(false);
             openEditor();
             cmdEdit->setEnabled(true);
@@ -271,7 +268,7 @@ void UserMaintenance::cmdEdit_Click() {
 
 void UserMaintenance::cmdAdd_Click() {
     handler(QStringLiteral("Sub cmdAdd_Click"), [this] {
-        userEditHandOver().UserEditMode = QStringLiteral("A");
+        Session::instance().userEdit().UserEditMode = QStringLiteral("A");
         openEditor();
     });
     defaultPointer();
@@ -279,7 +276,7 @@ void UserMaintenance::cmdAdd_Click() {
 
 void UserMaintenance::cmdCopyUser_Click() {
     handler(QStringLiteral("Sub cmdCopyUser_Click"), [this] {
-        UserEditHandOver& h = userEditHandOver();
+        UserEditHandOver& h = Session::instance().userEdit();
         h.UserEditMode = QStringLiteral("A");
         h.UserCopyMode = true;
         openEditor();

@@ -4,6 +4,8 @@
 // editor on the list's data control; the navigator deletes after asking; Print Bar Code
 // prints the user's badge; Change TARQBuy Password replaces the purchasing-system password.
 
+#include "common/Session.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -20,18 +22,14 @@ enum class ChangeReason;
 
 namespace shell {
 
-// The hand-over between the user list and its editor.
-struct UserEditHandOver {
-    QString UserEditMode = QStringLiteral(".");  // "A" add (and copy), "E" edit, "." idle
-    bool UserCopyMode = false;                   // the new user starts with the current user's rights
-};
-UserEditHandOver& userEditHandOver();
-
-class UserMaintenance : public QWidget {
+class UserMaintenance : public QWidget, public CustomerRows {
     Q_OBJECT
 public:
     explicit UserMaintenance(QWidget* parent = nullptr);
     ~UserMaintenance() override;
+
+    // RefreshForms: the list's data control opens again.
+    void requeryCustomerRows() override;
 
     controls::DataControl* dataControl() const { return TData1; }
     QString listFilter() const { return listFilter_; }

@@ -1,4 +1,5 @@
 #include "shell/UserMaintenanceEdit.h"
+#include "common/Session.h"
 
 #include "common/Passwords.h"
 #include "platform/controls/BoundInputs.h"
@@ -72,7 +73,7 @@ UserMaintenanceEdit::UserMaintenanceEdit(controls::DataControl* list, QWidget* p
 
 UserMaintenanceEdit::~UserMaintenanceEdit() {
     // Form_Unload, Form_Terminate.
-    userEditHandOver().UserCopyMode = false;
+    Session::instance().userEdit().UserCopyMode = false;
     defaultPointer();
 }
 
@@ -191,13 +192,13 @@ QWidget* UserMaintenanceEdit::buildRights() {
 }
 
 void UserMaintenanceEdit::TData1_OpenData() {
-    if (userEditHandOver().UserEditMode == QLatin1String("E")) controls::LoadEditRecord(list_, TData1);
+    if (Session::instance().userEdit().UserEditMode == QLatin1String("E")) controls::LoadEditRecord(list_, TData1);
     else TData1->loadInputs();
 }
 
 void UserMaintenanceEdit::Form_Activate() {
     defaultPointer();
-    const UserEditHandOver& h = userEditHandOver();
+    const UserEditHandOver& h = Session::instance().userEdit();
     if (h.UserEditMode == QLatin1String("E")) {
         txtUserId->setEnabled(false);
         setWindowTitle(QStringLiteral("Update User Info"));
@@ -255,7 +256,7 @@ void UserMaintenanceEdit::stop(const QString& message, QWidget* focus) {
 bool UserMaintenanceEdit::gunIdTaken(int gunId) const {
     if (gunId == 1) return true;  // kept back: never given to a user
     data::Recordset rs;
-    if (userEditHandOver().UserEditMode == QLatin1String("A"))
+    if (Session::instance().userEdit().UserEditMode == QLatin1String("A"))
         rs = data::ConnectionSettings::instance().RunQuery(sql("SELECT %2 FROM %1 WHERE %3 = ?"), {gunId});
     else
         rs = data::ConnectionSettings::instance().RunQuery(sql("SELECT %2 FROM %1 WHERE %3 = ? AND %2 <> ?"),
@@ -266,7 +267,7 @@ bool UserMaintenanceEdit::gunIdTaken(int gunId) const {
 // Steps that may stop the save; on success `hash` holds the new password's hash, or is
 // empty when the stored password stays.
 bool UserMaintenanceEdit::validate(QString& hash) {
-    const bool adding = userEditHandOver().UserEditMode == QLatin1String("A");
+    const bool adding = Session::instance().userEdit().UserEditMode == QLatin1String("A");
     const bool gunUser = boxes_.value(kGunUserBox)->checkValue() == 1;
     const QVariant gunId = txtGunId->value();
     if (IsBlank(txtUserId->text())) return stop(QStringLiteral("A User ID is Required!"), txtUserId), false;
@@ -294,7 +295,7 @@ void UserMaintenanceEdit::cmdSave_Click() {
         TData1->commitInputs();
         QString hash;
         if (!validate(hash)) return;
-        const bool adding = userEditHandOver().UserEditMode == QLatin1String("A");
+        const bool adding = Session::instance().userEdit().UserEditMode == QLatin1String("A");
         if (adding) {
             try {
                 list_->addNew();
@@ -324,7 +325,7 @@ void UserMaintenanceEdit::cmdSave_Click() {
                 return trimBlanks(r.value(QStringLiteral("UserId")).toString()).compare(userId, Qt::CaseInsensitive) == 0;
             });
         }
-        userEditHandOver().UserEditMode = QStringLiteral(".");
+        Session::instance().userEdit().UserEditMode = QStringLiteral(".");
         accept();
     });
     defaultPointer();
@@ -339,7 +340,7 @@ void UserMaintenanceEdit::writeFailed(const QString& message) {
 
 void UserMaintenanceEdit::cmdCancel_Click() {
     handler(QStringLiteral("Sub cmdCancel_Click"), [this] {
-        userEditHandOver().UserEditMode = QStringLiteral(".");
+        Session::instance().userEdit().UserEditMode = QStringLiteral(".");
         reject();
     });
     defaultPointer();

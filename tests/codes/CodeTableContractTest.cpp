@@ -143,7 +143,7 @@ TEST_P(CodeTableContract, AddRefusesADuplicateRequiresTheCodeAndEdits) {
     pressNavigator("Add");
     EXPECT_EQ(rowsWith(code(0)), 1);
     EXPECT_EQ(currentCode(), code(0));
-    EXPECT_EQ(EditMode(t().editModeName), QStringLiteral("."));
+    EXPECT_EQ(Session::instance().codeLists().editMode(t().editModeName), QStringLiteral("."));
 
     // A duplicate within the scope: the table's own message, the editor stays open.
     driveEditor(t().editorName, [&](QDialog* d) {
@@ -155,7 +155,7 @@ TEST_P(CodeTableContract, AddRefusesADuplicateRequiresTheCodeAndEdits) {
     pressNavigator("Add");
     EXPECT_EQ(prompter().lastMessage(), t().duplicateMessage);
     EXPECT_EQ(allRows(), 2);
-    EXPECT_EQ(EditMode(t().editModeName), QStringLiteral("."));
+    EXPECT_EQ(Session::instance().codeLists().editMode(t().editModeName), QStringLiteral("."));
 
     if (!t().requiredInput.isEmpty()) {
         driveEditor(t().editorName, [&](QDialog* d) {
@@ -205,7 +205,7 @@ TEST_P(CodeTableContract, DeleteAsksFirst) {
     EXPECT_EQ(list()->rowCount(), 1);
     EXPECT_EQ(prompter().questions(), QStringList(2, QStringLiteral("Are you sure you want to DELETE this record?")));
     EXPECT_TRUE(prompter().messages().isEmpty());
-    EXPECT_TRUE(LastNavButton().isEmpty());
+    EXPECT_TRUE(Session::instance().codeLists().LastNavButton.isEmpty());
 
     prompter().answerYes();
     pressNavigator("Delete");
@@ -226,7 +226,7 @@ TEST_P(CodeTableContract, AddIsRefusedWhileTheListIsFiltered) {
     grid->model()->setData(grid->model()->index(0, 0), code(0), Qt::EditRole);
     pressNavigator("Filter");
     EXPECT_EQ(grid->marqueeStyle(), 3);
-    EXPECT_FALSE(ListFilter().isEmpty());
+    EXPECT_FALSE(Session::instance().codeLists().ListFilter.isEmpty());
     EXPECT_EQ(list()->rowCount(), 1);
 
     driveEditor(t().editorName, [](QDialog*) { ADD_FAILURE() << "the editor opened while filtered"; });
@@ -239,10 +239,10 @@ TEST_P(CodeTableContract, AddIsRefusedWhileTheListIsFiltered) {
 
     // Activating a list window empties the filter text, and adding works again.
     window_->formActivate();
-    EXPECT_TRUE(ListFilter().isEmpty());
+    EXPECT_TRUE(Session::instance().codeLists().ListFilter.isEmpty());
     driveEditor(t().editorName, [&](QDialog* d) { click(d, t().closeName); });
     pressNavigator("Add");
-    EXPECT_EQ(EditMode(t().editModeName), QStringLiteral("."));
+    EXPECT_EQ(Session::instance().codeLists().editMode(t().editModeName), QStringLiteral("."));
 }
 
 TEST_P(CodeTableContract, AConcurrentChangeIsReportedAndTheListReturnsToTheRow) {
@@ -263,7 +263,7 @@ TEST_P(CodeTableContract, AConcurrentChangeIsReportedAndTheListReturnsToTheRow) 
     });
     click(window_, t().editName);
     EXPECT_EQ(stored(code(1)), QStringLiteral("Theirs"));
-    EXPECT_EQ(EditMode(t().editModeName), QStringLiteral("E"));
+    EXPECT_EQ(Session::instance().codeLists().editMode(t().editModeName), QStringLiteral("E"));
     if (!t().conflictReported) {
         // Reported and handled as any other failed write.
         EXPECT_TRUE(prompter().lastMessage().startsWith(t().writeFailedMessage + QStringLiteral("\nError Number ")));

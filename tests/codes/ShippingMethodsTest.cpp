@@ -248,7 +248,7 @@ TEST_P(ShippingMethodsTest, CarrierAccountsAreListedAndDeletedAfterTheQuestion) 
     click(window_, QStringLiteral("TData2_btnDelete"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"Postage\" WHERE \"AccountNo\" = 'ACC-9'")), 0);
     EXPECT_EQ(accounts()->rowCount(), 0);
-    EXPECT_TRUE(LastNavButton().isEmpty());
+    EXPECT_TRUE(Session::instance().codeLists().LastNavButton.isEmpty());
     click(window_, QStringLiteral("cmdEdit"));
     EXPECT_EQ(prompter().lastMessage(), QStringLiteral("Nothing to change!"));
 }

@@ -40,7 +40,7 @@ class UserMaintenanceTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        shell::userEditHandOver() = {};
+        Session::instance().userEdit() = {};
         addUser(QStringLiteral("ADMIN"), QStringLiteral("Administrator"), QStringLiteral("secret"),
                 {QStringLiteral("SystemSec")});
         addUser(QStringLiteral("BOB"), QStringLiteral("Bob Gunner"), QStringLiteral("bobpw"),
@@ -129,7 +129,7 @@ TEST_P(UserMaintenanceTest, AddCopyAndEditAUser) {
     const QString hash = stored(QStringLiteral("CARA"), QStringLiteral("Password")).toString();
     EXPECT_TRUE(cipher::verifyPassword(QStringLiteral("PASS WORD"), hash));
     EXPECT_EQ(list(w)->value(QStringLiteral("UserId")).toString(), QStringLiteral("CARA"));
-    EXPECT_EQ(shell::userEditHandOver().UserEditMode, QStringLiteral("."));
+    EXPECT_EQ(Session::instance().userEdit().UserEditMode, QStringLiteral("."));
 
     // Copy BOB: his rights, none of his name, mail, gun id or password, and none of the rights
     // that only a deliberate tick grants (BOB has Manual Ship); a gun user needs a gun id.
@@ -149,7 +149,7 @@ TEST_P(UserMaintenanceTest, AddCopyAndEditAUser) {
         click(d, QStringLiteral("cmdSave"));
     });
     click(w, QStringLiteral("cmdCopyUser"));
-    EXPECT_FALSE(shell::userEditHandOver().UserCopyMode);
+    EXPECT_FALSE(Session::instance().userEdit().UserCopyMode);
     for (const char* right : {"Scanner", "Orders", "DueDate", "Calendar", "ReconcilePurchaseOrders", "DistChargeCodes"})
         EXPECT_TRUE(stored(QStringLiteral("DAN"), QString::fromLatin1(right)).toBool()) << right;
     EXPECT_FALSE(stored(QStringLiteral("DAN"), QStringLiteral("SystemSec")).toBool());
@@ -346,7 +346,7 @@ TEST_P(UserMaintenanceTest, AConcurrentChangeClosesTheEditorAndTheList) {
     EXPECT_EQ(stored(QStringLiteral("BOB"), QStringLiteral("UserName")).toString(), QStringLiteral("Theirs"));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(ui::IsFormLoaded(QStringLiteral("UserMaintenance")));
-    EXPECT_EQ(shell::userEditHandOver().UserEditMode, QStringLiteral("E"));
+    EXPECT_EQ(Session::instance().userEdit().UserEditMode, QStringLiteral("E"));
 }
 
 TEST_P(UserMaintenanceTest, DeleteAsksAndRefusesTheSignedInUser) {

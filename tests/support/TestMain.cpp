@@ -1,7 +1,9 @@
 // The main of every test program: an offscreen application, the scripted prompter, and
 // the modal runner in scripted mode. Each test starts with an empty prompter queue and no
-// dialog drivers, and fails when it leaves answers unused or a dialog undriven.
+// dialog drivers, and fails when it leaves answers unused or a dialog undriven. A message
+// box, dialog or mail attempted while a transaction is open fails the test.
 
+#include "platform/data/Connections.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/ModalRunner.h"
 #include "support/ScriptedPrompter.h"
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
     // Shared with the scripted prompter through a non-owning pointer.
     ui::Prompter::install(std::shared_ptr<ui::Prompter>(&testsupport::prompter(), [](ui::Prompter*) {}));
     ui::ModalRunner::setScripted(true);
+    data::setRefusalHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::ResetListener);
     testsupport::qtHandler() = qInstallMessageHandler(testsupport::failOnArgMismatch);
     return RUN_ALL_TESTS();

@@ -51,11 +51,6 @@ QVariantList codeKey(codes::CodeEditor& editor) {
 
 }  // namespace
 
-QString& ModalityRespEditMode() {
-    static QString mode = QStringLiteral(".");
-    return mode;
-}
-
 // --- the contacts list -------------------------------------------------------------------
 
 ModalityContacts::ModalityContacts(codes::CodeEditor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
@@ -85,7 +80,7 @@ ModalityContacts::ModalityContacts(codes::CodeEditor& editor, QWidget* parent) :
     row->addWidget(edit_);
     layout->addLayout(row);
 
-    stored_ = codes::EditMode(kCodeEditMode) == QLatin1String("E");
+    stored_ = Session::instance().codeLists().editMode(kCodeEditMode) == QLatin1String("E");
     connect(data_, &controls::DataControl::openData, this,
             [this] { guarded(kEditorSource, "TData2_OpenData", [this] { openContacts(); }); });
     connect(data_, &controls::DataControl::buttonPressed, this, &ModalityContacts::navigator);
@@ -111,7 +106,7 @@ void ModalityContacts::openContacts() {
 
 void ModalityContacts::add() {
     ui::BusyCursor busy;
-    if (codes::EditMode(kCodeEditMode) == QLatin1String("A")) {
+    if (Session::instance().codeLists().editMode(kCodeEditMode) == QLatin1String("A")) {
         ui::NormalCursor normal;
         QWidget* codeInput = editor_.input(QStringLiteral("cCode"));
         if (IsBlank(editor_.inputText(QStringLiteral("cCode")))) {
@@ -129,7 +124,7 @@ void ModalityContacts::add() {
             return;
         }
     }
-    ModalityRespEditMode() = QStringLiteral("A");
+    Session::instance().codeLists().editMode(QStringLiteral("ModalityRespEditMode")) = QStringLiteral("A");
     runEditor(add_);
 }
 
@@ -140,7 +135,7 @@ void ModalityContacts::edit() {
         ui::msg(QStringLiteral("Nothing to Change!"));
         return;
     }
-    ModalityRespEditMode() = QStringLiteral("E");
+    Session::instance().codeLists().editMode(QStringLiteral("ModalityRespEditMode")) = QStringLiteral("E");
     runEditor(edit_);
 }
 
@@ -175,15 +170,15 @@ void ModalityContacts::navigator(controls::NavButton button, bool* cancel) {
         data_->setTitle(ui::kAppTitle);
         if (button == controls::NavButton::Add) {
             *cancel = true;
-            if (data_->isBusy() || !IsBlank(codes::ListFilter())) return;
+            if (data_->isBusy() || !IsBlank(Session::instance().codeLists().ListFilter)) return;
             data_->setEnabled(false);
             add_->click();
             data_->setEnabled(true);
         } else if (button == controls::NavButton::Filter) {
             if (grid_->allowUpdate()) {
                 grid_->commitPendingInput();
-                codes::ListFilter() = data_->filterText();
-                if (controls::IsGridArrayEmpty(data_)) codes::ListFilter().clear();
+                Session::instance().codeLists().ListFilter = data_->filterText();
+                if (controls::IsGridArrayEmpty(data_)) Session::instance().codeLists().ListFilter.clear();
             }
             grid_->setAllowUpdate(!grid_->allowUpdate());
             grid_->setMarqueeStyle(grid_->marqueeStyle() == 3 ? 6 : 3);
@@ -197,7 +192,7 @@ ModalityRespEdit::ModalityRespEdit(ModalityContacts& contacts, QWidget* parent) 
     using data::ColType;
     using controls::workField;
     setObjectName(QStringLiteral("ModalityRespEdit"));
-    setWindowTitle(ModalityRespEditMode() == QLatin1String("E") ? QStringLiteral("Edit Modality Responsibility")
+    setWindowTitle(Session::instance().codeLists().editMode(QStringLiteral("ModalityRespEditMode")) == QLatin1String("E") ? QStringLiteral("Edit Modality Responsibility")
                                                                 : QStringLiteral("Add Modality Responsibility"));
     work_ = new controls::DataControl(this);
     work_->setObjectName(QStringLiteral("TData1"));
@@ -264,7 +259,7 @@ ModalityRespEdit::ModalityRespEdit(ModalityContacts& contacts, QWidget* parent) 
     form->addRow(work_);
     resize(px(9630), px(3225));
 
-    if (ModalityRespEditMode() == QLatin1String("E")) controls::LoadEditRecord(contacts_.dataControl(), work_);
+    if (Session::instance().codeLists().editMode(QStringLiteral("ModalityRespEditMode")) == QLatin1String("E")) controls::LoadEditRecord(contacts_.dataControl(), work_);
     stamp();
     // Unexpected failures of Save are logged and shown like those of the other windows.
     connect(save, &QPushButton::clicked, this,
@@ -285,7 +280,7 @@ void ModalityRespEdit::showEvent(QShowEvent* event) {
 }
 
 void ModalityRespEdit::reject() {
-    ModalityRespEditMode() = QStringLiteral(".");
+    Session::instance().codeLists().editMode(QStringLiteral("ModalityRespEditMode")) = QStringLiteral(".");
     QDialog::reject();
 }
 
@@ -313,7 +308,7 @@ void ModalityRespEdit::save() {
     if (required(code_, QStringLiteral("Code is required")) || required(name_, QStringLiteral("A Name is required")) ||
         required(email_, QStringLiteral("An Email address is required")))
         return;
-    const bool adding = ModalityRespEditMode() == QLatin1String("A");
+    const bool adding = Session::instance().codeLists().editMode(QStringLiteral("ModalityRespEditMode")) == QLatin1String("A");
     if (adding && duplicateExists()) {
         ui::msg(QStringLiteral("This Name and Email combination already exists."));
         name_->setFocus();
@@ -334,7 +329,7 @@ void ModalityRespEdit::save() {
         return;
     }
     list->rowsChanged(controls::ChangeReason::Update);
-    ModalityRespEditMode() = QStringLiteral(".");
+    Session::instance().codeLists().editMode(QStringLiteral("ModalityRespEditMode")) = QStringLiteral(".");
     accept();
 }
 

@@ -24,9 +24,6 @@ class CodeEditor;
 
 namespace codes::order {
 
-// Edit mode of the contact editor ("A", "E", ".").
-QString& ModalityRespEditMode();
-
 class ModalityContacts : public QWidget {
     Q_OBJECT
 public:

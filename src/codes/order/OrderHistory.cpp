@@ -1,7 +1,6 @@
 #include "codes/order/OrderHistory.h"
 
 #include "codes/order/CheckColumn.h"
-#include "common/HistoryOrder.h"
 #include "common/Session.h"
 
 #include "platform/controls/DataControl.h"
@@ -106,7 +105,7 @@ void HistoryViewer::openData() {
                                      data::q(QStringLiteral("OrderId")), data::q(spec_.sortField),
                                      data::q(QStringLiteral("AutoId")));
         data_->setRecordset(data::OpenRecordset(
-            sql, QString(), {key.customerId, key.division, key.department, HistoryOrderId().orderId}));
+            sql, QString(), {key.customerId, key.division, key.department, Session::instance().historyOrderId().orderId}));
     });
 }
 

@@ -36,11 +36,6 @@ void restorePointer() {
 
 }  // namespace
 
-QString& OrderTypeDaysEditMode() {
-    static QString mode;
-    return mode;
-}
-
 OrderTypeDays::OrderTypeDays(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("OrderTypeDays"));
     setWindowTitle(QStringLiteral("Order Types"));
@@ -109,7 +104,7 @@ void OrderTypeDays::edit() {
         }
         grid_->setEnabled(false);
         edit_->setEnabled(false);
-        OrderTypeDaysEditMode() = QStringLiteral("E");
+        Session::instance().codeLists().editMode(QStringLiteral("OrderTypeDaysEditMode")) = QStringLiteral("E");
         {
             OrderTypeDaysEdit editor(data_, this);
             ui::NormalCursor normal;
@@ -173,7 +168,7 @@ OrderTypeDaysEdit::OrderTypeDaysEdit(controls::DataControl* list, QWidget* paren
     controls::LoadEditRecord(list_, work_);
     connect(save, &QPushButton::clicked, this, &OrderTypeDaysEdit::save);
     connect(cancel, &QPushButton::clicked, this, [this] {
-        OrderTypeDaysEditMode() = QStringLiteral(".");
+        Session::instance().codeLists().editMode(QStringLiteral("OrderTypeDaysEditMode")) = QStringLiteral(".");
         reject();
     });
     ui::escapeClicks(this, cancel);
@@ -202,7 +197,7 @@ void OrderTypeDaysEdit::save() {
             return;
         }
         list_->rowsChanged(controls::ChangeReason::Update);
-        OrderTypeDaysEditMode() = QStringLiteral(".");
+        Session::instance().codeLists().editMode(QStringLiteral("OrderTypeDaysEditMode")) = QStringLiteral(".");
         accept();
     });
 }

@@ -15,9 +15,6 @@ class QPushButton;
 
 namespace codes::order {
 
-// Edit mode of the pair ("E" while the days editor is open).
-QString& OrderTypeDaysEditMode();
-
 class OrderTypeDays : public QDialog {
     Q_OBJECT
 public:

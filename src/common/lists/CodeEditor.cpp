@@ -46,14 +46,14 @@ CodeEditor::CodeEditor(const CodeTable& table, CodeListPane* list, QWidget* pare
 
 controls::DataControl* CodeEditor::listData() const { return list_->dataControl(); }
 
-bool CodeEditor::adding() const { return EditMode(table_.editModeName) == QLatin1String("A"); }
+bool CodeEditor::adding() const { return Session::instance().codeLists().editMode(table_.editModeName) == QLatin1String("A"); }
 
 bool CodeEditor::guard(const QString& handler, const std::function<void()>& body) {
     return trace::guard(table_.editorSource, QStringLiteral("Sub ") + handler, body);
 }
 
 void CodeEditor::build() {
-    const bool editing = EditMode(table_.editModeName) == QLatin1String("E");
+    const bool editing = Session::instance().codeLists().editMode(table_.editModeName) == QLatin1String("E");
     setWindowTitle(editing ? table_.editCaption : table_.addCaption);
     if (table_.editorSize.isValid()) resize(table_.editorSize);
 
@@ -70,29 +70,11 @@ void CodeEditor::build() {
             if (!in.labelName.isEmpty()) label->setObjectName(in.labelName);
             layout->addWidget(label, row, 0);
         }
-        QWidget* w = nullptr;
-        if (in.kind == InputKind::Text) {
-            auto* t = new controls::TextInput(this);
-            t->bind(work_, in.field);
-            if (in.width > 0) t->setMaxLength(in.width);
-            if (in.cleaned) {
-                const QString name = in.name;
-                connect(t, &controls::TextInput::lostFocus, this, [this, name] { clean(name); });
-            }
-            w = t;
-        } else if (in.kind == InputKind::Number) {
-            auto* n = new controls::NumberInput(this);
-            n->bind(work_, in.field);
-            if (!in.displayFormat.isEmpty()) n->setDisplayFormat(in.displayFormat);
-            if (!in.editFormat.isEmpty()) n->setEditFormat(in.editFormat);
-            n->setRange(in.minimum, in.maximum);
-            w = n;
-        } else {
-            auto* c = new controls::CheckInput(this);
-            c->bind(work_, in.field);
-            w = c;
+        QWidget* w = controls::makeBoundInput(in, work_, this);
+        if (in.kind == InputKind::Text && in.cleaned) {
+            const QString name = in.name;
+            connect(static_cast<controls::TextInput*>(w), &controls::TextInput::lostFocus, this, [this, name] { clean(name); });
         }
-        w->setObjectName(in.name);
         if (in.lockedInEdit) w->setEnabled(!editing);
         inputs_.insert(in.name, w);
         layout->addWidget(w, row, 1);
@@ -120,7 +102,7 @@ void CodeEditor::build() {
 }
 
 void CodeEditor::openWorkingCopy() {
-    const bool add = EditMode(table_.editModeName) == QLatin1String("A");
+    const bool add = Session::instance().codeLists().editMode(table_.editModeName) == QLatin1String("A");
     guard(QStringLiteral("TData1_OpenData"), [&] {
         if (!add) controls::LoadEditRecord(listData(), work_);
     });
@@ -234,7 +216,7 @@ void CodeEditor::save() {
             list_->refresh();
             findAdded(values);
         }
-        EditMode(table_.editModeName) = QStringLiteral(".");
+        Session::instance().codeLists().editMode(table_.editModeName) = QStringLiteral(".");
         if (table_.hooks.saved && table_.hooks.saved(*this, add)) return;
         accept();
     });
@@ -271,7 +253,7 @@ void CodeEditor::concurrencyFailed() {
 
 void CodeEditor::exitEditor() {
     guard(QStringLiteral("cmdExit_Click"), [this] {
-        EditMode(table_.editModeName) = QStringLiteral(".");
+        Session::instance().codeLists().editMode(table_.editModeName) = QStringLiteral(".");
         reject();
     });
 }

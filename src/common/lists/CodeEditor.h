@@ -28,7 +28,7 @@ class CodeListPane;
 class CodeEditor : public QDialog {
     Q_OBJECT
 public:
-    // Reads the pair's edit mode (EditMode(table.editModeName)) as the list has set it.
+    // Reads the pair's edit mode (the codeLists() hand-over) as the list has set it.
     CodeEditor(const CodeTable& table, CodeListPane* list, QWidget* parent = nullptr);
 
     const CodeTable& table() const { return table_; }

@@ -76,12 +76,12 @@ CodeListPane::CodeListPane(const CodeTable& table, QWidget* parent) : QWidget(pa
         // A failed delete is reported while the delete is marked; a completed change of the
         // rows ends the mark.
         connect(data_, &controls::DataControl::error, this, [this](const controls::DataError& e, bool* cancelDisplay) {
-            if (LastNavButton() != kDeleteMarker) return;
+            if (Session::instance().codeLists().LastNavButton != kDeleteMarker) return;
             ui::msg(QStringLiteral("Unable to delete record.") + QLatin1Char('\n') + QStringLiteral("Error Number ") +
                     QString::number(e.number) + QLatin1Char('\n') + e.description);
             *cancelDisplay = true;
         });
-        connect(data_, &controls::DataControl::recordsetChangeComplete, this, [] { LastNavButton().clear(); });
+        connect(data_, &controls::DataControl::recordsetChangeComplete, this, [] { Session::instance().codeLists().LastNavButton.clear(); });
     }
 }
 
@@ -159,7 +159,7 @@ void CodeListPane::navigator(controls::NavButton button, bool* cancel) {
         if (button == controls::NavButton::Add) {
             *cancel = true;
             if (data_->isBusy() || !hasMasterRow()) return;
-            if (IsBlank(ListFilter())) {
+            if (IsBlank(Session::instance().codeLists().ListFilter)) {
                 data_->setEnabled(false);
                 add_->click();
                 data_->setEnabled(true);
@@ -175,9 +175,9 @@ void CodeListPane::navigator(controls::NavButton button, bool* cancel) {
 void CodeListPane::toggleFilter() {
     if (grid_->allowUpdate()) {
         grid_->commitPendingInput();
-        ListFilter() = data_->filterText();
+        Session::instance().codeLists().ListFilter = data_->filterText();
         emit filterEnding();
-        if (controls::IsGridArrayEmpty(data_)) ListFilter().clear();
+        if (controls::IsGridArrayEmpty(data_)) Session::instance().codeLists().ListFilter.clear();
     }
     grid_->setAllowUpdate(!grid_->allowUpdate());
     emit filterEntryToggled(grid_->allowUpdate());
@@ -188,7 +188,7 @@ void CodeListPane::toggleFilter() {
 void CodeListPane::dataControlDelete(bool* cancel) {
     *cancel = true;
     if (data_->isBusy() || (master_ && master_->data_->isBusy())) return;
-    LastNavButton() = kDeleteMarker;
+    Session::instance().codeLists().LastNavButton = kDeleteMarker;
     // The delete is carried out here rather than by the data control's own action, so
     // that it asks first and runs with its dependants in one transaction; its failure
     // still comes through the data control's error event.
@@ -219,7 +219,7 @@ void CodeListPane::deleteCurrentRow() {
 void CodeListPane::add() {
     if (table_.hooks.beforeAdd && !table_.hooks.beforeAdd(*this)) return;
     ui::BusyCursor busy;
-    if (!table_.editModeName.isEmpty()) EditMode(table_.editModeName) = QStringLiteral("A");
+    if (!table_.editModeName.isEmpty()) Session::instance().codeLists().editMode(table_.editModeName) = QStringLiteral("A");
     runEditor(QStringLiteral("A"), add_);
 }
 
@@ -227,7 +227,7 @@ void CodeListPane::edit() {
     if (data_->isBusy() || (master_ && master_->data_->isBusy())) return;
     ui::BusyCursor busy;
     if (data_->rowCount() > 0) {
-        if (!table_.editModeName.isEmpty()) EditMode(table_.editModeName) = QStringLiteral("E");
+        if (!table_.editModeName.isEmpty()) Session::instance().codeLists().editMode(table_.editModeName) = QStringLiteral("E");
         runEditor(QStringLiteral("E"), edit_);
     } else {
         ui::msg(table_.nothingToChange);

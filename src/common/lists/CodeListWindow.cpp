@@ -1,4 +1,5 @@
 #include "common/lists/CodeListWindow.h"
+#include "common/Session.h"
 
 #include "common/lists/CodeListPane.h"
 #include "common/UserRights.h"
@@ -48,7 +49,7 @@ QWidget* CodeListWindow::openChecked(const CodeTable& table, const ListFactory& 
 void CodeListWindow::formActivate() {
     trace::guard(table_.listSource, QStringLiteral("Sub Form_Activate"), [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->move(0, 0);
-        ListFilter().clear();
+        Session::instance().codeLists().ListFilter.clear();
     });
 }
 

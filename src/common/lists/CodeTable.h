@@ -33,9 +33,9 @@
 // it opens. A window that adds grids of its own (a detail list, further buttons) derives
 // from CodeListWindow and passes its factory to the registration.
 //
-// Shared state of the family (observable under the names the windows use): the edit mode
-// of each pair by its name (EditMode("StateCodeEditMode")), ListFilter() and
-// LastNavButton().
+// Shared state of the family (observable under the names the windows use) is the
+// hand-over Session::instance().codeLists(): the edit mode of each pair by its name
+// (editMode("StateCodeEditMode")), ListFilter and LastNavButton.
 //
 // Sound behaviour built into the family for every table:
 //   - text typed is stored as typed: leaving an input replaces a double quote by a
@@ -46,6 +46,7 @@
 //     delete with dependent rows (hooks.cascadeDelete) runs in one transaction;
 //   - the list window tests its right when it opens.
 
+#include "platform/controls/EditorInputs.h"
 #include "platform/data/Recordset.h"
 
 #include <QList>
@@ -78,7 +79,12 @@ enum class FilteredAdd { Silent, Message };
 // through the data control's error event without a refresh (DataControl).
 enum class DeletePath { List, DataControl };
 
-enum class InputKind { Text, Number, Check };
+// The editor's inputs are declared with the bound-input specs of platform/controls.
+using controls::checkInput;
+using controls::EditorInput;
+using controls::InputKind;
+using controls::numberInput;
+using controls::textInput;
 
 // A column of the list's grid.
 struct ListColumn {
@@ -86,29 +92,6 @@ struct ListColumn {
     QString field;
     QString format;  // grid format ("#,##0.00", ...); empty: none
 };
-
-// An input of the editor, bound to a column of the working copy.
-struct EditorInput {
-    QString name;   // object name (TxtCode, cCode, chkRestrict, txtWeight)
-    QString label;  // caption of its label ("Code:"); empty: no label
-    QString field;  // working-copy column
-    InputKind kind = InputKind::Text;
-    int width = 0;              // text: most characters (0: the working-copy column's width)
-    bool lockedInEdit = false;  // disabled in edit mode (the code)
-    bool cleaned = true;        // text: cleaned when the user leaves it
-    QString labelName;          // object name of the label (empty: none)
-    // Number inputs.
-    QString displayFormat;
-    QString editFormat;
-    double minimum = -99999;
-    double maximum = 99999;
-};
-
-EditorInput textInput(const QString& name, const QString& label, const QString& field, int width,
-                      bool lockedInEdit = false);
-EditorInput numberInput(const QString& name, const QString& label, const QString& field,
-                        const QString& displayFormat, const QString& editFormat, bool lockedInEdit = false);
-EditorInput checkInput(const QString& name, const QString& label, const QString& field);
 
 // A column of a detail list taken from its master list's current row (the shipping
 // charges' Code from the current shipping method's Code).
@@ -207,12 +190,8 @@ struct CodeTable {
     QList<data::FieldInfo> effectiveWorkingCopy() const;
 };
 
-// The process-wide edit mode of a pair, by name ("A", "E", "." ; empty before first use).
-QString& EditMode(const QString& name);
-// The filter text of the list in use; adding is refused while it is not blank.
-QString& ListFilter();
-// "tdbButtonDelete" while a data-control delete is pending, else empty.
-QString& LastNavButton();
+// The edit mode of each pair, ListFilter and LastNavButton are handed over through
+// Session::instance().codeLists().
 inline const QString kDeleteMarker = QStringLiteral("tdbButtonDelete");
 
 // The declared tables of the family, by list name.

@@ -1,6 +1,7 @@
 #include "platform/controls/BoundInputs.h"
 
 #include "platform/controls/FieldText.h"
+#include "platform/data/DbError.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
 #include "platform/types/Values.h"
@@ -27,10 +28,21 @@ void FieldBinding::attach(QWidget* self, DataControl* dc, const QString& field) 
     if (dc_) dc_->unbindInput(self);
     dc_ = dc;
     field_ = field;
+    self_ = self;
     if (dc) dc->bindInput(self, this);
 }
 
-QVariant FieldBinding::fieldValue() const { return dc_ ? dc_->value(field_) : QVariant(); }
+void FieldBinding::requireField() const {
+    if (!dc_ || !dc_->isOpen() || dc_->recordset().fieldIndex(field_) >= 0) return;
+    const QString input = self_ ? self_->objectName() : QString();
+    data::throwUnknownName(field_, QStringLiteral("the rows of data control %1 (bound to input %2)")
+                                       .arg(dc_->objectName(), input.isEmpty() ? QStringLiteral("?") : input));
+}
+
+QVariant FieldBinding::fieldValue() const {
+    requireField();
+    return dc_ ? dc_->value(field_) : QVariant();
+}
 
 namespace {
 
@@ -40,7 +52,8 @@ bool sameValue(const QVariant& a, const QVariant& b) { return valueText(a) == va
 }  // namespace
 
 void FieldBinding::write(const QVariant& value) {
-    if (!dc_ || loading_ || !dc_->isOpen() || dc_->recordset().fieldIndex(field_) < 0) return;
+    requireField();
+    if (!dc_ || loading_ || !dc_->isOpen()) return;
     if (dc_->recordset().editMode() != data::EditMode::Add && (dc_->recordset().bof() || dc_->recordset().eof())) return;
     if (sameValue(value, fieldValue())) return;
     dc_->setValue(field_, value);

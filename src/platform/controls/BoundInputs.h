@@ -27,6 +27,9 @@ public:
     data::FieldInfo fieldInfo() const;
 
 protected:
+    // Binds to a field of the data control. A field that the control's open rows lack
+    // throws data::DbError (ErrorKind::UnknownName) naming it, here or, for a control that
+    // opens later, when its rows open: a misspelled field never drops what the user types.
     void attach(QWidget* self, DataControl* dc, const QString& field);
     QVariant fieldValue() const;
     // Writes a value unless the field already holds it.
@@ -34,7 +37,9 @@ protected:
     bool loading_ = false;
 
 private:
+    void requireField() const;
     QPointer<DataControl> dc_;
+    QPointer<QWidget> self_;
     QString field_;
 };
 

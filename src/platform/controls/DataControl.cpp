@@ -209,23 +209,29 @@ bool DataControl::refresh() {
     return ok;
 }
 
+data::Connection& DataControl::sourceForOwnOpen() {
+    // The main connection, so that reads inside a save's transaction see its writes and
+    // eight lists do not make eight connections; a connection of its own only for a
+    // control whose connect values name another database or user.
+    const data::ConnectionSettings& cs = data::ConnectionSettings::instance();
+    QString mainConnect = cs.ConnectString;
+    if (mainConnect.isEmpty()) mainConnect = data::ConnectionSettings::buildConnectString(cs.Provider, cs.Database, cs.Server);
+    const QString connect = connectString_.isEmpty() ? mainConnect : connectString_;
+    const QString user = userName_.isEmpty() ? cs.UserName : userName_;
+    const QString pass = password_.isEmpty() ? cs.Password : password_;
+    if (connect == mainConnect && user == cs.UserName) return data::MainConnection();
+    const QString key = connect + QLatin1Char('\n') + user;
+    if (!ownConnection_ || key != ownConnectionKey_) {
+        ownConnection_ = std::make_unique<data::Connection>(data::ConnectionSpec::fromConnectString(connect, user, pass));
+        ownConnectionKey_ = key;
+    }
+    return *ownConnection_;
+}
+
 void DataControl::openOwn() {
     QVariantList values;
     for (const QString& n : std::as_const(paramNames_)) values << params_.value(n.toLower());
-    data::Connection* c = sourceConnection_;
-    if (!c) {
-        const data::ConnectionSettings& cs = data::ConnectionSettings::instance();
-        QString connect = connectString_.isEmpty() ? cs.ConnectString : connectString_;
-        if (connect.isEmpty()) connect = data::ConnectionSettings::buildConnectString(cs.Provider, cs.Database, cs.Server);
-        const QString user = connectString_.isEmpty() && userName_.isEmpty() ? cs.UserName : userName_;
-        const QString pass = connectString_.isEmpty() && password_.isEmpty() ? cs.Password : password_;
-        const QString key = connect + QLatin1Char('\n') + user;
-        if (!ownConnection_ || key != ownConnectionKey_) {
-            ownConnection_ = std::make_unique<data::Connection>(data::ConnectionSpec::fromConnectString(connect, user, pass));
-            ownConnectionKey_ = key;
-        }
-        c = ownConnection_.get();
-    }
+    data::Connection* c = sourceConnection_ ? sourceConnection_ : &sourceForOwnOpen();
     if (procedure_)
         rs_ = data::CallProcedurePositional(source_, values, *c).rows;
     else

@@ -92,7 +92,9 @@ public:
     void setParameter(const QString& name, const QVariant& value);
     QVariant parameter(const QString& name) const;
     // Connect values of an own open (windows copy them from ConnectionSettings in
-    // willOpenData; empty values fall back to ConnectionSettings).
+    // willOpenData; empty values fall back to ConnectionSettings). An own open reads on the
+    // main connection (inside its open transaction, if any) unless these values name
+    // another database or user, or a source connection is set.
     void setConnectString(const QString& connectString) { connectString_ = connectString; }
     void setUserName(const QString& userName) { userName_ = userName; }
     void setPassword(const QString& password) { password_ = password; }
@@ -206,6 +208,7 @@ private:
     void buildBar();
     void nameChildren();
     void openOwn();
+    data::Connection& sourceForOwnOpen();
     void ownAction(NavButton button);
     bool leaveRow();
     void afterMove();

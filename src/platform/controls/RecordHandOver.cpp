@@ -42,9 +42,10 @@ void LoadEditRecord(DataControl* list, DataControl* editor) {
     if (work.editMode() != data::EditMode::None) work.update();
     const data::Recordset& src = list->recordset();
     for (int k = 0; k < work.fieldCount(); ++k) {
+        const int li = src.fieldIndex(work.field(k).name);
+        if (li < 0)
+            data::throwUnknownName(work.field(k).name, QStringLiteral("the rows of data control ") + list->objectName());
         try {
-            const int li = src.fieldIndex(work.field(k).name);
-            if (li < 0) continue;
             QVariant v = src.value(li);
             if (fieldTypeCode(src.field(li)) == 8) {
                 if (v.isNull() || !v.isValid()) continue;

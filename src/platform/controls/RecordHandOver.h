@@ -17,8 +17,9 @@ class DataControl;
 int fieldTypeCode(const data::FieldInfo& field);
 
 // Empties the editor's working row, then fills each of its fields from the list's field of
-// the same name: text trimmed at both ends, other values unchanged. Fields that cannot be
-// read or stored are skipped.
+// the same name: text trimmed at both ends, other values unchanged. A working field that
+// the list's rows lack throws data::DbError (UnknownName) naming it; a value that cannot be
+// read or stored leaves its field empty.
 void LoadEditRecord(DataControl* list, DataControl* editor);
 
 // Collects the editor's inputs, then sets each list field named like an editor field:

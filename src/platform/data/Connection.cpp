@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace data {
@@ -413,14 +414,35 @@ void Connection::commit() {
         }
         return;
     }
-    if (--depth_ == 0) {
+    if (--depth_ > 0) return;
+    try {
         const faulthook::Uncounted control(*this);
         exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // A commit that failed (a busy database) leaves nothing open behind it.
+        afterCommit_.clear();
+        try {
+            const faulthook::Uncounted control(*this);
+            exec(QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+        }
+        throw;
     }
+    runActions(std::exchange(afterCommit_, {}));
+}
+
+void Connection::afterCommit(std::function<void()> action) {
+    if (depth_ > 0) afterCommit_.push_back(std::move(action));
+    else runActions({std::move(action)});
+}
+
+void Connection::runActions(std::vector<std::function<void()>> actions) {
+    for (const auto& action : actions) trace::guard(QStringLiteral("Transaction"), QStringLiteral("After commit"), action);
 }
 
 void Connection::rollback() {
     if (depth_ <= 0) return;
+    afterCommit_.clear();
     abandoned_ = depth_ > 1;
     depth_ = 0;
     if (isOpen()) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace data {
 
@@ -102,6 +103,11 @@ public:
     void rollback();
     int transactionDepth() const { return depth_; }
     bool inTransaction() const { return depth_ > 0; }
+    // Work that belongs after the open transaction (mail, printing, routing, refreshes): it
+    // runs once the outermost scope commits, in the order added, and is dropped when the
+    // transaction rolls back. With no transaction open it runs at once. A failing action is
+    // logged and shown and the next one still runs: the commit stands.
+    void afterCommit(std::function<void()> action);
 
     // The Qt connection underneath (data layer internals and benchmarks only).
     QSqlDatabase database() const;
@@ -121,6 +127,8 @@ private:
     std::unique_ptr<Impl> d_;
     int depth_ = 0;
     bool abandoned_ = false;
+    std::vector<std::function<void()>> afterCommit_;
+    static void runActions(std::vector<std::function<void()>> actions);
 };
 
 // A double-quoted identifier ("Order Header"); names come only from the code.

@@ -4,6 +4,7 @@
 #include "platform/trace/Trace.h"
 
 #include <QRegularExpression>
+#include <utility>
 #include <memory>
 
 namespace data {
@@ -122,7 +123,28 @@ Recordset OpenRecordset(const QString& statement, const QString& uniqueTable, co
 }
 
 Recordset OpenReadOnlyRecordset(const QString& statement, const QString& uniqueTable, const QVariantList& params) {
-    return ReportConnection().select(statement, params, uniqueTable, true);
+    Connection& c = MainTransactionOpen() ? *shared().main : ReportConnection();
+    return c.select(statement, params, uniqueTable, true);
+}
+
+bool MainTransactionOpen() { return shared().main && shared().main->inTransaction(); }
+
+namespace {
+
+RefusalHook& refusalHook() {
+    static RefusalHook hook;
+    return hook;
+}
+
+}  // namespace
+
+RefusalHook setRefusalHook(RefusalHook hook) { return std::exchange(refusalHook(), std::move(hook)); }
+
+void RefuseInsideTransaction(const QString& what) {
+    if (!MainTransactionOpen()) return;
+    const QString text = QStringLiteral("%1 may not run while a transaction is open.").arg(what);
+    if (refusalHook()) refusalHook()(text);
+    throw InsideTransactionError(text.toStdString());
 }
 
 void ResetConnections() {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
+#include <stdexcept>
 
 namespace data {
 
@@ -57,9 +59,28 @@ Connection& ReportConnection();
 // is blank, to the single table of the statement).
 Recordset OpenRecordset(const QString& statement, const QString& uniqueTable = QString(),
                         const QVariantList& params = {});
-// Read-only recordset on the reporting connection, whose reads never wait on writers.
+// Read-only recordset. Outside a transaction it reads on the reporting connection, whose
+// reads never wait on writers; while a transaction is open on the main connection it reads
+// on the main connection, inside that transaction, and so sees the transaction's own writes.
 Recordset OpenReadOnlyRecordset(const QString& statement, const QString& uniqueTable = QString(),
                                 const QVariantList& params = {});
+
+// True while a transaction is open on the main connection (asking opens nothing).
+bool MainTransactionOpen();
+
+// Raised by what must not run inside a transaction: a message box, a dialog or mail while
+// a transaction is open on the main connection would hold every other workstation's
+// writes (SQLite) or send mail for a save that may still roll back.
+class InsideTransactionError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+// Throws InsideTransactionError naming `what` when a transaction is open on the main
+// connection; the refusal hook (tests: a test failure) hears of it first.
+void RefuseInsideTransaction(const QString& what);
+using RefusalHook = std::function<void(const QString& what)>;
+// Installs the refusal hook; returns the one it replaces.
+RefusalHook setRefusalHook(RefusalHook hook);
 
 // Closes and forgets the three connections (tests, and start-up after a change of settings).
 void ResetConnections();

@@ -18,6 +18,7 @@ int DbError::numberOf(ErrorKind kind) {
         case ErrorKind::UnknownProcedure: return 2812;
         case ErrorKind::Parameter: return 201;
         case ErrorKind::Schema: return 2714;
+        case ErrorKind::UnknownName: return 207;
     }
     return -1;
 }
@@ -44,6 +45,10 @@ DbError::DbError(ErrorKind kind, const QString& description, const QString& stat
       number_(numberOf(kind)),
       description_(description),
       statement_(statement) {}
+
+void throwUnknownName(const QString& name, const QString& where) {
+    throw DbError(ErrorKind::UnknownName, QStringLiteral("Invalid name '%1': %2 declares no such name.").arg(name, where));
+}
 
 QString failedWriteMessage(const QString& lead, const DbError& e) {
     return lead + QStringLiteral("\nError Number ") + QString::number(e.number()) + QLatin1Char('\n') + e.description();

@@ -21,6 +21,7 @@ enum class ErrorKind {
     UnknownProcedure, // no procedure of that name is registered
     Parameter,        // a procedure parameter is missing, too long or of the wrong kind
     Schema,           // creating or upgrading the schema failed
+    UnknownName,      // a column, field or parameter name that is not declared
 };
 
 class DbError : public std::runtime_error {
@@ -50,6 +51,10 @@ private:
 // "Unable to update record." + line break + "Error Number " + number + line break +
 // description: the message of a failed write in the list windows.
 QString failedWriteMessage(const QString& lead, const DbError& e);
+
+// Thrown where code names a column, field or parameter that its table, recordset or
+// procedure does not declare; the message names the bad name and where it was looked for.
+[[noreturn]] void throwUnknownName(const QString& name, const QString& where);
 
 // The concurrency message of the list windows (two blanks before "You").
 inline const QString kConcurrencyMessage =

@@ -81,11 +81,29 @@ QString normaliseParamName(const QString& name) {
     return n.toLower();
 }
 
-QVariant ProcContext::in(const QString& name) const { return values_.value(normaliseParamName(name)); }
+const ProcParam* ProcedureDef::param(const QString& paramName) const {
+    const QString key = normaliseParamName(paramName);
+    for (const ProcParam& p : params)
+        if (normaliseParamName(p.name) == key) return &p;
+    return nullptr;
+}
 
-void ProcContext::setOut(const QString& name, const QVariant& value) { values_.insert(normaliseParamName(name), value); }
+QVariant ProcContext::in(const QString& name) const {
+    if (!def_.param(name)) throwUnknownName(name, QStringLiteral("procedure ") + def_.name);
+    return values_.value(normaliseParamName(name));
+}
 
-QVariant ProcResult::out(const QString& name) const { return outputs.value(normaliseParamName(name)); }
+void ProcContext::setOut(const QString& name, const QVariant& value) {
+    const ProcParam* p = def_.param(name);
+    if (!p || p->dir == ParamDir::In) throwUnknownName(name, QStringLiteral("the outputs of procedure ") + def_.name);
+    values_.insert(normaliseParamName(name), value);
+}
+
+QVariant ProcResult::out(const QString& name) const {
+    const QString key = normaliseParamName(name);
+    if (!outputs.contains(key)) throwUnknownName(name, QStringLiteral("the outputs of procedure ") + procedure);
+    return outputs.value(key);
+}
 
 void Procedures::add(ProcedureDef def) { registry()[def.name.toLower()] = std::move(def); }
 
@@ -102,9 +120,10 @@ QStringList Procedures::names() {
 
 struct ProcedureCaller {
     static ProcResult call(const ProcedureDef& def, QHash<QString, QVariant> values, Connection& connection) {
-        ProcContext ctx(connection, std::move(values));
+        ProcContext ctx(connection, def, std::move(values));
         def.body(ctx);
         ProcResult r;
+        r.procedure = def.name;
         for (const ProcParam& p : def.params)
             if (p.dir != ParamDir::In) r.outputs.insert(normaliseParamName(p.name), ctx.values_.value(normaliseParamName(p.name)));
         r.rows = ctx.rows_;
@@ -118,7 +137,11 @@ ProcResult CallProcedure(const QString& name, const QList<std::pair<QString, QVa
     if (!def)
         throw DbError(ErrorKind::UnknownProcedure, QStringLiteral("Could not find stored procedure '%1'.").arg(name));
     QHash<QString, QVariant> given;
-    for (const auto& [n, v] : inputs) given.insert(normaliseParamName(n), v);
+    for (const auto& [n, v] : inputs) {
+        // A name the procedure does not declare fails here, named as the caller wrote it.
+        if (!def->param(n)) throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure %1 has no parameter %2.").arg(def->name, n));
+        given.insert(normaliseParamName(n), v);
+    }
     QHash<QString, QVariant> values;
     for (const ProcParam& p : def->params) {
         const QString key = normaliseParamName(p.name);
@@ -131,9 +154,34 @@ ProcResult CallProcedure(const QString& name, const QList<std::pair<QString, QVa
                                                     .arg(def->name, p.name));
         values.insert(key, convertInput(p, given.take(key), def->name));
     }
-    if (!given.isEmpty())
-        throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure %1 has no parameter %2.").arg(def->name, given.keys().first()));
+    if (!given.isEmpty())  // an output passed as an input
+        throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure %1 takes no input %2.").arg(def->name, given.keys().first()));
     return ProcedureCaller::call(*def, std::move(values), connection);
+}
+
+QList<std::pair<QString, QVariant>> inputsFromRow(const QString& procedure, const Recordset& row,
+                                                  const QList<std::pair<QString, QVariant>>& given) {
+    const ProcedureDef* def = Procedures::find(procedure);
+    if (!def)
+        throw DbError(ErrorKind::UnknownProcedure, QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
+    QHash<QString, QVariant> named;
+    for (const auto& [n, v] : given) {
+        if (!def->param(n)) throwUnknownName(n, QStringLiteral("procedure ") + def->name);
+        named.insert(normaliseParamName(n), v);
+    }
+    QList<std::pair<QString, QVariant>> out;
+    for (const ProcParam& p : def->params) {
+        if (p.dir == ParamDir::Out) continue;
+        const QString key = normaliseParamName(p.name);
+        if (named.contains(key)) {
+            out.append({p.name, named.value(key)});
+        } else if (row.hasField(key)) {
+            out.append({p.name, row.value(key)});
+        } else {
+            throwUnknownName(p.name, QStringLiteral("the row handed to procedure ") + def->name);
+        }
+    }
+    return out;
 }
 
 ProcResult CallProcedure(const QString& name, const QList<std::pair<QString, QVariant>>& inputs) {

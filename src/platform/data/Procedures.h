@@ -2,6 +2,13 @@
 // The stored procedures: each is a C++ function registered under its procedure name, with
 // typed and sized parameters, output parameters and result rows. It runs on the caller's
 // connection and inside the caller's transaction.
+//
+// Names fail loudly: a caller passing a parameter the procedure does not declare, a body
+// reading or setting one, and a caller reading an output that is not declared as one all
+// throw DbError (ErrorKind::Parameter or UnknownName) with the name in the message.
+//
+// A call whose inputs are the columns of a row of the same names (the header of an
+// order into proc_InsertOrder) is filled by inputsFromRow, so the names are written once.
 
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
@@ -29,13 +36,18 @@ inline ProcParam in(const QString& name, ColType type, int size = 0) { return {n
 inline ProcParam out(const QString& name, ColType type, int size = 0) { return {name, type, size, ParamDir::Out}; }
 inline ProcParam inOut(const QString& name, ColType type, int size = 0) { return {name, type, size, ParamDir::InOut}; }
 
+struct ProcedureDef;
+
 class ProcContext {
 public:
-    ProcContext(Connection& connection, QHash<QString, QVariant> values) : connection_(connection), values_(std::move(values)) {}
+    ProcContext(Connection& connection, const ProcedureDef& def, QHash<QString, QVariant> values)
+        : connection_(connection), def_(def), values_(std::move(values)) {}
     Connection& db() { return connection_; }
-    // An input parameter, converted to its declared kind (Null when not passed).
+    // An input parameter, converted to its declared kind. Throws UnknownName for a name the
+    // procedure does not declare.
     QVariant in(const QString& name) const;
-    // Sets an output parameter.
+    // Sets an output parameter. Throws UnknownName for a name the procedure does not
+    // declare as an output (Out or InOut).
     void setOut(const QString& name, const QVariant& value);
     // The result rows of the call.
     void setRows(Recordset rows) { rows_ = std::move(rows); }
@@ -44,6 +56,7 @@ public:
 private:
     friend struct ProcedureCaller;
     Connection& connection_;
+    const ProcedureDef& def_;
     QHash<QString, QVariant> values_;
     Recordset rows_;
     int returnValue_ = 0;
@@ -53,8 +66,10 @@ struct ProcResult {
     QHash<QString, QVariant> outputs;  // by normalised name (lower case, no @p/p prefix)
     Recordset rows;
     int returnValue = 0;
-    // An output parameter by its name as declared ("@pOrderId").
+    // An output parameter by its name as declared ("@pOrderId"). Throws UnknownName for a
+    // name that is not one of the procedure's outputs.
     QVariant out(const QString& name) const;
+    QString procedure;
 };
 
 using ProcBody = std::function<void(ProcContext&)>;
@@ -63,6 +78,9 @@ struct ProcedureDef {
     QString name;
     QList<ProcParam> params;
     ProcBody body;
+
+    // The declared parameter of that name (prefix and case ignored), or nullptr.
+    const ProcParam* param(const QString& name) const;
 };
 
 class Procedures {
@@ -84,6 +102,14 @@ ProcResult CallProcedure(const QString& name, const QList<std::pair<QString, QVa
 // The same with the inputs by position (the EXEC-text callers).
 ProcResult CallProcedurePositional(const QString& name, const QVariantList& inputs, Connection& connection);
 ProcResult CallProcedurePositional(const QString& name, const QVariantList& inputs);
+
+// The inputs of a call taken from the current row of a recordset: every In and InOut
+// parameter takes the row's column of the same name ("@pShName1" from "ShName1"), unless
+// `given` names it; `given` also supplies parameters the row has no column for. Throws
+// UnknownName naming the first parameter found in neither, and for a name in `given` that
+// the procedure does not declare.
+QList<std::pair<QString, QVariant>> inputsFromRow(const QString& procedure, const Recordset& row,
+                                                  const QList<std::pair<QString, QVariant>>& given = {});
 
 // The parameter name without its "@p"/"p" prefix, lower-cased ("@pOrderId" -> "orderid").
 QString normaliseParamName(const QString& name);

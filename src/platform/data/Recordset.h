@@ -28,6 +28,13 @@ struct FieldInfo {
     int tableColumn = -1;  // index of the unique table's column, -1 when none
 };
 
+// The layout of a working copy (an editor's one-row copy, a procedure's argument row) taken
+// from a table's declaration: the named columns, in the order given, with their declared
+// kinds and widths; no columns named means every column of the table. The names are
+// written once, in the caller's list. Throws DbError (UnknownName) naming a table that is
+// not declared or a column that the table does not declare.
+QList<FieldInfo> workingLayout(const QString& table, const QStringList& columns = {});
+
 enum class EditMode { None, Edit, Add };
 
 class Recordset {

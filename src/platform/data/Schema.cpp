@@ -2,6 +2,7 @@
 
 #include "platform/data/Connection.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
 
 #include <QCryptographicHash>
@@ -167,6 +168,28 @@ bool Schema::ensureCurrent(Connection& connection, const Populate& populate, con
 
 void Schema::upgrade(Connection& connection, const Populate& populate, const QString& dataVersion) {
     upgradeUnderLock(connection, populate, dataVersion, false);
+}
+
+QList<FieldInfo> workingLayout(const QString& tableName, const QStringList& columns) {
+    const Table* t = Schema::table(tableName);
+    if (!t) throwUnknownName(tableName, QStringLiteral("the schema"));
+    QList<FieldInfo> out;
+    auto add = [&](const Column& c) {
+        FieldInfo f;
+        f.name = c.name;
+        f.type = c.type;
+        f.definedSize = c.type == ColType::Text ? c.size : 0;
+        f.nullable = c.nullable;
+        out << f;
+    };
+    if (columns.isEmpty())
+        for (const Column& c : t->columns) add(c);
+    for (const QString& name : columns) {
+        const Column* c = t->column(name);
+        if (!c) throwUnknownName(name, QStringLiteral("table ") + t->name);
+        add(*c);
+    }
+    return out;
 }
 
 }  // namespace data

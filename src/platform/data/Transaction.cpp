@@ -22,6 +22,8 @@ void Transaction::commit() {
     connection_.commit();
 }
 
+void Transaction::afterCommit(std::function<void()> action) { connection_.afterCommit(std::move(action)); }
+
 void Transaction::rollback() {
     done_ = true;
     connection_.rollback();

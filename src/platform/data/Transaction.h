@@ -2,6 +2,18 @@
 // A transaction scope: commits explicitly, rolls back when it leaves scope uncommitted.
 // A scope opened while another is open on the same connection joins it: only the
 // outermost commits, and a rollback anywhere undoes the whole.
+//
+// Outside effects (mail, printing, routing, list refreshes) are added as after-commit
+// actions: they run in order once the outermost scope has committed, and never after a
+// rollback. While a transaction is open on the main connection, the prompter, the modal
+// runner and mail refuse to run (see data::RefuseInsideTransaction).
+//
+//   data::Transaction t;
+//   writeHeader(); writeLines();
+//   t.afterCommit([id] { RouteOrder(id); });
+//   t.commit();            // the routing runs here, after the commit
+
+#include <functional>
 
 namespace data {
 
@@ -21,6 +33,8 @@ public:
 
     void commit();
     void rollback();
+    // Runs `action` after the outermost commit of this transaction (see Connection).
+    void afterCommit(std::function<void()> action);
 
 private:
     Connection& connection_;

@@ -1,5 +1,6 @@
 #include "platform/mail/SmtpTransport.h"
 
+#include "platform/data/Connections.h"
 #include "platform/mail/MimeBuilder.h"
 
 #include <curl/curl.h>
@@ -71,6 +72,7 @@ bool parseServer(const QString& text, int defaultPort, ServerConfig* config) {
 }
 
 SendResult send(const Message& message, const ServerConfig& server) {
+    data::RefuseInsideTransaction(QStringLiteral("Mail"));
     static std::once_flag curlInit;
     std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 

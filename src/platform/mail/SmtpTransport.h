@@ -1,7 +1,8 @@
 #pragma once
 // Sends a message through an SMTP server over plain SMTP (no TLS, no authentication),
-// the way the installations' relay servers expect it. Never throws: the result says
-// whether the server took the message, or why not.
+// the way the installations' relay servers expect it. The result says whether the server
+// took the message, or why not; the only exception is data::InsideTransactionError, for a
+// send attempted while a transaction is open on the main connection.
 
 #include "platform/mail/MailMessage.h"
 

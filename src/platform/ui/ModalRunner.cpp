@@ -1,5 +1,6 @@
 #include "platform/ui/ModalRunner.h"
 
+#include "platform/data/Connections.h"
 #include "platform/ui/WindowManners.h"
 
 #include <QDialog>
@@ -25,6 +26,7 @@ State& state() {
 }  // namespace
 
 int ModalRunner::exec(QDialog* dialog) {
+    data::RefuseInsideTransaction(QStringLiteral("The dialog ") + dialog->objectName());
     State& s = state();
     const QString name = dialog->objectName();
     fitTitle(dialog);

@@ -15,6 +15,7 @@ public:
     using Driver = std::function<void(QDialog*)>;
 
     // Runs the dialog modally and returns its result (QDialog::Accepted or Rejected).
+    // Throws data::InsideTransactionError while a transaction is open on the main connection.
     static int exec(QDialog* dialog);
 
     // Drivers (tests). A driver registered for a name serves every dialog of that name

@@ -1,5 +1,7 @@
 #include "platform/ui/Prompter.h"
 
+#include "platform/data/Connections.h"
+
 #include "platform/ui/BusyCursor.h"
 
 #include <QApplication>
@@ -33,6 +35,7 @@ QMessageBox::Icon toIcon(MessageIcon icon) {
 }  // namespace
 
 Prompter& Prompter::instance() {
+    data::RefuseInsideTransaction(QStringLiteral("A message box or dialog"));
     static WidgetPrompter widgets;
     if (installed()) return *installed();
     return widgets;

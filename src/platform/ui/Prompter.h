@@ -47,7 +47,9 @@ public:
     virtual std::optional<QString> chooseSaveFile(const QString& start, const QString& filter,
                                                   const QString& title = kAppTitle) = 0;
 
-    // The prompter in force; the widget prompter unless one was installed.
+    // The prompter in force; the widget prompter unless one was installed. Throws
+    // data::InsideTransactionError while a transaction is open on the main connection:
+    // commit or roll back first, then speak.
     static Prompter& instance();
     // Installs a prompter (tests); nullptr goes back to the widget prompter.
     static void install(std::shared_ptr<Prompter> prompter);

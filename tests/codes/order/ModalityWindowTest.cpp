@@ -2,6 +2,7 @@
 // driven as a user meets them.
 
 #include "OrderFixture.h"
+#include "common/Session.h"
 
 #include "codes/order/ModalityContacts.h"
 #include "common/lists/CodeTable.h"
@@ -122,7 +123,7 @@ TEST_P(ModalityWindowTest, EditShowsTheCodesContactsByName) {
         click(d, QStringLiteral("cmdExit"));
     });
     click(list.get(), QStringLiteral("cmdChange1"));
-    EXPECT_EQ(codes::EditMode(QStringLiteral("ModalityEditMode")), QStringLiteral("."));
+    EXPECT_EQ(Session::instance().codeLists().editMode(QStringLiteral("ModalityEditMode")), QStringLiteral("."));
 }
 
 TEST_P(ModalityWindowTest, ANewCodeTakesContactsOnlyOnceSavedAndThenKeepsItsCode) {

@@ -1,6 +1,5 @@
 #include "OrderFixture.h"
 
-#include "common/HistoryOrder.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
 
@@ -49,7 +48,7 @@ int countRows(const QString& table, const QString& where, const QVariantList& pa
 void OrderCodesTest::SetUp() {
     DbTest::SetUp();
     Session::instance().setCurrentCustomer(kCustomer, Session::Refresh::ByCaller);
-    HistoryOrderId() = HistoryOrder{};
+    Session::instance().historyOrderId() = HistoryOrderIdHandOver{};
     // A user who may open every list of these tables.
     QVariantHash user{{QStringLiteral("UserId"), QStringLiteral("TEST")},
                       {QStringLiteral("UserName"), QStringLiteral("Test User")},

@@ -5,7 +5,7 @@
 
 #include "codes/order/CheckColumn.h"
 #include "codes/order/OrderHistory.h"
-#include "common/HistoryOrder.h"
+#include "common/Session.h"
 
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
@@ -75,7 +75,7 @@ protected:
 }  // namespace
 
 TEST_P(OrderHistoryTest, TheOrderTypeViewerListsTheOrdersChangesOldestFirst) {
-    HistoryOrderId().orderId = 7;
+    Session::instance().historyOrderId().orderId = 7;
     auto v = viewer(QStringLiteral("OrderTypeHistory"));
     ASSERT_TRUE(v);
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Order Type History"));
@@ -87,7 +87,7 @@ TEST_P(OrderHistoryTest, TheOrderTypeViewerListsTheOrdersChangesOldestFirst) {
 }
 
 TEST_P(OrderHistoryTest, TheDiscrepancyViewerShowsTheFlagAsATickedBox) {
-    HistoryOrderId().orderId = 7;
+    Session::instance().historyOrderId().orderId = 7;
     auto v = viewer(QStringLiteral("DiscrepancyHistory"));
     ASSERT_TRUE(v);
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Discrepancy Flag History"));
@@ -120,7 +120,7 @@ TEST_P(OrderHistoryTest, TheChooserOpensExactlyTheChosenViewerAndClosesAfterIt) 
             if (auto* v = qobject_cast<HistoryViewer*>(d)) opened << QString::number(v->dataControl()->rowCount());
             d->reject();
         });
-    HistoryOrderId().orderId = 7;
+    Session::instance().historyOrderId().orderId = 7;
     const struct {
         const char* option;  // nullptr: the choice the window opens with
         QStringList expected;

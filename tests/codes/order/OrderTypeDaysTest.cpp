@@ -1,6 +1,7 @@
 // The order types of the current customer with their days, and the days editor.
 
 #include "OrderFixture.h"
+#include "common/Session.h"
 
 #include "codes/order/OrderTypeDays.h"
 
@@ -63,7 +64,7 @@ TEST_P(OrderTypeDaysTest, EditChangesTheDaysOfTheChosenType) {
     auto w = open();
     w->dataControl()->setPosition(1);
     ui::ModalRunner::setDriver(QStringLiteral("OrderTypeDaysEdit"), [&w](QDialog* d) {
-        EXPECT_EQ(codes::order::OrderTypeDaysEditMode(), QStringLiteral("E"));
+        EXPECT_EQ(Session::instance().codeLists().editMode(QStringLiteral("OrderTypeDaysEditMode")), QStringLiteral("E"));
         EXPECT_FALSE(child(w.get(), QStringLiteral("cmdEdit"))->isEnabled());
         EXPECT_EQ(child<controls::TextInput>(d, QStringLiteral("txtOrdTyp"))->text(), QStringLiteral("ST"));
         typeInto(d, QStringLiteral("txtDays"), QStringLiteral("7"));

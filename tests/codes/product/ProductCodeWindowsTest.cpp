@@ -133,7 +133,7 @@ protected:
 TEST_P(ExternalSources, AddingAndDeletingNeedTheRightProducts) {
     setRights({QStringLiteral("CustomerList")});
     open("ExternalSourcesMaintenance");
-    const QString mode = EditMode(QStringLiteral("ExternalSourceEditMode"));
+    const QString mode = Session::instance().codeLists().editMode(QStringLiteral("ExternalSourceEditMode"));
 
     // On an empty list too the right is tested first.
     press("Delete");
@@ -141,13 +141,13 @@ TEST_P(ExternalSources, AddingAndDeletingNeedTheRightProducts) {
     EXPECT_EQ(prompter().shown().last().icon, ui::MessageIcon::Warning);
     press("Add");
     EXPECT_EQ(prompter().messages(), QStringList(2, kNoRights));
-    EXPECT_EQ(EditMode(QStringLiteral("ExternalSourceEditMode")), mode);
+    EXPECT_EQ(Session::instance().codeLists().editMode(QStringLiteral("ExternalSourceEditMode")), mode);
 
     // With a filter held, the add does nothing at all.
-    ListFilter() = QStringLiteral("SourceCode LIKE 'A*'");
+    Session::instance().codeLists().ListFilter = QStringLiteral("SourceCode LIKE 'A*'");
     press("Add");
     EXPECT_EQ(prompter().messages().size(), 2);
-    ListFilter().clear();
+    Session::instance().codeLists().ListFilter.clear();
 
     seedRow(sources(), kFirst, QStringLiteral("WEB"), QString());
     list()->refresh();

@@ -38,8 +38,8 @@ CodeDatabase::CodeDatabase(data::Engine engine) : db_(std::make_unique<testsuppo
     Session::instance().reset();
     Session::instance().setCurrentUserId(kUser);
     Session::instance().setCurrentCustomer(kFirst, Session::Refresh::ByCaller);
-    codes::ListFilter().clear();
-    codes::LastNavButton().clear();
+    Session::instance().codeLists().ListFilter.clear();
+    Session::instance().codeLists().LastNavButton.clear();
     setRights({});
 }
 

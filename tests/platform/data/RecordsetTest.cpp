@@ -201,16 +201,26 @@ TEST_P(RecordsetTest, StatementsWithNoRowsHaveCountZero) {
     EXPECT_THROW(ro.setValue(QStringLiteral("Code"), QStringLiteral("X")), DbError);
 }
 
-TEST_P(RecordsetTest, ReportingConnectionReadsWhileMainHoldsAWriteTransaction) {
-    Recordset before = OpenReadOnlyRecordset(QStringLiteral("SELECT * FROM \"Fixture Items\""));
+TEST_P(RecordsetTest, ReadOnlyRecordsetsInsideATransactionSeeItsWritesAndOutsideNeverWait) {
+    const QString countSql = QStringLiteral("SELECT COUNT(*), SUM(\"Qty\") FROM \"Fixture Items\"");
+    EXPECT_EQ(OpenReadOnlyRecordset(countSql).value(0).toInt(), 3);
     Transaction tx;
     MainConnection().exec(QStringLiteral("UPDATE \"Fixture Items\" SET \"Qty\" = 9"));
     MainConnection().insert(QStringLiteral("Fixture Items"), {{QStringLiteral("CustomerId"), "ACME"}, {QStringLiteral("Code"), "N1"}});
-    // Does not wait on the writer (a wait would run into the 180-second timeout).
-    Recordset during = OpenReadOnlyRecordset(QStringLiteral("SELECT COUNT(*) FROM \"Fixture Items\""));
-    EXPECT_GE(during.value(0).toInt(), 3);
+    // Opened inside the transaction: it reads on the main connection and sees exactly the
+    // transaction's rows, and it still refuses changes.
+    Recordset during = OpenReadOnlyRecordset(countSql);
+    EXPECT_EQ(during.value(0).toInt(), 4);
+    EXPECT_EQ(during.value(1).toInt(), 27);
+    Recordset rows = OpenReadOnlyRecordset(QStringLiteral("SELECT * FROM \"Fixture Items\" ORDER BY \"Code\""));
+    EXPECT_TRUE(rows.isReadOnly());
+    EXPECT_THROW(rows.setValue(QStringLiteral("Qty"), 1), DbError);
+    // The reporting connection does not wait on the writer (a wait would run into the
+    // 180-second timeout) and sees only what is committed.
+    EXPECT_EQ(ReportConnection().select(countSql).value(0).toInt(), 3);
     tx.rollback();
-    EXPECT_EQ(countItems(), 3);
+    EXPECT_EQ(OpenReadOnlyRecordset(countSql).value(0).toInt(), 3);
+    EXPECT_EQ(OpenReadOnlyRecordset(countSql).value(1).toInt(), 0);
 }
 
 TEST_P(RecordsetTest, ProcedureRunsInsideTheCallersTransaction) {

@@ -1,0 +1,3 @@
+#pragma once
+// Of the lower layer.
+int low();
