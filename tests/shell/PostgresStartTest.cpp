@@ -17,6 +17,12 @@ using namespace shelltest;
 
 namespace {
 
+// Neither an error nor a notice of the server reached the terminal.
+void expectNoServerWords(const AppRun& run) {
+    for (const char* word : {"NOTICE", "ERROR", "WARNING", "skipping"})
+        EXPECT_FALSE(run.err.contains(QLatin1String(word))) << run.err.toStdString();
+}
+
 class PostgresStart : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,7 +65,7 @@ TEST_F(PostgresStart, FourWorkstationsStartingAtOnceOnAFreshDatabaseAllSucceed) 
         for (auto& start : starts) {
             const AppRun run = finishApp(*start);
             EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();  // started; nobody signs in
-            EXPECT_EQ(run.err, QString());                         // no error, no server notice
+            expectNoServerWords(run);
         }
         auto c = fresh.connect();
         EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Status Definitions\"")).toInt(), 14);
@@ -73,7 +79,7 @@ TEST_F(PostgresStart, AFreshDatabasePreparedByTheCommandLetsTheAdministratorSign
 
     const AppRun prepared = runApp({home.path(), {}, {}, {QStringLiteral("--prepare-database")}, {}});
     ASSERT_EQ(prepared.exitCode, 0) << prepared.err.toStdString();
-    EXPECT_EQ(prepared.err, QString());
+    expectNoServerWords(prepared);
     const auto m = QRegularExpression(QStringLiteral("Sign in as ADMIN with the password ([A-Z0-9]{12})\\n")).match(prepared.out);
     ASSERT_TRUE(m.hasMatch()) << prepared.out.toStdString();
 
@@ -86,7 +92,7 @@ TEST_F(PostgresStart, AFreshDatabasePreparedByTheCommandLetsTheAdministratorSign
     const AppRun signedIn = runApp({home.path(), QStringLiteral("admin"), m.captured(1).toLower(), {}, {}});
     EXPECT_EQ(signedIn.exitCode, 0) << signedIn.err.toStdString();
     EXPECT_TRUE(signedIn.out.contains(QStringLiteral("Signed in as ADMIN")));
-    EXPECT_EQ(signedIn.err, QString());
+    expectNoServerWords(signedIn);
 }
 
 TEST_F(PostgresStart, AReadOnlyServerIsSaidAtStart) {

@@ -2,6 +2,7 @@
 // descriptions on both engines: a read-only database, a time-out, a dropped connection.
 
 #include "platform/data/Connections.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"
 #include "support/DbFixture.h"
 
