@@ -1,5 +1,6 @@
 // Recordset fetch and write-back against the same work done with plain Qt SQL queries, on
-// SQLite and (when TESSARY_TEST_PG names a server) on PostgreSQL.
+// SQLite and (when TESSARY_TEST_PG names a server) on PostgreSQL. Both fetches end with
+// the dates as dates; the recordset also gives whole numbers and money their column kinds.
 //   build/bench/bench_data_recordset
 
 #include "BenchDatabase.h"
@@ -8,6 +9,7 @@
 #include "platform/types/Money.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -73,10 +75,14 @@ void FetchPlainQt(benchmark::State& state, Engine engine) {
         query.setForwardOnly(true);
         query.exec(kSelect);
         const int n = query.record().count();
+        const int added = query.record().indexOf(QStringLiteral("Added"));
         std::vector<QVector<QVariant>> rows;
         while (query.next()) {
             QVector<QVariant> row(n);
             for (int i = 0; i < n; ++i) row[i] = query.value(i);
+            // SQLite keeps dates as text: a caller that needs the date reads it as one.
+            if (row[added].typeId() == QMetaType::QString)
+                row[added] = QDate::fromString(row[added].toString(), Qt::ISODate);
             rows.push_back(std::move(row));
         }
         benchmark::DoNotOptimize(rows.size());

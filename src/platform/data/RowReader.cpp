@@ -4,6 +4,7 @@
 #include "platform/types/Money.h"
 
 #include <QDate>
+#include <optional>
 
 namespace data {
 
@@ -20,6 +21,34 @@ QDate isoDateAtStart(QStringView t) {
     return QDate(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
                  digits[6] * 10 + digits[7]);
 }
+
+namespace {
+
+// Money in the plain decimal form a database gives it ("-1234.5678"), with at most four
+// places; anything else is left to the general conversion.
+std::optional<Money> plainMoney(QStringView t) {
+    qsizetype i = 0;
+    const bool negative = !t.isEmpty() && t[0] == QLatin1Char('-');
+    if (negative) ++i;
+    qint64 whole = 0, fraction = 0;
+    int wholeDigits = 0, places = 0;
+    for (; i < t.size() && t[i].isDigit(); ++i) {
+        if (++wholeDigits > 14) return std::nullopt;
+        whole = whole * 10 + (t[i].unicode() - u'0');
+    }
+    if (i < t.size() && t[i] == QLatin1Char('.')) {
+        for (++i; i < t.size() && t[i].isDigit(); ++i) {
+            if (++places > 4) return std::nullopt;
+            fraction = fraction * 10 + (t[i].unicode() - u'0');
+        }
+    }
+    if (i != t.size() || wholeDigits + places == 0) return std::nullopt;
+    for (; places < 4; ++places) fraction *= 10;
+    const qint64 raw = whole * 10000 + fraction;
+    return Money::fromRaw(negative ? -raw : raw);
+}
+
+}  // namespace
 
 RowReader::RowReader(QSqlQuery query, const QVector<ColType>& types) : query_(std::move(query)), types_(types) {
     for (ColType t : types_) {
@@ -64,13 +93,18 @@ bool RowReader::next(QVector<QVariant>& values) {
         if (type != expected_[i] || v.isNull()) {
             // The stored forms seen most are converted here without a detour.
             const Conversion c = conversions_[i];
-            if (c == Conversion::Int && type == QMetaType::LongLong && !v.isNull()) {
-                v = QVariant(int(v.toLongLong()));
-            } else if (c == Conversion::Date && type == QMetaType::QString && !v.isNull()) {
+            const bool null = v.isNull();
+            if (c == Conversion::Int && type == QMetaType::LongLong && !null) {
+                v = QVariant(int(*static_cast<const qlonglong*>(v.constData())));
+            } else if (c == Conversion::Date && type == QMetaType::QString && !null) {
                 const QDate d = isoDateAtStart(*static_cast<const QString*>(v.constData()));
                 v = d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
-            } else if (c == Conversion::Money && type == QMetaType::Double && !v.isNull()) {
-                v = QVariant::fromValue(Money::fromDouble(v.toDouble()));
+            } else if (c == Conversion::Money && type == QMetaType::Double && !null) {
+                v = QVariant::fromValue(Money::fromDouble(*static_cast<const double*>(v.constData())));
+            } else if (const auto m = c == Conversion::Money && type == QMetaType::QString && !null
+                                          ? plainMoney(*static_cast<const QString*>(v.constData()))
+                                          : std::nullopt) {
+                v = QVariant::fromValue(*m);
             } else {
                 v = Connection::fromStorage(v, types_[i]);
             }
