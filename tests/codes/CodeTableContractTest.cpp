@@ -373,8 +373,9 @@ TEST_P(CodeTableContract, KeyboardAndLayoutServeTheUser) {
             auto* box = child<QLineEdit>(d, descriptionInput()->name);
             box->setFocus();
             QTest::keyClicks(box, QStringLiteral("zz"));
-            if (codeInput() && codeInput()->width > 0 && codeInput()->width < descriptionInput()->width)
+            if (codeInput() && codeInput()->width > 0 && codeInput()->width < descriptionInput()->width) {
                 EXPECT_LT(child(d, codeInput()->name)->width(), box->width()) << "a short code box is drawn narrow";
+            }
             QTest::keyClick(box, Qt::Key_Escape);
         } else {
             QTest::keyClick(d, Qt::Key_Escape);
@@ -385,7 +386,9 @@ TEST_P(CodeTableContract, KeyboardAndLayoutServeTheUser) {
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_TRUE(edited);
     EXPECT_EQ(EditMode(t().editModeName), QStringLiteral("."));
-    if (descriptionInput()) EXPECT_EQ(stored(code(0)), QStringLiteral("First"));
+    if (descriptionInput()) {
+        EXPECT_EQ(stored(code(0)), QStringLiteral("First"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, CodeTableContract,
