@@ -27,10 +27,8 @@ const QString kSource = QStringLiteral("frmEmailToPO");
 const QString kAttachmentError = QStringLiteral("Unable to create e-mail attachment!");
 const QString kErrorTitle = QStringLiteral("E-Mail Error");
 
-int& attachmentWait() {
-    static int ms = 10000;
-    return ms;
-}
+// How long the exported file may take to become readable before the mail is given up.
+constexpr int kAttachmentWaitMs = 10000;
 
 ui::WindowRegistration registration({kSource, ui::WindowKind::Dialog, [] { return new frmEmailToPO; }});
 
@@ -48,7 +46,7 @@ const QString& printingInstructions() {
 
 // Waits, within the bound, until the file can be opened for reading.
 bool readableInTime(const QString& path) {
-    QDeadlineTimer deadline(attachmentWait());
+    QDeadlineTimer deadline(kAttachmentWaitMs);
     for (;;) {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly)) return true;
@@ -65,8 +63,6 @@ void attachmentError(const QString& detail) {
 }  // namespace
 
 frmEmailToPO::frmEmailToPO(QWidget* parent) : MailDialog(kSource, QStringLiteral("Email PO To"), parent) {}
-
-void frmEmailToPO::setAttachmentWaitMilliseconds(int milliseconds) { attachmentWait() = milliseconds; }
 
 void frmEmailToPO::Form_Load() {
     const data::Recordset po = data::MainConnection().select(

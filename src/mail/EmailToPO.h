@@ -12,9 +12,6 @@ public:
     // The purchase order to mail; set before the window is shown.
     qint32 PurchaseId = 0;
 
-    // How long the exported file may take to become readable before the mail is given up.
-    static void setAttachmentWaitMilliseconds(int milliseconds);
-
 protected:
     void Form_Load() override;
     void cmdSave_Click() override;

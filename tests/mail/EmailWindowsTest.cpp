@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -31,11 +32,20 @@ QString textOf(QWidget* w, const char* name) {
     return "<none>";
 }
 
+// A window that deletes itself when it closes; what is still open goes at the end of the test.
 template <typename T>
-std::unique_ptr<T> openWindow(const QString& name) {
+struct Opened {
+    QPointer<T> window;
+    ~Opened() { delete window.data(); }
+    T* operator->() const { return window.data(); }
+    T* get() const { return window.data(); }
+};
+
+template <typename T>
+std::unique_ptr<Opened<T>> openWindow(const QString& name) {
     auto* w = qobject_cast<T*>(ui::WindowRegistry::create(name));
     EXPECT_NE(w, nullptr);
-    return std::unique_ptr<T>(w);
+    return std::unique_ptr<Opened<T>>(new Opened<T>{w});
 }
 
 }  // namespace
@@ -53,10 +63,10 @@ protected:
             "SELECT \"OrderId\", \"OrdStatus\", \"OrdTyp\", \"ReqFirst\" AS REQFIRST, \"ReqLast\" AS REQLAST, \"Email\" "
             "FROM \"Order Header\" ORDER BY \"OrderId\"");
     }
-    std::unique_ptr<frmEmailTo> open() {
+    std::unique_ptr<Opened<frmEmailTo>> open() {
         auto w = openWindow<frmEmailTo>("frmEmailTo");
-        w->setOrders(orders_);
-        w->show();
+        (*w)->setOrders(orders_);
+        (*w)->show();
         settle();
         return w;
     }
@@ -66,14 +76,14 @@ protected:
 
 TEST_P(EmailToTest, PrefillsFromTheOrderAndSendsToTheTypedAddress) {
     auto w = open();
-    EXPECT_EQ(w->windowTitle(), "Email To");
-    EXPECT_EQ(textOf(w.get(), "txtEmailTo"), "jane@example.com");
-    EXPECT_EQ(textOf(w.get(), "txtEmailSubject"), QString("Fendalux-DRN Order: %1").arg(id_));
-    EXPECT_EQ(textOf(w.get(), "txtEmailHeader"), "Dear Jane Doe,\n\nThank you for your order. A summary of your order is below.\n");
-    typeInto(w.get(), "txtEmailTo", "boss@example.com");
-    typeInto(w.get(), "txtEmailSubject", "For you");
-    click(w.get(), "cmdSave");
-    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(w->get()->windowTitle(), "Email To");
+    EXPECT_EQ(textOf(w->get(), "txtEmailTo"), "jane@example.com");
+    EXPECT_EQ(textOf(w->get(), "txtEmailSubject"), QString("Fendalux-DRN Order: %1").arg(id_));
+    EXPECT_EQ(textOf(w->get(), "txtEmailHeader"), "Dear Jane Doe,\n\nThank you for your order. A summary of your order is below.\n");
+    typeInto(w->get(), "txtEmailTo", "boss@example.com");
+    typeInto(w->get(), "txtEmailSubject", "For you");
+    click(w->get(), "cmdSave");
+    EXPECT_TRUE(w->get() == nullptr || !w->get()->isVisible());
     const auto all = mails();
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all.at(0).facts.value("to").toArray().at(0).toString(), "boss@example.com");
@@ -84,15 +94,16 @@ TEST_P(EmailToTest, OrderTypeTextsAndTheEmptyRecipient) {
     update("Order Types", "EmailSubject", "Literature");
     update("Order Types", "EmailText", "Hello from us<br>Team");
     auto w = open();
-    EXPECT_EQ(textOf(w.get(), "txtEmailSubject"), QString("Literature: %1").arg(id_));
-    EXPECT_EQ(textOf(w.get(), "txtEmailHeader"), "Hello from us\nTeam");
-    typeInto(w.get(), "txtEmailTo", "   ");
-    click(w.get(), "cmdSave");
+    EXPECT_EQ(textOf(w->get(), "txtEmailSubject"), QString("Literature: %1").arg(id_));
+    EXPECT_EQ(textOf(w->get(), "txtEmailHeader"), "Hello from us\nTeam");
+    typeInto(w->get(), "txtEmailTo", "   ");
+    click(w->get(), "cmdSave");
     EXPECT_EQ(prompter().lastMessage(), "You must enter an email address.");
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(textOf(w.get(), "txtEmailSubject"), QString("Literature: %1").arg(id_));
-    click(w.get(), "cmdCancel");
-    EXPECT_EQ(w->result(), QDialog::Rejected);
+    ASSERT_NE(w->get(), nullptr);
+    EXPECT_TRUE(w->get()->isVisible());
+    EXPECT_EQ(textOf(w->get(), "txtEmailSubject"), QString("Literature: %1").arg(id_));
+    click(w->get(), "cmdCancel");
+    EXPECT_TRUE(w->get() == nullptr || !w->get()->isVisible());
     EXPECT_TRUE(mails().isEmpty());
 }
 
@@ -118,10 +129,10 @@ protected:
             .insert("PurchaseHeader", {{"PurchaseOrder", "PO-4711"}, {"Email", email}, {"VendorId", vendor}})
             .toInt();
     }
-    std::unique_ptr<frmEmailToPO> open(int purchaseId) {
+    std::unique_ptr<Opened<frmEmailToPO>> open(int purchaseId) {
         auto w = openWindow<frmEmailToPO>("frmEmailToPO");
-        w->PurchaseId = purchaseId;
-        w->show();
+        (*w)->PurchaseId = purchaseId;
+        (*w)->show();
         settle();
         return w;
     }
@@ -141,22 +152,22 @@ TEST_P(EmailToPOTest, RecipientsFromThePurchaseOrderAndItsVendor) {
                  {"  ", "V9", ""}};
     for (const auto& c : cases) {
         auto w = open(po(c.own, c.vendor));
-        EXPECT_EQ(textOf(w.get(), "txtEmailTo"), c.expect);
-        EXPECT_EQ(textOf(w.get(), "txtEmailSubject"), "Purchase Order: PO-4711");
+        EXPECT_EQ(textOf(w->get(), "txtEmailTo"), c.expect);
+        EXPECT_EQ(textOf(w->get(), "txtEmailSubject"), "Purchase Order: PO-4711");
     }
     auto missing = open(424242);
-    EXPECT_EQ(textOf(missing.get(), "txtEmailTo"), "");
-    EXPECT_EQ(textOf(missing.get(), "txtEmailSubject"), "");
-    EXPECT_TRUE(textOf(missing.get(), "txtEmailHeader").startsWith("To print the attached Purchase Order, do the following:\n"
+    EXPECT_EQ(textOf(missing->get(), "txtEmailTo"), "");
+    EXPECT_EQ(textOf(missing->get(), "txtEmailSubject"), "");
+    EXPECT_TRUE(textOf(missing->get(), "txtEmailHeader").startsWith("To print the attached Purchase Order, do the following:\n"
                                                                    "  1) Right click on the attachment\n"));
-    click(missing.get(), "cmdSave");
+    click(missing->get(), "cmdSave");
     EXPECT_EQ(prompter().lastMessage(), "You must enter an email address.");
 }
 
 TEST_P(EmailToPOTest, SendsThePrintoutAsPdfAndLeavesNoFileBehind) {
     auto w = open(po("po@shop.example", "V1"));
-    click(w.get(), "cmdSave");
-    EXPECT_EQ(w->result(), QDialog::Accepted);
+    click(w->get(), "cmdSave");
+    EXPECT_TRUE(w->get() == nullptr || !w->get()->isVisible());
     const auto all = mails();
     ASSERT_EQ(all.size(), 1);
     const auto& m = all.at(0);
@@ -171,8 +182,7 @@ TEST_P(EmailToPOTest, SendsThePrintoutAsPdfAndLeavesNoFileBehind) {
     EXPECT_EQ(files.at(0).toObject().value("type").toString(), "application/pdf");
 
     // The PDF as the vendor gets it, taken out of the mail by Python and read by pdftotext.
-    QTemporaryDir out;
-    const QString pdf = out.filePath("PO.pdf");
+    const QString pdf = setting().folder() + "/received-PO.pdf";
     runTool("python3", {"-c",
                         "import email,email.policy,sys\n"
                         "m=email.message_from_bytes(open(sys.argv[1],'rb').read(),policy=email.policy.default)\n"
@@ -188,11 +198,12 @@ TEST_P(EmailToPOTest, AnAttachmentThatCannotBeMadeSendsNothing) {
     QDir().mkpath(reports);
     report::setReportDirectory(reports);  // a report folder without the printout
     auto w = open(po("po@shop.example", "V1"));
-    click(w.get(), "cmdSave");
+    click(w->get(), "cmdSave");
     ASSERT_FALSE(prompter().shown().isEmpty());
     EXPECT_TRUE(prompter().shown().last().text.startsWith("Unable to create e-mail attachment!\r\n"));
     EXPECT_EQ(prompter().shown().last().title, "E-Mail Error");
-    EXPECT_TRUE(w->isVisible());
+    ASSERT_NE(w->get(), nullptr);
+    EXPECT_TRUE(w->get()->isVisible());
     EXPECT_TRUE(mails().isEmpty());
     report::setReportDirectory(QString());
 }
