@@ -3,6 +3,7 @@
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/RecordHandOver.h"
+#include "platform/data/DbError.h"
 #include "platform/types/Money.h"
 #include "platform/types/Values.h"
 #include "support/ScriptedPrompter.h"
@@ -102,17 +103,17 @@ TEST(SaveEditRecord, TakesWhatWasTypedIntoTheBoundInputsAndFailsOnAFieldTheListL
     EXPECT_EQ(list.value(QStringLiteral("Code")).toString(), QStringLiteral("AB  "));
 }
 
-TEST(LoadEditRecord, CopiesByNameTrimmingTextAndLeavesUnknownFieldsEmpty) {
+TEST(LoadEditRecord, CopiesByNameTrimmingTextAndNamesAFieldTheListLacks) {
     DataControl list, editor;
+    list.setObjectName(QStringLiteral("TDataList"));
     list.setWorkingLayout({workField(QStringLiteral("Code"), ColType::Text, 10), workField(QStringLiteral("Qty"), ColType::Int32),
                            workField(QStringLiteral("Added"), ColType::Date)},
                           1);
     list.setValue(QStringLiteral("Code"), QStringLiteral("  AB   "));
     list.setValue(QStringLiteral("Qty"), 3);
     editor.setWorkingLayout({workField(QStringLiteral("code"), ColType::Text, 10), workField(QStringLiteral("Qty"), ColType::Int32),
-                             workField(QStringLiteral("Added"), ColType::Date), workField(QStringLiteral("Other"))},
+                             workField(QStringLiteral("Added"), ColType::Date)},
                             1);
-    editor.setValue(QStringLiteral("Other"), QStringLiteral("stale"));
     TextInput shown;
     shown.bind(&editor, QStringLiteral("code"));
     LoadEditRecord(&list, &editor);
@@ -120,7 +121,17 @@ TEST(LoadEditRecord, CopiesByNameTrimmingTextAndLeavesUnknownFieldsEmpty) {
     EXPECT_EQ(shown.text(), QStringLiteral("AB"));
     EXPECT_EQ(editor.value(QStringLiteral("Qty")).toInt(), 3);
     EXPECT_TRUE(editor.value(QStringLiteral("Added")).isNull());
-    EXPECT_TRUE(IsBlank(editor.value(QStringLiteral("Other"))));
+
+    // A working field that the list's rows lack is named, never left silently empty.
+    DataControl wider;
+    wider.setWorkingLayout({workField(QStringLiteral("Code"), ColType::Text, 10), workField(QStringLiteral("Other"))}, 1);
+    try {
+        LoadEditRecord(&list, &wider);
+        ADD_FAILURE() << "a field the list lacks was accepted";
+    } catch (const data::DbError& e) {
+        EXPECT_EQ(e.kind(), data::ErrorKind::UnknownName);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Other")) && e.description().contains(QStringLiteral("TDataList")));
+    }
 }
 
 TEST(FillGridArray, CopiesEveryRowIntoTheWorkingLayoutAndReportsAMissingField) {
