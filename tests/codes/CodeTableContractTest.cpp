@@ -385,7 +385,7 @@ TEST_P(CodeTableContract, KeyboardAndLayoutServeTheUser) {
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_TRUE(edited);
-    EXPECT_EQ(EditMode(t().editModeName), QStringLiteral("."));
+    EXPECT_EQ(Session::instance().codeLists().editMode(t().editModeName), QStringLiteral("."));
     if (descriptionInput()) {
         EXPECT_EQ(stored(code(0)), QStringLiteral("First"));
     }

@@ -241,7 +241,7 @@ TEST_P(UserMaintenanceTest, SaveRefusesBadEntriesAndWritesNothing) {
         EXPECT_FALSE(d->isVisible());
     });
     click(w, QStringLiteral("cmdEdit"));
-    EXPECT_EQ(shell::userEditHandOver().UserEditMode, QStringLiteral("."));
+    EXPECT_EQ(Session::instance().userEdit().UserEditMode, QStringLiteral("."));
     EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("This Gun ID Already Exists!")});
     EXPECT_EQ(stored(QStringLiteral("BOB"), QStringLiteral("GunId")).toInt(), 4711);
 }
