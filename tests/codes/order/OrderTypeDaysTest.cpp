@@ -90,7 +90,7 @@ TEST_P(OrderTypeDaysTest, EditChangesTheDaysOfTheChosenType) {
     });
     w->grid()->setFocus();
     QTest::keyClick(w->grid(), Qt::Key_Return);
-    EXPECT_EQ(codes::order::OrderTypeDaysEditMode(), QStringLiteral("."));
+    EXPECT_EQ(Session::instance().codeLists().editMode(QStringLiteral("OrderTypeDaysEditMode")), QStringLiteral("."));
     EXPECT_EQ(storedDays("ST").toInt(), 7);
 }
 
