@@ -11,6 +11,20 @@
 
 namespace bench {
 
+// The PostgreSQL server named by a "host=… port=… dbname=… user=…" text (TESSARY_TEST_PG).
+inline data::ConnectionSpec postgresSpec(const QString& pg) {
+    data::ConnectionSpec spec;
+    spec.engine = data::Engine::PostgreSQL;
+    for (const QString& part : pg.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
+        if (k == QLatin1String("host")) spec.host = v;
+        if (k == QLatin1String("port")) spec.port = v.toInt();
+        if (k == QLatin1String("dbname")) spec.database = v;
+        if (k == QLatin1String("user")) spec.userName = v;
+    }
+    return spec;
+}
+
 inline std::unique_ptr<data::Connection> openBenchDatabase(data::Engine engine, const QString& folder,
                                                            const QString& schemaPrefix) {
     data::ConnectionSpec spec;
@@ -20,13 +34,7 @@ inline std::unique_ptr<data::Connection> openBenchDatabase(data::Engine engine, 
     } else {
         const QString pg = qEnvironmentVariable("TESSARY_TEST_PG");
         if (pg.isEmpty()) return nullptr;
-        for (const QString& part : pg.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
-            if (k == QLatin1String("host")) spec.host = v;
-            if (k == QLatin1String("port")) spec.port = v.toInt();
-            if (k == QLatin1String("dbname")) spec.database = v;
-            if (k == QLatin1String("user")) spec.userName = v;
-        }
+        spec = postgresSpec(pg);
         const QString schema = QStringLiteral("%1_%2").arg(schemaPrefix).arg(QCoreApplication::applicationPid());
         data::Connection admin(spec);
         admin.open();

@@ -3,6 +3,7 @@
 // on SQLite and (when TESSARY_TEST_PG names a server) on PostgreSQL. Prints the ratios.
 //   build/bench/bench_order_list
 
+#include "BenchDatabase.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
@@ -29,24 +30,6 @@ struct Db {
 };
 
 std::map<Engine, std::unique_ptr<Db>> dbs;
-
-ConnectionSpec postgresSpec(const QString& pg) {
-    ConnectionSpec spec;
-    spec.engine = Engine::PostgreSQL;
-    for (const QString& part : pg.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
-        if (k == QLatin1String("host")) spec.host = v;
-        if (k == QLatin1String("port")) spec.port = v.toInt();
-        if (k == QLatin1String("dbname")) spec.database = v;
-        if (k == QLatin1String("user")) spec.userName = v;
-    }
-    spec.schema = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
-    Connection admin(spec);
-    admin.open();
-    admin.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(q(spec.schema)));
-    admin.exec(QStringLiteral("CREATE SCHEMA %1").arg(q(spec.schema)));
-    return spec;
-}
 
 // 1,000,000 orders: customer C000..C099 in turn, one in five open, the rest closed.
 void fill(Connection& c) {
@@ -75,7 +58,7 @@ Connection* openDb(Engine engine) {
     } else {
         const QString pg = qEnvironmentVariable("TESSARY_TEST_PG");
         if (pg.isEmpty()) return nullptr;
-        spec = postgresSpec(pg);
+        spec = bench::postgresSpec(pg);
     }
     db->conn = std::make_unique<Connection>(spec);
     Schema::upgrade(*db->conn);
