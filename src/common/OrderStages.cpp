@@ -31,6 +31,30 @@ bool IsEndStage(const CustomerKey& orderCustomer, const QString& stage) {
     return stageHasFlag(orderCustomer, stage, QStringLiteral("EndStatus"));
 }
 
+QString GetEmailStages(const CustomerKey& customer) {
+    data::Recordset stages = data::OpenReadOnlyRecordset(
+        QStringLiteral("SELECT \"Stage\" FROM \"Status Definitions\" WHERE \"CustomerId\" = ? AND "
+                       "\"Division\" = ? AND \"Department\" = ? AND \"Email\" <> 0 "
+                       "ORDER BY \"Seq\" NULLS LAST, \"Stage\""),
+        QString(), {keyPart(customer.customerId), keyPart(customer.division), keyPart(customer.department)});
+    QStringList names;
+    if (!stages.isEmpty()) {
+        for (stages.moveFirst(); !stages.eof(); stages.moveNext())
+            names << stages.value(QStringLiteral("Stage")).toString().trimmed();
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+bool IsEmailStage(const QString& emailStages, const QString& status) {
+    const QString wanted = status.trimmed();
+    if (wanted.isEmpty()) return false;
+    const QStringList names = emailStages.split(QLatin1Char(','));
+    for (const QString& name : names) {
+        if (name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
 const QString kCancelShipmentQuestion =
     QStringLiteral("Changing the status, quantity, price or distribution location on this item ") +
     QStringLiteral("will cancel the shipment associated with this detail line.") + QStringLiteral("\r\n") +

@@ -17,6 +17,13 @@ class Recordset;
 bool IsProductionStage(const CustomerKey& orderCustomer, const QString& stage);
 bool IsEndStage(const CustomerKey& orderCustomer, const QString& stage);
 
+// The customer's e-mail stages (Stage of the status definitions whose Email is set), in
+// the order of their Seq, joined by ", "; the empty text when there are none.
+QString GetEmailStages(const CustomerKey& customer);
+// Whether status (trimmed) is one of the whole stage names of an e-mail stage list as
+// GetEmailStages returns it: "SHIP" is not found in "RESHIP".
+bool IsEmailStage(const QString& emailStages, const QString& status);
+
 // The question asked before a line of a shipment is changed.
 extern const QString kCancelShipmentQuestion;
 

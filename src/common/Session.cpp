@@ -42,6 +42,8 @@ void Session::reset() {
     userEdit_ = UserEditHandOver{};
     historyOrderId_ = HistoryOrderIdHandOver{};
     codeLists_ = CodeListHandOver{};
+    bomTree_ = BomTreeHandOver{};
+    orderEdit_ = OrderEditHandOver{};
 }
 
 CustomerRows::CustomerRows() {

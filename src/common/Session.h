@@ -64,6 +64,24 @@ struct HistoryOrderIdHandOver {
     qint32 seqNo = 0;
 };
 
+// The bill-of-materials tree editor: `BomOrderId` is 0 for a catalogue product's bill of
+// materials, -1 for a line of an order not saved yet, else the order whose line's bill of
+// materials is edited; `BomOrderLineSeq` is that line's SeqNo, `BomOrderType` the order's
+// type; `BomProductId`/`BomProductRev` the product shown at the root.
+struct BomTreeHandOver {
+    qint32 BomOrderId = 0;
+    qint32 BomOrderLineSeq = 0;
+    QString BomOrderType;
+    QString BomProductId;
+    QString BomProductRev;
+};
+
+// `OrderEditMode`: "A" add, "C" copy, "E" edit, set before the order editor opens; the
+// editor reads it and never changes it.
+struct OrderEditHandOver {
+    QString OrderEditMode;
+};
+
 // The list windows and editors of the code tables: the edit mode of each list and editor
 // pair by its name ("StateCodeEditMode", "ModalityRespEditMode"; "A", "E" or ".", empty
 // before first use), the filter text of the list in use (adding is refused while it is
@@ -122,6 +140,8 @@ public:
     UserEditHandOver& userEdit() { return userEdit_; }
     HistoryOrderIdHandOver& historyOrderId() { return historyOrderId_; }
     CodeListHandOver& codeLists() { return codeLists_; }
+    BomTreeHandOver& bomTree() { return bomTree_; }
+    OrderEditHandOver& orderEdit() { return orderEdit_; }
 
     // Back to the state before start-up (tests).
     void reset();
@@ -144,6 +164,8 @@ private:
     UserEditHandOver userEdit_;
     HistoryOrderIdHandOver historyOrderId_;
     CodeListHandOver codeLists_;
+    BomTreeHandOver bomTree_;
+    OrderEditHandOver orderEdit_;
 };
 
 // Requeries every window that shows the current customer's rows (the CustomerRows

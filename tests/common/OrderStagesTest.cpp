@@ -75,6 +75,30 @@ data::Table shipmentLines() {
 }
 const data::TableDeclaration shipmentLinesTable(shipmentLines());
 
+
+TEST_P(OrderStagesTest, EmailStagesInSeqOrderAndMatchedByWholeName) {
+    auto mailed = [](const QString& code, int seq) {
+        data::MainConnection().insert(QStringLiteral("Status Definitions"),
+                                      {{QStringLiteral("CustomerId"), kBeta.customerId},
+                                       {QStringLiteral("Division"), QStringLiteral("")},
+                                       {QStringLiteral("Department"), QStringLiteral("")},
+                                       {QStringLiteral("Stage"), code},
+                                       {QStringLiteral("Seq"), seq},
+                                       {QStringLiteral("Email"), 1}});
+    };
+    mailed(QStringLiteral("RESHIP"), 20);
+    mailed(QStringLiteral("BACK"), 10);
+    EXPECT_EQ(GetEmailStages(kBeta), QStringLiteral("BACK, RESHIP"));
+    EXPECT_EQ(GetEmailStages(kAcme), QString());  // no stage of ACME is mailed
+
+    const QString stages = GetEmailStages(kBeta);
+    EXPECT_TRUE(IsEmailStage(stages, QStringLiteral("BACK")));
+    EXPECT_TRUE(IsEmailStage(stages, QStringLiteral("reship ")));
+    EXPECT_FALSE(IsEmailStage(stages, QStringLiteral("SHIP")));  // part of RESHIP only
+    EXPECT_FALSE(IsEmailStage(stages, QString()));
+    EXPECT_FALSE(IsEmailStage(QString(), QStringLiteral("BACK")));
+}
+
 class CancelShipmentTest : public testsupport::DbTest {
 protected:
     void SetUp() override {
