@@ -48,6 +48,11 @@ struct BomReportHandOver {
     QString BomReportCustomerId;
     QString BomReportDivision;
     QString BomReportDepartment;
+    // The catalogue list's View BOM and Print BOM: the product, its revision, and whether
+    // the listing prints without being shown.
+    QString BomReportProductId;
+    QString BomReportRevision;
+    bool BomPrintFromOrder = false;
 };
 
 // The user list and its editor: the editor's mode ("A" add, and copy; "E" edit; "." idle)

@@ -1,6 +1,7 @@
 // The customer product catalogue: products, their status codes, their bills of materials
 // and their price tiers.
 
+#include "database/CatalogueColumns.h"
 #include "database/TableKeys.h"
 
 namespace {
@@ -8,20 +9,8 @@ namespace {
 using namespace data;
 using database::customerKeyAnd;
 using database::customerKeyColumns;
-
-// A 0/1 flag held in a whole-number column (1 ticked, 0 not).
-Column flag(const QString& name) {
-    Column c = int32(name);
-    c.defaultValue = 0;
-    return c;
-}
-
-// A yes/no column that a new row gets as 0.
-Column bit(const QString& name) {
-    Column c = yesNo(name);
-    c.nullable = true;
-    return c;
-}
+using database::productExtraColumns;
+using database::productValueColumns;
 
 // One product of one customer: the 70 columns the product editor holds, the row's own
 // number ProductId (key of PriceTier rows) and the columns only Copy Product carries over.
@@ -30,45 +19,9 @@ Table customerProductIdentification() {
     t.name = QStringLiteral("Customer Product Identification");
     t.columns = {identity(QStringLiteral("ProductId"))};
     t.columns << customerKeyColumns();
-    t.columns << text(QStringLiteral("ProductIdentifier"), 40, false) << text(QStringLiteral("RevisionNumber"), 8)
-              << text(QStringLiteral("Description"), 65) << text(QStringLiteral("Modality"), 4)
-              << text(QStringLiteral("ProprietaryCode"), 1) << money(QStringLiteral("Price"))
-              << int32(QStringLiteral("PackageQuantity")) << flag(QStringLiteral("InTechPub"))
-              << flag(QStringLiteral("InPrintReq")) << flag(QStringLiteral("InReprint"))
-              << flag(QStringLiteral("InDistribution")) << flag(QStringLiteral("InPrintAndDist"))
-              << flag(QStringLiteral("InKaj")) << flag(QStringLiteral("InPurchReqForms"))
-              << flag(QStringLiteral("InTraining")) << flag(QStringLiteral("InLum")) << flag(QStringLiteral("InDlrn"))
-              << money(QStringLiteral("RolledUpCost")) << text(QStringLiteral("AccountNumber"), 40)
-              << money(QStringLiteral("RetailPrice")) << text(QStringLiteral("Author"), 50)
-              << text(QStringLiteral("AuthorEmail"), 40) << text(QStringLiteral("Class"), 4)
-              << int32(QStringLiteral("BreakPt")) << int32(QStringLiteral("MaxOH")) << text(QStringLiteral("UOM"), 4)
-              << dateTime(QStringLiteral("DateAdded")) << dateTime(QStringLiteral("DateChanged"))
-              << dateTime(QStringLiteral("LastAdjustment")) << bit(QStringLiteral("InNUV")) << bit(QStringLiteral("ShowPr"))
-              << bit(QStringLiteral("InCat")) << text(QStringLiteral("SDType"), 1) << text(QStringLiteral("BillType"), 2)
-              << bit(QStringLiteral("Release")) << bit(QStringLiteral("Obsolete"))
-              << dateTime(QStringLiteral("ObsoleteDate")) << text(QStringLiteral("ObsoleteUserId"), 5)
-              << bit(QStringLiteral("CustNoReq")) << int32(QStringLiteral("MaxOrder")) << bit(QStringLiteral("InMarcom"))
-              << bit(QStringLiteral("InLumacast")) << bit(QStringLiteral("IsMarcom")) << bit(QStringLiteral("IsLumacast"))
-              << int32(QStringLiteral("ObsoleteBreakPt")) << bit(QStringLiteral("DoNotReorder"))
-              << text(QStringLiteral("DistChargeCode"), 4) << bit(QStringLiteral("InExtFulfill"))
-              << text(QStringLiteral("MediaTyp"), 1) << text(QStringLiteral("DetailDesc"), 4000)
-              << text(QStringLiteral("FileName"), 200) << text(QStringLiteral("Thumbnail"), 40)
-              << text(QStringLiteral("GetElsewhere"), 20) << bit(QStringLiteral("ExternalSupplier"))
-              << text(QStringLiteral("ReplacedBy"), 20) << bit(QStringLiteral("OverrideRollUp"))
-              << dateTime(QStringLiteral("CustomerRevisedDate")) << dbl(QStringLiteral("Weight"))
-              << int16(QStringLiteral("InvProc")) << int16(QStringLiteral("Status")) << money(QStringLiteral("CustCost"))
-              << bit(QStringLiteral("OverrideWeightRollUp")) << longText(QStringLiteral("Comments"))
-              << text(QStringLiteral("StatusComments"), 250) << int32(QStringLiteral("ReorderQty"))
-              << bit(QStringLiteral("Customize")) << int32(QStringLiteral("XMPieProductId"));
+    t.columns << productValueColumns();
     // Columns the product editor neither shows nor writes.
-    t.columns << int32(QStringLiteral("CustomerAutoId")) << text(QStringLiteral("PageSize"), 20)
-              << int32(QStringLiteral("PageCount")) << text(QStringLiteral("Colors"), 20)
-              << dateTime(QStringLiteral("Rev_EffectiveDate")) << dateTime(QStringLiteral("SuperseedesDate"))
-              << text(QStringLiteral("KRVLibrary"), 50) << text(QStringLiteral("KRVLibraryLink"), 255)
-              << dateTime(QStringLiteral("OnlineStartDate")) << dateTime(QStringLiteral("OnlineEndDate"))
-              << bit(QStringLiteral("PrintOnDemand")) << text(QStringLiteral("Group_Kit"), 20)
-              << text(QStringLiteral("KanBanLocation"), 25) << text(QStringLiteral("PublicationNumber"), 40)
-              << text(QStringLiteral("PartNumber"), 40) << rowVersion();
+    t.columns << productExtraColumns() << rowVersion();
     t.primaryKey = customerKeyAnd({QStringLiteral("ProductIdentifier")});
     t.indexes = {customerKeyAnd({QStringLiteral("Description")})};
     return t;

@@ -1,0 +1,71 @@
+#include "catalogue/CopyProduct.h"
+
+#include "catalogue/ProductRecord.h"
+#include "database/OnHand.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
+#include "platform/data/Transaction.h"
+
+#include <QDate>
+
+namespace catalogue {
+
+namespace {
+
+const QString kKeyAndProduct = QStringLiteral(
+    " WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?");
+
+QVariantList keyAnd(const CustomerKey& key, const QString& productId) {
+    return {key.customerId, key.division, key.department, productId};
+}
+
+// The row's values by column, without the columns the database gives a new row.
+QVariantHash rowValues(const data::Recordset& rows, const QStringList& skip) {
+    QVariantHash values;
+    for (int i = 0; i < rows.fieldCount(); ++i) {
+        const data::FieldInfo& f = rows.field(i);
+        if (f.type == data::ColType::Identity || f.type == data::ColType::RowVersion || skip.contains(f.name)) continue;
+        values.insert(f.name, rows.value(i));
+    }
+    return values;
+}
+
+}  // namespace
+
+bool productExists(data::Connection& c, const CustomerKey& key, const QString& productId) {
+    return c.scalar(QStringLiteral("SELECT 1 FROM \"Customer Product Identification\"") + kKeyAndProduct,
+                    keyAnd(key, productId))
+        .isValid();
+}
+
+CopyOutcome CopyProductRows(data::Connection& c, const CustomerKey& key, const QString& sourceId, const QString& newId,
+                            const QString& newRevision) {
+    data::Transaction t(c);
+    if (productExists(c, key, newId)) return CopyOutcome::IdentifierInUse;
+    data::Recordset source = c.select(QStringLiteral("SELECT * FROM \"Customer Product Identification\"") + kKeyAndProduct,
+                                      keyAnd(key, sourceId), QString(), true);
+    if (source.isEmpty()) return CopyOutcome::SourceGone;
+    source.moveFirst();
+    QVariantHash product = rowValues(source, {});
+    product.insert(QStringLiteral("ProductIdentifier"), newId);
+    product.insert(QStringLiteral("RevisionNumber"), newRevision);
+    product.insert(QStringLiteral("DateAdded"), QDate::currentDate());
+    product.insert(QStringLiteral("DateChanged"), QVariant());
+    product.insert(QStringLiteral("LastAdjustment"), QVariant());
+    c.insert(kProductTable, product);
+
+    data::Recordset bom = c.select(QStringLiteral("SELECT * FROM \"Customer Product Detail\"") + kKeyAndProduct +
+                                       QStringLiteral(" ORDER BY \"AutoId\""),
+                                   keyAnd(key, sourceId), QString(), true);
+    for (bom.moveFirst(); !bom.eof(); bom.moveNext()) {
+        QVariantHash line = rowValues(bom, {});
+        line.insert(QStringLiteral("ProductIdentifier"), newId);
+        line.insert(QStringLiteral("RevisionNumber"), newRevision);
+        c.insert(QStringLiteral("Customer Product Detail"), line);
+    }
+    database::ensureOnHandRow(c, key, newId);
+    t.commit();
+    return CopyOutcome::Copied;
+}
+
+}  // namespace catalogue

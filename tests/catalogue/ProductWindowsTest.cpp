@@ -1,0 +1,249 @@
+// The product list and the product editor as a user meets them: messages on an empty
+// list and without rights, the filter, adding and changing a product through the editor,
+// the status warning, the release rule, and a save that fails part way.
+
+#include "CatalogueFixture.h"
+
+#include "catalogue/ProductEditor.h"
+#include "catalogue/ProductList.h"
+#include "catalogue/ProductRecord.h"
+#include "database/OnHand.h"
+#include "platform/controls/BoundInputs.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataList.h"
+#include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/Drive.h"
+#include "support/FaultSweep.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+using namespace catalogue;
+using namespace testsupport;
+using data::MainConnection;
+namespace sample = database::sample;
+
+namespace {
+
+const QString kNoRights = QStringLiteral("You do NOT have the rights to access this screen!");
+
+class ProductWindowsTest : public CatalogueTest {
+protected:
+    // Runs the editor through the list's button with a driver.
+    void withEditor(const QString& listButton, std::function<void(CustomerProductIdentificationMaintenance*)> drive) {
+        ui::ModalRunner::setDriver(QStringLiteral("CustomerProductIdentificationMaintenance"), [drive](QDialog* d) {
+            auto* editor = qobject_cast<CustomerProductIdentificationMaintenance*>(d);
+            settle();
+            drive(editor);
+            if (editor->isVisible()) editor->reject();
+        });
+        click(list_, listButton);
+    }
+    static void pickStatus(QWidget* editor, const QString& name) {
+        auto* combo = child<controls::DataCombo>(editor, QStringLiteral("cStatus"));
+        const int i = combo->findText(name);
+        ASSERT_GE(i, 0) << name.toStdString();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+        settle();
+    }
+    QStringList listedProducts() {
+        QStringList ids;
+        data::Recordset rs = list_->TData2->recordset().clone();
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) ids << rs.value(QStringLiteral("ProductIdentifier")).toString();
+        return ids;
+    }
+    CustomerMaintenance* list_ = nullptr;
+};
+
+TEST_P(ProductWindowsTest, AnEmptyListAndMissingRightsSayWhy) {
+    switchToEmptyCustomer();
+    list_ = openList();
+    ASSERT_TRUE(list_);
+    struct Case {
+        const char* button;
+        QString message;
+    };
+    const Case withRights[] = {
+        {"cmdDetail", QStringLiteral("Nothing to Show!")},     {"cmdChange1", QStringLiteral("Nothing to Change!")},
+        {"cmdAdjust", QStringLiteral("No Product Selected!")}, {"cmdReceive", QStringLiteral("No Product Selected!")},
+        {"cmdValuations", QStringLiteral("No Product Selected!")}, {"cmdViewBOM", QStringLiteral("Nothing to Print!")},
+        {"cmdPrintBOM", QStringLiteral("Nothing to Print!")},  {"cmdCopyProduct", QStringLiteral("Nothing to copy!")},
+        {"cmdThumbnail", QStringLiteral("No Products Found!")}, {"cmdInventory", QString()},
+    };
+    for (const Case& c : withRights) {
+        prompter().reset();
+        click(list_, QString::fromLatin1(c.button));
+        EXPECT_EQ(prompter().messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << c.button;
+    }
+    signInWith({});
+    const char* const needRights[] = {"cmdAdd1", "cmdChange1", "cmdAdjust", "cmdReceive", "cmdViewBOM", "cmdCopyProduct"};
+    for (const char* b : needRights) {
+        prompter().reset();
+        click(list_, QString::fromLatin1(b));
+        EXPECT_EQ(prompter().messages(), QStringList{kNoRights}) << b;
+    }
+}
+
+TEST_P(ProductWindowsTest, PrintBomFollowsItsRightAndTheFilterBar) {
+    signInWith({QStringLiteral("ProductBOMS")});
+    list_ = openList();
+    auto* print = child<QWidget>(list_, QStringLiteral("cmdPrintBOM"));
+    EXPECT_FALSE(print->isEnabled());
+    list_->TData2->press(controls::NavButton::Filter);  // opens the bar
+    list_->TData2->press(controls::NavButton::Filter);  // closes it: the right is asked again
+    EXPECT_FALSE(print->isEnabled());
+    signInWith({QStringLiteral("ProductBOMS"), QStringLiteral("PrintProductBOMs")});
+    list_->TData2->press(controls::NavButton::Filter);
+    EXPECT_FALSE(print->isEnabled());
+    list_->TData2->press(controls::NavButton::Filter);
+    EXPECT_TRUE(print->isEnabled());
+    list_->showProduct(sample::kDemandProduct);
+    signInWith({QStringLiteral("ProductBOMS")});  // lost after the bar closed: tested again when pressed
+    prompter().reset();
+    click(list_, QStringLiteral("cmdPrintBOM"));
+    EXPECT_EQ(prompter().messages(), QStringList{kNoRights});
+    // The listing and the tree editor are not built yet: they say so.
+    signInWith({QStringLiteral("ProductBOMS"), QStringLiteral("PrintProductBOMs")});
+    prompter().reset();
+    QStringList unavailable;
+    for (const QString& name : {QStringLiteral("BOMReportView"), QStringLiteral("CustBOMTree")})
+        if (!ui::WindowRegistry::has(name)) unavailable << QStringLiteral("The window %1 is not available.").arg(name);
+    if (unavailable.size() == 2) {  // once either window is built, its own tests take over
+        click(list_, QStringLiteral("cmdViewBOM"));
+        click(list_, QStringLiteral("cmdDetail"));
+        EXPECT_EQ(prompter().messages(), unavailable);
+        EXPECT_EQ(Session::instance().bomTree().BomProductId, sample::kDemandProduct);
+        EXPECT_EQ(Session::instance().bomTree().BomOrderId, 0);
+    }
+}
+
+TEST_P(ProductWindowsTest, TheFilterFindsWhatItSays) {
+    for (const char* id : {"abc-1", "XABC-2", "AB-3", "zz-abc"})
+        MainConnection().insert(kProductTable, {{QStringLiteral("CustomerId"), orderKey().customerId},
+                                                {QStringLiteral("Division"), orderKey().division},
+                                                {QStringLiteral("Department"), orderKey().department},
+                                                {QStringLiteral("ProductIdentifier"), QString::fromLatin1(id)},
+                                                {QStringLiteral("Status"), 0}});
+    list_ = openList();
+    typeInto(list_, QStringLiteral("txtProductNumber"), QStringLiteral(" abc "));
+    click(list_, QStringLiteral("optContains"));
+    click(list_, QStringLiteral("cmdApply"));
+    EXPECT_EQ(listedProducts(), (QStringList{QStringLiteral("abc-1"), QStringLiteral("XABC-2"), QStringLiteral("zz-abc")}));
+    click(list_, QStringLiteral("optBegin"));
+    click(list_, QStringLiteral("cmdApply"));
+    EXPECT_EQ(listedProducts(), QStringList{QStringLiteral("abc-1")});
+    click(list_, QStringLiteral("cmdClear"));
+    EXPECT_EQ(listedProducts(), QStringList{QStringLiteral("abc-1")});  // unchanged until Filter
+    click(list_, QStringLiteral("chkShowObsolete"));
+    click(list_, QStringLiteral("cmdApply"));
+    EXPECT_TRUE(listedProducts().contains(sample::kObsoleteProduct));
+}
+
+TEST_P(ProductWindowsTest, AddingAProductThroughTheEditor) {
+    addLocations();
+    list_ = openList();
+    withEditor(QStringLiteral("cmdAdd1"), [](CustomerProductIdentificationMaintenance* e) {
+        EXPECT_TRUE(child<QWidget>(e, QStringLiteral("cPRODUCTIDENTIFIER"))->isEnabled());
+        EXPECT_FALSE(child<QWidget>(e, QStringLiteral("chkReleaseToProduction"))->isEnabled());
+        EXPECT_EQ(child<controls::DateInput>(e, QStringLiteral("txtCustomerRevisedDate"))->value().toDate(), QDate::currentDate());
+        typeInto(e, QStringLiteral("cPRODUCTIDENTIFIER"), QStringLiteral("bk-100"));  // another case of BK-100
+        typeInto(e, QStringLiteral("cDESCRIPTION"), QStringLiteral("O'Neil \"pocket\" guide"));
+        click(e, QStringLiteral("cmdSave"));
+        EXPECT_EQ(prompter().lastMessage(), QStringLiteral("This Product already exists! Cannot Add!"));
+        typeInto(e, QStringLiteral("cPRODUCTIDENTIFIER"), QStringLiteral("it's"));
+        click(e, QStringLiteral("cmdSave"));
+        EXPECT_EQ(prompter().lastMessage(), QStringLiteral("' is an invalid character!"));
+        typeInto(e, QStringLiteral("cPRODUCTIDENTIFIER"), QStringLiteral("  NEW-7  "));
+        auto* available = child<QListWidget>(e, QStringLiteral("lstDistLocList"));
+        available->item(available->count() - 1)->setSelected(true);  // Default, last in name order
+        click(e, QStringLiteral("cmdDistLocAdd"));
+        child<QComboBox>(e, QStringLiteral("cboSD"))->setCurrentText(QStringLiteral("Inventory"));
+        click(e, QStringLiteral("cmdSave"));
+        EXPECT_FALSE(e->isVisible());
+    });
+    EXPECT_EQ(productValue(QStringLiteral("NEW-7"), QStringLiteral("Description")), QStringLiteral("O'Neil `pocket` guide"));
+    EXPECT_EQ(productValue(QStringLiteral("NEW-7"), QStringLiteral("SDType")), QStringLiteral("S"));
+    EXPECT_EQ(database::onHandQty(MainConnection(), orderKey(), QStringLiteral("NEW-7")), std::optional<int>(0));
+    EXPECT_EQ(ProductIdentificationEditMode(), QStringLiteral("."));
+    EXPECT_EQ(list_->TData2->value(QStringLiteral("ProductIdentifier")).toString(), QStringLiteral("NEW-7"));
+}
+
+TEST_P(ProductWindowsTest, AFailedSaveLeavesNothingAndTheEditorInItsMode) {
+    addLocations();
+    list_ = openList();
+    const QString before = databaseSnapshot(MainConnection());
+    int failedInTransaction = 0;
+    withEditor(QStringLiteral("cmdAdd1"), [&](CustomerProductIdentificationMaintenance* e) {
+        typeInto(e, QStringLiteral("cPRODUCTIDENTIFIER"), QStringLiteral("FAIL-1"));
+        auto* available = child<QListWidget>(e, QStringLiteral("lstDistLocList"));
+        available->item(0)->setSelected(true);
+        click(e, QStringLiteral("cmdDistLocAdd"));
+        // Each statement of the save fails in turn, until the save gets past its commit.
+        for (int n = 1; n < 60 && ProductIdentificationEditMode() == QLatin1String("A"); ++n) {
+            prompter().reset();
+            data::failStatement(MainConnection(), n);
+            click(e, QStringLiteral("cmdSave"));
+            data::clearFault(MainConnection());
+            if (ProductIdentificationEditMode() != QLatin1String("A")) break;
+            EXPECT_TRUE(e->isVisible()) << n;
+            EXPECT_EQ(prompter().messages().size(), 1) << n;
+            EXPECT_EQ(databaseSnapshot(MainConnection()), before) << "statement " << n;
+            if (prompter().lastMessage().startsWith(QStringLiteral(
+                    "The following error occurred while attemping to update the inventory item.  \r\n\r\nError: ")))
+                ++failedInTransaction;
+        }
+    });
+    EXPECT_GE(failedInTransaction, 5);
+    EXPECT_EQ(countRows(kProductTable, QStringLiteral("FAIL-1")), 1);  // the last run got through
+}
+
+TEST_P(ProductWindowsTest, ObsoleteForAProductInAnActiveBomAsksAndNoRestores) {
+    list_ = openList();
+    list_->showProduct(sample::kSubProduct);  // a product line of the active KIT-200
+    withEditor(QStringLiteral("cmdChange1"), [](CustomerProductIdentificationMaintenance* e) {
+        EXPECT_FALSE(child<QWidget>(e, QStringLiteral("cPRODUCTIDENTIFIER"))->isEnabled());
+        auto* revised = child<controls::DateInput>(e, QStringLiteral("txtCustomerRevisedDate"));
+        const QVariant revisedBefore = revised->value();
+        prompter().answerNo();
+        pickStatus(e, QStringLiteral("Obsolete"));
+        EXPECT_EQ(prompter().questions(),
+                  QStringList{QStringLiteral("This item is in a BOM for an active product,Do you want to continue with the changes?")});
+        EXPECT_EQ(child<QComboBox>(e, QStringLiteral("cStatus"))->currentText(), QStringLiteral("Active"));
+        EXPECT_EQ(e->TData1->value(QStringLiteral("Status")).toInt(), 0);
+        EXPECT_EQ(revised->value(), revisedBefore);
+        prompter().answerYes();
+        pickStatus(e, QStringLiteral("Obsolete"));
+        EXPECT_EQ(revised->value().toDate(), QDate::currentDate());
+        pickStatus(e, QStringLiteral("Run Out"));  // never asks
+        EXPECT_EQ(prompter().questions().size(), 2);
+    });
+    list_->showProduct(sample::kDemandProduct);  // used in no BOM: no question
+    withEditor(QStringLiteral("cmdChange1"), [](CustomerProductIdentificationMaintenance* e) {
+        prompter().reset();
+        pickStatus(e, QStringLiteral("Obsolete"));
+        EXPECT_TRUE(prompter().questions().isEmpty());
+        // Release: KIT-200 has a bill of materials, so the tick stays.
+        auto* release = child<QCheckBox>(e, QStringLiteral("chkReleaseToProduction"));
+        release->click();
+        EXPECT_TRUE(release->isChecked());
+    });
+    list_->showProduct(sample::kStockProduct);  // no bill of materials: the tick is refused
+    withEditor(QStringLiteral("cmdChange1"), [](CustomerProductIdentificationMaintenance* e) {
+        auto* release = child<QCheckBox>(e, QStringLiteral("chkReleaseToProduction"));
+        release->click();
+        EXPECT_FALSE(release->isChecked());
+        EXPECT_EQ(prompter().lastMessage(), QStringLiteral("Can NOT release!\r\nNo BOM attached!"));
+        release->click();  // every tick is tested, not only the first
+        EXPECT_FALSE(release->isChecked());
+    });
+}
+
+TESSARY_ENGINES(ProductWindowsTest);
+
+}  // namespace
