@@ -21,6 +21,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Values.h"
+#include "platform/ui/WindowManners.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -310,6 +311,7 @@ void CustomerProductIdentificationMaintenance::layoutWindow() {
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
     resize(980, 720);
+    ui::escapeClicks(this, cmdExit);
 }
 
 void CustomerProductIdentificationMaintenance::Form_Load() {

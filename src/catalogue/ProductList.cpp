@@ -15,6 +15,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -185,6 +186,7 @@ void CustomerMaintenance::buildButtons() {
     layout->addWidget(TData2);
     layout->addLayout(buttons);
     resize(1000, 560);
+    ui::escapeClicks(this, cmdClose);
 
     connect(cmdAdd1, &QPushButton::clicked, this, [this] { handler(QStringLiteral("cmdAdd1_Click"), [this] { cmdAdd1_Click(); }); });
     connect(cmdChange1, &QPushButton::clicked, this,
@@ -461,5 +463,12 @@ void CustomerMaintenance::PressBomButton() { cmdDetail->click(); }
 void CustomerMaintenance::PressCopyProductButton() { cmdCopyProduct->click(); }
 void CustomerMaintenance::PressAnalysisButton() { cmdInventory->click(); }
 void CustomerMaintenance::PressPrintBomButton() { cmdPrintBOM->click(); }
+
+void CustomerMaintenance::ShowBomHistory() {
+    handler(QStringLiteral("ShowBomHistory"), [] {
+        ui::BusyCursor busy;
+        openByName(QStringLiteral("BOMHistory"), ui::OpenPattern::M);
+    });
+}
 
 }  // namespace catalogue

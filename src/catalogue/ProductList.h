@@ -40,6 +40,8 @@ public:
     void PressCopyProductButton();
     void PressAnalysisButton();
     void PressPrintBomButton();
+    // The bill-of-materials history of the current product, modal.
+    void ShowBomHistory();
 
 protected:
     void showEvent(QShowEvent* event) override;

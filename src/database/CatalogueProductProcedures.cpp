@@ -6,6 +6,7 @@
 #include "database/CatalogueColumns.h"
 #include "database/LikePattern.h"
 #include "database/OrderColumns.h"
+#include "database/OrderProcedureSupport.h"
 #include "platform/data/Procedures.h"
 #include "platform/types/Money.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace data;
+using database::customerKeyInputs;
 using database::customerKeyParams;
 using database::paramsFor;
 using database::productValueColumns;
@@ -23,15 +25,9 @@ const QString kProducts = QStringLiteral("Customer Product Identification");
 const QString kAutoId = QStringLiteral("*AUTOID*");
 const QString kKeyWhere = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
 
-QVariantList customerKey(const ProcContext& ctx) {
-    return {ctx.in(QStringLiteral("@pCustomerId")).toString().trimmed(),
-            ctx.in(QStringLiteral("@pDivision")).toString().trimmed(),
-            ctx.in(QStringLiteral("@pDepartment")).toString().trimmed()};
-}
-
 QVariantHash productValues(const ProcContext& ctx) {
     QVariantHash values;
-    const QVariantList key = customerKey(ctx);
+    const QVariantList key = customerKeyInputs(ctx);
     values.insert(QStringLiteral("CustomerId"), key[0]);
     values.insert(QStringLiteral("Division"), key[1]);
     values.insert(QStringLiteral("Department"), key[2]);
@@ -65,7 +61,7 @@ void insertProduct(ProcContext& ctx) {
         values.insert(QStringLiteral("ProductIdentifier"), kAutoId + QUuid::createUuid().toString(QUuid::Id128));
     const QVariant productId = ctx.db().insert(kProducts, values);
     if (chooseId) {
-        const QString id = chooseIdentifier(ctx.db(), customerKey(ctx), productId.toLongLong());
+        const QString id = chooseIdentifier(ctx.db(), customerKeyInputs(ctx), productId.toLongLong());
         ctx.db().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"ProductIdentifier\" = ? "
                                      "WHERE \"ProductId\" = ?"),
                       {id, productId});
@@ -85,14 +81,14 @@ void updateProduct(ProcContext& ctx) {
         sets << q(c.name) + QStringLiteral(" = ?");
         params << values.value(c.name);
     }
-    params << customerKey(ctx) << values.value(QStringLiteral("ProductIdentifier"));
+    params << customerKeyInputs(ctx) << values.value(QStringLiteral("ProductIdentifier"));
     ctx.db().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET ") + sets.join(QStringLiteral(", ")) +
                       QStringLiteral(" WHERE ") + kKeyWhere + QStringLiteral(" AND \"ProductIdentifier\" = ?"),
                   params);
 }
 
 void insertPriceHistory(ProcContext& ctx) {
-    const QVariantList key = customerKey(ctx);
+    const QVariantList key = customerKeyInputs(ctx);
     ctx.db().insert(QStringLiteral("Customer Product Identification Price History"),
                     {{QStringLiteral("CustomerId"), key[0]},
                      {QStringLiteral("Division"), key[1]},
@@ -107,7 +103,7 @@ void insertPriceHistory(ProcContext& ctx) {
 }
 
 void insertColumnEdit(ProcContext& ctx) {
-    const QVariantList key = customerKey(ctx);
+    const QVariantList key = customerKeyInputs(ctx);
     ctx.db().insert(QStringLiteral("ColumnEditMgmt"), {{QStringLiteral("CustomerId"), key[0]},
                                                         {QStringLiteral("Division"), key[1]},
                                                         {QStringLiteral("Department"), key[2]},
@@ -172,7 +168,7 @@ void setProductColumns(Connection& db, const QVariantList& key, const QString& p
 // The product's price and rolled-up cost from its bill of materials; a product without
 // lines keeps both.
 void rollUpProductBom(ProcContext& ctx) {
-    const QVariantList key = customerKey(ctx);
+    const QVariantList key = customerKeyInputs(ctx);
     const QString product = ctx.in(QStringLiteral("@pProductIdentifier")).toString();
     const BomTotals t = bomTotals(ctx.db(), key, product);
     if (!t.hasLines) return;
@@ -184,7 +180,7 @@ void rollUpProductBom(ProcContext& ctx) {
 // overridden), then the products whose bills of materials use it as a sub-product line:
 // their cost, and their price unless they override it.
 void updateProductBomPricing(ProcContext& ctx) {
-    const QVariantList key = customerKey(ctx);
+    const QVariantList key = customerKeyInputs(ctx);
     const QString product = ctx.in(QStringLiteral("@pProductIdentifier")).toString();
     const BomTotals own = bomTotals(ctx.db(), key, product);
     if (own.hasLines)
@@ -222,7 +218,7 @@ void selectInventory(ProcContext& ctx) {
         "AS \"SDTypeText\", CASE \"Status\" WHEN 0 THEN 'Active' WHEN 1 THEN 'Under Rev' WHEN 2 THEN 'Download' "
         "WHEN 3 THEN 'Run Out' WHEN 4 THEN 'Obsolete' WHEN 5 THEN 'Inactive' END AS \"StatusText\" "
         "FROM \"Customer Product Identification\" WHERE ") + kKeyWhere;
-    QVariantList params = customerKey(ctx);
+    QVariantList params = customerKeyInputs(ctx);
     QString id = ctx.in(QStringLiteral("@pProductIdentifier")).toString();
     if (!id.isEmpty()) {
         const bool contains = id.startsWith(QLatin1Char('%'));

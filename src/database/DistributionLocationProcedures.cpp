@@ -4,20 +4,16 @@
 // (as held, blank-padded or not).
 
 #include "database/OrderColumns.h"
+#include "database/OrderProcedureSupport.h"
 #include "platform/data/Procedures.h"
 
 namespace {
 
 using namespace data;
+using database::customerKeyInputs;
 using database::customerKeyParams;
 
-QVariantList customerKey(const ProcContext& ctx) {
-    return {ctx.in(QStringLiteral("@pCustomerId")).toString().trimmed(),
-            ctx.in(QStringLiteral("@pDivision")).toString().trimmed(),
-            ctx.in(QStringLiteral("@pDepartment")).toString().trimmed()};
-}
-
-QVariantList keyAnd(const ProcContext& ctx, const QVariantList& more) { return customerKey(ctx) + more; }
+QVariantList keyAnd(const ProcContext& ctx, const QVariantList& more) { return customerKeyInputs(ctx) + more; }
 
 // Every location of the customer, the default location 0 included, with Selected 1 where
 // the product is linked to it, 0 elsewhere; in name order.
@@ -31,7 +27,7 @@ void selectProductLocations(ProcContext& ctx) {
         "AND p.\"DistributionLocationID\" = l.\"DistributionLocationID\" AND p.\"ProductIdentifier\" = ? "
         "WHERE l.\"CustomerId\" = ? AND l.\"Division\" = ? AND l.\"Department\" = ? "
         "ORDER BY l.\"DistributionLocation\", l.\"DistributionLocationID\"");
-    ctx.setRows(ctx.db().select(sql, QVariantList{ctx.in(QStringLiteral("@pProductId")).toString()} + customerKey(ctx),
+    ctx.setRows(ctx.db().select(sql, QVariantList{ctx.in(QStringLiteral("@pProductId")).toString()} + customerKeyInputs(ctx),
                                 QString(), true));
 }
 

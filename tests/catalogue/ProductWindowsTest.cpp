@@ -20,6 +20,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
@@ -88,6 +89,17 @@ TEST_P(ProductWindowsTest, AnEmptyListAndMissingRightsSayWhy) {
         click(list_, QString::fromLatin1(b));
         EXPECT_EQ(prompter().messages(), QStringList{kNoRights}) << b;
     }
+}
+
+TEST_P(ProductWindowsTest, ChangingTheCustomerReplacesLabelsAndList) {
+    list_ = openList();
+    EXPECT_EQ(child<QLabel>(list_, QStringLiteral("lblClient"))->text(), orderKey().customerId);
+    EXPECT_TRUE(listedProducts().contains(sample::kStockProduct));
+    switchToEmptyCustomer();
+    settle();
+    EXPECT_EQ(child<QLabel>(list_, QStringLiteral("lblClient"))->text(), QStringLiteral("NOPROD"));
+    EXPECT_EQ(child<QLabel>(list_, QStringLiteral("lblName"))->text(), QStringLiteral("Empty"));
+    EXPECT_TRUE(listedProducts().isEmpty());
 }
 
 TEST_P(ProductWindowsTest, PrintBomFollowsItsRightAndTheFilterBar) {

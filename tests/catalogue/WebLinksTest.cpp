@@ -8,6 +8,8 @@
 #include "platform/cipher/TextCipher.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -16,15 +18,21 @@ using namespace catalogue;
 
 namespace {
 
-// Python's urllib reads the encoded text back ("+" is a blank in a query, as the pages read it).
-QString pythonDecode(const QString& encoded) {
+// Python's urllib reads the encoded texts back, one per line ("+" is a blank in a query,
+// as the pages read it); the decoded texts come back JSON-encoded, one per line.
+QStringList pythonDecode(const QStringList& encoded) {
     QProcess p;
     p.start(QStringLiteral("python3"),
-            {QStringLiteral("-c"), QStringLiteral("import sys, urllib.parse; sys.stdout.buffer.write("
-                                                  "urllib.parse.unquote(sys.argv[1].replace('+', ' ')).encode('utf-8'))"),
-             encoded});
-    EXPECT_TRUE(p.waitForFinished(10000));
-    return QString::fromUtf8(p.readAllStandardOutput());
+            {QStringLiteral("-c"), QStringLiteral("import sys, json, urllib.parse\n"
+                                                  "for line in sys.stdin.read().split():\n"
+                                                  "    print(json.dumps(urllib.parse.unquote(line.replace('+', ' '))))")});
+    p.write(encoded.join(QLatin1Char('\n')).toLatin1());
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(30000));
+    QStringList out;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty()) out << QJsonDocument::fromJson("[" + line + "]").array().at(0).toString();
+    return out;
 }
 
 TEST(URLEncodeTest, EncodesAsTheExamplesSay) {
@@ -39,11 +47,14 @@ TEST(URLEncodeTest, RoundTripsThroughPythonsDecoder) {
     const QString texts[] = {QStringLiteral("plain"), QStringLiteral("O'Brien & Sons, \"Ltd\""), QStringLiteral("  two  blanks "),
                              QStringLiteral("Zürich – ½ price €"), QStringLiteral("tab\there\r\nnew line"),
                              QStringLiteral("%41%2B+literal"), QString::fromUtf8("\xf0\x9f\x93\xa6 box")};
+    QStringList encoded;
     for (const QString& t : texts) {
-        const QString encoded = URLEncode(t);
-        for (QChar ch : encoded) EXPECT_TRUE(ch.isLetterOrNumber() || ch == '%' || ch == '+') << encoded.toStdString();
-        EXPECT_EQ(pythonDecode(encoded), t) << encoded.toStdString();
+        encoded << URLEncode(t);
+        for (QChar ch : encoded.last()) EXPECT_TRUE(ch.isLetterOrNumber() || ch == '%' || ch == '+') << encoded.last().toStdString();
     }
+    const QStringList decoded = pythonDecode(encoded);
+    ASSERT_EQ(decoded.size(), std::size(texts));
+    for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(decoded[int(i)], texts[i]) << encoded[int(i)].toStdString();
 }
 
 class WebLinksTest : public testsupport::CatalogueTest {};
@@ -61,7 +72,7 @@ TEST_P(WebLinksTest, LinksCarryTheEncodedValuesAndOnlyWebAddressesOpen) {
     cipher::installKey({QString(44, QLatin1Char('c')), 7});
     const QString edit = productEditLink(kWebEditPage, QStringLiteral("ann@example.com"), orderKey(), QStringLiteral("BK-100"));
     ASSERT_TRUE(edit.startsWith(productEditBaseUrl() + QLatin1Char('?')));
-    const QString cipherText = pythonDecode(edit.mid(productEditBaseUrl().size() + 1));
+    const QString cipherText = pythonDecode({edit.mid(productEditBaseUrl().size() + 1)}).value(0);
     const cipher::CipherResult clear = cipher::TextCipher().Decrypt(cipherText);
     ASSERT_TRUE(clear.ok) << clear.error.toStdString();
     EXPECT_TRUE(clear.text.startsWith(kWebEditPage + QStringLiteral("ann@example.com&productid=")));
