@@ -52,8 +52,11 @@ TEST(FirstStart, TheNewCalendarHoldsThreeYearsOfWeekendsAndHolidays) {
     const QSet<QDate> dates = calendarDates(home.filePath(QStringLiteral("data/Tessary/tessary.db")));
     const int year = QDate::currentDate().year();
     for (int y = year; y < year + 3; ++y) {
-        for (QDate d(y, 1, 1); d.year() == y; d = d.addDays(1))
-            if (d.dayOfWeek() >= Qt::Saturday) EXPECT_TRUE(dates.contains(d)) << d.toString(Qt::ISODate).toStdString();
+        for (QDate d(y, 1, 1); d.year() == y; d = d.addDays(1)) {
+            if (d.dayOfWeek() >= Qt::Saturday) {
+                EXPECT_TRUE(dates.contains(d)) << d.toString(Qt::ISODate).toStdString();
+            }
+        }
         QDate thanksgiving(y, 11, 1);
         while (thanksgiving.dayOfWeek() != Qt::Thursday) thanksgiving = thanksgiving.addDays(1);
         for (const QDate& d : {observed(QDate(y, 7, 4)), observed(QDate(y, 12, 25)), thanksgiving.addDays(21)})
