@@ -68,7 +68,10 @@ OrderEdit::OrderEdit(QWidget* parent) : QDialog(parent) {
     ui::escapeClicks(this, cmdClose_);
 }
 
-OrderEdit::~OrderEdit() = default;
+OrderEdit::~OrderEdit() {
+    // The controls go after the working set: nothing they signal while going may reach it.
+    for (QObject* c : findChildren<QObject*>()) disconnect(c, nullptr, this, nullptr);
+}
 
 QWidget* OrderEdit::control(const QString& name) const {
     QWidget* w = findChild<QWidget*>(name);
@@ -139,6 +142,7 @@ void OrderEdit::Form_Activate() {
 void OrderEdit::buildWorkingCopies() {
     firstActivation_ = false;
     SSTab1_->setCurrentIndex(0);
+    txtOrderType_->setFocus();
     chkSuppressEmail_->setChecked(false);
     if (isNewOrderMode(mode_)) datWorkingOrderDetail_->setButtonEnabled(controls::NavButton::Delete, true);
     if (mode_ == kModeEdit) {
@@ -220,6 +224,8 @@ bool OrderEdit::openOrderDialog(const QString& name, const OrderDialogContext& c
     datOrderHeader_->commitInputs();
     std::unique_ptr<QWidget> window(ui::WindowRegistry::create(name));
     if (!window) return false;
+    // The editor ends the dialog's life itself, after reading what it left.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
     if (auto* user = dynamic_cast<OrderWorkingSetDialog*>(window.get())) user->takeWorkingSet(*set_, context);
     if (button) button->setEnabled(false);
     if (auto* dialog = qobject_cast<QDialog*>(window.get())) {
@@ -355,6 +361,8 @@ OrderEditResult OpenOrderEditor(const QString& mode, qint32 orderId) {
     std::unique_ptr<QWidget> window(ui::WindowRegistry::create(kOrderEditWindow));
     auto* editor = qobject_cast<OrderEdit*>(window.get());
     if (!editor) return {};
+    // Kept until its result is read.
+    editor->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!editor->openOrder(mode, orderId)) return {};
     {
         ui::BusyCursor busy;

@@ -111,6 +111,7 @@ private:
     OrderEditResult result_;
     OrderTypeFlags flags_;
     bool firstActivation_ = true;
+    bool closing_ = false;
     QDate lastModifyDte_;
     QString dueDateOnEntry_;
     qint32 headerReasonId_ = 0;

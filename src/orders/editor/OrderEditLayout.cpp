@@ -122,8 +122,8 @@ DataControl* OrderEditLayout::list(const QString& name, const QString& caption, 
     dc->setProcedureSource(procedure);
     if (keyed) {
         dc->declareParameters({QStringLiteral("pCustomerId"), QStringLiteral("pDivision"), QStringLiteral("pDepartment")});
-        QObject::connect(dc, &DataControl::willOpenData, dc, [dc, this] {
-            const CustomerKey& key = w_.set_->customer();
+        QObject::connect(dc, &DataControl::willOpenData, dc, [dc, editor = &w_] {
+            const CustomerKey& key = editor->set_->customer();
             dc->setParameter(QStringLiteral("pCustomerId"), key.customerId);
             dc->setParameter(QStringLiteral("pDivision"), key.division);
             dc->setParameter(QStringLiteral("pDepartment"), key.department);

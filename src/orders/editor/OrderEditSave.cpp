@@ -314,9 +314,6 @@ void OrderEdit::reportSaveFailure(const std::exception_ptr& error, bool inTransa
 }
 
 void OrderEdit::cmdSave_Click() {
-    leaveFocusedField();
-    if (!datOrderHeader_->commitInputs()) return;
-    if (!saveAllowed()) return;
     ui::BusyCursor busy;
     // A save that does not commit leaves the order as the user left it.
     WorkingSetEdit undo(*set_);
@@ -331,6 +328,11 @@ void OrderEdit::cmdSave_Click() {
     };
     bool inTransaction = false;
     try {
+        leaveFocusedField();
+        if (!datOrderHeader_->commitInputs() || !saveAllowed()) {
+            undo.commit();
+            return;
+        }
         LoadOrderTypeFlags();
         PrepareHeaderForSave();
         cmdSave_->setEnabled(false);
@@ -364,6 +366,7 @@ void OrderEdit::afterCommit(const OrderWriteResult& written) {
     storedProblem_ = set_->headerValue(QStringLiteral("Problem"));
     mode_ = kModeEdit;
     result_ = {true, written.orderId};
+    cmdSave_->setEnabled(true);
     refreshHeaderControls();
     bool rerouteMailDue = false;
     if (!set_->isClosed() && flags_.AutoReroute) {
@@ -380,6 +383,7 @@ void OrderEdit::afterCommit(const OrderWriteResult& written) {
             ui::msg(QStringLiteral("There was an error emailing the order. Please try again. \r\n\r\n"));
         }
     }
+    closing_ = true;
     accept();
 }
 

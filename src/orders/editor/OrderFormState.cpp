@@ -107,7 +107,11 @@ void OrderEdit::SetDueDateFromOrderType() {
 
 void OrderEdit::connectFieldHandlers() {
     auto guarded = [this](const QString& signature, void (OrderEdit::*handler)()) {
-        return [this, signature, handler] { trace::guard(kSource, signature, [this, handler] { (this->*handler)(); }); };
+        return [this, signature, handler] {
+            // A field left because the editor closes after its save changes nothing.
+            if (closing_) return;
+            trace::guard(kSource, signature, [this, handler] { (this->*handler)(); });
+        };
     };
     connect(txtOrderType_, &controls::DataCombo::lostFocus, this,
             guarded(QStringLiteral("Sub txtOrderType_LostFocus"), &OrderEdit::txtOrderType_LostFocus));

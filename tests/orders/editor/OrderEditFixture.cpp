@@ -14,6 +14,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QDate>
+#include <QDateTime>
 
 namespace editortest {
 
@@ -22,6 +23,9 @@ using orders::setField;
 
 void OrderEditTest::SetUp() {
     testsupport::OrderTest::SetUp();
+    // The stored order falls due on a working day, as the editor's validation wants.
+    data::MainConnection().exec("UPDATE \"Order Header\" SET \"DueDte\" = ? WHERE \"OrderId\" = ?",
+                                {QDateTime(QDate(2024, 3, 11), QTime(0, 0)), storedOrderId()});
     cipher::installKey({QStringLiteral("k3yPhraseForTheOrderEditorTestsOnly0123456789"), 7});
     signIn();
     testsupport::prompter().reset();
@@ -51,6 +55,7 @@ std::unique_ptr<orders::OrderEdit> OrderEditTest::openEditor(const QString& mode
     std::unique_ptr<orders::OrderEdit> editor(qobject_cast<orders::OrderEdit*>(ui::WindowRegistry::create("OrderEdit")));
     EXPECT_NE(editor, nullptr);
     if (!editor) return editor;
+    editor->setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_TRUE(editor->openOrder(mode, orderId));
     editor->show();
     testsupport::settle();
