@@ -1,6 +1,7 @@
 #include "orders/editor/OrderEdit.h"
 
 #include "orders/editor/OrderLineStatus.h"
+#include "orders/editor/OrderTotals.h"
 #include "orders/editor/OrderWorkingLayouts.h"
 
 #include "common/FieldRules.h"
@@ -279,7 +280,8 @@ void OrderEdit::lineNavigatorPressed(int button, bool* cancel) {
                 return;
             }
             set_->removeCurrentLine();
-            refreshGrids();
+            CalcOrderTotals(*set_);
+            refreshHeaderControls();
         }
     });
 }
@@ -324,26 +326,6 @@ void OrderEdit::cmdSplit_Click() {
     OrderDialogContext context;
     context.orderEditor = this;
     openOrderDialog(kSplitWindow, context, findChild<QPushButton*>(QStringLiteral("cmdSplit")));
-}
-
-void OrderEdit::cmdBOM_Click() {
-    LoadOrderTypeFlags();
-    OrderDialogContext context;
-    context.orderEditor = this;
-    openOrderDialog(kBomTreeWindow, context, findChild<QPushButton*>(QStringLiteral("cmdBOM")));
-}
-
-void OrderEdit::cmdClearBOM_Click() {
-    OrderDialogContext context;
-    context.orderEditor = this;
-    openOrderDialog(kBomTreeWindow, context, findChild<QPushButton*>(QStringLiteral("cmdClearBOM")));
-}
-
-void OrderEdit::cmdAllBOMs_Click() {
-    LoadOrderTypeFlags();
-    OrderDialogContext context;
-    context.orderEditor = this;
-    openOrderDialog(kBomTreeWindow, context, findChild<QPushButton*>(QStringLiteral("cmdAllBOMs")));
 }
 
 void OrderEdit::showStatusMenu() {

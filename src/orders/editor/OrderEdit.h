@@ -89,6 +89,7 @@ private:
     void chkSameAsShipTo_Click();
     // Runs the leave logic of the focused header field, as leaving it would.
     void leaveFocusedField();
+    void refuseWebOrderType();
 
     // Buttons.
     void cmdSave_Click();
@@ -112,6 +113,7 @@ private:
     OrderTypeFlags flags_;
     bool firstActivation_ = true;
     bool closing_ = false;
+    bool webTypeRefused_ = false;
     QDate lastModifyDte_;
     QString dueDateOnEntry_;
     qint32 headerReasonId_ = 0;

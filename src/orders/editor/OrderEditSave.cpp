@@ -41,7 +41,6 @@ namespace orders {
 namespace {
 
 const QString kEmptyDate = QStringLiteral("__/__/____");
-const QString kWebOnly = QStringLiteral("You cannot manually place this order. It must be done through the website.");
 
 // The free-text header columns that are cleaned before the save: a double quote becomes a
 // backquote (apostrophes are stored as typed).
@@ -284,9 +283,7 @@ bool OrderEdit::saveAllowed() {
     const QString type = txtOrderType_->currentText();
     if (mode_ == kModeAdd && (type == QLatin1String("GB") ||
                               (type == QLatin1String("ET") && set_->customer().customerId == QLatin1String("MRQ1000")))) {
-        ui::msg(kWebOnly);
-        set_->setHeaderValue(QStringLiteral("OrdTyp"), QString());
-        datOrderHeader_->loadInputs(QStringLiteral("OrdTyp"));
+        refuseWebOrderType();
         return false;
     }
     if (CheckRequiredFields(true, this, set_->customer()) && fieldRules().RequiredFieldMissing) {
@@ -328,8 +325,10 @@ void OrderEdit::cmdSave_Click() {
     };
     bool inTransaction = false;
     try {
+        webTypeRefused_ = false;
         leaveFocusedField();
-        if (!datOrderHeader_->commitInputs() || !saveAllowed()) {
+        // Leaving the order type has refused it already: one message is enough.
+        if (webTypeRefused_ || !datOrderHeader_->commitInputs() || !saveAllowed()) {
             undo.commit();
             return;
         }

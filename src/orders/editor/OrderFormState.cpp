@@ -131,6 +131,15 @@ bool OrderEdit::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void OrderEdit::refuseWebOrderType() {
+    ui::msg(QStringLiteral("You cannot manually place this order. It must be done through the website."));
+    txtOrderType_->setCurrentIndex(-1);
+    txtOrderType_->setEditText(QString());
+    set_->setHeaderValue(QStringLiteral("OrdTyp"), QString());
+    datOrderHeader_->loadInputs(QStringLiteral("OrdTyp"));
+    webTypeRefused_ = true;
+}
+
 void OrderEdit::leaveFocusedField() {
     QWidget* focused = QApplication::focusWidget();
     if (!focused) return;
@@ -155,9 +164,7 @@ void OrderEdit::txtOrderType_LostFocus() {
     if (mode_ != kModeAdd) return;
     if ((text == QLatin1String("ET") && set_->customer().customerId == QLatin1String("MRQ1000")) ||
         text == QLatin1String("GB")) {
-        ui::msg(QStringLiteral("You cannot manually place this order. It must be done through the website."));
-        set_->setHeaderValue(QStringLiteral("OrdTyp"), QString());
-        datOrderHeader_->loadInputs(QStringLiteral("OrdTyp"));
+        refuseWebOrderType();
     } else if (text == QLatin1String("RP") || text == QLatin1String("PR")) {
         set_->setHeaderValue(QStringLiteral("ShipMeth"), QStringLiteral("TLVN INV"));
         datOrderHeader_->loadInputs();

@@ -250,3 +250,43 @@ TEST_P(OrderEditFieldsTest, DialogsOfTheOrderRoadGetTheWorkingSetByName) {
 }  // namespace
 
 TESSARY_ENGINES(OrderEditFieldsTest);
+
+namespace {
+
+TEST_P(OrderEditFieldsTest, TheBomButtonsCheckTheLineAndHandTheTreeEditorItsLine) {
+    auto editor = openEditor(orders::kModeEdit, storedOrderId());
+    orders::OrderWorkingSet& set = editor->workingSet();
+    struct Case {
+        int position;
+        const char* status;
+        const char* message;
+    };
+    const Case cases[] = {{0, "SHIP", "Can not edit BOM for closed item!"},
+                          {0, "STK", "No BOM for 'Inventory' Items!"},
+                          {1, "DMND", "CustBOMTree is not available."}};
+    for (const Case& c : cases) {
+        set.lines().setPosition(c.position);
+        orders::setField(set.lines(), "Status", c.status);
+        prompter().reset();
+        testsupport::click(editor.get(), "cmdBOM");
+        EXPECT_EQ(prompter().messages(), QStringList{c.message});
+    }
+    const BomTreeHandOver& bom = Session::instance().bomTree();
+    EXPECT_EQ(bom.BomOrderLineSeq, 2);
+    EXPECT_EQ(bom.BomProductId, database::sample::kDemandProduct);
+    EXPECT_EQ(bom.BomOrderType, database::sample::kRerouteType);
+    // Clear BOMs: the current line loses its BOM rows; a closed line keeps them.
+    const int rowsBefore = set.bomRows().count();
+    auto* lines = editor->findChild<controls::DataControl*>("datWorkingOrderDetail");
+    lines->setPosition(1);
+    testsupport::click(editor.get(), "cmdClearBOM");
+    EXPECT_FALSE(set.lines().valueAt(1, set.lines().fieldIndex("HasBOM")).toBool());
+    EXPECT_LT(set.bomRows().count(), rowsBefore);
+    lines->setPosition(0);
+    orders::setField(set.lines(), "Status", "SHIP");
+    prompter().reset();
+    testsupport::click(editor.get(), "cmdClearBOM");
+    EXPECT_EQ(prompter().messages(), QStringList{"Line Item # 1 has been closed and CANNOT be updated."});
+}
+
+}  // namespace

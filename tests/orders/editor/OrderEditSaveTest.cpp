@@ -260,3 +260,54 @@ TEST_P(OrderEditAfterCommitTest, NothingIsAskedForASaveThatFails) {
 
 TESSARY_ENGINES(OrderEditSaveTest);
 TESSARY_ENGINES(OrderEditAfterCommitTest);
+
+namespace {
+
+TEST_P(OrderEditSaveTest, WebOnlyTypesAreRefusedForNewOrdersOnly) {
+    struct Case {
+        const char* mode;
+        const char* customer;
+        const char* type;
+        bool refused;
+    };
+    const Case cases[] = {{"A", "ORD100", "GB", true},
+                          {"A", "MRQ1000", "ET", true},
+                          {"A", "ORD100", "ET", false},
+                          {"C", "ORD100", "GB", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.customer + " " + c.type);
+        Session::instance().setCurrentCustomer(
+            QLatin1String(c.customer) == QLatin1String("MRQ1000") ? CustomerKey(c.customer, "", "") : orderKey(),
+            Session::Refresh::ByCaller);
+        auto editor = openEditor(c.mode, storedOrderId());
+        setHeader(*editor, "OrdTyp", c.type);
+        prompter().reset();
+        pressSave(*editor);
+        const bool refused = prompter().messages().contains(
+            "You cannot manually place this order. It must be done through the website.");
+        EXPECT_EQ(refused, c.refused) << prompter().messages().join(" | ").toStdString();
+        if (c.refused) {
+            EXPECT_EQ(editor->workingSet().headerValue("OrdTyp").toString(), "");
+        }
+    }
+}
+
+TEST_P(OrderEditSaveTest, AClosedOrderWritesItsHeaderOnly) {
+    data::MainConnection().exec("UPDATE \"Order Header\" SET \"OrdStatus\" = 'CLSD' WHERE \"OrderId\" = ?",
+                                {storedOrderId()});
+    const QString before = testsupport::databaseSnapshot(
+        data::MainConnection(), {"Order Detail", "Order Shipping Detail", "Qv Customer Product Detail",
+                                 "Order Modify History", "Order Status History", "Order Type History"});
+    auto editor = openEditor(orders::kModeEdit, storedOrderId());
+    setHeader(*editor, "Tolvcomm", "closed, noted");
+    setHeader(*editor, "OrdTyp", database::sample::kPlainType);
+    pressSave(*editor);
+    ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(scalar("SELECT \"Tolvcomm\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {storedOrderId()}).toString(),
+              "closed, noted");
+    EXPECT_EQ(before, testsupport::databaseSnapshot(
+                          data::MainConnection(), {"Order Detail", "Order Shipping Detail", "Qv Customer Product Detail",
+                                                   "Order Modify History", "Order Status History", "Order Type History"}));
+}
+
+}  // namespace
