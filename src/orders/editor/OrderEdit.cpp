@@ -346,11 +346,7 @@ OrderEditResult OpenOrderEditor(const QString& mode, qint32 orderId) {
     // Kept until its result is read.
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!editor->openOrder(mode, orderId)) return {};
-    {
-        ui::BusyCursor busy;
-        busy.release();
-        ui::ModalRunner::exec(editor);
-    }
+    ui::ModalRunner::exec(editor);
     return editor->editResult();
 }
 

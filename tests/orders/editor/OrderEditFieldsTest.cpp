@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -287,6 +288,31 @@ TEST_P(OrderEditFieldsTest, TheBomButtonsCheckTheLineAndHandTheTreeEditorItsLine
     prompter().reset();
     testsupport::click(editor.get(), "cmdClearBOM");
     EXPECT_EQ(prompter().messages(), QStringList{"Line Item # 1 has been closed and CANNOT be updated."});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(OrderEditFieldsTest, TheDeskOpensTheEditorThroughOneEntry) {
+    ui::ModalRunner::setDriver("OrderEdit", [](QDialog* d) {
+        auto* editor = static_cast<orders::OrderEdit*>(d);
+        setHeader(*editor, "ShName1", "Through the entry");
+        d->findChild<QPushButton*>("cmdSave")->click();
+    });
+    const orders::OrderEditResult saved = orders::OpenOrderEditor("E", storedOrderId());
+    EXPECT_EQ(Session::instance().orderEdit().OrderEditMode, "E");
+    EXPECT_TRUE(saved.saved) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(saved.orderId, storedOrderId());
+    EXPECT_EQ(scalar("SELECT \"ShName1\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {storedOrderId()}).toString(),
+              "Through the entry");
+    ui::ModalRunner::setDriver("OrderEdit", [](QDialog* d) { d->findChild<QPushButton*>("cmdClose")->click(); });
+    EXPECT_FALSE(orders::OpenOrderEditor("C", storedOrderId()).saved);
+    EXPECT_EQ(rows("Order Header"), 1);
+    // An order the customer does not have opens nothing.
+    prompter().reset();
+    EXPECT_FALSE(orders::OpenOrderEditor("E", storedOrderId() + 100).saved);
+    EXPECT_EQ(prompter().messages().size(), 1);
 }
 
 }  // namespace
