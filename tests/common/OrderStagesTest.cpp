@@ -86,15 +86,15 @@ TEST_P(OrderStagesTest, EmailStagesInSeqOrderAndMatchedByWholeName) {
                                        {QStringLiteral("Seq"), seq},
                                        {QStringLiteral("Email"), 1}});
     };
-    mailed(QStringLiteral("RESHIP"), 20);
+    mailed(QStringLiteral("RSHP"), 20);
     mailed(QStringLiteral("BACK"), 10);
-    EXPECT_EQ(GetEmailStages(kBeta), QStringLiteral("BACK, RESHIP"));
+    EXPECT_EQ(GetEmailStages(kBeta), QStringLiteral("BACK, RSHP"));
     EXPECT_EQ(GetEmailStages(kAcme), QString());  // no stage of ACME is mailed
 
     const QString stages = GetEmailStages(kBeta);
     EXPECT_TRUE(IsEmailStage(stages, QStringLiteral("BACK")));
-    EXPECT_TRUE(IsEmailStage(stages, QStringLiteral("reship ")));
-    EXPECT_FALSE(IsEmailStage(stages, QStringLiteral("SHIP")));  // part of RESHIP only
+    EXPECT_TRUE(IsEmailStage(stages, QStringLiteral("rshp ")));
+    EXPECT_FALSE(IsEmailStage(stages, QStringLiteral("SHP")));  // part of RSHP only
     EXPECT_FALSE(IsEmailStage(stages, QString()));
     EXPECT_FALSE(IsEmailStage(QString(), QStringLiteral("BACK")));
 }
