@@ -1,0 +1,313 @@
+// The order editor's Save: a new order written whole, a second Save that updates, every
+// statement of the save failing in turn, two workstations on one order, and the routing
+// and mail that follow a commit.
+
+#include "OrderEditFixture.h"
+
+#include "common/OrderMailHook.h"
+#include "common/OrderRoutingHook.h"
+#include "common/Session.h"
+#include "orders/editor/OrderWrites.h"
+#include "platform/cipher/TextCipher.h"
+#include "platform/controls/DataControl.h"
+#include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
+#include "platform/data/Transaction.h"
+#include "platform/types/Money.h"
+#include "platform/types/Values.h"
+#include "support/Drive.h"
+#include "support/FaultSweep.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace editortest;
+using testsupport::child;
+using testsupport::prompter;
+
+namespace {
+
+class OrderEditSaveTest : public OrderEditTest {
+protected:
+    static int newestOrder() { return scalar("SELECT MAX(\"OrderId\") FROM \"Order Header\"").toInt(); }
+    static void pressSave(orders::OrderEdit& editor) {
+        // A press of the button as the user does, also when the editor already closed.
+        editor.findChild<QPushButton*>("cmdSave")->click();
+        testsupport::settle();
+    }
+};
+
+TEST_P(OrderEditSaveTest, ANewOrderIsWrittenWholeAndASecondSaveUpdatesIt) {
+    auto editor = newOrderReadyToSave();
+    pressSave(*editor);
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    ASSERT_TRUE(editor->editResult().saved);
+    EXPECT_FALSE(editor->isVisible());
+    const int id = newestOrder();
+    EXPECT_EQ(editor->editResult().orderId, id);
+    EXPECT_EQ(rows("Order Header"), 2);
+    EXPECT_EQ(scalar("SELECT \"nOrderId\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id}).toInt(), id);
+    // What the user typed is stored: apostrophes as they are, double quotes as backquotes.
+    EXPECT_EQ(scalar("SELECT \"ShCity\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id}).toString(), "Coeur d'Alene");
+    EXPECT_EQ(scalar("SELECT \"ShAddr1\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id}).toString(), "1 Lake `Front` Rd");
+    EXPECT_EQ(scalar("SELECT \"OrdStatus\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id}).toString(), "OPEN");
+    EXPECT_EQ(rows("Order Detail", "\"OrderId\" = ?", {id}), 2);
+    EXPECT_EQ(scalar("SELECT \"Description\" FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = 1", {id}).toString(),
+              QString(database::sample::kStockProduct) + " it's \"boxed\"");
+    EXPECT_EQ(rows("Order Shipping Detail", "\"OrderId\" = ? AND \"BoxId\" = 1", {id}), 1);
+    EXPECT_EQ(rows("Qv Customer Product Detail", "\"OrderId\" = ? AND \"SeqNo\" = 2", {id}), 2);
+    // The demand line's price is rolled up from its BOM rows: 2 x 1.50 + 2 x 0.25.
+    EXPECT_DOUBLE_EQ(scalar("SELECT \"Price\" FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = 2", {id}).toDouble(),
+                     3.5);
+    // The editor now holds the stored order: a second Save updates and inserts nothing.
+    EXPECT_EQ(editor->workingSet().orderId(), id);
+    EXPECT_EQ(editor->workingSet().mode(), orders::kModeEdit);
+    setHeader(*editor, "ShName2", "Dock 4");
+    pressSave(*editor);
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(rows("Order Header"), 2);
+    EXPECT_EQ(rows("Order Detail", "\"OrderId\" = ?", {id}), 2);
+    EXPECT_EQ(rows("Order Shipping Detail", "\"OrderId\" = ?", {id}), 1);
+    EXPECT_EQ(rows("Qv Customer Product Detail", "\"OrderId\" = ?", {id}), 2);
+    EXPECT_EQ(scalar("SELECT \"ShName2\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id}).toString(), "Dock 4");
+}
+
+TEST_P(OrderEditSaveTest, EveryStatementOfTheSaveFailingLeavesNothingAndKeepsTheEditorOpen) {
+    data::Connection& c = data::MainConnection();
+    std::unique_ptr<orders::OrderEdit> editor;
+    int failures = 0;
+    const int statements = testsupport::expectAllOrNothing(c, [&] {
+        {
+            data::faulthook::Uncounted quiet(c);
+            editor = newOrderReadyToSave();
+            prompter().reset();
+        }
+        pressSave(*editor);
+        if (editor->editResult().saved) return;
+        ++failures;
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(prompter().messages().size(), 1) << prompter().messages().join(" | ").toStdString();
+        EXPECT_TRUE(prompter().lastMessage().startsWith("The following error occurred while attemping to "))
+            << prompter().lastMessage().toStdString();
+        EXPECT_EQ(child<QLineEdit>(editor.get(), "txtA1")->text(), "1 Lake \"Front\" Rd");
+        EXPECT_EQ(editor->workingSet().orderId(), 0);
+        EXPECT_TRUE(editor->workingSet().boxes().valueAt(0, 0).isNull());
+        EXPECT_TRUE(child<QPushButton>(editor.get(), "cmdSave")->isEnabled());
+        editor.reset();
+    });
+    EXPECT_GT(statements, 10);
+    EXPECT_EQ(failures, statements);
+}
+
+TEST_P(OrderEditSaveTest, TheSecondWorkstationsSaveGetsTheConcurrencyMessage) {
+    auto first = openEditor(orders::kModeEdit, storedOrderId());
+    auto second = openEditor(orders::kModeEdit, storedOrderId());
+    // The first workstation saves on its own connection.
+    std::unique_ptr<data::Connection> other = db().otherConnection();
+    {
+        auto set = orders::OrderWorkingSet::open(orders::kModeEdit, orderKey(), storedOrderId(), *other);
+        set->setHeaderValue("ShName1", "First Workstation");
+        set->lines().moveFirst();
+        orders::setField(set->lines(), "Qty", 11);
+        data::Transaction t(*other);
+        orders::WriteOrder(*set, {false, false, "OTHER", set->headerValue("OrdTyp"), set->headerValue("OrdDte"),
+                                  set->headerValue("Problem")},
+                           *other);
+        t.commit();
+    }
+    setHeader(*second, "ShName1", "Second Workstation");
+    pressSave(*second);
+    EXPECT_FALSE(second->editResult().saved);
+    EXPECT_TRUE(second->isVisible());
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().lastMessage().startsWith(
+        "The order you are editing has been changed by another process user.  Please reopen the order and make your "
+        "changes again.\r\n\r\nError: -2147217864: "));
+    EXPECT_EQ(scalar("SELECT \"ShName1\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {storedOrderId()}).toString(),
+              "First Workstation");
+    EXPECT_EQ(scalar("SELECT \"Qty\" FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = 1", {storedOrderId()}).toInt(), 11);
+    EXPECT_EQ(child<QLineEdit>(second.get(), "txtN1")->text(), "Second Workstation");
+    first.reset();
+}
+
+TEST_P(OrderEditSaveTest, ARemovedStoredLineIsDeletedWithItsBomRowsAndRecorded) {
+    auto editor = openEditor(orders::kModeEdit, storedOrderId());
+    orders::OrderWorkingSet& set = editor->workingSet();
+    set.lines().setPosition(1);  // line 2, the demand product with its BOM rows
+    ASSERT_TRUE(set.removeCurrentLine());
+    pressSave(*editor);
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(rows("Order Detail", "\"OrderId\" = ?", {storedOrderId()}), 2);
+    EXPECT_EQ(rows("Qv Customer Product Detail", "\"OrderId\" = ? AND \"SeqNo\" = 2", {storedOrderId()}), 0);
+    EXPECT_EQ(rows("Order Modify History", "\"OrderID\" = ? AND \"SeqNo\" = 2", {storedOrderId()}), 1);
+}
+
+TEST_P(OrderEditSaveTest, CardDataIsStoredEncipheredWhoeverTypesIt) {
+    signIn({"PCard"});
+    auto editor = newOrderReadyToSave();
+    testsupport::typeInto(editor.get(), "txtCardNumber", "4111 1111 1111 1111");
+    testsupport::typeInto(editor.get(), "txtAccessCode", "123");
+    pressSave(*editor);
+    ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
+    const int id = newestOrder();
+    const QString stored = scalar("SELECT \"CCNo\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id}).toString();
+    EXPECT_NE(stored, "4111 1111 1111 1111");
+    EXPECT_EQ(cipher::TextCipher().Decrypt(stored).text, "4111 1111 1111 1111");
+    EXPECT_NE(scalar("SELECT \"CCACode\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id}).toString(), "123");
+    // Reopened by a user with PCard the number shows in clear, blanks as dashes.
+    auto reopened = openEditor(orders::kModeEdit, id);
+    EXPECT_EQ(child<QLineEdit>(reopened.get(), "txtCardNumber")->text(), "4111-1111-1111-1111");
+    // Without PCard the card fields cannot be changed.
+    signIn();
+    auto clerk = openEditor(orders::kModeEdit, id);
+    EXPECT_TRUE(child<QLineEdit>(clerk.get(), "txtCardNumber")->isReadOnly());
+    EXPECT_TRUE(child<QLineEdit>(clerk.get(), "txtAccessCode")->isReadOnly());
+}
+
+// --- routing and mail after the commit --------------------------------------------------------
+
+struct Asked {
+    QList<int> routed;
+    QList<int> held;
+    QList<int> mailed;
+    bool insideTransaction = false;
+    int storedWhenAsked = -1;  // lines of the order stored when routing was asked
+};
+
+class OrderEditAfterCommitTest : public OrderEditSaveTest {
+protected:
+    void record(bool routeMails) {
+        registerOrderRouting({[this, routeMails](qint32 id, int, const QString&) {
+                                  asked_.routed << id;
+                                  asked_.insideTransaction |= data::MainTransactionOpen();
+                                  asked_.storedWhenAsked = rows("Order Detail", "\"OrderId\" = ?", {id});
+                                  return routeMails;
+                              },
+                              [this](qint32 id, int, const QString&) { asked_.held << id; }});
+        registerOrderMailSender([this](OrderMailAsk& ask) {
+            asked_.mailed << ask.orderId.toInt();
+            asked_.insideTransaction |= data::MainTransactionOpen();
+        });
+    }
+    Asked asked_;
+};
+
+TEST_P(OrderEditAfterCommitTest, RoutingAndMailFollowTheCommitAsTheRulesSay) {
+    struct Case {
+        const char* name;
+        const char* type;        // the order's type (RR reroutes automatically, PO does not)
+        const char* lineStatus;  // the new status of stored line 3 ("HOLD" before)
+        bool suppress;
+        bool routeMails;         // what the routing double answers
+        bool closed;
+        bool routed;
+        bool mailed;
+    };
+    const Case cases[] = {
+        {"rerouting type, no stage change", "RR", "HOLD", false, false, false, true, false},
+        {"rerouting moved a line into a mail stage", "RR", "HOLD", false, true, false, true, true},
+        {"a stored line changed into a mail stage", "PO", "STK", false, false, false, false, true},
+        {"the same with Suppress Email", "PO", "STK", true, false, false, false, false},
+        {"a change into a stage without mail", "PO", "ENTR", false, false, false, false, false},
+        {"a closed order writes its header only", "RR", "STK", false, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked_ = {};
+        record(c.routeMails);
+        data::MainConnection().exec("UPDATE \"Order Header\" SET \"OrdTyp\" = ?, \"OrdStatus\" = ? WHERE \"OrderId\" = ?",
+                                    {c.type, c.closed ? "CLSD" : "OPEN", storedOrderId()});
+        data::MainConnection().exec("UPDATE \"Order Detail\" SET \"Status\" = 'HOLD' WHERE \"OrderId\" = ? AND \"SeqNo\" = 3",
+                                    {storedOrderId()});
+        auto editor = openEditor(orders::kModeEdit, storedOrderId());
+        editor->workingSet().lines().setPosition(2);
+        orders::setField(editor->workingSet().lines(), "Status", c.lineStatus);
+        child<QCheckBox>(editor.get(), "chkSuppressEmail")->setChecked(c.suppress);
+        prompter().reset();
+        pressSave(*editor);
+        ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
+        EXPECT_EQ(asked_.routed, c.routed ? QList<int>{storedOrderId()} : QList<int>{});
+        EXPECT_EQ(asked_.held, asked_.routed);
+        EXPECT_EQ(asked_.mailed, c.mailed ? QList<int>{storedOrderId()} : QList<int>{});
+        EXPECT_FALSE(asked_.insideTransaction);
+        if (c.routed) {
+            EXPECT_EQ(asked_.storedWhenAsked, 3);
+        }
+    }
+}
+
+TEST_P(OrderEditAfterCommitTest, NothingIsAskedForASaveThatFails) {
+    record(true);
+    auto editor = newOrderReadyToSave();
+    setHeader(*editor, "OrdTyp", database::sample::kRerouteType);
+    data::failStatement(data::MainConnection(), 4);
+    pressSave(*editor);
+    data::clearFault(data::MainConnection());
+    EXPECT_FALSE(editor->editResult().saved);
+    EXPECT_TRUE(asked_.routed.isEmpty());
+    EXPECT_TRUE(asked_.mailed.isEmpty());
+    // A new order is routed after its commit and mailed only when routing says so.
+    pressSave(*editor);
+    ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(asked_.routed, QList<int>{newestOrder()});
+    EXPECT_EQ(asked_.mailed, QList<int>{newestOrder()});
+}
+
+}  // namespace
+
+TESSARY_ENGINES(OrderEditSaveTest);
+TESSARY_ENGINES(OrderEditAfterCommitTest);
+
+namespace {
+
+TEST_P(OrderEditSaveTest, WebOnlyTypesAreRefusedForNewOrdersOnly) {
+    struct Case {
+        const char* mode;
+        const char* customer;
+        const char* type;
+        bool refused;
+    };
+    const Case cases[] = {{"A", "ORD100", "GB", true},
+                          {"A", "MRQ1000", "ET", true},
+                          {"A", "ORD100", "ET", false},
+                          {"C", "ORD100", "GB", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.customer + " " + c.type);
+        Session::instance().setCurrentCustomer(
+            QLatin1String(c.customer) == QLatin1String("MRQ1000") ? CustomerKey(c.customer, "", "") : orderKey(),
+            Session::Refresh::ByCaller);
+        auto editor = openEditor(c.mode, storedOrderId());
+        setHeader(*editor, "OrdTyp", c.type);
+        prompter().reset();
+        pressSave(*editor);
+        const bool refused = prompter().messages().contains(
+            "You cannot manually place this order. It must be done through the website.");
+        EXPECT_EQ(refused, c.refused) << prompter().messages().join(" | ").toStdString();
+        if (c.refused) {
+            EXPECT_EQ(editor->workingSet().headerValue("OrdTyp").toString(), "");
+        }
+    }
+}
+
+TEST_P(OrderEditSaveTest, AClosedOrderWritesItsHeaderOnly) {
+    data::MainConnection().exec("UPDATE \"Order Header\" SET \"OrdStatus\" = 'CLSD' WHERE \"OrderId\" = ?",
+                                {storedOrderId()});
+    const QString before = testsupport::databaseSnapshot(
+        data::MainConnection(), {"Order Detail", "Order Shipping Detail", "Qv Customer Product Detail",
+                                 "Order Modify History", "Order Status History", "Order Type History"});
+    auto editor = openEditor(orders::kModeEdit, storedOrderId());
+    setHeader(*editor, "Tolvcomm", "closed, noted");
+    setHeader(*editor, "OrdTyp", database::sample::kPlainType);
+    pressSave(*editor);
+    ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(scalar("SELECT \"Tolvcomm\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {storedOrderId()}).toString(),
+              "closed, noted");
+    EXPECT_EQ(before, testsupport::databaseSnapshot(
+                          data::MainConnection(), {"Order Detail", "Order Shipping Detail", "Qv Customer Product Detail",
+                                                   "Order Modify History", "Order Status History", "Order Type History"}));
+}
+
+}  // namespace
