@@ -45,6 +45,7 @@ void Session::reset() {
     codeLists_ = CodeListHandOver{};
     bomTree_ = BomTreeHandOver{};
     orderEdit_ = OrderEditHandOver{};
+    modifyReason_ = ModifyReasonHandOver{};
 }
 
 CustomerRows::CustomerRows() {

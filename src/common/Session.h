@@ -93,6 +93,16 @@ struct BomTreeHandOver {
 // editor reads it and never changes it.
 struct OrderEditHandOver {
     QString OrderEditMode;
+    // `OrderLineEditMode`: "A" or "E", set by the order editor before it shows the line
+    // editor; "." once the line editor has ended.
+    QString OrderLineEditMode = QStringLiteral(".");
+};
+
+// `ModifyReasonId` and `ModifyComment`: the reason (0 none) and comment the modify-date
+// reason prompt leaves for its opener; the order editor clears them when it opens.
+struct ModifyReasonHandOver {
+    qint32 ModifyReasonId = 0;
+    QString ModifyComment;
 };
 
 // The list windows and editors of the code tables: the edit mode of each list and editor
@@ -156,6 +166,7 @@ public:
     CodeListHandOver& codeLists() { return codeLists_; }
     BomTreeHandOver& bomTree() { return bomTree_; }
     OrderEditHandOver& orderEdit() { return orderEdit_; }
+    ModifyReasonHandOver& modifyReason() { return modifyReason_; }
 
     // Back to the state before start-up (tests).
     void reset();
@@ -181,6 +192,7 @@ private:
     CodeListHandOver codeLists_;
     BomTreeHandOver bomTree_;
     OrderEditHandOver orderEdit_;
+    ModifyReasonHandOver modifyReason_;
 };
 
 // Requeries every window that shows the current customer's rows (the CustomerRows

@@ -39,7 +39,7 @@ const QList<Column>& orderHeaderValueColumns() {
         t("Tab12", 10), lt("Comment"), lt("Tolvcomm"), lt("Tolvicomm"), t("Originator", 1), dt("UpdDte"),
         i32("Viewed"), dt("ReqDueDte"), flag("Problem"), t("BillingStatus", 1), dt("BilledDate"),
         i32("WeekNo"), flag("Split"), flag("RPReviewed"), t("CCName", 35), i32("CCExpY"), i32("CCExpM"),
-        t("CCACode", 128), t("CCNo", 128), t("CCAddr1", 40), t("CCAddr2", 40), t("CCCity", 30),
+        secret(t("CCACode", 128)), secret(t("CCNo", 128)), t("CCAddr1", 40), t("CCAddr2", 40), t("CCCity", 30),
         t("CCSt", 25), t("CCZip", 10), t("CCAccountCode", 16), t("CCCountry", 20), t("BuyerEmail", 100),
         m("QuotedDistCharge"), dt("DistBillingDte"), dt("PrintBillingDte"), t("BillToName", 64),
         t("BillToCompany", 64), t("BillToAddr1", 64), t("BillToAddr2", 64), t("BillToCity", 64),

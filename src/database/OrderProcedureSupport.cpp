@@ -1,6 +1,7 @@
 #include "database/OrderProcedureSupport.h"
 
 #include "platform/data/Dialect.h"
+#include "platform/trace/Trace.h"
 
 namespace database {
 
@@ -18,7 +19,9 @@ QVariantList inputsFor(const ProcContext& ctx, const QList<Column>& columns) {
     for (const Column& c : columns) {
         // A Null for a column that cannot hold one (yes/no flags) is the column's default.
         const QVariant v = ctx.in(c.name);
-        out << (v.isNull() && !c.nullable && c.defaultValue.isValid() ? c.defaultValue : v);
+        const QVariant value = v.isNull() && !c.nullable && c.defaultValue.isValid() ? c.defaultValue : v;
+        // Card data is bound as a secret, so a failing statement never logs it.
+        out << (c.secret ? trace::secretValue(value) : value);
     }
     return out;
 }

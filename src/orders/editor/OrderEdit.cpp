@@ -1,0 +1,373 @@
+#include "orders/editor/OrderEdit.h"
+
+#include "orders/editor/OrderLineStatus.h"
+#include "orders/editor/OrderWorkingLayouts.h"
+
+#include "common/FieldRules.h"
+#include "common/Session.h"
+#include "common/UserRights.h"
+#include "platform/controls/BoundInputs.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/DataList.h"
+#include "platform/controls/WindowHelpers.h"
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/trace/Trace.h"
+#include "platform/types/Values.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace orders {
+
+namespace {
+
+const QString kSource = QStringLiteral("OrderEdit");
+
+void restorePointer() {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+// The ship-method shortcuts: a single letter typed into the ship-method box.
+QString shipMethodShortcut(const QString& text) {
+    static const QHash<QString, QString> codes = {
+        {QStringLiteral("G"), QStringLiteral("FE G")}, {QStringLiteral("O"), QStringLiteral("FE STD ON")},
+        {QStringLiteral("T"), QStringLiteral("FE 2D")}, {QStringLiteral("D"), QStringLiteral("DHL")},
+        {QStringLiteral("F"), QStringLiteral("FE G")}, {QStringLiteral("U"), QStringLiteral("UPS")},
+        {QStringLiteral("C"), QStringLiteral("TLVN TRK")}};
+    return codes.value(text);
+}
+
+}  // namespace
+
+OrderEdit::OrderEdit(QWidget* parent) : QDialog(parent) {
+    setObjectName(kOrderEditWindow);
+    setWindowTitle(QStringLiteral("Order Edit"));
+    set_ = std::make_unique<OrderWorkingSet>(Session::instance().currentCustomer());
+    buildWindow();
+    connectHandlers();
+    // Load: top left, the lists, the billing status for those who may bill.
+    move(0, 0);
+    resize(980, 700);
+    for (controls::DataControl* dc : std::as_const(lists_)) dc->refresh();
+    if (!UserHasRight(QStringLiteral("OrderOverride")) && !UserHasRight(QStringLiteral("Billing")))
+        control(QStringLiteral("cBillingStatus"))->setEnabled(false);
+    firstActivation_ = true;
+    Session::instance().modifyReason() = ModifyReasonHandOver{};
+    ui::escapeClicks(this, cmdClose_);
+}
+
+OrderEdit::~OrderEdit() = default;
+
+QWidget* OrderEdit::control(const QString& name) const {
+    QWidget* w = findChild<QWidget*>(name);
+    if (!w) throw data::DbError(data::ErrorKind::UnknownName, QStringLiteral("OrderEdit has no control ") + name);
+    return w;
+}
+
+bool OrderEdit::openOrder(const QString& mode, qint32 orderId) {
+    try {
+        std::unique_ptr<OrderWorkingSet> loaded = OrderWorkingSet::open(mode, Session::instance().currentCustomer(), orderId);
+        // What the histories compare with: the stored order as it was when the editor opened
+        // (for a copy, the order copied).
+        if (mode == kModeCopy) {
+            data::Recordset source = selectStoredHeader(data::MainConnection(), loaded->customer(), orderId);
+            storedOrdTyp_ = source.value(QStringLiteral("OrdTyp"));
+            storedOrdDte_ = source.value(QStringLiteral("OrdDte"));
+            storedProblem_ = source.value(QStringLiteral("Problem"));
+        } else if (mode == kModeEdit) {
+            storedOrdTyp_ = loaded->headerValue(QStringLiteral("OrdTyp"));
+            storedOrdDte_ = loaded->headerValue(QStringLiteral("OrdDte"));
+            storedProblem_ = loaded->headerValue(QStringLiteral("Problem"));
+        }
+        lastModifyDte_ = loaded->headerValue(QStringLiteral("ModifyDte")).toDate();
+        set_ = std::move(loaded);
+    } catch (const data::DbError& e) {
+        ui::msg(e.description());
+        return false;
+    }
+    mode_ = mode;
+    result_.orderId = orderId;
+    bindWorkingSet();
+    return true;
+}
+
+void OrderEdit::bindWorkingSet() {
+    datOrderHeader_->setRecordset(set_->header());
+    datWorkingOrderDetail_->setRecordset(set_->lines());
+    Shipping_->setRecordset(set_->boxes());
+    datModHistory_->setRecordset(set_->modHistory());
+    datLineStatHist_->setRecordset(set_->lineStatHistory());
+    datQVCustProdDetail_->setRecordset(set_->bomRows());
+}
+
+void OrderEdit::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (firstActivation_) Form_Activate();
+}
+
+void OrderEdit::closeEvent(QCloseEvent* event) {
+    restorePointer();
+    QDialog::closeEvent(event);
+}
+
+void OrderEdit::Form_Activate() {
+    trace::guard(kSource, QStringLiteral("Sub Form_Activate"), [this] {
+        ui::BusyCursor busy;
+        CheckRequiredFields(false, this, set_->customer());
+        if (firstActivation_) buildWorkingCopies();
+        const QString shortcut = shipMethodShortcut(cboShippingMethod_->currentText());
+        if (!shortcut.isEmpty()) set_->setHeaderValue(QStringLiteral("ShipMeth"), shortcut);
+        refreshHeaderControls();
+        Session::instance().bomTree().BomOrderId = 0;
+        SetFormState();
+        LoadOrderTypeFlags();
+    });
+}
+
+void OrderEdit::buildWorkingCopies() {
+    firstActivation_ = false;
+    SSTab1_->setCurrentIndex(0);
+    chkSuppressEmail_->setChecked(false);
+    if (isNewOrderMode(mode_)) datWorkingOrderDetail_->setButtonEnabled(controls::NavButton::Delete, true);
+    if (mode_ == kModeEdit) {
+        LoadOrderTypeFlags();
+        if (AnyLineInEndStage(set_->lines(), set_->customer())) txtOrderType_->setEnabled(false);
+    }
+    if (!set_->lines().isEmpty()) set_->lines().moveFirst();
+    if (mode_ == kModeEdit && UserHasRight(QStringLiteral("PCard"))) CipherCardNumber(true);
+}
+
+void OrderEdit::refreshHeaderControls() {
+    datOrderHeader_->loadInputs();
+    refreshGrids();
+    const qint32 id = set_->orderId();
+    lblOrderNum_->setText(id > 0 ? QString::number(id) : QString());
+    lblOrderDate_->setText(QStringLiteral("Order Date: ") + valueText(set_->headerValue(QStringLiteral("OrdDte"))) +
+                           QStringLiteral(" ") + valueText(set_->headerValue(QStringLiteral("OrdTim"))));
+    lblOrderStatus_->setText(QStringLiteral("Order Status: ") + valueText(set_->headerValue(QStringLiteral("OrdStatus"))));
+}
+
+void OrderEdit::refreshGrids() {
+    for (controls::DataControl* dc : {datWorkingOrderDetail_, Shipping_, datModHistory_, datLineStatHist_,
+                                      datQVCustProdDetail_})
+        dc->rowsChanged();
+}
+
+bool OrderEdit::ValidStatus(const QString& status, bool bAutoShip) const {
+    return orders::ValidStatus(status, bAutoShip, flags_.AutoReroute);
+}
+
+void OrderEdit::LoadOrderTypeFlags() {
+    flags_ = orders::LoadOrderTypeFlags(set_->customer(), txtOrderType_->currentText());
+}
+
+void OrderEdit::connectHandlers() {
+    auto on = [this](const QString& name, const QString& signature, void (OrderEdit::*handler)()) {
+        auto* b = findChild<QPushButton*>(name);
+        connect(b, &QPushButton::clicked, this, [this, signature, handler] {
+            trace::guard(kSource, signature, [this, handler] { (this->*handler)(); });
+        });
+    };
+    on(QStringLiteral("cmdSave"), QStringLiteral("Sub cmdSave_Click"), &OrderEdit::cmdSave_Click);
+    on(QStringLiteral("cmdEdit"), QStringLiteral("Sub cmdEdit_Click"), &OrderEdit::cmdEdit_Click);
+    on(QStringLiteral("cmdHistory"), QStringLiteral("Sub cmdHistory_Click"), &OrderEdit::cmdHistory_Click);
+    on(QStringLiteral("cmdSplit"), QStringLiteral("Sub cmdSplit_Click"), &OrderEdit::cmdSplit_Click);
+    on(QStringLiteral("cmdBOM"), QStringLiteral("Sub cmdBOM_Click"), &OrderEdit::cmdBOM_Click);
+    on(QStringLiteral("cmdClearBOM"), QStringLiteral("Sub cmdClearBOM_Click"), &OrderEdit::cmdClearBOM_Click);
+    on(QStringLiteral("cmdAllBOMs"), QStringLiteral("Sub cmdAllBOMs_Click"), &OrderEdit::cmdAllBOMs_Click);
+    on(QStringLiteral("cmdEditShip"), QStringLiteral("Sub cmdEditShip_Click"), &OrderEdit::cmdEditShip_Click);
+    connect(cmdClose_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(tgPub_, &controls::DataGrid::dblClick, this, [this] {
+        auto* edit = findChild<QPushButton*>(QStringLiteral("cmdEdit"));
+        if (!set_->lines().isEmpty() && edit->isEnabled()) edit->click();
+        restorePointer();
+    });
+    connect(tgShipping_, &controls::DataGrid::dblClick, this, [this] {
+        auto* edit = findChild<QPushButton*>(QStringLiteral("cmdEditShip"));
+        if (edit->isEnabled()) edit->click();
+    });
+    connect(datWorkingOrderDetail_, &controls::DataControl::buttonPressed, this,
+            [this](controls::NavButton b, bool* cancel) { lineNavigatorPressed(static_cast<int>(b), cancel); });
+    connect(Shipping_, &controls::DataControl::buttonPressed, this,
+            [this](controls::NavButton b, bool* cancel) { boxNavigatorPressed(static_cast<int>(b), cancel); });
+    tgPub_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tgPub_, &QWidget::customContextMenuRequested, this, [this] {
+        trace::guard(kSource, QStringLiteral("Sub tgPub_MouseUp"), [this] { showStatusMenu(); });
+    });
+    connectFieldHandlers();
+}
+
+// --- dialogs of the order road ------------------------------------------------------------
+
+bool OrderEdit::openOrderDialog(const QString& name, const OrderDialogContext& context, QWidget* button) {
+    if (!ui::WindowRegistry::has(name)) {
+        ui::NormalCursor normal;
+        ui::msg(QStringLiteral("%1 is not available.").arg(name));
+        return false;
+    }
+    datOrderHeader_->commitInputs();
+    std::unique_ptr<QWidget> window(ui::WindowRegistry::create(name));
+    if (!window) return false;
+    if (auto* user = dynamic_cast<OrderWorkingSetDialog*>(window.get())) user->takeWorkingSet(*set_, context);
+    if (button) button->setEnabled(false);
+    if (auto* dialog = qobject_cast<QDialog*>(window.get())) {
+        ui::NormalCursor normal;
+        ui::ModalRunner::exec(dialog);
+    }
+    if (button) button->setEnabled(true);
+    window.reset();
+    Form_Activate();
+    return true;
+}
+
+void OrderEdit::cmdEdit_Click() {
+    if (datWorkingOrderDetail_->isBusy()) return;
+    ui::BusyCursor busy;
+    if (set_->lines().isEmpty()) {
+        ui::NormalCursor normal;
+        ui::msg(QStringLiteral("Nothing to Change!"));
+        return;
+    }
+    Session& s = Session::instance();
+    headerReasonId_ = s.modifyReason().ModifyReasonId;
+    headerComment_ = s.modifyReason().ModifyComment;
+    s.orderEdit().OrderLineEditMode = QStringLiteral("E");
+    s.bomTree().BomOrderId = set_->orderId() == 0 ? -1 : set_->orderId();
+    OrderDialogContext context;
+    context.lineEditMode = QStringLiteral("E");
+    context.orderEditor = this;
+    openOrderDialog(kLineEditorWindow, context, findChild<QPushButton*>(QStringLiteral("cmdEdit")));
+}
+
+// Adding and deleting lines go through the editor; moving between lines is the navigator's own.
+void OrderEdit::lineNavigatorPressed(int button, bool* cancel) {
+    if (button != static_cast<int>(controls::NavButton::Add) && button != static_cast<int>(controls::NavButton::Delete))
+        return;
+    *cancel = true;
+    trace::guard(kSource, QStringLiteral("Sub datWorkingOrderDetail_ButtonPressed"), [this, button] {
+        if (button == static_cast<int>(controls::NavButton::Add)) {
+            Session& s = Session::instance();
+            headerReasonId_ = s.modifyReason().ModifyReasonId;
+            headerComment_ = s.modifyReason().ModifyComment;
+            s.orderEdit().OrderLineEditMode = QStringLiteral("A");
+            ui::BusyCursor busy;
+            OrderDialogContext context;
+            context.lineEditMode = QStringLiteral("A");
+            context.orderEditor = this;
+            openOrderDialog(kLineEditorWindow, context);
+        } else if (button == static_cast<int>(controls::NavButton::Delete)) {
+            if (set_->lines().isEmpty()) {
+                ui::msg(QStringLiteral("Nothing to Delete!"));
+                return;
+            }
+            set_->removeCurrentLine();
+            refreshGrids();
+        }
+    });
+}
+
+void OrderEdit::boxNavigatorPressed(int button, bool* cancel) {
+    if (button != static_cast<int>(controls::NavButton::Add) && button != static_cast<int>(controls::NavButton::Delete))
+        return;
+    *cancel = true;
+    trace::guard(kSource, QStringLiteral("Sub Shipping_ButtonPressed"), [this, button] {
+        if (button == static_cast<int>(controls::NavButton::Add)) {
+            OrderDialogContext context;
+            context.boxEditMode = QStringLiteral("A");
+            context.orderEditor = this;
+            openOrderDialog(kBoxEditorWindow, context);
+        } else if (!set_->boxes().isEmpty() && !set_->boxes().eof() && !set_->boxes().bof()) {
+            set_->boxes().remove();
+            refreshGrids();
+        }
+    });
+}
+
+void OrderEdit::cmdEditShip_Click() {
+    OrderDialogContext context;
+    context.boxEditMode = QStringLiteral("E");
+    context.orderEditor = this;
+    openOrderDialog(kBoxEditorWindow, context, findChild<QPushButton*>(QStringLiteral("cmdEditShip")));
+}
+
+void OrderEdit::cmdHistory_Click() {
+    if (set_->lines().isEmpty() || set_->lines().eof() || set_->lines().bof()) {
+        ui::msg(QStringLiteral("No History Found!"));
+        return;
+    }
+    Session::instance().historyOrderId() = {set_->orderId(), set_->lines().value(QStringLiteral("SeqNo")).toInt()};
+    ui::BusyCursor busy;
+    OrderDialogContext context;
+    context.orderEditor = this;
+    openOrderDialog(kLineHistoryWindow, context, findChild<QPushButton*>(QStringLiteral("cmdHistory")));
+}
+
+void OrderEdit::cmdSplit_Click() {
+    OrderDialogContext context;
+    context.orderEditor = this;
+    openOrderDialog(kSplitWindow, context, findChild<QPushButton*>(QStringLiteral("cmdSplit")));
+}
+
+void OrderEdit::cmdBOM_Click() {
+    LoadOrderTypeFlags();
+    OrderDialogContext context;
+    context.orderEditor = this;
+    openOrderDialog(kBomTreeWindow, context, findChild<QPushButton*>(QStringLiteral("cmdBOM")));
+}
+
+void OrderEdit::cmdClearBOM_Click() {
+    OrderDialogContext context;
+    context.orderEditor = this;
+    openOrderDialog(kBomTreeWindow, context, findChild<QPushButton*>(QStringLiteral("cmdClearBOM")));
+}
+
+void OrderEdit::cmdAllBOMs_Click() {
+    LoadOrderTypeFlags();
+    OrderDialogContext context;
+    context.orderEditor = this;
+    openOrderDialog(kBomTreeWindow, context, findChild<QPushButton*>(QStringLiteral("cmdAllBOMs")));
+}
+
+void OrderEdit::showStatusMenu() {
+    if (datWorkingOrderDetail_->isBusy() || set_->lines().isEmpty() || set_->isClosed()) return;
+    LoadOrderTypeFlags();
+    OrderDialogContext context;
+    context.orderEditor = this;
+    openOrderDialog(kStatusMenuWindow, context);
+}
+
+// --- opening --------------------------------------------------------------------------------
+
+OrderEditResult OpenOrderEditor(const QString& mode, qint32 orderId) {
+    Session::instance().orderEdit().OrderEditMode = mode;
+    std::unique_ptr<QWidget> window(ui::WindowRegistry::create(kOrderEditWindow));
+    auto* editor = qobject_cast<OrderEdit*>(window.get());
+    if (!editor) return {};
+    if (!editor->openOrder(mode, orderId)) return {};
+    {
+        ui::BusyCursor busy;
+        busy.release();
+        ui::ModalRunner::exec(editor);
+    }
+    return editor->editResult();
+}
+
+namespace {
+
+const ui::WindowRegistration registration({kOrderEditWindow, ui::WindowKind::Dialog, [] { return new OrderEdit; }, {}});
+
+}  // namespace
+
+}  // namespace orders

@@ -1,0 +1,146 @@
+#pragma once
+// The order editor `OrderEdit` ("Order Edit"): one order of the current customer in a
+// working set (OrderWorkingSet) while it is edited, written whole by Save in one
+// transaction. Opened through OpenOrderEditor (OrderEditorEntry.h).
+
+#include "orders/editor/OrderEditorEntry.h"
+#include "orders/editor/OrderTypeFlags.h"
+#include "orders/editor/OrderWorkingSet.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QHash>
+#include <exception>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace controls {
+class DataCombo;
+class DataControl;
+class DataGrid;
+class DateInput;
+class TextInput;
+}  // namespace controls
+
+namespace orders {
+
+struct OrderWriteResult;
+
+class OrderEdit : public QDialog {
+    Q_OBJECT
+public:
+    explicit OrderEdit(QWidget* parent = nullptr);
+    ~OrderEdit() override;
+
+    // Builds the working set for the mode ("A", "C", "E") and the current customer's order
+    // (the source order for "C"). False when the order cannot be read (said why).
+    bool openOrder(const QString& mode, qint32 orderId);
+
+    OrderWorkingSet& workingSet() { return *set_; }
+    OrderEditResult editResult() const { return result_; }
+    const OrderTypeFlags& orderTypeFlags() const { return flags_; }
+
+    // Whether a status may be set on a line of this order (line editor, status menu).
+    bool ValidStatus(const QString& status, bool bAutoShip) const;
+    // Raises the concurrency error when the stored header changed since the editor loaded it.
+    void CheckLastTimeStamp();
+
+    // The activation steps (first showing, and after each dialog the editor opened).
+    void Form_Activate();
+    void SetFormState();
+    void LoadOrderTypeFlags();
+    void SetDueDateFromOrderType();
+    bool ValidateOrder();
+    void PrepareHeaderForSave();
+    void CipherCardNumber(bool decipher);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class OrderEditLayout;
+    void buildWindow();
+    void connectHandlers();
+    void connectFieldHandlers();
+    void bindWorkingSet();
+    void buildWorkingCopies();
+    void refreshHeaderControls();
+    void refreshGrids();
+    void applyClosedOrderLocks();
+    QWidget* control(const QString& name) const;
+    bool saveAllowed();
+    void addHeaderModHistoryRow();
+    void reportSaveFailure(const std::exception_ptr& error, bool inTransaction);
+    void afterCommit(const OrderWriteResult& written);
+
+    // Header field handlers.
+    void txtOrderType_LostFocus();
+    void txtClockNo_LostFocus();
+    void txtDueDate_GotFocus();
+    void txtDueDate_LostFocus();
+    void txtModifyDate_LostFocus();
+    void chkSameAsShipTo_Click();
+    // Runs the leave logic of the focused header field, as leaving it would.
+    void leaveFocusedField();
+
+    // Buttons.
+    void cmdSave_Click();
+    void cmdEdit_Click();
+    void cmdHistory_Click();
+    void cmdSplit_Click();
+    void cmdBOM_Click();
+    void cmdClearBOM_Click();
+    void cmdAllBOMs_Click();
+    void cmdEditShip_Click();
+    void lineNavigatorPressed(int button, bool* cancel);
+    void boxNavigatorPressed(int button, bool* cancel);
+    void showStatusMenu();
+    // Opens a dialog of the order road by window name on the working set; false when it is
+    // not available. Runs the activation steps afterwards.
+    bool openOrderDialog(const QString& name, const OrderDialogContext& context, QWidget* button = nullptr);
+
+    std::unique_ptr<OrderWorkingSet> set_;
+    QString mode_;
+    OrderEditResult result_;
+    OrderTypeFlags flags_;
+    bool firstActivation_ = true;
+    QDate lastModifyDte_;
+    QString dueDateOnEntry_;
+    qint32 headerReasonId_ = 0;
+    QString headerComment_;
+    // The stored order type, date and problem flag as the editor opened the order.
+    QVariant storedOrdTyp_, storedOrdDte_, storedProblem_;
+
+    // Controls the code reaches often (all are found by name too).
+    QTabWidget* SSTab1_ = nullptr;
+    QTabWidget* SSTab2_ = nullptr;
+    controls::DataControl* datOrderHeader_ = nullptr;
+    controls::DataControl* datWorkingOrderDetail_ = nullptr;
+    controls::DataControl* Shipping_ = nullptr;
+    controls::DataControl* datModHistory_ = nullptr;
+    controls::DataControl* datLineStatHist_ = nullptr;
+    controls::DataControl* datQVCustProdDetail_ = nullptr;
+    controls::DataGrid* tgPub_ = nullptr;
+    controls::DataGrid* tgShipping_ = nullptr;
+    controls::DataCombo* txtOrderType_ = nullptr;
+    controls::DataCombo* cboShippingMethod_ = nullptr;
+    controls::DateInput* txtDueDate_ = nullptr;
+    controls::DateInput* txtModifyDate_ = nullptr;
+    QLabel* lblOrderNum_ = nullptr;
+    QLabel* lblOrderDate_ = nullptr;
+    QLabel* lblOrderStatus_ = nullptr;
+    QCheckBox* chkSuppressEmail_ = nullptr;
+    QCheckBox* chkSameAsShipTo_ = nullptr;
+    QPushButton* cmdSave_ = nullptr;
+    QPushButton* cmdClose_ = nullptr;
+    QHash<QString, controls::DataControl*> lists_;
+};
+
+}  // namespace orders
