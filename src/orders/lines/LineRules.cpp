@@ -2,8 +2,6 @@
 
 #include "common/Values.h"
 #include "platform/controls/FieldText.h"
-#include "platform/data/Connection.h"
-#include "platform/data/Recordset.h"
 
 #include <algorithm>
 
@@ -42,14 +40,14 @@ std::optional<LineRefusal> quantityRefusal(const LineCheck& c) {
 
 std::optional<LineRefusal> statusRuleRefusal(const LineCheck& c) {
     const QString status = upperTrimmed(c.statusText);
-    if (c.flags.autoShippingInv && !c.manualShipRight && isOneOf(status, {"SHIP", "COMP", "PACK", "TRNS"}))
+    if (c.flags.AutoShippingInv && !c.manualShipRight && isOneOf(status, {"SHIP", "COMP", "PACK", "TRNS"}))
         return LineRefusal{QStringLiteral("Can not set status to 'SHIP', 'COMP' or 'PACK' or 'TRNS' for orders designated for "
                                           "automatic shipment!"),
                            QString()};
-    if (c.flags.autoReroute && c.billAsCode.trimmed() != QLatin1String("D") && c.isProductionStage &&
+    if (c.flags.AutoReroute && c.billAsCode.trimmed() != QLatin1String("D") && c.isProductionStage &&
         c.isProductionStage(status))
         return LineRefusal{kStockInProduction, QString()};
-    if (c.flags.autoReroute && isOneOf(status, {"STK", "DMND", "HOLD"}) && upperTrimmed(c.workingStatus) != status)
+    if (c.flags.AutoReroute && isOneOf(status, {"STK", "DMND", "HOLD"}) && upperTrimmed(c.workingStatus) != status)
         return LineRefusal{QStringLiteral("Can not set status to 'STK', 'DMND' or 'HOLD' for order designated for automatic "
                                           "rerouting!"),
                            QString()};
@@ -69,23 +67,6 @@ void setSome(QHash<QString, bool>& enabled, std::initializer_list<const char*> n
 
 }  // namespace
 
-OrderTypeFlags LoadOrderTypeFlagsForLine(data::Connection& c, const CustomerKey& key, const QString& orderType) {
-    OrderTypeFlags flags;
-    const data::Recordset rs = c.select(
-        QStringLiteral("SELECT \"CheckBOM\", \"AutoShippingInv\", \"AutoReroute\" FROM \"Order Types\" "
-                       "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrdTyp\" = ?"),
-        {key.customerId, key.division, key.department, orderType.trimmed()}, QString(), true);
-    if (rs.isEmpty()) return flags;
-    auto take = [&rs](const char* column, bool& flag) {
-        const QVariant v = rs.value(QLatin1String(column));
-        if (!IsBlank(v)) flag = v.toBool();
-    };
-    take("CheckBOM", flags.checkBom);
-    take("AutoShippingInv", flags.autoShippingInv);
-    take("AutoReroute", flags.autoReroute);
-    return flags;
-}
-
 int nextSeqNo(const QList<int>& seqNos) {
     return seqNos.isEmpty() ? 1 : *std::max_element(seqNos.begin(), seqNos.end()) + 1;
 }
@@ -96,7 +77,7 @@ std::optional<LineRefusal> chosenStatusRefusal(const StatusChoice& choice) {
     const QString chosen = upperTrimmed(choice.chosen);
     const bool production = choice.isProductionStage && choice.isProductionStage(chosen);
     if (choice.billAsCode.trimmed() == QLatin1String("S") && production) return LineRefusal{kStockInProduction, QString()};
-    if (choice.flags.autoReroute && choice.shipSeqNo == 0 && production && chosen != upperTrimmed(choice.workingStatus))
+    if (choice.flags.AutoReroute && choice.shipSeqNo == 0 && production && chosen != upperTrimmed(choice.workingStatus))
         return LineRefusal{QStringLiteral("You cannot put an item in to this status because it has not been automatically "
                                           "re-routed and printed. Please re-route the order, print it, and try again."),
                            QString()};

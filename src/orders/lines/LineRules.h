@@ -1,9 +1,10 @@
 #pragma once
 // The order type's rules for one order line, as plain functions the line editor and the
-// tests share: the order-type flags, the reaction to a status chosen by hand, the checks
+// tests share: the reaction to a status chosen by hand, the checks
 // before a line is kept, the new line's number, and which of the line editor's controls
 // stay usable (the lock cascade by rights, billing, status and order type).
 
+#include "orders/editor/OrderTypeFlags.h"
 #include "platform/types/CustomerKey.h"
 
 #include <QHash>
@@ -12,23 +13,7 @@
 #include <functional>
 #include <optional>
 
-namespace data {
-class Connection;
-}
-
 namespace orderlines {
-
-// CheckBOM (True when the order type has no value), AutoShippingInv and AutoReroute (False
-// when it has none).
-struct OrderTypeFlags {
-    bool checkBom = true;
-    bool autoShippingInv = false;
-    bool autoReroute = false;
-};
-
-// LoadOrderTypeFlagsForLine: the flags of the order type's row of the customer; a blank
-// column, or no row, keeps the default.
-OrderTypeFlags LoadOrderTypeFlagsForLine(data::Connection& c, const CustomerKey& key, const QString& orderType);
 
 // The line's new number: 1 + the highest of the numbers given (1 when there are none).
 int nextSeqNo(const QList<int>& seqNos);
@@ -48,7 +33,7 @@ struct StatusChoice {
     QString billAsCode;     // the line's split type ("D", "S", "O")
     int shipSeqNo = 0;
     QString workingStatus;  // the line's status before this edit ("" for a new line)
-    OrderTypeFlags flags;
+    orders::OrderTypeFlags flags;
     std::function<bool(const QString&)> isProductionStage;
 };
 
@@ -69,7 +54,7 @@ struct LineCheck {
     QString workingStatus;           // "" for a new line
     bool qtyRight = false;
     bool manualShipRight = false;
-    OrderTypeFlags flags;
+    orders::OrderTypeFlags flags;
     QList<int> takenSeqNos;          // the other lines' numbers, working and stored (add mode)
     std::function<bool(const QString&)> isProductionStage;
 };

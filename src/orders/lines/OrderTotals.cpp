@@ -1,5 +1,6 @@
 #include "orders/lines/OrderTotals.h"
 
+#include "common/OrderTotalsHook.h"
 #include "common/Values.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
@@ -222,3 +223,13 @@ void CalcOrderTotals(data::Recordset& header, const data::Recordset& lines, cons
     const orderlines::OrderCharges charges = orderlines::computeOrderCharges(data::MainConnection(), header, lines, key);
     orderlines::writeOrderCharges(header, charges);
 }
+
+namespace {
+
+// The order editor reaches the totals through the hook.
+const bool registered = [] {
+    registerOrderTotals(&CalcOrderTotals);
+    return true;
+}();
+
+}  // namespace

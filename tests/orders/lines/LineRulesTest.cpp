@@ -1,6 +1,6 @@
 // The line rules that need no window: the lock cascade as a table (rights x billed x status x
 // order type "GB"), the save checks in their order, the status choice, the new line number
-// and the order-type flags (both engines).
+// and the order-type flags the line editor reads (both engines).
 
 #include "orders/lines/LineRules.h"
 #include "platform/data/Connections.h"
@@ -137,15 +137,15 @@ TEST(LineChecksTest, FirstFailingCheckInOrder) {
         {"quantity 0 without Qty right passes", [](LineCheck& c) { c.qtyRight = false; c.qtyText = "0"; }, "", ""},
         {"quantity negative without Qty right", [](LineCheck& c) { c.qtyRight = false; c.qtyText = "-1"; }, "Quantity can not be negative!", "txtQty"},
         {"quantity negative on RP", [](LineCheck& c) { c.orderType = "RP"; c.proprietaryText = "X"; c.qtyText = "-1"; }, "Quantity can not be negative!", "txtQty"},
-        {"auto shipment refuses SHIP", [](LineCheck& c) { c.flags.autoShippingInv = true; c.statusText = "ship"; },
+        {"auto shipment refuses SHIP", [](LineCheck& c) { c.flags.AutoShippingInv = true; c.statusText = "ship"; },
          "Can not set status to 'SHIP', 'COMP' or 'PACK' or 'TRNS' for orders designated for automatic shipment!", ""},
-        {"ManualShip may set SHIP", [](LineCheck& c) { c.flags.autoShippingInv = true; c.manualShipRight = true; c.statusText = "SHIP"; }, "", ""},
-        {"rerouting refuses a stock item in production", [](LineCheck& c) { c.flags.autoReroute = true; c.statusText = "PROD"; },
+        {"ManualShip may set SHIP", [](LineCheck& c) { c.flags.AutoShippingInv = true; c.manualShipRight = true; c.statusText = "SHIP"; }, "", ""},
+        {"rerouting refuses a stock item in production", [](LineCheck& c) { c.flags.AutoReroute = true; c.statusText = "PROD"; },
          "You cannot put a stock item in a production status.", ""},
-        {"a manufactured item may be in production", [](LineCheck& c) { c.flags.autoReroute = true; c.billAsCode = "D"; c.statusText = "PROD"; }, "", ""},
-        {"rerouting refuses moving into HOLD", [](LineCheck& c) { c.flags.autoReroute = true; c.workingStatus = "REC"; c.statusText = "HOLD"; },
+        {"a manufactured item may be in production", [](LineCheck& c) { c.flags.AutoReroute = true; c.billAsCode = "D"; c.statusText = "PROD"; }, "", ""},
+        {"rerouting refuses moving into HOLD", [](LineCheck& c) { c.flags.AutoReroute = true; c.workingStatus = "REC"; c.statusText = "HOLD"; },
          "Can not set status to 'STK', 'DMND' or 'HOLD' for order designated for automatic rerouting!", ""},
-        {"rerouting keeps a line in HOLD", [](LineCheck& c) { c.flags.autoReroute = true; c.workingStatus = "HOLD"; c.statusText = "HOLD"; }, "", ""},
+        {"rerouting keeps a line in HOLD", [](LineCheck& c) { c.flags.AutoReroute = true; c.workingStatus = "HOLD"; c.statusText = "HOLD"; }, "", ""},
     };
     for (const Case& k : cases) {
         LineCheck c = goodLine();
@@ -174,9 +174,9 @@ TEST(LineChecksTest, StatusChoiceAndNewNumbers) {
     EXPECT_EQ(nextSeqNo({7, 2}), 8);
 }
 
-class OrderTypeFlagsTest : public testsupport::DbTest {};
+class LineOrderTypeFlagsTest : public testsupport::DbTest {};
 
-TEST_P(OrderTypeFlagsTest, BlankColumnsKeepTheDefaults) {
+TEST_P(LineOrderTypeFlagsTest, BlankColumnsKeepTheDefaults) {
     data::Connection& c = data::MainConnection();
     const CustomerKey key("FLG1", "", "");
     auto type = [&](const char* code, QVariant check, QVariant ship, QVariant reroute) {
@@ -185,17 +185,17 @@ TEST_P(OrderTypeFlagsTest, BlankColumnsKeepTheDefaults) {
     };
     type("A1", QVariant(), QVariant(), QVariant());
     type("A2", false, true, true);
-    const OrderTypeFlags blank = LoadOrderTypeFlagsForLine(c, key, "A1");
-    EXPECT_TRUE(blank.checkBom);
-    EXPECT_FALSE(blank.autoShippingInv);
-    EXPECT_FALSE(blank.autoReroute);
-    const OrderTypeFlags set = LoadOrderTypeFlagsForLine(c, key, " A2 ");
-    EXPECT_FALSE(set.checkBom);
-    EXPECT_TRUE(set.autoShippingInv);
-    EXPECT_TRUE(set.autoReroute);
-    EXPECT_TRUE(LoadOrderTypeFlagsForLine(c, key, "ZZ").checkBom);
+    const orders::OrderTypeFlags blank = orders::LoadOrderTypeFlags(key, "A1");
+    EXPECT_TRUE(blank.CheckBOM);
+    EXPECT_FALSE(blank.AutoShippingInv);
+    EXPECT_FALSE(blank.AutoReroute);
+    const orders::OrderTypeFlags set = orders::LoadOrderTypeFlags(key, "A2");
+    EXPECT_FALSE(set.CheckBOM);
+    EXPECT_TRUE(set.AutoShippingInv);
+    EXPECT_TRUE(set.AutoReroute);
+    EXPECT_TRUE(orders::LoadOrderTypeFlags(key, "ZZ").CheckBOM);
 }
 
-TESSARY_ENGINES(OrderTypeFlagsTest);
+TESSARY_ENGINES(LineOrderTypeFlagsTest);
 
 }  // namespace
