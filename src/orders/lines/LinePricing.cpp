@@ -168,13 +168,16 @@ Money bestTierPrice(const TierRequest& request, const QList<TierCandidate>& cand
     return best->tierPrice.value_or(best->catalogPrice);
 }
 
+data::Recordset catalogueRow(data::Connection& c, const CustomerKey& key, const QString& productId) {
+    return c.select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ? AND %5 = ? ORDER BY %6")
+                        .arg(q(QStringLiteral("Customer Product Identification")), q(QStringLiteral("CustomerId")),
+                             q(QStringLiteral("Division")), q(QStringLiteral("Department")),
+                             q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("ProductId"))),
+                    {key.customerId, key.division, key.department, productId.trimmed()}, QString(), true);
+}
+
 Money GetRolledUpCost(data::Connection& c, const CustomerKey& key, const QString& productId) {
-    const data::Recordset rs = c.select(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ? AND %6 = ? ORDER BY %7")
-            .arg(q(QStringLiteral("RolledUpCost")), q(QStringLiteral("Customer Product Identification")),
-                 q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")), q(QStringLiteral("Department")),
-                 q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("ProductId"))),
-        {key.customerId, key.division, key.department, productId.trimmed()}, QString(), true);
+    const data::Recordset rs = catalogueRow(c, key, productId);
     return rs.isEmpty() ? Money() : moneyIn(rs, "RolledUpCost");
 }
 

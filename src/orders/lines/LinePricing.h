@@ -58,6 +58,10 @@ QList<TierCandidate> tierCandidates(data::Connection& c, const TierRequest& requ
 // numbers. The price of the first row (the tier's, else the catalogue row's); 0 for none.
 Money bestTierPrice(const TierRequest& request, const QList<TierCandidate>& candidates);
 
+// The customer's catalogue row of a product (every column, read-only); no row when the
+// catalogue lacks the product.
+data::Recordset catalogueRow(data::Connection& c, const CustomerKey& key, const QString& productId);
+
 // RolledUpCost of the customer's catalogue row of the product; 0 when there is none.
 Money GetRolledUpCost(data::Connection& c, const CustomerKey& key, const QString& productId);
 

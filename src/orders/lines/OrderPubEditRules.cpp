@@ -44,10 +44,7 @@ void OrderPubEdit::txtPubId_LostFocus() {
     DistribLocProductId = product.trimmed().toUpper();
     const CustomerKey& key = set_->customer();
     data::Connection& c = data::MainConnection();
-    const data::Recordset row = c.select(
-        QStringLiteral("SELECT * FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"ProductIdentifier\" = ? ORDER BY \"ProductId\""),
-        {key.customerId, key.division, key.department, product.trimmed()}, QString(), true);
+    const data::Recordset row = orderlines::catalogueRow(c, key, product);
     if (!row.isEmpty()) {
         const int status = NullToZero(row.value(QStringLiteral("Status"))).toInt();
         const QString id = NullToText(row.value(QStringLiteral("ProductIdentifier")));

@@ -8,6 +8,7 @@
 #include "common/UserRights.h"
 #include "common/Values.h"
 #include "orders/editor/OrderWorkingSet.h"
+#include "orders/lines/LinePricing.h"
 #include "orders/lines/LineRules.h"
 #include "orders/lines/OrderTotals.h"
 #include "platform/controls/BoundInputs.h"
@@ -106,11 +107,7 @@ void OrderPubEditSave::prepare() {
 }
 
 bool OrderPubEditSave::catalogueCheck() {
-    const CustomerKey& key = w_.set_->customer();
-    const data::Recordset row = data::MainConnection().select(
-        QStringLiteral("SELECT \"Obsolete\", \"MaxOrder\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? "
-                       "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? ORDER BY \"ProductId\""),
-        {key.customerId, key.division, key.department, w_.txtPubId_->text().trimmed()}, QString(), true);
+    const data::Recordset row = orderlines::catalogueRow(data::MainConnection(), w_.set_->customer(), w_.txtPubId_->text());
     ui::NormalCursor normal;
     if (row.isEmpty()) {
         if (!ui::ask(QStringLiteral("WARNING! This Product ID does NOT exist in the Stockroom Dictionary! Continue?"))) return false;
