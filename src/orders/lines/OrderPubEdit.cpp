@@ -249,6 +249,8 @@ void OrderPubEdit::connectHandlers() {
 // --- taking the working set -------------------------------------------------------------
 
 void OrderPubEdit::takeWorkingSet(orders::OrderWorkingSet& set, const orders::OrderDialogContext& context) {
+    // The order editor owns the dialog while it is open and deletes it after it has closed.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     set_ = &set;
     context_ = context;
     addMode_ = context.lineEditMode.trimmed() == QLatin1String("A");

@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -115,13 +116,14 @@ void OrderPubEdit::cmdBOM_Click() {
     bom.BomProductRev = txtRev_->text();
     ui::BusyCursor busy;
     cmdBOM_->setEnabled(false);
-    QWidget* tree = ui::WindowRegistry::create(orders::kBomTreeWindow);
-    if (auto* dialog = qobject_cast<QDialog*>(tree)) {
+    // A window the registry makes deletes itself when it closes.
+    QPointer<QWidget> tree = ui::WindowRegistry::create(orders::kBomTreeWindow);
+    if (auto* dialog = qobject_cast<QDialog*>(tree.data())) {
         if (auto* takes = dynamic_cast<orders::OrderWorkingSetDialog*>(dialog)) takes->takeWorkingSet(*set_, context_);
         busy.release();
         ui::ModalRunner::exec(dialog);
     }
-    delete tree;
+    delete tree.data();
     cmdBOM_->setEnabled(true);
     data::Recordset& lines = set_->lines();
     lines.setPosition(workingRow_);

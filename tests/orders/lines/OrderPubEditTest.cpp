@@ -372,6 +372,38 @@ TEST_P(OrderPubEditTest, PriceFromTheTiersOfWhatIsEdited) {
     }
 }
 
+TEST_P(OrderPubEditTest, BomButtonPassesTheLineAndTakesBackWhatTheTreeChanged) {
+    const bool standIn = !ui::WindowRegistry::has(orders::kBomTreeWindow);
+    if (standIn)
+        ui::WindowRegistry::add({orders::kBomTreeWindow, ui::WindowKind::Dialog, [] {
+                                     auto* d = new QDialog;
+                                     d->setObjectName(orders::kBomTreeWindow);
+                                     return d;
+                                 }});
+    BomTreeHandOver seen;
+    ui::ModalRunner::setDriver(orders::kBomTreeWindow, [&](QDialog* tree) {
+        seen = Session::instance().bomTree();
+        // The tree editor reprices the working line and keeps its bill of materials.
+        orders::setField(set_->lines(), "Price", QVariant::fromValue(Money::fromWhole(77)));
+        tree->reject();
+    });
+    open("A");
+    EXPECT_FALSE(child<QWidget>(dialog_, "cmdBOM")->isEnabled());
+    QDialog* d = open("E", 2);
+    click(d, "cmdBOM");
+    EXPECT_EQ(seen.BomOrderId, storedOrderId());
+    EXPECT_EQ(seen.BomOrderLineSeq, 2);
+    EXPECT_EQ(seen.BomOrderType.trimmed(), sample::kRerouteType);
+    EXPECT_EQ(seen.BomProductId.trimmed(), sample::kDemandProduct);
+    EXPECT_EQ(seen.BomProductRev.trimmed(), "A");
+    EXPECT_EQ(child<controls::NumberInput>(d, "txtPrice")->value().value<Money>(), Money::fromWhole(77));
+    click(d, "cmdSave");
+    EXPECT_TRUE(closedSaved());
+    EXPECT_EQ(line(2, "Price").value<Money>(), Money::fromWhole(77));
+    EXPECT_TRUE(line(2, "HasBOM").toBool());
+    if (standIn) ui::WindowRegistry::remove(orders::kBomTreeWindow);
+}
+
 TEST_P(OrderPubEditTest, AFailingSaveLeavesTheWorkingSetAndClosesOnlyTheLineEditor) {
     // Every statement the save runs fails in turn; the working set is then as it was.
     for (int n = 1;; ++n) {

@@ -3,6 +3,7 @@
 // exemptions, the discounts, the PO fee, half-even rounding, and Null counting as 0. The
 // charges come from the working lines, also of an order not saved yet.
 
+#include "common/OrderTotalsHook.h"
 #include "orders/lines/OrderTotals.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
@@ -289,6 +290,14 @@ TEST_P(OrderTotalsTest, PoFeeFollowsTheThirdPartyNumber) {
         EXPECT_EQ(cur("CurOrderTotal"), m("1") + m(fee));
     }
     EXPECT_EQ(orderlines::poFee(QStringLiteral("X")), orderlines::kPoFee);
+
+    // The order editor reaches the same computation through its hook.
+    set("ThirdPartyPO", QStringLiteral("PO-2"));
+    set("CurOrderTotal", mv("0"));
+    Recordset none = Recordset::inMemory(
+        workingLayout(QStringLiteral("Order Detail"), {QStringLiteral("PubId"), QStringLiteral("Price"), QStringLiteral("Qty")}));
+    EXPECT_TRUE(askOrderTotals(header_, none, kTotalsKey));
+    EXPECT_EQ(cur("CurOrderTotal"), m("5"));
 }
 
 TESSARY_ENGINES(OrderTotalsTest);
