@@ -39,6 +39,7 @@ void Session::reset() {
     settings_ = SiteSettings{};
     customerMenuList_.clear();
     bomReport_ = BomReportHandOver{};
+    productLookup_ = ProductLookupHandOver{};
     userEdit_ = UserEditHandOver{};
     historyOrderId_ = HistoryOrderIdHandOver{};
     codeLists_ = CodeListHandOver{};

@@ -55,6 +55,19 @@ struct BomReportHandOver {
     bool BomPrintFromOrder = false;
 };
 
+// The product search `PublicationLookup` and whoever opened it: the caller sets
+// LookupFromCaller (and the search's starting criterion and order type) before it opens
+// the search; the search sets LookupCancelled and, on "Use", the picked product.
+struct ProductLookupHandOver {
+    bool LookupFromCaller = false;
+    bool LookupCancelled = false;
+    QString LookupProductId;
+    QString LookupProductDesc;
+    QString LookupProductSdType;
+    QString LookupStartText;  // the caller's product text: the search's first criterion
+    QString LookupOrderType;  // the order type the search passes on (empty outside an order)
+};
+
 // The user list and its editor: the editor's mode ("A" add, and copy; "E" edit; "." idle)
 // and whether a new user starts with the current user's rights.
 struct UserEditHandOver {
@@ -152,6 +165,7 @@ public:
 
     // The hand-overs.
     BomReportHandOver& bomReport() { return bomReport_; }
+    ProductLookupHandOver& productLookup() { return productLookup_; }
     UserEditHandOver& userEdit() { return userEdit_; }
     HistoryOrderIdHandOver& historyOrderId() { return historyOrderId_; }
     CodeListHandOver& codeLists() { return codeLists_; }
@@ -177,6 +191,7 @@ private:
     SiteSettings settings_;
     QVector<CustomerMenuRow> customerMenuList_;
     BomReportHandOver bomReport_;
+    ProductLookupHandOver productLookup_;
     UserEditHandOver userEdit_;
     HistoryOrderIdHandOver historyOrderId_;
     CodeListHandOver codeLists_;

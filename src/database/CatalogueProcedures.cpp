@@ -18,7 +18,7 @@ QVariantList customerKey(const ProcContext& ctx) {
 }
 
 // The customer's products matching the search: pProductIdentifier is a LIKE pattern
-// ("AB%", "%AB%"; empty for any), pDescription a text the description contains (empty for
+// ("AB%", "%AB%"; empty for any; "\" escapes the next character, database/LikePattern.h), pDescription a text the description contains (empty for
 // any), obsolete products (status 4 or the Obsolete flag) only with pObsolete set. The order
 // type is accepted for the callers' sake; every product may be ordered on every type.
 void selectPublicationLookup(ProcContext& ctx) {
@@ -31,7 +31,7 @@ void selectPublicationLookup(ProcContext& ctx) {
     QVariantList params = customerKey(ctx);
     const QString pattern = ctx.in(QStringLiteral("@pProductIdentifier")).toString().trimmed();
     if (!pattern.isEmpty()) {
-        sql += QStringLiteral(" AND p.\"ProductIdentifier\" LIKE ?");
+        sql += QStringLiteral(" AND p.\"ProductIdentifier\" LIKE ?") + database::kLikeEscape;
         params << pattern;
     }
     const QString description = ctx.in(QStringLiteral("@pDescription")).toString().trimmed();
