@@ -2,6 +2,8 @@
 
 #include "orders/editor/OrderLineStatus.h"
 #include "orders/editor/OrderTotals.h"
+
+#include <QPointer>
 #include "orders/editor/OrderWorkingLayouts.h"
 
 #include "common/FieldRules.h"
@@ -26,6 +28,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -223,18 +226,19 @@ bool OrderEdit::openOrderDialog(const QString& name, const OrderDialogContext& c
         return false;
     }
     datOrderHeader_->commitInputs();
-    std::unique_ptr<QWidget> window(ui::WindowRegistry::create(name));
+    // The editor ends the dialog's life itself, after reading what it left; the guarded
+    // pointer notices a dialog that deleted itself all the same.
+    QPointer<QWidget> window(ui::WindowRegistry::create(name));
     if (!window) return false;
-    // The editor ends the dialog's life itself, after reading what it left.
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (auto* user = dynamic_cast<OrderWorkingSetDialog*>(window.get())) user->takeWorkingSet(*set_, context);
+    if (auto* user = dynamic_cast<OrderWorkingSetDialog*>(window.data())) user->takeWorkingSet(*set_, context);
     if (button) button->setEnabled(false);
-    if (auto* dialog = qobject_cast<QDialog*>(window.get())) {
+    if (auto* dialog = qobject_cast<QDialog*>(window.data())) {
         ui::NormalCursor normal;
         ui::ModalRunner::exec(dialog);
     }
     if (button) button->setEnabled(true);
-    window.reset();
+    delete window.data();
     Form_Activate();
     return true;
 }

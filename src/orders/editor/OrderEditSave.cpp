@@ -4,6 +4,7 @@
 #include "orders/editor/OrderEdit.h"
 
 #include "orders/editor/OrderLineStatus.h"
+#include "orders/editor/OrderTotals.h"
 #include "orders/editor/OrderWrites.h"
 
 #include "common/FieldRules.h"
@@ -116,6 +117,8 @@ void OrderEdit::PrepareHeaderForSave() {
     for (const auto& [name, code] : types)
         if (findChild<QRadioButton*>(QString::fromLatin1(name))->isChecked())
             set_->setHeaderValue(QStringLiteral("CCType"), QString::fromLatin1(code));
+    // The charges follow the working lines the order is saved with.
+    CalcOrderTotals(*set_);
     // The PO fee is charged when a third party PO number is given, as the order's totals charge it.
     const bool poGiven = !trimBlanks(valueText(set_->headerValue(QStringLiteral("ThirdPartyPO")))).isEmpty();
     set_->setHeaderValue(QStringLiteral("CurPOAmount"), QVariant::fromValue(Money::fromWhole(poGiven ? 5 : 0)));

@@ -1,6 +1,7 @@
 #include "orders/lines/OrderTotals.h"
 
-#include "common/OrderTotalsHook.h"
+#include "orders/editor/OrderTotals.h"
+#include "orders/editor/OrderWorkingSet.h"
 #include "common/Values.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
@@ -228,7 +229,8 @@ namespace {
 
 // The order editor reaches the totals through the hook.
 const bool registered = [] {
-    registerOrderTotals(&CalcOrderTotals);
+    orders::registerOrderTotals(
+        [](orders::OrderWorkingSet& set) { CalcOrderTotals(set.header(), set.lines(), set.customer()); });
     return true;
 }();
 

@@ -3,7 +3,8 @@
 // exemptions, the discounts, the PO fee, half-even rounding, and Null counting as 0. The
 // charges come from the working lines, also of an order not saved yet.
 
-#include "common/OrderTotalsHook.h"
+#include "orders/editor/OrderTotals.h"
+#include "orders/editor/OrderWorkingSet.h"
 #include "orders/lines/OrderTotals.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
@@ -291,13 +292,11 @@ TEST_P(OrderTotalsTest, PoFeeFollowsTheThirdPartyNumber) {
     }
     EXPECT_EQ(orderlines::poFee(QStringLiteral("X")), orderlines::kPoFee);
 
-    // The order editor reaches the same computation through its hook.
-    set("ThirdPartyPO", QStringLiteral("PO-2"));
-    set("CurOrderTotal", mv("0"));
-    Recordset none = Recordset::inMemory(
-        workingLayout(QStringLiteral("Order Detail"), {QStringLiteral("PubId"), QStringLiteral("Price"), QStringLiteral("Qty")}));
-    EXPECT_TRUE(askOrderTotals(header_, none, kTotalsKey));
-    EXPECT_EQ(cur("CurOrderTotal"), m("5"));
+    // The order editor reaches the same computation through its hook, over its working set.
+    std::unique_ptr<orders::OrderWorkingSet> working = orders::OrderWorkingSet::open(QStringLiteral("A"), kTotalsKey, 0);
+    working->header().setValue(QStringLiteral("ThirdPartyPO"), QStringLiteral("PO-2"));
+    orders::CalcOrderTotals(*working);
+    EXPECT_EQ(moneyOrZero(working->header().value(QStringLiteral("CurOrderTotal"))), m("5"));
 }
 
 TESSARY_ENGINES(OrderTotalsTest);
