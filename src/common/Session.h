@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
@@ -48,6 +49,9 @@ struct BomReportHandOver {
     QString BomReportCustomerId;
     QString BomReportDivision;
     QString BomReportDepartment;
+    // The product of a bill-of-materials listing (BomReportRevision is carried, not read).
+    QString BomReportProductId;
+    QString BomReportRevision;
 };
 
 // The user list and its editor: the editor's mode ("A" add, and copy; "E" edit; "." idle)
@@ -74,12 +78,27 @@ struct BomTreeHandOver {
     QString BomOrderType;
     QString BomProductId;
     QString BomProductRev;
+    // The print context of an order's bill-of-materials documents: one line (its PubId,
+    // PubRev and SeqNo above) or all lines ("%", "%", 0); print rather than show; print
+    // certificates; the opener's line list (the order-line BOM windows read its row).
+    QString BomComponentFilter;
+    QString BomRevisionFilter;
+    bool BomPrintFromOrder = false;
+    bool CocPrintRequested = false;
+    QPointer<QObject> BomOrderLineData;
 };
 
 // `OrderEditMode`: "A" add, "C" copy, "E" edit, set before the order editor opens; the
 // editor reads it and never changes it.
 struct OrderEditHandOver {
     QString OrderEditMode;
+};
+
+// `CurrentOrderId`, `CurrentOrderType`: the order desk's selected order and its type, set
+// before it opens the reprint window.
+struct CurrentOrderHandOver {
+    qint32 CurrentOrderId = 0;
+    QString CurrentOrderType;
 };
 
 // The list windows and editors of the code tables: the edit mode of each list and editor
@@ -142,6 +161,7 @@ public:
     CodeListHandOver& codeLists() { return codeLists_; }
     BomTreeHandOver& bomTree() { return bomTree_; }
     OrderEditHandOver& orderEdit() { return orderEdit_; }
+    CurrentOrderHandOver& currentOrder() { return currentOrder_; }
 
     // Back to the state before start-up (tests).
     void reset();
@@ -166,6 +186,7 @@ private:
     CodeListHandOver codeLists_;
     BomTreeHandOver bomTree_;
     OrderEditHandOver orderEdit_;
+    CurrentOrderHandOver currentOrder_;
 };
 
 // Requeries every window that shows the current customer's rows (the CustomerRows
