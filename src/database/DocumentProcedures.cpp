@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QSet>
 
 namespace {
 
@@ -38,8 +39,7 @@ int lastShipSeqNo(Connection& db, const QVariantList& keyOrder) {
 
 // A new ship sequence for the order's lines that are ready and ship from no distribution
 // location (@pShipSeqNo; 0 when there are none), then one for each distribution location
-// with ready lines, each recorded for its own pick and pack list. Runs in the caller's
-// transaction.
+// whose ready lines routing has not grouped yet. Runs in the caller's transaction.
 void processOrder(ProcContext& ctx) {
     Connection& db = ctx.db();
     const QVariantList keyOrder = keyAndOrderInputs(ctx);
@@ -54,32 +54,47 @@ void processOrder(ProcContext& ctx) {
         QStringLiteral("SELECT DISTINCT \"DistributionLocationID\" FROM \"Order Detail\" WHERE ") + kKeyAndOrder + kReadyLine +
             QStringLiteral(" AND \"DistributionLocationID\" > 0 ORDER BY \"DistributionLocationID\""),
         keyOrder, QString(), true);
-    for (int i = 0; i < locations.count(); ++i) {
-        const QVariant location = locations.valueAt(i, 0);
-        db.exec(assign + QStringLiteral(" AND \"DistributionLocationID\" = ?"), QVariantList{next} + keyOrder + QVariantList{location});
-        db.exec(QStringLiteral("INSERT INTO \"Distribution Location Prints\" (\"CustomerId\", \"Division\", \"Department\", "
-                               "\"OrderId\", \"ShipSeqNo\", \"DistributionLocationID\") VALUES (?, ?, ?, ?, ?, ?)"),
-                keyOrder + QVariantList{next, location});
-        ++next;
-    }
+    for (int i = 0; i < locations.count(); ++i)
+        db.exec(assign + QStringLiteral(" AND \"DistributionLocationID\" = ?"),
+                QVariantList{next++} + keyOrder + QVariantList{locations.valueAt(i, 0)});
     if (next > first)
         db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"LastShipSeqNo\" = ? WHERE ") + kKeyAndOrder,
                 QVariantList{next - 1} + keyOrder);
     ctx.setOut(QStringLiteral("@pShipSeqNo"), own);
 }
 
-// The distribution locations' ship sequences whose lists have not printed yet.
+// The ship sequences of the order's distribution locations whose ready lines have not had
+// their pick and pack list printed (no print-date row yet).
+const QString kLocationsToPrint = QStringLiteral(
+    "SELECT DISTINCT d.\"CustomerId\", d.\"Division\", d.\"Department\", d.\"OrderId\", d.\"ShipSeqNo\", "
+    "d.\"DistributionLocationID\" FROM \"Order Detail\" d WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? "
+    "AND d.\"Department\" = ? AND d.\"OrderId\" = ? AND d.\"Status\" = 'STK' AND d.\"ShipSeqNo\" > 0 "
+    "AND d.\"DistributionLocationID\" > 0 AND NOT EXISTS (SELECT 1 FROM \"Distribution Location Prints\" p "
+    "WHERE p.\"CustomerId\" = d.\"CustomerId\" AND p.\"Division\" = d.\"Division\" AND p.\"Department\" = d.\"Department\" "
+    "AND p.\"OrderId\" = d.\"OrderId\" AND p.\"ShipSeqNo\" = d.\"ShipSeqNo\")");
+
 void selectDistributionLocationsToPrint(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(
-        QStringLiteral("SELECT \"ShipSeqNo\", \"DistributionLocationID\" FROM \"Distribution Location Prints\" WHERE ") +
-            kKeyAndOrder + QStringLiteral(" AND \"PrintDate\" IS NULL ORDER BY \"ShipSeqNo\""),
+        QStringLiteral("SELECT \"ShipSeqNo\", \"DistributionLocationID\" FROM (") + kLocationsToPrint +
+            QStringLiteral(") t ORDER BY \"ShipSeqNo\", \"DistributionLocationID\""),
         keyAndOrderInputs(ctx), QString(), true));
 }
 
+// Stamps today's print date on every location's list still to print.
 void updateDistributionLocationPrintDate(ProcContext& ctx) {
-    ctx.db().exec(QStringLiteral("UPDATE \"Distribution Location Prints\" SET \"PrintDate\" = ? WHERE ") + kKeyAndOrder +
-                      QStringLiteral(" AND \"PrintDate\" IS NULL"),
-                  QVariantList{QDateTime::currentDateTime()} + keyAndOrderInputs(ctx));
+    Connection& db = ctx.db();
+    const QVariantList keyOrder = keyAndOrderInputs(ctx);
+    const Recordset rows = db.select(kLocationsToPrint + QStringLiteral(" ORDER BY d.\"ShipSeqNo\""), keyOrder, QString(), true);
+    QSet<int> stamped;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < rows.count(); ++i) {
+        const int shipSeqNo = rows.valueAt(i, 4).toInt();
+        if (stamped.contains(shipSeqNo)) continue;
+        stamped.insert(shipSeqNo);
+        db.exec(QStringLiteral("INSERT INTO \"Distribution Location Prints\" (\"CustomerId\", \"Division\", \"Department\", "
+                               "\"OrderId\", \"ShipSeqNo\", \"DistributionLocationID\", \"PrintDate\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                keyOrder + QVariantList{shipSeqNo, rows.valueAt(i, 5), now});
+    }
 }
 
 // TransDays: the days from the order date to the due date (Null without both); no row

@@ -1,5 +1,5 @@
-// What the order documents keep: the ship sequences made for distribution locations with
-// the date their pick and pack lists printed, and the ids of an order's bill-of-materials
+// What the order documents keep: the date the pick and pack list of each distribution
+// location's ship sequence printed, and the ids of an order's bill-of-materials
 // products that the call-out sheets print.
 
 #include "database/OrderColumns.h"
@@ -11,8 +11,8 @@ using namespace data;
 using database::customerKeyAnd;
 using database::customerKeyColumns;
 
-// One row per ship sequence made for a distribution location; PrintDate is Null until its
-// pick and pack list has printed.
+// One row per ship sequence of a distribution location whose pick and pack list has
+// printed, with the date it printed.
 Table distributionLocationPrints() {
     Table t;
     t.name = QStringLiteral("Distribution Location Prints");

@@ -118,8 +118,8 @@ TEST_P(CallOutsTest, WindowPrintsOneLineOrAllAndRefusesLinesWithoutBom) {
     EXPECT_EQ(prompter().lastMessage(), QStringLiteral("No BOM has been attached to this product!"));
     press(w, "cmdPrintCOC");  // certificates need no bill of materials
     ASSERT_EQ(jobs().size(), 1);
-    EXPECT_TRUE(jobs()[0].text().contains(QStringLiteral("Certificate of Conformance")));
-    EXPECT_TRUE(jobs()[0].text().contains(QStringLiteral("Line 2")));
+    EXPECT_TRUE(jobs()[0].text().contains(QStringLiteral("of Conformance"))) << jobs()[0].text().toStdString();
+    EXPECT_TRUE(jobs()[0].text().contains(QStringLiteral("Line 2"))) << jobs()[0].text().toStdString();
     lines->setPosition(2);
     press(w, "cmdPrint");
     EXPECT_EQ(sheets().mid(1), (QStringList{"3/0", "3/1"}));
@@ -187,7 +187,7 @@ TEST_P(CallOutsTest, OrderFormLegendPrintsInPiecesOf250) {
     QString legend;
     for (int i = 0; i < 13; ++i) {
         const QString stage = QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
-        const QString description(i < 12 ? 40 : 16, QChar('a' + i));
+        const QString description(i < 12 ? 40 : 16, QChar('A' + i));  // capitals: no ligatures in the PDF text
         data::MainConnection().insert(QStringLiteral("Status Definitions"),
                                       {{QStringLiteral("CustomerId"), key().customerId}, {QStringLiteral("Division"), key().division},
                                        {QStringLiteral("Department"), key().department}, {QStringLiteral("Stage"), stage},
@@ -209,7 +209,7 @@ TEST_P(CallOutsTest, OrderFormLegendPrintsInPiecesOf250) {
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     QString compact = pieces[0] + QStringLiteral("|") + pieces[1] + QStringLiteral("|") + pieces[2];
     compact.remove(QRegularExpression(QStringLiteral("\\s")));
-    for (const QString& p : compact.split(QLatin1Char('|'))) EXPECT_TRUE(text.contains(p)) << p.toStdString();
+    for (const QString& p : compact.split(QLatin1Char('|'))) EXPECT_TRUE(text.contains(p)) << p.toStdString() << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("RerouteOrderForm")));
 }
 

@@ -39,6 +39,7 @@ void DocumentTest::SetUp() {
     oldAppData_ = qgetenv("AppData");
     qputenv("AppData", dir_->path().toLocal8Bit());
     settings::setProgramFolder(dir_->path());
+    settings::setCommandArgument(QString());
     spooler_ = std::make_shared<PdfSpooler>(dir_->path());
     report::PrintSpooler::install(spooler_);
     report::setReportDirectory(QString());
