@@ -142,12 +142,7 @@ namespace {
 const ui::WindowRegistration bomReportWindow({QStringLiteral("BOMReport"), ui::WindowKind::Child,
                                               [] { return new BOMReport; }, QString()});
 const ui::WindowRegistration bomReportViewWindow({QStringLiteral("BOMReportView"), ui::WindowKind::Dialog,
-                                                  []() -> QWidget* {
-                                                      auto* w = new BOMReportView;
-                                                      if (!w->printedOnLoad()) return w;
-                                                      delete w;
-                                                      return nullptr;
-                                                  },
+                                                  [] { return windowLeftToShow<BOMReportView>(); },
                                                   QString()});
 
 }  // namespace

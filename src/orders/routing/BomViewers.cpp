@@ -94,36 +94,21 @@ QVBOMReport::QVBOMReport(QWidget* parent) : QDialog(parent) {
     });
     const auto callOuts = QStringLiteral("QvBOMReportView");
     const auto certificates = QStringLiteral("QVCOCReportView");
-    connect(print, &QPushButton::clicked, this, [=, this] {
-        openViewer(print, Check::LineWithBom, callOuts, [this] {
-            setLineContext();
-            Session::instance().bomTree().BomPrintFromOrder = true;
+    // Each button: its check, the line or all lines, the viewer's mode, the viewer.
+    const auto wire = [this](QPushButton* b, Check check, bool line, const QString& viewer, std::function<void()> mode) {
+        connect(b, &QPushButton::clicked, this, [=, this] {
+            openViewer(b, check, viewer, [=, this] {
+                line ? setLineContext() : setAllLinesContext();
+                mode();
+            });
         });
-    });
-    connect(view, &QPushButton::clicked, this, [=, this] {
-        openViewer(view, Check::LineWithBom, callOuts, [this] {
-            setLineContext();
-            Session::instance().bomTree().BomPrintFromOrder = false;
-        });
-    });
-    connect(printAll, &QPushButton::clicked, this, [=, this] {
-        openViewer(printAll, Check::None, callOuts, [this] {
-            setAllLinesContext();
-            Session::instance().bomTree().BomPrintFromOrder = true;
-        });
-    });
-    connect(printCoc, &QPushButton::clicked, this, [=, this] {
-        openViewer(printCoc, Check::Line, certificates, [this] {
-            setLineContext();
-            Session::instance().bomTree().CocPrintRequested = true;
-        });
-    });
-    connect(printAllCoc, &QPushButton::clicked, this, [=, this] {
-        openViewer(printAllCoc, Check::None, certificates, [this] {
-            setAllLinesContext();
-            Session::instance().bomTree().CocPrintRequested = true;
-        });
-    });
+    };
+    BomTreeHandOver& context = Session::instance().bomTree();
+    wire(print, Check::LineWithBom, true, callOuts, [&context] { context.BomPrintFromOrder = true; });
+    wire(view, Check::LineWithBom, true, callOuts, [&context] { context.BomPrintFromOrder = false; });
+    wire(printAll, Check::None, false, callOuts, [&context] { context.BomPrintFromOrder = true; });
+    wire(printCoc, Check::Line, true, certificates, [&context] { context.CocPrintRequested = true; });
+    wire(printAllCoc, Check::None, false, certificates, [&context] { context.CocPrintRequested = true; });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     documentHandler([this] { datOrderDetail_->refresh(); });
 }
@@ -207,12 +192,7 @@ const ui::WindowRegistration qvBomReport({QStringLiteral("QVBOMReport"), ui::Win
                                           [] { return new QVBOMReport; }, QString()});
 // The viewers print while they are made; a window is left to show only for a sheet to view.
 const ui::WindowRegistration qvBomReportView({QStringLiteral("QvBOMReportView"), ui::WindowKind::Dialog,
-                                              []() -> QWidget* {
-                                                  auto* w = new QvBOMReportView;
-                                                  if (!w->printedOnLoad()) return w;
-                                                  delete w;
-                                                  return nullptr;
-                                              },
+                                              [] { return windowLeftToShow<QvBOMReportView>(); },
                                               QString()});
 const ui::WindowRegistration qvCocReportView({QStringLiteral("QVCOCReportView"), ui::WindowKind::Dialog,
                                               []() -> QWidget* {

@@ -74,3 +74,13 @@ void printDocument(const report::Report& report, const report::InstalledPrinter&
 // Runs an event handler of a document window: a failure is shown ("Error: n: text") and
 // the window stays usable; the busy pointer of the handler is restored on the way out.
 void documentHandler(const std::function<void()>& body);
+
+// The factory of a window that does its job while it is made: the window when something
+// is left to show, else nothing (the window is deleted and no window stays open).
+template <typename Window>
+Window* windowLeftToShow() {
+    auto* w = new Window;
+    if (!w->printedOnLoad()) return w;
+    delete w;
+    return nullptr;
+}

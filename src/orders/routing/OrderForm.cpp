@@ -1,7 +1,6 @@
 #include "orders/routing/OrderForm.h"
 
 #include "common/Session.h"
-#include "common/dialogs/PrintCopies.h"
 #include "orders/routing/DocumentJobs.h"
 #include "orders/routing/OrderPrinters.h"
 #include "orders/routing/PackSlip.h"
@@ -53,9 +52,6 @@ bool PrintOrderForm(qint32 OrderId, const QString& OrdTyp, const QString& FormNo
     const QStringList pieces = legendPieces(statusLegend());
     const report::InstalledPrinter printer = FindPrinter(printers.portrait);
     const int copies = ParseCopies(printerSetting(QStringLiteral("ORDERCOPIES")));
-    PrintCopiesState& shared = printCopiesState();
-    shared.PrintCollate = true;
-    shared.PrintPagesOnly = false;
     const QString file = orderTypeReport(OrdTyp, QStringLiteral("PrtOrder.Rpt"));
     const CustomerKey& key = Session::instance().currentCustomer();
     const QVariantList params =
@@ -63,13 +59,6 @@ bool PrintOrderForm(qint32 OrderId, const QString& OrdTyp, const QString& FormNo
             ? QVariantList{key.paddedId(), key.paddedDivision(), key.paddedDepartment(), OrderId, 0}
             : QVariantList{OrderId,           pieces[0],    pieces[1], pieces[2], key.paddedId(), key.paddedDivision(),
                            key.paddedDepartment(), FormNote, orderFormTitle(OrdTyp)};
-    const report::Report r = openDocument(file, params);
-    try {
-        printDocument(r, printer, copies, shared.PrintCollate);
-    } catch (...) {
-        reportNotPrinted(kOrderFormRoutine, OrderId, what, currentFault().description, EmailErrors, ErrorRecipient);
-        return false;
-    }
-    markOrderPrinted(OrderId, kOrderFormRoutine, EmailErrors, ErrorRecipient);
-    return true;
+    return printOrderDocument({kOrderFormRoutine, what, OrderId, EmailErrors, ErrorRecipient}, openDocument(file, params), printer,
+                              copies);
 }

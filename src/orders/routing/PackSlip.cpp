@@ -48,21 +48,11 @@ bool printPickList(PickList kind, qint32 orderId, qint32 shipSeqNo, const QStrin
         ordTyp, kind == PickList::Plain ? QStringLiteral("PickPackList.Rpt") : QStringLiteral("QVBOMVRDReportCallOut.Rpt"));
     const PrinterChoice choice = pickListPrinter(kind, printers, reportPathFor(file), orderId);
     const report::InstalledPrinter printer = FindPrinter(choice.name);
-    const int copies = ParseCopies(choice.copyText);
-    PrintCopiesState& shared = printCopiesState();
-    shared.PrintCollate = true;
-    shared.PrintPagesOnly = false;
     const CustomerKey& key = Session::instance().currentCustomer();
     const report::Report r =
         openDocument(file, {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), orderId, shipSeqNo});
-    try {
-        printDocument(r, printer, copies, shared.PrintCollate);
-    } catch (...) {
-        reportNotPrinted(kPackSlipRoutine, orderId, what, currentFault().description, emailErrors, errorRecipient);
-        return false;
-    }
-    markOrderPrinted(orderId, kPackSlipRoutine, emailErrors, errorRecipient);
-    return true;
+    return printOrderDocument({kPackSlipRoutine, what, orderId, emailErrors, errorRecipient}, r, printer,
+                              ParseCopies(choice.copyText));
 }
 
 }  // namespace
@@ -111,6 +101,21 @@ void markOrderPrinted(qint32 orderId, const QString& routine, bool emailErrors, 
         else
             ui::msg(QString::number(e.number()) + QStringLiteral("\r\n\r\n") + e.description());
     }
+}
+
+bool printOrderDocument(const OrderDocument& doc, const report::Report& report, const report::InstalledPrinter& printer,
+                        int copies) {
+    PrintCopiesState& shared = printCopiesState();
+    shared.PrintCollate = true;
+    shared.PrintPagesOnly = false;
+    try {
+        printDocument(report, printer, copies, shared.PrintCollate);
+    } catch (...) {
+        reportNotPrinted(doc.routine, doc.orderId, doc.what, currentFault().description, doc.emailErrors, doc.errorRecipient);
+        return false;
+    }
+    markOrderPrinted(doc.orderId, doc.routine, doc.emailErrors, doc.errorRecipient);
+    return true;
 }
 
 void reportNotPrinted(const QString& routine, qint32 orderId, const QString& what, const QString& reason, bool emailErrors,

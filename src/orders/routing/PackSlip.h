@@ -5,6 +5,9 @@
 // that is not set and a failed print-out here, a failed print flag here too, and a failure
 // while the report is prepared by throwing to the caller.
 
+#include "platform/report/Printers.h"
+#include "platform/report/Report.h"
+
 #include <QString>
 
 inline const QString kCallOutPickListCustomer = QStringLiteral("VRD4000");
@@ -26,6 +29,19 @@ QString orderTypeReport(const QString& ordTyp, const QString& defaultFile);
 
 // Marks the order printed (Viewed -1); a failure is reported as the routine's own.
 void markOrderPrinted(qint32 orderId, const QString& routine, bool emailErrors, const QString& errorRecipient);
+
+// The print-out of an order's own document with collation (the shared PrintCollate and
+// PrintPagesOnly are set as the order documents leave them): a failed print-out is
+// reported and false; after a print-out the order is marked printed and true.
+struct OrderDocument {
+    QString routine;  // "PrintPackSlip"
+    QString what;     // "The order form of order 12"
+    qint32 orderId = 0;
+    bool emailErrors = false;
+    QString errorRecipient;
+};
+bool printOrderDocument(const OrderDocument& doc, const report::Report& report, const report::InstalledPrinter& printer,
+                        int copies);
 
 // Reports that a document did not print: its printer is not set, or the print-out failed.
 void reportNotPrinted(const QString& routine, qint32 orderId, const QString& what, const QString& reason,
