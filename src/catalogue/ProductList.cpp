@@ -355,7 +355,7 @@ void CustomerMaintenance::bomReport(bool print) {
     h.BomReportProductId = currentProduct();
     h.BomReportRevision = TData2->value(QStringLiteral("RevisionNumber")).toString();
     h.BomReportMode = QStringLiteral("BOMREPORT");
-    h.BomPrintFromOrder = print;
+    Session::instance().bomTree().BomPrintFromOrder = print;
     openByName(QStringLiteral("BOMReportView"), ui::OpenPattern::S);
 }
 

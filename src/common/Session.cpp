@@ -46,6 +46,7 @@ void Session::reset() {
     bomTree_ = BomTreeHandOver{};
     orderEdit_ = OrderEditHandOver{};
     modifyReason_ = ModifyReasonHandOver{};
+    currentOrder_ = CurrentOrderHandOver{};
 }
 
 CustomerRows::CustomerRows() {

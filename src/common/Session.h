@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
@@ -48,11 +49,10 @@ struct BomReportHandOver {
     QString BomReportCustomerId;
     QString BomReportDivision;
     QString BomReportDepartment;
-    // The catalogue list's View BOM and Print BOM: the product, its revision, and whether
-    // the listing prints without being shown.
+    // The catalogue list's View BOM and Print BOM: the product and its revision (whether
+    // the listing prints without being shown is bomTree().BomPrintFromOrder).
     QString BomReportProductId;
     QString BomReportRevision;
-    bool BomPrintFromOrder = false;
 };
 
 // The product search `PublicationLookup` and whoever opened it: the caller sets
@@ -92,6 +92,14 @@ struct BomTreeHandOver {
     QString BomOrderType;
     QString BomProductId;
     QString BomProductRev;
+    // The print context of an order's bill-of-materials documents: one line (its PubId,
+    // PubRev and SeqNo above) or all lines ("%", "%", 0); print rather than show; print
+    // certificates; the opener's line list (the order-line BOM windows read its row).
+    QString BomComponentFilter;
+    QString BomRevisionFilter;
+    bool BomPrintFromOrder = false;
+    bool CocPrintRequested = false;
+    QPointer<QObject> BomOrderLineData;
 };
 
 // `OrderEditMode`: "A" add, "C" copy, "E" edit, set before the order editor opens; the
@@ -108,6 +116,13 @@ struct OrderEditHandOver {
 struct ModifyReasonHandOver {
     qint32 ModifyReasonId = 0;
     QString ModifyComment;
+};
+
+// `CurrentOrderId`, `CurrentOrderType`: the order desk's selected order and its type, set
+// before it opens the reprint window.
+struct CurrentOrderHandOver {
+    qint32 CurrentOrderId = 0;
+    QString CurrentOrderType;
 };
 
 // The list windows and editors of the code tables: the edit mode of each list and editor
@@ -172,6 +187,7 @@ public:
     BomTreeHandOver& bomTree() { return bomTree_; }
     OrderEditHandOver& orderEdit() { return orderEdit_; }
     ModifyReasonHandOver& modifyReason() { return modifyReason_; }
+    CurrentOrderHandOver& currentOrder() { return currentOrder_; }
 
     // Back to the state before start-up (tests).
     void reset();
@@ -198,6 +214,7 @@ private:
     BomTreeHandOver bomTree_;
     OrderEditHandOver orderEdit_;
     ModifyReasonHandOver modifyReason_;
+    CurrentOrderHandOver currentOrder_;
 };
 
 // Requeries every window that shows the current customer's rows (the CustomerRows

@@ -83,8 +83,9 @@ QString displayText(const QVariant& v, const QString& format) {
     if (format.startsWith(QLatin1String("number:")))
         return QString::number(v.toDouble(), 'f', std::clamp(format.mid(7).toInt(), 0, 10));
     if (format == QLatin1String("date")) {
-        const QDate d = v.userType() == QMetaType::QString ? datetext::parseDate(v.toString()).value_or(QDate())
-                                                            : v.toDate();
+        QDate d = v.userType() == QMetaType::QString ? datetext::parseDate(v.toString()).value_or(QDate()) : v.toDate();
+        // A date or date-time as SQLite keeps it ("2004-03-05 00:00:00").
+        if (!d.isValid() && v.userType() == QMetaType::QString) d = QDate::fromString(v.toString().left(10), Qt::ISODate);
         return d.isValid() ? datetext::mdy(d) : v.toString();
     }
     if (format == QLatin1String("datetime")) return datetext::general(v.toDateTime());

@@ -1,0 +1,209 @@
+// The procedures of the order documents: the ship sequence of an order and those of its
+// distribution locations, the print-date stamp of the locations' lists, the rush test,
+// the ids of the call-out sheets' products, the lines and products that get call-out
+// sheets, the order's shipments and the box-label heading.
+
+#include "database/OrderColumns.h"
+#include "database/OrderProcedureSupport.h"
+#include "platform/data/Procedures.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QSet>
+
+namespace {
+
+using namespace data;
+using database::customerKeyInputs;
+using database::customerKeyParams;
+
+const QString kKeyAndOrder = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ?");
+// Lines routed from stock that belong to no ship sequence yet.
+const QString kReadyLine = QStringLiteral(" AND \"Status\" = 'STK' AND COALESCE(\"ShipSeqNo\", 0) = 0");
+
+QList<ProcParam> keyAndOrder(const QString& orderParam = QStringLiteral("@pOrderId")) {
+    return customerKeyParams() << in(orderParam, ColType::Int32);
+}
+
+QVariantList keyAndOrderInputs(const ProcContext& ctx, const QString& orderParam = QStringLiteral("@pOrderId")) {
+    return customerKeyInputs(ctx) << ctx.in(orderParam);
+}
+
+int lastShipSeqNo(Connection& db, const QVariantList& keyOrder) {
+    const QVariant header = db.scalar(
+        QStringLiteral("SELECT \"LastShipSeqNo\" FROM \"Order Header\" WHERE ") + kKeyAndOrder, keyOrder);
+    const QVariant lines = db.scalar(
+        QStringLiteral("SELECT MAX(\"ShipSeqNo\") FROM \"Order Detail\" WHERE ") + kKeyAndOrder, keyOrder);
+    return std::max(header.toInt(), lines.toInt());
+}
+
+// A new ship sequence for the order's lines that are ready and ship from no distribution
+// location (@pShipSeqNo; 0 when there are none), then one for each distribution location
+// whose ready lines routing has not grouped yet. Runs in the caller's transaction.
+void processOrder(ProcContext& ctx) {
+    Connection& db = ctx.db();
+    const QVariantList keyOrder = keyAndOrderInputs(ctx);
+    const int first = lastShipSeqNo(db, keyOrder) + 1;
+    int next = first;
+    int own = 0;
+    const QString assign = QStringLiteral("UPDATE \"Order Detail\" SET \"ShipSeqNo\" = ? WHERE ") + kKeyAndOrder + kReadyLine;
+    if (db.exec(assign + QStringLiteral(" AND COALESCE(\"DistributionLocationID\", 0) = 0"), QVariantList{next} + keyOrder)
+            .rowsAffected > 0)
+        own = next++;
+    const Recordset locations = db.select(
+        QStringLiteral("SELECT DISTINCT \"DistributionLocationID\" FROM \"Order Detail\" WHERE ") + kKeyAndOrder + kReadyLine +
+            QStringLiteral(" AND \"DistributionLocationID\" > 0 ORDER BY \"DistributionLocationID\""),
+        keyOrder, QString(), true);
+    for (int i = 0; i < locations.count(); ++i)
+        db.exec(assign + QStringLiteral(" AND \"DistributionLocationID\" = ?"),
+                QVariantList{next++} + keyOrder + QVariantList{locations.valueAt(i, 0)});
+    if (next > first)
+        db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"LastShipSeqNo\" = ? WHERE ") + kKeyAndOrder,
+                QVariantList{next - 1} + keyOrder);
+    ctx.setOut(QStringLiteral("@pShipSeqNo"), own);
+}
+
+// The ship sequences of the order's distribution locations whose ready lines have not had
+// their pick and pack list printed (no print-date row yet).
+const QString kLocationsToPrint = QStringLiteral(
+    "SELECT DISTINCT d.\"CustomerId\", d.\"Division\", d.\"Department\", d.\"OrderId\", d.\"ShipSeqNo\", "
+    "d.\"DistributionLocationID\" FROM \"Order Detail\" d WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? "
+    "AND d.\"Department\" = ? AND d.\"OrderId\" = ? AND d.\"Status\" = 'STK' AND d.\"ShipSeqNo\" > 0 "
+    "AND d.\"DistributionLocationID\" > 0 AND NOT EXISTS (SELECT 1 FROM \"Distribution Location Prints\" p "
+    "WHERE p.\"CustomerId\" = d.\"CustomerId\" AND p.\"Division\" = d.\"Division\" AND p.\"Department\" = d.\"Department\" "
+    "AND p.\"OrderId\" = d.\"OrderId\" AND p.\"ShipSeqNo\" = d.\"ShipSeqNo\")");
+
+void selectDistributionLocationsToPrint(ProcContext& ctx) {
+    ctx.setRows(ctx.db().select(
+        QStringLiteral("SELECT \"ShipSeqNo\", \"DistributionLocationID\" FROM (") + kLocationsToPrint +
+            QStringLiteral(") t ORDER BY \"ShipSeqNo\", \"DistributionLocationID\""),
+        keyAndOrderInputs(ctx), QString(), true));
+}
+
+// Stamps today's print date on every location's list still to print.
+void updateDistributionLocationPrintDate(ProcContext& ctx) {
+    Connection& db = ctx.db();
+    const QVariantList keyOrder = keyAndOrderInputs(ctx);
+    const Recordset rows = db.select(kLocationsToPrint + QStringLiteral(" ORDER BY d.\"ShipSeqNo\""), keyOrder, QString(), true);
+    QSet<int> stamped;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < rows.count(); ++i) {
+        const int shipSeqNo = rows.valueAt(i, 4).toInt();
+        if (stamped.contains(shipSeqNo)) continue;
+        stamped.insert(shipSeqNo);
+        db.exec(QStringLiteral("INSERT INTO \"Distribution Location Prints\" (\"CustomerId\", \"Division\", \"Department\", "
+                               "\"OrderId\", \"ShipSeqNo\", \"DistributionLocationID\", \"PrintDate\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                keyOrder + QVariantList{shipSeqNo, rows.valueAt(i, 5), now});
+    }
+}
+
+// TransDays: the days from the order date to the due date (Null without both); no row
+// for an unknown order. 1 and 2 mark rush orders.
+void selectTransDaysByOrderId(ProcContext& ctx) {
+    const Recordset order = ctx.db().select(
+        QStringLiteral("SELECT \"OrdDte\", \"DueDte\" FROM \"Order Header\" WHERE ") + kKeyAndOrder,
+        keyAndOrderInputs(ctx, QStringLiteral("@pOrderID")), QString(), true);
+    Recordset rows = Recordset::detached({{QStringLiteral("TransDays"), ColType::Int32}});
+    if (!order.isEmpty()) {
+        const QDateTime ordered = order.valueAt(0, 0).toDateTime();
+        const QDateTime due = order.valueAt(0, 1).toDateTime();
+        rows.appendRow({ordered.isValid() && due.isValid() ? QVariant(int(ordered.date().daysTo(due.date()))) : QVariant()});
+    }
+    ctx.setRows(rows);
+}
+
+// An id for every product of the order's call-out sheets that has none yet: each line with
+// a bill of materials, and the products of its bill-of-materials rows.
+void populateNewOrderRandIds(ProcContext& ctx) {
+    Connection& db = ctx.db();
+    const QVariantList keyOrder = keyAndOrderInputs(ctx);
+    const Recordset products = db.select(
+        QStringLiteral("SELECT d.\"SeqNo\", 0 AS \"BOMSeq\", d.\"PubId\" FROM \"Order Detail\" d WHERE d.\"CustomerId\" = ? "
+                       "AND d.\"Division\" = ? AND d.\"Department\" = ? AND d.\"OrderId\" = ? AND d.\"HasBOM\" <> 0 "
+                       "UNION ALL SELECT b.\"SeqNo\", b.\"BOMSeq\", b.\"ComponentId\" FROM \"Qv Customer Product Detail\" b "
+                       "WHERE b.\"CustomerId\" = ? AND b.\"Division\" = ? AND b.\"Department\" = ? AND b.\"OrderId\" = ? "
+                       "AND b.\"Type\" = 'P' AND b.\"BOMSeq\" > 0 ORDER BY 1, 2"),
+        keyOrder + keyOrder, QString(), true);
+    for (int i = 0; i < products.count(); ++i) {
+        const QVariantList line = keyOrder + QVariantList{products.valueAt(i, 0), products.valueAt(i, 1)};
+        if (db.scalar(QStringLiteral("SELECT 1 FROM \"Order Product Ids\" WHERE ") + kKeyAndOrder +
+                          QStringLiteral(" AND \"SeqNo\" = ? AND \"BOMSeq\" = ?"),
+                      line)
+                .isValid())
+            continue;
+        // Nine digits; a clash with an id already given is drawn again.
+        int id = 0;
+        do {
+            id = int(QRandomGenerator::global()->bounded(100000000, 999999999));
+        } while (db.scalar(QStringLiteral("SELECT 1 FROM \"Order Product Ids\" WHERE \"RandId\" = ?"), {id}).isValid());
+        db.exec(QStringLiteral("INSERT INTO \"Order Product Ids\" (\"CustomerId\", \"Division\", \"Department\", \"OrderId\", "
+                               "\"SeqNo\", \"BOMSeq\", \"ProductIdentifier\", \"RandId\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                line + QVariantList{products.valueAt(i, 2), id});
+    }
+}
+
+// The lines that get call-out sheets: those with a bill of materials, not cancelled.
+void selectQvBomList(ProcContext& ctx) {
+    ctx.setRows(ctx.db().select(
+        QStringLiteral("SELECT \"SeqNo\", \"PubId\", \"PubRev\" FROM \"Order Detail\" WHERE ") + kKeyAndOrder +
+            QStringLiteral(" AND \"HasBOM\" <> 0 AND COALESCE(\"Status\", '') <> 'CANC' ORDER BY \"SeqNo\""),
+        keyAndOrderInputs(ctx), QString(), true));
+}
+
+// The products listed under one line (its bill-of-materials rows of type "P"), in BOMSeq
+// order; the fourth column is the product.
+void selectQvBomProducts(ProcContext& ctx) {
+    ctx.setRows(ctx.db().select(
+        QStringLiteral("SELECT \"OrderId\", \"SeqNo\", \"BOMSeq\", \"ComponentId\" AS \"ProductIdentifier\", \"ComponentRev\", "
+                       "\"Description\", \"Quantity\" FROM \"Qv Customer Product Detail\" WHERE ") +
+            kKeyAndOrder + QStringLiteral(" AND \"SeqNo\" = ? AND \"Type\" = 'P' ORDER BY \"BOMSeq\", \"AutoId\""),
+        keyAndOrderInputs(ctx) << ctx.in(QStringLiteral("@pSeqNo")), QString(), true));
+}
+
+// The order's ship sequences: OrderNo is the scan code ("VK", order, "-", ship sequence).
+void selectOrderShipments(ProcContext& ctx) {
+    const QVariantList keyOrder = keyAndOrderInputs(ctx);
+    const Recordset seqs = ctx.db().select(
+        QStringLiteral("SELECT DISTINCT \"ShipSeqNo\" FROM \"Order Detail\" WHERE ") + kKeyAndOrder +
+            QStringLiteral(" AND \"ShipSeqNo\" > 0 ORDER BY \"ShipSeqNo\""),
+        keyOrder, QString(), true);
+    Recordset rows = Recordset::detached({{QStringLiteral("OrderNo"), ColType::Text}, {QStringLiteral("ShipSeqNo"), ColType::Int32}});
+    for (int i = 0; i < seqs.count(); ++i)
+        rows.appendRow({QStringLiteral("VK%1-%2").arg(keyOrder.value(3).toInt()).arg(seqs.valueAt(i, 0).toInt()), seqs.valueAt(i, 0)});
+    ctx.setRows(rows);
+}
+
+// The box-label heading of an order (by its number alone, which is unique): its first
+// line's product, description and language, and QTY, the total of its lines that are not
+// cancelled. No row for an unknown order or a number that is not one.
+void labelRecordset(ProcContext& ctx) {
+    bool ok = false;
+    const int orderId = ctx.in(QStringLiteral("@pOrderId")).toString().trimmed().toInt(&ok);
+    const QString sql = QStringLiteral(
+        "SELECT d.\"OrderId\" AS \"Order\", d.\"PubId\" AS \"Publication ID\", d.\"Description\", "
+        "(SELECT SUM(t.\"Qty\") FROM \"Order Detail\" t WHERE t.\"OrderId\" = d.\"OrderId\" AND COALESCE(t.\"Status\", '') <> 'CANC') "
+        "AS \"QTY\", d.\"Lang\" AS \"Language\" FROM \"Order Detail\" d WHERE d.\"OrderId\" = ? "
+        "AND COALESCE(d.\"Status\", '') <> 'CANC' ORDER BY d.\"SeqNo\"");
+    ctx.setRows(ctx.db().select(sql, {ok ? orderId : -1}, QString(), true));
+}
+
+const ProcedureRegistration processOrderProc(
+    {QStringLiteral("proc_ProcessOrder"), keyAndOrder() << out(QStringLiteral("@pShipSeqNo"), ColType::Int32), processOrder});
+const ProcedureRegistration selectDistributionLocationsToPrintProc(
+    {QStringLiteral("proc_SelectDistributionLocationsToPrint"), keyAndOrder(), selectDistributionLocationsToPrint});
+const ProcedureRegistration updateDistributionLocationPrintDateProc(
+    {QStringLiteral("proc_UpdateDistributionLocationPrintDate"), keyAndOrder(), updateDistributionLocationPrintDate});
+const ProcedureRegistration selectTransDaysProc(
+    {QStringLiteral("proc_SelectTransDaysByOrderID"), keyAndOrder(QStringLiteral("@pOrderID")), selectTransDaysByOrderId});
+const ProcedureRegistration populateRandIdsProc(
+    {QStringLiteral("proc_PopulateNewOrderRandIds"), keyAndOrder(), populateNewOrderRandIds});
+const ProcedureRegistration selectQvBomListProc({QStringLiteral("proc_SelectQVBOMList"), keyAndOrder(), selectQvBomList});
+const ProcedureRegistration selectQvBomProductsProc(
+    {QStringLiteral("proc_SelectQVBOMProducts"), keyAndOrder() << in(QStringLiteral("@pSeqNo"), ColType::Int32),
+     selectQvBomProducts});
+const ProcedureRegistration selectOrderShipmentsProc(
+    {QStringLiteral("proc_SelectOrderShipments"), keyAndOrder(), selectOrderShipments});
+const ProcedureRegistration labelRecordsetProc(
+    {QStringLiteral("proc_LabelRecordset"), {in(QStringLiteral("@pOrderId"), ColType::Text, 20)}, labelRecordset});
+
+}  // namespace

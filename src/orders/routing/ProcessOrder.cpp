@@ -1,0 +1,83 @@
+#include "orders/routing/ProcessOrder.h"
+
+#include "common/Session.h"
+#include "orders/routing/CallOuts.h"
+#include "orders/routing/DocumentJobs.h"
+#include "orders/routing/OrderForm.h"
+#include "orders/routing/PackSlip.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Procedures.h"
+#include "platform/data/Transaction.h"
+
+namespace {
+
+// Whether the current customer's order type reroutes automatically.
+bool orderTypeReroutes(const QString& ordTyp) {
+    const data::Recordset row = data::OpenReadOnlyRecordset(
+        QStringLiteral("SELECT \"AutoReroute\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                       "AND \"Department\" = ? AND \"OrdTyp\" = ?"),
+        QString(), currentKeyValues() << ordTyp);
+    return !row.isEmpty() && row.valueAt(0, 0).toBool();
+}
+
+qint32 newShipSequence(qint32 orderId) {
+    data::Transaction t;
+    const qint32 shipSeqNo = BuildProcessOrderCommand(orderId).execute();
+    t.commit();
+    return shipSeqNo;
+}
+
+// Prints the pick and pack list of each distribution location still to print and stamps
+// their print date once; true when one of them printed.
+bool printDistributionLocations(qint32 orderId, const QString& ordTyp, bool emailErrors, const QString& errorRecipient) {
+    const data::ProcResult rows =
+        data::CallProcedure(QStringLiteral("proc_SelectDistributionLocationsToPrint"), orderProcInputs(orderId));
+    const int column = rows.rows.fieldIndex(QStringLiteral("ShipSeqNo"));
+    bool printed = false;
+    for (int i = 0; i < rows.rows.count(); ++i)
+        printed = printPickListFor(orderId, rows.rows.valueAt(i, column).toInt(), ordTyp, emailErrors, errorRecipient) || printed;
+    if (rows.rows.count() > 0) {
+        data::Transaction t;
+        data::CallProcedure(QStringLiteral("proc_UpdateDistributionLocationPrintDate"), orderProcInputs(orderId));
+        t.commit();
+    }
+    return printed;
+}
+
+}  // namespace
+
+qint32 ProcessOrderCommand::execute() const {
+    const data::ProcResult r = data::CallProcedure(QStringLiteral("proc_ProcessOrder"), orderProcInputs(OrderId));
+    return r.out(QStringLiteral("@pShipSeqNo")).toInt();
+}
+
+ProcessOrderCommand BuildProcessOrderCommand(qint32 OrderId) { return ProcessOrderCommand{OrderId}; }
+
+void ProcessOrder(qint32 OrderId, qint32 nOrderId, const QString& OrdStatus, const QString& OrdTyp, bool PrintBom,
+                  bool EmailErrors, const QString& ErrorRecipient) {
+    try {
+        const qint32 shipSeqNo = OrdStatus.trimmed() == QStringLiteral("CLSD") ? 0 : newShipSequence(OrderId);
+        bool printed = false;
+        if (orderTypeReroutes(OrdTyp) && OrderId == nOrderId) {
+            if (shipSeqNo >= 1) printed = printPickListFor(OrderId, shipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
+        } else {
+            printed = PrintOrderForm(OrderId, OrdTyp, QStringLiteral(" "), EmailErrors, ErrorRecipient);
+        }
+        printed = printDistributionLocations(OrderId, OrdTyp, EmailErrors, ErrorRecipient) || printed;
+        if (PrintBom && printed) {
+            BomTreeHandOver& context = Session::instance().bomTree();
+            context.BomPrintFromOrder = true;
+            context.BomOrderType = OrdTyp;
+            context.BomOrderId = OrderId;
+            context.BomComponentFilter = QStringLiteral("%");
+            context.BomRevisionFilter = QStringLiteral("%");
+            context.BomOrderLineSeq = 0;
+            PrintBomCallOuts();
+        }
+    } catch (...) {
+        const DocumentFault fault = currentFault();
+        reportDocumentError({EmailErrors, ErrorRecipient}, QStringLiteral("Error in Process Order Function!"),
+                            QStringLiteral("Process Order"), OrderId,
+                            QStringLiteral("The following error occurred while processing the order.  "), fault);
+    }
+}

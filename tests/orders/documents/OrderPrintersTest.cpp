@@ -1,0 +1,147 @@
+// The workstation's printers and copies: matching a configured name to an installed
+// printer, copy-count texts, the rush test, and the printer and copies each pick and pack
+// list goes to, read from the printed PDF.
+
+#include "DocumentFixture.h"
+#include "orders/routing/OrderPrinters.h"
+#include "orders/routing/PackSlip.h"
+#include "support/Readers.h"
+#include "support/ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+
+using namespace doctest;
+using testsupport::prompter;
+
+class OrderPrintersTest : public DocumentTest {};
+
+TEST_P(OrderPrintersTest, FindPrinterMatchesWholeOrShortNameLastMatchWins) {
+    install({QStringLiteral("Front Desk"), QStringLiteral("\\\\srv\\Label Maker"), QStringLiteral("label maker"),
+             QStringLiteral("Warehouse")},
+            QStringLiteral("Warehouse"));
+    const struct {
+        const char* configured;
+        const char* found;
+    } cases[] = {
+        {"", "Warehouse"},
+        {"Front Desk", "Front Desk"},
+        {"FRONT desk", "Front Desk"},
+        {"\\\\srv\\Front Desk", "Front Desk"},
+        {"\\\\SRV\\LABEL MAKER", "label maker"},  // the whole name and the short name both match: the later wins
+        {"\\\\srv\\Label Maker\\", "Warehouse"},  // nothing after the last backslash
+        {"Nowhere", "Warehouse"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindPrinter(QString::fromLatin1(c.configured)).deviceName, QString::fromLatin1(c.found)) << c.configured;
+}
+
+TEST_P(OrderPrintersTest, ParseCopiesGivesOneForAnythingButAPositiveNumber) {
+    const struct {
+        const char* text;
+        int copies;
+    } cases[] = {{"3", 3}, {" 2 ", 2}, {"0", 1}, {"-2", 1}, {"", 1}, {"word", 1}, {"2.5", 2}, {"3.5", 4}, {"99999999999", 1}};
+    for (const auto& c : cases) EXPECT_EQ(ParseCopies(QString::fromLatin1(c.text)), c.copies) << c.text;
+}
+
+TEST_P(OrderPrintersTest, RushOrdersAreDueOneOrTwoDaysAfterTheyWerePlaced) {
+    const int order = newOrder(database::sample::kRerouteType);
+    const struct {
+        QVariant due;
+        bool rush;
+    } cases[] = {{QDateTime(QDate(2024, 5, 7), QTime(0, 0)), true},  {QDateTime(QDate(2024, 5, 8), QTime(17, 0)), true},
+                 {QDateTime(QDate(2024, 5, 9), QTime(0, 0)), false}, {QDateTime(QDate(2024, 5, 6), QTime(0, 0)), false},
+                 {QVariant(), false}};
+    for (const auto& c : cases) {
+        setHeader(order, QStringLiteral("DueDte"), c.due);
+        EXPECT_EQ(IsRushOrder(order), c.rush) << c.due.toString().toStdString();
+    }
+    EXPECT_FALSE(IsRushOrder(order + 1000));
+}
+
+TEST_P(OrderPrintersTest, PickListPrinterAndCopiesFollowReportNameRushAndConfiguredPrinters) {
+    install({QStringLiteral("Portrait"), QStringLiteral("Landscape"), QStringLiteral("Rush"), QStringLiteral("Office")},
+            QStringLiteral("Office"));
+    addReportCopy(QStringLiteral("PickPackList.json"), QStringLiteral("Kit-order.json"));
+    addReportCopy(QStringLiteral("PickPackList.json"), QStringLiteral("ZekPack.json"));
+    const struct {
+        const char* report;  // the order type's own report; empty: the default
+        bool rush;
+        const char* rushPrinter;
+        const char* printer;
+        int copies;
+    } cases[] = {
+        {"", false, "Rush", "Landscape", 1},         {"", true, "Rush", "Rush", 1},
+        {"", true, "", "Landscape", 1},              {"Kit-order.rpt", false, "Rush", "Portrait", 2},
+        {"Kit-order.rpt", true, "Rush", "Portrait", 2}, {" zekpack.rpt ", true, "Rush", "Portrait", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.report) + (c.rush ? " rush " : " ") + c.rushPrinter);
+        setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("portrait")},
+                     {QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")},
+                     {QStringLiteral("RUSHPRINTER"), QString::fromLatin1(c.rushPrinter)},
+                     {QStringLiteral("ORDERCOPIES"), QStringLiteral("2")}});
+        setOrderTypeReport(database::sample::kRerouteType, *c.report ? QVariant(QString::fromLatin1(c.report)) : QVariant());
+        const int order = newOrder(database::sample::kRerouteType);
+        addLine(order, 1, database::sample::kStockProduct, QStringLiteral("STK"), 4);
+        setHeader(order, QStringLiteral("DueDte"), QDateTime(QDate(2024, 5, c.rush ? 8 : 10), QTime(0, 0)));
+        const int before = int(jobs().size());
+        EXPECT_TRUE(PrintPackSlip(order, 1, database::sample::kRerouteType, false, QString()));
+        ASSERT_EQ(jobs().size(), before + 1);
+        const PrintJob& job = jobs().last();
+        EXPECT_EQ(job.printer, QString::fromLatin1(c.printer));
+        EXPECT_EQ(job.copies, c.copies);
+        EXPECT_TRUE(job.collate);
+        EXPECT_EQ(testsupport::pdfPageCount(job.pdf), c.copies);
+        EXPECT_TRUE(job.text().contains(QStringLiteral("Pick and Pack List - Order %1 Shipment 1").arg(order)));
+        EXPECT_EQ(viewed(order).toInt(), -1);
+    }
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+}
+
+TEST_P(OrderPrintersTest, CallOutPickListGoesToPortraitOrRushAndIgnoresTheLandscapeGate) {
+    useCustomer(CustomerKey(QStringLiteral("VRD4000"), QString(), QString()), QStringLiteral("Verdant Labs"));
+    install({QStringLiteral("Portrait"), QStringLiteral("Rush")});
+    setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("Portrait")}, {QStringLiteral("LANDSCAPEORDERPRINTER"), QString()},
+                 {QStringLiteral("RUSHPRINTER"), QStringLiteral("Rush")}});
+    const int order = newOrder(database::sample::kRerouteType);
+    addLine(order, 1, database::sample::kStockProduct, QStringLiteral("STK"), 4);
+    EXPECT_TRUE(printPickListFor(order, 1, database::sample::kRerouteType, false, QString()));
+    setHeader(order, QStringLiteral("DueDte"), QDateTime(QDate(2024, 5, 8), QTime(0, 0)));
+    EXPECT_TRUE(printPickListFor(order, 1, database::sample::kRerouteType, false, QString()));
+    ASSERT_EQ(jobs().size(), 2);
+    EXPECT_EQ(jobs()[0].printer, QStringLiteral("Portrait"));
+    EXPECT_EQ(jobs()[1].printer, QStringLiteral("Rush"));
+    EXPECT_TRUE(jobs()[0].text().contains(QStringLiteral("Call-Out Pick and Pack List")));
+    // Without a portrait printer nothing prints, and the user hears why.
+    setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("null")}});
+    setHeader(order, QStringLiteral("Viewed"), 0);
+    EXPECT_FALSE(printPickListFor(order, 1, database::sample::kRerouteType, false, QString()));
+    EXPECT_EQ(jobs().size(), 2);
+    EXPECT_EQ(viewed(order).toInt(), 0);
+    EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("ORDERPRINTER"))) << prompter().lastMessage().toStdString();
+}
+
+TEST_P(OrderPrintersTest, UnsetLandscapePrinterOrFailedPrintIsReportedAndLeavesTheOrderUnprinted) {
+    install({QStringLiteral("Landscape")});
+    const int order = newOrder(database::sample::kRerouteType);
+    addLine(order, 1, database::sample::kStockProduct, QStringLiteral("STK"), 4);
+    for (const char* unset : {"", "NuLL"}) {
+        setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QString::fromLatin1(unset)}});
+        prompter().reset();
+        EXPECT_FALSE(PrintPackSlip(order, 1, database::sample::kRerouteType, false, QString()));
+        EXPECT_EQ(prompter().lastMessage(),
+                  QStringLiteral("The pick and pack list of order %1, shipment 1, was not printed.\r\n\r\nError: 482: No landscape "
+                                 "order printer is set for this workstation (LANDSCAPEORDERPRINTER in [Printers] of the user "
+                                 "settings).")
+                      .arg(order));
+    }
+    setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")}});
+    spooler().failing << QStringLiteral("Landscape");
+    prompter().reset();
+    EXPECT_FALSE(PrintPackSlip(order, 1, database::sample::kRerouteType, false, QString()));
+    EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("out of paper")));
+    EXPECT_TRUE(jobs().isEmpty());
+    EXPECT_EQ(viewed(order).toInt(), 0);
+}
+
+TESSARY_ENGINES(OrderPrintersTest);

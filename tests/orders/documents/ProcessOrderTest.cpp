@@ -1,0 +1,166 @@
+// The ship sequence of an order and the documents it prints: the order's own pick and pack
+// list or order form, one list per distribution location with one print-date stamp, the
+// call-out sheets when asked, and one error path.
+
+#include "DocumentFixture.h"
+#include "orders/routing/ProcessOrder.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Transaction.h"
+#include "support/FaultSweep.h"
+#include "support/ScriptedPrompter.h"
+#include "support/SmtpSink.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace doctest;
+using database::sample::kPlainType;
+using database::sample::kRerouteType;
+using database::sample::kStockProduct;
+using testsupport::prompter;
+
+class ProcessOrderTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        install({QStringLiteral("Portrait"), QStringLiteral("Landscape"), QStringLiteral("Bom")});
+        setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("Portrait")},
+                     {QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")},
+                     {QStringLiteral("BOMPRINTER"), QStringLiteral("Bom")}});
+    }
+    QList<int> shipSeqs(int order) const {
+        const data::Recordset rows = data::MainConnection().select(
+            QStringLiteral("SELECT \"ShipSeqNo\" FROM \"Order Detail\" WHERE \"OrderId\" = ? ORDER BY \"SeqNo\""), {order});
+        QList<int> out;
+        for (int i = 0; i < rows.count(); ++i) out << rows.valueAt(i, 0).toInt();
+        return out;
+    }
+    int stamped(int order) const {
+        return data::MainConnection()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM \"Distribution Location Prints\" WHERE \"OrderId\" = ? "
+                                   "AND \"PrintDate\" IS NOT NULL"),
+                    {order})
+            .toInt();
+    }
+};
+
+TEST_P(ProcessOrderTest, ThreeLocationsGiveThreePickListsAndOneStamp) {
+    const int order = newOrder(kRerouteType);
+    addLine(order, 1, kStockProduct, QStringLiteral("STK"), 4);
+    addLine(order, 2, kStockProduct, QStringLiteral("STK"), 1, 30);
+    addLine(order, 3, kStockProduct, QStringLiteral("STK"), 2, 10);
+    addLine(order, 4, kStockProduct, QStringLiteral("STK"), 3, 20);
+    addLine(order, 5, kStockProduct, QStringLiteral("STK"), 5, 10);
+    addLine(order, 6, kStockProduct, QStringLiteral("BACK"), 6);
+    ProcessOrder(order, order, QStringLiteral("OPEN"), kRerouteType, false, false, QString());
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    // The order's own lines make shipment 1; the locations 10, 20, 30 shipments 2, 3, 4.
+    EXPECT_EQ(shipSeqs(order), (QList<int>{1, 4, 2, 3, 2, 0}));
+    ASSERT_EQ(jobs().size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(jobs()[i].printer, QStringLiteral("Landscape"));
+        EXPECT_TRUE(jobs()[i].text().contains(QStringLiteral("Order %1 Shipment %2").arg(order).arg(i + 1)));
+    }
+    EXPECT_EQ(stamped(order), 3);
+    EXPECT_EQ(viewed(order).toInt(), -1);
+    // Nothing new to ship: no shipment, no list, the stamps stay.
+    ProcessOrder(order, order, QStringLiteral("OPEN"), kRerouteType, false, false, QString());
+    EXPECT_EQ(jobs().size(), 4);
+    EXPECT_EQ(stamped(order), 3);
+}
+
+TEST_P(ProcessOrderTest, OwnDocumentDependsOnTypeStatusAndOrderNumber) {
+    const struct {
+        const char* type;
+        const char* status;
+        bool copied;  // nOrderId differs from OrderId
+        const char* printed;
+        int shipSeq;
+    } cases[] = {
+        {"RR", "OPEN", false, "Pick and Pack List", 1},
+        {"RR", "CLSD", false, nullptr, 0},
+        {"RR", "OPEN", true, "Reroute Order Form", 1},
+        {"PO", "OPEN", false, "Purchase order Order Form", 1},
+        {"PO", "CLSD", false, "Purchase order Order Form", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.status + (c.copied ? " copied" : ""));
+        const int order = newOrder(QString::fromLatin1(c.type), QString::fromLatin1(c.status));
+        addLine(order, 1, kStockProduct, QStringLiteral("STK"), 2);
+        const int before = int(jobs().size());
+        ProcessOrder(order, c.copied ? order + 1 : order, QString::fromLatin1(c.status), QString::fromLatin1(c.type), false,
+                     false, QString());
+        EXPECT_EQ(shipSeqs(order), QList<int>{c.shipSeq});
+        ASSERT_EQ(jobs().size(), before + (c.printed ? 1 : 0));
+        if (c.printed) {
+            EXPECT_TRUE(jobs().last().text().contains(QString::fromLatin1(c.printed)));
+        }
+    }
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+}
+
+TEST_P(ProcessOrderTest, CallOutSheetsFollowOnlyWhenSomethingPrinted) {
+    // The stored order: line 2 carries a bill of materials.
+    ProcessOrder(storedOrderId(), storedOrderId(), QStringLiteral("OPEN"), kRerouteType, true, false, QString());
+    ASSERT_EQ(jobs().size(), 3);  // the pick list, then the line's own sheet and its sub-product's
+    EXPECT_TRUE(jobs()[1].text().contains(QRegularExpression(QStringLiteral("Line 2 +Sheet 0")))) << jobs()[1].text().toStdString();
+    EXPECT_EQ(jobs()[1].printer, QStringLiteral("Bom"));
+    // Nothing ready to ship: no list, and so no sheets.
+    ProcessOrder(storedOrderId(), storedOrderId(), QStringLiteral("OPEN"), kRerouteType, true, false, QString());
+    EXPECT_EQ(jobs().size(), 3);
+}
+
+TEST_P(ProcessOrderTest, FailureEndsTheRunKeepsTheShipSequenceAndReachesTheCallersRecipient) {
+    const int order = newOrder(kPlainType);
+    addLine(order, 1, kStockProduct, QStringLiteral("STK"), 2);
+    addLine(order, 2, kStockProduct, QStringLiteral("STK"), 2, 10);
+    setOrderTypeReport(kPlainType, QStringLiteral("NoSuchForm.rpt"));
+    ProcessOrder(order, order, QStringLiteral("OPEN"), kPlainType, true, false, QString());
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().lastMessage().startsWith(
+        QStringLiteral("The following error occurred while processing the order.  \r\n\r\nError: 20500: The report file "
+                       "\"NoSuchForm.rpt\" was not found")))
+        << prompter().lastMessage().toStdString();
+    EXPECT_TRUE(jobs().isEmpty());
+    EXPECT_EQ(shipSeqs(order), (QList<int>{1, 2}));
+    EXPECT_EQ(stamped(order), 0);
+    EXPECT_EQ(viewed(order).toInt(), 0);
+}
+
+TEST_P(ProcessOrderTest, UnsetPrinterInMailModeIsMailedToTheCallersRecipientAndPrintsNoSheets) {
+    testsupport::SmtpSink sink;
+    ASSERT_TRUE(sink.started());
+    setSharedSetting(QStringLiteral("DATA"), QStringLiteral("EmailServer"), sink.server());
+    setSharedSetting(QStringLiteral("DATA"), QStringLiteral("EmailServerAlt"), QStringLiteral("127.0.0.1:%1").arg(testsupport::unusedPort()));
+    setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QString()}});
+    ProcessOrder(storedOrderId(), storedOrderId(), QStringLiteral("OPEN"), kRerouteType, true, true, QStringLiteral("desk@example.com"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_TRUE(jobs().isEmpty());
+    const QList<testsupport::ReceivedMail> mails = sink.messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].rcptTos, QStringList{QStringLiteral("desk@example.com")});
+    EXPECT_EQ(mails[0].facts.value(QStringLiteral("subject")).toString(), QStringLiteral("Error in PrintPackSlip function!"));
+    EXPECT_TRUE(mails[0].facts.value(QStringLiteral("text")).toString().startsWith(
+        QStringLiteral("The following Tessary error occurred while running the PrintPackSlip function for orderid -  %1 Error 482: "
+                       "No landscape order printer")
+            .arg(storedOrderId())))
+        << mails[0].facts.value(QStringLiteral("text")).toString().toStdString();
+    EXPECT_EQ(viewed(storedOrderId()).toInt(), 0);
+}
+
+TEST_P(ProcessOrderTest, ShipSequenceIsAllOrNothing) {
+    const int order = newOrder(kRerouteType);
+    addLine(order, 1, kStockProduct, QStringLiteral("STK"), 4);
+    addLine(order, 2, kStockProduct, QStringLiteral("STK"), 1, 30);
+    addLine(order, 3, kStockProduct, QStringLiteral("STK"), 2, 10);
+    const int statements = testsupport::expectAllOrNothing(data::MainConnection(), [&] {
+        data::Transaction t;
+        BuildProcessOrderCommand(order).execute();
+        t.commit();
+    });
+    EXPECT_GE(statements, 6);
+}
+
+TESSARY_ENGINES(ProcessOrderTest);
