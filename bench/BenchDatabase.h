@@ -1,12 +1,15 @@
 #pragma once
 // A fresh database for a benchmark: a SQLite file in the given folder, or a schema of its
 // own on the PostgreSQL server that TESSARY_TEST_PG names (nothing when it names none).
-// Every declared table exists.
+// Every declared table exists. benchDatabase keeps one per engine for the whole program.
 
 #include "platform/data/Connection.h"
 #include "platform/data/Schema.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace bench {
@@ -46,5 +49,32 @@ inline std::unique_ptr<data::Connection> openBenchDatabase(data::Engine engine, 
     data::Schema::upgrade(*connection);
     return connection;
 }
+
+struct BenchDatabase {
+    QTemporaryDir dir;
+    std::unique_ptr<data::Connection> conn;
+};
+
+inline std::map<data::Engine, std::unique_ptr<BenchDatabase>>& benchDatabases() {
+    static std::map<data::Engine, std::unique_ptr<BenchDatabase>> open;
+    return open;
+}
+
+// The program's database of the engine, made and filled on first use; nullptr for
+// PostgreSQL when no server is named.
+inline data::Connection* benchDatabase(data::Engine engine, const QString& schemaPrefix,
+                                       const std::function<void(data::Connection&)>& fill = {}) {
+    auto& slot = benchDatabases()[engine];
+    if (slot) return slot->conn.get();
+    auto db = std::make_unique<BenchDatabase>();
+    db->conn = openBenchDatabase(engine, db->dir.path(), schemaPrefix);
+    if (!db->conn) return nullptr;
+    if (fill) fill(*db->conn);
+    slot = std::move(db);
+    return slot->conn.get();
+}
+
+// Closes them (before the application ends).
+inline void closeBenchDatabases() { benchDatabases().clear(); }
 
 }  // namespace bench

@@ -3,16 +3,14 @@
 // the dates as dates; the recordset also gives whole numbers and money their column kinds.
 //   build/bench/bench_data_recordset
 
-#include "BenchDatabase.h"
+#include "BenchMain.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/Money.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace data;
@@ -29,49 +27,37 @@ TableDeclaration benchItems({QStringLiteral("Bench Items"),
                               rowVersion()},
                              {QStringLiteral("ItemId")}});
 
-struct Db {
-    std::unique_ptr<Connection> conn;
-    QTemporaryDir dir;
-};
-
-std::map<Engine, std::unique_ptr<Db>> dbs;
-
-Db* openDb(Engine engine) {
-    auto& slot = dbs[engine];
-    if (slot) return slot.get();
-    auto db = std::make_unique<Db>();
-    db->conn = bench::openBenchDatabase(engine, db->dir.path(), QStringLiteral("bench"));
-    if (!db->conn) return nullptr;
-    Transaction tx(*db->conn);
+void fill(Connection& c) {
+    Transaction tx(c);
     for (int i = 0; i < kRows; ++i)
-        db->conn->exec(QStringLiteral("INSERT INTO \"Bench Items\" (\"CustomerId\", \"Code\", \"Description\", \"Price\", \"Qty\", \"Added\") "
+        c.exec(QStringLiteral("INSERT INTO \"Bench Items\" (\"CustomerId\", \"Code\", \"Description\", \"Price\", \"Qty\", \"Added\") "
                                       "VALUES (?, ?, ?, ?, ?, ?)"),
                        {QStringLiteral("ACME"), QStringLiteral("P%1").arg(i), QStringLiteral("Item number %1").arg(i),
                         QVariant::fromValue(Money::fromRaw(i * 125)), i % 100, QDate(2020, 1, 1).addDays(i % 1000)});
     tx.commit();
     // Warm the allocator and the database's page cache, so the first measured run is not a
     // cold one.
-    for (int i = 0; i < 2; ++i) benchmark::DoNotOptimize(db->conn->select(QStringLiteral("SELECT * FROM \"Bench Items\"")).count());
-    slot = std::move(db);
-    return slot.get();
+    for (int i = 0; i < 2; ++i) benchmark::DoNotOptimize(c.select(QStringLiteral("SELECT * FROM \"Bench Items\"")).count());
 }
+
+Connection* openDb(Engine engine) { return bench::benchDatabase(engine, QStringLiteral("bench"), fill); }
 
 const QString kSelect = QStringLiteral("SELECT * FROM \"Bench Items\" ORDER BY \"ItemId\"");
 
 void FetchRecordset(benchmark::State& state, Engine engine) {
-    Db* db = openDb(engine);
+    Connection* db = openDb(engine);
     if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
     for (auto _ : state) {
-        Recordset rs = db->conn->select(kSelect);
+        Recordset rs = db->select(kSelect);
         benchmark::DoNotOptimize(rs.count());
     }
 }
 
 void FetchPlainQt(benchmark::State& state, Engine engine) {
-    Db* db = openDb(engine);
+    Connection* db = openDb(engine);
     if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
     for (auto _ : state) {
-        QSqlQuery query(db->conn->database());
+        QSqlQuery query(db->database());
         query.setForwardOnly(true);
         query.exec(kSelect);
         const int n = query.record().count();
@@ -90,14 +76,14 @@ void FetchPlainQt(benchmark::State& state, Engine engine) {
 }
 
 void WriteBackRecordset(benchmark::State& state, Engine engine) {
-    Db* db = openDb(engine);
+    Connection* db = openDb(engine);
     if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Recordset rs = db->conn->select(kSelect + QStringLiteral(" LIMIT 10000"));
+        Recordset rs = db->select(kSelect + QStringLiteral(" LIMIT 10000"));
         state.ResumeTiming();
-        Transaction tx(*db->conn);
+        Transaction tx(*db);
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             rs.setValue(QStringLiteral("Qty"), ++round);
             rs.update();
@@ -108,11 +94,11 @@ void WriteBackRecordset(benchmark::State& state, Engine engine) {
 }
 
 void WriteBackPlainQt(benchmark::State& state, Engine engine) {
-    Db* db = openDb(engine);
+    Connection* db = openDb(engine);
     if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
     int round = 0;
     for (auto _ : state) {
-        QSqlDatabase qdb = db->conn->database();
+        QSqlDatabase qdb = db->database();
         QSqlQuery begin(qdb);
         begin.exec(QStringLiteral("BEGIN"));
         QSqlQuery update(qdb);
@@ -133,25 +119,15 @@ void WriteBackPlainQt(benchmark::State& state, Engine engine) {
     state.SetItemsProcessed(state.iterations() * kEdits);
 }
 
-// Named "<case>/<ours|plain>/<engine>" for the summary of scripts/bench.sh.
-#define TWIN(fn, name, engine) \
-    BENCHMARK_CAPTURE(fn, engine, Engine::engine)->Name(name "/" #engine)->Unit(benchmark::kMillisecond)
-TWIN(FetchRecordset, "Fetch100k/ours", SQLite);
-TWIN(FetchPlainQt, "Fetch100k/plain", SQLite);
-TWIN(WriteBackRecordset, "WriteBack10k/ours", SQLite);
-TWIN(WriteBackPlainQt, "WriteBack10k/plain", SQLite);
-TWIN(FetchRecordset, "Fetch100k/ours", PostgreSQL);
-TWIN(FetchPlainQt, "Fetch100k/plain", PostgreSQL);
-TWIN(WriteBackRecordset, "WriteBack10k/ours", PostgreSQL);
-TWIN(WriteBackPlainQt, "WriteBack10k/plain", PostgreSQL);
+TESSARY_TWIN(FetchRecordset, "Fetch100k/ours", SQLite);
+TESSARY_TWIN(FetchPlainQt, "Fetch100k/plain", SQLite);
+TESSARY_TWIN(WriteBackRecordset, "WriteBack10k/ours", SQLite);
+TESSARY_TWIN(WriteBackPlainQt, "WriteBack10k/plain", SQLite);
+TESSARY_TWIN(FetchRecordset, "Fetch100k/ours", PostgreSQL);
+TESSARY_TWIN(FetchPlainQt, "Fetch100k/plain", PostgreSQL);
+TESSARY_TWIN(WriteBackRecordset, "WriteBack10k/ours", PostgreSQL);
+TESSARY_TWIN(WriteBackPlainQt, "WriteBack10k/plain", PostgreSQL);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    dbs.clear();  // the connections close while the application still exists
-    return 0;
-}
+TESSARY_BENCHMARK_MAIN(bench::App::Core)

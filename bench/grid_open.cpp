@@ -3,16 +3,14 @@
 // same query. The data control reads the first rows at once and the rest when needed.
 //   build/bench/bench_grid_open
 
+#include "BenchMain.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Transaction.h"
 
-#include <QApplication>
 #include <QSqlQueryModel>
 #include <QTableView>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 using namespace data;
 
@@ -29,25 +27,17 @@ TableDeclaration benchOrders({QStringLiteral("Bench Orders"),
                                money(QStringLiteral("OrderTotal")), date(QStringLiteral("DueDte"))},
                               {QStringLiteral("OrderId")}});
 
-Connection& db() {
-    static QTemporaryDir dir;
-    static std::unique_ptr<Connection> conn;
-    if (conn) return *conn;
-    ConnectionSpec spec;
-    spec.engine = Engine::SQLite;
-    spec.database = dir.filePath(QStringLiteral("bench.db"));
-    conn = std::make_unique<Connection>(spec);
-    conn->open();
-    Schema::upgrade(*conn);
-    Transaction t(*conn);
+void fill(Connection& c) {
+    Transaction t(c);
     for (int i = 0; i < kRows; ++i)
-        conn->exec(QStringLiteral("INSERT INTO \"Bench Orders\" (\"CustomerId\", \"ShName1\", \"ShCity\", \"OrderTotal\", \"DueDte\") "
-                                  "VALUES (?, ?, ?, ?, ?)"),
-                   {QStringLiteral("C1"), QStringLiteral("Ship to name %1").arg(i), QStringLiteral("City %1").arg(i % 500),
-                    12.5 + i % 100, QDate(2004, 1, 1).addDays(i % 365)});
+        c.exec(QStringLiteral("INSERT INTO \"Bench Orders\" (\"CustomerId\", \"ShName1\", \"ShCity\", \"OrderTotal\", \"DueDte\") "
+                              "VALUES (?, ?, ?, ?, ?)"),
+               {QStringLiteral("C1"), QStringLiteral("Ship to name %1").arg(i), QStringLiteral("City %1").arg(i % 500),
+                12.5 + i % 100, QDate(2004, 1, 1).addDays(i % 365)});
     t.commit();
-    return *conn;
 }
+
+Connection& db() { return *bench::benchDatabase(Engine::SQLite, QStringLiteral("bench_grid"), fill); }
 
 void addColumns(controls::DataGrid& g) {
     g.addColumn(QStringLiteral("Order"), QStringLiteral("OrderId"));
@@ -108,11 +98,4 @@ BENCHMARK_CAPTURE(PlainModelOpen, ScrollToEnd, true)->Name("ScrollToEnd100k/plai
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TESSARY_BENCHMARK_MAIN(bench::App::Widgets)

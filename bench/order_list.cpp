@@ -3,19 +3,13 @@
 // on SQLite and (when TESSARY_TEST_PG names a server) on PostgreSQL. Prints the ratios.
 //   build/bench/bench_order_list
 
-#include "BenchDatabase.h"
+#include "BenchMain.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-
-#include <iostream>
-#include <map>
 
 using namespace data;
 
@@ -23,13 +17,6 @@ namespace {
 
 constexpr int kOrders = 1000000;
 constexpr int kCustomers = 100;
-
-struct Db {
-    std::unique_ptr<Connection> conn;
-    QTemporaryDir dir;
-};
-
-std::map<Engine, std::unique_ptr<Db>> dbs;
 
 // 1,000,000 orders: customer C000..C099 in turn, one in five open, the rest closed.
 void fill(Connection& c) {
@@ -48,24 +35,7 @@ void fill(Connection& c) {
     c.exec(c.engine() == Engine::SQLite ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE \"Order Header\""));
 }
 
-Connection* openDb(Engine engine) {
-    auto& slot = dbs[engine];
-    if (slot) return slot->conn.get();
-    auto db = std::make_unique<Db>();
-    ConnectionSpec spec;
-    if (engine == Engine::SQLite) {
-        spec.database = db->dir.filePath(QStringLiteral("bench.db"));
-    } else {
-        const QString pg = qEnvironmentVariable("TESSARY_TEST_PG");
-        if (pg.isEmpty()) return nullptr;
-        spec = bench::postgresSpec(pg);
-    }
-    db->conn = std::make_unique<Connection>(spec);
-    Schema::upgrade(*db->conn);
-    fill(*db->conn);
-    slot = std::move(db);
-    return slot->conn.get();
-}
+Connection* openDb(Engine engine) { return bench::benchDatabase(engine, QStringLiteral("bench_orders"), fill); }
 
 const QVariantList kOpenOfOneCustomer = {QStringLiteral("C042"), QString(), QString(), QString(), QString(),
                                          QStringLiteral("OPEN"), QStringLiteral("1/1/1900"), QStringLiteral("1/1/1900"),
@@ -108,41 +78,11 @@ void SelectOrdersPlain(benchmark::State& state, Engine engine) {
     }
 }
 
-BENCHMARK_CAPTURE(SelectOrdersProcedure, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SelectOrdersPlain, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SelectOrdersProcedure, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SelectOrdersPlain, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
-
-// Keeps each run's time per iteration and prints procedure / plain for each engine.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* engine : {"SQLite", "PostgreSQL"}) {
-            const std::string ours = std::string("SelectOrdersProcedure/") + engine;
-            const std::string plain = std::string("SelectOrdersPlain/") + engine;
-            if (times_.count(ours) && times_.count(plain) && times_[plain] > 0)
-                std::cout << engine << ": proc_SelectOrders / plain query = " << times_[ours] / times_[plain] << "\n";
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
+TESSARY_TWIN(SelectOrdersProcedure, "SelectOrders/ours", SQLite);
+TESSARY_TWIN(SelectOrdersPlain, "SelectOrders/plain", SQLite);
+TESSARY_TWIN(SelectOrdersProcedure, "SelectOrders/ours", PostgreSQL);
+TESSARY_TWIN(SelectOrdersPlain, "SelectOrders/plain", PostgreSQL);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    dbs.clear();  // the connections close while the application still exists
-    return 0;
-}
+TESSARY_BENCHMARK_MAIN(bench::App::Core)

@@ -1,10 +1,9 @@
 // Saving an order of 200 lines with 20 bill-of-materials rows each through the order
 // procedures, against the same rows written by plain prepared Qt SQL inserts, each in one
-// transaction, on SQLite and (when TESSARY_TEST_PG names a server) on PostgreSQL. The
-// procedure run reports its time as a ratio of the plain run's.
+// transaction, on SQLite and (when TESSARY_TEST_PG names a server) on PostgreSQL.
 //   build/bench/bench_order_save
 
-#include "BenchDatabase.h"
+#include "BenchMain.h"
 #include "database/OrderColumns.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Dialect.h"
@@ -12,13 +11,8 @@
 #include "platform/data/Transaction.h"
 #include "platform/types/Money.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <map>
 
 using namespace data;
 
@@ -29,23 +23,7 @@ constexpr int kBomRows = 20;
 
 using Inputs = QList<std::pair<QString, QVariant>>;
 
-struct Db {
-    std::unique_ptr<Connection> conn;
-    QTemporaryDir dir;
-};
-
-std::map<Engine, std::unique_ptr<Db>> dbs;
-std::map<Engine, double> plainSeconds;  // per order, from the plain run
-
-Db* openDb(Engine engine) {
-    auto& slot = dbs[engine];
-    if (slot) return slot.get();
-    auto db = std::make_unique<Db>();
-    db->conn = bench::openBenchDatabase(engine, db->dir.path(), QStringLiteral("bench_order"));
-    if (!db->conn) return nullptr;
-    slot = std::move(db);
-    return slot.get();
-}
+Connection* openDb(Engine engine) { return bench::benchDatabase(engine, QStringLiteral("bench_order")); }
 
 const Inputs kKey = {{QStringLiteral("@pCustomerId"), QStringLiteral("ACME")},
                      {QStringLiteral("@pDivision"), QStringLiteral("EAST")},
@@ -96,27 +74,23 @@ Order makeOrder() {
 }
 
 void SaveThroughProcedures(benchmark::State& state, Engine engine) {
-    Db* db = openDb(engine);
+    Connection* db = openDb(engine);
     if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
     const Order order = makeOrder();
-    QElapsedTimer timer;
-    timer.start();
     for (auto _ : state) {
-        Transaction tx(*db->conn);
-        const int id = CallProcedure(QStringLiteral("proc_InsertOrder"), order.header, *db->conn)
+        Transaction tx(*db);
+        const int id = CallProcedure(QStringLiteral("proc_InsertOrder"), order.header, *db)
                            .out(QStringLiteral("@pOrderId"))
                            .toInt();
         const Inputs head = kKey + Inputs{{QStringLiteral("@pOrderId"), id}};
         for (int l = 0; l < kLines; ++l) {
             CallProcedure(QStringLiteral("proc_InsertOrderDetail"),
-                          head + order.lines[l] + Inputs{{QStringLiteral("@pBlank"), QStringLiteral(" ")}}, *db->conn);
+                          head + order.lines[l] + Inputs{{QStringLiteral("@pBlank"), QStringLiteral(" ")}}, *db);
             for (const Inputs& row : order.bom[l])
-                CallProcedure(QStringLiteral("proc_InsertQVCustProdDetails"), head + row, *db->conn);
+                CallProcedure(QStringLiteral("proc_InsertQVCustProdDetails"), head + row, *db);
         }
         tx.commit();
     }
-    const double seconds = timer.nsecsElapsed() / 1e9 / static_cast<double>(state.iterations());
-    if (plainSeconds.count(engine)) state.counters["ratio"] = seconds / plainSeconds[engine];
 }
 
 // The stored form of each value, as the plain path binds it.
@@ -137,9 +111,9 @@ void bindAll(QSqlQuery& query, const QVariantList& values, int from = 0) {
 }
 
 void SavePlainQt(benchmark::State& state, Engine engine) {
-    Db* db = openDb(engine);
+    Connection* db = openDb(engine);
     if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
-    Connection& c = *db->conn;
+    Connection& c = *db;
     const Order order = makeOrder();
     const QStringList key{QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department")};
     auto names = [](const QList<Column>& cols) { QStringList n; for (const Column& x : cols) n << x.name; return n; };
@@ -153,8 +127,6 @@ void SavePlainQt(benchmark::State& state, Engine engine) {
         bom << rows;
     }
     const QVariantList keyValues = storedValues(c, kKey);
-    QElapsedTimer timer;
-    timer.start();
     for (auto _ : state) {
         QSqlQuery control(c.database());
         control.exec(c.dialect().beginStatement());
@@ -184,21 +156,13 @@ void SavePlainQt(benchmark::State& state, Engine engine) {
         }
         control.exec(QStringLiteral("COMMIT"));
     }
-    plainSeconds[engine] = timer.nsecsElapsed() / 1e9 / static_cast<double>(state.iterations());
 }
 
-BENCHMARK_CAPTURE(SavePlainQt, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SaveThroughProcedures, SQLite, Engine::SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SavePlainQt, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SaveThroughProcedures, PostgreSQL, Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
+TESSARY_TWIN(SaveThroughProcedures, "SaveOrder200x20/ours", SQLite);
+TESSARY_TWIN(SavePlainQt, "SaveOrder200x20/plain", SQLite);
+TESSARY_TWIN(SaveThroughProcedures, "SaveOrder200x20/ours", PostgreSQL);
+TESSARY_TWIN(SavePlainQt, "SaveOrder200x20/plain", PostgreSQL);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    dbs.clear();
-    return 0;
-}
+TESSARY_BENCHMARK_MAIN(bench::App::Core)

@@ -1,11 +1,10 @@
 // A 10,000-row grouped report with totals laid out and written to PDF.
 
+#include "BenchMain.h"
 #include "platform/report/Report.h"
 #include "platform/types/Money.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -55,11 +54,4 @@ BENCHMARK(BM_Report10kRowsToPdf)->Name("GroupedRows10kToPdf/ours")->Unit(benchma
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TESSARY_BENCHMARK_MAIN(bench::App::Widgets)

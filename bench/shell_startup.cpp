@@ -3,6 +3,7 @@
 // SQLite.
 //   build/bench/bench_shell_startup
 
+#include "BenchMain.h"
 #include "common/Session.h"
 #include "platform/cipher/PasswordHash.h"
 #include "platform/data/Connections.h"
@@ -13,9 +14,7 @@
 #include "shell/MainMenu.h"
 #include "shell/Startup.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -27,6 +26,8 @@ struct Site {
 
 Site& site() {
     static Site* s = [] {
+        // The settings folders are named after the application.
+        QCoreApplication::setApplicationName(QStringLiteral("Tessary"));
         auto* st = new Site;
         const QString db = st->dir.filePath(QStringLiteral("main.db"));
         const QString vk = st->dir.filePath(QStringLiteral("VK.INI"));
@@ -91,12 +92,4 @@ BENCHMARK(BM_StartupToSignedInMainWindow)->Name("StartupToSignedIn/ours/SQLite")
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tessary"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TESSARY_BENCHMARK_MAIN(bench::App::Widgets)

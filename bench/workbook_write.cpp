@@ -1,13 +1,12 @@
 // 100,000 rows of six typed cells to a workbook with fitted columns: our writer against
 // libxlsxwriter writing the same cells and widths directly.
 
+#include "BenchMain.h"
 #include "platform/types/Money.h"
 #include "platform/workbook/Workbook.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <xlsxwriter.h>
 
@@ -85,10 +84,4 @@ BENCHMARK(BM_PlainLibxlsxwriter)->Name("Cells600k/plain")->Unit(benchmark::kMill
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TESSARY_BENCHMARK_MAIN(bench::App::Core)

@@ -30,6 +30,7 @@ Table vendorIdentification() {
         text(QStringLiteral("Name"), 50),
         text(QStringLiteral("Email"), 100),
         rowVersion(),
+        yesNo(QStringLiteral("OutSource")),  // prints or finishes order lines for the firm
     };
     t.primaryKey = {QStringLiteral("VendorId")};
     return t;

@@ -6,12 +6,20 @@
 
 #include <QDate>
 #include <map>
+#include <vector>
 
 namespace data {
 namespace {
 
+// By lower-case name.
 std::map<QString, ProcedureDef>& registry() {
     static std::map<QString, ProcedureDef> procs;
+    return procs;
+}
+
+// By the name as registered: most calls spell it so and are found without a new text.
+QHash<QString, const ProcedureDef*>& byRegisteredName() {
+    static QHash<QString, const ProcedureDef*> procs;
     return procs;
 }
 
@@ -72,31 +80,58 @@ QVariant convertInput(const ProcParam& p, const QVariant& v, const QString& proc
     return v;
 }
 
-}  // namespace
-
-QString normaliseParamName(const QString& name) {
+// The parameter name without its "@p"/"p" prefix, as written ("@pOrderId" -> "OrderId").
+QString withoutPrefix(const QString& name) {
     QString n = name.trimmed();
     if (n.startsWith(QLatin1Char('@'))) n = n.mid(1);
     if (n.size() > 1 && n.at(0) == QLatin1Char('p') && n.at(1).isUpper()) n = n.mid(1);
-    return n.toLower();
+    return n;
+}
+
+}  // namespace
+
+QString normaliseParamName(const QString& name) { return withoutPrefix(name).toLower(); }
+
+void ProcedureDef::index() {
+    positions.clear();
+    for (int i = 0; i < params.size(); ++i) {
+        const QString& declared = params.at(i).name;
+        // The first of two parameters of the same name keeps it, as a search in order would.
+        for (const QString& n : {declared, withoutPrefix(declared), normaliseParamName(declared)})
+            if (!positions.contains(n)) positions.insert(n, i);
+    }
+}
+
+int ProcedureDef::position(const QString& paramName) const {
+    // Callers and bodies mostly write a name as declared: found without making a new text.
+    if (auto it = positions.constFind(paramName); it != positions.cend()) return it.value();
+    if (auto it = positions.constFind(normaliseParamName(paramName)); it != positions.cend()) return it.value();
+    if (!positions.isEmpty()) return -1;
+    // Not registered (indexed) yet: a search in order.
+    const QString key = normaliseParamName(paramName);
+    for (int i = 0; i < params.size(); ++i)
+        if (normaliseParamName(params.at(i).name) == key) return i;
+    return -1;
 }
 
 const ProcParam* ProcedureDef::param(const QString& paramName) const {
-    const QString key = normaliseParamName(paramName);
-    for (const ProcParam& p : params)
-        if (normaliseParamName(p.name) == key) return &p;
-    return nullptr;
+    const int i = position(paramName);
+    return i < 0 ? nullptr : &params.at(i);
 }
 
+QString ProcedureDef::key(int i) const { return normaliseParamName(params.at(i).name); }
+
 QVariant ProcContext::in(const QString& name) const {
-    if (!def_.param(name)) throwUnknownName(name, QStringLiteral("procedure ") + def_.name);
-    return values_.value(normaliseParamName(name));
+    const int i = def_.position(name);
+    if (i < 0) throwUnknownName(name, QStringLiteral("procedure ") + def_.name);
+    return values_.at(i);
 }
 
 void ProcContext::setOut(const QString& name, const QVariant& value) {
-    const ProcParam* p = def_.param(name);
-    if (!p || p->dir == ParamDir::In) throwUnknownName(name, QStringLiteral("the outputs of procedure ") + def_.name);
-    values_.insert(normaliseParamName(name), value);
+    const int i = def_.position(name);
+    if (i < 0 || def_.params.at(i).dir == ParamDir::In)
+        throwUnknownName(name, QStringLiteral("the outputs of procedure ") + def_.name);
+    values_[i] = value;
 }
 
 QVariant ProcResult::out(const QString& name) const {
@@ -105,9 +140,16 @@ QVariant ProcResult::out(const QString& name) const {
     return outputs.value(key);
 }
 
-void Procedures::add(ProcedureDef def) { registry()[def.name.toLower()] = std::move(def); }
+void Procedures::add(ProcedureDef def) {
+    def.index();
+    ProcedureDef& stored = registry()[def.name.toLower()];
+    byRegisteredName().remove(stored.name);
+    stored = std::move(def);
+    byRegisteredName().insert(stored.name, &stored);
+}
 
 const ProcedureDef* Procedures::find(const QString& name) {
+    if (const ProcedureDef* def = byRegisteredName().value(name)) return def;
     auto it = registry().find(name.trimmed().toLower());
     return it == registry().end() ? nullptr : &it->second;
 }
@@ -119,14 +161,14 @@ QStringList Procedures::names() {
 }
 
 struct ProcedureCaller {
-    static ProcResult call(const ProcedureDef& def, QHash<QString, QVariant> values, Connection& connection) {
+    static ProcResult call(const ProcedureDef& def, QVariantList values, Connection& connection) {
         ProcContext ctx(connection, def, std::move(values));
         def.body(ctx);
         ProcResult r;
         r.procedure = def.name;
-        for (const ProcParam& p : def.params)
-            if (p.dir != ParamDir::In) r.outputs.insert(normaliseParamName(p.name), ctx.values_.value(normaliseParamName(p.name)));
-        r.rows = ctx.rows_;
+        for (int i = 0; i < def.params.size(); ++i)
+            if (def.params.at(i).dir != ParamDir::In) r.outputs.insert(def.key(i), ctx.values_.at(i));
+        r.rows = std::move(ctx.rows_);
         r.returnValue = ctx.returnValue_;
         return r;
     }
@@ -136,26 +178,34 @@ ProcResult CallProcedure(const QString& name, const QList<std::pair<QString, QVa
     const ProcedureDef* def = Procedures::find(name);
     if (!def)
         throw DbError(ErrorKind::UnknownProcedure, QStringLiteral("Could not find stored procedure '%1'.").arg(name));
-    QHash<QString, QVariant> given;
+    const qsizetype count = def->params.size();
+    // The given values by position; a later value of the same name replaces an earlier one.
+    QVariantList given(count);
+    std::vector<bool> isGiven(static_cast<size_t>(count), false);
     for (const auto& [n, v] : inputs) {
         // A name the procedure does not declare fails here, named as the caller wrote it.
-        if (!def->param(n)) throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure %1 has no parameter %2.").arg(def->name, n));
-        given.insert(normaliseParamName(n), v);
+        const int i = def->position(n);
+        if (i < 0) throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure %1 has no parameter %2.").arg(def->name, n));
+        given[i] = v;
+        isGiven[static_cast<size_t>(i)] = true;
     }
-    QHash<QString, QVariant> values;
-    for (const ProcParam& p : def->params) {
-        const QString key = normaliseParamName(p.name);
+    QVariantList values;
+    values.reserve(count);
+    int outputGiven = -1;
+    for (int i = 0; i < count; ++i) {
+        const ProcParam& p = def->params.at(i);
         if (p.dir == ParamDir::Out) {
-            values.insert(key, Connection::fromStorage(QVariant(), p.type));
+            if (isGiven[static_cast<size_t>(i)] && outputGiven < 0) outputGiven = i;
+            values.append(Connection::fromStorage(QVariant(), p.type));
             continue;
         }
-        if (!given.contains(key))
+        if (!isGiven[static_cast<size_t>(i)])
             throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure or function '%1' expects parameter '%2', which was not supplied.")
                                                     .arg(def->name, p.name));
-        values.insert(key, convertInput(p, given.take(key), def->name));
+        values.append(convertInput(p, given.at(i), def->name));
     }
-    if (!given.isEmpty())  // an output passed as an input
-        throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure %1 takes no input %2.").arg(def->name, given.keys().first()));
+    if (outputGiven >= 0)  // an output passed as an input
+        throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure %1 takes no input %2.").arg(def->name, def->key(outputGiven)));
     return ProcedureCaller::call(*def, std::move(values), connection);
 }
 
@@ -164,18 +214,19 @@ QList<std::pair<QString, QVariant>> inputsFromRow(const QString& procedure, cons
     const ProcedureDef* def = Procedures::find(procedure);
     if (!def)
         throw DbError(ErrorKind::UnknownProcedure, QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
-    QHash<QString, QVariant> named;
+    QHash<int, QVariant> named;
     for (const auto& [n, v] : given) {
-        if (!def->param(n)) throwUnknownName(n, QStringLiteral("procedure ") + def->name);
-        named.insert(normaliseParamName(n), v);
+        const int i = def->position(n);
+        if (i < 0) throwUnknownName(n, QStringLiteral("procedure ") + def->name);
+        named.insert(i, v);
     }
     QList<std::pair<QString, QVariant>> out;
-    for (const ProcParam& p : def->params) {
+    for (int i = 0; i < def->params.size(); ++i) {
+        const ProcParam& p = def->params.at(i);
         if (p.dir == ParamDir::Out) continue;
-        const QString key = normaliseParamName(p.name);
-        if (named.contains(key)) {
-            out.append({p.name, named.value(key)});
-        } else if (row.hasField(key)) {
+        if (named.contains(i)) {
+            out.append({p.name, named.value(i)});
+        } else if (const QString key = def->key(i); row.hasField(key)) {
             out.append({p.name, row.value(key)});
         } else {
             throwUnknownName(p.name, QStringLiteral("the row handed to procedure ") + def->name);

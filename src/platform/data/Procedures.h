@@ -40,7 +40,8 @@ struct ProcedureDef;
 
 class ProcContext {
 public:
-    ProcContext(Connection& connection, const ProcedureDef& def, QHash<QString, QVariant> values)
+    // values: one per declared parameter, in the declared order.
+    ProcContext(Connection& connection, const ProcedureDef& def, QVariantList values)
         : connection_(connection), def_(def), values_(std::move(values)) {}
     Connection& db() { return connection_; }
     // An input parameter, converted to its declared kind. Throws UnknownName for a name the
@@ -57,7 +58,7 @@ private:
     friend struct ProcedureCaller;
     Connection& connection_;
     const ProcedureDef& def_;
-    QHash<QString, QVariant> values_;
+    QVariantList values_;
     Recordset rows_;
     int returnValue_ = 0;
 };
@@ -81,6 +82,16 @@ struct ProcedureDef {
 
     // The declared parameter of that name (prefix and case ignored), or nullptr.
     const ProcParam* param(const QString& name) const;
+    // Its position in params, or -1.
+    int position(const QString& name) const;
+    // The normalised name (normaliseParamName) of the parameter at a position.
+    QString key(int position) const;
+
+    // Names to positions, made once when the procedure is registered, so that a call
+    // resolves each name with one look-up: the declared names as written ("@pOrderId"),
+    // without their prefix ("OrderId") and normalised ("orderid").
+    QHash<QString, int> positions;
+    void index();
 };
 
 class Procedures {

@@ -1,0 +1,26 @@
+// proc_SelectVendId (@pOutSource): the vendors whose out-source flag is set (any non-zero
+// @pOutSource) or not set (0), one row each with VendId (the code order lines store in
+// PrintOutTo and FinishOutTo) and VendName trimmed, by name (those without one last).
+
+#include "platform/data/Procedures.h"
+
+namespace {
+
+using namespace data;
+
+void selectVendId(ProcContext& ctx) {
+    const bool outSource = ctx.in(QStringLiteral("@pOutSource")).toInt() != 0;
+    ctx.setRows(ctx.db().select(
+        QStringLiteral("SELECT \"VendorId\" AS \"VendId\", TRIM(\"Name\") AS \"VendName\" FROM \"Vendor Identification\" "
+                       "WHERE \"OutSource\" %1 0 ORDER BY \"Name\" NULLS LAST, \"VendorId\"")
+            .arg(outSource ? QStringLiteral("<>") : QStringLiteral("=")),
+        {}, QString(), true));
+}
+
+const ProcedureRegistration selectVendIdProc({
+    QStringLiteral("proc_SelectVendId"),
+    {in(QStringLiteral("@pOutSource"), ColType::Int16)},
+    selectVendId,
+});
+
+}  // namespace
