@@ -44,6 +44,7 @@ void Session::reset() {
     codeLists_ = CodeListHandOver{};
     bomTree_ = BomTreeHandOver{};
     orderEdit_ = OrderEditHandOver{};
+    distCharge_ = DistChargeHandOver{};
 }
 
 CustomerRows::CustomerRows() {

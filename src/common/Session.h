@@ -82,6 +82,12 @@ struct OrderEditHandOver {
     QString OrderEditMode;
 };
 
+// The distribution-charge range editor: the order type whose ranges its host lists, set
+// before the editor opens ("." when no range is being edited).
+struct DistChargeHandOver {
+    QString DistChargeOrderType = QStringLiteral(".");
+};
+
 // The list windows and editors of the code tables: the edit mode of each list and editor
 // pair by its name ("StateCodeEditMode", "ModalityRespEditMode"; "A", "E" or ".", empty
 // before first use), the filter text of the list in use (adding is refused while it is
@@ -142,6 +148,7 @@ public:
     CodeListHandOver& codeLists() { return codeLists_; }
     BomTreeHandOver& bomTree() { return bomTree_; }
     OrderEditHandOver& orderEdit() { return orderEdit_; }
+    DistChargeHandOver& distCharge() { return distCharge_; }
 
     // Back to the state before start-up (tests).
     void reset();
@@ -166,6 +173,7 @@ private:
     CodeListHandOver codeLists_;
     BomTreeHandOver bomTree_;
     OrderEditHandOver orderEdit_;
+    DistChargeHandOver distCharge_;
 };
 
 // Requeries every window that shows the current customer's rows (the CustomerRows
