@@ -36,10 +36,10 @@ bool testKeyIsUnique(const data::Table& t, const QStringList& testKey) {
     return false;
 }
 
-// The test of one key column between the target row t and the source row s: equal, or
-// both Null where the column may be Null.
-QString sameColumn(const data::Column& c, data::Engine engine) {
-    const QString a = QStringLiteral("t.") + q(c.name), b = QStringLiteral("s.") + q(c.name);
+// The test of one key column between a row of `alias` (the target's t, or e) and the
+// source row s: equal, or both Null where the column may be Null.
+QString sameColumn(const data::Column& c, data::Engine engine, const QString& alias = QStringLiteral("t")) {
+    const QString a = alias + QLatin1Char('.') + q(c.name), b = QStringLiteral("s.") + q(c.name);
     if (!c.nullable) return a + QStringLiteral(" = ") + b;
     return engine == data::Engine::PostgreSQL ? a + QStringLiteral(" IS NOT DISTINCT FROM ") + b
                                               : a + QStringLiteral(" IS ") + b;
@@ -102,7 +102,9 @@ QString copyStatement(const CopyStep& step, const data::Connection& connection, 
                          QStringLiteral("s.%1 = ?").arg(q(kCustomerKey.at(2)))};
     order << 3 << 4 << 5;
     QList<QStringList> keys = {kCustomerKey + step.testKey};
-    for (const QStringList& u : QList<QStringList>(t->uniques) << t->primaryKey) {
+    QList<QStringList> unique = t->uniques;
+    unique << t->primaryKey;
+    for (const QStringList& u : std::as_const(unique)) {
         bool usable = !u.isEmpty();
         for (const QString& c : u) usable = usable && t->column(c) && !generated(*t->column(c));
         if (usable) keys << u;
@@ -120,20 +122,37 @@ QString copyStatement(const CopyStep& step, const data::Connection& connection, 
         }
         where << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 t WHERE %2)").arg(q(t->name), same.join(QStringLiteral(" AND ")));
     }
-    const bool unique = testKeyIsUnique(*t, step.testKey);
-    if (!unique) {
-        QStringList partition, rank;
+    // Of several source rows with one test key only the first in row order is copied: with
+    // a single ordering column, the rows that have an earlier twin are left out (an index
+    // probe each); otherwise the rows are ranked.
+    const bool single = testKeyIsUnique(*t, step.testKey);
+    const QStringList rank = rowOrder(*t);
+    bool ranked = false;
+    if (!single && rank.size() == 1) {
+        QStringList twin = {QStringLiteral("e.%1 = ?").arg(q(kCustomerKey.at(0))), QStringLiteral("e.%1 = ?").arg(q(kCustomerKey.at(1))),
+                            QStringLiteral("e.%1 = ?").arg(q(kCustomerKey.at(2)))};
+        order << 3 << 4 << 5;
+        for (const QString& k : step.testKey) twin << sameColumn(*t->column(k), connection.engine(), QStringLiteral("e"));
+        twin << QStringLiteral("e.%1 < s.%1").arg(q(rank.first()));
+        where << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 e WHERE %2)").arg(q(t->name), twin.join(QStringLiteral(" AND ")));
+    } else if (!single) {
+        QStringList partition, by;
         for (const QString& k : step.testKey) partition << QStringLiteral("s.") + q(k);
-        for (const QString& c : rowOrder(*t)) rank << QStringLiteral("s.") + q(c);
+        for (const QString& c : rank) by << QStringLiteral("s.") + q(c);
         inner << QStringLiteral("ROW_NUMBER() OVER (PARTITION BY %1 ORDER BY %2) AS %3")
-                     .arg(partition.join(QStringLiteral(", ")), rank.join(QStringLiteral(", ")), q(QStringLiteral("copy_rank")));
+                     .arg(partition.join(QStringLiteral(", ")), by.join(QStringLiteral(", ")), q(QStringLiteral("copy_rank")));
+        ranked = true;
     }
-    if (inner.isEmpty()) inner << QStringLiteral("1 AS ") + q(QStringLiteral("copy_rank"));
     if (params) *params = order;
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (SELECT %4 FROM %1 s WHERE %5) x%6")
+    if (!ranked) {
+        QStringList direct;
+        for (const QString& p : picked) direct << (p.startsWith(QLatin1String("x.")) ? QStringLiteral("s.") + p.mid(2) : p);
+        return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 s WHERE %4")
+            .arg(q(t->name), into.join(QStringLiteral(", ")), direct.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (SELECT %4 FROM %1 s WHERE %5) x WHERE x.%6 = 1")
         .arg(q(t->name), into.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")),
-             where.join(QStringLiteral(" AND ")),
-             unique ? QString() : QStringLiteral(" WHERE x.%1 = 1").arg(q(QStringLiteral("copy_rank"))));
+             where.join(QStringLiteral(" AND ")), q(QStringLiteral("copy_rank")));
 }
 
 int CopySetup(const CustomerKey& source, const CustomerKey& target, const QSet<int>& steps) {
