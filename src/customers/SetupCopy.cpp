@@ -81,7 +81,18 @@ const QList<CopyStep>& copySteps() {
     return steps;
 }
 
-QString copyStatement(const CopyStep& step, const data::Connection& connection, QList<int>* params) {
+bool hasTwins(const CopyStep& step, const CustomerKey& source, data::Connection& connection) {
+    const data::Table* t = data::Schema::table(step.table);
+    if (!t || testKeyIsUnique(*t, step.testKey)) return false;
+    QStringList key;
+    for (const QString& k : step.testKey) key << q(k);
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ? GROUP BY %5 HAVING COUNT(*) > 1 LIMIT 1")
+                            .arg(q(t->name), q(kCustomerKey.at(0)), q(kCustomerKey.at(1)), q(kCustomerKey.at(2)),
+                                 key.join(QStringLiteral(", ")));
+    return connection.scalar(sql, {source.customerId, source.division, source.department}).isValid();
+}
+
+QString copyStatement(const CopyStep& step, const data::Connection& connection, QList<int>* params, bool twins) {
     const data::Table* t = data::Schema::table(step.table);
     if (!t) return QString();
     for (const QString& k : step.testKey)
@@ -107,7 +118,7 @@ QString copyStatement(const CopyStep& step, const data::Connection& connection, 
     for (const QStringList& u : std::as_const(unique)) {
         bool usable = !u.isEmpty();
         for (const QString& c : u) usable = usable && t->column(c) && !generated(*t->column(c));
-        if (usable) keys << u;
+        if (usable && u != keys.first()) keys << u;
     }
     for (const QStringList& key : keys) {
         QStringList same;
@@ -122,26 +133,15 @@ QString copyStatement(const CopyStep& step, const data::Connection& connection, 
         }
         where << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 t WHERE %2)").arg(q(t->name), same.join(QStringLiteral(" AND ")));
     }
-    // Of several source rows with one test key only the first in row order is copied: with
-    // a single ordering column, the rows that have an earlier twin are left out (an index
-    // probe each); otherwise the rows are ranked.
-    const bool single = testKeyIsUnique(*t, step.testKey);
-    const QStringList rank = rowOrder(*t);
-    bool ranked = false;
-    if (!single && rank.size() == 1) {
-        QStringList twin = {QStringLiteral("e.%1 = ?").arg(q(kCustomerKey.at(0))), QStringLiteral("e.%1 = ?").arg(q(kCustomerKey.at(1))),
-                            QStringLiteral("e.%1 = ?").arg(q(kCustomerKey.at(2)))};
-        order << 3 << 4 << 5;
-        for (const QString& k : step.testKey) twin << sameColumn(*t->column(k), connection.engine(), QStringLiteral("e"));
-        twin << QStringLiteral("e.%1 < s.%1").arg(q(rank.first()));
-        where << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 e WHERE %2)").arg(q(t->name), twin.join(QStringLiteral(" AND ")));
-    } else if (!single) {
+    // Of several source rows with one test key only the first in row order is copied: the
+    // rows are ranked, when the source has such twins at all.
+    const bool ranked = twins && !testKeyIsUnique(*t, step.testKey);
+    if (ranked) {
         QStringList partition, by;
         for (const QString& k : step.testKey) partition << QStringLiteral("s.") + q(k);
-        for (const QString& c : rank) by << QStringLiteral("s.") + q(c);
+        for (const QString& c : rowOrder(*t)) by << QStringLiteral("s.") + q(c);
         inner << QStringLiteral("ROW_NUMBER() OVER (PARTITION BY %1 ORDER BY %2) AS %3")
                      .arg(partition.join(QStringLiteral(", ")), by.join(QStringLiteral(", ")), q(QStringLiteral("copy_rank")));
-        ranked = true;
     }
     if (params) *params = order;
     if (!ranked) {
@@ -167,7 +167,7 @@ int CopySetup(const CustomerKey& source, const CustomerKey& target, const QSet<i
     for (const CopyStep& s : copySteps()) {
         if (!steps.contains(s.number)) continue;
         QList<int> order;
-        const QString sql = copyStatement(s, connection, &order);
+        const QString sql = copyStatement(s, connection, &order, hasTwins(s, source, connection));
         if (sql.isEmpty()) continue;  // the table's subsystem is not built yet
         QVariantList params;
         for (int k : order) params << keys.at(k);

@@ -42,7 +42,11 @@ const QList<CopyStep>& copySteps();
 // A source row is passed over when the target has a row with its test key, or a row that
 // one of the table's own unique keys would not allow beside it (so one refused row never
 // fails the copy).
-QString copyStatement(const CopyStep& step, const data::Connection& connection, QList<int>* params);
+// With `twins` (the source has several rows of one test key) only the first of each in
+// row order is copied.
+QString copyStatement(const CopyStep& step, const data::Connection& connection, QList<int>* params, bool twins);
+// True when the source has several rows with one test key in the step's table.
+bool hasTwins(const CopyStep& step, const CustomerKey& source, data::Connection& connection);
 
 // Runs the steps whose numbers are given, in order, in one transaction on the connection
 // (the main connection by default); returns the rows added. Throws data::DbError, after
