@@ -47,6 +47,7 @@ void Session::reset() {
     orderEdit_ = OrderEditHandOver{};
     modifyReason_ = ModifyReasonHandOver{};
     currentOrder_ = CurrentOrderHandOver{};
+    distCharge_ = DistChargeHandOver{};
 }
 
 CustomerRows::CustomerRows() {

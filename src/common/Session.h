@@ -125,6 +125,12 @@ struct CurrentOrderHandOver {
     QString CurrentOrderType;
 };
 
+// The distribution-charge range editor: the order type whose ranges its host lists, set
+// before the editor opens ("." when no range is being edited).
+struct DistChargeHandOver {
+    QString DistChargeOrderType = QStringLiteral(".");
+};
+
 // The list windows and editors of the code tables: the edit mode of each list and editor
 // pair by its name ("StateCodeEditMode", "ModalityRespEditMode"; "A", "E" or ".", empty
 // before first use), the filter text of the list in use (adding is refused while it is
@@ -188,6 +194,7 @@ public:
     OrderEditHandOver& orderEdit() { return orderEdit_; }
     ModifyReasonHandOver& modifyReason() { return modifyReason_; }
     CurrentOrderHandOver& currentOrder() { return currentOrder_; }
+    DistChargeHandOver& distCharge() { return distCharge_; }
 
     // Back to the state before start-up (tests).
     void reset();
@@ -215,6 +222,7 @@ private:
     OrderEditHandOver orderEdit_;
     ModifyReasonHandOver modifyReason_;
     CurrentOrderHandOver currentOrder_;
+    DistChargeHandOver distCharge_;
 };
 
 // Requeries every window that shows the current customer's rows (the CustomerRows

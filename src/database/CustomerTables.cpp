@@ -60,7 +60,8 @@ Table customerContacts() {
 }
 
 // Distribution-charge ranges per account and order type. RangeType "B" Block, "E" Each,
-// "P" Percent (Amount is then a fraction of one); StartQty..EndQty bound the row's window.
+// "P" Percent (Amount is then a fraction of one); StartQty..EndQty bound the row's window;
+// pAmount is the packaging amount per item of an Each range.
 Table distribCharges() {
     Table t;
     t.name = QStringLiteral("Distrib Charges");
@@ -68,15 +69,27 @@ Table distribCharges() {
     t.columns << customerKeyColumns();
     t.columns << text(QStringLiteral("OrderType"), 2, false) << text(QStringLiteral("DistChargeCode"), 4, false)
               << text(QStringLiteral("RangeType"), 1) << dbl(QStringLiteral("StartQty")) << dbl(QStringLiteral("EndQty"))
-              << money(QStringLiteral("Amount")) << yesNo(QStringLiteral("MinimumAmount")) << rowVersion();
+              << money(QStringLiteral("Amount")) << yesNo(QStringLiteral("MinimumAmount")) << money(QStringLiteral("pAmount"))
+              << rowVersion();
     t.primaryKey = {QStringLiteral("AutoId")};
     // Ranges are held per order type and charge code; two codes may start at one quantity.
     t.uniques = {customerKeyAnd({QStringLiteral("OrderType"), QStringLiteral("DistChargeCode"), QStringLiteral("StartQty")})};
     return t;
 }
 
+// The customer's own distribution-charge codes beside the standard ones ("SHIP", "HAND").
+Table nonStandDistChargeCodes() {
+    Table t;
+    t.name = QStringLiteral("NonStandDistChargeCodes");
+    t.columns = customerKeyColumns();
+    t.columns << text(QStringLiteral("Code"), 4, false) << text(QStringLiteral("Description"), 50);
+    t.primaryKey = customerKeyAnd({QStringLiteral("Code")});
+    return t;
+}
+
 const TableDeclaration customerIdentificationTable(customerIdentification());
 const TableDeclaration customerContactsTable(customerContacts());
 const TableDeclaration distribChargesTable(distribCharges());
+const TableDeclaration nonStandDistChargeCodesTable(nonStandDistChargeCodes());
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "shell/MainMenu.h"
 
 #include "common/Session.h"
+#include "common/UserRights.h"
 #include "platform/data/Connections.h"
 
 #include <QAction>
@@ -43,7 +44,10 @@ void MainMenu::buildCustomerMenu() {
     data::Recordset rs = data::MainConnection().select(sql, {}, QString(), true);
     QVector<CustomerMenuRow> rows(1);
     rows.reserve(rs.count() + 1);
-    for (QAction* a : std::as_const(customerEntries_)) delete a;
+    for (QAction* a : std::as_const(customerEntries_)) {
+        if (a) actions_.remove(a->objectName());
+        delete a;
+    }
     customerEntries_.fill(nullptr, rs.count() + 1);
     const CustomerKey current = Session::instance().currentCustomer();
     int row = 1;
@@ -94,6 +98,15 @@ void MainMenu::SetCustMenuCheck(int index) {
 }
 
 void MainMenu::RefreshForms() { ::RefreshForms(); }
+
+void MainMenu::makeCustomerCurrent(const CustomerKey& key) {
+    if (UserHasRight(QStringLiteral("CustomerList"))) buildCustomerMenu();
+    ClearCustMenuCheck();
+    const int row = customerMenuRow(key.customerId, key.division, key.department);
+    if (row > 0) SetCustMenuCheck(row);
+    else Session::instance().setCurrentCustomer(key, Session::Refresh::ByCaller);
+    RefreshForms();
+}
 
 int MainMenu::customerMenuRow(const QString& customerId, const QString& division, const QString& department) const {
     const CustomerKey wanted(customerId, division, department);

@@ -3,6 +3,8 @@
 // rights at the first activation, the Customer menu, and the commands of its menu entries
 // and command keys (keyboard shortcuts of the window).
 
+#include "platform/types/CustomerKey.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QVector>
@@ -40,6 +42,10 @@ public:
     void ClearCustMenuCheck();
     void SetCustMenuCheck(int index);
     void RefreshForms();
+    // Makes an account current as its Customer menu entry does, after rebuilding the menu
+    // (a new account gets its entry); without an entry the key alone is set. Every open
+    // window showing customer rows requeries.
+    void makeCustomerCurrent(const CustomerKey& key);
     // The row of CustomerMenuList holding the key; 0 when none does.
     int customerMenuRow(const QString& customerId, const QString& division, const QString& department) const;
 

@@ -223,6 +223,23 @@ TEST_P(MainMenuTest, CustomerMenuGroupsActiveCustomersByLetter) {
     EXPECT_EQ(letter(11)->text(), QStringLiteral("K*"));
 }
 
+TEST_P(MainMenuTest, ANewAccountMadeCurrentGetsItsCheckedEntryAndEveryCustomerWindowFollows) {
+    addCustomer(QStringLiteral("APL"), QString(), QString(), QStringLiteral("Apple Books"));
+    setDefaultCustomer(QStringLiteral("U1"), QStringLiteral("APL"), QString(), QString());
+    auto w = openAs({QStringLiteral("CustomerList")});
+    ScopedWindow orders(QStringLiteral("OrderMaint"), true);
+    ui::WindowRegistry::open(QStringLiteral("OrderMaint"));
+    addCustomer(QStringLiteral("AAB"), QString(), QString(), QStringLiteral("Aardvark Books"));  // added after the menu was built
+    w->makeCustomerCurrent(CustomerKey(QStringLiteral("AAB"), QString(), QString()));
+    EXPECT_EQ(Session::instance().currentCustomer(), CustomerKey(QStringLiteral("AAB"), QString(), QString()));
+    EXPECT_EQ(Session::instance().customerMenuList().size(), 3);
+    EXPECT_TRUE(w->action(QStringLiteral("mnuCustA(1)"))->isChecked());
+    EXPECT_EQ(w->action(QStringLiteral("mnuCustA(1)"))->text(), QStringLiteral("Aardvark Books"));
+    EXPECT_FALSE(w->action(QStringLiteral("mnuCustA(2)"))->isChecked());
+    EXPECT_EQ(w->action(QStringLiteral("mnuCustAlpha(1)"))->text(), QStringLiteral("A*"));
+    EXPECT_EQ(requeryLog(), QStringList{QStringLiteral("OrderMaint")});
+}
+
 TEST_P(MainMenuTest, WithoutCustomerListTheDefaultCustomerStays) {
     addCustomer(QStringLiteral("APL"), QString(), QString(), QStringLiteral("Apple Books"));
     auto w = openAs({});

@@ -187,7 +187,7 @@ void CodeEditor::save() {
         const bool add = adding();
         controls::DataControl* list = listData();
         if (add) {
-            if (duplicateExists()) {
+            if (!table_.duplicateMessage.isEmpty() && duplicateExists()) {
                 ui::msg(table_.duplicateMessage);
                 return;
             }

@@ -53,7 +53,7 @@ CodeListPane::CodeListPane(const CodeTable& table, QWidget* parent) : QWidget(pa
     layout->addWidget(data_);
 
     auto* buttons = new QHBoxLayout;
-    add_ = makeButton(this, buttons, table_.addName, QStringLiteral("Add"), false);
+    add_ = makeButton(this, buttons, table_.addName, QStringLiteral("Add"), table_.addShown);
     edit_ = makeButton(this, buttons, table_.editName, QStringLiteral("Edit"), true);
     delete_ = table_.deleteName.isEmpty() ? nullptr : makeButton(this, buttons, table_.deleteName, QStringLiteral("Delete"), false);
     buttons->addStretch(1);
@@ -113,6 +113,10 @@ bool CodeListPane::hasMasterRow() const {
 bool CodeListPane::refresh() { return data_->refresh(); }
 
 void CodeListPane::openRows() {
+    if (table_.hooks.openRows) {
+        table_.hooks.openRows(*this);
+        return;
+    }
     QStringList where;
     QVariantList params;
     if (table_.scope == Scope::Customer) {

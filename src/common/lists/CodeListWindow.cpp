@@ -26,11 +26,11 @@ CodeListWindow::CodeListWindow(const CodeTable& table, QWidget* parent) : QWidge
     main_ = new CodeListPane(table_, this);
     layout_->addWidget(main_, 0, 0);
     close_ = new QPushButton(QStringLiteral("Close"), this);
-    close_->setObjectName(QStringLiteral("Command1"));
+    close_->setObjectName(table_.closeListName);
     close_->setAutoDefault(false);
     layout_->addWidget(close_, 1, 0, 1, -1, Qt::AlignRight);
     connect(close_, &QPushButton::clicked, this, [this] {
-        trace::guard(table_.listSource, QStringLiteral("Sub Command1_Click"), [this] { closeWindow(); });
+        trace::guard(table_.listSource, QStringLiteral("Sub %1_Click").arg(table_.closeListName), [this] { closeWindow(); });
     });
     panes_ << main_;
     main_->refresh();

@@ -83,6 +83,7 @@ enum class DeletePath { List, DataControl };
 using controls::checkInput;
 using controls::EditorInput;
 using controls::InputKind;
+using controls::maskInput;
 using controls::numberInput;
 using controls::textInput;
 
@@ -119,6 +120,9 @@ struct CodeHooks {
     // After a successful Save (the edit mode is "." again): true keeps the editor open,
     // which then goes on editing the saved row.
     std::function<bool(CodeEditor& editor, bool added)> saved;
+    // Opens the list's rows in place of the common SELECT (a list over a procedure); hands
+    // them to list.dataControl().
+    std::function<void(CodeListPane& list)> openRows;
 };
 
 struct CodeTable {
@@ -146,6 +150,8 @@ struct CodeTable {
     QString addName = QStringLiteral("cmdAdd1");
     QString editName = QStringLiteral("cmdChange1");
     QString deleteName = QStringLiteral("cmdDelete1");  // empty: no Delete button
+    bool addShown = false;          // Add stands beside Edit (else the navigator presses it)
+    QString closeListName = QStringLiteral("Command1");  // the list window's Close
     FilteredAdd filteredAdd = FilteredAdd::Silent;
     DeletePath deletePath = DeletePath::List;
     QString nothingToChange = QStringLiteral("Nothing to Change!");
@@ -168,7 +174,7 @@ struct CodeTable {
     bool saveIsDefault = false;
     QString requiredInput;          // object name of the input that must not be blank
     QString requiredMessage;        // "Code is required"
-    QString duplicateMessage;       // "A State with this Code already exists."
+    QString duplicateMessage;       // "A State with this Code already exists."; empty: no test
     // A conflict shows the concurrency message and puts the list back on the row; false:
     // it is reported and handled like any other failed write.
     bool conflictReported = true;

@@ -8,6 +8,7 @@
 #include "platform/ui/Prompter.h"
 
 #include <QFocusEvent>
+#include <algorithm>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -104,6 +105,13 @@ MaskInput::MaskInput(QWidget* parent) : TextInput(parent) {}
 void MaskInput::setMask(const QString& mask) {
     explicitMax_ = true;
     setInputMask(mask);
+}
+
+void MaskInput::commitToField() {
+    // A mask with nothing typed into it holds only its literals ("-"): nothing was entered.
+    const QString t = text();
+    const bool typed = std::any_of(t.begin(), t.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    write(valueFromText(typed ? t : QString(), fieldInfo()));
 }
 
 // --- number -------------------------------------------------------------------------------

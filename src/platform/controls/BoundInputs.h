@@ -115,6 +115,8 @@ public:
     explicit MaskInput(QWidget* parent = nullptr);
     void setMask(const QString& mask);
     QString maskedText() const { return displayText(); }
+    // Nothing typed (only the mask's literals) is stored as blank.
+    void commitToField() override;
 };
 
 // Masked date input: "__/__/____" when empty, month first; its value is a date or Null.

@@ -37,9 +37,21 @@ EditorInput checkInput(const QString& name, const QString& label, const QString&
     return input(name, label, field, InputKind::Check, false);
 }
 
+EditorInput maskInput(const QString& name, const QString& label, const QString& field, const QString& mask) {
+    EditorInput i = input(name, label, field, InputKind::Mask, false);
+    i.mask = mask;
+    return i;
+}
+
 QWidget* makeBoundInput(const EditorInput& spec, DataControl* work, QWidget* parent) {
     QWidget* w = nullptr;
-    if (spec.kind == InputKind::Text) {
+    if (spec.kind == InputKind::Mask) {
+        auto* m = new MaskInput(parent);
+        m->setObjectName(spec.name);
+        m->bind(work, spec.field);
+        m->setMask(spec.mask);
+        w = m;
+    } else if (spec.kind == InputKind::Text) {
         auto* t = new TextInput(parent);
         t->setObjectName(spec.name);
         t->bind(work, spec.field);

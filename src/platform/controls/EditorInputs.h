@@ -11,7 +11,7 @@ namespace controls {
 
 class DataControl;
 
-enum class InputKind { Text, Number, Check };
+enum class InputKind { Text, Number, Check, Mask };
 
 struct EditorInput {
     QString name;   // object name (TxtCode, cCode, chkRestrict, txtWeight)
@@ -27,6 +27,8 @@ struct EditorInput {
     QString editFormat;
     double minimum = -99999;
     double maximum = 99999;
+    // Masked inputs: the input mask ("99999-9999;_").
+    QString mask;
 };
 
 EditorInput textInput(const QString& name, const QString& label, const QString& field, int width,
@@ -34,6 +36,8 @@ EditorInput textInput(const QString& name, const QString& label, const QString& 
 EditorInput numberInput(const QString& name, const QString& label, const QString& field,
                         const QString& displayFormat, const QString& editFormat, bool lockedInEdit = false);
 EditorInput checkInput(const QString& name, const QString& label, const QString& field);
+// A masked text input; it is not cleaned when the user leaves it.
+EditorInput maskInput(const QString& name, const QString& label, const QString& field, const QString& mask);
 
 // The input a spec describes, named and bound to its field of `work` (which throws on a
 // field the working copy lacks). Cleaning on leaving and the lock in edit mode are the

@@ -1,0 +1,37 @@
+#pragma once
+// The lists the account editor holds for an account that exists: its contacts (the host of
+// the contact editor `CustomerContactMaintenance`) and its distribution-charge ranges of
+// one order type at a time (the host of the range editor `DistributionChargesEdit`).
+
+#include "platform/types/CustomerKey.h"
+
+#include <QString>
+#include <QVariantList>
+
+class QWidget;
+
+namespace codes {
+class CodeEditor;
+}
+
+namespace customers {
+
+// The account of the account editor that holds `inside` (the key of its working copy).
+CustomerKey hostAccount(const QWidget* inside);
+
+// "CustomerId = ? AND Division = ? AND Department = ?" and the key's values for it.
+QString accountKeyWhere();
+QVariantList accountKeyValues(const CustomerKey& key);
+
+// Adds a panel at the bottom of the account editor, above its buttons.
+void addAccountPanel(codes::CodeEditor& accountEditor, QWidget* panel);
+
+// The contacts list: data control TData3 over the account's contacts, Add and Edit.
+void addContactList(codes::CodeEditor& accountEditor);
+
+// The charge ranges: the order type chooser cboChargeOrderType, the ranges of that type in
+// TDCharges with Add and Edit, and the charge-code list cboCharges ("ALL" and the codes in
+// use), which narrows the list to one code.
+void addChargeList(codes::CodeEditor& accountEditor);
+
+}  // namespace customers

@@ -1,0 +1,304 @@
+// The distribution-charge ranges of an account, one order type at a time, and their editor
+// `DistributionChargesEdit` ("Add Charges" / "Charges Update"). The editor validates on
+// Save (ChargeRangeRules.h), refuses a range that overlaps a stored one of the same
+// account, order type and charge code, writes through the list, rebuilds the list's
+// charge-code list and, after an add, puts the list on the new range.
+
+#include "customers/AccountLists.h"
+#include "customers/ChargeRangeRules.h"
+
+#include "common/lists/CodeEditor.h"
+#include "common/lists/CodeListPane.h"
+#include "common/Session.h"
+#include "platform/controls/BoundInputs.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataList.h"
+#include "platform/data/Connections.h"
+#include "platform/types/Values.h"
+#include "platform/ui/Prompter.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace customers {
+namespace {
+
+using data::q;
+
+QString s(const char* text) { return QString::fromLatin1(text); }
+
+const QString kAll = QStringLiteral("ALL");
+const QString kEditMode = QStringLiteral("DistChargeEditMode");
+
+QComboBox* orderTypeChooser(const QWidget* inside) { return inside->window()->findChild<QComboBox*>(s("cboChargeOrderType")); }
+QComboBox* codeList(const QWidget* inside) { return inside->window()->findChild<QComboBox*>(s("cboCharges")); }
+
+QString chosenOrderType(const QWidget* inside) {
+    QComboBox* c = orderTypeChooser(inside);
+    return c ? c->currentData().toString() : QString();
+}
+
+// The ranges of the chosen order type (and of the chosen charge code unless "ALL").
+void openRanges(codes::CodeListPane& list) {
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 AND %3 = ?").arg(q(s("Distrib Charges")), accountKeyWhere(), q(s("OrderType")));
+    QVariantList params = accountKeyValues(hostAccount(&list)) << chosenOrderType(&list);
+    QComboBox* codeBox = codeList(&list);
+    if (codeBox && codeBox->currentIndex() > 0) {
+        sql += QStringLiteral(" AND %1 = ?").arg(q(s("DistChargeCode")));
+        params << codeBox->currentText();
+    }
+    sql += QStringLiteral(" ORDER BY %1, %2, %3").arg(q(s("DistChargeCode")), q(s("StartQty")), q(s("AutoId")));
+    list.dataControl()->setRecordset(data::OpenRecordset(sql, QString(), params));
+}
+
+// "ALL" and the charge codes in use for the order type (blank codes are not listed).
+void rebuildCodeList(QComboBox* codeBox, const CustomerKey& key, const QString& orderType) {
+    const QSignalBlocker quiet(codeBox);
+    const QString chosen = codeBox->currentText();
+    codeBox->clear();
+    codeBox->addItem(kAll);
+    const QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 AND %4 = ? AND %1 <> '' ORDER BY %1")
+                            .arg(q(s("DistChargeCode")), q(s("Distrib Charges")), accountKeyWhere(), q(s("OrderType")));
+    data::Recordset rs = data::MainConnection().select(sql, accountKeyValues(key) << orderType, QString(), true);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) codeBox->addItem(rs.value(0).toString());
+    codeBox->setCurrentIndex(qMax(0, codeBox->findText(chosen)));  // the list stays narrowed as it was
+}
+
+controls::DataControl* listOf(const QString& name, QWidget* parent, const QList<data::FieldInfo>& fields,
+                              const QList<QVariantList>& rows) {
+    auto* dc = new controls::DataControl(parent);
+    dc->setObjectName(name);
+    dc->hide();
+    dc->setRowArray(fields, rows);
+    return dc;
+}
+
+controls::DataCombo* boundCombo(codes::CodeEditor& e, const char* name, controls::DataControl* rows, const char* shown,
+                                const char* code, const char* field) {
+    auto* combo = new controls::DataCombo(&e);
+    combo->setObjectName(s(name));
+    combo->setRowSource(rows, s(shown), s(code));
+    combo->bind(e.workingCopy(), s(field));
+    return combo;
+}
+
+void placeAt(codes::CodeEditor& e, int row, const char* label, QWidget* w) {
+    auto* grid = qobject_cast<QGridLayout*>(e.layout());
+    grid->addWidget(new QLabel(s(label), &e), row, 2);
+    grid->addWidget(w, row, 3);
+}
+
+// The order type, charge code and range type lists.
+void editorBuilt(codes::CodeEditor& e) {
+    const CustomerKey key = hostAccount(e.listPane());
+    auto* types = new controls::DataControl(&e);
+    types->setObjectName(s("TData2"));
+    types->hide();
+    types->setRecordset(data::OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3, %4")
+                                                .arg(q(s("Order Types")), accountKeyWhere(), q(s("Description")), q(s("OrdTyp"))),
+                                            QString(), accountKeyValues(key)));
+    placeAt(e, 0, "OrderType:", boundCombo(e, "cOrderType", types, "Description", "OrdTyp", "OrderType"));
+
+    const QList<data::FieldInfo> codeFields = {controls::workField(s("Code"))};
+    QList<QVariantList> codeRows = {{s(" ")}};
+    data::Recordset rs = data::MainConnection().select(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(q(s("Code")), q(s("NonStandDistChargeCodes")), accountKeyWhere()),
+        accountKeyValues(key), QString(), true);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) codeRows << QVariantList{rs.value(0).toString()};
+    auto* codeBox = boundCombo(e, "cboDistChCode", listOf(s("TDataCodes"), &e, codeFields, codeRows), "Code", "Code",
+                             "DistChargeCode");
+    placeAt(e, 1, "Distribution Charge Code:", codeBox);
+    codeBox->setEnabled(e.adding());  // an edited range keeps its charge code
+
+    const QList<data::FieldInfo> pickFields = {controls::workField(s("Code")), controls::workField(s("Text"))};
+    QList<QVariantList> pickRows;
+    for (const data::PickItem& p : data::ParsePickList(s("N|Y~B|Block~E|Each~P|Percent"))) pickRows << QVariantList{p.code, p.text};
+    if (auto* minimum = qobject_cast<QAbstractButton*>(e.input(s("chkMinimumAmount")))) minimum->setText(s("Minimum Amount"));
+    if (auto* perItem = e.input(s("txtPAmount"))) {
+        auto* grid = qobject_cast<QGridLayout*>(e.layout());
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(perItem), &row, &column, &rows, &columns);
+        grid->addWidget(new QLabel(s("Per Item"), &e), row, 2);
+    }
+    placeAt(e, 2, "Range Type:",
+            boundCombo(e, "cRangeType", listOf(s("TDataRangeTypes"), &e, pickFields, pickRows), "Text", "Code", "RangeType"));
+}
+
+// A new range: zero quantities and amount, no minimum, the host's order type; every range
+// belongs to the account of the list.
+void stamp(codes::CodeEditor& e, bool adding) {
+    controls::DataControl* w = e.workingCopy();
+    const CustomerKey key = hostAccount(e.listPane());
+    w->setValue(s("CustomerId"), key.customerId);
+    w->setValue(s("Division"), key.division);
+    w->setValue(s("Department"), key.department);
+    if (!adding) return;
+    for (const char* f : {"StartQty", "EndQty"}) w->setValue(s(f), s("0"));
+    w->setValue(s("Amount"), QVariant::fromValue(Money()));
+    w->setValue(s("MinimumAmount"), false);
+    w->setValue(s("OrderType"), Session::instance().distCharge().DistChargeOrderType);
+}
+
+QWidget* focusOf(codes::CodeEditor& e, RangeFocus f) {
+    switch (f) {
+        case RangeFocus::Start: return e.input(s("StartQty"));
+        case RangeFocus::End: return e.input(s("EndQty"));
+        case RangeFocus::Amount: return e.input(s("Amount"));
+        case RangeFocus::RangeType: return e.findChild<QWidget*>(s("cRangeType"));
+        case RangeFocus::Unchanged: break;
+    }
+    return nullptr;
+}
+
+bool refuse(codes::CodeEditor& e, const RangeRefusal& r) {
+    ui::msg(r.message);
+    if (r.clearPackaging) {
+        e.workingCopy()->setValue(s("pAmount"), QVariant::fromValue(Money()));
+        e.workingCopy()->loadInputs(s("pAmount"));
+    }
+    if (QWidget* w = focusOf(e, r.focus)) w->setFocus();
+    return false;
+}
+
+Money moneyOf(const QVariant& v) { return v.isNull() ? Money() : v.value<Money>(); }
+
+bool validate(codes::CodeEditor& e) {
+    std::optional<double> quantities[2];
+    const char* names[2] = {"StartQty", "EndQty"};
+    for (int i = 0; i < 2; ++i) {
+        const QString text = e.inputText(s(names[i]));
+        quantities[i] = parseQuantity(text);
+        if (!quantities[i])
+            return refuse(e, RangeRefusal{quantityRefusal(text), i == 0 ? RangeFocus::Start : RangeFocus::End});
+    }
+    controls::DataControl* w = e.workingCopy();
+    RangeValues v;
+    v.rangeType = valueText(w->value(s("RangeType")));
+    v.minimum = w->value(s("MinimumAmount")).toBool();
+    v.chargeCode = valueText(w->value(s("DistChargeCode")));
+    v.start = *quantities[0];
+    v.end = *quantities[1];
+    v.amount = moneyOf(w->value(s("Amount")));
+    v.packaging = moneyOf(w->value(s("pAmount")));
+    if (auto r = checkRange(v)) return refuse(e, *r);
+    const QVariant self = e.adding() ? QVariant() : e.listData()->value(s("AutoId"));
+    const bool ship = v.chargeCode.trimmed().compare(s("SHIP"), Qt::CaseInsensitive) == 0;
+    const auto near = rangesNear(hostAccount(e.listPane()), valueText(w->value(s("OrderType"))), v.chargeCode.trimmed(),
+                                 v.start, v.end, self);
+    if (auto r = overlapRefusal(v.start, v.end, ship, near)) return refuse(e, *r);
+    w->setValue(s("StartQty"), QString::number(v.start, 'g', 15));
+    w->setValue(s("EndQty"), QString::number(v.end, 'g', 15));
+    return true;
+}
+
+bool saved(codes::CodeEditor& e, bool added) {
+    QWidget* host = e.listPane();
+    if (QComboBox* codeBox = codeList(host)) rebuildCodeList(codeBox, hostAccount(host), chosenOrderType(host));
+    if (added && e.listData()->position() < 0) e.listData()->moveFirst();
+    return false;
+}
+
+codes::CodeTable rangeTable() {
+    codes::CodeTable t;
+    t.table = s("Distrib Charges");
+    t.scope = codes::Scope::Global;  // the account's own key, set by the hooks
+    t.codeField = s("StartQty");
+    t.uniqueFields = {s("OrderType"), s("DistChargeCode"), s("StartQty")};
+    t.gridName = s("tgCharges");
+    t.columns = {{s("Charge Code"), s("DistChargeCode")}, {s("Start"), s("StartQty")},   {s("End"), s("EndQty")},
+                 {s("Range Type"), s("RangeType")},       {s("Amount"), s("Amount"), s("#,##0.00")},
+                 {s("Minimum"), s("MinimumAmount")},      {s("Packaging"), s("pAmount"), s("#,##0.00")}};
+    t.dataName = s("TDCharges");
+    t.dataCaption = s("Distribution Charges");
+    t.addName = s("cmdAddCharge");
+    t.editName = s("cmdEditCharge");
+    t.deleteName.clear();
+    t.addShown = true;
+    t.editModeName = kEditMode;
+    t.editorName = s("DistributionChargesEdit");
+    t.editorSource = s("DistributionChargesEdit");
+    t.addCaption = s("Add Charges");
+    t.editCaption = s("Charges Update");
+    t.editorSize = QSize(345, 314);
+    t.saveIsDefault = true;
+    t.closeName = s("cmdCancel");
+    t.closeCaption = s("Cancel");
+    t.inputs = {codes::textInput(s("StartQty"), s("Start Quanity:"), s("StartQty"), 12),
+                codes::textInput(s("EndQty"), s("End Quanity:"), s("EndQty"), 12),
+                codes::numberInput(s("Amount"), s("Amount:"), s("Amount"), s("$ ###,##0.00;;$0.00;$0.00"), s("$ ###,##0.00")),
+                codes::checkInput(s("chkMinimumAmount"), QString(), s("MinimumAmount")),
+                codes::numberInput(s("txtPAmount"), s("Packaging:"), s("pAmount"), s("$ ###,##0.00"), s("$ ###,##0.00"))};
+    for (codes::EditorInput& i : t.inputs) {
+        i.cleaned = false;
+        i.maximum = 9999999;
+    }
+    t.workingCopy = data::workingLayout(t.table, {s("CustomerId"), s("Division"), s("Department"), s("OrderType"), s("StartQty"),
+                                                  s("EndQty"), s("RangeType"), s("Amount"), s("MinimumAmount"), s("pAmount"),
+                                                  s("DistChargeCode")});
+    // The quantities are held as typed, so that Save reads them strictly; it writes them
+    // back as numbers.
+    for (data::FieldInfo& f : t.workingCopy)
+        if (f.name == QLatin1String("StartQty") || f.name == QLatin1String("EndQty")) f = controls::workField(f.name, data::ColType::Text, 20);
+    t.failureClosesList = false;
+    t.addFailureClosesList = false;
+    t.hooks.openRows = openRanges;
+    t.hooks.editorBuilt = editorBuilt;
+    t.hooks.stamp = stamp;
+    t.hooks.validate = validate;
+    t.hooks.saved = saved;
+    t.hooks.beforeDelete = [](codes::CodeListPane&) { return false; };
+    return t;
+}
+
+}  // namespace
+
+void addChargeList(codes::CodeEditor& accountEditor) {
+    auto* box = new QGroupBox(s("Distribution Charges"), &accountEditor);
+    box->setObjectName(s("fraCharges"));
+    auto* layout = new QVBoxLayout(box);
+    auto* top = new QHBoxLayout;
+    auto* types = new QComboBox(box);
+    types->setObjectName(s("cboChargeOrderType"));
+    auto* codeBox = new QComboBox(box);
+    codeBox->setObjectName(s("cboCharges"));
+    top->addWidget(new QLabel(s("Order Type:"), box));
+    top->addWidget(types, 1);
+    top->addWidget(new QLabel(s("Charge Code:"), box));
+    top->addWidget(codeBox);
+    layout->addLayout(top);
+    static const codes::CodeTable table = rangeTable();
+    auto* pane = new codes::CodeListPane(table, box);
+    pane->dataControl()->setButtonEnabled(controls::NavButton::Delete, false);
+    layout->addWidget(pane);
+    addAccountPanel(accountEditor, box);
+
+    const CustomerKey key = hostAccount(&accountEditor);
+    data::Recordset rs = data::MainConnection().select(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %2, %1").arg(q(s("OrdTyp")), q(s("Description")), q(s("Order Types")), accountKeyWhere()),
+        accountKeyValues(key), QString(), true);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        types->addItem(trimBlanks(valueText(rs.value(1))), rs.value(0).toString());
+    rebuildCodeList(codeBox, key, types->currentData().toString());
+    QObject::connect(types, &QComboBox::currentIndexChanged, pane, [pane, codeBox, types, key] {
+        rebuildCodeList(codeBox, key, types->currentData().toString());
+        pane->refresh();
+    });
+    QObject::connect(codeBox, &QComboBox::currentIndexChanged, pane, [pane] { pane->refresh(); });
+    // Add and Edit hand the chosen order type to the editor; once it has closed (saved or
+    // cancelled) no range is being edited.
+    auto handOver = [types] { Session::instance().distCharge().DistChargeOrderType = types->currentData().toString(); };
+    auto idle = [] { Session::instance().distCharge().DistChargeOrderType = QStringLiteral("."); };
+    for (QPushButton* b : {pane->addButton(), pane->editButton()}) {
+        QObject::connect(b, &QPushButton::pressed, pane, handOver);
+        QObject::connect(b, &QPushButton::clicked, pane, idle);
+    }
+    pane->refresh();
+}
+
+}  // namespace customers

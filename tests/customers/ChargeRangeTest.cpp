@@ -1,0 +1,238 @@
+// Distribution-charge ranges: quantities read strictly, the checks of Save in their order,
+// the overlap rule with every example of the range editor's description plus the enclosing
+// range and the edit in place; and the range and contact editors driven from the account
+// editor's lists.
+
+#include "CustomerTestFixture.h"
+
+#include "customers/ChargeRangeRules.h"
+#include "database/OrderSample.h"
+#include "platform/controls/BoundInputs.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataList.h"
+#include "platform/data/Connections.h"
+#include "platform/ui/ModalRunner.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
+
+#include "common/Session.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDialog>
+
+using namespace customertest;
+using namespace testsupport;
+using customers::RangeFocus;
+
+namespace {
+
+TEST(ChargeRangeRulesTest, QuantitiesAreReadStrictly) {
+    EXPECT_EQ(customers::parseQuantity(QStringLiteral("")), 0.0);
+    EXPECT_EQ(customers::parseQuantity(QStringLiteral(" 250 ")), 250.0);
+    EXPECT_EQ(customers::parseQuantity(QStringLiteral("2.5")), 2.5);
+    for (const char* bad : {"1,000", "abc", "5x", "1.2.3", "--1"})
+        EXPECT_FALSE(customers::parseQuantity(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(ChargeRangeRulesTest, SaveChecksRunInTheirOrder) {
+    struct Case {
+        const char* type;
+        bool minimum;
+        const char* code;
+        double start, end;
+        double amount, packaging;
+        const char* message;  // empty: passes
+        RangeFocus focus;
+    };
+    const Case cases[] = {
+        {"", false, "", 1, 2, 1, 0, "Range Type is Required!", RangeFocus::Unchanged},
+        {"E", true, "", 1, 2, 1, 0, "Minimum Amount cannot be checked if Range Type is Each!", RangeFocus::Unchanged},
+        {"E", false, "", 0, 2, 1, 0, "Start Quanity is Required!", RangeFocus::Start},
+        {"E", false, "SHIP", 0, 2, 1, 0, "", RangeFocus::Unchanged},
+        {"E", false, "SHIP", 0, 0, 1, 0, "End Quanity is Required!", RangeFocus::End},
+        {"E", false, "", 1, 2, 0, 0, "An Amount is Required!", RangeFocus::Amount},
+        {"E", false, "", 1, 2, -1, 0, "Amount Must Be Greater Than 0!", RangeFocus::Amount},
+        {"E", false, "", 5, 5, 1, 0, "", RangeFocus::Unchanged},
+        {"E", false, "", 6, 5, 1, 0, "Start Quanity can not be Greater than End Quanity!", RangeFocus::Start},
+        {"B", false, "", 1, 2, 1, 2, "Minimum Amount MUST be checked if Range Type is Block!", RangeFocus::Unchanged},
+        {"B", true, "", 1, 2, 1, 2, "No Packaging amount can be set if range type is Block!", RangeFocus::RangeType},
+        {"P", false, "", 1, 2, 1, 2, "", RangeFocus::Unchanged},
+    };
+    for (const Case& c : cases) {
+        customers::RangeValues v{QString::fromLatin1(c.type), c.minimum, QString::fromLatin1(c.code), c.start, c.end,
+                                 Money::fromDouble(c.amount), Money::fromDouble(c.packaging)};
+        const auto r = customers::checkRange(v);
+        EXPECT_EQ(r ? r->message : QString(), QString::fromLatin1(c.message)) << c.type << " " << c.start << ".." << c.end;
+        if (r) {
+            EXPECT_EQ(r->focus, c.focus) << c.message;
+            EXPECT_EQ(r->clearPackaging, c.focus == RangeFocus::RangeType);
+        }
+    }
+}
+
+TEST(ChargeRangeRulesTest, OverlapRuleWithEveryExample) {
+    struct Case {
+        double storedStart, storedEnd;
+        double start, end;
+        bool ship;
+        const char* message;  // empty: passes
+    };
+    const Case cases[] = {
+        {1, 10, 10, 20, false, "StartQty already in use!"},
+        {1, 10, 10, 20, true, ""},
+        {1, 10, 5, 8, false, "StartQty and EndQty already in use!"},
+        {1, 10, 1, 10, false, "StartQty and EndQty already in use!"},
+        {1, 10, 1, 10, true, "StartQty and EndQty already in use!"},
+        {1, 10, 11, 20, false, ""},
+        {21, 30, 15, 25, false, "EndQty already in use!"},
+        {21, 30, 15, 21, false, "EndQty already in use!"},
+        {21, 30, 15, 21, true, ""},
+        {5, 10, 1, 50, false, "StartQty and EndQty already in use!"},  // encloses the stored range
+        {5, 10, 1, 50, true, "StartQty and EndQty already in use!"},
+        {5, 10, 1, 4, false, ""},
+    };
+    for (const Case& c : cases) {
+        const auto r = customers::overlapRefusal(c.start, c.end, c.ship, {{c.storedStart, c.storedEnd}});
+        EXPECT_EQ(r ? r->message : QString(), QString::fromLatin1(c.message))
+            << c.storedStart << ".." << c.storedEnd << " with " << c.start << ".." << c.end << (c.ship ? " SHIP" : "");
+    }
+}
+
+class ChargeRangeTest : public CustomerAccountsTest {
+protected:
+    void SetUp() override {
+        CustomerAccountsTest::SetUp();
+        for (const char* code : {"MAIN", "BILL"})
+            insertFor(orderCustomer(), QStringLiteral("Contact Types"),
+                      {{QStringLiteral("Code"), QString::fromLatin1(code)}, {QStringLiteral("Description"), QString::fromLatin1(code) + QStringLiteral(" contact")}});
+    }
+    static QVariant rangeId(const char* type, const char* code, double start) {
+        return data::MainConnection().scalar(
+            QStringLiteral("SELECT \"AutoId\" FROM \"Distrib Charges\" WHERE \"CustomerId\" = ? AND \"OrderType\" = ? AND \"DistChargeCode\" = ? AND \"StartQty\" = ?"),
+            {orderCustomer().customerId, QString::fromLatin1(type), QString::fromLatin1(code), start});
+    }
+    static void addRange(const QString& type, const char* code, double start, double end) {
+        insertFor(orderCustomer(), QStringLiteral("Distrib Charges"),
+                  {{QStringLiteral("OrderType"), type}, {QStringLiteral("DistChargeCode"), QString::fromLatin1(code)},
+                   {QStringLiteral("RangeType"), QStringLiteral("E")}, {QStringLiteral("StartQty"), start},
+                   {QStringLiteral("EndQty"), end}, {QStringLiteral("Amount"), 1.0}});
+    }
+    // Opens the account editor on the fixture account and runs `inside` in it.
+    void inAccountEditor(const std::function<void(QDialog*)>& inside) {
+        openCustomerList();
+        auto* dc = child<controls::DataControl>(list_.get(), QStringLiteral("datCustomers"));
+        ASSERT_TRUE(dc->find([](const data::Recordset& r) { return r.value(QStringLiteral("CustomerId")).toString() == QLatin1String("ORD100"); }, true));
+        bool ran = false;
+        ui::ModalRunner::setDriver(QStringLiteral("CustomerMaintenanceEdit"), [&](QDialog* d) {
+            ran = true;
+            inside(d);
+            click(d, QStringLiteral("cmdExit"));
+        });
+        click(list_.get(), QStringLiteral("cmdEdit"));
+        EXPECT_TRUE(ran);
+    }
+    static void chooseOrderType(QDialog* d, const QString& type) {
+        auto* types = child<QComboBox>(d, QStringLiteral("cboChargeOrderType"));
+        types->setCurrentIndex(types->findData(type));
+    }
+};
+
+}  // namespace
+
+TEST_P(ChargeRangeTest, StoredRangesNearANewOneComeFromItsOwnTypeAndCodeWithoutTheEditedRow) {
+    using database::sample::kPlainType;
+    addRange(kPlainType, "", 1, 10);
+    addRange(kPlainType, "HAND", 1, 10);
+    addRange(database::sample::kRerouteType, "", 1, 10);
+    const CustomerKey key = orderCustomer();
+    EXPECT_EQ(customers::rangesNear(key, kPlainType, QString(), 5, 8, QVariant()).size(), 1);
+    EXPECT_EQ(customers::rangesNear(key, kPlainType, QString(), 11, 20, QVariant()).size(), 0);
+    // Editing the stored 1..10 in place to 1..12: it does not meet itself.
+    const QVariant self = rangeId("PO", "", 1);
+    EXPECT_TRUE(customers::rangesNear(key, kPlainType, QString(), 1, 12, self).isEmpty());
+}
+
+TEST_P(ChargeRangeTest, TheRangeEditorRefusesBadInputAndAnOverlapThenAddsAndRepositionsTheList) {
+    addRange(database::sample::kPlainType, "", 1, 10);
+    inAccountEditor([](QDialog* d) {
+        chooseOrderType(d, database::sample::kPlainType);
+        EXPECT_EQ(child<QComboBox>(d, QStringLiteral("cboCharges"))->itemText(0), QStringLiteral("ALL"));
+        ui::ModalRunner::setDriver(QStringLiteral("DistributionChargesEdit"), [](QDialog* e) {
+            EXPECT_EQ(e->windowTitle(), QStringLiteral("Add Charges"));
+            EXPECT_EQ(Session::instance().distCharge().DistChargeOrderType, database::sample::kPlainType);
+            child<controls::DataCombo>(e, QStringLiteral("cRangeType"))->setBoundText(QStringLiteral("E"));
+            typeInto(e, QStringLiteral("StartQty"), QStringLiteral("1,000"));
+            typeInto(e, QStringLiteral("EndQty"), QStringLiteral("2000"));
+            typeInto(e, QStringLiteral("Amount"), QStringLiteral("0.25"));
+            click(e, QStringLiteral("cmdSave"));
+            typeInto(e, QStringLiteral("StartQty"), QStringLiteral("abc"));
+            click(e, QStringLiteral("cmdSave"));
+            typeInto(e, QStringLiteral("StartQty"), QStringLiteral("5"));
+            click(e, QStringLiteral("cmdSave"));  // encloses 1..10? no: starts inside it
+            typeInto(e, QStringLiteral("StartQty"), QStringLiteral("10.5"));
+            click(e, QStringLiteral("cmdSave"));
+        });
+        click(d, QStringLiteral("cmdAddCharge"));
+        auto* ranges = child<controls::DataControl>(d, QStringLiteral("TDCharges"));
+        EXPECT_EQ(ranges->rowCount(), 3);  // with the fixture's SHIP range
+        EXPECT_DOUBLE_EQ(ranges->value(QStringLiteral("StartQty")).toDouble(), 10.5);
+    });
+    EXPECT_EQ(prompter().messages(),
+              QStringList({customers::quantityRefusal(QStringLiteral("1,000")), customers::quantityRefusal(QStringLiteral("abc")),
+                           QStringLiteral("StartQty already in use!")}));
+    EXPECT_TRUE(rangeId("PO", "", 10.5).isValid());
+    EXPECT_EQ(Session::instance().distCharge().DistChargeOrderType, QStringLiteral("."));
+}
+
+TEST_P(ChargeRangeTest, ARangeIsEditedInPlaceKeepingItsChargeCode) {
+    addRange(database::sample::kPlainType, "", 1, 10);
+    addRange(database::sample::kPlainType, "", 20, 30);
+    inAccountEditor([](QDialog* d) {
+        chooseOrderType(d, database::sample::kPlainType);
+        auto* ranges = child<controls::DataControl>(d, QStringLiteral("TDCharges"));
+        ASSERT_TRUE(ranges->find([](const data::Recordset& r) { return r.value(QStringLiteral("StartQty")).toDouble() == 1; }, true));
+        ui::ModalRunner::setDriver(QStringLiteral("DistributionChargesEdit"), [](QDialog* e) {
+            EXPECT_EQ(e->windowTitle(), QStringLiteral("Charges Update"));
+            EXPECT_FALSE(child(e, QStringLiteral("cboDistChCode"))->isEnabled());
+            typeInto(e, QStringLiteral("EndQty"), QStringLiteral("20"));
+            click(e, QStringLiteral("cmdSave"));  // touches 20..30
+            typeInto(e, QStringLiteral("EndQty"), QStringLiteral("12"));
+            click(e, QStringLiteral("cmdSave"));
+        });
+        click(d, QStringLiteral("cmdEditCharge"));
+    });
+    EXPECT_EQ(prompter().messages(), QStringList({QStringLiteral("EndQty already in use!")}));
+    EXPECT_EQ(data::MainConnection().scalar(QStringLiteral("SELECT \"EndQty\" FROM \"Distrib Charges\" WHERE \"AutoId\" = ?"),
+                                            {rangeId("PO", "", 1)}).toDouble(), 12.0);
+}
+
+TEST_P(ChargeRangeTest, AContactNeedsATypeAndJoinsTheAccountsList) {
+    const int before = rowsOf(QStringLiteral("Customer Contacts"), orderCustomer());
+    inAccountEditor([](QDialog* d) {
+        ui::ModalRunner::setDriver(QStringLiteral("CustomerContactMaintenance"), [](QDialog* e) {
+            EXPECT_EQ(e->windowTitle(), QStringLiteral("Update Customer Contacts"));
+            typeInto(e, QStringLiteral("cFIRSTNAME"), QStringLiteral("Sean \"Jack\""));
+            typeInto(e, QStringLiteral("cLASTNAME"), QStringLiteral("O'Neill"));
+            typeInto(e, QStringLiteral("cPHONENUMBER"), QStringLiteral("6145550199"));
+            click(e, QStringLiteral("cmdSave"));
+            EXPECT_TRUE(e->isVisible());
+            EXPECT_EQ(child<QLineEdit>(e, QStringLiteral("cFIRSTNAME"))->text(), QStringLiteral("Sean `Jack`"));
+            child<controls::DataCombo>(e, QStringLiteral("TDBCombo1"))->setBoundText(QStringLiteral("MAIN"));
+            click(e, QStringLiteral("cmdSave"));
+        });
+        click(d, QStringLiteral("cmdAddContact"));
+        auto* contacts = child<controls::DataControl>(d, QStringLiteral("TData3"));
+        EXPECT_EQ(contacts->value(QStringLiteral("ContactType")).toString(), QStringLiteral("MAIN"));
+    });
+    EXPECT_EQ(prompter().messages(), QStringList({QStringLiteral("Contact Type is Required!")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("Customer Contacts"), orderCustomer()), before + 1);
+    data::Recordset r = data::MainConnection().select(
+        QStringLiteral("SELECT * FROM \"Customer Contacts\" WHERE \"CustomerId\" = ? AND \"ContactType\" = 'MAIN'"), {orderCustomer().customerId});
+    r.moveFirst();
+    EXPECT_EQ(r.value(QStringLiteral("LastName")).toString(), QStringLiteral("O'Neill"));
+    EXPECT_EQ(r.value(QStringLiteral("PhoneNumber")).toString(), QStringLiteral("(614) 555-0199"));
+    EXPECT_EQ(r.value(QStringLiteral("Division")).toString(), orderCustomer().division);
+}
+
+TESSARY_ENGINES(ChargeRangeTest);
