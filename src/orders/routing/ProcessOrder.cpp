@@ -5,20 +5,12 @@
 #include "orders/routing/DocumentJobs.h"
 #include "orders/routing/OrderForm.h"
 #include "orders/routing/PackSlip.h"
+#include "orders/routing/RerouteOrder.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
 
 namespace {
-
-// Whether the current customer's order type reroutes automatically.
-bool orderTypeReroutes(const QString& ordTyp) {
-    const data::Recordset row = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"AutoReroute\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrdTyp\" = ?"),
-        QString(), currentKeyValues() << ordTyp);
-    return !row.isEmpty() && row.valueAt(0, 0).toBool();
-}
 
 qint32 newShipSequence(qint32 orderId) {
     data::Transaction t;
@@ -58,7 +50,7 @@ void ProcessOrder(qint32 OrderId, qint32 nOrderId, const QString& OrdStatus, con
     try {
         const qint32 shipSeqNo = OrdStatus.trimmed() == QStringLiteral("CLSD") ? 0 : newShipSequence(OrderId);
         bool printed = false;
-        if (orderTypeReroutes(OrdTyp) && OrderId == nOrderId) {
+        if (IsAutoReroute(OrdTyp) && OrderId == nOrderId) {
             if (shipSeqNo >= 1) printed = printPickListFor(OrderId, shipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
         } else {
             printed = PrintOrderForm(OrderId, OrdTyp, QStringLiteral(" "), EmailErrors, ErrorRecipient);
