@@ -1,5 +1,6 @@
 #include "database/OrderProcedureSupport.h"
 
+#include "database/OrderColumns.h"
 #include "platform/data/Dialect.h"
 #include "platform/trace/Trace.h"
 
@@ -30,6 +31,10 @@ QVariantList customerKeyInputs(const ProcContext& ctx) {
     return {ctx.in(QStringLiteral("CustomerId")), ctx.in(QStringLiteral("Division")),
             ctx.in(QStringLiteral("Department"))};
 }
+
+QList<ProcParam> orderKeyParams() { return customerKeyParams() << in(QStringLiteral("@pOrderId"), ColType::Int32); }
+
+QVariantList orderKeyInputs(const ProcContext& ctx) { return customerKeyInputs(ctx) << ctx.in(QStringLiteral("@pOrderId")); }
 
 const QString& StatementText::on(const Connection& connection) {
     QString& text = texts_[connection.engine() == Engine::PostgreSQL ? 1 : 0];

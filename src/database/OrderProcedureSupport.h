@@ -18,6 +18,10 @@ QStringList namesOf(const QList<data::Column>& columns);
 QVariantList inputsFor(const data::ProcContext& ctx, const QList<data::Column>& columns);
 // @pCustomerId, @pDivision, @pDepartment.
 QVariantList customerKeyInputs(const data::ProcContext& ctx);
+// The customer key and @pOrderId (32-bit): the parameters of the procedures on one order.
+QList<data::ProcParam> orderKeyParams();
+// @pCustomerId, @pDivision, @pDepartment, @pOrderId.
+QVariantList orderKeyInputs(const data::ProcContext& ctx);
 
 // A statement text made once per engine on first use.
 class StatementText {

@@ -1,5 +1,6 @@
 #include "mail/OrderMailFormat.h"
 
+#include "platform/types/MoneyValue.h"
 #include "platform/types/Values.h"
 
 #include <QUrl>
@@ -22,13 +23,7 @@ QString pad(const QString& value, int width) {
     return value.size() >= width ? value : value + QString(width - value.size(), QLatin1Char(' '));
 }
 
-Money moneyOf(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return Money();
-    if (value.metaType() == QMetaType::fromType<Money>()) return value.value<Money>();
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    return ok ? Money::fromDouble(d) : Money();
-}
+Money moneyOf(const QVariant& value) { return moneyOfValue(value); }
 
 double numberOf(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return 0;

@@ -1,27 +1,13 @@
 #include "MailTestSupport.h"
 
-#include "platform/cipher/TextCipher.h"
-#include "platform/settings/IniFile.h"
-
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace mailtest {
 
-MailSetting::MailSetting() : sink_(std::make_unique<testsupport::SmtpSink>()) {
-    EXPECT_TRUE(sink_->started());
-    settings::setProgramFolder(dir_.path());
-    settings::setCommandArgument(QString());
-    const QString ini = dir_.filePath(QStringLiteral("VK.INI"));
-    WriteIniString(ini, "DATA", "EmailServer", sink_->server());
-    WriteIniString(ini, "DATA", "EmailServerAlt", "127.0.0.1:" + QString::number(testsupport::unusedPort()));
-    cipher::installKey({QString(44, QLatin1Char('q')), 7});
-}
-
-MailSetting::~MailSetting() { settings::setProgramFolder(QString()); }
-
 QString MailSetting::file(const QString& name, const QByteArray& data) {
-    QFile f(dir_.filePath(name));
+    QFile f(QDir(folder()).filePath(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(data);
     return f.fileName();

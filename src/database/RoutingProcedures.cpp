@@ -1,0 +1,143 @@
+// The line procedures of routing; each takes the customer key and @pOrderId first (the
+// split type procedure takes its split type before the order).
+//
+// proc_SelectOrderDetailStatus: the order's lines by SeqNo with what routing decides on:
+// SeqNo, PubId, Status, SplitType, Qty, RecQty, InvProc and HasBOM. InvProc is the
+// procurement code of the line's product in the customer's catalogue, Null when the
+// product is not in it.
+// Order lines keep no second quantity that counts against stock, so RecQty is always 0.
+// proc_UpdateOrderDetailStatus (@pSeqNo, @pStatus, @pStatusDate): sets the line's status
+// and its status date; a Null status date stamps the current date and time.
+// proc_UpdateOrderDetailSplitType (@pSplitType, @pOrderId, @pSeqNo): sets the split type.
+// proc_SplitOrderDetail (@pSeqNo, @pKeptQty, @pSplitQty): the line keeps @pKeptQty and a
+// new line, numbered one above the order's highest SeqNo, takes @pSplitQty; the new line is
+// a copy of the line in every other column, its status included, so the next routing pass
+// decides it like any waiting line. A line that carries a bill of materials hands a copy of
+// its BOM rows to the new line. Both quantities must be at least 1 and add up to the line's
+// quantity; anything else is refused and nothing is written.
+// proc_SetProductBOMFlag (@pSeqNo): marks the line as carrying its bill of materials.
+
+#include "database/OrderColumns.h"
+#include "database/OrderProcedureSupport.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DbError.h"
+#include "platform/data/Procedures.h"
+
+#include <QDateTime>
+
+namespace {
+
+using namespace data;
+using namespace database;
+
+const QString kDetail = QStringLiteral("Order Detail");
+const QString kLineBom = QStringLiteral("Qv Customer Product Detail");
+const QString kOfLine = QStringLiteral(
+    "\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = ?");
+
+ProcParam seqNoParam() { return in(QStringLiteral("@pSeqNo"), ColType::Int32); }
+QVariantList lineInputs(const ProcContext& ctx) { return orderKeyInputs(ctx) << ctx.in(QStringLiteral("@pSeqNo")); }
+
+void selectOrderDetailStatus(ProcContext& ctx) {
+    static const QString sql = QStringLiteral(
+        "SELECT d.\"SeqNo\", d.\"PubId\", d.\"Status\", d.\"SplitType\", d.\"Qty\", 0 AS \"RecQty\", "
+        "(SELECT p.\"InvProc\" FROM \"Customer Product Identification\" p WHERE p.\"CustomerId\" = d.\"CustomerId\" "
+        "AND p.\"Division\" = d.\"Division\" AND p.\"Department\" = d.\"Department\" "
+        "AND p.\"ProductIdentifier\" = d.\"PubId\") "
+        "AS \"InvProc\", d.\"HasBOM\" "
+        "FROM \"Order Detail\" d WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? "
+        "AND d.\"OrderId\" = ? ORDER BY d.\"SeqNo\"");
+    ctx.setRows(ctx.db().select(sql, orderKeyInputs(ctx), QString(), true));
+}
+
+void updateOrderDetailStatus(ProcContext& ctx) {
+    QVariant stamp = ctx.in(QStringLiteral("@pStatusDate"));
+    if (stamp.isNull()) stamp = QDateTime::currentDateTime();
+    ctx.db().exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Status\" = ?, \"StatusDate\" = ? WHERE ") + kOfLine,
+                  QVariantList{ctx.in(QStringLiteral("@pStatus")), stamp} + lineInputs(ctx));
+}
+
+void updateOrderDetailSplitType(ProcContext& ctx) {
+    ctx.db().exec(QStringLiteral("UPDATE \"Order Detail\" SET \"SplitType\" = ? WHERE ") + kOfLine,
+                  QVariantList{ctx.in(QStringLiteral("@pSplitType"))} + lineInputs(ctx));
+}
+
+void setProductBomFlag(ProcContext& ctx) {
+    ctx.db().exec(QStringLiteral("UPDATE \"Order Detail\" SET \"HasBOM\" = 1 WHERE ") + kOfLine, lineInputs(ctx));
+}
+
+[[noreturn]] void refuseSplit(const QString& why) {
+    throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure proc_SplitOrderDetail: ") + why);
+}
+
+// INSERT INTO table (columns) SELECT columns FROM table WHERE the line: a copy of the
+// line's rows, with SeqNo (and, given, Qty) taken from the first parameters.
+QString copyText(const QString& table, const QStringList& columns, bool newQty) {
+    QStringList names;
+    QStringList picked;
+    for (const QString& c : columns) {
+        names << q(c);
+        const bool given = c == QLatin1String("SeqNo") || (newQty && c == QLatin1String("Qty"));
+        picked << (given ? QStringLiteral("CAST(? AS INTEGER)") : q(c));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE ")
+               .arg(q(table), names.join(QStringLiteral(", ")), picked.join(QStringLiteral(", "))) +
+           kOfLine;
+}
+
+void splitOrderDetail(ProcContext& ctx) {
+    Connection& db = ctx.db();
+    const QVariantList line = lineInputs(ctx);
+    const int kept = ctx.in(QStringLiteral("@pKeptQty")).toInt();
+    const int split = ctx.in(QStringLiteral("@pSplitQty")).toInt();
+    Recordset found = db.select(QStringLiteral("SELECT \"Qty\", \"HasBOM\" FROM \"Order Detail\" WHERE ") + kOfLine, line,
+                                QString(), true);
+    if (found.isEmpty()) refuseSplit(QStringLiteral("the order line does not exist."));
+    found.moveFirst();
+    if (kept < 1 || split < 1 || kept + split != found.value(0).toInt())
+        refuseSplit(QStringLiteral("%1 kept and %2 split do not divide the quantity %3.")
+                        .arg(kept)
+                        .arg(split)
+                        .arg(found.value(0).toInt()));
+    const QVariant newSeqNo = db.scalar(
+        QStringLiteral("SELECT COALESCE(MAX(\"SeqNo\"), 0) + 1 FROM \"Order Detail\" WHERE \"CustomerId\" = ? "
+                       "AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ?"),
+        orderKeyInputs(ctx));
+    const QStringList lineColumns = customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(orderDetailValueColumns());
+    db.exec(copyText(kDetail, lineColumns, true), QVariantList{newSeqNo, split} + line);
+    db.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Qty\" = ? WHERE ") + kOfLine, QVariantList{kept} + line);
+    if (found.value(1).toInt() != 0) {
+        const QStringList bomColumns = customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(qvDetailValueColumns());
+        db.exec(copyText(kLineBom, bomColumns, false) + QStringLiteral(" ORDER BY \"AutoId\""),
+                QVariantList{newSeqNo} + line);
+    }
+}
+
+const ProcedureRegistration selectOrderDetailStatusProc(
+    {QStringLiteral("proc_SelectOrderDetailStatus"), orderKeyParams(), selectOrderDetailStatus});
+
+const ProcedureRegistration updateOrderDetailStatusProc({
+    QStringLiteral("proc_UpdateOrderDetailStatus"),
+    orderKeyParams() << seqNoParam() << in(QStringLiteral("@pStatus"), ColType::Text, 4)
+                     << in(QStringLiteral("@pStatusDate"), ColType::DateTime),
+    updateOrderDetailStatus,
+});
+
+const ProcedureRegistration updateOrderDetailSplitTypeProc({
+    QStringLiteral("proc_UpdateOrderDetailSplitType"),
+    customerKeyParams() << in(QStringLiteral("@pSplitType"), ColType::Text, 1)
+                        << in(QStringLiteral("@pOrderId"), ColType::Int32) << seqNoParam(),
+    updateOrderDetailSplitType,
+});
+
+const ProcedureRegistration splitOrderDetailProc({
+    QStringLiteral("proc_SplitOrderDetail"),
+    orderKeyParams() << seqNoParam() << in(QStringLiteral("@pKeptQty"), ColType::Int32)
+                     << in(QStringLiteral("@pSplitQty"), ColType::Int32),
+    splitOrderDetail,
+});
+
+const ProcedureRegistration setProductBomFlagProc(
+    {QStringLiteral("proc_SetProductBOMFlag"), orderKeyParams() << seqNoParam(), setProductBomFlag});
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// The small operations that write routing's decisions, each through its stored procedure
+// on the main connection, inside whatever transaction is open there. They handle no error:
+// a database error goes to the caller. Every one works on the customer key it is given: the
+// key of the order, which routingKeyOf finds.
+
+#include "platform/types/CustomerKey.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace routing {
+
+// The customer key that holds the order (order numbers are unique across customers); the
+// current customer's key when no order has that number.
+CustomerKey routingKeyOf(qint32 orderId);
+// The key as the procedures take it: blank-padded to 7, 10 and 10.
+QVariantList keyValues(const CustomerKey& key);
+
+// proc_GroupDistributionLocations, then proc_RerouteByDistributionLocation.
+void RouteByDistributionLocation(const CustomerKey& key, qint32 orderId);
+// A status-history row by "AUTO" dated today (proc_InsertOrderLineStatHist), then the new
+// status (proc_UpdateOrderDetailStatus).
+void SetLineStatus(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& oldStatus,
+                   const QString& newStatus);
+// proc_UpdateOrderDetailSplitType.
+void SetLineSplitType(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& splitType);
+// proc_SplitOrderDetail: the line keeps keptQty, a new line takes splitQty.
+void SplitOrderLine(const CustomerKey& key, qint32 orderId, qint32 seqNo, qint64 keptQty, qint64 splitQty);
+// Gives the line a copy of the product's catalogue bill of materials (common/OrderBoms.h),
+// in place of any BOM rows it had. A bill that contains itself is refused with a routine
+// error naming the loop, and nothing is written.
+void AttachProductBom(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& productId);
+// proc_SetProductBOMFlag: the line carries its bill of materials.
+void SetLineBomFlag(const CustomerKey& key, qint32 orderId, qint32 seqNo);
+
+}  // namespace routing
