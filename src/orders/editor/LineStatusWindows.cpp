@@ -45,6 +45,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 void openWorkingSetDialog(const QString& name, OrderWorkingSet& set, const OrderDialogContext& context) {
     std::unique_ptr<QWidget> window(ui::WindowRegistry::create(name));
     if (!window) return;
+    window->setAttribute(Qt::WA_DeleteOnClose, false);  // owned here
     if (auto* user = dynamic_cast<OrderWorkingSetDialog*>(window.get())) user->takeWorkingSet(set, context);
     if (auto* dialog = qobject_cast<QDialog*>(window.get())) {
         ui::NormalCursor normal;

@@ -8,12 +8,15 @@
 #include "orders/editor/LineStatusChange.h"
 #include "orders/editor/LineStatusWindows.h"
 #include "orders/editor/OrderWorkingSet.h"
+#include "orders/editor/OrderWrites.h"
 #include "orders/editor/ShippingInfoEdit.h"
 
 #include "../editor/OrderEditFixture.h"
 #include "common/Session.h"
 #include "database/OrderSample.h"
 #include "platform/data/Connections.h"
+#include "platform/data/Transaction.h"
+#include "support/FaultSweep.h"
 #include "platform/types/Money.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
@@ -33,6 +36,13 @@ using namespace orders;
 using testsupport::prompter;
 
 namespace {
+
+// A registered window, owned by the test.
+QWidget* make(const QString& name) {
+    QWidget* w = ui::WindowRegistry::create(name);
+    if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
+    return w;
+}
 
 class LineOpsTest : public editortest::OrderEditTest {
 protected:
@@ -74,7 +84,7 @@ protected:
     }
     static ShipDateAsker prompt() {
         return [] {
-            std::unique_ptr<QWidget> w(ui::WindowRegistry::create("ShipDateEdit"));
+            std::unique_ptr<QWidget> w(make("ShipDateEdit"));
             ui::ModalRunner::exec(qobject_cast<QDialog*>(w.get()));
         };
     }
@@ -144,7 +154,7 @@ TEST_P(LineOpsTest, RerouteTypeRefusesUnroutedProductionAndAsksBeforeBreakingASh
 TEST_P(LineOpsTest, MenuOffersTheTypesStagesAndAChoiceChangesTheCurrentLine) {
     EXPECT_EQ(OfferedStages(*set, flags()), (QStringList{"REC", "BACK", "PROD"}));
     setType(database::sample::kPlainType);
-    std::unique_ptr<QWidget> w(ui::WindowRegistry::create(kStatusMenuWindow));
+    std::unique_ptr<QWidget> w(make(kStatusMenuWindow));
     auto* menu = dynamic_cast<OrderStatusMenu*>(w.get());
     ASSERT_NE(menu, nullptr);
     menu->takeWorkingSet(*set, {});
@@ -162,7 +172,7 @@ TEST_P(LineOpsTest, MenuOffersTheTypesStagesAndAChoiceChangesTheCurrentLine) {
 TEST_P(LineOpsTest, ShipDatePromptRefusesBadDates) {
     for (const QString& bad : {QString("02/30/2024"), QString("01/01/1700"), QString("")}) {
         prompter().reset();
-        std::unique_ptr<QWidget> w(ui::WindowRegistry::create("frmShipDateUpdate"));
+        std::unique_ptr<QWidget> w(make("frmShipDateUpdate"));
         auto* d = qobject_cast<QDialog*>(w.get());
         d->show();
         testsupport::child<QLineEdit>(d, "txtShipDate")->setText(bad);
@@ -231,7 +241,7 @@ TEST_P(LineOpsTest, SplitEightIntoSevenAndOneCopiesTheBomThroughTheDialog) {
     setLine(2, "Qty", 8);
     set->lines().setPosition(1);
     const int kitRows = bomRowsOf(2);
-    std::unique_ptr<QWidget> w(ui::WindowRegistry::create(kSplitWindow));
+    std::unique_ptr<QWidget> w(make(kSplitWindow));
     auto* dialog = dynamic_cast<frmOrderSplit*>(w.get());
     ASSERT_NE(dialog, nullptr);
     dialog->takeWorkingSet(*set, {});
@@ -291,14 +301,14 @@ TEST_P(LineOpsTest, DeleteWithoutLinesSaysSo) {
 }
 
 TEST_P(LineOpsTest, NewBoxTakesTheNextNumberAndTheShipDate) {
-    data::MainConnection().exec("INSERT INTO \"Postage\" (\"CustomerId\", \"Division\", \"Department\", \"AccountNo\") "
-                                "VALUES (?, ?, ?, ?)",
-                                {orderKey().customerId, orderKey().division, orderKey().department, "ACC-1"});
+    data::MainConnection().exec("INSERT INTO \"Postage\" (\"CustomerId\", \"Division\", \"Department\", \"AccountNo\", \"ShippingMethod\") "
+                                "VALUES (?, ?, ?, ?, ?)",
+                                {orderKey().customerId, orderKey().division, orderKey().department, "ACC-1", "FDX"});
     data::MainConnection().exec("INSERT INTO \"Shipping Methods\" (\"CustomerId\", \"Division\", \"Department\", "
                                 "\"Code\", \"Description\") VALUES ('KM1000', '', '', 'FDX', 'Fedex ground')");
     set->boxes().setPosition(1);
     set->boxes().remove();  // stored box 2 removed: a new box still takes 3
-    std::unique_ptr<QWidget> w(ui::WindowRegistry::create(kBoxEditorWindow));
+    std::unique_ptr<QWidget> w(make(kBoxEditorWindow));
     auto* dialog = dynamic_cast<ShippingInfoEdit*>(w.get());
     ASSERT_NE(dialog, nullptr);
     OrderDialogContext context;
@@ -325,29 +335,66 @@ TEST_P(LineOpsTest, NewBoxTakesTheNextNumberAndTheShipDate) {
     EXPECT_EQ(boxes.value("TrackingNo").toString(), "1Z`9'9");
 }
 
-// Through the order editor's save: the status rows reach the history viewer, and a removed
-// stored line goes with its BOM rows.
-TEST_P(LineOpsTest, SavedStatusChangesShowInTheHistoryAndARemovedLineIsDeleted) {
-    auto editor = openEditor(kModeEdit, storedOrderId());
-    OrderWorkingSet& working = editor->workingSet();
-    working.setHeaderValue("OrdTyp", database::sample::kPlainType);
-    ChangeLineStatus(working, "BACK", {0, 2}, LoadOrderTypeFlags(orderKey(), database::sample::kPlainType), prompt());
-    working.lines().setPosition(1);
-    DeleteWorkingLine(working);
-    testsupport::click(editor.get(), "cmdSave");
-    EXPECT_EQ(prompter().messages(), QStringList{});
+// Through the order's writes: the status rows reach the history viewer, a removed stored
+// line goes with its BOM rows, a new box is stored under its number; all or nothing.
+TEST_P(LineOpsTest, SavedChangesShowInTheHistoryAndARemovedLineIsDeleted) {
+    setType(database::sample::kPlainType);
+    ChangeLineStatus(*set, "BACK", {0, 2}, flags(), prompt());
+    set->lines().setPosition(1);
+    DeleteWorkingLine(*set);
+    set->boxes().addNew();
+    set->boxes().setValue("BoxId", nextBoxId(*set));
+    set->boxes().setValue("Courier", "UPS");
+    set->boxes().update();
+    OrderWriteContext context;
+    context.userId = "CLERK";
+    context.storedOrdTyp = database::sample::kRerouteType;
+    data::Connection& c = data::MainConnection();
+    auto write = [&] {
+        WorkingSetEdit keep(*set);  // each run starts from the same working set
+        data::Transaction t(c);
+        WriteOrder(*set, context, c);
+        t.commit();
+    };
+    EXPECT_GT(testsupport::expectAllOrNothing(c, write), 0);
+    write();
     const int id = storedOrderId();
     EXPECT_EQ(rows("Order Detail", "\"OrderId\" = ? AND \"SeqNo\" = 2", {id}), 0);
     EXPECT_EQ(rows("Qv Customer Product Detail", "\"OrderId\" = ? AND \"SeqNo\" = 2", {id}), 0);
     EXPECT_EQ(rows("Order Detail", "\"OrderId\" = ? AND \"Status\" = 'BACK'", {id}), 2);
+    EXPECT_EQ(rows("Order Shipping Detail", "\"OrderId\" = ? AND \"BoxId\" = 3", {id}), 1);
 
     Session::instance().historyOrderId() = {id, 3};
-    std::unique_ptr<QWidget> w(ui::WindowRegistry::create(kLineHistoryWindow));
+    std::unique_ptr<QWidget> w(make(kLineHistoryWindow));
     auto* grid = testsupport::child<QTableWidget>(w.get(), "tgHist");
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->item(0, 0)->text(), "HOLD");
     EXPECT_EQ(grid->item(0, 1)->text(), "BACK");
     EXPECT_EQ(grid->item(0, 4)->text(), "CLERK");
+}
+
+TEST_P(LineOpsTest, AttachGivesOpenLinesTheirCatalogueBomByCheckBomAndSplitType) {
+    const QString kit = database::sample::kDemandProduct;
+    setLine(2, "HasBOM", false);  // its stored rows go, the catalogue's come
+    setLine(3, "PubId", kit);     // a stock line of the kit
+    setLine(3, "HasBOM", false);
+    setLine(1, "PubId", kit);     // a closed line of the kit
+    setLine(1, "Status", "COMP");
+    setLine(1, "HasBOM", false);
+    OrderTypeFlags checked;
+    checked.CheckBOM = true;
+    EXPECT_TRUE(AttachAllLineBoms(*set, checked).isEmpty());
+    EXPECT_TRUE(line(2, "HasBOM").toBool());
+    EXPECT_GT(bomRowsOf(2), 0);
+    EXPECT_FALSE(line(3, "HasBOM").toBool());
+    EXPECT_EQ(bomRowsOf(3), 0);
+    OrderTypeFlags unchecked;
+    unchecked.CheckBOM = false;
+    AttachProductBOMs(*set, unchecked);
+    EXPECT_TRUE(line(3, "HasBOM").toBool());
+    EXPECT_EQ(bomRowsOf(3), bomRowsOf(2));
+    EXPECT_FALSE(line(1, "HasBOM").toBool());  // closed: never given one
+    EXPECT_EQ(bomRowsOf(1), 0);
 }
 
 TESSARY_ENGINES(LineOpsTest);
