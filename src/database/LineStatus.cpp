@@ -1,6 +1,7 @@
 #include "database/LineStatus.h"
 
 #include "platform/data/Procedures.h"
+#include "platform/data/Transaction.h"
 
 #include <QDate>
 #include <QTime>
@@ -11,6 +12,7 @@ QString statusTimeText(const QTime& time) { return time.toString(QStringLiteral(
 
 void changeLineStatus(data::Connection& c, const CustomerKey& key, int orderId, int seqNo, const QString& oldStatus,
                       const QString& newStatus) {
+    data::Transaction both(c);  // joins the caller's transaction when one is open
     const QVariantList head{key.paddedId(), key.paddedDivision(), key.paddedDepartment(), orderId, seqNo};
     // Today is the current date itself, bound as a date.
     data::CallProcedurePositional(QStringLiteral("proc_InsertOrderLineStatHist"),
@@ -19,6 +21,7 @@ void changeLineStatus(data::Connection& c, const CustomerKey& key, int orderId, 
                                   c);
     data::CallProcedurePositional(QStringLiteral("proc_UpdateOrderDetailStatus"),
                                   head + QVariantList{newStatus, QVariant()}, c);
+    both.commit();
 }
 
 }  // namespace database

@@ -27,6 +27,7 @@
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Transaction.h"
 
 #include <QDateTime>
 #include <optional>
@@ -78,8 +79,10 @@ void moveLines(ProcContext& ctx, const QStringList& from, const QString& to, con
                                           .arg(kOfOrder, marks.join(QStringLiteral(", ")), more),
                                       params, QString(), true);
     const CustomerKey key = keyOf(ctx);
+    Transaction whole(ctx.db());  // joins the caller's transaction when one is open
     for (lines.moveFirst(); !lines.eof(); lines.moveNext())
         changeLineStatus(ctx.db(), key, orderIdOf(ctx), lines.value(0).toInt(), lines.value(1).toString(), to);
+    whole.commit();
 }
 
 void holdOrderDetail(ProcContext& ctx) {
@@ -101,12 +104,14 @@ void setDiscrepancy(ProcContext& ctx) {
         "AND COALESCE(p.\"MaxOrder\", 0) > 0 AND d.\"Qty\" > p.\"MaxOrder\")) LIMIT 1");
     Connection& db = ctx.db();
     if (!db.scalar(faulty, orderKeyInputs(ctx)).isValid()) return;
+    Transaction whole(db);
     const auto set = db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"Problem\" = 1 WHERE ") + kOfOrder +
                                  QStringLiteral(" AND \"Problem\" = 0"),
                              orderKeyInputs(ctx));
     if (set.rowsAffected == 0) return;
     CallProcedurePositional(QStringLiteral("proc_InsertDiscrepancyHist"),
                             orderKeyInputs(ctx) << QDateTime::currentDateTime() << kAutoUser << true, db);
+    whole.commit();
 }
 
 void selectBackOrderFlag(ProcContext& ctx) {
@@ -131,6 +136,7 @@ void groupDistributionLocations(ProcContext& ctx) {
                                         QStringLiteral(" ORDER BY \"DistributionLocationID\""),
                                     order, QString(), true);
     if (locations.isEmpty()) return;
+    Transaction whole(db);
     int last = db.scalar(QStringLiteral("SELECT COALESCE(MAX(\"ShipSeqNo\"), 0) FROM \"Order Detail\" WHERE ") + kOfOrder,
                          order)
                    .toInt();
@@ -144,6 +150,7 @@ void groupDistributionLocations(ProcContext& ctx) {
                 QVariantList{++last} + order + QVariantList{locations.value(0)});
     }
     db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"LastShipSeqNo\" = ? WHERE ") + kOfOrder, QVariantList{last} + order);
+    whole.commit();
 }
 
 void rerouteByDistributionLocation(ProcContext& ctx) {

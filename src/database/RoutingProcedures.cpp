@@ -22,6 +22,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Transaction.h"
 
 #include <QDateTime>
 
@@ -47,7 +48,9 @@ void selectOrderDetailStatus(ProcContext& ctx) {
         "AS \"InvProc\", d.\"HasBOM\" "
         "FROM \"Order Detail\" d WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? "
         "AND d.\"OrderId\" = ? ORDER BY d.\"SeqNo\"");
-    ctx.setRows(ctx.db().select(sql, orderKeyInputs(ctx), QString(), true));
+    // The lines' columns take their kinds from the lines' table, not from the catalogue's
+    // table of the subquery.
+    ctx.setRows(ctx.db().select(sql, orderKeyInputs(ctx), kDetail, true));
 }
 
 void updateOrderDetailStatus(ProcContext& ctx) {
@@ -87,6 +90,7 @@ QString copyText(const QString& table, const QStringList& columns, bool newQty) 
 
 void splitOrderDetail(ProcContext& ctx) {
     Connection& db = ctx.db();
+    Transaction whole(db);  // joins the caller's transaction when one is open
     const QVariantList line = lineInputs(ctx);
     const int kept = ctx.in(QStringLiteral("@pKeptQty")).toInt();
     const int split = ctx.in(QStringLiteral("@pSplitQty")).toInt();
@@ -111,6 +115,7 @@ void splitOrderDetail(ProcContext& ctx) {
         db.exec(copyText(kLineBom, bomColumns, false) + QStringLiteral(" ORDER BY \"AutoId\""),
                 QVariantList{newSeqNo} + line);
     }
+    whole.commit();
 }
 
 const ProcedureRegistration selectOrderDetailStatusProc(

@@ -2,10 +2,10 @@
 
 #include "common/OrderMailHook.h"
 #include "common/RoutineError.h"
+#include "common/Session.h"
 #include "orders/routing/RouteOrderDetail.h"
 #include "orders/routing/RoutingErrors.h"
 #include "orders/routing/RoutingProcedures.h"
-#include "common/Session.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"

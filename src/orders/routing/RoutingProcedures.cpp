@@ -7,6 +7,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/Transaction.h"
 
 namespace routing {
 
@@ -25,8 +26,10 @@ QVariantList keyValues(const CustomerKey& key) { return {key.paddedId(), key.pad
 
 void RouteByDistributionLocation(const CustomerKey& key, qint32 orderId) {
     const QVariantList values = keyValues(key) << orderId;
+    data::Transaction both;  // joins the caller's transaction when one is open
     CallProcedurePositional(QStringLiteral("proc_GroupDistributionLocations"), values);
     CallProcedurePositional(QStringLiteral("proc_RerouteByDistributionLocation"), values);
+    both.commit();
 }
 
 void SetLineStatus(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& oldStatus,
@@ -47,6 +50,7 @@ void AttachProductBom(const CustomerKey& key, qint32 orderId, qint32 seqNo, cons
     const common::LineBom bom = common::expandProductBom(productId, common::catalogueBomReader(key));
     if (!bom.cycles.isEmpty()) throw common::RoutineError(5, common::bomCycleMessage(productId, bom));
     const QVariantList line = keyValues(key) << orderId << seqNo;
+    data::Transaction whole;  // joins the caller's transaction when one is open
     data::MainConnection().exec(
         QStringLiteral("DELETE FROM \"Qv Customer Product Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
                        "AND \"Department\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
@@ -56,6 +60,7 @@ void AttachProductBom(const CustomerKey& key, qint32 orderId, qint32 seqNo, cons
         for (const QString& column : common::lineBomColumns()) values << row.value(column);
         CallProcedurePositional(QStringLiteral("proc_InsertQVCustProdDetails"), values);
     }
+    whole.commit();
 }
 
 void SetLineBomFlag(const CustomerKey& key, qint32 orderId, qint32 seqNo) {

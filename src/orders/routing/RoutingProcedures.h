@@ -1,7 +1,8 @@
 #pragma once
 // The small operations that write routing's decisions, each through its stored procedure
 // on the main connection, inside whatever transaction is open there. They handle no error:
-// a database error goes to the caller. Every one works on the customer key it is given: the
+// a database error goes to the caller. Each is whole on its own: one that writes twice joins
+// the open transaction, or opens one of its own when there is none. Every one works on the customer key it is given: the
 // key of the order, which routingKeyOf finds.
 
 #include "platform/types/CustomerKey.h"

@@ -61,7 +61,9 @@ TEST_P(RouteOrderDetailTest, DecidesEachLineAgainstStock) {
         EXPECT_EQ(RouteOrderDetail(order, false, QString()), c.wantMail);
         EXPECT_EQ(linesOf(order), c.wantLines);
         EXPECT_EQ(bomRowCount(order, 1), c.wantBomRows);
-        if (c.wantBomRows > 0) EXPECT_EQ(lineValue(order, 1, "HasBOM").toInt(), 1);
+        if (c.wantBomRows > 0) {
+            EXPECT_EQ(lineValue(order, 1, "HasBOM").toInt(), 1);
+        }
         EXPECT_EQ(historyRowCount(order), c.wantHistory);
     }
     EXPECT_TRUE(testsupport::prompter().messages().isEmpty());
