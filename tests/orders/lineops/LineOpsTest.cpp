@@ -11,7 +11,7 @@
 #include "orders/editor/OrderWrites.h"
 #include "orders/editor/ShippingInfoEdit.h"
 
-#include "../editor/OrderEditFixture.h"
+#include "support/OrderFixture.h"
 #include "common/Session.h"
 #include "database/OrderSample.h"
 #include "platform/data/Connections.h"
@@ -44,10 +44,11 @@ QWidget* make(const QString& name) {
     return w;
 }
 
-class LineOpsTest : public editortest::OrderEditTest {
+class LineOpsTest : public testsupport::OrderTest {
 protected:
     void SetUp() override {
-        editortest::OrderEditTest::SetUp();
+        testsupport::OrderTest::SetUp();
+        prompter().reset();
         shipDatePrompt() = {};
         set = OrderWorkingSet::open(kModeEdit, orderKey(), storedOrderId());
     }
@@ -68,6 +69,25 @@ protected:
         const data::Recordset& rows = set->bomRows();
         for (int r = 0; r < rows.count(); ++r) n += rows.valueAt(r, rows.fieldIndex("SeqNo")).toInt() == seqNo;
         return n;
+    }
+    void TearDown() override {
+        ui::ModalRunner::clearDrivers();
+        testsupport::OrderTest::TearDown();
+    }
+    static int rows(const QString& table, const QString& where, const QVariantList& params) {
+        return data::MainConnection()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(data::q(table), where), params)
+            .toInt();
+    }
+    // A component row of a line's BOM.
+    void addBomRow(int seqNo, const QString& product, const QString& component) {
+        data::Recordset& bom = set->bomRows();
+        bom.addNew();
+        bom.setValue("SeqNo", seqNo);
+        bom.setValue("ProductIdentifier", product);
+        bom.setValue("ComponentId", component);
+        bom.setValue("Type", "C");
+        bom.update();
     }
     void setType(const QString& type) { set->setHeaderValue("OrdTyp", type); }
     OrderTypeFlags flags() { return LoadOrderTypeFlags(orderKey(), set->headerValue("OrdTyp").toString()); }
@@ -224,7 +244,7 @@ TEST_P(LineOpsTest, RollUpExampleAndCycleAndLineWithoutRows) {
 }
 
 TEST_P(LineOpsTest, ClearKeepsABilledLinesBomAndClearsTheOthers) {
-    addBomRow(*set, 1, database::sample::kStockProduct, "CMP-9", "1");
+    addBomRow(1, database::sample::kStockProduct, "CMP-9");
     setLine(1, "HasBOM", true);
     setLine(2, "DistBilledDate", QDate(2026, 2, 1));
     const int kitRows = bomRowsOf(2);
