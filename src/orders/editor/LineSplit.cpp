@@ -1,0 +1,247 @@
+// Splitting and removing order lines in the working set, and the split dialog.
+
+#include "orders/editor/LineSplit.h"
+
+#include "platform/data/DbError.h"
+#include "platform/trace/Trace.h"
+#include "orders/editor/OrderWorkingSet.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+
+namespace orders {
+
+namespace {
+
+using data::Recordset;
+
+// Adds to `rows` a copy of row `position` of `from` (every field but those skipped).
+void copyRow(Recordset& rows, const Recordset& from, int position, const QStringList& skipped) {
+    rows.addNew();
+    for (int f = 0; f < from.fieldCount(); ++f) {
+        const QString name = from.field(f).name;
+        if (!skipped.contains(name)) rows.setValue(name, from.valueAt(position, f));
+    }
+}
+
+}  // namespace
+
+int ParseQuantity(const QString& text, int previous) {
+    bool isNumber = false;
+    text.trimmed().toDouble(&isNumber);
+    if (!isNumber) {
+        // "1,000" reads as a number too.
+        QString plain = text.trimmed();
+        plain.remove(QLatin1Char(','));
+        plain.toDouble(&isNumber);
+    }
+    if (!isNumber) return previous;
+    QString digits = text.trimmed();
+    digits.remove(QLatin1Char('-')).remove(QLatin1Char(',')).remove(QLatin1Char('.')).remove(QLatin1Char('+'));
+    bool ok = false;
+    const qlonglong value = digits.toLongLong(&ok);
+    if (!ok || value > std::numeric_limits<qint32>::max()) return previous;
+    return static_cast<int>(value);
+}
+
+bool SplitOrderDetail(OrderWorkingSet& set, int splitQty) {
+    Recordset& lines = set.lines();
+    if (lines.isEmpty() || lines.bof() || lines.eof()) return false;
+    const int qty = lines.value(QStringLiteral("Qty")).toInt();
+    if (splitQty < 1 || splitQty >= qty) return false;
+    WorkingSetEdit edit(set);
+    const int source = lines.position();
+    const QVariant oldSeqNo = lines.value(QStringLiteral("SeqNo"));
+    const bool hasBom = lines.value(QStringLiteral("HasBOM")).toBool();
+    lines.setValue(QStringLiteral("Qty"), qty - splitQty);
+    lines.update();
+    const int newSeqNo = set.nextLineSeqNo();
+    Recordset added = lines.clone();
+    copyRow(added, lines, source, {QStringLiteral("LastTimestamp")});
+    added.setValue(QStringLiteral("SeqNo"), newSeqNo);
+    added.setValue(QStringLiteral("Qty"), splitQty);
+    added.update();
+    if (hasBom) {
+        Recordset bom = set.bomRows().clone();
+        const int seqField = bom.fieldIndex(QStringLiteral("SeqNo"));
+        const int before = bom.count();
+        for (int r = 0; r < before; ++r) {
+            if (bom.valueAt(r, seqField) != oldSeqNo) continue;
+            copyRow(bom, bom, r, {QStringLiteral("SeqNo")});
+            bom.setValue(QStringLiteral("SeqNo"), newSeqNo);
+            bom.update();
+        }
+    }
+    lines.setPosition(source);
+    edit.commit();
+    return true;
+}
+
+void DeleteWorkingLine(OrderWorkingSet& set) {
+    if (set.lines().isEmpty()) {
+        ui::msg(QStringLiteral("Nothing to Delete!"));
+        return;
+    }
+    WorkingSetEdit edit(set);
+    try {
+        set.removeCurrentLine();
+        edit.commit();
+    } catch (const data::DbError& e) {
+        ui::NormalCursor normal;
+        ui::msg(QStringLiteral("Unable to delete record.\r\nError Number %1\r\n%2").arg(e.number()).arg(e.description()));
+    }
+}
+
+// --- frmOrderSplit ---------------------------------------------------------------------
+
+namespace {
+
+QToolButton* arrow(QWidget* parent, const QString& name, Qt::ArrowType type) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setArrowType(type);
+    return b;
+}
+
+}  // namespace
+
+frmOrderSplit::frmOrderSplit(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmOrderSplit"));
+    setWindowTitle(QStringLiteral("Split"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Pub ID:"), this), 0, 0);
+    txtPubId_ = new QLabel(this);
+    txtPubId_->setObjectName(QStringLiteral("txtPubId"));
+    grid->addWidget(txtPubId_, 0, 1, 1, 2);
+    txtDescription_ = new QLabel(this);
+    txtDescription_->setObjectName(QStringLiteral("txtDescription"));
+    grid->addWidget(txtDescription_, 1, 0, 1, 3);
+    auto box = [this, grid](const QString& caption, const QString& name, const QString& spinName, int row) {
+        grid->addWidget(new QLabel(caption, this), row, 0);
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        edit->installEventFilter(this);
+        grid->addWidget(edit, row, 1);
+        auto* spin = new QWidget(this);
+        spin->setObjectName(spinName);
+        auto* v = new QVBoxLayout(spin);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->addWidget(arrow(spin, QStringLiteral("up"), Qt::UpArrow));
+        v->addWidget(arrow(spin, QStringLiteral("down"), Qt::DownArrow));
+        grid->addWidget(spin, row, 2);
+        return edit;
+    };
+    txtSplit_ = box(QStringLiteral("Split"), QStringLiteral("txtSplit"), QStringLiteral("updownSplit"), 2);
+    txtRemain_ = box(QStringLiteral("Remain"), QStringLiteral("txtRemain"), QStringLiteral("updownRemain"), 3);
+    auto connectSpin = [this](const QString& spinName, QLineEdit* edit, bool split) {
+        auto* spinner = findChild<QWidget*>(spinName);
+        for (int step : {1, -1}) {
+            auto* b = spinner->findChild<QToolButton*>(step > 0 ? QStringLiteral("up") : QStringLiteral("down"));
+            connect(b, &QToolButton::clicked, this,
+                    [this, edit, step, split] { spin(edit, split ? split_ : remain_, step, split); });
+        }
+    };
+    connectSpin(QStringLiteral("updownSplit"), txtSplit_, true);
+    connectSpin(QStringLiteral("updownRemain"), txtRemain_, false);
+    auto* buttons = new QHBoxLayout;
+    auto* cmdSplit = new QPushButton(QStringLiteral("Split"), this);
+    cmdSplit->setObjectName(QStringLiteral("cmdSplit"));
+    auto* cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    buttons->addWidget(cmdSplit);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 4, 0, 1, 3);
+    connect(cmdSplit, &QPushButton::clicked, this, [this] { cmdSplit_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmOrderSplit::takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext&) {
+    set_ = &set;
+    const Recordset& lines = set.lines();
+    if (lines.isEmpty() || lines.bof() || lines.eof()) {
+        ui::msg(QStringLiteral("No Product Selected!"));
+        refused_ = true;
+        return;
+    }
+    if (lines.value(QStringLiteral("Qty")).toInt() <= 1) {
+        ui::msg(QStringLiteral("Not enough to split!"));
+        refused_ = true;
+        return;
+    }
+    PubID = lines.value(QStringLiteral("PubId")).toString();
+    PubDesc = lines.value(QStringLiteral("Description")).toString();
+    TotalQty = lines.value(QStringLiteral("Qty")).toInt();
+}
+
+void frmOrderSplit::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (refused_) {
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    txtPubId_->setText(PubID);
+    txtDescription_->setText(PubDesc);
+    txtSplit_->setText(QStringLiteral("1"));
+    SetSplitQuantity();
+}
+
+bool frmOrderSplit::eventFilter(QObject* watched, QEvent* event) {
+    const bool split = watched == txtSplit_;
+    if (watched != txtSplit_ && watched != txtRemain_) return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusOut) {
+        split ? SetSplitQuantity() : SetRemainQuantity();
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            split ? SetSplitQuantity() : SetRemainQuantity();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmOrderSplit::SetSplitQuantity() {
+    split_ = std::clamp(ParseQuantity(txtSplit_->text(), split_), 1, std::max(1, TotalQty - 1));
+    remain_ = TotalQty - split_;
+    txtSplit_->setText(QString::number(split_));
+    txtRemain_->setText(QString::number(remain_));
+}
+
+void frmOrderSplit::SetRemainQuantity() {
+    remain_ = std::clamp(ParseQuantity(txtRemain_->text(), remain_), 1, std::max(1, TotalQty - 1));
+    split_ = TotalQty - remain_;
+    txtSplit_->setText(QString::number(split_));
+    txtRemain_->setText(QString::number(remain_));
+}
+
+void frmOrderSplit::spin(QLineEdit* box, int previous, int step, bool split) {
+    box->setText(QString::number(static_cast<qint64>(ParseQuantity(box->text(), previous)) + step));
+    split ? SetSplitQuantity() : SetRemainQuantity();
+}
+
+void frmOrderSplit::cmdSplit_Click() {
+    trace::guard(QStringLiteral("frmOrderSplit"), QStringLiteral("Sub cmdSplit_Click"), [this] {
+        ui::BusyCursor busy;
+        SetSplitQuantity();
+        if (set_) SplitOrderDetail(*set_, split_);
+        accept();
+    });
+}
+
+namespace {
+const ui::WindowRegistration registration({kSplitWindow, ui::WindowKind::Dialog, [] { return new frmOrderSplit; }, {}});
+}  // namespace
+
+}  // namespace orders

@@ -1,0 +1,63 @@
+#pragma once
+// Splitting an order line in two and removing a line, in the order editor's working set, and
+// the split dialog frmOrderSplit in which the user divides the quantity.
+
+#include "orders/editor/OrderEditorEntry.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+namespace orders {
+
+class OrderWorkingSet;
+
+// A quantity typed into the split dialog: a text that reads as a number loses every "-",
+// "," and "." and is read as a whole number ("1,000" 1000, "-3" 3, "2.5" 25); any other
+// text, or one too large for a whole number, gives previous.
+int ParseQuantity(const QString& text, int previous);
+
+// Moves splitQty of the current line's Qty to a new line that copies it (without its
+// version), numbered 1 + the highest working or stored SeqNo, with a copy of its BOM rows
+// when it has a BOM. Refused (false, nothing changed) unless 1 <= splitQty < Qty.
+bool SplitOrderDetail(OrderWorkingSet& set, int splitQty);
+
+// Removes the current line and its BOM rows ("Nothing to Delete!" when there is none); a
+// stored line removed is deleted by the next save.
+void DeleteWorkingLine(OrderWorkingSet& set);
+
+class frmOrderSplit : public QDialog, public OrderWorkingSetDialog {
+public:
+    explicit frmOrderSplit(QWidget* parent = nullptr);
+    // Takes the current line; without one, or with a Qty of 1 or less, says why and the
+    // dialog closes as soon as it is shown.
+    void takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext& context) override;
+
+    QString PubID;
+    QString PubDesc;
+    int TotalQty = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetSplitQuantity();
+    void SetRemainQuantity();
+    void spin(QLineEdit* box, int previous, int step, bool split);
+    void cmdSplit_Click();
+
+    OrderWorkingSet* set_ = nullptr;
+    QLabel* txtPubId_;
+    QLabel* txtDescription_;
+    QLineEdit* txtSplit_;
+    QLineEdit* txtRemain_;
+    int split_ = 1;
+    int remain_ = 0;
+    bool refused_ = false;  // no line, or nothing to split: said so, closes at once
+};
+
+}  // namespace orders

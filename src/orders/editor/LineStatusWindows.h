@@ -1,0 +1,48 @@
+#pragma once
+// The windows of the line-status change: the ship-date prompt ShipDateEdit and the line
+// grid's pop-up menu (window OrderStatusMenu), which offers the stages and the modify date.
+
+#include "orders/editor/OrderEditorEntry.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QMenu;
+
+namespace orders {
+
+// Opens a registered dialog by name modally, handing it the working set first.
+void openWorkingSetDialog(const QString& name, OrderWorkingSet& set, const OrderDialogContext& context);
+
+class ShipDateEdit : public QDialog {
+public:
+    explicit ShipDateEdit(QWidget* parent = nullptr);
+    void reject() override;  // Cancel, Escape and the close box all cancel the change
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void cmdSave_Click();
+    QLineEdit* txtShipDate_;
+};
+
+class OrderStatusMenu : public QDialog, public OrderWorkingSetDialog {
+public:
+    explicit OrderStatusMenu(QWidget* parent = nullptr);
+    void takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext& context) override;
+    QMenu* menu() const { return menu_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void choose(int id, const QString& text);
+    OrderWorkingSet* set_ = nullptr;
+    OrderDialogContext context_;
+    QMenu* menu_;
+    QMenu* subMenu_;
+    bool chosen_ = false;
+};
+
+}  // namespace orders

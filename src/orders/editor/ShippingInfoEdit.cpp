@@ -1,0 +1,192 @@
+// The shipment box editor.
+
+#include "orders/editor/ShippingInfoEdit.h"
+
+#include "common/Session.h"
+#include "orders/editor/OrderWorkingSet.h"
+#include "platform/data/Connections.h"
+#include "platform/trace/Trace.h"
+#include "platform/types/Money.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace orders {
+
+namespace {
+
+using data::Recordset;
+
+// The courier list is always this customer's shipping methods, whoever the order is for.
+const CustomerKey kCourierListCustomer{QStringLiteral("KM1000"), QString(), QString()};
+const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
+
+void fill(QComboBox* box, Recordset rows, const QString& shown, const QString& kept) {
+    box->addItem(QString(), QVariant());
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        box->addItem(rows.value(shown).toString(), rows.value(kept));
+}
+
+void select(QComboBox* box, const QVariant& value) {
+    const int index = box->findData(value.toString().trimmed());
+    box->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+QString moneyText(const QVariant& v) {
+    if (v.isNull()) return QString();
+    const Money m = v.userType() == qMetaTypeId<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
+    return m.toString(2);
+}
+
+QVariant numberOrNull(const QString& text) {
+    bool ok = false;
+    const double d = QString(text).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+    return ok ? QVariant(d) : QVariant();
+}
+
+QVariant moneyOrNull(const QString& text) {
+    const auto m = Money::parse(QString(text).remove(QLatin1Char('$')).trimmed());
+    return m ? QVariant::fromValue(*m) : QVariant();
+}
+
+}  // namespace
+
+int nextBoxId(const OrderWorkingSet& set) {
+    int highest = 0;
+    const Recordset& boxes = set.boxes();
+    const int id = boxes.fieldIndex(QStringLiteral("BoxId"));
+    for (int r = 0; r < boxes.count(); ++r) highest = qMax(highest, boxes.valueAt(r, id).toInt());
+    for (auto it = set.loadedBoxes().cbegin(); it != set.loadedBoxes().cend(); ++it) highest = qMax(highest, it.key());
+    return highest + 1;
+}
+
+ShippingInfoEdit::ShippingInfoEdit(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ShippingInfoEdit"));
+    setWindowTitle(QStringLiteral("Edit Shipping Information"));
+    new QFormLayout(this);
+    txtQty_ = textBox(QStringLiteral("txtQty"), QStringLiteral("Quantity:"));
+    cboAccount_ = list(QStringLiteral("cboAccount"), QStringLiteral("Account:"));
+    txtCharge_ = textBox(QStringLiteral("txtCharge"), QStringLiteral("Ship Charge:"));
+    cboCourier_ = list(QStringLiteral("cboCourier"), QStringLiteral("Courier:"));
+    txtTrackingNo_ = textBox(QStringLiteral("txtTrackingNo"), QStringLiteral("Tracking #:"));
+    txtWeight_ = textBox(QStringLiteral("txtWeight"), QStringLiteral("Weight (lbs):"));
+    txtShipDate_ = textBox(QStringLiteral("txtShipDate"), QStringLiteral("Ship Date:"));
+    txtRatedCharge_ = textBox(QStringLiteral("txtRatedCharge"), QStringLiteral("Rated Charge:"));
+    txtRatedCharge_->setReadOnly(true);
+    // Double quotes become backquotes when the box is left; apostrophes stay as typed.
+    connect(txtTrackingNo_, &QLineEdit::editingFinished, this,
+            [this] { txtTrackingNo_->setText(txtTrackingNo_->text().replace(QLatin1Char('"'), QLatin1Char('`'))); });
+    auto* row = new QHBoxLayout;
+    auto* save = new QPushButton(QStringLiteral("Save"), this);
+    save->setObjectName(QStringLiteral("cmdSave"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    row->addWidget(save);
+    row->addWidget(cancel);
+    static_cast<QFormLayout*>(layout())->addRow(row);
+    connect(save, &QPushButton::clicked, this, [this] {
+        trace::guard(QStringLiteral("ShippingInfoEdit"), QStringLiteral("Sub cmdSave_Click"), [this] { cmdSave_Click(); });
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    data::Connection& db = data::MainConnection();
+    fill(cboCourier_,
+         db.select(QStringLiteral("SELECT \"Code\", \"Description\" FROM \"Shipping Methods\" WHERE \"CustomerId\" = ? "
+                                  "AND \"Division\" = ? AND \"Department\" = ? ORDER BY \"Description\", \"Code\""),
+                   {kCourierListCustomer.customerId, kCourierListCustomer.division, kCourierListCustomer.department}),
+         QStringLiteral("Description"), QStringLiteral("Code"));
+    const CustomerKey& key = Session::instance().currentCustomer();
+    fill(cboAccount_,
+         db.select(QStringLiteral("SELECT \"AccountNo\" FROM \"Postage\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                                  "AND \"Department\" = ? ORDER BY \"AccountNo\""),
+                   {key.customerId, key.division, key.department}),
+         QStringLiteral("AccountNo"), QStringLiteral("AccountNo"));
+}
+
+QLineEdit* ShippingInfoEdit::textBox(const QString& name, const QString& caption) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    static_cast<QFormLayout*>(layout())->addRow(caption, edit);
+    return edit;
+}
+
+QComboBox* ShippingInfoEdit::list(const QString& name, const QString& caption) {
+    auto* box = new QComboBox(this);
+    box->setObjectName(name);
+    static_cast<QFormLayout*>(layout())->addRow(caption, box);
+    return box;
+}
+
+void ShippingInfoEdit::takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext& context) {
+    set_ = &set;
+    mode_ = context.boxEditMode;
+    if (mode_ == kModeEdit) loadCurrentBox();
+}
+
+void ShippingInfoEdit::loadCurrentBox() {
+    const Recordset& boxes = set_->boxes();
+    if (boxes.isEmpty() || boxes.bof() || boxes.eof()) return;
+    auto text = [&boxes](const char* field) { return boxes.value(QString::fromLatin1(field)).toString().trimmed(); };
+    txtQty_->setText(text("Qty"));
+    select(cboAccount_, boxes.value(QStringLiteral("AccountNumber")));
+    txtCharge_->setText(moneyText(boxes.value(QStringLiteral("ShipCharge"))));
+    select(cboCourier_, boxes.value(QStringLiteral("Courier")));
+    txtTrackingNo_->setText(text("TrackingNo"));
+    txtWeight_->setText(text("Weight"));
+    txtShipDate_->setText(boxes.value(QStringLiteral("ShipDate")).toDate().toString(kDateFormat));
+    txtRatedCharge_->setText(moneyText(boxes.value(QStringLiteral("RatedCharge"))));
+}
+
+void ShippingInfoEdit::cmdSave_Click() {
+    if (cboCourier_->currentData().toString().trimmed().isEmpty()) {
+        ui::msg(QStringLiteral("A Courier is required!"));
+        cboCourier_->setFocus();
+        return;
+    }
+    if (cboAccount_->currentData().toString().trimmed().isEmpty()) {
+        ui::msg(QStringLiteral("An Account number is required!"));
+        cboAccount_->setFocus();
+        return;
+    }
+    const QDate shipDate = QDate::fromString(txtShipDate_->text().trimmed(), kDateFormat);
+    if (!txtShipDate_->text().trimmed().isEmpty() && !shipDate.isValid()) {
+        ui::msg(QStringLiteral("You must enter a valid Ship Date!"));
+        txtShipDate_->setFocus();
+        return;
+    }
+    if (!set_) return;
+    ui::BusyCursor busy;
+    WorkingSetEdit edit(*set_);
+    Recordset& boxes = set_->boxes();
+    if (mode_ != kModeEdit) {
+        const int boxId = nextBoxId(*set_);
+        boxes.addNew();
+        boxes.setValue(QStringLiteral("BoxId"), boxId);
+    } else if (boxes.isEmpty() || boxes.bof() || boxes.eof()) {
+        return;
+    }
+    const QVariant qty = numberOrNull(txtQty_->text());
+    boxes.setValue(QStringLiteral("Qty"), qty.isNull() ? qty : QVariant(qRound(qty.toDouble())));
+    boxes.setValue(QStringLiteral("AccountNumber"), cboAccount_->currentData());
+    boxes.setValue(QStringLiteral("ShipCharge"), moneyOrNull(txtCharge_->text()));
+    boxes.setValue(QStringLiteral("Courier"), cboCourier_->currentData());
+    boxes.setValue(QStringLiteral("TrackingNo"), txtTrackingNo_->text());
+    boxes.setValue(QStringLiteral("Weight"), numberOrNull(txtWeight_->text()));
+    boxes.setValue(QStringLiteral("ShipDate"), shipDate.isValid() ? QVariant(shipDate) : QVariant());
+    boxes.update();
+    edit.commit();
+    accept();
+}
+
+namespace {
+const ui::WindowRegistration registration({kBoxEditorWindow, ui::WindowKind::Dialog, [] { return new ShippingInfoEdit; }, {}});
+}  // namespace
+
+}  // namespace orders

@@ -1,0 +1,422 @@
+// The order lines' operations in the order editor's working set, on both engines: the
+// status change with its refusals and shipment question, the ship-date prompt, the lines'
+// bills of materials, split and removal, and the box editor.
+
+#include "orders/editor/HistoryDialogs.h"
+#include "orders/editor/LineBoms.h"
+#include "orders/editor/LineSplit.h"
+#include "orders/editor/LineStatusChange.h"
+#include "orders/editor/LineStatusWindows.h"
+#include "orders/editor/OrderWorkingSet.h"
+#include "orders/editor/OrderWrites.h"
+#include "orders/editor/ShippingInfoEdit.h"
+
+#include "support/OrderFixture.h"
+#include "common/Session.h"
+#include "database/OrderSample.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Transaction.h"
+#include "support/FaultSweep.h"
+#include "platform/types/Money.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace orders;
+using testsupport::prompter;
+
+namespace {
+
+// A registered window, owned by the test.
+QWidget* make(const QString& name) {
+    QWidget* w = ui::WindowRegistry::create(name);
+    if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
+    return w;
+}
+
+class LineOpsTest : public testsupport::OrderTest {
+protected:
+    void SetUp() override {
+        testsupport::OrderTest::SetUp();
+        prompter().reset();
+        shipDatePrompt() = {};
+        set = OrderWorkingSet::open(kModeEdit, orderKey(), storedOrderId());
+    }
+    // The value of a field of the line with that SeqNo.
+    QVariant line(int seqNo, const QString& field) {
+        data::Recordset rows = set->lines().clone();
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+            if (rows.value("SeqNo").toInt() == seqNo) return rows.value(field);
+        return QVariant();
+    }
+    void setLine(int seqNo, const QString& field, const QVariant& value) {
+        data::Recordset rows = set->lines().clone();
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+            if (rows.value("SeqNo").toInt() == seqNo) setField(rows, field, value);
+    }
+    int bomRowsOf(int seqNo) {
+        int n = 0;
+        const data::Recordset& rows = set->bomRows();
+        for (int r = 0; r < rows.count(); ++r) n += rows.valueAt(r, rows.fieldIndex("SeqNo")).toInt() == seqNo;
+        return n;
+    }
+    void TearDown() override {
+        ui::ModalRunner::clearDrivers();
+        testsupport::OrderTest::TearDown();
+    }
+    static int rows(const QString& table, const QString& where, const QVariantList& params) {
+        return data::MainConnection()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(data::q(table), where), params)
+            .toInt();
+    }
+    // A component row of a line's BOM.
+    void addBomRow(int seqNo, const QString& product, const QString& component) {
+        data::Recordset& bom = set->bomRows();
+        bom.addNew();
+        bom.setValue("SeqNo", seqNo);
+        bom.setValue("ProductIdentifier", product);
+        bom.setValue("ComponentId", component);
+        bom.setValue("Type", "C");
+        bom.update();
+    }
+    void setType(const QString& type) { set->setHeaderValue("OrdTyp", type); }
+    OrderTypeFlags flags() { return LoadOrderTypeFlags(orderKey(), set->headerValue("OrdTyp").toString()); }
+    // The ship-date prompt answered with a date (or cancelled when date is empty).
+    static void answerShipDate(const QString& date) {
+        ui::ModalRunner::setDriver("ShipDateEdit", [date](QDialog* d) {
+            if (date.isEmpty()) {
+                testsupport::click(d, "cmdCancel");
+                return;
+            }
+            testsupport::child<QLineEdit>(d, "txtShipDate")->setText(date);
+            testsupport::click(d, "cmdSave");
+        });
+    }
+    static ShipDateAsker prompt() {
+        return [] {
+            std::unique_ptr<QWidget> w(make("ShipDateEdit"));
+            ui::ModalRunner::exec(qobject_cast<QDialog*>(w.get()));
+        };
+    }
+    std::unique_ptr<OrderWorkingSet> set;
+};
+
+TEST_P(LineOpsTest, ThreeLinesToAnEndStageTakeTheDateAndTheBilledLineIsRefused) {
+    setType(database::sample::kPlainType);
+    setLine(1, "ShipQty", 0);
+    setLine(3, "PrintBilledDate", QDate(2026, 1, 5));
+    answerShipDate("02/03/2027");
+    ChangeLineStatus(*set, "SHIP", {0, 1, 2}, flags(), prompt());
+    EXPECT_EQ(prompter().messages(), QStringList{"Line Item # 3 has been closed and CANNOT be updated."});
+    for (int seq : {1, 2}) {
+        EXPECT_EQ(line(seq, "Status").toString(), "SHIP");
+        EXPECT_EQ(line(seq, "StatusDate").toDate(), QDate::currentDate());
+        EXPECT_EQ(line(seq, "ShipDate").toDate(), QDate(2027, 2, 3));
+    }
+    EXPECT_EQ(line(1, "ShipQty").toInt(), 10);     // had a number: takes Qty
+    EXPECT_TRUE(line(2, "ShipQty").isNull());       // had none: stays empty
+    EXPECT_EQ(line(3, "Status").toString(), "HOLD");
+    ASSERT_EQ(set->lineStatHistory().count(), 2);
+    const data::Recordset& h = set->lineStatHistory();
+    EXPECT_EQ(h.valueAt(0, h.fieldIndex("OldStatus")).toString(), "STK");
+    EXPECT_EQ(h.valueAt(1, h.fieldIndex("OldStatus")).toString(), "DMND");
+    EXPECT_EQ(h.valueAt(1, h.fieldIndex("NewStatus")).toString(), "SHIP");
+    EXPECT_EQ(set->lines().position(), 2);  // the last line handled is current
+}
+
+TEST_P(LineOpsTest, CancelledPromptChangesNothingAndAStageWithoutPromptTakesNoOldDate) {
+    setType(database::sample::kPlainType);
+    answerShipDate("");
+    ChangeLineStatus(*set, "COMP", {0, 1}, flags(), prompt());
+    EXPECT_EQ(prompter().messages(), QStringList{"Status update cancelled by user!"});
+    EXPECT_TRUE(shipDatePrompt().ShipDateEditCancelled);
+    EXPECT_EQ(line(1, "Status").toString(), "STK");
+    EXPECT_EQ(set->lineStatHistory().count(), 0);
+    // A date left by an earlier change is not taken by a change that asked for none.
+    shipDatePrompt().NewShipDate = "01/01/2020";
+    ChangeLineStatus(*set, "PACK", {0}, flags(), prompt());
+    EXPECT_EQ(line(1, "Status").toString(), "PACK");
+    EXPECT_TRUE(line(1, "ShipDate").isNull());
+}
+
+TEST_P(LineOpsTest, RerouteTypeRefusesUnroutedProductionAndAsksBeforeBreakingAShipment) {
+    // The stored order's type reroutes automatically.
+    ChangeLineStatus(*set, "PROD", {0, 1, 2}, flags(), prompt());
+    EXPECT_EQ(prompter().messages().size(), 3);
+    EXPECT_TRUE(prompter().lastMessage().startsWith("You cannot put an item in to this status"));
+    EXPECT_EQ(set->lineStatHistory().count(), 0);
+
+    setLine(1, "ShipSeqNo", 4);
+    setLine(3, "ShipSeqNo", 4);
+    prompter().reset();
+    prompter().answerNo();
+    ChangeLineStatus(*set, "BACK", {0}, flags(), prompt());
+    EXPECT_EQ(line(1, "Status").toString(), "STK");
+    prompter().answerYes();
+    ChangeLineStatus(*set, "BACK", {0}, flags(), prompt());
+    EXPECT_EQ(prompter().questions().size(), 2);
+    EXPECT_EQ(line(1, "Status").toString(), "BACK");
+    EXPECT_EQ(line(1, "ShipSeqNo").toInt(), 0);
+    EXPECT_EQ(line(3, "Status").toString(), "REC");  // the rest of the shipment
+    EXPECT_EQ(line(3, "ShipSeqNo").toInt(), 0);
+}
+
+TEST_P(LineOpsTest, MenuOffersTheTypesStagesAndAChoiceChangesTheCurrentLine) {
+    EXPECT_EQ(OfferedStages(*set, flags()), (QStringList{"REC", "BACK", "PROD"}));
+    setType(database::sample::kPlainType);
+    std::unique_ptr<QWidget> w(make(kStatusMenuWindow));
+    auto* menu = dynamic_cast<OrderStatusMenu*>(w.get());
+    ASSERT_NE(menu, nullptr);
+    menu->takeWorkingSet(*set, {});
+    QStringList offered;
+    QMenu* sub = menu->findChild<QMenu*>("mnuChangeStatus");
+    for (QAction* a : sub->actions()) offered << a->text();
+    EXPECT_EQ(offered, (QStringList{"REC", "HOLD", "STK", "BACK", "DMND", "PROD", "SHIP", "COMP"}));
+    set->lines().setPosition(1);
+    ui::ModalRunner::setDriver("OrderStatusMenu", [sub](QDialog*) { sub->actions().at(3)->trigger(); });
+    ui::ModalRunner::exec(menu);
+    EXPECT_EQ(line(2, "Status").toString(), "BACK");
+    EXPECT_EQ(line(1, "Status").toString(), "STK");
+}
+
+TEST_P(LineOpsTest, ShipDatePromptRefusesBadDates) {
+    for (const QString& bad : {QString("02/30/2024"), QString("01/01/1700"), QString("")}) {
+        prompter().reset();
+        std::unique_ptr<QWidget> w(make("frmShipDateUpdate"));
+        auto* d = qobject_cast<QDialog*>(w.get());
+        d->show();
+        testsupport::child<QLineEdit>(d, "txtShipDate")->setText(bad);
+        testsupport::click(d, "cmdSave");
+        EXPECT_EQ(prompter().messages(), QStringList{"You must enter a valid Ship Date!"}) << bad.toStdString();
+        EXPECT_TRUE(d->isVisible());
+    }
+}
+
+// The roll-up example: a component row of 2.0000 and three of sub-product X, whose rows
+// are 1.5000 and 0.2500, give X 1.7500 / 5.2500 and the line 7.2500.
+TEST_P(LineOpsTest, RollUpExampleAndCycleAndLineWithoutRows) {
+    data::Recordset& bom = set->bomRows();
+    bom.clearRows();
+    auto row = [&](const QString& product, const QString& component, const QString& type, const char* qty,
+                   const char* ext) {
+        bom.addNew();
+        bom.setValue("SeqNo", 2);
+        bom.setValue("ProductIdentifier", product);
+        bom.setValue("ComponentId", component);
+        bom.setValue("Type", type);
+        bom.setValue("Quantity", QVariant::fromValue(*Money::parse(qty)));
+        bom.setValue("ExtPrice", QVariant::fromValue(*Money::parse(ext)));
+        bom.setValue("ExtCost", QVariant::fromValue(*Money::parse(ext)));
+        bom.setValue("OverridePrice", 0);
+        bom.update();
+    };
+    const QString kit = database::sample::kDemandProduct;
+    row(kit, "CMP-A", "C", "1", "2.0000");
+    row(kit, "X", "P", "3", "0");
+    row("X", "CMP-B", "C", "1", "1.5000");
+    row("X", "CMP-C", "C", "1", "0.2500");
+    setLine(2, "AutoAttach", false);
+    setLine(1, "HasBOM", true);  // a BOM without rows keeps its price
+    setLine(1, "AutoAttach", false);
+    const QVariant price1 = line(1, "Price");
+    EXPECT_TRUE(RollUpOrderLineBoms(*set).isEmpty());
+    EXPECT_EQ(line(2, "Price").value<Money>(), *Money::parse("7.25"));
+    EXPECT_EQ(bom.valueAt(1, bom.fieldIndex("Price")).value<Money>(), *Money::parse("1.75"));
+    EXPECT_EQ(bom.valueAt(1, bom.fieldIndex("ExtPrice")).value<Money>(), *Money::parse("5.25"));
+    EXPECT_EQ(line(1, "Price"), price1);
+
+    row("X", kit, "P", "1", "0");  // X contains the kit: a cycle
+    setLine(2, "Price", QVariant::fromValue(*Money::parse("9")));
+    const QStringList messages = RollUpOrderLineBoms(*set);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("KIT-200 > X > KIT-200")) << messages.first().toStdString();
+    EXPECT_EQ(line(2, "Price").value<Money>(), *Money::parse("9"));
+}
+
+TEST_P(LineOpsTest, ClearKeepsABilledLinesBomAndClearsTheOthers) {
+    addBomRow(1, database::sample::kStockProduct, "CMP-9");
+    setLine(1, "HasBOM", true);
+    setLine(2, "DistBilledDate", QDate(2026, 2, 1));
+    const int kitRows = bomRowsOf(2);
+    ASSERT_GT(kitRows, 0);
+    ClearLineBoms(*set, {0, 1});
+    EXPECT_EQ(prompter().messages(), QStringList{"Line Item # 2 has been closed and CANNOT be updated."});
+    EXPECT_EQ(bomRowsOf(2), kitRows);
+    EXPECT_TRUE(line(2, "HasBOM").toBool());
+    EXPECT_EQ(bomRowsOf(1), 0);
+    EXPECT_FALSE(line(1, "HasBOM").toBool());
+}
+
+TEST_P(LineOpsTest, SplitEightIntoSevenAndOneCopiesTheBomThroughTheDialog) {
+    setLine(2, "Qty", 8);
+    set->lines().setPosition(1);
+    const int kitRows = bomRowsOf(2);
+    std::unique_ptr<QWidget> w(make(kSplitWindow));
+    auto* dialog = dynamic_cast<frmOrderSplit*>(w.get());
+    ASSERT_NE(dialog, nullptr);
+    dialog->takeWorkingSet(*set, {});
+    dialog->show();
+    EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtRemain")->text(), "7");
+    testsupport::typeInto(dialog, "txtSplit", "-70");  // beyond the quantity: 7 at most
+    EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtSplit")->text(), "7");
+    testsupport::child<QToolButton>(dialog->findChild<QWidget*>("updownRemain"), "down")->click();
+    EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtRemain")->text(), "1");  // spinning stays in range
+    testsupport::typeInto(dialog, "txtRemain", "abc");
+    EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtRemain")->text(), "1");
+    testsupport::typeInto(dialog, "txtSplit", "1");
+    testsupport::click(dialog, "cmdSplit");
+    EXPECT_EQ(line(2, "Qty").toInt(), 7);
+    EXPECT_EQ(line(4, "Qty").toInt(), 1);
+    EXPECT_EQ(line(4, "PubId").toString(), database::sample::kDemandProduct);
+    EXPECT_TRUE(line(4, "LastTimestamp").isNull());
+    EXPECT_EQ(bomRowsOf(4), kitRows);
+    EXPECT_EQ(bomRowsOf(2), kitRows);
+    EXPECT_EQ(set->lines().position(), 1);
+}
+
+TEST_P(LineOpsTest, SplitNeverLeavesAnEmptyLineAndTakesANumberAboveRemovedLines) {
+    set->lines().setPosition(0);  // line 1, Qty 10
+    EXPECT_FALSE(SplitOrderDetail(*set, 10));
+    EXPECT_FALSE(SplitOrderDetail(*set, 0));
+    EXPECT_EQ(set->lines().count(), 3);
+    set->lines().setPosition(2);
+    DeleteWorkingLine(*set);  // stored line 3 removed
+    set->lines().setPosition(0);
+    EXPECT_TRUE(SplitOrderDetail(*set, 4));
+    EXPECT_EQ(line(4, "Qty").toInt(), 4);
+    EXPECT_EQ(line(1, "Qty").toInt(), 6);
+    EXPECT_EQ(bomRowsOf(4), 0);  // a line without BOM copies none
+}
+
+struct QuantityCase {
+    const char* text;
+    int previous;
+    int expected;
+};
+
+TEST_P(LineOpsTest, ParseQuantityReadsNumbersOnly) {
+    const QuantityCase cases[] = {{"1,000", 1, 1000}, {"-3", 1, 3}, {"2.5", 1, 25}, {"abc", 4, 4},
+                                  {"", 4, 4},         {"99999999999", 2, 2}};
+    for (const QuantityCase& c : cases) EXPECT_EQ(ParseQuantity(c.text, c.previous), c.expected) << c.text;
+}
+
+TEST_P(LineOpsTest, DeleteWithoutLinesSaysSo) {
+    while (!set->lines().isEmpty()) {
+        set->lines().moveFirst();
+        DeleteWorkingLine(*set);
+    }
+    EXPECT_EQ(set->bomRows().count(), 0);
+    DeleteWorkingLine(*set);
+    EXPECT_EQ(prompter().messages(), QStringList{"Nothing to Delete!"});
+}
+
+TEST_P(LineOpsTest, NewBoxTakesTheNextNumberAndTheShipDate) {
+    data::MainConnection().exec("INSERT INTO \"Postage\" (\"CustomerId\", \"Division\", \"Department\", \"AccountNo\", \"ShippingMethod\") "
+                                "VALUES (?, ?, ?, ?, ?)",
+                                {orderKey().customerId, orderKey().division, orderKey().department, "ACC-1", "FDX"});
+    data::MainConnection().exec("INSERT INTO \"Shipping Methods\" (\"CustomerId\", \"Division\", \"Department\", "
+                                "\"Code\", \"Description\") VALUES ('KM1000', '', '', 'FDX', 'Fedex ground')");
+    set->boxes().setPosition(1);
+    set->boxes().remove();  // stored box 2 removed: a new box still takes 3
+    std::unique_ptr<QWidget> w(make(kBoxEditorWindow));
+    auto* dialog = dynamic_cast<ShippingInfoEdit*>(w.get());
+    ASSERT_NE(dialog, nullptr);
+    OrderDialogContext context;
+    context.boxEditMode = kModeAdd;
+    dialog->takeWorkingSet(*set, context);
+    dialog->show();
+    testsupport::click(dialog, "cmdSave");
+    EXPECT_EQ(prompter().messages(), QStringList{"A Courier is required!"});
+    auto* courier = testsupport::child<QComboBox>(dialog, "cboCourier");
+    courier->setCurrentIndex(courier->findText("Fedex ground"));
+    testsupport::click(dialog, "cmdSave");
+    EXPECT_EQ(prompter().lastMessage(), "An Account number is required!");
+    auto* account = testsupport::child<QComboBox>(dialog, "cboAccount");
+    account->setCurrentIndex(account->findText("ACC-1"));
+    EXPECT_TRUE(testsupport::child<QLineEdit>(dialog, "txtRatedCharge")->isReadOnly());
+    testsupport::typeInto(dialog, "txtShipDate", "03/04/2027");
+    testsupport::typeInto(dialog, "txtTrackingNo", "1Z\"9'9");
+    testsupport::click(dialog, "cmdSave");
+    ASSERT_EQ(set->boxes().count(), 2);
+    data::Recordset& boxes = set->boxes();
+    EXPECT_EQ(boxes.value("BoxId").toInt(), 3);
+    EXPECT_EQ(boxes.value("Courier").toString(), "FDX");
+    EXPECT_EQ(boxes.value("ShipDate").toDate(), QDate(2027, 3, 4));
+    EXPECT_EQ(boxes.value("TrackingNo").toString(), "1Z`9'9");
+}
+
+// Through the order's writes: the status rows reach the history viewer, a removed stored
+// line goes with its BOM rows, a new box is stored under its number; all or nothing.
+TEST_P(LineOpsTest, SavedChangesShowInTheHistoryAndARemovedLineIsDeleted) {
+    setType(database::sample::kPlainType);
+    ChangeLineStatus(*set, "BACK", {0, 2}, flags(), prompt());
+    set->lines().setPosition(1);
+    DeleteWorkingLine(*set);
+    set->boxes().addNew();
+    set->boxes().setValue("BoxId", nextBoxId(*set));
+    set->boxes().setValue("Courier", "UPS");
+    set->boxes().update();
+    OrderWriteContext context;
+    context.userId = "CLERK";
+    context.storedOrdTyp = database::sample::kRerouteType;
+    data::Connection& c = data::MainConnection();
+    auto write = [&] {
+        WorkingSetEdit keep(*set);  // each run starts from the same working set
+        data::Transaction t(c);
+        WriteOrder(*set, context, c);
+        t.commit();
+    };
+    EXPECT_GT(testsupport::expectAllOrNothing(c, write), 0);
+    write();
+    const int id = storedOrderId();
+    EXPECT_EQ(rows("Order Detail", "\"OrderId\" = ? AND \"SeqNo\" = 2", {id}), 0);
+    EXPECT_EQ(rows("Qv Customer Product Detail", "\"OrderId\" = ? AND \"SeqNo\" = 2", {id}), 0);
+    EXPECT_EQ(rows("Order Detail", "\"OrderId\" = ? AND \"Status\" = 'BACK'", {id}), 2);
+    EXPECT_EQ(rows("Order Shipping Detail", "\"OrderId\" = ? AND \"BoxId\" = 3", {id}), 1);
+
+    Session::instance().historyOrderId() = {id, 3};
+    std::unique_ptr<QWidget> w(make(kLineHistoryWindow));
+    auto* grid = testsupport::child<QTableWidget>(w.get(), "tgHist");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 0)->text(), "HOLD");
+    EXPECT_EQ(grid->item(0, 1)->text(), "BACK");
+    EXPECT_EQ(grid->item(0, 4)->text(), "CLERK");
+}
+
+TEST_P(LineOpsTest, AttachGivesOpenLinesTheirCatalogueBomByCheckBomAndSplitType) {
+    const QString kit = database::sample::kDemandProduct;
+    setLine(2, "HasBOM", false);  // its stored rows go, the catalogue's come
+    setLine(3, "PubId", kit);     // a stock line of the kit
+    setLine(3, "HasBOM", false);
+    setLine(1, "PubId", kit);     // a closed line of the kit
+    setLine(1, "Status", "COMP");
+    setLine(1, "HasBOM", false);
+    OrderTypeFlags checked;
+    checked.CheckBOM = true;
+    EXPECT_TRUE(AttachAllLineBoms(*set, checked).isEmpty());
+    EXPECT_TRUE(line(2, "HasBOM").toBool());
+    EXPECT_GT(bomRowsOf(2), 0);
+    EXPECT_FALSE(line(3, "HasBOM").toBool());
+    EXPECT_EQ(bomRowsOf(3), 0);
+    OrderTypeFlags unchecked;
+    unchecked.CheckBOM = false;
+    AttachProductBOMs(*set, unchecked);
+    EXPECT_TRUE(line(3, "HasBOM").toBool());
+    EXPECT_EQ(bomRowsOf(3), bomRowsOf(2));
+    EXPECT_FALSE(line(1, "HasBOM").toBool());  // closed: never given one
+    EXPECT_EQ(bomRowsOf(1), 0);
+}
+
+TESSARY_ENGINES(LineOpsTest);
+
+}  // namespace
