@@ -2,6 +2,7 @@
 // clearing the BOM of the chosen lines, and rolling every line's price up from its BOM.
 
 #include "orders/editor/OrderEdit.h"
+#include "orders/editor/LineBoms.h"
 
 #include "orders/editor/OrderLineStatus.h"
 #include "orders/editor/OrderWrites.h"
@@ -53,31 +54,19 @@ void OrderEdit::cmdBOM_Click() {
 void OrderEdit::cmdClearBOM_Click() {
     data::Recordset& lines = set_->lines();
     QList<int> chosen = tgPub_->selectedPositions();
-    if (chosen.isEmpty() && !lines.isEmpty() && !lines.bof() && !lines.eof() &&
-        lines.value(QStringLiteral("SeqNo")).isValid() && !lines.value(QStringLiteral("SeqNo")).isNull())
-        chosen << lines.position();
-    for (int position : chosen) {
-        lines.setPosition(position);
-        const bool billed = !IsBlank(lines.value(QStringLiteral("PrintBilledDate"))) ||
-                            !IsBlank(lines.value(QStringLiteral("DistBilledDate")));
-        if (IsClosedStatus(valueText(lines.value(QStringLiteral("Status")))) || billed) {
-            ui::msg(QStringLiteral("Line Item # %1 has been closed and CANNOT be updated.")
-                        .arg(valueText(lines.value(QStringLiteral("SeqNo")))));
-            continue;
-        }
-        setField(lines, QStringLiteral("HasBOM"), false);
-    }
+    if (chosen.isEmpty() && !lines.isEmpty() && !lines.bof() && !lines.eof()) chosen << lines.position();
+    ClearLineBoms(*set_, chosen);
     tgPub_->clearSelection();
-    PurgeBOMRowsWithoutBOM(*set_);
     refreshGrids();
 }
 
-// Rolls every line that takes its price from its BOM up. Attaching the catalogue's BOM to
-// lines without one needs the catalogue's BOM procedure, which this editor does not have.
+// Gives lines without a BOM their product's catalogue BOM and rolls every line that takes
+// its price from its BOM up; products whose BOM contains itself are named.
 void OrderEdit::cmdAllBOMs_Click() {
     LoadOrderTypeFlags();
-    RollUpOrderBOMs(*set_);
+    const QStringList problems = AttachAllLineBoms(*set_, flags_);
     refreshGrids();
+    for (const QString& problem : problems) ui::msg(problem);
 }
 
 }  // namespace orders

@@ -1,5 +1,7 @@
 #include "orders/editor/OrderWrites.h"
 
+#include "orders/editor/LineBoms.h"
+
 #include "orders/editor/OrderLineStatus.h"
 
 #include "common/OrderStages.h"
@@ -163,46 +165,10 @@ qint32 SaveOrderHeader(OrderWorkingSet& set, bool insert, data::Connection& c) {
     return insert ? r.out(QStringLiteral("@pOrderId")).toInt() : set.orderId();
 }
 
-namespace {
-
-Money rollUp(Recordset& bom, int seqNo, const QString& product, bool cost) {
-    Money total;
-    Recordset rows = bom.clone();
-    const QString unit = cost ? QStringLiteral("Cost") : QStringLiteral("Price");
-    const QString extended = cost ? QStringLiteral("ExtCost") : QStringLiteral("ExtPrice");
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        if (rows.value(QStringLiteral("SeqNo")).toInt() != seqNo ||
-            trimBlanks(valueText(rows.value(QStringLiteral("ProductIdentifier")))) != product)
-            continue;
-        const QVariant override = rows.value(QStringLiteral("OverridePrice"));
-        const bool descend = trimBlanks(valueText(rows.value(QStringLiteral("Type")))) == QLatin1String("P") &&
-                             (cost || (!override.isNull() && override.isValid() && override.toInt() == 0));
-        if (descend) {
-            const Money sub = rollUp(bom, seqNo, trimBlanks(valueText(rows.value(QStringLiteral("ComponentId")))), cost);
-            const QVariant qty = rows.value(QStringLiteral("Quantity"));
-            setField(rows, unit, QVariant::fromValue(sub));
-            setField(rows, extended, QVariant::fromValue(sub * moneyValue(qty).toDouble()));
-        }
-        total += moneyValue(rows.value(extended));
-    }
-    return total;
-}
-
-}  // namespace
 
 void RollUpOrderBOMs(OrderWorkingSet& set) {
-    Recordset lines = set.lines().clone();
-    for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
-        const QVariant autoAttach = lines.value(QStringLiteral("AutoAttach"));
-        const QVariant hasBom = lines.value(QStringLiteral("HasBOM"));
-        if (autoAttach.isNull() || autoAttach.toBool() || hasBom.isNull() || !hasBom.toBool()) continue;
-        const int seqNo = lines.value(QStringLiteral("SeqNo")).toInt();
-        const QString product = trimBlanks(valueText(lines.value(QStringLiteral("PubId"))));
-        const Money price = rollUp(set.bomRows(), seqNo, product, false);
-        const Money cost = rollUp(set.bomRows(), seqNo, product, true);
-        setField(lines, QStringLiteral("Price"), QVariant::fromValue(price));
-        setField(lines, QStringLiteral("Cost"), QVariant::fromValue(cost));
-    }
+    // A line whose bill of materials contains itself keeps its price; the BOM buttons name it.
+    RollUpOrderLineBoms(set);
 }
 
 // Stored lines the user removed: deleted with their BOM rows, compared by the version the
