@@ -218,14 +218,9 @@ void CustomerMaintenance::requeryCustomerRows() { TData1->refresh(); }
 
 void CustomerMaintenance::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || sub == frame_) return;
+    QMdiSubWindow* sub = ui::fixChildFrame(this, frame_, [this] { Form_Activate(); });
+    if (!sub) return;
     frame_ = sub;
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowCloseButtonHint);
-    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) Form_Activate();
-    });
 }
 
 bool CustomerMaintenance::event(QEvent* e) {

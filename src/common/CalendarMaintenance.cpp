@@ -1,4 +1,5 @@
 #include "common/CalendarMaintenance.h"
+#include "platform/ui/WindowManners.h"
 
 #include "common/BusinessCalendar.h"
 #include "common/YearCalendar.h"
@@ -75,16 +76,10 @@ CalendarMaintenance::~CalendarMaintenance() {
 
 void CalendarMaintenance::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || sub == frame_) return;
-    // A child window with a fixed border: no minimise or maximise, activation from its frame.
+    QMdiSubWindow* sub = ui::fixChildFrame(this, frame_, [this] { Form_Activate(); });
+    if (!sub) return;
     frame_ = sub;
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowCloseButtonHint);
     sub->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) Form_Activate();
-    });
     if (sub->windowState().testFlag(Qt::WindowActive)) Form_Activate();
 }
 

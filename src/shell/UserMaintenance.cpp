@@ -1,4 +1,5 @@
 #include "shell/UserMaintenance.h"
+#include "platform/ui/WindowManners.h"
 
 #include "common/Passwords.h"
 #include "common/Session.h"
@@ -201,15 +202,9 @@ UserMaintenance::~UserMaintenance() { defaultPointer(); }  // Form_Terminate
 
 void UserMaintenance::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || sub == frame_) return;
-    // A fixed single border: no minimise or maximise.
+    QMdiSubWindow* sub = ui::fixChildFrame(this, frame_, [this] { Form_Activate(); });
+    if (!sub) return;
     frame_ = sub;
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowCloseButtonHint);
-    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) Form_Activate();
-    });
     if (sub->windowState().testFlag(Qt::WindowActive)) Form_Activate();
 }
 

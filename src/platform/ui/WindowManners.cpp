@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
 
@@ -40,5 +41,17 @@ void fitTitle(QWidget* window) {
 }
 
 void escapeClicks(QWidget* window, QAbstractButton* button) { window->installEventFilter(new EscapeFilter(window, button)); }
+
+QMdiSubWindow* fixChildFrame(QWidget* window, const QMdiSubWindow* known, std::function<void()> onActivate) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub || sub == known) return nullptr;
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint);
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, window,
+                     [onActivate = std::move(onActivate)](Qt::WindowStates before, Qt::WindowStates now) {
+                         if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) onActivate();
+                     });
+    return sub;
+}
 
 }  // namespace ui

@@ -3,7 +3,10 @@
 // in a dialog does what the dialog's Cancel, Exit or Close button does (its handler runs,
 // with every step it takes) instead of the bare reject of QDialog.
 
+#include <functional>
+
 class QAbstractButton;
+class QMdiSubWindow;
 class QWidget;
 
 namespace ui {
@@ -14,5 +17,10 @@ void fitTitle(QWidget* window);
 // From now on Escape anywhere in `window` clicks `button`; while the button is disabled
 // or hidden, Escape does nothing.
 void escapeClicks(QWidget* window, QAbstractButton* button);
+
+// For a list window's showEvent: the first time the window is shown in an MDI frame other
+// than `known`, gives that frame a fixed single border (no minimise or maximise) and runs
+// onActivate whenever the frame becomes the active one. Returns that frame, else nullptr.
+QMdiSubWindow* fixChildFrame(QWidget* window, const QMdiSubWindow* known, std::function<void()> onActivate);
 
 }  // namespace ui
