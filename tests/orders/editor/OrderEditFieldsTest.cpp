@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <optional>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -207,7 +208,27 @@ public:
     QString mode_;
 };
 
+// Takes a registered window away for one test and puts it back afterwards.
+class WindowAway {
+public:
+    explicit WindowAway(const QString& name) : name_(name) {
+        if (const ui::WindowInfo* info = ui::WindowRegistry::info(name)) saved_ = *info;
+        ui::WindowRegistry::remove(name);
+    }
+    ~WindowAway() {
+        if (saved_) ui::WindowRegistry::add(*saved_);
+        else ui::WindowRegistry::remove(name_);
+    }
+    WindowAway(const WindowAway&) = delete;
+    WindowAway& operator=(const WindowAway&) = delete;
+
+private:
+    QString name_;
+    std::optional<ui::WindowInfo> saved_;
+};
+
 TEST_P(OrderEditFieldsTest, DialogsOfTheOrderRoadGetTheWorkingSetByName) {
+    const WindowAway lineEditor(QStringLiteral("OrderPubEdit"));
     auto editor = openEditor(orders::kModeAdd, 0);
     prompter().reset();
     testsupport::click(editor.get(), "cmdEdit");
