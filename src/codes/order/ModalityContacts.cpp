@@ -1,6 +1,7 @@
 #include "codes/order/ModalityContacts.h"
 
 #include "common/lists/CodeEditor.h"
+#include "common/lists/ListFilter.h"
 #include "common/lists/CodeTable.h"
 #include "common/Session.h"
 
@@ -175,13 +176,7 @@ void ModalityContacts::navigator(controls::NavButton button, bool* cancel) {
             add_->click();
             data_->setEnabled(true);
         } else if (button == controls::NavButton::Filter) {
-            if (grid_->allowUpdate()) {
-                grid_->commitPendingInput();
-                Session::instance().codeLists().ListFilter = data_->filterText();
-                if (controls::IsGridArrayEmpty(data_)) Session::instance().codeLists().ListFilter.clear();
-            }
-            grid_->setAllowUpdate(!grid_->allowUpdate());
-            grid_->setMarqueeStyle(grid_->marqueeStyle() == 3 ? 6 : 3);
+            codes::toggleListFilter(data_, grid_);
         }
     });
 }

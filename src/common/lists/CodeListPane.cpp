@@ -2,6 +2,7 @@
 
 #include "common/lists/CodeEditor.h"
 #include "common/lists/CodeListWindow.h"
+#include "common/lists/ListFilter.h"
 #include "common/Session.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
@@ -177,16 +178,8 @@ void CodeListPane::navigator(controls::NavButton button, bool* cancel) {
 }
 
 void CodeListPane::toggleFilter() {
-    if (grid_->allowUpdate()) {
-        grid_->commitPendingInput();
-        Session::instance().codeLists().ListFilter = data_->filterText();
-        emit filterEnding();
-        if (controls::IsGridArrayEmpty(data_)) Session::instance().codeLists().ListFilter.clear();
-    }
-    grid_->setAllowUpdate(!grid_->allowUpdate());
-    emit filterEntryToggled(grid_->allowUpdate());
-    if (grid_->marqueeStyle() == 3) grid_->setMarqueeStyle(6);
-    else if (grid_->marqueeStyle() == 6) grid_->setMarqueeStyle(3);
+    const bool on = toggleListFilter(data_, grid_, [this] { emit filterEnding(); });
+    emit filterEntryToggled(on);
 }
 
 void CodeListPane::dataControlDelete(bool* cancel) {

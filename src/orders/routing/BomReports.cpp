@@ -1,6 +1,7 @@
 #include "orders/routing/BomReports.h"
 
 #include "common/UserRights.h"
+#include "common/lists/ListFilter.h"
 #include "orders/routing/CallOuts.h"
 #include "orders/routing/DocumentJobs.h"
 #include "orders/routing/OrderPrinters.h"
@@ -71,9 +72,30 @@ BOMReport::BOMReport(QWidget* parent) : QWidget(parent) {
     layout->addLayout(buttons);
     resize(640, 420);
     connect(TData1_, &controls::DataControl::willOpenData, this, &BOMReport::TData1_WillOpenData);
+    connect(TData1_, &controls::DataControl::buttonPressed, this, [this](controls::NavButton button, bool*) {
+        if (button == controls::NavButton::Filter)
+            documentHandler([this] { codes::toggleListFilter(TData1_, TDBGrid1_); });
+    });
     connect(print, &QPushButton::clicked, this, [this] { documentHandler([this] { cmdPrintReport_Click(); }); });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     documentHandler([this] { TData1_->refresh(); });
+}
+
+void BOMReport::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || sub == frame_) return;
+    frame_ = sub;
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) Form_Activate();
+    });
+    if (sub->windowState().testFlag(Qt::WindowActive)) Form_Activate();
+}
+
+// Whenever it becomes the active window it moves to the top left corner of the main
+// window's client area.
+void BOMReport::Form_Activate() {
+    if (frame_) frame_->move(0, 0);
 }
 
 void BOMReport::requeryCustomerRows() {

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 namespace controls {
 class DataControl;
@@ -27,12 +29,17 @@ public:
     explicit BOMReport(QWidget* parent = nullptr);
     void requeryCustomerRows() override;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
+    void Form_Activate();
     void TData1_WillOpenData();
     void cmdPrintReport_Click();
 
     controls::DataControl* TData1_;
     controls::DataGrid* TDBGrid1_;
+    QPointer<QMdiSubWindow> frame_;
 };
 
 class BOMReportView : public QDialog {

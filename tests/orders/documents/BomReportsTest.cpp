@@ -15,6 +15,8 @@
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -67,6 +69,36 @@ TEST_P(BomReportsTest, SelectedProductsPrintOneListingEach) {
     data::MainConnection().exec(QStringLiteral("DELETE FROM \"Customer Product Detail\" WHERE \"CustomerId\" = 'NEW1'"));
     RefreshForms();
     EXPECT_EQ(rows->rowCount(), 0);
+    delete w.data();
+}
+
+TEST_P(BomReportsTest, FilterButtonKeepsTheFilterAndTheWindowGoesToTheTopLeftWhenActivated) {
+    Session::instance().codeLists().ListFilter.clear();
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    QPointer<QWidget> w = ui::WindowRegistry::create(QStringLiteral("BOMReport"));
+    ASSERT_TRUE(w);
+    QMdiSubWindow* sub = area.addSubWindow(w);
+    sub->show();
+    sub->move(120, 80);
+    area.setActiveSubWindow(nullptr);
+    area.setActiveSubWindow(sub);
+    EXPECT_EQ(sub->pos(), QPoint(0, 0));
+
+    auto* rows = testsupport::child<controls::DataControl>(w, QStringLiteral("TData1"));
+    auto* grid = testsupport::child<controls::DataGrid>(w, QStringLiteral("TDBGrid1"));
+    ASSERT_EQ(rows->rowCount(), 2);
+    rows->press(controls::NavButton::Filter);  // filter entry
+    EXPECT_TRUE(grid->allowUpdate());
+    EXPECT_EQ(grid->marqueeStyle(), 6);
+    grid->model()->setData(grid->model()->index(0, 0), kSubProduct, Qt::EditRole);
+    rows->press(controls::NavButton::Filter);  // back to browsing, the filter kept
+    EXPECT_FALSE(grid->allowUpdate());
+    EXPECT_EQ(grid->marqueeStyle(), 3);
+    EXPECT_EQ(rows->rowCount(), 1);
+    EXPECT_FALSE(Session::instance().codeLists().ListFilter.isEmpty());
+    Session::instance().codeLists().ListFilter.clear();
     delete w.data();
 }
 
