@@ -26,6 +26,14 @@ void OrderEditTest::SetUp() {
     // The stored order falls due on a working day, as the editor's validation wants.
     data::MainConnection().exec("UPDATE \"Order Header\" SET \"DueDte\" = ? WHERE \"OrderId\" = ?",
                                 {QDateTime(QDate(2024, 3, 11), QTime(0, 0)), storedOrderId()});
+    // The weekends of the coming weeks are no working days, so due dates counted in business
+    // days from today never fall on one, whatever day the test runs.
+    for (QDate d = QDate::currentDate(); d < QDate::currentDate().addDays(90); d = d.addDays(1)) {
+        if (d.dayOfWeek() >= Qt::Saturday && !data::MainConnection()
+                                                    .scalar("SELECT 1 FROM \"Calendar\" WHERE \"dDate\" = ?", {d})
+                                                    .isValid())
+            data::MainConnection().exec("INSERT INTO \"Calendar\" (\"dDate\") VALUES (?)", {d});
+    }
     cipher::installKey({QStringLiteral("k3yPhraseForTheOrderEditorTestsOnly0123456789"), 7});
     signIn();
     testsupport::prompter().reset();
