@@ -62,13 +62,7 @@ const ui::WindowRegistration registration({QStringLiteral("CustomerMaintenance")
 
 // Opens a window of a later subsystem by its registered name; one that is not built yet
 // is reported, never silently skipped.
-QWidget* openByName(const QString& name, ui::OpenPattern pattern) {
-    if (!ui::WindowRegistry::has(name)) {
-        ui::msg(QStringLiteral("The window %1 is not available.").arg(name));
-        return nullptr;
-    }
-    return ui::WindowRegistry::open(name, pattern);
-}
+QWidget* openByName(const QString& name, ui::OpenPattern pattern) { return ui::WindowRegistry::openAvailable(name, pattern); }
 
 }  // namespace
 

@@ -6,7 +6,8 @@
 // MarcomFlag.  proc_SelectPoleCodes: Pole, Description.  proc_SelectShipService: Code,
 // FriendlyCode (the code), Description.  proc_SelectPayMethod (no parameters):
 // PayMethod, Description.  proc_SelectStatusDefinitions: Stage, Description, Seq and
-// the stage's flags, by Seq.
+// the stage's flags, by Seq.  proc_SelectOrderHeaderStatuses: Stage, by Seq (the order
+// desk's line-status filter).
 
 #include "database/OrderColumns.h"
 #include "database/OrderProcedureSupport.h"
@@ -55,6 +56,9 @@ const ProcedureRegistration statusDefinitionsProc(customerList(
     QStringLiteral("proc_SelectStatusDefinitions"),
     QStringLiteral("\"Stage\", \"Description\", \"Seq\", \"Email\", \"InProduction\", \"EndStatus\""),
     QStringLiteral("Status Definitions"), QStringLiteral("\"Seq\" NULLS LAST, \"Stage\"")));
+const ProcedureRegistration orderHeaderStatusesProc(customerList(QStringLiteral("proc_SelectOrderHeaderStatuses"),
+                                                                 QStringLiteral("\"Stage\""), QStringLiteral("Status Definitions"),
+                                                                 QStringLiteral("\"Seq\" NULLS LAST, \"Stage\"")));
 const ProcedureRegistration userCategoriesProc(customerList(QStringLiteral("proc_SelectUserCategories"),
                                                            QStringLiteral("\"Code\", \"Description\""),
                                                            QStringLiteral("User Categories"), QStringLiteral("\"Code\"")));

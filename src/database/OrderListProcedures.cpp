@@ -17,6 +17,8 @@ namespace {
 
 using namespace data;
 
+constexpr int kFirstRows = 256;
+
 // The header columns returned, in their order (CCNo and CCACode left out).
 const char* const kColumns[] = {
     "CustomerId", "Division", "Department", "OrderId", "OrdTyp", "ClockNo", "ReqFirst", "ReqLast", "ReqInit",
@@ -112,7 +114,9 @@ void selectOrders(ProcContext& ctx) {
     const QString sql = QStringLiteral("SELECT %1 FROM \"Order Header\" h WHERE h.\"CustomerId\" = ? AND h.\"Division\" = ? "
                                        "AND h.\"Department\" = ?%2 ORDER BY h.\"OrderId\" DESC")
                             .arg(selectList(), f.sql);
-    ctx.setRows(ctx.db().select(sql, f.params, QString(), true));
+    // The first rows at once, the rest when something looks past them: a list window shows
+    // the first page without reading every order of a large customer.
+    ctx.setRows(ctx.db().selectStaged(sql, f.params, kFirstRows));
 }
 
 const ProcedureRegistration selectOrdersProc({

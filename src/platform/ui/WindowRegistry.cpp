@@ -148,6 +148,14 @@ QWidget* WindowRegistry::open(const QString& name, OpenPattern pattern) {
     return w;
 }
 
+QWidget* WindowRegistry::openAvailable(const QString& name, OpenPattern pattern) {
+    if (!has(name)) {
+        msg(kUnavailableMessage.arg(name));
+        return nullptr;
+    }
+    return open(name, pattern);
+}
+
 QList<QWidget*> WindowRegistry::openWindows() {
     QList<QWidget*> out;
     if (state().mdi) {

@@ -15,6 +15,9 @@ namespace ui {
 // The message shown when a window or command is refused for want of its right.
 inline const QString kNoRightMessage = QStringLiteral("You do not have the right to use this command!");
 
+// The message shown when a window asked for by name is not built ("%1": its name).
+inline const QString kUnavailableMessage = QStringLiteral("The window %1 is not available.");
+
 // How a menu command opens a window.
 enum class OpenPattern {
     O,      // bring to front when loaded, else show non-modally with the busy pointer
@@ -56,6 +59,9 @@ public:
     // Opens a window by name. Returns the window (for M: nullptr after it closed), or
     // nullptr when no window of that name is registered.
     static QWidget* open(const QString& name, OpenPattern pattern = OpenPattern::O);
+    // As open, but a name that no window is registered under (one not built yet) is
+    // reported with kUnavailableMessage instead of being skipped silently.
+    static QWidget* openAvailable(const QString& name, OpenPattern pattern = OpenPattern::O);
 
     // Creates a registered window without showing it (tests, callers that hand values first).
     // A window whose registration carries a right the signed-in user lacks is refused with

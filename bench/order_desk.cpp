@@ -1,0 +1,141 @@
+// The order desk opening on one customer's open orders among 1,000,000 orders of 100
+// customers and then, after Clear and Filter, listing all of that customer's orders and
+// painting the grid each time; against the plain twin: a QSqlQueryModel in a QTableView on
+// the same two queries. Neither reads the rows the grid does not show. SQLite and (when
+// TESSARY_TEST_PG names a server) PostgreSQL; prints the ratios.
+//   build/bench/bench_order_desk
+
+#include "BenchMain.h"
+#include "common/Session.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Transaction.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+using namespace data;
+
+namespace {
+
+constexpr int kOrders = 1000000;
+constexpr int kCustomers = 100;
+const CustomerKey kKey(QStringLiteral("C042"), QString(), QString());
+
+// 1,000,000 orders: customers C000..C099 in turn, one in five open; the desk's customer row,
+// order types and stages for C042. All set-based.
+void fill(Connection& c) {
+    Transaction tx(c);
+    c.exec(QStringLiteral(
+               "INSERT INTO \"Order Header\" (\"CustomerId\", \"Division\", \"Department\", \"OrdTyp\", \"OrdStatus\", "
+               "\"OrdDte\", \"ReqFirst\", \"ReqLast\", \"ShName1\", \"ShCity\", \"OrderTotal\", \"DiscPercent\", \"Viewed\", "
+               "\"Problem\") "
+               "SELECT 'C' || SUBSTR(CAST(1000 + n.i % %1 AS VARCHAR(8)), 2, 3), '', '', 'RR', "
+               "CASE WHEN n.i % 5 = 0 THEN 'OPEN' ELSE 'CLSD' END, ?, 'Pat', 'Lee', 'Ship to name', 'Dayton', 12.5, 0.1, "
+               "0, 0 FROM (WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %2) SELECT i FROM s) n")
+               .arg(kCustomers)
+               .arg(kOrders),
+           {QDate(2024, 3, 1)});
+    c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"nOrderId\" = \"OrderId\""));
+    c.insert(QStringLiteral("Customer Identification"), {{QStringLiteral("CustomerId"), kKey.customerId},
+                                                         {QStringLiteral("Division"), QString()},
+                                                         {QStringLiteral("Department"), QString()},
+                                                         {QStringLiteral("Name"), QStringLiteral("Bench customer")}});
+    for (const char* type : {"RR", "PO"})
+        c.insert(QStringLiteral("Order Types"), {{QStringLiteral("CustomerId"), kKey.customerId},
+                                                 {QStringLiteral("Division"), QString()},
+                                                 {QStringLiteral("Department"), QString()},
+                                                 {QStringLiteral("OrdTyp"), QString::fromLatin1(type)}});
+    int seq = 0;
+    for (const char* stage : {"REC", "STK", "SHIP"})
+        c.insert(QStringLiteral("Status Definitions"), {{QStringLiteral("CustomerId"), kKey.customerId},
+                                                        {QStringLiteral("Division"), QString()},
+                                                        {QStringLiteral("Department"), QString()},
+                                                        {QStringLiteral("Stage"), QString::fromLatin1(stage)},
+                                                        {QStringLiteral("Seq"), ++seq}});
+    tx.commit();
+    c.exec(c.engine() == Engine::SQLite ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE \"Order Header\""));
+}
+
+struct World {
+    QTemporaryDir dir;
+    QString connectString;
+    QString userName;
+};
+std::map<Engine, std::unique_ptr<World>> worlds;
+
+// Points the main connection at the engine's benchmark database, made and filled once.
+bool use(Engine engine) {
+    auto& slot = worlds[engine];
+    if (!slot) {
+        auto w = std::make_unique<World>();
+        auto made = bench::openBenchDatabase(engine, w->dir.path(), QStringLiteral("bench_desk"));
+        if (!made) return false;
+        fill(*made);
+        w->connectString = made->spec().toConnectString();
+        w->userName = made->spec().userName;
+        slot = std::move(w);
+    }
+    ResetConnections();
+    ConnectionSettings::instance().ConnectString = slot->connectString;
+    ConnectionSettings::instance().UserName = slot->userName;
+    Session::instance().setCurrentCustomer(kKey, Session::Refresh::ByCaller);
+    MainConnection();
+    return true;
+}
+
+void click(QWidget* window, const char* name) { window->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+
+void DeskOpenAndFilter(benchmark::State& state, Engine engine) {
+    if (!use(engine)) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
+    for (auto _ : state) {
+        std::unique_ptr<QWidget> desk(ui::WindowRegistry::create(QStringLiteral("OrderMaint")));
+        desk->resize(1200, 700);
+        benchmark::DoNotOptimize(desk->grab());
+        click(desk.get(), "cmdClear");
+        click(desk.get(), "cmdFilter");
+        benchmark::DoNotOptimize(desk->grab());
+    }
+}
+
+// The same two lists through Qt SQL: the customer's open orders, then all its orders.
+void DeskOpenAndFilterPlain(benchmark::State& state, Engine engine) {
+    if (!use(engine)) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
+    Connection& c = MainConnection();
+    const QString sql = QStringLiteral(
+        "SELECT h.*, h.\"DiscPercent\" * 100, h.\"ItmVolDisc_Perc\" * 100, h.\"CurDiscPercent\" * 100, "
+        "h.\"CurItmVolDisc_Perc\" * 100 FROM \"Order Header\" h WHERE h.\"CustomerId\" = ? AND h.\"Division\" = ? "
+        "AND h.\"Department\" = ?%1 ORDER BY h.\"OrderId\" DESC");
+    for (auto _ : state) {
+        QTableView view;
+        view.resize(1200, 700);
+        QSqlQueryModel model;
+        for (const bool openOnly : {true, false}) {
+            QSqlQuery query(c.database());
+            query.prepare(sql.arg(openOnly ? QStringLiteral(" AND h.\"OrdStatus\" = ?") : QString()));
+            query.addBindValue(kKey.customerId);
+            query.addBindValue(QString(QLatin1String("")));
+            query.addBindValue(QString(QLatin1String("")));
+            if (openOnly) query.addBindValue(QStringLiteral("OPEN"));
+            query.exec();
+            model.setQuery(std::move(query));
+            view.setModel(&model);
+            benchmark::DoNotOptimize(view.grab());
+        }
+    }
+}
+
+TESSARY_TWIN(DeskOpenAndFilter, "DeskOpenAndFilter/ours", SQLite);
+TESSARY_TWIN(DeskOpenAndFilterPlain, "DeskOpenAndFilter/plain", SQLite);
+TESSARY_TWIN(DeskOpenAndFilter, "DeskOpenAndFilter/ours", PostgreSQL);
+TESSARY_TWIN(DeskOpenAndFilterPlain, "DeskOpenAndFilter/plain", PostgreSQL);
+
+}  // namespace
+
+TESSARY_BENCHMARK_MAIN(bench::App::Widgets)

@@ -1,0 +1,243 @@
+// The order desk's buttons: printing of the selected orders, bills of materials and
+// certificates, reprint, order mail, reroute, and the windows opened for the current order
+// (status report, quick quantity change, manual close, card payments).
+
+#include "common/Session.h"
+#include "common/UserRights.h"
+#include "mail/EmailTo.h"
+#include "mail/OrderMail.h"
+#include "orders/desk/OrderMaint.h"
+#include "orders/routing/ProcessOrder.h"
+#include "orders/routing/RerouteOrder.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/data/Connections.h"
+#include "platform/trace/Trace.h"
+#include "platform/types/Values.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <QPushButton>
+
+#include <utility>
+
+namespace orders::desk {
+
+namespace {
+
+const QString kSource = QStringLiteral("OrderMaint");
+const QString kNoPrint = QStringLiteral("No orders to print.");
+const QString kNoMail = QStringLiteral("No orders to email.");
+const QString kDateFormat = QStringLiteral("MM/DD/YYYY");
+
+}  // namespace
+
+// --- what the actions read -------------------------------------------------------------------
+
+bool OrderMaint::hasOrders(const QString& emptyMessage) const {
+    if (datOrders_->isOpen() && datOrders_->rowCount() > 0) return true;
+    ui::NormalCursor normal;
+    ui::msg(emptyMessage);
+    return false;
+}
+
+qint32 OrderMaint::currentOrderId() const { return datOrders_->value(QStringLiteral("OrderId")).toInt(); }
+
+// A cell of the current row as the grid shows it (dates month first).
+QString OrderMaint::currentText(const char* field) const {
+    const QString name = QString::fromLatin1(field);
+    const QVariant v = datOrders_->value(name);
+    if (name.endsWith(QLatin1String("Dte"))) return controls::GridModel::formatValue(v, kDateFormat);
+    return NullToText(v);
+}
+
+// The order type reroutes automatically and the row is the order's own (nOrderId = OrderId).
+bool OrderMaint::autoRerouteGuard() const {
+    const QVariant n = datOrders_->value(QStringLiteral("nOrderId"));
+    return IsAutoReroute(currentText("OrdTyp")) && !IsBlank(n) && n.toInt() == currentOrderId();
+}
+
+void OrderMaint::withButton(QPushButton* button, const QString& handlerName, const std::function<void()>& body) {
+    QPointer<QPushButton> guard(button);
+    button->setEnabled(false);
+    trace::guard(kSource, handlerName, body);
+    if (guard) guard->setEnabled(true);
+}
+
+// The grid's selection in the order the user picked the rows; rows selected otherwise
+// (a range, select-all) follow in list order.
+void OrderMaint::trackSelection() {
+    connect(tgOrders_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QList<int> now = tgOrders_->selectedPositions();
+        QList<int> kept;
+        for (int p : std::as_const(selectionOrder_))
+            if (now.contains(p)) kept << p;
+        for (int p : now)
+            if (!kept.contains(p)) kept << p;
+        selectionOrder_ = kept;
+    });
+}
+
+QList<int> OrderMaint::selectionInOrder() const { return selectionOrder_; }
+
+// --- printing --------------------------------------------------------------------------------
+
+void OrderMaint::printOrders(QPushButton* button, bool withBom) {
+    trace::guard(kSource, button->objectName() + QStringLiteral("_Click"), [&] {
+        if (!hasOrders(kNoPrint)) return;
+        ui::BusyCursor busy;
+        withButton(button, QStringLiteral("PrintSelectedOrders"), [&] { PrintSelectedOrders(withBom); });
+    });
+}
+
+void OrderMaint::PrintSelectedOrders(bool withBom) {
+    if (!UserHasRight(QStringLiteral("PrintOrders"))) {
+        ui::NormalCursor normal;
+        ui::msg(QStringLiteral("You do NOT have the rights to do this!"), ui::MessageIcon::Warning, ui::kAppTitle);
+        return;
+    }
+    ui::BusyCursor busy;
+    const qint32 remembered = currentOrderId();
+    QList<int> rows = selectionInOrder();
+    if (rows.size() < 2) rows = {datOrders_->position()};
+    for (int position : rows) {
+        datOrders_->setPosition(position);
+        ProcessOrder(currentOrderId(), datOrders_->value(QStringLiteral("nOrderId")).toInt(), currentText("OrdStatus"),
+                     currentText("OrdTyp"), withBom, false, QString());
+    }
+    tgOrders_->clearSelection();
+    requeryAndFind(remembered);
+}
+
+void OrderMaint::printBom(QPushButton* button) {
+    trace::guard(kSource, button->objectName() + QStringLiteral("_Click"), [&] {
+        if (!hasOrders(kNoPrint)) return;
+        Session::instance().bomTree().BomOrderId = currentOrderId();
+        withButton(button, QStringLiteral("QVBOMReport"),
+                   [] { ui::WindowRegistry::openAvailable(QStringLiteral("QVBOMReport"), ui::OpenPattern::M); });
+    });
+}
+
+void OrderMaint::cmdReprint_Click() {
+    if (!hasOrders(kNoPrint) || !autoRerouteGuard()) return;
+    CurrentOrderHandOver& order = Session::instance().currentOrder();
+    order.CurrentOrderId = currentOrderId();
+    order.CurrentOrderType = currentText("OrdTyp");
+    RerouteOrder(order.CurrentOrderId, currentText("OrdStatus"), order.CurrentOrderType, currentText("OrdDte"),
+                 currentText("DueDte"), QString(), false, QString());
+    ui::WindowRegistry::openAvailable(QStringLiteral("ReprintPackPickList"), ui::OpenPattern::M);
+    requeryAndFind(Session::instance().currentOrder().CurrentOrderId);
+}
+
+// --- mail ------------------------------------------------------------------------------------
+
+void OrderMaint::cmdEmail_Click() {
+    if (!hasOrders(kNoMail)) return;
+    ui::BusyCursor busy;
+    const CustomerKey& key = Session::instance().currentCustomer();
+    OrderMailRequest request;
+    request.customerId = key.paddedId();
+    request.division = key.paddedDivision();
+    request.department = key.paddedDepartment();
+    request.orderId = datOrders_->value(QStringLiteral("OrderId"));
+    request.orderStatus = currentText("OrdStatus");
+    request.sender = GetUserEmailAddress();
+    request.attachments = {QString()};
+    SendOrderEmail(data::MainConnection(), request);
+}
+
+void OrderMaint::cmdEmailOther_Click() {
+    if (!hasOrders(kNoMail)) return;
+    if (!ui::WindowRegistry::has(QStringLiteral("frmEmailTo"))) {
+        ui::WindowRegistry::openAvailable(QStringLiteral("frmEmailTo"), ui::OpenPattern::M);
+        return;
+    }
+    QPointer<QWidget> window(ui::WindowRegistry::create(QStringLiteral("frmEmailTo")));
+    auto* mail = qobject_cast<frmEmailTo*>(window.data());
+    if (!mail) return;
+    mail->setOrders(datOrders_->recordset());
+    ui::ModalRunner::exec(mail);
+}
+
+// --- reroute ---------------------------------------------------------------------------------
+
+void OrderMaint::rerouteRow(int position, const QString& sender) {
+    datOrders_->setPosition(position);
+    const QString order = currentText("OrderId");
+    bool numeric = false;
+    const qint32 orderId = order.toInt(&numeric);
+    if (!numeric) return;
+    // A failure of one order is reported and the next is still rerouted.
+    trace::guard(kSource, QStringLiteral("RerouteOrder"), [&] {
+        RerouteOrder(orderId, currentText("OrdStatus"), currentText("OrdTyp"), currentText("OrdDte"), currentText("DueDte"),
+                     sender, false, QString());
+    });
+}
+
+void OrderMaint::cmdReroute_Click() {
+    if (!hasOrders(QStringLiteral("No orders to reroute."))) return;
+    ui::BusyCursor busy;
+    const QString sender = GetUserEmailAddress();
+    const qint32 remembered = currentOrderId();
+    QList<int> rows = selectionInOrder();
+    if (rows.isEmpty()) rows = {datOrders_->position()};
+    for (int position : rows) rerouteRow(position, sender);
+    tgOrders_->clearSelection();
+    requeryAndFind(remembered);
+}
+
+// --- windows for the current order -------------------------------------------------------------
+
+void OrderMaint::cmdOrderStatus_Click() {
+    if (!hasOrders(QStringLiteral("No orders to report."))) return;
+    Session::instance().currentOrder().CurrentOrderId = currentOrderId();
+    ui::WindowRegistry::openAvailable(QStringLiteral("OrderStatus"), ui::OpenPattern::M);
+}
+
+void OrderMaint::cmdQuickQtyChange_Click() {
+    if (!hasOrders(QStringLiteral("No orders to change."))) return;
+    if (!UserHasRight(QStringLiteral("QuickQtyChange"))) {
+        ui::msg(ui::kNoRightMessage, ui::MessageIcon::Warning);
+        return;
+    }
+    if (currentText("OrdStatus").toUpper() == QLatin1String("CLSD")) {
+        ui::msg(QStringLiteral("This Order is CLOSED."));
+        return;
+    }
+    if (!autoRerouteGuard()) {
+        ui::msg(QStringLiteral("This customer is not Auto-Reroute, quick qty change is not available."));
+        return;
+    }
+    Session::instance().currentOrder().CurrentOrderId = currentOrderId();
+    Session::instance().orderEdit().OrderEditMode = QStringLiteral("E");
+    ui::WindowRegistry::openAvailable(QStringLiteral("QuickQtyChange"), ui::OpenPattern::M);
+}
+
+void OrderMaint::cmdManualClose_Click() {
+    if (!hasOrders(QStringLiteral("No orders to close."))) return;
+    if (!manualCloseShown(Session::instance().currentCustomer().paddedId(), UserHasRight(QStringLiteral("ManualShip")))) {
+        ui::msg(ui::kNoRightMessage, ui::MessageIcon::Warning);
+        return;
+    }
+    if (!autoRerouteGuard()) {
+        ui::msg(QStringLiteral("This customer is not Auto-Reroute, manual close is not available."));
+        return;
+    }
+    Session::instance().currentOrder().CurrentOrderId = currentOrderId();
+    ui::WindowRegistry::openAvailable(QStringLiteral("ManualCloseShipSeq"), ui::OpenPattern::M);
+}
+
+void OrderMaint::cmdCC_Click() {
+    if (!UserHasRight(QStringLiteral("CCProcessing"))) {
+        ui::msg(ui::kNoRightMessage, ui::MessageIcon::Warning);
+        return;
+    }
+    ui::WindowRegistry::openAvailable(QStringLiteral("CreditCardTrans"), ui::OpenPattern::O);
+}
+
+}  // namespace orders::desk

@@ -1,0 +1,63 @@
+#include "orders/desk/OrderStatus.h"
+
+#include "common/Session.h"
+#include "orders/routing/DocumentJobs.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QVBoxLayout>
+
+namespace orders::desk {
+
+namespace {
+
+const QString kWindow = QStringLiteral("OrderStatus");
+
+// A report that cannot run has been reported; no window stays open for it.
+const ui::WindowRegistration registration({kWindow, ui::WindowKind::Dialog,
+                                           []() -> QWidget* {
+                                               auto* window = new OrderStatus;
+                                               if (window->loaded()) return window;
+                                               delete window;
+                                               return nullptr;
+                                           },
+                                           QString()});
+
+}  // namespace
+
+OrderStatus::OrderStatus(QWidget* parent) : QDialog(parent) {
+    setObjectName(kWindow);
+    setWindowTitle(QStringLiteral("Order Status Report"));
+    crViewer_ = new report::ReportViewer(this);
+    crViewer_->setObjectName(QStringLiteral("crViewer"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(crViewer_);
+    resize(900, 700);
+    connect(crViewer_, &report::ReportViewer::printButtonClicked, this,
+            [this](bool* useDefault) { crViewer_PrintButtonClicked(useDefault); });
+    documentHandler([this] { Form_Load(); });
+}
+
+// The report of the current customer's order: the key blank-padded as held, the order
+// number as a whole number.
+void OrderStatus::Form_Load() {
+    ui::BusyCursor busy;
+    const CustomerKey& key = Session::instance().currentCustomer();
+    const report::Report report =
+        openDocument(QStringLiteral("OrderStatus.rpt"), {key.paddedId(), key.paddedDivision(), key.paddedDepartment(),
+                                                         Session::instance().currentOrder().CurrentOrderId});
+    crViewer_->setReport(report);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    loaded_ = true;
+}
+
+// The window prints the report itself: printer, copies and pages are asked first.
+void OrderStatus::crViewer_PrintButtonClicked(bool* useDefault) {
+    *useDefault = false;
+    documentHandler([this] { crViewer_->report().printWithDialog(); });
+}
+
+}  // namespace orders::desk

@@ -1,0 +1,405 @@
+// The order desk as its user meets it: which orders a new desk lists, the filter and its
+// date checks, the customer change, the button rules by right and customer, the messages
+// of the row buttons on an empty list, printing the selected orders in the order they were
+// picked, and the status report read back through its PDF.
+
+#include "orders/documents/DocumentFixture.h"
+#include "common/Session.h"
+#include "common/UserRights.h"
+#include "orders/desk/OrderDesk.h"
+#include "orders/desk/OrderListFilter.h"
+#include "orders/desk/OrderMaint.h"
+#include "orders/desk/OrderStatus.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/data/Connections.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/settings/IniFile.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/Drive.h"
+#include "support/Readers.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+using namespace doctest;
+using database::sample::kPlainType;
+using database::sample::kRerouteType;
+using database::sample::kStockProduct;
+using orders::desk::OrderMaint;
+using testsupport::prompter;
+
+namespace {
+
+// A window taken out of the registry for one test and put back afterwards.
+struct Unregistered {
+    explicit Unregistered(const QString& name) : name_(name) {
+        if (const ui::WindowInfo* info = ui::WindowRegistry::info(name)) saved_ = *info;
+        ui::WindowRegistry::remove(name);
+    }
+    ~Unregistered() {
+        if (saved_) ui::WindowRegistry::add(*saved_);
+    }
+    QString name_;
+    std::optional<ui::WindowInfo> saved_;
+};
+
+const CustomerKey kOtherCustomer(QStringLiteral("QX2000"), QString(), QString());
+
+class OrderMaintTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        install({QStringLiteral("Portrait"), QStringLiteral("Landscape")});
+        setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("Portrait")},
+                     {QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")}});
+        signIn({QStringLiteral("PrintOrders")});
+    }
+    void TearDown() override {
+        desk_.reset();
+        DocumentTest::TearDown();
+    }
+    void signIn(const QStringList& rights) {
+        data::Connection& c = data::MainConnection();
+        c.exec(QStringLiteral("DELETE FROM \"Security\" WHERE \"UserId\" = 'DESK'"));
+        QVariantHash row{{QStringLiteral("UserId"), QStringLiteral("DESK")}, {QStringLiteral("UserName"), QStringLiteral("Desk")}};
+        for (const QString& r : rights) row.insert(r, true);
+        c.insert(QStringLiteral("Security"), row);
+        Session::instance().setCurrentUserId(QStringLiteral("DESK"));
+        ResetUserRights();
+    }
+    OrderMaint* openDesk() {
+        desk_.reset(qobject_cast<OrderMaint*>(ui::WindowRegistry::create(orders::desk::kOrderMaintWindow)));
+        EXPECT_NE(desk_, nullptr);
+        desk_->setAttribute(Qt::WA_DeleteOnClose, false);
+        desk_->show();
+        testsupport::settle();
+        return desk_.get();
+    }
+    controls::DataControl* list() { return testsupport::child<controls::DataControl>(desk_.get(), QStringLiteral("datOrders")); }
+    QSet<int> listed() {
+        QSet<int> out;
+        controls::DataControl* dc = list();
+        if (!dc->isOpen()) return out;
+        for (int i = 0; i < dc->rowCount(); ++i) out << dc->recordset().valueAt(i, QStringLiteral("OrderId")).toInt();
+        return out;
+    }
+    void clickDesk(const char* name) { testsupport::click(desk_.get(), QString::fromLatin1(name)); }
+    // Another customer with one open order; the fixture's customer stays current.
+    int otherCustomersOrder() {
+        const CustomerKey home = key();
+        useCustomer(kOtherCustomer, QStringLiteral("Quixote Press"));
+        const int order = newOrder(kRerouteType);
+        useCustomer(home, QString());
+        return order;
+    }
+    std::unique_ptr<OrderMaint> desk_;
+};
+
+TEST_P(OrderMaintTest, NewDeskListsTheCurrentCustomersOpenOrdersAndClearListsAll) {
+    const int open = newOrder(kRerouteType);
+    const int closed = newOrder(kRerouteType, QStringLiteral("CLSD"));
+    const int other = otherCustomersOrder();
+    openDesk();
+    EXPECT_TRUE(listed().contains(open));
+    EXPECT_FALSE(listed().contains(closed));
+    EXPECT_FALSE(listed().contains(other));
+    clickDesk("cmdClear");
+    clickDesk("cmdFilter");
+    EXPECT_TRUE(listed().contains(open));
+    EXPECT_TRUE(listed().contains(closed));
+    EXPECT_FALSE(listed().contains(other));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+}
+
+TEST_P(OrderMaintTest, InvalidBeginDateReadsNothingAndClearsTheList) {
+    const int open = newOrder(kRerouteType);
+    openDesk();
+    ASSERT_TRUE(listed().contains(open));
+    testsupport::typeInto(desk_.get(), QStringLiteral("txtStartDate"), QStringLiteral("13/45/2020"));
+    testsupport::typeInto(desk_.get(), QStringLiteral("txtEndDate"), QStringLiteral("99/99/2020"));
+    const int fetches = list()->fetchCount();
+    clickDesk("cmdFilter");
+    EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Start date is not valid.")});
+    EXPECT_EQ(list()->fetchCount(), fetches);
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(testsupport::child<controls::DataGrid>(desk_.get(), QStringLiteral("tgOrders"))->model()->rowCount(), 0);
+}
+
+TEST_P(OrderMaintTest, CustomerChangeRelabelsAndRelists) {
+    const int home = newOrder(kRerouteType);
+    const int other = otherCustomersOrder();
+    openDesk();
+    ASSERT_TRUE(listed().contains(home));
+    Session::instance().setCurrentCustomer(kOtherCustomer);  // the Customer menu's refresh
+    testsupport::settle();
+    EXPECT_EQ(testsupport::child<QLabel>(desk_.get(), QStringLiteral("lblClient"))->text(), QStringLiteral("QX2000"));
+    EXPECT_EQ(testsupport::child<QLabel>(desk_.get(), QStringLiteral("lblName"))->text(), QStringLiteral("Quixote Press"));
+    EXPECT_EQ(listed(), QSet<int>{other});
+}
+
+TEST_P(OrderMaintTest, ShowOrderOnDeskListsJustThatOrderWhateverTheStatusFilter) {
+    const int closed = newOrder(kRerouteType, QStringLiteral("CLSD"));
+    newOrder(kRerouteType);
+    openDesk();
+    EXPECT_FALSE(listed().contains(closed));
+    orders::desk::showOrderOnDesk(closed);
+    EXPECT_EQ(listed(), QSet<int>{closed});
+    EXPECT_EQ(orders::desk::deskOrderList()->value(QStringLiteral("OrderId")).toInt(), closed);
+}
+
+TEST_P(OrderMaintTest, ThreeSelectedRowsPrintInTheOrderTheyWerePicked) {
+    QList<int> orders;
+    for (int i = 0; i < 3; ++i) {
+        orders << newOrder(kRerouteType);
+        addLine(orders.last(), 1, kStockProduct, QStringLiteral("STK"), 1);
+    }
+    openDesk();
+    auto* grid = testsupport::child<controls::DataGrid>(desk_.get(), QStringLiteral("tgOrders"));
+    auto rowOf = [&](int order) {
+        controls::DataControl* dc = list();
+        for (int i = 0; i < dc->rowCount(); ++i)
+            if (dc->recordset().valueAt(i, QStringLiteral("OrderId")).toInt() == order) return i;
+        return -1;
+    };
+    const QList<int> picked = {orders[1], orders[2], orders[0]};
+    list()->setPosition(rowOf(orders[2]));
+    grid->clearSelection();
+    for (int order : picked)
+        grid->selectionModel()->select(grid->model()->index(rowOf(order), 2),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    clickDesk("cmdPrint");
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    ASSERT_EQ(jobs().size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(jobs()[i].text().contains(QStringLiteral("Order %1 Shipment 1").arg(picked[i]))) << i;
+    // The list was read again and stands on the order that was current.
+    EXPECT_EQ(list()->value(QStringLiteral("OrderId")).toInt(), orders[2]);
+    EXPECT_EQ(grid->selectedPositions(), QList<int>{list()->position()});
+}
+
+TEST_P(OrderMaintTest, PrintWithoutTheRightPrintsNothing) {
+    const int order = newOrder(kRerouteType);
+    addLine(order, 1, kStockProduct, QStringLiteral("STK"), 1);
+    signIn({});
+    openDesk();
+    clickDesk("cmdPrint");
+    ASSERT_EQ(prompter().shown().size(), 1);
+    EXPECT_EQ(prompter().shown()[0].text, QStringLiteral("You do NOT have the rights to do this!"));
+    EXPECT_EQ(prompter().shown()[0].icon, ui::MessageIcon::Warning);
+    EXPECT_EQ(prompter().shown()[0].title, QStringLiteral("Tessary"));
+    EXPECT_TRUE(jobs().isEmpty());
+    // On an empty list the empty-list message comes first.
+    prompter().reset();
+    orders::desk::showOrderOnDesk(999999);
+    clickDesk("cmdPrintBoth");
+    EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("No orders to print.")});
+}
+
+TEST_P(OrderMaintTest, RowButtonsOnAnEmptyListSaySo) {
+    signIn({QStringLiteral("PrintOrders"), QStringLiteral("QuickQtyChange"), QStringLiteral("ManualShip")});
+    openDesk();
+    orders::desk::showOrderOnDesk(999999);
+    ASSERT_TRUE(listed().isEmpty());
+    const std::pair<const char*, const char*> cases[] = {
+        {"cmdPrint", "No orders to print."},    {"cmdPrintBOM", "No orders to print."},
+        {"cmdPrintCOC", "No orders to print."}, {"cmdReprint", "No orders to print."},
+        {"cmdEmail", "No orders to email."},    {"cmdEmailOther", "No orders to email."},
+        {"cmdReroute", "No orders to reroute."}, {"cmdOrderStatus", "No orders to report."},
+        {"cmdQuickQtyChange", "No orders to change."}, {"cmdManualClose", "No orders to close."},
+        {"cmdCopyOrder", "No order selected to copy.  Please select an order to copy."},
+    };
+    for (const auto& [button, message] : cases) {
+        prompter().reset();
+        clickDesk(button);
+        EXPECT_EQ(prompter().messages(), QStringList{QString::fromLatin1(message)}) << button;
+    }
+}
+
+TEST_P(OrderMaintTest, ButtonRulesFollowRightsAndCustomer) {
+    newOrder(kRerouteType);
+    openDesk();
+    auto* cc = testsupport::child<QPushButton>(desk_.get(), QStringLiteral("cmdCC"));
+    auto* manual = testsupport::child<QPushButton>(desk_.get(), QStringLiteral("cmdManualClose"));
+    auto* qty = testsupport::child<QPushButton>(desk_.get(), QStringLiteral("cmdQuickQtyChange"));
+    auto* both = testsupport::child<QPushButton>(desk_.get(), QStringLiteral("cmdPrintBoth"));
+    EXPECT_TRUE(cc->isHidden());
+    EXPECT_TRUE(manual->isHidden());
+    EXPECT_TRUE(qty->isHidden());
+    EXPECT_TRUE(both->isEnabled());
+    // Customer rules follow a customer change while the desk is open.
+    useCustomer(CustomerKey(QStringLiteral("VRD4000"), QString(), QString()), QStringLiteral("Call-out customer"));
+    RefreshForms();
+    EXPECT_FALSE(both->isEnabled());
+    useCustomer(CustomerKey(QStringLiteral("BQ1000"), QString(), QString()), QStringLiteral("Manual close customer"));
+    RefreshForms();
+    EXPECT_TRUE(both->isEnabled());
+    EXPECT_FALSE(manual->isHidden());
+
+    EXPECT_TRUE(orders::desk::printBothAllowed(QStringLiteral("KM1000 ")));
+    EXPECT_FALSE(orders::desk::printBothAllowed(QStringLiteral("VRD4000")));
+    EXPECT_TRUE(orders::desk::manualCloseShown(QStringLiteral("KM1000 "), true));
+    EXPECT_FALSE(orders::desk::manualCloseShown(QStringLiteral("KM1000 "), false));
+
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("QuickQtyChange")});
+    openDesk();
+    EXPECT_FALSE(testsupport::child<QPushButton>(desk_.get(), QStringLiteral("cmdCC"))->isHidden());
+    EXPECT_FALSE(testsupport::child<QPushButton>(desk_.get(), QStringLiteral("cmdQuickQtyChange"))->isHidden());
+}
+
+TEST_P(OrderMaintTest, OrderWindowsRefuseOrAreNotAvailable) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("QuickQtyChange"), QStringLiteral("ManualShip")});
+    const int closed = newOrder(kRerouteType, QStringLiteral("CLSD"));
+    const int plain = newOrder(kPlainType);
+    const int reroute = newOrder(kRerouteType);
+    openDesk();
+    const Unregistered noQuantityChange(QStringLiteral("QuickQtyChange"));
+    const Unregistered noCards(QStringLiteral("CreditCardTrans"));
+    const struct {
+        int order;
+        const char* button;
+        const char* message;
+    } cases[] = {
+        {closed, "cmdQuickQtyChange", "This Order is CLOSED."},
+        {plain, "cmdQuickQtyChange", "This customer is not Auto-Reroute, quick qty change is not available."},
+        {plain, "cmdManualClose", "This customer is not Auto-Reroute, manual close is not available."},
+        {reroute, "cmdQuickQtyChange", "The window QuickQtyChange is not available."},
+        {reroute, "cmdCC", "The window CreditCardTrans is not available."},
+    };
+    for (const auto& c : cases) {
+        orders::desk::showOrderOnDesk(c.order);
+        prompter().reset();
+        clickDesk(c.button);
+        EXPECT_EQ(prompter().messages(), QStringList{QString::fromLatin1(c.message)}) << c.button;
+    }
+    EXPECT_EQ(Session::instance().currentOrder().CurrentOrderId, reroute);
+    EXPECT_EQ(Session::instance().orderEdit().OrderEditMode, QStringLiteral("E"));
+    // Reprint of an order whose type does not reroute does nothing at all.
+    orders::desk::showOrderOnDesk(plain);
+    prompter().reset();
+    clickDesk("cmdReprint");
+    EXPECT_TRUE(prompter().shown().isEmpty());
+    EXPECT_TRUE(jobs().isEmpty());
+}
+
+TEST_P(OrderMaintTest, FlagPicturesComeFromTheProgramFolder) {
+    const QList<std::pair<const char*, QColor>> files = {
+        {"DOTON.BMP", Qt::red}, {"DOTOFF.BMP", Qt::black}, {"DOTBLUE.BMP", Qt::blue}};
+    for (const auto& [name, colour] : files) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QDir(settings::programFolder()).filePath(QString::fromLatin1(name)), "BMP"));
+    }
+    const int fresh = newOrder(kRerouteType);
+    const int printed = newOrder(kRerouteType);
+    setHeader(printed, QStringLiteral("Viewed"), -1);
+    setHeader(printed, QStringLiteral("Problem"), true);
+    openDesk();
+    auto* grid = testsupport::child<controls::DataGrid>(desk_.get(), QStringLiteral("tgOrders"));
+    auto colourAt = [&](int order, const QString& field) {
+        controls::DataControl* dc = list();
+        for (int i = 0; i < dc->rowCount(); ++i)
+            if (dc->recordset().valueAt(i, QStringLiteral("OrderId")).toInt() == order) {
+                const QPixmap p = grid->model()->index(i, grid->columnOf(field)).data(Qt::DecorationRole).value<QPixmap>();
+                return p.isNull() ? QColor() : p.toImage().pixelColor(1, 1);
+            }
+        return QColor();
+    };
+    EXPECT_EQ(colourAt(fresh, QStringLiteral("Viewed")), QColor(Qt::red));
+    EXPECT_EQ(colourAt(printed, QStringLiteral("Viewed")), QColor(Qt::black));
+    EXPECT_EQ(colourAt(printed, QStringLiteral("Problem")), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(fresh, QStringLiteral("Problem")), QColor(Qt::black));
+    // No card number or security code column.
+    EXPECT_EQ(grid->columnOf(QStringLiteral("CCNo")), -1);
+    EXPECT_EQ(grid->columnOf(QStringLiteral("CCACode")), -1);
+}
+
+TEST_P(OrderMaintTest, StatusReportShowsTheOrderItsLinesAndItsHistory) {
+    const int order = newOrder(kRerouteType);
+    addLine(order, 1, kStockProduct, QStringLiteral("STK"), 7);
+    data::MainConnection().insert(
+        QStringLiteral("Order Status History"),
+        {{QStringLiteral("CustomerId"), key().customerId}, {QStringLiteral("Division"), key().division},
+         {QStringLiteral("Department"), key().department}, {QStringLiteral("OrderId"), order}, {QStringLiteral("SeqNo"), 1},
+         {QStringLiteral("OldStatus"), QStringLiteral("REC")}, {QStringLiteral("NewStatus"), QStringLiteral("STK")},
+         {QStringLiteral("StatusDte"), QDate(2024, 5, 7)}, {QStringLiteral("EmpId"), QStringLiteral("JD")}});
+    openDesk();
+    orders::desk::showOrderOnDesk(order);
+    Session::instance().currentOrder().CurrentOrderId = order;
+    std::unique_ptr<orders::desk::OrderStatus> window(new orders::desk::OrderStatus);
+    ASSERT_TRUE(window->loaded()) << prompter().lastMessage().toStdString();
+    const QString pdf = QDir(settings::programFolder()).filePath(QStringLiteral("status.pdf"));
+    window->viewer()->report().exportPdf(pdf);
+    const QString text = testsupport::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Order Status Report")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Order %1").arg(order)));
+    EXPECT_TRUE(text.contains(kStockProduct));
+    EXPECT_TRUE(text.contains(QStringLiteral("05/07/2024")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Harbour Works")));
+
+    // A report folder without the report: the user is told and no window opens.
+    const QString empty = QDir(settings::programFolder()).filePath(QStringLiteral("no-reports"));
+    QDir().mkpath(empty);
+    report::setReportDirectory(empty);
+    prompter().reset();
+    EXPECT_EQ(ui::WindowRegistry::create(QStringLiteral("OrderStatus")), nullptr);
+    EXPECT_EQ(prompter().messages().size(), 1);
+}
+
+TEST(OrderListFilterTest, ParametersFromTheBoxes) {
+    const CustomerKey key(QStringLiteral("KM1000"), QStringLiteral("D1"), QString());
+    orders::desk::OrderFilterBoxes boxes;
+    boxes.reqLast = QStringLiteral("  O'Brien ");
+    boxes.pubId = QStringLiteral("'BK-1'");
+    boxes.ordStatus = QStringLiteral("OPEN ");
+    orders::desk::OrderListParameters p = orders::desk::SetOrderFilter(key, boxes);
+    ASSERT_TRUE(p.valid());
+    EXPECT_EQ(p.values.first(), qMakePair(QStringLiteral("pCustomerId"), QVariant(QStringLiteral("KM1000 "))));
+    QHash<QString, QVariant> v;
+    for (const auto& [name, value] : p.values) v.insert(name, value);
+    EXPECT_EQ(v.size(), orders::desk::orderListParameterNames().size());
+    EXPECT_EQ(v.value(QStringLiteral("pDivision")).toString(), QStringLiteral("D1        "));
+    EXPECT_EQ(v.value(QStringLiteral("pStartDate")).toString(), QStringLiteral("1/1/1900"));
+    EXPECT_EQ(v.value(QStringLiteral("pEndDate")).toString(), QStringLiteral("1/1/1900"));
+    EXPECT_EQ(v.value(QStringLiteral("pReqLast")).toString(), QStringLiteral("OBrien"));
+    EXPECT_EQ(v.value(QStringLiteral("pPubId")).toString(), QStringLiteral("BK-1"));
+    EXPECT_EQ(v.value(QStringLiteral("pOrdStatus")).toString(), QStringLiteral("OPEN"));
+
+    boxes.startDate = QStringLiteral("03/05/2024");
+    p = orders::desk::SetOrderFilter(key, boxes);
+    for (const auto& [name, value] : p.values) v.insert(name, value);
+    EXPECT_EQ(v.value(QStringLiteral("pStartDate")).toDate(), QDate(2024, 3, 5));
+    EXPECT_EQ(v.value(QStringLiteral("pEndDate")).toString(), QStringLiteral("1/1/1900"));
+
+    const struct {
+        const char* start;
+        const char* end;
+        const char* message;
+    } invalid[] = {{"13/45/2020", "99/99/9999", "Start date is not valid."},
+                   {"__/__/____", "02/30/2024", "End date is not valid."},
+                   {"1_/__/____", "__/__/____", "Start date is not valid."}};
+    for (const auto& c : invalid) {
+        boxes.startDate = QString::fromLatin1(c.start);
+        boxes.endDate = QString::fromLatin1(c.end);
+        p = orders::desk::SetOrderFilter(key, boxes);
+        EXPECT_EQ(p.message, QString::fromLatin1(c.message)) << c.start;
+        EXPECT_TRUE(p.values.isEmpty());
+    }
+}
+
+}  // namespace
+
+TESSARY_ENGINES(OrderMaintTest);
