@@ -1,0 +1,204 @@
+#include "orders/desk/BackorderRun.h"
+
+#include "common/OrderMailHook.h"
+#include "common/OrderStages.h"
+#include "common/Session.h"
+#include "orders/routing/OrderForm.h"
+#include "orders/routing/PackSlip.h"
+#include "orders/routing/ProcessOrder.h"
+#include "orders/routing/RerouteOrder.h"
+#include "orders/routing/RoutingErrors.h"
+#include "orders/routing/RoutingProcedures.h"
+#include "platform/data/Procedures.h"
+#include "platform/data/Recordset.h"
+#include "platform/data/Transaction.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QVector>
+#include <cmath>
+
+namespace orders::desk {
+
+namespace {
+
+using routing::keyValues;
+
+const routing::RoutineReport kRunReport{
+    QStringLiteral("ProcessBackorders"),
+    QStringLiteral("The following error occurred while attemping to process backorders.  ")};
+const routing::RoutineReport kReleaseReport{
+    QStringLiteral("ReleaseOrderDetail"),
+    QStringLiteral("The following error occurred while releasing products from hold in the order.  ")};
+
+// Null counts 0; a fraction rounds half to even.
+qint64 whole(const QVariant& v) { return v.isNull() ? 0 : static_cast<qint64>(std::nearbyint(v.toDouble())); }
+
+struct BackOrder {
+    qint32 orderId = 0;
+    qint32 nOrderId = 0;
+    QString ordTyp;
+    QString ordStatus;
+    bool shipPartial = false;
+};
+
+// What the order's line pass did.
+struct Allocation {
+    bool changed = false;
+    bool mail = false;  // a line was allocated and allocation is an e-mail stage
+};
+
+QVector<BackOrder> ordersInBack(const CustomerKey& key) {
+    data::Recordset rows = data::CallProcedurePositional(QStringLiteral("proc_SelectOrdersInBack"), keyValues(key)).rows;
+    QVector<BackOrder> orders;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        orders << BackOrder{rows.value(QStringLiteral("OrderId")).toInt(), rows.value(QStringLiteral("nOrderId")).toInt(),
+                            rows.value(QStringLiteral("OrdTyp")).toString().trimmed(),
+                            rows.value(QStringLiteral("OrdStatus")).toString(),
+                            whole(rows.value(QStringLiteral("ShipPartial"))) != 0};
+    return orders;
+}
+
+std::optional<routing::StockFacts> stockOf(const CustomerKey& key, const QString& productId) {
+    data::Recordset stock =
+        data::CallProcedurePositional(QStringLiteral("proc_SelectOnHandQty"), keyValues(key) << productId).rows;
+    if (stock.isEmpty()) return std::nullopt;
+    stock.moveFirst();
+    return routing::StockFacts{stock.value(QStringLiteral("OnHand")), stock.value(QStringLiteral("Reserved"))};
+}
+
+// Decides and writes one back-ordered line.
+BackorderDecision allocateLine(const CustomerKey& key, const BackOrder& order, const data::Recordset& line,
+                               const BackorderView& view) {
+    const QString productId = line.value(QStringLiteral("PubId")).toString();
+    const std::optional<routing::StockFacts> stock = stockOf(key, productId);
+    view.showLine(QString::number(order.orderId), productId);
+    const routing::LineFacts facts{line.value(QStringLiteral("Status")),  line.value(QStringLiteral("SplitType")),
+                                   line.value(QStringLiteral("Qty")),     line.value(QStringLiteral("RecQty")),
+                                   line.value(QStringLiteral("InvProc")), line.value(QStringLiteral("HasBOM"))};
+    const BackorderDecision d = decideBackorderLine(facts, stock, order.shipPartial);
+    if (!d.shown.isEmpty()) view.showStatus(d.shown);
+    const qint32 seqNo = line.value(QStringLiteral("SeqNo")).toInt();
+    if (d.action == BackorderDecision::Action::Split)
+        routing::SplitOrderLine(key, order.orderId, seqNo, d.keptQty, d.splitQty);
+    if (d.action == BackorderDecision::Action::SetStatus)
+        routing::SetLineStatus(key, order.orderId, seqNo, facts.status.toString(), d.status);
+    return d;
+}
+
+// The order's line pass in one transaction, committed only when a line changed. An
+// allocation moves the due date to today plus the order type's business days, inside it.
+Allocation allocateOrder(const CustomerKey& key, const BackOrder& order, const BackorderView& view,
+                         const QString& emailStages) {
+    Allocation result;
+    data::Transaction transaction;
+    data::Recordset lines = data::CallProcedurePositional(QStringLiteral("proc_SelectOrderDetailStatus"),
+                                                          keyValues(key) << order.orderId)
+                                .rows;
+    bool allocated = false;
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
+        if (lines.value(QStringLiteral("Status")).toString().trimmed().toUpper() != QLatin1String("BACK")) continue;
+        const BackorderDecision d = allocateLine(key, order, lines, view);
+        result.changed = result.changed || d.action != BackorderDecision::Action::Leave;
+        allocated = allocated || d.allocated();
+        result.mail = result.mail || (d.allocated() && IsEmailStage(emailStages, d.status));
+    }
+    if (!result.changed) return result;  // rolled back as the scope ends
+    if (allocated) SetOrderDueDate(order.orderId, order.ordTyp, QDate::currentDate());
+    transaction.commit();
+    return result;
+}
+
+// The new ship sequence, in a transaction of its own.
+qint32 sequenceOrder(qint32 orderId) {
+    data::Transaction transaction;
+    const qint32 shipSeqNo = BuildProcessOrderCommand(orderId).execute();
+    transaction.commit();
+    return shipSeqNo;
+}
+
+// The order's own document: its pick and pack list when its type reroutes automatically
+// and it is its own order (only for a ship sequence), else its order form.
+void printOrder(const BackOrder& order, qint32 shipSeqNo) {
+    if (IsAutoReroute(order.ordTyp) && order.orderId == order.nOrderId) {
+        if (shipSeqNo > 0) PrintPackSlip(order.orderId, shipSeqNo, order.ordTyp, false, QString());
+        return;
+    }
+    PrintOrderForm(order.orderId, order.ordTyp, QStringLiteral(" "), false, QString());
+}
+
+// One order, start to end. Throws what stops the run.
+void processOrder(const CustomerKey& key, const BackOrder& order, const BackorderView& view, const QString& emailStages) {
+    const Allocation done = allocateOrder(key, order, view, emailStages);
+    if (!done.changed) return;
+    ProcessHoldOrderDetail(order.orderId, false, QString());
+    ReleaseOrderDetail(order.orderId);
+    const qint32 shipSeqNo = sequenceOrder(order.orderId);
+    printOrder(order, shipSeqNo);
+    if (!done.mail) return;
+    OrderMailAsk ask{key, order.orderId, order.ordStatus, userEmailAddress()};
+    askOrderMail(ask);
+}
+
+}  // namespace
+
+BackorderDecision decideBackorderLine(const routing::LineFacts& line, const std::optional<routing::StockFacts>& stock,
+                                      bool shipPartial) {
+    BackorderDecision d;
+    if (!stock) return d;
+    auto setStatus = [&d](const QString& status, const QString& shown) {
+        d.action = BackorderDecision::Action::SetStatus;
+        d.status = status;
+        d.shown = shown;
+        return d;
+    };
+    if (line.splitType.toString() == QLatin1String("D"))
+        return setStatus(whole(line.hasBom) != 0 ? QStringLiteral("DMND") : QStringLiteral("NEW"),
+                         QStringLiteral("Rerouting Backordered Demand Item"));
+    const qint64 available = whole(stock->onHand) - whole(stock->reserved);
+    const qint64 shortfall = available - whole(line.qty) - whole(line.recQty);
+    if (shortfall >= 0) return setStatus(QStringLiteral("STK"), QStringLiteral("Allocating Stock"));
+    const qint64 kept = whole(line.qty) + shortfall;
+    if (available > 0 && shipPartial && kept >= 1) {
+        d.action = BackorderDecision::Action::Split;
+        d.keptQty = kept;
+        d.splitQty = -shortfall;
+        d.shown = QStringLiteral("Spliting Item");
+        return d;
+    }
+    d.shown = QStringLiteral("Not Enough Stock");
+    return d;
+}
+
+void ReleaseOrderDetail(qint32 orderId) {
+    try {
+        const CustomerKey key = Session::instance().currentCustomer();
+        data::Transaction transaction;
+        data::CallProcedurePositional(QStringLiteral("proc_ReleaseOrderDetail"), keyValues(key) << orderId);
+        transaction.commit();
+    } catch (...) {
+        routing::reportRoutineError(kReleaseReport, orderId, false, QString(), std::current_exception());
+    }
+}
+
+void ProcessBackorders(const BackorderView& view) {
+    const CustomerKey key = Session::instance().currentCustomer();
+    qint32 orderInHand = 0;
+    try {
+        const QString emailStages = GetEmailStages(key);
+        const QVector<BackOrder> orders = ordersInBack(key);
+        view.progress(0, orders.size());
+        for (int i = 0; i < orders.size(); ++i) {
+            orderInHand = orders.at(i).orderId;
+            processOrder(key, orders.at(i), view, emailStages);
+            view.progress(i + 1, orders.size());
+            QCoreApplication::processEvents();
+            if (view.cancelled()) return;
+        }
+    } catch (...) {
+        // The order in hand was rolled back; the orders before it stay done.
+        routing::reportRoutineError(kRunReport, orderInHand, false, QString(), std::current_exception());
+    }
+}
+
+}  // namespace orders::desk

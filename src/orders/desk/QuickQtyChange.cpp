@@ -1,0 +1,221 @@
+#include "orders/desk/QuickQtyChange.h"
+
+#include "common/Session.h"
+#include "orders/desk/QuickQtySave.h"
+#include "orders/routing/DocumentJobs.h"
+#include "orders/routing/ProcessOrder.h"
+#include "orders/routing/RerouteOrder.h"
+#include "orders/routing/RoutingErrors.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/RecordHandOver.h"
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/trace/Trace.h"
+#include "platform/types/DateText.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace orders::desk {
+
+namespace {
+
+const ui::WindowRegistration registration(
+    {kQuickQtyChangeWindow, ui::WindowKind::Dialog, [] { return new QuickQtyChange; }, QStringLiteral("QuickQtyChange")});
+
+const QString kStatusField = QStringLiteral("Status");
+const QString kQtyField = QStringLiteral("Qty");
+const QString kLockedLine = QStringLiteral("can't update this detail");
+
+// The working copy: the loaded lines' columns this window shows and saves; only Qty is typed.
+QList<data::FieldInfo> workingFields() {
+    QList<data::FieldInfo> fields = data::workingLayout(
+        QStringLiteral("Order Detail"), {QStringLiteral("SeqNo"), QStringLiteral("ShipSeqNo"), QStringLiteral("PubId"),
+                                         kStatusField, kQtyField, QStringLiteral("LastTimestamp")});
+    for (data::FieldInfo& f : fields) f.readOnly = f.name != kQtyField;
+    return fields;
+}
+
+// The quantity cell: refused for a line in a locked status, and for anything but a whole
+// number of 0 or more; a refused cell keeps its value.
+class QtyDelegate : public QStyledItemDelegate {
+public:
+    QtyDelegate(int statusColumn, QObject* parent) : QStyledItemDelegate(parent), statusColumn_(statusColumn) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        if (lineLocked(index)) {
+            ui::msg(kLockedLine);
+            return nullptr;
+        }
+        auto* editor = new QLineEdit(parent);
+        editor->setObjectName(QStringLiteral("txtQtyCell"));
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::DisplayRole).toString().trimmed());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        const QString text = static_cast<QLineEdit*>(editor)->text().trimmed();
+        if (lineLocked(index)) return ui::msg(kLockedLine);
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (ok && number < 0) return ui::msg(QStringLiteral("Negative numbers not allowed."));
+        if (!quantityOf(text)) return ui::msg(QStringLiteral("Please enter a whole number of 0 or more."));
+        model->setData(index, QString::number(*quantityOf(text)), Qt::EditRole);
+    }
+
+private:
+    bool lineLocked(const QModelIndex& index) const {
+        return isLockedQtyStatus(index.sibling(index.row(), statusColumn_).data(Qt::DisplayRole).toString());
+    }
+    int statusColumn_;
+};
+
+QList<QtyLine> workingLines(controls::DataControl* working) {
+    const data::Recordset& rows = working->recordset();
+    auto at = [&rows](int row, const QString& field) { return rows.valueAt(row, rows.fieldIndex(field)); };
+    QList<QtyLine> lines;
+    for (int i = 0; i < rows.count(); ++i)
+        lines << QtyLine{at(i, QStringLiteral("SeqNo")).toInt(), at(i, kStatusField).toString(), at(i, kQtyField),
+                         at(i, QStringLiteral("LastTimestamp"))};
+    return lines;
+}
+
+QString dateText(const QVariant& value) {
+    if (value.isNull()) return QString();
+    return datetext::mdy(value.toDateTime().isValid() ? value.toDateTime().date() : value.toDate());
+}
+
+}  // namespace
+
+QuickQtyChange::QuickQtyChange(QWidget* parent) : QDialog(parent) {
+    setObjectName(kQuickQtyChangeWindow);
+    setWindowTitle(QStringLiteral("Change Order Detail Qty"));
+    orderId_ = Session::instance().currentOrder().CurrentOrderId;
+    build();
+}
+
+void QuickQtyChange::build() {
+    datOrderDetail_ = new controls::DataControl(this);
+    datOrderDetail_->setObjectName(QStringLiteral("datOrderDetail"));
+    datOrderDetail_->setVisible(false);
+    datOrderDetail_->setProcedureSource(QStringLiteral("proc_SelectOrderDetails"));
+    datOrderDetail_->declareParameters({QStringLiteral("pCustomerId"), QStringLiteral("pDivision"),
+                                        QStringLiteral("pDepartment"), QStringLiteral("pOrderId")});
+    connect(datOrderDetail_, &controls::DataControl::willOpenData, this, [this] {
+        setCustomerKeyParameters(*datOrderDetail_);
+        datOrderDetail_->setParameter(QStringLiteral("pOrderId"), orderId_);
+    });
+    datWorkingOrderDetail_ = new controls::DataControl(this);
+    datWorkingOrderDetail_->setObjectName(QStringLiteral("datWorkingOrderDetail"));
+    datWorkingOrderDetail_->setVisible(false);
+    datWorkingOrderDetail_->setWorkingLayout(workingFields());
+
+    tgOrderDetail_ = new controls::DataGrid(this);
+    tgOrderDetail_->setObjectName(QStringLiteral("tgOrderDetail"));
+    tgOrderDetail_->setDataControl(datWorkingOrderDetail_);
+    for (const char* field : {"SeqNo", "ShipSeqNo", "PubId", "Status"})
+        tgOrderDetail_->addColumn(QLatin1String(field), QLatin1String(field));
+    const int qtyColumn = tgOrderDetail_->addColumn(kQtyField, kQtyField, QStringLiteral("##############"));
+    tgOrderDetail_->setItemDelegateForColumn(qtyColumn, new QtyDelegate(tgOrderDetail_->columnOf(kStatusField), this));
+    tgOrderDetail_->setAllowUpdate(true);
+
+    cmdSave_ = new QPushButton(QStringLiteral("&Save"), this);
+    cmdSave_->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave_->setAutoDefault(false);
+    cmdClose_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose_->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave_);
+    buttons->addWidget(cmdClose_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tgOrderDetail_, 1);
+    layout->addWidget(datOrderDetail_);
+    layout->addWidget(datWorkingOrderDetail_);
+    layout->addLayout(buttons);
+    resize(480, 300);
+    connect(cmdSave_, &QPushButton::clicked, this, &QuickQtyChange::cmdSave_Click);
+    connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
+    ui::escapeClicks(this, cmdClose_);
+}
+
+void QuickQtyChange::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+// The stored lines are read and copied once, at the first activation.
+void QuickQtyChange::Form_Activate() {
+    if (activated_) return;
+    activated_ = true;
+    trace::guard(kQuickQtyChangeWindow, QStringLiteral("Sub Form_Activate"), [this] {
+        if (!datOrderDetail_->refresh()) return;
+        if (datOrderDetail_->rowCount() > 0) datOrderDetail_->moveFirst();
+        controls::FillGridArray(datOrderDetail_, datWorkingOrderDetail_);
+    });
+}
+
+void QuickQtyChange::cmdSave_Click() {
+    tgOrderDetail_->commitPendingInput();
+    const QList<QtyLine> lines = workingLines(datWorkingOrderDetail_);
+    if (lines.isEmpty()) return;
+    const QString problem = quantityProblem(lines);
+    if (!problem.isEmpty()) {
+        ui::msg(problem);
+        tgOrderDetail_->setFocus();
+        return;
+    }
+    int written = 0;
+    try {
+        ui::BusyCursor busy;
+        written = saveQuickQuantities(Session::instance().currentCustomer(), orderId_, lines);
+    } catch (const data::DbError& e) {
+        // Rolled back: nothing of the save stays; the user may reopen the order and retry.
+        ui::msg(data::failedWriteMessage(QStringLiteral("Unable to change Quantity, please try again."), e));
+        return;
+    }
+    if (written == 0) {
+        ui::msg(QStringLiteral("Unable to change Quantity, please try again."));
+        return;
+    }
+    rerouteAndPrint();
+    accept();
+}
+
+void QuickQtyChange::rerouteAndPrint() {
+    ui::BusyCursor busy;
+    const CustomerKey& key = Session::instance().currentCustomer();
+    const QString recipient = Session::instance().settings().QuibEmailAddress;
+    data::Recordset header = data::MainConnection().select(
+        QStringLiteral("SELECT \"OrdStatus\", \"OrdTyp\", \"OrdDte\", \"DueDte\", \"Email\", \"nOrderId\" "
+                       "FROM \"Order Header\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+                       "AND \"OrderId\" = ?"),
+        {key.customerId, key.division, key.department, orderId_}, QString(), true);
+    if (header.isEmpty()) return;
+    header.moveFirst();
+    const QString status = header.value(0).toString();
+    const QString type = header.value(1).toString();
+    try {
+        RerouteOrder(orderId_, status, type, dateText(header.value(2)), dateText(header.value(3)),
+                     header.value(4).toString().trimmed(), true, recipient);
+    } catch (...) {
+        routing::reportRoutineError({QStringLiteral("RerouteOrder"), QStringLiteral("The following error occurred while "
+                                                                                   "attemping to reroute the order.  ")},
+                                    orderId_, true, recipient, std::current_exception());
+    }
+    ProcessOrder(orderId_, header.value(5).toInt(), status, type, true, true, recipient);
+}
+
+}  // namespace orders::desk

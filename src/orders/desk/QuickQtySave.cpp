@@ -1,0 +1,76 @@
+#include "orders/desk/QuickQtySave.h"
+
+#include "common/OrderStages.h"
+#include "database/OrderProcedureSupport.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Transaction.h"
+
+#include <cmath>
+
+namespace orders::desk {
+
+namespace {
+
+const QString kCancelled = QStringLiteral("CANC");
+
+// Whether the line still travels: not in one of the customer's end stages, not cancelled.
+bool isOpenLine(const CustomerKey& key, const QString& status) {
+    const QString s = status.trimmed();
+    return s.compare(kCancelled, Qt::CaseInsensitive) != 0 && !IsEndStage(key, s);
+}
+
+QString updateText() {
+    return database::versionedUpdateText(
+        QStringLiteral("Order Detail"), {QStringLiteral("Qty"), QStringLiteral("ShipSeqNo")},
+        {QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department"),
+         QStringLiteral("OrderId"), QStringLiteral("SeqNo")});
+}
+
+}  // namespace
+
+bool isLockedQtyStatus(const QString& status) {
+    static const QStringList locked = {QStringLiteral("SHIP"), kCancelled, QStringLiteral("REJ"), QStringLiteral("PACK")};
+    return locked.contains(status.trimmed(), Qt::CaseInsensitive);
+}
+
+std::optional<qint64> quantityOf(const QVariant& value) {
+    if (value.isNull()) return std::nullopt;
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    if (!ok || number < 0 || number != std::floor(number) || number > 2147483647.0) return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
+QString quantityProblem(const QList<QtyLine>& lines) {
+    for (const QtyLine& line : lines) {
+        if (quantityOf(line.qty)) continue;
+        bool ok = false;
+        const double number = line.qty.toString().trimmed().toDouble(&ok);
+        if (ok && number < 0) return QStringLiteral("Negative numbers not allowed.  Please correct");
+        return QStringLiteral("The quantity of line %1 is not a whole number.  Please correct").arg(line.seqNo);
+    }
+    return QString();
+}
+
+int saveQuickQuantities(const CustomerKey& key, qint32 orderId, const QList<QtyLine>& lines) {
+    data::Connection& db = data::MainConnection();
+    const QString update = updateText();
+    data::Transaction transaction(db);
+    int written = 0;
+    for (const QtyLine& line : lines) {
+        if (!isOpenLine(key, line.status)) continue;
+        const QVariantList values = {*quantityOf(line.qty), 0, key.customerId, key.division, key.department,
+                                     orderId,               line.seqNo, line.lastTimestamp};
+        if (db.exec(update, values).rowsAffected == 0)
+            database::refuseStale(QStringLiteral("Unable to update the following order detail because it was modified by "
+                                                 "another user or process. Please reopen the order and reapply your "
+                                                 "changes.\r\n\r\nOrder: %1, Seq No: %2")
+                                      .arg(orderId)
+                                      .arg(line.seqNo));
+        ++written;
+    }
+    transaction.commit();
+    return written;
+}
+
+}  // namespace orders::desk

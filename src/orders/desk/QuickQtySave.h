@@ -1,0 +1,43 @@
+#pragma once
+// The write of the quick quantity change as a plain routine: the new quantities of an
+// order's lines in one transaction on the main connection, each line's row version compared
+// inside the statement that writes it.
+
+#include "platform/types/CustomerKey.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace orders::desk {
+
+// A working line as the window hands it over: the quantity as entered, and the status and
+// row version the line was loaded with.
+struct QtyLine {
+    qint32 seqNo = 0;
+    QString status;
+    QVariant qty;
+    QVariant lastTimestamp;
+};
+
+// The statuses whose quantity cannot be changed in the window ("SHIP", "CANC", "REJ",
+// "PACK", trimmed, any letter case).
+bool isLockedQtyStatus(const QString& status);
+
+// A quantity as typed: a whole number of 0 or more, else nothing (blank, text, negative).
+std::optional<qint64> quantityOf(const QVariant& value);
+
+// The message for the first line whose quantity cannot be saved, empty when all can:
+// "Negative numbers not allowed.  Please correct" for a negative one, and a message of
+// ours for one that is no whole number.
+QString quantityProblem(const QList<QtyLine>& lines);
+
+// Writes each open line's quantity and takes it out of its ship sequence (ShipSeqNo 0);
+// lines in an end stage of the order's customer or in "CANC" keep theirs and are not
+// written. All in one transaction: a line whose row version changed since it was loaded
+// throws the concurrency error naming the order and the line, and nothing is written.
+// Returns the number of lines written. The quantities must have passed quantityProblem.
+int saveQuickQuantities(const CustomerKey& key, qint32 orderId, const QList<QtyLine>& lines);
+
+}  // namespace orders::desk

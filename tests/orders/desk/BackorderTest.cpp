@@ -1,0 +1,210 @@
+// The back-order run, on both engines: the line decision as a table, and the window over
+// three orders (allocated from stock, split, not enough stock) run to the end, cancelled
+// between orders, and stopped by an error on the second order.
+
+#include "../documents/DocumentFixture.h"
+#include "../routing/RoutingWorld.h"
+#include "common/OrderMailHook.h"
+#include "common/Session.h"
+#include "common/UserRights.h"
+#include "orders/desk/BackorderRun.h"
+#include "orders/desk/ProcessBackorders.h"
+#include "orders/routing/RerouteOrder.h"
+#include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QPointer>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using orders::desk::BackorderDecision;
+using routing::LineFacts;
+using routing::StockFacts;
+using testsupport::prompter;
+
+namespace {
+
+// A window as the registry makes it: it deletes itself once closed.
+struct WindowHandle {
+    QPointer<QDialog> w;
+    WindowHandle() = default;
+    WindowHandle(const WindowHandle&) = delete;
+    WindowHandle(WindowHandle&& o) noexcept : w(o.w) { o.w = nullptr; }
+    ~WindowHandle() { delete w.data(); }
+    QDialog* get() const { return w.data(); }
+    QDialog* operator->() const { return w.data(); }
+    explicit operator bool() const { return !w.isNull(); }
+    bool closed() const { return w.isNull() || !w->isVisible(); }
+};
+
+TEST(BackorderDecisionTest, EachLineComesToItsAction) {
+    using A = BackorderDecision::Action;
+    struct Case {
+        const char* what;
+        LineFacts line;
+        std::optional<StockFacts> stock;
+        bool shipPartial;
+        A action;
+        QString status;
+        qint64 kept, split;
+        QString shown;
+    };
+    const StockFacts tenTwo{10, 2};
+    const Case cases[] = {
+        {"covered exactly", {"BACK", "S", 8, 0, 1, false}, tenTwo, false, A::SetStatus, "STK", 0, 0, "Allocating Stock"},
+        {"short, ships partially", {"BACK", "S", 9, 0, 1, false}, tenTwo, true, A::Split, "", 8, 1, "Spliting Item"},
+        {"short, ships whole", {"BACK", "S", 9, 0, 1, false}, tenTwo, false, A::Leave, "", 0, 0, "Not Enough Stock"},
+        {"nothing available", {"BACK", "S", 3, 0, 1, false}, StockFacts{2, 2}, true, A::Leave, "", 0, 0,
+         "Not Enough Stock"},
+        {"demand with its BOM", {"BACK", "D", 50, 0, 1, true}, tenTwo, false, A::SetStatus, "DMND", 0, 0,
+         "Rerouting Backordered Demand Item"},
+        {"demand without BOM", {"BACK", "D", 1, 0, 1, QVariant()}, tenTwo, false, A::SetStatus, "NEW", 0, 0,
+         "Rerouting Backordered Demand Item"},
+        {"no stock row", {"BACK", "D", 1, 0, 1, true}, std::nullopt, true, A::Leave, "", 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const BackorderDecision d = orders::desk::decideBackorderLine(c.line, c.stock, c.shipPartial);
+        EXPECT_EQ(d.action, c.action) << c.what;
+        EXPECT_EQ(d.status, c.status) << c.what;
+        EXPECT_EQ(d.keptQty, c.kept) << c.what;
+        EXPECT_EQ(d.splitQty, c.split) << c.what;
+        EXPECT_EQ(d.shown, c.shown) << c.what;
+    }
+}
+
+class BackorderTest : public doctest::DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        install({QStringLiteral("Portrait"), QStringLiteral("Landscape"), QStringLiteral("Bom")});
+        setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("Portrait")},
+                     {QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")},
+                     {QStringLiteral("BOMPRINTER"), QStringLiteral("Bom")}});
+        registerOrderMailSender([this](OrderMailAsk& ask) { mailed_ << ask.orderId.toInt(); });
+        routingtest::addProduct(key(), "BO-STK", 2, 10);
+        routingtest::addProduct(key(), "BO-SPLIT", 2, 6);
+        routingtest::addProduct(key(), "BO-SHORT", 2, 2);
+        fromStock_ = routingtest::addOrder(key(), {{1, "BO-STK", "BACK", "S", 4}});
+        split_ = routingtest::addOrder(key(), {{1, "BO-SPLIT", "BACK", "S", 9}}, "RR", true);
+        short_ = routingtest::addOrder(key(), {{1, "BO-SHORT", "BACK", "S", 5}});
+        grant({"ProcessBackorders"});
+    }
+    void TearDown() override {
+        registerOrderMailSender({});
+        ResetUserRights();
+        DocumentTest::TearDown();
+    }
+    void grant(const QStringList& rights) {
+        data::Connection& c = data::MainConnection();
+        c.exec(QStringLiteral("DELETE FROM \"Security\" WHERE \"UserId\" = 'BACK1'"));
+        QVariantHash row{{"UserId", "BACK1"}, {"UserName", "Back orders"}};
+        for (const QString& r : rights) row.insert(r, true);
+        c.insert(QStringLiteral("Security"), row);
+        Session::instance().setCurrentUserId(QStringLiteral("BACK1"));
+        ResetUserRights();
+    }
+    WindowHandle openWindow() {
+        WindowHandle w;
+        w.w = qobject_cast<QDialog*>(ui::WindowRegistry::create("frmProcessBackorders"));
+        if (w) w->show();
+        testsupport::settle();
+        return w;
+    }
+    static QString text(QDialog* w, const char* name) { return testsupport::child<QLineEdit>(w, name)->text(); }
+
+    // Orders untouched by the run.
+    void expectUntouched(int order, const QString& lines) const {
+        EXPECT_EQ(routingtest::linesOf(order).join(','), lines) << order;
+        EXPECT_EQ(routingtest::historyRowCount(order), 0) << order;
+    }
+    void expectAllocated() const {
+        EXPECT_EQ(routingtest::linesOf(fromStock_), QStringList{"1:STK:S:4"});
+        EXPECT_EQ(routingtest::lineValue(fromStock_, 1, "ShipSeqNo").toInt(), 1);
+        EXPECT_EQ(routingtest::headerValue(fromStock_, "DueDte").toDateTime().date(),
+                  AddBusinessDays(QDate::currentDate(), database::sample::kRerouteDays));
+    }
+
+    int fromStock_ = 0;
+    int split_ = 0;
+    int short_ = 0;
+    QList<int> mailed_;
+};
+
+TEST_P(BackorderTest, RunAllocatesSplitsAndLeavesTheShortOrder) {
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    testsupport::click(w.get(), "cmdStart");
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    expectAllocated();
+    EXPECT_EQ(routingtest::linesOf(split_), (QStringList{"1:BACK:S:6", "2:BACK:S:3"}));
+    expectUntouched(short_, "1:BACK:S:5");
+    // The allocated order's pick list; the split order has no ready line, so no document.
+    ASSERT_EQ(jobs().size(), 1);
+    EXPECT_TRUE(jobs().first().text().contains(QStringLiteral("Order %1 Shipment 1").arg(fromStock_)));
+    EXPECT_EQ(mailed_, QList<int>{fromStock_});  // allocation is an e-mail stage
+    EXPECT_EQ(text(w.get(), "txtOrderId"), QString::number(short_));
+    EXPECT_EQ(text(w.get(), "txtPubId"), "BO-SHORT");
+    EXPECT_EQ(text(w.get(), "txtStatus"), "Not Enough Stock");
+    auto* progress = testsupport::child<QProgressBar>(w.get(), "prgOrders");
+    EXPECT_EQ(progress->value(), 3);
+    EXPECT_EQ(progress->maximum(), 3);
+    EXPECT_FALSE(testsupport::child<QPushButton>(w.get(), "cmdStart")->isVisible());
+    EXPECT_EQ(testsupport::child<QPushButton>(w.get(), "cmdCancel")->text(), "Done");
+    testsupport::click(w.get(), "cmdCancel");
+    EXPECT_TRUE(w.closed());
+}
+
+TEST_P(BackorderTest, CancelStopsBetweenOrdersAndClosesAfterTheRun) {
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    auto* cancel = testsupport::child<QPushButton>(w.get(), "cmdCancel");
+    // The user presses Cancel while the first order is in hand; the run hears it after that order.
+    QObject::connect(testsupport::child<QProgressBar>(w.get(), "prgOrders"), &QProgressBar::valueChanged, cancel,
+                     [cancel](int done) {
+                         if (done == 1) QMetaObject::invokeMethod(cancel, &QPushButton::click, Qt::QueuedConnection);
+                     });
+    testsupport::click(w.get(), "cmdStart");
+    expectAllocated();
+    expectUntouched(split_, "1:BACK:S:9");
+    expectUntouched(short_, "1:BACK:S:5");
+    EXPECT_TRUE(w.closed());
+}
+
+TEST_P(BackorderTest, ErrorOnTheSecondOrderKeepsTheFirst) {
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    // The split of the second order's line fails in the database.
+    QObject::connect(testsupport::child<QLineEdit>(w.get(), "txtOrderId"), &QLineEdit::textChanged, w.get(),
+                     [this](const QString& order) {
+                         if (order == QString::number(split_)) data::failStatement(data::MainConnection(), 1);
+                     });
+    testsupport::click(w.get(), "cmdStart");
+    data::clearFault(data::MainConnection());
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().lastMessage().startsWith(
+        "The following error occurred while attemping to process backorders.  \r\n\r\nError: "));
+    expectAllocated();
+    expectUntouched(split_, "1:BACK:S:9");
+    expectUntouched(short_, "1:BACK:S:5");
+    EXPECT_EQ(jobs().size(), 1);
+    EXPECT_EQ(testsupport::child<QPushButton>(w.get(), "cmdCancel")->text(), "Done");
+}
+
+TEST_P(BackorderTest, NeedsItsRight) {
+    grant({});
+    EXPECT_FALSE(openWindow());
+    EXPECT_EQ(prompter().lastMessage(), ui::kNoRightMessage);
+}
+
+TESSARY_ENGINES(BackorderTest);
+
+}  // namespace

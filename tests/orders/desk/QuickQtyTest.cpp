@@ -1,0 +1,223 @@
+// The quick quantity change, on both engines: the write (open lines reset, end-stage and
+// cancelled lines kept, a bumped row version commits nothing, all-or-nothing under the fault
+// hook) and the window (cell refusals, Save rerouting and printing, a conflict keeping the
+// window open, the right).
+
+#include "../documents/DocumentFixture.h"
+#include "common/Session.h"
+#include "common/UserRights.h"
+#include "orders/desk/QuickQtyChange.h"
+#include "orders/desk/QuickQtySave.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/data/Procedures.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/Drive.h"
+#include "support/FaultSweep.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QAbstractItemDelegate>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QLineEdit>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using database::sample::kStockProduct;
+using orders::desk::QtyLine;
+using testsupport::prompter;
+
+namespace {
+
+// A window as the registry makes it: it deletes itself once closed.
+struct WindowHandle {
+    QPointer<QDialog> w;
+    WindowHandle() = default;
+    WindowHandle(const WindowHandle&) = delete;
+    WindowHandle(WindowHandle&& o) noexcept : w(o.w) { o.w = nullptr; }
+    ~WindowHandle() { delete w.data(); }
+    QDialog* get() const { return w.data(); }
+    QDialog* operator->() const { return w.data(); }
+    explicit operator bool() const { return !w.isNull(); }
+    bool closed() const { return w.isNull() || !w->isVisible(); }
+};
+
+class QuickQtyTest : public doctest::DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        install({QStringLiteral("Portrait"), QStringLiteral("Landscape"), QStringLiteral("Bom")});
+        setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("Portrait")},
+                     {QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")},
+                     {QStringLiteral("BOMPRINTER"), QStringLiteral("Bom")}});
+        // Lines 1-3 travel in ship sequences 3, 3 and 4; line 4 has shipped in 3, line 5 was
+        // cancelled out of 4.
+        order_ = newOrder(QStringLiteral("RR"));
+        const char* statuses[] = {"STK", "STK", "STK", "SHIP", "CANC"};
+        const int shipSeqs[] = {3, 3, 4, 3, 4};
+        for (int i = 0; i < 5; ++i) {
+            addLine(order_, i + 1, kStockProduct, QString::fromLatin1(statuses[i]), 2);
+            line(i + 1, "ShipSeqNo", shipSeqs[i]);
+        }
+        setHeader(order_, "LastShipSeqNo", 4);
+    }
+    void TearDown() override {
+        ResetUserRights();
+        DocumentTest::TearDown();
+    }
+
+    void line(int seqNo, const char* column, const QVariant& value) {
+        data::MainConnection().exec(QStringLiteral("UPDATE \"Order Detail\" SET %1 = ? WHERE \"OrderId\" = ? AND \"SeqNo\" = ?")
+                                        .arg(data::q(QLatin1String(column))),
+                                    {value, order_, seqNo});
+    }
+    QList<int> column(const char* name) const {
+        const data::Recordset rows = data::MainConnection().select(
+            QStringLiteral("SELECT %1 FROM \"Order Detail\" WHERE \"OrderId\" = ? ORDER BY \"SeqNo\"")
+                .arg(data::q(QLatin1String(name))),
+            {order_});
+        QList<int> out;
+        for (int i = 0; i < rows.count(); ++i) out << rows.valueAt(i, 0).toInt();
+        return out;
+    }
+    // The stored lines as the window loads them, with new quantities.
+    QList<QtyLine> loaded(const QList<int>& quantities) const {
+        data::Recordset rows = data::CallProcedurePositional(
+                                   "proc_SelectOrderDetails",
+                                   {key().paddedId(), key().paddedDivision(), key().paddedDepartment(), order_})
+                                   .rows;
+        QList<QtyLine> lines;
+        for (int i = 0; i < rows.count(); ++i) {
+            rows.setPosition(i);
+            lines << QtyLine{rows.value("SeqNo").toInt(), rows.value("Status").toString(), quantities.value(i),
+                             rows.value("LastTimestamp")};
+        }
+        return lines;
+    }
+    void grant(const QStringList& rights) {
+        data::Connection& c = data::MainConnection();
+        c.exec(QStringLiteral("DELETE FROM \"Security\" WHERE \"UserId\" = 'QTY'"));
+        QVariantHash row{{"UserId", "QTY"}, {"UserName", "Quantities"}};
+        for (const QString& r : rights) row.insert(r, true);
+        c.insert(QStringLiteral("Security"), row);
+        Session::instance().setCurrentUserId(QStringLiteral("QTY"));
+        ResetUserRights();
+    }
+    WindowHandle openWindow() {
+        Session::instance().currentOrder().CurrentOrderId = order_;
+        Session::instance().orderEdit().OrderEditMode = QStringLiteral("E");
+        WindowHandle w;
+        w.w = qobject_cast<QDialog*>(ui::WindowRegistry::create("QuickQtyChange"));
+        if (w) w->show();
+        testsupport::settle();
+        return w;
+    }
+    // Types into a quantity cell as the user does: open its editor, type, commit.
+    static void typeQty(QDialog* w, int row, const QString& text) {
+        auto* grid = testsupport::child<controls::DataGrid>(w, "tgOrderDetail");
+        const QModelIndex cell = grid->model()->index(row, 4);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+        if (!editor) return;  // refused: the window said why
+        editor->setText(text);
+        QAbstractItemDelegate* delegate = grid->itemDelegateForColumn(4);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::settle();
+    }
+
+    int order_ = 0;
+};
+
+TEST_P(QuickQtyTest, SaveResetsOpenLinesOnly) {
+    const int written = orders::desk::saveQuickQuantities(key(), order_, loaded({5, 0, 7, 9, 9}));
+    EXPECT_EQ(written, 3);
+    EXPECT_EQ(column("Qty"), (QList<int>{5, 0, 7, 2, 2}));
+    EXPECT_EQ(column("ShipSeqNo"), (QList<int>{0, 0, 0, 3, 4}));
+}
+
+TEST_P(QuickQtyTest, BumpedVersionCommitsNothing) {
+    const QList<QtyLine> lines = loaded({5, 6, 7, 2, 2});
+    line(2, "Qty", 3);  // another workstation changes line 2
+    const QString before = testsupport::databaseSnapshot(data::MainConnection(), {"Order Detail"});
+    try {
+        orders::desk::saveQuickQuantities(key(), order_, lines);
+        ADD_FAILURE() << "the stale line was written";
+    } catch (const data::DbError& e) {
+        EXPECT_EQ(e.kind(), data::ErrorKind::Concurrency);
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral("Order: %1, Seq No: 2").arg(order_)));
+    }
+    EXPECT_EQ(testsupport::databaseSnapshot(data::MainConnection(), {"Order Detail"}), before);
+}
+
+TEST_P(QuickQtyTest, WriteIsAllOrNothing) {
+    const QList<QtyLine> lines = loaded({5, 6, 7, 2, 2});
+    const int statements = testsupport::expectAllOrNothing(data::MainConnection(), [&] {
+        orders::desk::saveQuickQuantities(key(), order_, lines);
+    });
+    EXPECT_GE(statements, 3);
+}
+
+TEST_P(QuickQtyTest, QuantityRules) {
+    EXPECT_EQ(orders::desk::quantityOf("12"), 12);
+    EXPECT_EQ(orders::desk::quantityOf(0), 0);
+    for (const QVariant& bad : {QVariant(), QVariant("x"), QVariant("-1"), QVariant("2.5"), QVariant("")})
+        EXPECT_FALSE(orders::desk::quantityOf(bad)) << bad.toString().toStdString();
+    EXPECT_EQ(orders::desk::quantityProblem({{1, "STK", 1, 1}, {2, "STK", -1, 1}}),
+              "Negative numbers not allowed.  Please correct");
+    EXPECT_FALSE(orders::desk::quantityProblem({{1, "STK", "abc", 1}}).isEmpty());
+    EXPECT_TRUE(orders::desk::isLockedQtyStatus("pack "));
+    EXPECT_FALSE(orders::desk::isLockedQtyStatus("COMP"));
+}
+
+TEST_P(QuickQtyTest, WindowSavesReroutesAndPrints) {
+    grant({"QuickQtyChange"});
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    typeQty(w.get(), 3, "8");
+    EXPECT_EQ(prompter().lastMessage(), "can't update this detail");
+    typeQty(w.get(), 0, "-4");
+    EXPECT_EQ(prompter().lastMessage(), "Negative numbers not allowed.");
+    typeQty(w.get(), 0, "6");
+    typeQty(w.get(), 2, "0");
+    prompter().reset();
+    testsupport::click(w.get(), "cmdSave");
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_TRUE(w.closed());
+    EXPECT_EQ(column("Qty"), (QList<int>{6, 2, 0, 2, 2}));
+    // Taken out of 3 and 4, the open lines travel together in the order's next ship sequence.
+    EXPECT_EQ(column("ShipSeqNo"), (QList<int>{5, 5, 5, 3, 4}));
+    ASSERT_EQ(jobs().size(), 1);
+    EXPECT_TRUE(jobs().first().text().contains(QStringLiteral("Order %1 Shipment 5").arg(order_)));
+}
+
+TEST_P(QuickQtyTest, ConflictKeepsTheWindowOpenAndWritesNothing) {
+    grant({"QuickQtyChange"});
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    typeQty(w.get(), 0, "6");
+    line(3, "Qty", 1);
+    const QString before = testsupport::databaseSnapshot(data::MainConnection(), {"Order Detail"});
+    testsupport::click(w.get(), "cmdSave");
+    EXPECT_TRUE(prompter().lastMessage().startsWith("Unable to change Quantity, please try again."));
+    EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("Seq No: 3")));
+    ASSERT_FALSE(w.closed());
+    EXPECT_EQ(testsupport::databaseSnapshot(data::MainConnection(), {"Order Detail"}), before);
+    EXPECT_TRUE(jobs().isEmpty());
+}
+
+TEST_P(QuickQtyTest, NeedsItsRight) {
+    grant({});
+    EXPECT_FALSE(openWindow());
+    EXPECT_EQ(prompter().lastMessage(), ui::kNoRightMessage);
+}
+
+TESSARY_ENGINES(QuickQtyTest);
+
+}  // namespace

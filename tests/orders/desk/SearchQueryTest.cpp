@@ -1,0 +1,148 @@
+// The cross-customer order search, on both engines: its query as a table of criteria over
+// orders of two customers, the 1,000-order cap, and the window as a user meets it (the
+// messages, a user without CustomerList held to the current customer, Select making the
+// chosen order's customer current).
+
+#include "common/Session.h"
+#include "common/UserRights.h"
+#include "orders/desk/OrderSearchQuery.h"
+#include "platform/controls/DataControl.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Transaction.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/Drive.h"
+#include "support/OrderFixture.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <algorithm>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using orders::desk::OrderSearchCriteria;
+using testsupport::prompter;
+
+namespace {
+
+const CustomerKey kOtherCustomer(QStringLiteral("SRCH2"), QStringLiteral("WEST"), QStringLiteral("OPS"));
+
+class SearchQueryTest : public testsupport::OrderTest {
+protected:
+    void SetUp() override {
+        OrderTest::SetUp();
+        data::Connection& c = data::MainConnection();
+        data::Transaction tx(c);
+        // The other customer shares the first one's name: only the key tells them apart.
+        c.insert(QStringLiteral("Customer Identification"),
+                 {{"CustomerId", kOtherCustomer.customerId}, {"Division", kOtherCustomer.division},
+                  {"Department", kOtherCustomer.department}, {"Name", "Ordway Supply"}, {"Inactive", false}});
+        addOrder(orderKey(), 12, QDate(2024, 5, 1), {{"ShName1", "O'Brien Clinic"}, {"ReqFirst", "Ann"}});
+        addOrder(kOtherCustomer, 120, QDate(2024, 5, 2), {{"ReqFirst", "Anna"}, {"Dept", "PO-77"}});
+        addOrder(orderKey(), 1234, QDate(2024, 5, 3), {{"ShipMeth", "UPS"}, {"ReqLast", "100% Cotton"}});
+        addOrder(orderKey(), 13, QDate(2024, 4, 30), {{"ShName2", "North_Wing"}});
+        addOrder(kOtherCustomer, 312, QDate(2024, 5, 1), {});
+        // Order 120: SHIP on one line, the kit on another; order 1234: the kit shipped.
+        addLine(kOtherCustomer, 120, 1, "BK-100", "SHIP");
+        addLine(kOtherCustomer, 120, 2, "KIT-200", "STK");
+        addLine(orderKey(), 1234, 1, "KIT-200", "SHIP");
+        c.insert(QStringLiteral("Order Shipping Detail"),
+                 keyed(orderKey(), {{"OrderId", 13}, {"BoxId", 1}, {"ShipSeqNo", 1}, {"TrackingNo", "1Z999AA10123456784"}}));
+        tx.commit();
+    }
+
+    void TearDown() override {
+        ResetUserRights();
+        OrderTest::TearDown();
+    }
+
+    static QVariantHash keyed(const CustomerKey& key, QVariantHash values) {
+        values.insert("CustomerId", key.customerId);
+        values.insert("Division", key.division);
+        values.insert("Department", key.department);
+        return values;
+    }
+    static void addOrder(const CustomerKey& key, int id, const QDate& date, const QVariantHash& more) {
+        QVariantHash row = keyed(key, more);
+        row.insert("OrderId", id);
+        row.insert("nOrderId", id);
+        row.insert("OrdTyp", "RR");
+        row.insert("OrdStatus", "OPEN");
+        row.insert("OrdDte", QDateTime(date, QTime(10, 30)));
+        data::MainConnection().insert(QStringLiteral("Order Header"), row);
+    }
+    static void addLine(const CustomerKey& key, int order, int seqNo, const QString& product, const QString& status) {
+        data::MainConnection().insert(QStringLiteral("Order Detail"),
+                                      keyed(key, {{"OrderId", order}, {"SeqNo", seqNo}, {"PubId", product},
+                                                  {"PubRev", "A"}, {"Status", status}, {"SplitType", "S"}, {"Qty", 1}}));
+    }
+
+    // The order numbers the search finds, in the order it lists them.
+    static QList<int> found(const OrderSearchCriteria& criteria) {
+        const orders::desk::SqlQuery query = orders::desk::buildOrderSearch(criteria);
+        data::Recordset rows = data::MainConnection().select(query.sql, query.params, QString(), true);
+        QList<int> ids;
+        for (int i = 0; i < rows.count(); ++i) ids << rows.valueAt(i, rows.fieldIndex(QStringLiteral("OrderId"))).toInt();
+        return ids;
+    }
+};
+
+TEST_P(SearchQueryTest, CriteriaFindTheirOrders) {
+    struct Case {
+        const char* what;
+        OrderSearchCriteria criteria;
+        QList<int> want;
+    };
+    auto with = [](auto set) {
+        OrderSearchCriteria c;
+        set(c);
+        return c;
+    };
+    const int stored = storedOrderId();
+    const QList<Case> cases = {
+        {"order prefix 12", with([](auto& c) { c.orderId = "12"; }), {1234, 120, 12}},
+        {"an apostrophe in the order box finds nothing", with([](auto& c) { c.orderId = "12'"; }), {}},
+        {"a wildcard in the order box is a character", with([](auto& c) { c.orderId = "1%"; }), {}},
+        {"customer key", with([](auto& c) { c.customer = kOtherCustomer; }), {312, 120}},
+        {"customer and order prefix", with([](auto& c) { c.customer = kOtherCustomer; c.orderId = "12"; }), {120}},
+        {"stage and product on the same line", with([](auto& c) { c.stage = "SHIP"; c.pubId = "KIT"; }), {1234}},
+        {"stage alone", with([](auto& c) { c.stage = "SHIP"; }), {1234, 120}},
+        {"product anywhere in the id", with([](auto& c) { c.pubId = "IT-2"; }), {1234, 120, stored}},
+        {"tracking fragment", with([](auto& c) { c.tracking = "AA101"; }), {13}},
+        {"tracking wildcard is a character", with([](auto& c) { c.tracking = "1Z_99"; }), {}},
+        {"name with an apostrophe", with([](auto& c) { c.shName1 = "o'brien"; }), {12}},
+        {"underscore matches itself", with([](auto& c) { c.shName2 = "h_W"; }), {13}},
+        {"percent matches itself", with([](auto& c) { c.reqLast = "0% C"; }), {1234}},
+        {"first name part", with([](auto& c) { c.reqFirst = "ann"; }), {120, 12}},
+        {"PO is the Dept column", with([](auto& c) { c.po = "77"; }), {120}},
+        {"ship method", with([](auto& c) { c.shipMeth = "UPS"; }), {1234, stored}},
+        {"one whole day", with([](auto& c) { c.startDate = QDate(2024, 5, 1); c.endDate = QDate(2024, 5, 1); }),
+         {312, 12}},
+        {"start date alone", with([](auto& c) { c.startDate = QDate(2024, 5, 2); }), {1234, 120}},
+        {"order type and status", with([](auto& c) { c.ordTyp = "RR"; c.ordStatus = "CLSD"; }), {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(found(c.criteria), c.want) << c.what;
+    EXPECT_TRUE(OrderSearchCriteria().isEmpty());
+    EXPECT_FALSE(with([](auto& c) { c.endDate = QDate(2024, 1, 1); }).isEmpty());
+}
+
+TEST_P(SearchQueryTest, AtMostAThousandOrdersTheHighestFirst) {
+    data::Connection& c = data::MainConnection();
+    {
+        data::Transaction tx(c);
+        for (int id = 5001; id <= 6005; ++id) addOrder(kOtherCustomer, id, QDate(2023, 1, 2), {{"ReqLast", "Bulk"}});
+        tx.commit();
+    }
+    OrderSearchCriteria criteria;
+    criteria.reqLast = "Bulk";
+    const QList<int> ids = found(criteria);
+    ASSERT_EQ(ids.size(), orders::desk::kOrderSearchCap);
+    EXPECT_EQ(ids.first(), 6005);
+    EXPECT_EQ(ids.last(), 5006);
+}
+
+TESSARY_ENGINES(SearchQueryTest);
+
+}  // namespace
