@@ -24,7 +24,7 @@ using database::orderKeyInputs;
 using database::orderKeyParams;
 
 const QStringList kShipTo = {QStringLiteral("ShName1"), QStringLiteral("ShName2"), QStringLiteral("ShAddr1"),
-                             QStringLiteral("ShAddr2"), QStringLiteral("ShCity"),  QStringLiteral("ShStProv"),
+                             QStringLiteral("ShAddr2"), QStringLiteral("ShCity"),  QStringLiteral("ShStprov"),
                              QStringLiteral("ShPostal"), QStringLiteral("ShPhone"), QStringLiteral("ShCtry")};
 
 // The transaction's columns after the scan code and the ship-to values, in call order.

@@ -28,7 +28,7 @@ Table manualShippingTransactions() {
     t.columns << identity(QStringLiteral("AutoId")) << text(QStringLiteral("ScanCode"), 20, false)
               << text(QStringLiteral("ShName1"), 128) << text(QStringLiteral("ShName2"), 128)
               << text(QStringLiteral("ShAddr1"), 100) << text(QStringLiteral("ShAddr2"), 100)
-              << text(QStringLiteral("ShCity"), 64) << text(QStringLiteral("ShStProv"), 25)
+              << text(QStringLiteral("ShCity"), 64) << text(QStringLiteral("ShStprov"), 25)
               << text(QStringLiteral("ShPostal"), 50) << text(QStringLiteral("ShPhone"), 20)
               << text(QStringLiteral("ShCtry"), 20) << money(QStringLiteral("ShipmentTotal"))
               << text(QStringLiteral("Carrier"), 10) << text(QStringLiteral("Service"), 10)

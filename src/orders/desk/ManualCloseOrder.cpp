@@ -3,6 +3,7 @@
 #include "orders/desk/ManualCloseOrder.h"
 
 #include "database/ShipmentScanCode.h"
+#include "orders/desk/DeskControls.h"
 #include "orders/desk/ScannedShipment.h"
 #include "orders/routing/LabelSetup.h"
 #include "platform/data/Procedures.h"
@@ -30,19 +31,6 @@ const QString kWindow = QStringLiteral("ManualCloseOrder");
 // The label procedure's order parameter is at most this long; a longer part names no order.
 constexpr int kLabelOrderWidth = 20;
 
-QLabel* addLabel(QWidget* parent, const QString& name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 ManualCloseOrder::ManualCloseOrder(QWidget* parent) : QDialog(parent) {
@@ -52,27 +40,27 @@ ManualCloseOrder::ManualCloseOrder(QWidget* parent) : QDialog(parent) {
     txtOrderId_ = new QLineEdit(this);
     txtOrderId_->setObjectName(QStringLiteral("txtOrderId"));
     txtOrderId_->installEventFilter(this);
-    lblLastOrder_ = addLabel(this, QStringLiteral("lblLastOrder"), QString());
-    grid->addWidget(addLabel(this, QStringLiteral("lblOrder"), QStringLiteral("Order:")), 0, 0);
+    lblLastOrder_ = deskLabel(this, QStringLiteral("lblLastOrder"), QString());
+    grid->addWidget(deskLabel(this, QStringLiteral("lblOrder"), QStringLiteral("Order:")), 0, 0);
     grid->addWidget(txtOrderId_, 0, 1);
     grid->addWidget(lblLastOrder_, 1, 0, 1, 2);
-    auto* close = addButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close Order"));
-    auto* cancel = addButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
-    auto* create = addButton(this, QStringLiteral("cmdCreateLabels"), QStringLiteral("Create Labels for Last Order"));
+    auto* close = deskButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close Order"));
+    auto* cancel = deskButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
+    auto* create = deskButton(this, QStringLiteral("cmdCreateLabels"), QStringLiteral("Create Labels for Last Order"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {close, cancel, create}) buttons->addWidget(b);
     grid->addLayout(buttons, 2, 0, 1, 2);
 
-    lblQtyTotal_ = addLabel(this, QStringLiteral("lblQtyTotal"), QString());
+    lblQtyTotal_ = deskLabel(this, QStringLiteral("lblQtyTotal"), QString());
     cboQuantity_ = new QComboBox(this);
     cboQuantity_->setObjectName(QStringLiteral("cboQuantity"));
     cboQuantity_->setEditable(true);
     for (int i = 1; i <= 30; ++i) cboQuantity_->addItem(QString::number(i));
     cboQuantity_->setCurrentIndex(0);
-    auto* info = addLabel(this, QStringLiteral("lblQtyTotalInfo"), QStringLiteral("The total Qty for this order is:"));
-    auto* quantity = addLabel(this, QStringLiteral("lblQuantity"), QStringLiteral("Select # of labels to be printed:"));
-    auto* print = addButton(this, QStringLiteral("cmdPrintLabels"), QStringLiteral("Print Labels"));
-    auto* cancelLabels = addButton(this, QStringLiteral("cmdCancelLabel"), QStringLiteral("Cancel Labels"));
+    auto* info = deskLabel(this, QStringLiteral("lblQtyTotalInfo"), QStringLiteral("The total Qty for this order is:"));
+    auto* quantity = deskLabel(this, QStringLiteral("lblQuantity"), QStringLiteral("Select # of labels to be printed:"));
+    auto* print = deskButton(this, QStringLiteral("cmdPrintLabels"), QStringLiteral("Print Labels"));
+    auto* cancelLabels = deskButton(this, QStringLiteral("cmdCancelLabel"), QStringLiteral("Cancel Labels"));
     grid->addWidget(info, 3, 0);
     grid->addWidget(lblQtyTotal_, 3, 1);
     grid->addWidget(quantity, 4, 0);

@@ -3,6 +3,7 @@
 #include "orders/desk/ManualCloseShipSeq.h"
 
 #include "common/Session.h"
+#include "orders/desk/DeskControls.h"
 #include "orders/desk/ShippingTransaction.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
@@ -25,12 +26,6 @@ namespace {
 
 const QString kWindow = QStringLiteral("ManualCloseShipSeq");
 
-QLabel* addLabel(QWidget* parent, const QString& name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
 }  // namespace
 
 ManualCloseShipSeq::ManualCloseShipSeq(QWidget* parent) : QDialog(parent) {
@@ -41,15 +36,13 @@ ManualCloseShipSeq::ManualCloseShipSeq(QWidget* parent) : QDialog(parent) {
     cboPackShipNum_->setObjectName(QStringLiteral("cboPackShipNum"));
     txtTotal_ = new QLineEdit(this);
     txtTotal_->setObjectName(QStringLiteral("txtTotal"));
-    grid->addWidget(addLabel(this, QStringLiteral("Label3"), QStringLiteral("Shipment Num:")), 0, 0);
+    grid->addWidget(deskLabel(this, QStringLiteral("Label3"), QStringLiteral("Shipment Num:")), 0, 0);
     grid->addWidget(cboPackShipNum_, 0, 1);
-    grid->addWidget(addLabel(this, QStringLiteral("lblTotal"), QStringLiteral("Shipment Total:")), 1, 0);
+    grid->addWidget(deskLabel(this, QStringLiteral("lblTotal"), QStringLiteral("Shipment Total:")), 1, 0);
     grid->addWidget(txtTotal_, 1, 1);
     auto* row = new QHBoxLayout;
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* close = deskButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    auto* cancel = deskButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
     row->addWidget(close);
     row->addWidget(cancel);
     grid->addLayout(row, 2, 0, 1, 2);

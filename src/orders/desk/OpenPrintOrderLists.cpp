@@ -3,6 +3,7 @@
 #include "orders/desk/OpenPrintOrderLists.h"
 
 #include "common/Session.h"
+#include "orders/desk/DeskControls.h"
 #include "orders/desk/DeskHandOvers.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
@@ -22,13 +23,6 @@ namespace orders {
 namespace {
 
 const QSet<QString> kHeaderFields = {QStringLiteral("OrderId"), QStringLiteral("OrdTyp"), QStringLiteral("OrdStatus")};
-
-QPushButton* addButton(QWidget* parent, QHBoxLayout* row, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    row->addWidget(b);
-    return b;
-}
 
 }  // namespace
 
@@ -82,8 +76,10 @@ CurrentReprints::CurrentReprints(QWidget* parent)
                           {QStringLiteral("Status"), QStringLiteral("OrdStatus")}},
                          reprintList().ReprintListPubId, parent) {
     auto* row = new QHBoxLayout;
-    auto* stop = addButton(this, row, QStringLiteral("cmdCancelRePrintGeneration"), QStringLiteral("Cancel Re-Print Generation"));
-    auto* go = addButton(this, row, QStringLiteral("cmdClose"), QStringLiteral("Continue"));
+    auto* stop = deskButton(this, QStringLiteral("cmdCancelRePrintGeneration"), QStringLiteral("Cancel Re-Print Generation"));
+    row->addWidget(stop);
+    auto* go = deskButton(this, QStringLiteral("cmdClose"), QStringLiteral("Continue"));
+    row->addWidget(go);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
     auto answer = [this](bool cancel) {
         reprintList().CancelReprintGeneration = cancel;
@@ -104,8 +100,10 @@ DuplicatePublications::DuplicatePublications(QWidget* parent)
     heading->setObjectName(QStringLiteral("lblCurrentOpenOrders"));
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, heading);
     auto* row = new QHBoxLayout;
-    auto* edit = addButton(this, row, QStringLiteral("cmd"), QStringLiteral("Edit Current Order"));
-    auto* close = addButton(this, row, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    auto* edit = deskButton(this, QStringLiteral("cmd"), QStringLiteral("Edit Current Order"));
+    row->addWidget(edit);
+    auto* close = deskButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    row->addWidget(close);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
     auto answer = [this](bool edit) {
         ui::BusyCursor busy;

@@ -3,6 +3,7 @@
 #include "orders/desk/OrderCriteria.h"
 
 #include "common/Session.h"
+#include "orders/desk/DeskControls.h"
 #include "orders/desk/DeskHandOvers.h"
 #include "common/UserRights.h"
 #include "platform/data/Connections.h"
@@ -37,12 +38,6 @@ QString proposedDate(const QString& proposed, const QDate& fallback) {
     return datetext::mdy(d ? *d : fallback);
 }
 
-QLabel* addLabel(QWidget* parent, const QString& name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
 }  // namespace
 
 OrderCriteria::OrderCriteria(QWidget* parent) : QDialog(parent) {
@@ -57,18 +52,16 @@ OrderCriteria::OrderCriteria(QWidget* parent) : QDialog(parent) {
     cStartDate_->setObjectName(QStringLiteral("cStartDate"));
     cEndDate_ = new QLineEdit(this);
     cEndDate_->setObjectName(QStringLiteral("cEndDate"));
-    auto* to = addLabel(this, QStringLiteral("lblTo"), QStringLiteral("To"));
-    grid->addWidget(addLabel(this, QStringLiteral("lblBillingStatus"), QStringLiteral("Billing Status:")), 0, 0);
+    auto* to = deskLabel(this, QStringLiteral("lblTo"), QStringLiteral("To"));
+    grid->addWidget(deskLabel(this, QStringLiteral("lblBillingStatus"), QStringLiteral("Billing Status:")), 0, 0);
     grid->addWidget(cBillingStatus_, 0, 1);
     grid->addWidget(cStartDate_, 1, 0);
     grid->addWidget(to, 1, 1);
     grid->addWidget(cEndDate_, 1, 2);
     for (QWidget* w : std::initializer_list<QWidget*>{cStartDate_, cEndDate_, to}) w->hide();
     auto* row = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* ok = deskButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));
+    auto* cancel = deskButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
     row->addWidget(ok);
     row->addWidget(cancel);
     grid->addLayout(row, 2, 0, 1, 3);

@@ -3,6 +3,7 @@
 #include "orders/desk/OrderHistoryViewers.h"
 
 #include "common/Session.h"
+#include "orders/desk/DeskControls.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
 #include "platform/trace/Trace.h"
@@ -54,8 +55,7 @@ OrderStatHist::OrderStatHist(QWidget* parent) : QDialog(parent) {
                                         QStringLiteral("By"), QStringLiteral("Workdays")});
     layout->addWidget(tgHist_);
     auto* row = new QHBoxLayout;
-    auto* exit = new QPushButton(QStringLiteral("Exit"), this);
-    exit->setObjectName(QStringLiteral("cmdExit"));
+    auto* exit = deskButton(this, QStringLiteral("cmdExit"), QStringLiteral("Exit"));
     row->addStretch();
     row->addWidget(exit);
     row->addStretch();

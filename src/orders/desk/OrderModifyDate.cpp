@@ -30,7 +30,6 @@ bool SetOrderModifyDate(qint32 orderId, qint32 seqNo) {
     if (!moveToLine(set->lines(), seqNo)) return false;
     openWorkingSetDialog(QStringLiteral("frmSetModDate"), *set, {});
     if (set->modHistory().isEmpty()) return false;  // cancelled
-
     WriteOrderModifyDate(*set, seqNo, data::MainConnection());
     return true;
 }
@@ -50,3 +49,5 @@ void WriteOrderModifyDate(OrderWorkingSet& set, qint32 seqNo, data::Connection& 
            {lines.value(QStringLiteral("ModifyDate")), key.customerId, key.division, key.department, orderId, seqNo});
     tx.commit();
 }
+
+}  // namespace orders

@@ -12,7 +12,7 @@ namespace orders {
 
 const QStringList& shipToColumns() {
     static const QStringList columns = {QStringLiteral("ShName1"), QStringLiteral("ShName2"), QStringLiteral("ShAddr1"),
-                                        QStringLiteral("ShAddr2"), QStringLiteral("ShCity"),  QStringLiteral("ShStProv"),
+                                        QStringLiteral("ShAddr2"), QStringLiteral("ShCity"),  QStringLiteral("ShStprov"),
                                         QStringLiteral("ShPostal"), QStringLiteral("ShPhone"), QStringLiteral("ShCtry")};
     return columns;
 }

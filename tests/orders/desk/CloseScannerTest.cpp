@@ -52,7 +52,9 @@ TEST(CloseScanCode, ReadsEachCodeStrictly) {
         EXPECT_EQ(parsed.wellFormed, c.wellFormed) << c.code;
         EXPECT_EQ(parsed.orderPart, QString::fromLatin1(c.orderPart)) << c.code;
         EXPECT_EQ(parsed.valid(), c.valid) << c.code;
-        if (c.valid) EXPECT_EQ(parsed.shipSeqNo, c.shipSeq) << c.code;
+        if (c.valid) {
+            EXPECT_EQ(parsed.shipSeqNo, c.shipSeq) << c.code;
+        }
     }
 }
 

@@ -49,6 +49,7 @@ TEST_P(HistoryDeskTest, StatusHistoryListsByDateAndTimeOfDay) {
     addChange(key, 501, QDate(2024, 3, 5), QStringLiteral("9:05:00 AM"), QStringLiteral("A"));
     addChange(key, 501, QDate(2024, 3, 4), QStringLiteral("11:30:00 PM"), QStringLiteral("Z"));
     addChange(closetest::otherCustomer(), 501, QDate(2024, 3, 1), QStringLiteral("8:00:00 AM"), QStringLiteral("X"));
+    Session::instance().historyOrderId().orderId = 0;  // never set
     QWidget* w = open(QStringLiteral("OrderStatHist"));
     EXPECT_TRUE(gridColumn(w, QStringLiteral("tgHist"), 1).isEmpty());  // HistoryOrderId not set: order 0
 

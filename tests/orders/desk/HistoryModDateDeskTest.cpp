@@ -25,7 +25,8 @@ class HistoryModDateDeskTest : public testsupport::OrderTest {
 protected:
     // Drives the dialog: the date, the reason at that index of the list, and Save.
     void answer(const QString& date, int reason) {
-        ui::ModalRunner::setDriver(QStringLiteral("frmSetModDate"), [=](QDialog* d) {
+        // The dialog carries the order editor's name, whichever name opened it.
+        ui::ModalRunner::setDriver(QStringLiteral("OrderSetModDate"), [=](QDialog* d) {
             testsupport::child<QLineEdit>(d, QStringLiteral("txtModifyDate"))->setText(date);
             testsupport::child<QComboBox>(d, QStringLiteral("cboReason"))->setCurrentIndex(reason);
             testsupport::click(d, QStringLiteral("cmdSave"));
