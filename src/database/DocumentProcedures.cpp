@@ -5,6 +5,7 @@
 
 #include "database/OrderColumns.h"
 #include "database/OrderProcedureSupport.h"
+#include "database/ShipmentScanCode.h"
 #include "platform/data/Procedures.h"
 
 #include <QDateTime>
@@ -169,7 +170,7 @@ void selectOrderShipments(ProcContext& ctx) {
         keyOrder, QString(), true);
     Recordset rows = Recordset::detached({{QStringLiteral("OrderNo"), ColType::Text}, {QStringLiteral("ShipSeqNo"), ColType::Int32}});
     for (int i = 0; i < seqs.count(); ++i)
-        rows.appendRow({QStringLiteral("VK%1-%2").arg(keyOrder.value(3).toInt()).arg(seqs.valueAt(i, 0).toInt()), seqs.valueAt(i, 0)});
+        rows.appendRow({database::shipmentScanCode(keyOrder.value(3).toInt(), seqs.valueAt(i, 0).toInt()), seqs.valueAt(i, 0)});
     ctx.setRows(rows);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Schema.h"
+#include "platform/data/ShippingSchema.h"
 #include "platform/report/Report.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/Prompter.h"
@@ -140,6 +141,7 @@ bool openConnections(StartupResult& result, const StartupOptions& options, const
         data::Schema::ensureCurrent(data::MainConnection(), seedBaseRows, database::baseDataVersion());
         data::OpenQelmConnection();
         refuseReadOnly(data::QelmConnection());
+        data::ShippingSchema::ensureCurrent(data::QelmConnection());
     } catch (const data::DbError& e) {
         data::ResetConnections();
         result.error = startFailure(e);

@@ -26,6 +26,9 @@ class OrderWorkingSet;
 struct ShipDatePromptState {
     QString NewShipDate;  // "MM/dd/yyyy" as entered; empty when none
     bool ShipDateEditCancelled = false;
+    // `EnteredShipDate`: the date the caller's ship-date prompt last accepted, as typed;
+    // empty while none is accepted and after Cancel.
+    QString EnteredShipDate;
 };
 ShipDatePromptState& shipDatePrompt();
 

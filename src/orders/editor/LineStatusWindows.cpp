@@ -55,8 +55,8 @@ void openWorkingSetDialog(const QString& name, OrderWorkingSet& set, const Order
 
 // --- ShipDateEdit --------------------------------------------------------------------------
 
-ShipDateEdit::ShipDateEdit(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("ShipDateEdit"));
+ShipDateEdit::ShipDateEdit(Use use, QWidget* parent) : QDialog(parent), use_(use) {
+    setObjectName(use == Use::Caller ? QStringLiteral("frmShipDateUpdate") : QStringLiteral("ShipDateEdit"));
     setWindowTitle(QStringLiteral("Ship Date Edit"));
     auto* grid = new QGridLayout(this);
     auto* label = new QLabel(QStringLiteral("Ship Date:"), this);
@@ -74,8 +74,9 @@ ShipDateEdit::ShipDateEdit(QWidget* parent) : QDialog(parent) {
     grid->addLayout(row, 1, 0, 1, 2);
     connect(save, &QPushButton::clicked, this,
             [this] { trace::guard(kShipDateSource, QStringLiteral("Sub cmdSave_Click"), [this] { cmdSave_Click(); }); });
-    connect(cancel, &QPushButton::clicked, this, &ShipDateEdit::reject);
+    connect(cancel, &QPushButton::clicked, this, &ShipDateEdit::cmdCancel_Click);
     shipDatePrompt().NewShipDate.clear();
+    shipDatePrompt().EnteredShipDate.clear();
     txtShipDate_->setText(QDate::currentDate().toString(kDateFormat));
 }
 
@@ -86,7 +87,17 @@ void ShipDateEdit::showEvent(QShowEvent* event) {
 
 void ShipDateEdit::cmdSave_Click() {
     const QDate date = QDate::fromString(txtShipDate_->text(), kDateFormat);
-    if (!date.isValid() || date < QDate(1753, 1, 1)) {
+    const bool valid = date.isValid() && date >= QDate(1753, 1, 1);
+    if (use_ == Use::Caller) {
+        if (valid) {
+            shipDatePrompt().EnteredShipDate = txtShipDate_->text();
+        } else {
+            ui::msg(QStringLiteral("You must use a valid date to update the Ship Date!"));
+            txtShipDate_->setFocus();
+        }
+        return;
+    }
+    if (!valid) {
         ui::msg(QStringLiteral("You must enter a valid Ship Date!"));
         txtShipDate_->setFocus();
         return;
@@ -96,7 +107,20 @@ void ShipDateEdit::cmdSave_Click() {
     accept();
 }
 
+void ShipDateEdit::cmdCancel_Click() {
+    if (use_ == Use::StatusChange) {
+        reject();
+        return;
+    }
+    txtShipDate_->clear();
+    shipDatePrompt().EnteredShipDate.clear();
+}
+
 void ShipDateEdit::reject() {
+    if (use_ == Use::Caller) {
+        QDialog::reject();
+        return;
+    }
     trace::guard(kShipDateSource, QStringLiteral("Sub cmdCancel_Click"), [] {
         ui::msg(QStringLiteral("Status update cancelled by user!"));
     });
@@ -170,7 +194,7 @@ const ui::WindowRegistration statusMenu({kStatusMenuWindow, ui::WindowKind::Dial
 const ui::WindowRegistration shipDate({QStringLiteral("ShipDateEdit"), ui::WindowKind::Dialog, [] { return new ShipDateEdit; }, {}});
 // The same prompt under the name the order desk uses.
 const ui::WindowRegistration shipDateUpdate({QStringLiteral("frmShipDateUpdate"), ui::WindowKind::Dialog,
-                                             [] { return new ShipDateEdit; }, {}});
+                                             [] { return new ShipDateEdit(ShipDateEdit::Use::Caller); }, {}});
 }  // namespace
 
 }  // namespace orders

@@ -14,9 +14,13 @@ namespace orders {
 // Opens a registered dialog by name modally, handing it the working set first.
 void openWorkingSetDialog(const QString& name, OrderWorkingSet& set, const OrderDialogContext& context);
 
+// The ship-date prompt. In the status change it closes on Save and Cancel and leaves its
+// answer in NewShipDate. For a caller of its own ("frmShipDateUpdate") it leaves each
+// accepted date in EnteredShipDate and stays open: the caller reads the date and closes it.
 class ShipDateEdit : public QDialog {
 public:
-    explicit ShipDateEdit(QWidget* parent = nullptr);
+    enum class Use { StatusChange, Caller };
+    explicit ShipDateEdit(Use use = Use::StatusChange, QWidget* parent = nullptr);
     void reject() override;  // Cancel, Escape and the close box all cancel the change
 
 protected:
@@ -24,6 +28,8 @@ protected:
 
 private:
     void cmdSave_Click();
+    void cmdCancel_Click();
+    Use use_;
     QLineEdit* txtShipDate_;
 };
 

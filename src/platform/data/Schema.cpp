@@ -3,6 +3,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/ShippingSchema.h"
 #include "platform/data/Transaction.h"
 
 #include <QCryptographicHash>
@@ -13,15 +14,40 @@ namespace data {
 namespace {
 
 // Declared tables by lower-cased name, in a stable order.
-std::map<QString, Table>& declared() {
-    static std::map<QString, Table> tables;
+using Registry = std::map<QString, Table>;
+Registry& declared() {
+    static Registry tables;
     return tables;
+}
+// The shipping system's database's tables, kept apart.
+Registry& shippingDeclared() {
+    static Registry tables;
+    return tables;
+}
+
+QList<const Table*> tablesOf(const Registry& registry) {
+    QList<const Table*> out;
+    for (const auto& [k, t] : registry) out << &t;
+    return out;
+}
+
+const Table* tableIn(const Registry& registry, const QString& name) {
+    auto it = registry.find(name.toLower());
+    return it == registry.end() ? nullptr : &it->second;
+}
+
+QString versionOf(const Connection& connection, const QList<const Table*>& tables) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const Table* t : tables)
+        for (const QString& statement : connection.dialect().createTable(*t)) hash.addData((statement + QLatin1Char('\n')).toUtf8());
+    return QString::fromLatin1(hash.result().toHex().left(32));
 }
 
 const QString kVersionTable = QStringLiteral("__schema");
 
-QString wantedVersion(const Connection& c, const QString& dataVersion) {
-    return dataVersion.isEmpty() ? Schema::version(c) : Schema::version(c) + QLatin1Char('+') + dataVersion;
+QString wantedVersion(const Connection& c, const QString& dataVersion, const QList<const Table*>& tables) {
+    const QString version = versionOf(c, tables);
+    return dataVersion.isEmpty() ? version : version + QLatin1Char('+') + dataVersion;
 }
 
 void writeVersion(Connection& c, const QString& version) {
@@ -43,7 +69,7 @@ void changeTextSizes(Connection& c, const Table& t) {
 }
 
 // Creates the missing tables and brings the existing ones up to their declarations.
-void upgradeTables(Connection& connection) {
+void upgradeTables(Connection& connection, const QList<const Table*>& tables) {
     const Dialect& dialect = connection.dialect();
     QSet<QString> existing;
     for (const QString& t : dialect.existingTables(connection)) existing.insert(t.toLower());
@@ -59,7 +85,7 @@ void upgradeTables(Connection& connection) {
         }
         batch.clear();
     };
-    for (const Table* t : Schema::tables()) {
+    for (const Table* t : tables) {
         try {
             if (!existing.contains(t->name.toLower())) {
                 batch << dialect.createTable(*t);
@@ -88,16 +114,16 @@ void upgradeTables(Connection& connection) {
 // The upgrade in one transaction under the engine's lock. With whenStale, a database that
 // another start upgraded while this one waited for the lock is left as it is.
 bool upgradeUnderLock(Connection& connection, const Schema::Populate& populate, const QString& dataVersion,
-                      bool whenStale) {
+                      bool whenStale, const QList<const Table*>& tables) {
     connection.open();
-    const QString wanted = wantedVersion(connection, dataVersion);
+    const QString wanted = wantedVersion(connection, dataVersion, tables);
     Transaction tx(connection, Transaction::Lock::Exclusive);
     connection.dialect().lockSchema(connection);
     if (whenStale && Schema::storedVersion(connection) == wanted) {
         tx.commit();
         return false;
     }
-    upgradeTables(connection);
+    upgradeTables(connection, tables);
     if (populate) populate(connection);
     writeVersion(connection, wanted);
     tx.commit();
@@ -131,27 +157,15 @@ const Column* Table::rowVersion() const {
 
 void Schema::declare(Table table) { declared()[table.name.toLower()] = std::move(table); }
 
-const Table* Schema::table(const QString& name) {
-    auto it = declared().find(name.toLower());
-    return it == declared().end() ? nullptr : &it->second;
-}
+const Table* Schema::table(const QString& name) { return tableIn(declared(), name); }
 
-QList<const Table*> Schema::tables() {
-    QList<const Table*> out;
-    for (const auto& [k, t] : declared()) out << &t;
-    return out;
-}
+QList<const Table*> Schema::tables() { return tablesOf(declared()); }
 
 QStringList Schema::createStatements(const Table& table, const Connection& connection) {
     return connection.dialect().createTable(table);
 }
 
-QString Schema::version(const Connection& connection) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const Table* t : tables())
-        for (const QString& statement : connection.dialect().createTable(*t)) hash.addData((statement + QLatin1Char('\n')).toUtf8());
-    return QString::fromLatin1(hash.result().toHex().left(32));
-}
+QString Schema::version(const Connection& connection) { return versionOf(connection, tables()); }
 
 QString Schema::storedVersion(Connection& connection) {
     connection.open();
@@ -162,13 +176,28 @@ QString Schema::storedVersion(Connection& connection) {
 }
 
 bool Schema::ensureCurrent(Connection& connection, const Populate& populate, const QString& dataVersion) {
-    if (storedVersion(connection) == wantedVersion(connection, dataVersion)) return false;
-    return upgradeUnderLock(connection, populate, dataVersion, true);
+    if (storedVersion(connection) == wantedVersion(connection, dataVersion, tables())) return false;
+    return upgradeUnderLock(connection, populate, dataVersion, true, tables());
 }
 
 void Schema::upgrade(Connection& connection, const Populate& populate, const QString& dataVersion) {
-    upgradeUnderLock(connection, populate, dataVersion, false);
+    upgradeUnderLock(connection, populate, dataVersion, false, tables());
 }
+
+ShippingTableDeclaration::ShippingTableDeclaration(Table table) {
+    shippingDeclared()[table.name.toLower()] = std::move(table);
+}
+
+const Table* ShippingSchema::table(const QString& name) { return tableIn(shippingDeclared(), name); }
+
+QList<const Table*> ShippingSchema::tables() { return tablesOf(shippingDeclared()); }
+
+bool ShippingSchema::ensureCurrent(Connection& connection) {
+    if (Schema::storedVersion(connection) == wantedVersion(connection, QString(), tables())) return false;
+    return upgradeUnderLock(connection, {}, QString(), true, tables());
+}
+
+void ShippingSchema::upgrade(Connection& connection) { upgradeUnderLock(connection, {}, QString(), false, tables()); }
 
 QList<FieldInfo> workingLayout(const QString& tableName, const QStringList& columns) {
     const Table* t = Schema::table(tableName);

@@ -192,7 +192,7 @@ TEST_P(LineOpsTest, MenuOffersTheTypesStagesAndAChoiceChangesTheCurrentLine) {
 TEST_P(LineOpsTest, ShipDatePromptRefusesBadDates) {
     for (const QString& bad : {QString("02/30/2024"), QString("01/01/1700"), QString("")}) {
         prompter().reset();
-        std::unique_ptr<QWidget> w(make("frmShipDateUpdate"));
+        std::unique_ptr<QWidget> w(make("ShipDateEdit"));
         auto* d = qobject_cast<QDialog*>(w.get());
         d->show();
         testsupport::child<QLineEdit>(d, "txtShipDate")->setText(bad);

@@ -1,0 +1,26 @@
+#pragma once
+// "Manual Close Order" (`ManualCloseShipSeq`): closes one open shipment of the order desk's
+// order (`CurrentOrderId`) with a manual shipping transaction and its shipment total.
+
+#include "platform/data/Recordset.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+
+namespace orders {
+
+class ManualCloseShipSeq : public QDialog {
+public:
+    explicit ManualCloseShipSeq(QWidget* parent = nullptr);
+
+private:
+    void cmdClose_Click();
+
+    data::Recordset datShipments_;
+    QComboBox* cboPackShipNum_;
+    QLineEdit* txtTotal_;
+};
+
+}  // namespace orders

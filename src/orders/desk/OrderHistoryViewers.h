@@ -1,0 +1,20 @@
+#pragma once
+// "Order Status History" (`OrderStatHist`): the recorded status changes of the order named by
+// `HistoryOrderId` for the current customer, oldest first. Read only.
+
+#include <QDialog>
+
+class QTableWidget;
+
+namespace orders {
+
+class OrderStatHist : public QDialog {
+public:
+    explicit OrderStatHist(QWidget* parent = nullptr);
+
+private:
+    void TData1_OpenData();
+    QTableWidget* tgHist_;
+};
+
+}  // namespace orders

@@ -1,0 +1,53 @@
+#include "orders/desk/OrderModifyDate.h"
+
+#include "common/Session.h"
+#include "orders/editor/LineStatusWindows.h"
+#include "orders/editor/OrderWorkingSet.h"
+#include "orders/editor/OrderWrites.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Recordset.h"
+#include "platform/data/Transaction.h"
+
+#include <QVariant>
+#include <memory>
+
+namespace orders {
+
+namespace {
+
+// Puts the line of that number current; false when the order has no such line.
+bool moveToLine(data::Recordset& lines, qint32 seqNo) {
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+        if (lines.value(QStringLiteral("SeqNo")).toInt() == seqNo) return true;
+    return false;
+}
+
+}  // namespace
+
+bool SetOrderModifyDate(qint32 orderId, qint32 seqNo) {
+    const std::unique_ptr<OrderWorkingSet> set =
+        OrderWorkingSet::open(kModeEdit, Session::instance().currentCustomer(), orderId);
+    if (!moveToLine(set->lines(), seqNo)) return false;
+    openWorkingSetDialog(QStringLiteral("frmSetModDate"), *set, {});
+    if (set->modHistory().isEmpty()) return false;  // cancelled
+    WriteOrderModifyDate(*set, seqNo, data::MainConnection());
+    return true;
+}
+
+void WriteOrderModifyDate(OrderWorkingSet& set, qint32 seqNo, data::Connection& c) {
+    const CustomerKey& key = set.customer();
+    const qint32 orderId = set.orderId();
+    OrderWriteContext context;
+    context.userId = Session::instance().currentUserId();
+    context.storedOrdDte = set.headerValue(QStringLiteral("OrdDte"));
+    data::Transaction tx(c);
+    SaveModHistory(set, orderId, context, c);
+    data::Recordset lines = set.lines().clone();
+    moveToLine(lines, seqNo);
+    c.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"ModifyDate\" = ? WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                          "AND \"Department\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
+           {lines.value(QStringLiteral("ModifyDate")), key.customerId, key.division, key.department, orderId, seqNo});
+    tx.commit();
+}
+
+}  // namespace orders

@@ -1,0 +1,95 @@
+// Closing one shipment from the order desk: the open shipments of the desk's order, the
+// chosen row's values, the shipment total, and the refusals.
+
+#include "CloseFixture.h"
+#include "common/Session.h"
+#include "orders/desk/ShippingTransaction.h"
+#include "platform/types/Money.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using closetest::CloseTest;
+using testsupport::prompter;
+
+class CloseShipSeqTest : public CloseTest {
+protected:
+    void SetUp() override {
+        CloseTest::SetUp();
+        const CustomerKey key = closetest::deskCustomer();
+        order_ = addOrder(key, QStringLiteral("RR"), QStringLiteral("OPEN"),
+                          {{QStringLiteral("ShName1"), QStringLiteral("Dunmore's Books")},
+                           {QStringLiteral("ShCtry"), QStringLiteral("IRL")}});
+        addLine(key, order_, 1, 1, QStringLiteral("SHIP"));
+        addLine(key, order_, 2, 2, QStringLiteral("PACK"));
+        addLine(key, order_, 3, 3, QStringLiteral("TRNS"));
+        addLine(key, order_, 4, 4, QStringLiteral("CANC"));
+        Session::instance().currentOrder().CurrentOrderId = order_;
+    }
+    QDialog* openWindow() { return qobject_cast<QDialog*>(open(QStringLiteral("ManualCloseShipSeq"))); }
+    QComboBox* shipments(QWidget* w) { return testsupport::child<QComboBox>(w, QStringLiteral("cboPackShipNum")); }
+    int order_ = 0;
+};
+
+TEST_P(CloseShipSeqTest, ListsTheOpenShipmentsAndClosesTheChosenOneWithItsTotal) {
+    QDialog* w = openWindow();
+    ASSERT_EQ(shipments(w)->count(), 2);
+    EXPECT_EQ(shipments(w)->itemText(0), QStringLiteral("VK%1-2").arg(order_));
+    EXPECT_EQ(shipments(w)->itemText(1), QStringLiteral("VK%1-3").arg(order_));
+
+    testsupport::click(w, QStringLiteral("cmdClose"));
+    EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Please select a valid shipment number.")});
+    shipments(w)->setCurrentIndex(1);
+    for (const QString& bad : {QStringLiteral("abc"), QStringLiteral("-1"), QString()}) {
+        prompter().reset();
+        testsupport::child<QLineEdit>(w, QStringLiteral("txtTotal"))->setText(bad);
+        testsupport::click(w, QStringLiteral("cmdClose"));
+        EXPECT_EQ(prompter().messages().size(), 1) << bad.toStdString();
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_EQ(pending().count(), 0);
+
+    prompter().reset();
+    testsupport::child<QLineEdit>(w, QStringLiteral("txtTotal"))->setText(QStringLiteral("12.50"));
+    testsupport::click(w, QStringLiteral("cmdClose"));
+    EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Please wait at least 10 minutes for this order to close")});
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    data::Recordset rows = pending();
+    ASSERT_EQ(rows.count(), 1);
+    EXPECT_EQ(rows.value(QStringLiteral("ShipmentTotal")).value<Money>(), Money::fromRaw(125000));
+    EXPECT_EQ(rows.value(QStringLiteral("ScanCode")).toString(), QStringLiteral("VK%1-3").arg(order_));
+    EXPECT_EQ(rows.value(QStringLiteral("ShipSeqNo")).toInt(), 3);
+    EXPECT_EQ(rows.value(QStringLiteral("ShName1")).toString(), QStringLiteral("Dunmore's Books"));
+    EXPECT_EQ(rows.value(QStringLiteral("ShCtry")).toString(), QStringLiteral("IRL"));
+    EXPECT_EQ(rows.value(QStringLiteral("CustomerId")).toString(), closetest::deskCustomer().customerId);
+    EXPECT_EQ(rows.value(QStringLiteral("UserId")).toString(), QStringLiteral("CLERK"));
+}
+
+TEST_P(CloseShipSeqTest, ASecondCloseOfTheSameShipmentIsShownAsAFailure) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        prompter().reset();
+        QDialog* w = openWindow();
+        shipments(w)->setCurrentIndex(0);
+        testsupport::child<QLineEdit>(w, QStringLiteral("txtTotal"))->setText(QStringLiteral("3"));
+        testsupport::click(w, QStringLiteral("cmdClose"));
+        if (attempt == 1) {
+            EXPECT_EQ(prompter().messages(), QStringList{orders::kShipmentPendingMessage});
+            EXPECT_TRUE(w->isVisible());
+        }
+    }
+    EXPECT_EQ(pending().count(), 1);
+}
+
+TEST_P(CloseShipSeqTest, AnOrderWithoutOpenShipmentsListsNothing) {
+    Session::instance().currentOrder().CurrentOrderId = order_ + 1000;
+    QDialog* w = openWindow();
+    EXPECT_EQ(shipments(w)->count(), 0);
+    testsupport::click(w, QStringLiteral("cmdClose"));
+    EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Please select a valid shipment number.")});
+}
+
+TESSARY_ENGINES(CloseShipSeqTest);
