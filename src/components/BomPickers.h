@@ -1,0 +1,99 @@
+#pragma once
+// The two pickers of a new bill-of-materials line: BOMComponentEdit ("Add Component to
+// BOM") lists the current customer's components, BOMProductEdit ("Add Product to BOM") the
+// catalogue's products. Add refuses a choice the working set already holds and otherwise
+// hands the chosen row to the line editor BOMComponentEditUpdate in add mode; the line
+// editor reads the row from the picker's grid by field name and writes the new line into
+// the working set. In a catalogue bill of materials lines are added only at the top
+// product's level: Add stays disabled for a sub-product's level.
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace controls {
+class DataControl;
+class DataGrid;
+}
+
+namespace data {
+class Recordset;
+}
+
+namespace components {
+
+// The working set the pickers test for duplicates and the line editor writes into: the
+// open tree editor's (else the open flat editor's) datWorkingCustomerProductDetail; a
+// closed recordset when neither is open.
+data::Recordset openBomWorkingRows();
+
+// The two pickers' common part: the list, Add and Close.
+class BomLinePicker : public QDialog {
+    Q_OBJECT
+public:
+    controls::DataControl* list() const { return list_; }
+    void cmdAdd_Click();
+
+protected:
+    BomLinePicker(QWidget* parent, const QString& name, const QString& caption);
+    // The list's data control and grid, made by the picker.
+    void setList(controls::DataControl* list, controls::DataGrid* grid);
+    void addButtons(QWidget* row);
+    void showEvent(QShowEvent* event) override;
+    // Whether a working row duplicates the list's current row.
+    virtual bool duplicates(const data::Recordset& working, int row) const = 0;
+    virtual QString duplicateMessage() const = 0;
+    virtual QString lineType() const = 0;
+
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+private:
+    controls::DataControl* list_ = nullptr;
+};
+
+class BOMComponentEdit : public BomLinePicker {
+    Q_OBJECT
+public:
+    explicit BOMComponentEdit(QWidget* parent = nullptr);
+    void cmdFilter_Click();
+    void cmdClear_Click();
+
+protected:
+    bool duplicates(const data::Recordset& working, int row) const override;
+    QString duplicateMessage() const override;
+    QString lineType() const override { return QStringLiteral("C"); }
+
+private:
+    void setParameters();
+    void loadTypes();
+    QLineEdit *txtComponentId, *txtDescription, *txtReferenceId;
+    QComboBox* cboType;
+    QRadioButton *optComponentId, *optDescription, *optType, *optReferenceId;
+    controls::DataControl* datComponents;
+};
+
+class BOMProductEdit : public BomLinePicker {
+    Q_OBJECT
+public:
+    explicit BOMProductEdit(QWidget* parent = nullptr);
+    void cmdApply_Click();
+    void cmdClear_Click();
+
+protected:
+    bool duplicates(const data::Recordset& working, int row) const override;
+    QString duplicateMessage() const override;
+    QString lineType() const override { return QStringLiteral("P"); }
+
+private:
+    void setParameters();
+    QLineEdit *txtProductNumber, *txtDescription;
+    QRadioButton *optBegin, *optContains;
+    controls::DataControl* datProducts;
+};
+
+}  // namespace components
