@@ -1,6 +1,7 @@
 #include "components/BomCopyPicker.h"
 
 #include "common/Session.h"
+#include "components/BomPickers.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/ui/Prompter.h"
@@ -47,19 +48,9 @@ CustBOMTreeCopyBOM::CustBOMTreeCopyBOM(QWidget* parent) : QDialog(parent) {
     filters->addWidget(cmdFilter);
     top->addLayout(filters);
 
-    datProducts = named(new controls::DataControl(this), QStringLiteral("datProducts"));
-    datProducts->setCaption(QStringLiteral("Products"));
-    datProducts->setProcedureSource(QStringLiteral("proc_SelectProductsWithBOMs"));
-    datProducts->declareParameters({QStringLiteral("pCustomerId"), QStringLiteral("pDivision"), QStringLiteral("pDepartment"),
-                                    QStringLiteral("pProductIdentifier"), QStringLiteral("pDescription"),
-                                    QStringLiteral("pShowObsolete")});
-    auto* grid = named(new controls::DataGrid(this), QStringLiteral("tgProducts"));
-    grid->setDataControl(datProducts);
-    grid->addColumn(QStringLiteral("ProductIdentifier"), QStringLiteral("ProductIdentifier"));
-    grid->addColumn(QStringLiteral("Revision"), QStringLiteral("RevisionNumber"));
-    grid->addColumn(QStringLiteral("Description"), QStringLiteral("Description"));
-    top->addWidget(grid, 1);
-    top->addWidget(datProducts);
+    const ProductPickList list = addProductPickList(this, top, QStringLiteral("proc_SelectProductsWithBOMs"));
+    datProducts = list.data;
+    auto* grid = list.grid;
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cmdSelect = named(new QPushButton(QStringLiteral("Select"), this), QStringLiteral("cmdSelect"));
@@ -77,12 +68,7 @@ CustBOMTreeCopyBOM::CustBOMTreeCopyBOM(QWidget* parent) : QDialog(parent) {
 }
 
 void CustBOMTreeCopyBOM::setParameters() {
-    const CustomerKey& key = Session::instance().currentCustomer();
-    datProducts->setParameter(QStringLiteral("pCustomerId"), key.paddedId());
-    datProducts->setParameter(QStringLiteral("pDivision"), key.paddedDivision());
-    datProducts->setParameter(QStringLiteral("pDepartment"), key.paddedDepartment());
-    datProducts->setParameter(QStringLiteral("pProductIdentifier"), txtProductNumber->text().trimmed());
-    datProducts->setParameter(QStringLiteral("pDescription"), txtDescription->text().trimmed());
+    setProductPickParameters(datProducts, txtProductNumber->text().trimmed(), txtDescription->text().trimmed());
     datProducts->setParameter(QStringLiteral("pShowObsolete"), chkShowObsolete->isChecked() ? 1 : 0);
 }
 

@@ -59,6 +59,31 @@ const ui::WindowRegistration productRegistration(
 
 }  // namespace
 
+ProductPickList addProductPickList(QWidget* parent, QBoxLayout* layout, const QString& procedure, const QStringList& more) {
+    ProductPickList list;
+    list.data = named(new controls::DataControl(parent), QStringLiteral("datProducts"));
+    list.data->setCaption(QStringLiteral("Products"));
+    list.data->setProcedureSource(procedure);
+    list.data->declareParameters({QStringLiteral("pCustomerId"), QStringLiteral("pDivision"), QStringLiteral("pDepartment"),
+                                  QStringLiteral("pProductIdentifier"), QStringLiteral("pDescription"),
+                                  QStringLiteral("pShowObsolete")});
+    list.grid = named(new controls::DataGrid(parent), QStringLiteral("tgProducts"));
+    list.grid->setDataControl(list.data);
+    list.grid->addColumn(QStringLiteral("ProductIdentifier"), QStringLiteral("ProductIdentifier"));
+    list.grid->addColumn(QStringLiteral("Revision"), QStringLiteral("RevisionNumber"));
+    list.grid->addColumn(QStringLiteral("Description"), QStringLiteral("Description"));
+    for (const QString& field : more) list.grid->addColumn(field, field);
+    layout->addWidget(list.grid, 1);
+    layout->addWidget(list.data);
+    return list;
+}
+
+void setProductPickParameters(controls::DataControl* list, const QString& productId, const QString& description) {
+    setKeyParameters(list);
+    list->setParameter(QStringLiteral("pProductIdentifier"), productId);
+    list->setParameter(QStringLiteral("pDescription"), description);
+}
+
 data::Recordset openBomWorkingRows() {
     for (const QString& window : {QStringLiteral("CustBOMTree"), QStringLiteral("CustomerBOMs")})
         if (QWidget* open = ui::WindowRegistry::find(window))
@@ -269,21 +294,10 @@ BOMProductEdit::BOMProductEdit(QWidget* parent)
     filters->addLayout(filterButtons);
     top->addLayout(filters);
 
-    datProducts = named(new controls::DataControl(this), QStringLiteral("datProducts"));
-    datProducts->setCaption(QStringLiteral("Products"));
-    datProducts->setProcedureSource(QStringLiteral("proc_SelectInventory"));
-    datProducts->declareParameters({QStringLiteral("pCustomerId"), QStringLiteral("pDivision"), QStringLiteral("pDepartment"),
-                                    QStringLiteral("pProductIdentifier"), QStringLiteral("pDescription"),
-                                    QStringLiteral("pShowObsolete")});
-    auto* grid = named(new controls::DataGrid(this), QStringLiteral("tgProducts"));
-    grid->setDataControl(datProducts);
-    grid->addColumn(QStringLiteral("ProductIdentifier"), QStringLiteral("ProductIdentifier"));
-    grid->addColumn(QStringLiteral("Revision"), QStringLiteral("RevisionNumber"));
-    grid->addColumn(QStringLiteral("Description"), QStringLiteral("Description"));
-    grid->addColumn(QStringLiteral("Price"), QStringLiteral("Price"));
-    grid->addColumn(QStringLiteral("Obsolete"), QStringLiteral("Obsolete"));
-    top->addWidget(grid, 1);
-    top->addWidget(datProducts);
+    const ProductPickList list = addProductPickList(this, top, QStringLiteral("proc_SelectInventory"),
+                                                    {QStringLiteral("Price"), QStringLiteral("Obsolete")});
+    datProducts = list.data;
+    auto* grid = list.grid;
     auto* buttonRow = new QWidget(this);
     addButtons(buttonRow);
     top->addWidget(buttonRow);
@@ -296,11 +310,10 @@ BOMProductEdit::BOMProductEdit(QWidget* parent)
 }
 
 void BOMProductEdit::setParameters() {
-    setKeyParameters(datProducts);
     const QString number = txtProductNumber->text().trimmed();
-    datProducts->setParameter(QStringLiteral("pProductIdentifier"),
-                              number.isEmpty() ? QString() : (optContains->isChecked() ? QStringLiteral("%") + number : number));
-    datProducts->setParameter(QStringLiteral("pDescription"), txtDescription->text().trimmed());
+    setProductPickParameters(datProducts,
+                             number.isEmpty() ? QString() : (optContains->isChecked() ? QStringLiteral("%") + number : number),
+                             txtDescription->text().trimmed());
 }
 
 void BOMProductEdit::cmdApply_Click() { datProducts->refresh(); }

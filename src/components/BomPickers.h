@@ -9,7 +9,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
+class QBoxLayout;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -30,6 +32,18 @@ namespace components {
 // open tree editor's (else the open flat editor's) datWorkingCustomerProductDetail; a
 // closed recordset when neither is open.
 data::Recordset openBomWorkingRows();
+
+// A product list of a picker: the data control datProducts over `procedure` (customer key,
+// pProductIdentifier, pDescription, pShowObsolete) and its grid tgProducts showing the
+// product, revision, description and the fields in `more`, added to `layout`.
+struct ProductPickList {
+    controls::DataControl* data = nullptr;
+    controls::DataGrid* grid = nullptr;
+};
+ProductPickList addProductPickList(QWidget* parent, QBoxLayout* layout, const QString& procedure,
+                                   const QStringList& more = {});
+// The list's parameters: the current customer's key, the product filter and the description.
+void setProductPickParameters(controls::DataControl* list, const QString& productId, const QString& description);
 
 // The two pickers' common part: the list, Add and Close.
 class BomLinePicker : public QDialog {
