@@ -97,9 +97,10 @@ QList<int> BomTreeSet::linesOf(const QString& productId) const {
 }
 
 QList<BomTreeNode> BomTreeSet::productTree(const QString& topProduct) const {
-    QList<BomTreeNode> nodes{{QStringLiteral("P0"), QString(), topProduct.trimmed()}};
-    QStringList path, keys{QStringLiteral("P0")};
-    walkTree(topProduct, nodes.first().key, path, nodes, keys);
+    const QString root = QStringLiteral("P0");
+    QList<BomTreeNode> nodes{{root, QString(), topProduct.trimmed()}};
+    QStringList path, keys{root};
+    walkTree(topProduct, root, path, nodes, keys);
     return nodes;
 }
 

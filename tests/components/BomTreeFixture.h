@@ -57,9 +57,9 @@ protected:
     }
     void signIn(bool productBoms) {
         data::Connection& c = data::MainConnection();
-        c.exec("DELETE FROM \"Security\" WHERE \"UserId\" = ?", {"BOMUSER"});
-        c.insert("Security", {{"UserId", "BOMUSER"}, {"UserName", "Bom user"}, {"ProductBOMS", productBoms}});
-        Session::instance().setCurrentUserId("BOMUSER");
+        c.exec("DELETE FROM \"Security\" WHERE \"UserId\" = ?", {"BOMUS"});
+        c.insert("Security", {{"UserId", "BOMUS"}, {"UserName", "Bom user"}, {"ProductBOMS", productBoms}});
+        Session::instance().setCurrentUserId("BOMUS");
         ResetUserRights();
     }
     // Opens the tree editor as the product list does: the catalogue BOM of the product.

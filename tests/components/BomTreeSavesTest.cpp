@@ -80,7 +80,7 @@ TEST_P(BomTreeSavesTest, AFailingCatalogueSaveLeavesTheStoredBomUnchanged) {
     for (const QVariantHash& row : components::catalogueBomRows(orderKey(), sample::kDemandProduct)) set.append(row);
     set.assignKeyNumbers();
     set.deleteLine(1);
-    const components::CatalogueBomTarget target{orderKey(), sample::kDemandProduct, "A", "BOMUSER"};
+    const components::CatalogueBomTarget target{orderKey(), sample::kDemandProduct, "A", "BOMUS"};
     const int statements = expectAllOrNothing(data::MainConnection(), [&] { components::saveCatalogueBom(set, target); });
     EXPECT_GE(statements, 4);
     // Through the window: the message, and the editor stays open with its working set.
@@ -138,7 +138,6 @@ TEST_P(BomTreeSavesTest, TheShipmentQuestionComesOnlyWhenARoutedLinesPriceWouldC
     setLine(2, "AutoAttach", false);
     setLine(2, "ShipSeqNo", 3);
     setLine(1, "ShipSeqNo", 3);
-    const QStringList before = orderRows(2);
     struct Case {
         const char* orderType;
         bool priceAlreadyTotal;
@@ -156,6 +155,7 @@ TEST_P(BomTreeSavesTest, TheShipmentQuestionComesOnlyWhenARoutedLinesPriceWouldC
     }
     // A price that would change: No leaves everything as it was and the editor open.
     setLine(2, "Price", QVariant::fromValue(Money::fromWhole(7)));
+    const QStringList before = orderRows(2);
     openOrderLine(2);
     selectGridRow("CMP-BINDER");
     child<controls::DataControl>(tree_, "datBOM")->press(controls::NavButton::Delete);
