@@ -91,6 +91,35 @@ TEST_P(BomPickersTest, ACatalogueSubProductsLevelTakesNoNewLines) {
     EXPECT_TRUE(child<QPushButton>(picker_, "cmdAdd")->isEnabled());
 }
 
+TEST_P(BomPickersTest, AComponentIsRefusedOnlyWhereItsProductAlreadyHasIt) {
+    for (const char* id : {"CMP-BINDER", "CMP-SHEET"})
+        data::MainConnection().insert("Component Definition",
+                                      {{"CustomerId", orderKey().customerId}, {"Division", orderKey().division},
+                                       {"Department", orderKey().department}, {"ComponentId", id},
+                                       {"Description", QString::fromLatin1(id).toLower()}, {"BaselinePrice", 1.5}});
+    const bool standIn = !ui::WindowRegistry::has("BOMComponentEditUpdate");
+    if (standIn)
+        ui::WindowRegistry::add({"BOMComponentEditUpdate", ui::WindowKind::Dialog, [] {
+                                     auto* d = new QDialog;
+                                     d->setObjectName("BOMComponentEditUpdate");
+                                     return d;
+                                 }});
+    ui::ModalRunner::setDriver("BOMComponentEditUpdate", [](QDialog* d) { d->reject(); });
+    openOrderLine(2);
+    openPicker("BOMComponentEdit");
+    typeInto(picker_, "txtComponentId", " cmp-s ");
+    click(picker_, "cmdFilter");
+    EXPECT_EQ(picker_->list()->rowCount(), 1);
+    ASSERT_TRUE(pickRow("ComponentId", "CMP-SHEET"));
+    prompter().reset();
+    click(picker_, "cmdAdd");  // the kit itself has no sheet line: on to the line editor
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    tree_->selectNode("P2");  // the sub-product has one
+    click(picker_, "cmdAdd");
+    EXPECT_EQ(prompter().messages(), QStringList{"This component is already used in this product."});
+    if (standIn) ui::WindowRegistry::remove("BOMComponentEditUpdate");
+}
+
 TESSARY_ENGINES(BomPickersTest);
 
 }  // namespace
