@@ -1,6 +1,7 @@
 #include "components/BomCatalogue.h"
 
 #include "common/OrderBoms.h"
+#include "components/BomWorkingSet.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
@@ -19,7 +20,7 @@ namespace {
 // The working row of a catalogue row: every field by name, the quantity as a number.
 QVariantHash workingRow(const QVariantHash& line) {
     QVariantHash row;
-    for (const data::FieldInfo& f : bomWorkingLayout())
+    for (const data::FieldInfo& f : bomWorkingFields())
         if (line.contains(f.name)) row.insert(f.name, line.value(f.name));
     const QVariant quantity = line.value(QStringLiteral("Quantity"));
     row.insert(QStringLiteral("Quantity"), quantity.isNull() ? QVariant() : QVariant(moneyOrZero(quantity).toDouble()));
@@ -44,7 +45,7 @@ void copyBomInto(BomTreeSet& set, const CustomerKey& key, const QString& sourceP
             row.insert(QStringLiteral("ProductIdentifier"), topProduct);
     // The copy is tried on rows of its own first: a copy that would make the top product a
     // line of itself leaves the set alone.
-    BomTreeSet trial(data::Recordset::inMemory(bomWorkingLayout()));
+    BomTreeSet trial(data::Recordset::inMemory(bomWorkingFields()));
     for (const QVariantHash& row : rows) trial.append(row);
     trial.checkNoCycle(topProduct);
     set.clear();

@@ -3,6 +3,7 @@
 #include "common/OrderBoms.h"
 #include "common/Session.h"
 #include "components/BomTreeSet.h"
+#include "components/BomWorkingSet.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
@@ -87,10 +88,10 @@ QVariant rollUpOrderLine(data::Connection& db, const QVariantList& key, const QV
                                                 "ORDER BY \"AutoId\""),
                                  key + QVariantList{orderId, seqNo}, QString(), true);
     if (stored.isEmpty()) return QVariant();
-    BomTreeSet set(Recordset::inMemory(bomWorkingLayout()));
+    BomTreeSet set(Recordset::inMemory(bomWorkingFields()));
     for (stored.moveFirst(); !stored.eof(); stored.moveNext()) {
         QVariantHash row;
-        for (const data::FieldInfo& f : bomWorkingLayout())
+        for (const data::FieldInfo& f : bomWorkingFields())
             if (stored.hasField(f.name) && f.name != QLatin1String("Quantity")) row.insert(f.name, stored.value(f.name));
         row.insert(QStringLiteral("Quantity"), moneyOrZero(stored.value(QStringLiteral("Quantity"))).toDouble());
         set.append(row);

@@ -2,13 +2,13 @@
 
 #include "common/Session.h"
 #include "components/BomTreeSet.h"
+#include "components/BomWorkingSet.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/BusyCursor.h"
-#include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -18,7 +18,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -28,8 +27,6 @@
 namespace components {
 
 namespace {
-
-const QString kLineEditor = QStringLiteral("BOMComponentEditUpdate");
 
 BomTreeHandOver& handOver() { return Session::instance().bomTree(); }
 
@@ -84,14 +81,6 @@ void setProductPickParameters(controls::DataControl* list, const QString& produc
     list->setParameter(QStringLiteral("pDescription"), description);
 }
 
-data::Recordset openBomWorkingRows() {
-    for (const QString& window : {QStringLiteral("CustBOMTree"), QStringLiteral("CustomerBOMs")})
-        if (QWidget* open = ui::WindowRegistry::find(window))
-            if (auto* rows = open->findChild<controls::DataControl*>(QStringLiteral("datWorkingCustomerProductDetail")))
-                return rows->recordset();
-    return data::Recordset();
-}
-
 BomLinePicker::BomLinePicker(QWidget* parent, const QString& name, const QString& caption) : QDialog(parent) {
     setObjectName(name);
     setWindowTitle(caption);
@@ -125,6 +114,11 @@ void BomLinePicker::showEvent(QShowEvent* event) {
     ui::NormalCursor normal;
 }
 
+void BomLinePicker::takeBomLines(const BomLineRequest& base) {
+    base_ = base;
+    handed_ = true;
+}
+
 void BomLinePicker::cmdAdd_Click() {
     if (!cmdAdd->isEnabled()) return;
     if (list_->rowCount() <= 0) {
@@ -132,7 +126,8 @@ void BomLinePicker::cmdAdd_Click() {
         return;
     }
     ui::BusyCursor busy;
-    const data::Recordset working = openBomWorkingRows();
+    BomLineRequest request = handed_ ? base_ : BomLineRequest::fromOpenWindows();
+    const data::Recordset& working = request.lines;
     if (working.isOpen())
         for (int r = 0; r < working.count(); ++r)
             if (duplicates(working, r)) {
@@ -140,21 +135,14 @@ void BomLinePicker::cmdAdd_Click() {
                 ui::msg(duplicateMessage());
                 return;
             }
-    handOver().BomLineEditMode = QStringLiteral("A");
-    handOver().BomLineType = lineType();
-    if (!ui::WindowRegistry::has(kLineEditor)) {
-        ui::NormalCursor normal;
-        ui::msg(QStringLiteral("The window %1 is not available.").arg(kLineEditor));
-        return;
-    }
+    handOver().BomLineEditMode = request.mode = QStringLiteral("A");
+    handOver().BomLineType = request.lineType = lineType();
+    request.parentId = handOver().BomComponentFilter;
+    request.parentRev = handOver().BomRevisionFilter;
+    request.picked = bomRowValues(list_->recordset());
     cmdAdd->setEnabled(false);
-    QPointer<QWidget> editor(ui::WindowRegistry::create(kLineEditor));
-    if (auto* dialog = qobject_cast<QDialog*>(editor.data())) {
-        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        busy.release();
-        ui::ModalRunner::exec(dialog);
-    }
-    delete editor.data();
+    busy.release();
+    EditBomLine(request, this);
     cmdAdd->setEnabled(true);
 }
 

@@ -7,6 +7,8 @@
 // the working set. In a catalogue bill of materials lines are added only at the top
 // product's level: Add stays disabled for a sub-product's level.
 
+#include "components/BomLineEditor.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -28,11 +30,6 @@ class Recordset;
 
 namespace components {
 
-// The working set the pickers test for duplicates and the line editor writes into: the
-// open tree editor's (else the open flat editor's) datWorkingCustomerProductDetail; a
-// closed recordset when neither is open.
-data::Recordset openBomWorkingRows();
-
 // A product list of a picker: the data control datProducts over `procedure` (customer key,
 // pProductIdentifier, pDescription, pShowObsolete) and its grid tgProducts showing the
 // product, revision, description and the fields in `more`, added to `layout`.
@@ -46,10 +43,13 @@ ProductPickList addProductPickList(QWidget* parent, QBoxLayout* layout, const QS
 void setProductPickParameters(controls::DataControl* list, const QString& productId, const QString& description);
 
 // The two pickers' common part: the list, Add and Close.
-class BomLinePicker : public QDialog {
+class BomLinePicker : public QDialog, public BomLinesPicker {
     Q_OBJECT
 public:
     controls::DataControl* list() const { return list_; }
+    // The opener's working lines and context; without them the picker takes the open tree
+    // or flat editor's.
+    void takeBomLines(const BomLineRequest& base) override;
     void cmdAdd_Click();
 
 protected:
@@ -68,6 +68,8 @@ protected:
 
 private:
     controls::DataControl* list_ = nullptr;
+    BomLineRequest base_;
+    bool handed_ = false;
 };
 
 class BOMComponentEdit : public BomLinePicker {

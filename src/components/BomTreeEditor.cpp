@@ -4,7 +4,9 @@
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "components/BomCatalogue.h"
+#include "components/BomLineEditor.h"
 #include "components/BomOrderLine.h"
+#include "components/BomWorkingSet.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/DbError.h"
@@ -48,7 +50,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = QS
 
 // The grid rows: the working row's fields, ProductIdentifier 20 wide.
 QList<data::FieldInfo> gridLayout() {
-    QList<data::FieldInfo> fields = bomWorkingLayout();
+    QList<data::FieldInfo> fields = bomWorkingFields();
     for (data::FieldInfo& f : fields)
         if (f.name == QLatin1String("ProductIdentifier")) f.definedSize = 20;
     return fields;
@@ -117,7 +119,7 @@ void CustBOMTree::buildControls() {
     datWorkingCustomerProductDetail = new controls::DataControl(this);
     datWorkingCustomerProductDetail->setObjectName(QStringLiteral("datWorkingCustomerProductDetail"));
     datWorkingCustomerProductDetail->setCaption(QStringLiteral("Work BOM"));
-    datWorkingCustomerProductDetail->setWorkingLayout(bomWorkingLayout());
+    datWorkingCustomerProductDetail->setWorkingLayout(bomWorkingFields());
     datWorkingCustomerProductDetail->setVisible(false);
     datCustomerProductDetail = new controls::DataControl(this);
     datCustomerProductDetail->setObjectName(QStringLiteral("datCustomerProductDetail"));
@@ -329,6 +331,7 @@ void CustBOMTree::openModal(const QString& name) {
     QPointer<QWidget> window(ui::WindowRegistry::create(name));
     if (auto* dialog = qobject_cast<QDialog*>(window.data())) {
         dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (auto* picker = dynamic_cast<BomLinesPicker*>(dialog)) picker->takeBomLines(lineRequest());
         ++modalDepth_;
         {
             ui::NormalCursor normal;
@@ -352,7 +355,22 @@ void CustBOMTree::tgBOM_DblClick() {
     if (!set_->findRow(datBOM->value(kKeyNo).toInt())) return;
     h.BomLineType = set_->rows().value(QStringLiteral("Type")).toString().trimmed() == QLatin1String("P") ? QStringLiteral("P")
                                                                                                         : QStringLiteral("C");
-    openModal(QStringLiteral("BOMComponentEditUpdate"));
+    ++modalDepth_;
+    EditBomLine(lineRequest(), this);
+    --modalDepth_;
+    set_->assignKeyNumbers();
+    rebuild();
+}
+
+// The working lines and context the line editor and the pickers work on; after a change the
+// lines are numbered and shown again.
+BomLineRequest CustBOMTree::lineRequest() {
+    BomLineRequest request = BomLineRequest::fromSession(set_->rows());
+    request.changed = [this] {
+        set_->assignKeyNumbers();
+        rebuild();
+    };
+    return request;
 }
 
 // The navigator never acts by itself: Delete deletes a line, Add adds a component.

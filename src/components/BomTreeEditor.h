@@ -28,6 +28,8 @@ enum class NavButton;
 
 namespace components {
 
+struct BomLineRequest;
+
 inline const QString kBomTreeWindowName = QStringLiteral("CustBOMTree");
 
 // The rolled-up total as the window shows it: currency in the user's regional settings.
@@ -76,6 +78,7 @@ private:
     bool SaveProductBOM();
     bool SaveOrderBOM();
     void openModal(const QString& name);
+    BomLineRequest lineRequest();
 
     std::unique_ptr<BomTreeSet> set_;
     orders::OrderWorkingSet* order_ = nullptr;

@@ -1,6 +1,6 @@
 #include "components/BomTreeSet.h"
 
-#include "platform/controls/DataControl.h"
+#include "components/BomWorkingSet.h"
 #include "platform/types/MoneyMath.h"
 
 #include <QSet>
@@ -9,15 +9,12 @@ namespace components {
 
 namespace {
 
-using data::ColType;
 using data::Recordset;
 
 const QString kKeyNo = QStringLiteral("KeyNo");
 const QString kProduct = QStringLiteral("ProductIdentifier");
 const QString kComponent = QStringLiteral("ComponentId");
 const QString kType = QStringLiteral("Type");
-
-QString productKey(const QString& id) { return id.trimmed().toUpper(); }
 
 bool isProductLine(const QVariant& type) { return type.toString().trimmed().toUpper() == QLatin1String("P"); }
 
@@ -30,28 +27,6 @@ void enter(QStringList& path, const QString& productId) {
 
 }  // namespace
 
-QList<data::FieldInfo> bomWorkingLayout() {
-    using controls::workField;
-    return {workField(kProduct, ColType::Text, 40),
-            workField(QStringLiteral("RevisionNumber"), ColType::Text, 8),
-            workField(kComponent, ColType::Text, 40),
-            workField(QStringLiteral("ComponentRev"), ColType::Text, 8),
-            workField(QStringLiteral("BOMSeq"), ColType::Int32),
-            workField(kType, ColType::Text, 1),
-            workField(QStringLiteral("NUV"), ColType::Int16),
-            workField(QStringLiteral("Invoice"), ColType::Int16),
-            workField(QStringLiteral("Comments"), ColType::Text, 250),
-            workField(QStringLiteral("Quantity"), ColType::Double),
-            workField(QStringLiteral("Price"), ColType::Money),
-            workField(QStringLiteral("ExtPrice"), ColType::Money),
-            workField(QStringLiteral("Cost"), ColType::Money),
-            workField(QStringLiteral("ExtCost"), ColType::Money),
-            workField(QStringLiteral("Description"), ColType::Text, 65),
-            workField(QStringLiteral("OverridePrice"), ColType::Int16),
-            workField(QStringLiteral("OrigPrice"), ColType::Money),
-            workField(kKeyNo, ColType::Int32)};
-}
-
 BomCycleError::BomCycleError(const QStringList& path)
     : std::runtime_error("bill of materials contains itself"), path_(path) {}
 
@@ -60,7 +35,7 @@ QString BomCycleError::message() const {
         .arg(path_.value(0), path_.join(QStringLiteral(" > ")));
 }
 
-bool sameProduct(const QString& a, const QString& b) { return productKey(a) == productKey(b); }
+bool sameProduct(const QString& a, const QString& b) { return bomProductKey(a) == bomProductKey(b); }
 
 BomTreeSet::BomTreeSet(const data::Recordset& rows) : rows_(rows) {}
 

@@ -23,9 +23,6 @@
 
 namespace components {
 
-// The fields of a working row, in the order the editors hold them.
-QList<data::FieldInfo> bomWorkingLayout();
-
 // A product that is a line of itself, directly or through its sub-products.
 class BomCycleError : public std::runtime_error {
 public:
@@ -51,7 +48,7 @@ bool sameProduct(const QString& a, const QString& b);
 
 class BomTreeSet {
 public:
-    // A handle on in-memory rows of bomWorkingLayout() (shared with the caller).
+    // A handle on in-memory rows of bomWorkingFields() (shared with the caller).
     explicit BomTreeSet(const data::Recordset& rows);
     data::Recordset& rows() { return rows_; }
     const data::Recordset& rows() const { return rows_; }

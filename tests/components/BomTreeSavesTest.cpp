@@ -6,6 +6,7 @@
 #include "BomTreeFixture.h"
 
 #include "components/BomCatalogue.h"
+#include "components/BomWorkingSet.h"
 #include "platform/data/FaultHook.h"
 #include "support/FaultSweep.h"
 
@@ -76,7 +77,7 @@ TEST_P(BomTreeSavesTest, TheCatalogueSaveWritesOnlyTheTopProductsLines) {
 }
 
 TEST_P(BomTreeSavesTest, AFailingCatalogueSaveLeavesTheStoredBomUnchanged) {
-    components::BomTreeSet set(data::Recordset::inMemory(components::bomWorkingLayout()));
+    components::BomTreeSet set(data::Recordset::inMemory(components::bomWorkingFields()));
     for (const QVariantHash& row : components::catalogueBomRows(orderKey(), sample::kDemandProduct)) set.append(row);
     set.assignKeyNumbers();
     set.deleteLine(1);

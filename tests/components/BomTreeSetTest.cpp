@@ -3,6 +3,7 @@
 // whatever number of lines name it; and every walk stopping at a product below itself.
 
 #include "components/BomTreeSet.h"
+#include "components/BomWorkingSet.h"
 
 #include <QVariantHash>
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ struct TreeSetLine {
 };
 
 BomTreeSet treeSetOf(std::initializer_list<TreeSetLine> lines) {
-    BomTreeSet set(data::Recordset::inMemory(components::bomWorkingLayout()));
+    BomTreeSet set(data::Recordset::inMemory(components::bomWorkingFields()));
     for (const TreeSetLine& l : lines)
         set.append({{"ProductIdentifier", l.product}, {"ComponentId", l.component}, {"Type", l.type},
                     {"Quantity", l.quantity}, {"Price", QVariant::fromValue(*Money::parse(l.price))},
