@@ -97,6 +97,9 @@ struct BomTreeHandOver {
     // certificates; the opener's line list (the order-line BOM windows read its row).
     QString BomComponentFilter;
     QString BomRevisionFilter;
+    // The line editor's mode ("A" add, "E" change, ".") and the line's type ("C", "P").
+    QString BomLineEditMode = QStringLiteral(".");
+    QString BomLineType;
     bool BomPrintFromOrder = false;
     bool CocPrintRequested = false;
     QPointer<QObject> BomOrderLineData;

@@ -62,14 +62,20 @@ Table columnEditLog() {
     return t;
 }
 
-// The customer's components: base price and cost.
+// The customer's components: base price and cost, the line number a new BOM line takes,
+// the unit, the stock break point and maximum, and the dates of addition, last change and
+// last stock adjustment.
 Table componentDefinition() {
     Table t;
     t.name = QStringLiteral("Component Definition");
     t.columns = customerKeyColumns();
     t.columns << text(QStringLiteral("ComponentId"), 40, false) << text(QStringLiteral("Description"), 65)
               << money(QStringLiteral("BaselinePrice")) << money(QStringLiteral("TolvaneTechCost"))
-              << int32(QStringLiteral("DefaultBOMSeq"));
+              << int32(QStringLiteral("DefaultBOMSeq")) << text(QStringLiteral("UnitOfMeasure"), 4)
+              << longText(QStringLiteral("SpecialInstructions")) << int32(QStringLiteral("BreakPt"))
+              << int32(QStringLiteral("MaxOH")) << text(QStringLiteral("UOM"), 4) << text(QStringLiteral("Class"), 4)
+              << date(QStringLiteral("DateAdded")) << date(QStringLiteral("DateChanged"))
+              << date(QStringLiteral("LastAdjustment"));
     t.primaryKey = customerKeyAnd({QStringLiteral("ComponentId")});
     return t;
 }

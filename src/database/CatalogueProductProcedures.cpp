@@ -211,7 +211,8 @@ void updatePriceFromValuations(ProcContext&) {}
 // The catalogue list: pProductIdentifier a prefix ("AB") or, starting with "%", a text the
 // identifier contains ("%AB"), taken literally; pDescription a text the description
 // contains; obsolete products (status 4 or the Obsolete flag) only with pShowObsolete.
-void selectInventory(ProcContext& ctx) {
+// With bomsOnly, only products that have bill-of-materials lines.
+void selectCatalogue(ProcContext& ctx, bool bomsOnly) {
     // SDTypeText and StatusText are the list's display forms of SDType and Status.
     QString sql = QStringLiteral(
         "SELECT *, CASE \"SDType\" WHEN 'D' THEN 'M' WHEN 'S' THEN 'I' WHEN 'O' THEN 'O' ELSE \"SDType\" END "
@@ -233,8 +234,24 @@ void selectInventory(ProcContext& ctx) {
     }
     if (ctx.in(QStringLiteral("@pShowObsolete")).toInt() == 0)
         sql += QStringLiteral(" AND COALESCE(\"Status\", 0) <> 4 AND COALESCE(\"Obsolete\", 0) = 0");
+    if (bomsOnly)
+        sql += QStringLiteral(
+            " AND EXISTS (SELECT 1 FROM \"Customer Product Detail\" d WHERE d.\"CustomerId\" = "
+            "\"Customer Product Identification\".\"CustomerId\" AND d.\"Division\" = "
+            "\"Customer Product Identification\".\"Division\" AND d.\"Department\" = "
+            "\"Customer Product Identification\".\"Department\" AND d.\"ProductIdentifier\" = "
+            "\"Customer Product Identification\".\"ProductIdentifier\")");
     sql += QStringLiteral(" ORDER BY \"ProductIdentifier\", \"ProductId\"");
     ctx.setRows(ctx.db().select(sql, params, QString(), true));
+}
+
+void selectInventory(ProcContext& ctx) { selectCatalogue(ctx, false); }
+void selectProductsWithBoms(ProcContext& ctx) { selectCatalogue(ctx, true); }
+
+QList<ProcParam> catalogueFilterParams() {
+    return customerKeyParams() + QList<ProcParam>{in(QStringLiteral("@pProductIdentifier"), ColType::Text, 41),
+                                                  in(QStringLiteral("@pDescription"), ColType::Text, 65),
+                                                  in(QStringLiteral("@pShowObsolete"), ColType::Int16)};
 }
 
 QList<ProcParam> keyAndProduct(const QString& name = QStringLiteral("@pProductIdentifier")) {
@@ -281,10 +298,16 @@ const ProcedureRegistration valuationPriceProc({QStringLiteral("proc_UpdateCPIPr
                                                 keyAndProduct(QStringLiteral("@pProdID")), updatePriceFromValuations});
 
 const ProcedureRegistration selectInventoryProc(
-    {QStringLiteral("proc_SelectInventory"),
-     customerKeyParams() + QList<ProcParam>{in(QStringLiteral("@pProductIdentifier"), ColType::Text, 41),
-                                            in(QStringLiteral("@pDescription"), ColType::Text, 65),
-                                            in(QStringLiteral("@pShowObsolete"), ColType::Int16)},
-     selectInventory});
+    {QStringLiteral("proc_SelectInventory"), catalogueFilterParams(), selectInventory});
+
+// The Copy BOM picker's list: the catalogue list's filters, products with a BOM only.
+const ProcedureRegistration selectProductsWithBomsProc(
+    {QStringLiteral("proc_SelectProductsWithBOMs"), catalogueFilterParams(), selectProductsWithBoms});
+
+// The flat BOM editor's roll-up after its catalogue save: the product's price and cost
+// from its lines, as the product save's roll-up does.
+const ProcedureRegistration rollUpCpdProc({QStringLiteral("proc_RollUpCPDBOM"),
+                                           keyAndProduct() + QList<ProcParam>{in(QStringLiteral("@pUserId"), ColType::Text, 20)},
+                                           rollUpProductBom});
 
 }  // namespace

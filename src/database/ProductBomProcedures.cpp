@@ -4,8 +4,10 @@
 // highest revision's rows are the bill. Columns: BOMSeq, ProductIdentifier, RevisionNumber,
 // ComponentId, ComponentRev, Type, Description, NUV, Invoice, Quantity, Price, ExtPrice,
 // Cost, Comments and OverridePrice. A sub-product row ("P") takes its description, price and
-// rolled-up cost from the sub-product's catalogue row; a component row has none of them yet (Null description, price
-// and cost 0). ExtPrice is Price x Quantity to four places; OverridePrice is 0.
+// rolled-up cost from the sub-product's catalogue row, a component row ("C") its
+// description, base price and cost from the customer's component (Null description, price
+// and cost 0 when the item is unknown). ExtPrice is Price x Quantity to four places;
+// OverridePrice is 0.
 
 #include "database/OrderColumns.h"
 #include "platform/data/Connection.h"
@@ -18,9 +20,11 @@ using namespace data;
 
 const QString kSql = QStringLiteral(
     "SELECT b.\"BOMSeq\", b.\"ProductIdentifier\", b.\"RevisionNumber\", b.\"ComponentId\", b.\"ComponentRev\", "
-    "b.\"Type\", p.\"Description\", b.\"NUV\", b.\"Invoice\", b.\"Quantity\", p.\"Price\", p.\"RolledUpCost\", "
-    "b.\"Comments\" "
+    "b.\"Type\", COALESCE(p.\"Description\", c.\"Description\"), b.\"NUV\", b.\"Invoice\", b.\"Quantity\", "
+    "COALESCE(p.\"Price\", c.\"BaselinePrice\"), COALESCE(p.\"RolledUpCost\", c.\"TolvaneTechCost\"), b.\"Comments\" "
     "FROM \"Customer Product Detail\" b "
+    "LEFT JOIN \"Component Definition\" c ON b.\"Type\" = 'C' AND c.\"CustomerId\" = b.\"CustomerId\" "
+    "AND c.\"Division\" = b.\"Division\" AND c.\"Department\" = b.\"Department\" AND c.\"ComponentId\" = b.\"ComponentId\" "
     "LEFT JOIN \"Customer Product Identification\" p ON b.\"Type\" = 'P' AND p.\"CustomerId\" = b.\"CustomerId\" "
     "AND p.\"Division\" = b.\"Division\" AND p.\"Department\" = b.\"Department\" "
     "AND p.\"ProductIdentifier\" = b.\"ComponentId\" "

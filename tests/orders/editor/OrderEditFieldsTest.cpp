@@ -276,6 +276,7 @@ TESSARY_ENGINES(OrderEditFieldsTest);
 namespace {
 
 TEST_P(OrderEditFieldsTest, TheBomButtonsCheckTheLineAndHandTheTreeEditorItsLine) {
+    const WindowAway tree(orders::kBomTreeWindow);
     auto editor = openEditor(orders::kModeEdit, storedOrderId());
     orders::OrderWorkingSet& set = editor->workingSet();
     struct Case {

@@ -1,0 +1,82 @@
+// The component list `frmComponentMaint` of the current customer (Maintenance →
+// "Component Maintenance", command key "ComponentMaintenance") with its editor, and the
+// Pricing button that opens the component's customer prices.
+
+#include "components/ComponentPrice.h"
+
+#include "common/lists/CodeListPane.h"
+#include "common/lists/CodeListWindow.h"
+#include "common/lists/CodeTable.h"
+#include "platform/controls/DataControl.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <memory>
+
+namespace components {
+
+namespace {
+
+codes::CodeTable components() {
+    codes::CodeTable t;
+    t.table = QStringLiteral("Component Definition");
+    t.scope = codes::Scope::Customer;
+    t.codeField = QStringLiteral("ComponentId");
+    t.listName = QStringLiteral("frmComponentMaint");
+    t.listCaption = QStringLiteral("Component Maintenance");
+    t.listSize = QSize(640, 420);
+    t.columns = {{QStringLiteral("Component Id"), QStringLiteral("ComponentId")},
+                 {QStringLiteral("Description"), QStringLiteral("Description")},
+                 {QStringLiteral("Unit Of Measure"), QStringLiteral("UnitOfMeasure")},
+                 {QStringLiteral("TolvaneTech Cost"), QStringLiteral("TolvaneTechCost"), QStringLiteral("$#,##0.0000")},
+                 {QStringLiteral("Baseline Price"), QStringLiteral("BaselinePrice"), QStringLiteral("$#,##0.0000")}};
+    t.dataCaption = QStringLiteral("Components");
+    t.editModeName = QStringLiteral("ComponentEditMode");
+    t.editorName = QStringLiteral("frmComponentUpdate");
+    t.addCaption = QStringLiteral("Add Component");
+    t.editCaption = QStringLiteral("Edit Component");
+    t.editorSize = QSize(420, 220);
+    t.inputs = {codes::textInput(QStringLiteral("cComponentId"), QStringLiteral("Component Id:"), QStringLiteral("ComponentId"), 40, true),
+                codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 65),
+                codes::textInput(QStringLiteral("cUnitOfMeasure"), QStringLiteral("Unit Of Measure:"), QStringLiteral("UnitOfMeasure"), 4)};
+    t.requiredInput = QStringLiteral("cComponentId");
+    t.requiredMessage = QStringLiteral("Component Id is required");
+    t.duplicateMessage = QStringLiteral("This Component already exists! Cannot Add!");
+    return t;
+}
+
+// The list with a Pricing button: the customer prices of the current component.
+class ComponentMaintenance : public codes::CodeListWindow {
+public:
+    explicit ComponentMaintenance(const codes::CodeTable& table) : codes::CodeListWindow(table) {
+        auto* pricing = new QPushButton(QStringLiteral("Pricing"), this);
+        pricing->setObjectName(QStringLiteral("cmdPricing"));
+        gridLayout()->addWidget(pricing, gridLayout()->rowCount(), 0);
+        connect(pricing, &QPushButton::clicked, this, [this] { cmdPricing_Click(); });
+    }
+
+private:
+    void cmdPricing_Click() {
+        controls::DataControl* data = mainPane()->dataControl();
+        if (data->rowCount() <= 0 || data->position() < 0) {
+            ui::msg(QStringLiteral("Nothing to Change!"));
+            return;
+        }
+        std::unique_ptr<QWidget> w(ui::WindowRegistry::create(kComponentPriceWindow));
+        auto* prices = dynamic_cast<frmComponentPrice*>(w.get());
+        if (!prices) return;
+        prices->setComponent(data->value(QStringLiteral("ComponentId")).toString());
+        ui::ModalRunner::exec(prices);
+    }
+};
+
+const codes::CodeTableRegistration registration(components(), [](const codes::CodeTable& t) {
+    return new ComponentMaintenance(t);
+});
+
+}  // namespace
+
+}  // namespace components
