@@ -2,15 +2,24 @@
 // A fresh database for a benchmark: a SQLite file in the given folder, or a schema of its
 // own on the PostgreSQL server that TESSARY_TEST_PG names (nothing when it names none).
 // Every declared table exists. benchDatabase keeps one per engine for the whole program.
+//
+// The plain twins' helpers below are what a careful programmer writes over Qt SQL alone:
+// statements prepared once, every result checked (a failure throws PlainError with the
+// driver's message), one transaction that rolls back when it is left without a commit.
 
 #include "platform/data/Connection.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Schema.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace bench {
 
@@ -76,5 +85,51 @@ inline data::Connection* benchDatabase(data::Engine engine, const QString& schem
 
 // Closes them (before the application ends).
 inline void closeBenchDatabases() { benchDatabases().clear(); }
+
+struct PlainError : std::runtime_error {
+    PlainError(const QString& sql, const QSqlError& e)
+        : std::runtime_error((e.text() + QStringLiteral(" | ") + sql.left(200)).toStdString()) {}
+};
+
+// A statement prepared once, forward only.
+inline QSqlQuery plainPrepare(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) throw PlainError(sql, query.lastError());
+    return query;
+}
+
+// Runs a prepared statement with the values bound.
+inline QSqlQuery& plainExec(QSqlQuery& query) {
+    if (!query.exec()) throw PlainError(query.lastQuery(), query.lastError());
+    return query;
+}
+
+// Runs a statement without values as it is.
+inline void plainExec(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery query(db);
+    if (!query.exec(sql)) throw PlainError(sql, query.lastError());
+}
+
+// One transaction, begun as the data layer begins its own; rolled back unless committed.
+class PlainTransaction {
+public:
+    explicit PlainTransaction(const data::Connection& c) : db_(c.database()) {
+        plainExec(db_, c.dialect().beginStatement());
+    }
+    ~PlainTransaction() {
+        if (open_) QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+    }
+    PlainTransaction(const PlainTransaction&) = delete;
+    PlainTransaction& operator=(const PlainTransaction&) = delete;
+    void commit() {
+        plainExec(db_, QStringLiteral("COMMIT"));
+        open_ = false;
+    }
+
+private:
+    QSqlDatabase db_;
+    bool open_ = true;
+};
 
 }  // namespace bench

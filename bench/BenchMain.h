@@ -5,16 +5,22 @@
 // time as a ratio of the plain one. scripts/bench.sh reads the same names.
 //
 //   TESSARY_BENCHMARK_MAIN(bench::App::Core)   (outside any namespace)
+//
+// A case that throws (a failed statement on either side) is reported as an error, with
+// the exception's text, and gets no ratio.
 
 #include "BenchDatabase.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <exception>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -49,6 +55,43 @@ private:
 
 enum class App { Core, Widgets };
 
+// The ratio to the plain twin that a case must stay within, when it is not 1.5: set on the
+// ours side, read by the table of scripts/bench.sh.
+inline void setGoal(benchmark::State& state, double ratio) { state.counters["goal"] = ratio; }
+
+// What a program opened beside benchDatabase (its own connections, the main connection it
+// pointed somewhere): closed once the benchmarks ran, while the application still exists,
+// the last added first.
+inline std::vector<std::function<void()>>& cleanUps() {
+    static std::vector<std::function<void()>> actions;
+    return actions;
+}
+inline void atCleanUp(std::function<void()> action) { cleanUps().push_back(std::move(action)); }
+
+inline void runCleanUps() {
+    auto& actions = cleanUps();
+    while (!actions.empty()) {
+        const std::function<void()> action = std::move(actions.back());
+        actions.pop_back();
+        action();
+    }
+}
+
+// Runs a case of a function taking the engine; an exception ends it as an error.
+using EngineCase = void (*)(benchmark::State&, data::Engine);
+inline void runGuarded(benchmark::State& state, EngineCase fn, data::Engine engine) {
+    try {
+        fn(state, engine);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+inline benchmark::internal::Benchmark* twin(const char* name, EngineCase fn, data::Engine engine) {
+    return benchmark::RegisterBenchmark(name, [fn, engine](benchmark::State& st) { runGuarded(st, fn, engine); })
+        ->Unit(benchmark::kMillisecond);
+}
+
 inline int runBenchmarks(int argc, char** argv, App kind) {
     if (kind == App::Widgets) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app = kind == App::Widgets ? std::make_unique<QApplication>(argc, argv)
@@ -57,7 +100,8 @@ inline int runBenchmarks(int argc, char** argv, App kind) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    closeBenchDatabases();  // the connections close while the application still exists
+    runCleanUps();          // the connections close while the application still exists
+    closeBenchDatabases();
     return 0;
 }
 
@@ -66,7 +110,8 @@ inline int runBenchmarks(int argc, char** argv, App kind) {
 // A case of a function taking the engine, named "<case>/<ours|plain>/<engine>":
 //   TESSARY_TWIN(FetchRecordset, "Fetch100k/ours", SQLite);
 #define TESSARY_TWIN(fn, name, engine) \
-    BENCHMARK_CAPTURE(fn, engine, data::Engine::engine)->Name(name "/" #engine)->Unit(benchmark::kMillisecond)
+    [[maybe_unused]] static benchmark::internal::Benchmark* BENCHMARK_PRIVATE_NAME(fn) = \
+        bench::twin(name "/" #engine, fn, data::Engine::engine)
 
 #define TESSARY_BENCHMARK_MAIN(kind) \
     int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv, kind); }

@@ -5,17 +5,14 @@
 // between runs, outside the timing.
 //   build/bench/bench_customer_copy
 
-#include "BenchDatabase.h"
+#include "BenchMain.h"
 #include "customers/SetupCopy.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"
 
-#include <QCoreApplication>
+#include <QSet>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <map>
 
 using namespace data;
 
@@ -26,13 +23,6 @@ constexpr int kBomRows = 20;
 const CustomerKey kSource(QStringLiteral("SRC1"), QStringLiteral("EAST"), QStringLiteral("SALES"));
 const CustomerKey kTarget(QStringLiteral("TGT1"), QStringLiteral("WEST"), QString());
 const QSet<int> kSteps = {8, 9};  // bills of materials and products
-
-struct Db {
-    std::unique_ptr<Connection> conn;
-    QTemporaryDir dir;
-};
-
-std::map<Engine, std::unique_ptr<Db>> dbs;
 
 QVariantList keyOf(const CustomerKey& k) { return {k.customerId, k.division, k.department}; }
 
@@ -51,16 +41,7 @@ void seed(Connection& c) {
     tx.commit();
 }
 
-Db* openDb(Engine engine) {
-    auto& slot = dbs[engine];
-    if (slot) return slot.get();
-    auto db = std::make_unique<Db>();
-    db->conn = bench::openBenchDatabase(engine, db->dir.path(), QStringLiteral("bench_copy"));
-    if (!db->conn) return nullptr;
-    seed(*db->conn);
-    slot = std::move(db);
-    return slot.get();
-}
+Connection* openDb(Engine engine) { return bench::benchDatabase(engine, QStringLiteral("bench_copy"), seed); }
 
 void clearTarget(Connection& c) {
     for (const char* t : {"Customer Product Detail", "Customer Product Identification"})
@@ -68,13 +49,13 @@ void clearTarget(Connection& c) {
 }
 
 void CopyThroughEngine(benchmark::State& state, Engine engine) {
-    Db* db = openDb(engine);
+    Connection* db = openDb(engine);
     if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
     for (auto _ : state) {
         state.PauseTiming();
-        clearTarget(*db->conn);
+        clearTarget(*db);
         state.ResumeTiming();
-        if (customers::CopySetup(kSource, kTarget, kSteps, *db->conn) != kProducts * (kBomRows + 1))
+        if (customers::CopySetup(kSource, kTarget, kSteps, *db) != kProducts * (kBomRows + 1))
             return state.SkipWithError("the copy added the wrong number of rows");
     }
     state.SetItemsProcessed(state.iterations() * kProducts * (kBomRows + 1));
@@ -99,45 +80,37 @@ QString plainCopy(const QString& table, const QStringList& testKey) {
 }
 
 void CopyPlainQt(benchmark::State& state, Engine engine) {
-    Db* db = openDb(engine);
+    Connection* db = openDb(engine);
     if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
-    Connection& c = *db->conn;
+    Connection& c = *db;
     const QList<std::pair<QString, QStringList>> steps = {
         {QStringLiteral("Customer Product Detail"), {QStringLiteral("ProductIdentifier"), QStringLiteral("ComponentId"), QStringLiteral("Type")}},
         {QStringLiteral("Customer Product Identification"), {QStringLiteral("ProductIdentifier")}}};
-    const QVariantList params = keyOf(kTarget) + keyOf(kSource) + keyOf(kTarget);
+    // Bound as stored (a blank key part is an empty text, not Null), worked out once.
+    QVariantList params;
+    for (const QVariant& v : keyOf(kTarget) + keyOf(kSource) + keyOf(kTarget)) params << c.toStorage(v);
     for (auto _ : state) {
         state.PauseTiming();
         clearTarget(c);
         state.ResumeTiming();
-        QSqlQuery control(c.database());
-        control.exec(c.dialect().beginStatement());
+        bench::PlainTransaction tx(c);
+        int added = 0;
         for (const auto& [table, testKey] : steps) {
-            QSqlQuery insert(c.database());
-            insert.prepare(plainCopy(table, testKey));
+            QSqlQuery insert = bench::plainPrepare(c.database(), plainCopy(table, testKey));
             for (int i = 0; i < params.size(); ++i) insert.bindValue(i, params[i]);
-            insert.exec();
+            added += bench::plainExec(insert).numRowsAffected();
         }
-        control.exec(QStringLiteral("COMMIT"));
+        tx.commit();
+        if (added != kProducts * (kBomRows + 1)) return state.SkipWithError("the plain copy added the wrong number of rows");
     }
     state.SetItemsProcessed(state.iterations() * kProducts * (kBomRows + 1));
 }
 
-// Named "<case>/<ours|plain>/<engine>" for the summary of scripts/bench.sh.
-#define TWIN(fn, name, engine) \
-    BENCHMARK_CAPTURE(fn, engine, Engine::engine)->Name(name "/" #engine)->Unit(benchmark::kMillisecond)
-TWIN(CopyPlainQt, "CopySetup20kBom/plain", SQLite);
-TWIN(CopyThroughEngine, "CopySetup20kBom/ours", SQLite);
-TWIN(CopyPlainQt, "CopySetup20kBom/plain", PostgreSQL);
-TWIN(CopyThroughEngine, "CopySetup20kBom/ours", PostgreSQL);
+TESSARY_TWIN(CopyPlainQt, "CopySetup20kBom/plain", SQLite);
+TESSARY_TWIN(CopyThroughEngine, "CopySetup20kBom/ours", SQLite);
+TESSARY_TWIN(CopyPlainQt, "CopySetup20kBom/plain", PostgreSQL);
+TESSARY_TWIN(CopyThroughEngine, "CopySetup20kBom/ours", PostgreSQL);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    dbs.clear();
-    return 0;
-}
+TESSARY_BENCHMARK_MAIN(bench::App::Core)

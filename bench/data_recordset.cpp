@@ -9,9 +9,11 @@
 #include "platform/types/Money.h"
 
 #include <QDate>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
+#include <stdexcept>
 
 using namespace data;
 
@@ -59,7 +61,7 @@ void FetchPlainQt(benchmark::State& state, Engine engine) {
     for (auto _ : state) {
         QSqlQuery query(db->database());
         query.setForwardOnly(true);
-        query.exec(kSelect);
+        if (!query.exec(kSelect)) throw bench::PlainError(kSelect, query.lastError());
         const int n = query.record().count();
         const int added = query.record().indexOf(QStringLiteral("Added"));
         std::vector<QVector<QVariant>> rows;
@@ -99,22 +101,22 @@ void WriteBackPlainQt(benchmark::State& state, Engine engine) {
     int round = 0;
     for (auto _ : state) {
         QSqlDatabase qdb = db->database();
-        QSqlQuery begin(qdb);
-        begin.exec(QStringLiteral("BEGIN"));
-        QSqlQuery update(qdb);
-        update.prepare(QStringLiteral("UPDATE \"Bench Items\" SET \"Qty\" = ? WHERE \"ItemId\" = ? AND \"LastTimestamp\" = ?"));
-        QSqlQuery read(qdb);
-        read.exec(QStringLiteral("SELECT \"ItemId\", \"LastTimestamp\" FROM \"Bench Items\" ORDER BY \"ItemId\" LIMIT 10000"));
+        bench::PlainTransaction tx(*db);
+        QSqlQuery update = bench::plainPrepare(
+            qdb, QStringLiteral("UPDATE \"Bench Items\" SET \"Qty\" = ? WHERE \"ItemId\" = ? AND \"LastTimestamp\" = ?"));
+        QSqlQuery read = bench::plainPrepare(
+            qdb, QStringLiteral("SELECT \"ItemId\", \"LastTimestamp\" FROM \"Bench Items\" ORDER BY \"ItemId\" LIMIT 10000"));
+        bench::plainExec(read);
         std::vector<std::pair<int, int>> keys;
         while (read.next()) keys.emplace_back(read.value(0).toInt(), read.value(1).toInt());
         for (const auto& [id, version] : keys) {
             update.bindValue(0, ++round);
             update.bindValue(1, id);
             update.bindValue(2, version);
-            update.exec();
+            // A careful writer also refuses a row changed meanwhile, as the recordset does.
+            if (bench::plainExec(update).numRowsAffected() != 1) throw std::runtime_error("a row was changed meanwhile");
         }
-        QSqlQuery commit(qdb);
-        commit.exec(QStringLiteral("COMMIT"));
+        tx.commit();
     }
     state.SetItemsProcessed(state.iterations() * kEdits);
 }

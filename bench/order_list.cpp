@@ -59,14 +59,12 @@ void SelectOrdersPlain(benchmark::State& state, Engine engine) {
         "h.\"CurItmVolDisc_Perc\" * 100 FROM \"Order Header\" h WHERE h.\"CustomerId\" = ? AND h.\"Division\" = ? "
         "AND h.\"Department\" = ? AND h.\"OrdStatus\" = ? ORDER BY h.\"OrderId\" DESC");
     for (auto _ : state) {
-        QSqlQuery query(c->database());
-        query.setForwardOnly(true);
-        query.prepare(sql);
+        QSqlQuery query = bench::plainPrepare(c->database(), sql);
         query.addBindValue(QStringLiteral("C042"));
         query.addBindValue(QString(QLatin1String("")));
         query.addBindValue(QString(QLatin1String("")));
         query.addBindValue(QStringLiteral("OPEN"));
-        query.exec();
+        bench::plainExec(query);
         const int n = query.record().count();
         std::vector<QVector<QVariant>> rows;
         while (query.next()) {

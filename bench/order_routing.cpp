@@ -7,7 +7,7 @@
 // timing, the order is put back as it was.
 //   build-release/bench/bench_order_routing
 
-#include "BenchDatabase.h"
+#include "BenchMain.h"
 #include "common/Session.h"
 #include "database/LineStatus.h"
 #include "database/OnHand.h"
@@ -15,15 +15,13 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Dialect.h"
 
-#include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <functional>
+#include <QTime>
 #include <map>
-#include <optional>
+#include <stdexcept>
+#include <vector>
 
 using namespace data;
 
@@ -33,14 +31,8 @@ constexpr int kLines = 200;
 constexpr int kQty = 4;
 const CustomerKey kKey{QStringLiteral("ACME"), QStringLiteral("EAST"), QStringLiteral("SALES")};
 
-struct World {
-    QTemporaryDir dir;
-    QString connectString;
-    QString userName;
-    int orderId = 0;
-};
-std::map<Engine, std::unique_ptr<World>> worlds;
-std::map<Engine, double> plainSeconds;
+// The order routed on each engine's benchmark database, by engine.
+std::map<Engine, int> orders;
 
 QVariantHash keyed(QVariantHash values) {
     values.insert(QStringLiteral("CustomerId"), kKey.customerId);
@@ -60,74 +52,64 @@ int stockFor(int line) {
     }
 }
 
-void seed(World& w) {
-    Connection& c = MainConnection();
+// The status definitions, the order type, 200 products with their stock and the order.
+void fill(Connection& c) {
     c.insert(QStringLiteral("Status Definitions"), keyed({{"Stage", "STK"}, {"Seq", 10}, {"Email", 1}}));
     c.insert(QStringLiteral("Order Types"), keyed({{"OrdTyp", "RR"}, {"AutoReroute", true}}));
-    w.orderId = c.insert(QStringLiteral("Order Header"), keyed({{"OrdTyp", "RR"}, {"OrdStatus", "OPEN"}})).toInt();
+    const int orderId = c.insert(QStringLiteral("Order Header"), keyed({{"OrdTyp", "RR"}, {"OrdStatus", "OPEN"}})).toInt();
     for (int l = 1; l <= kLines; ++l) {
         c.insert(QStringLiteral("Customer Product Identification"),
                  keyed({{"ProductIdentifier", product(l)}, {"RevisionNumber", "A"}, {"InvProc", 2}}));
         database::adjustOnHand(c, kKey, product(l), stockFor(l));
         c.insert(QStringLiteral("Order Detail"),
-                 keyed({{"OrderId", w.orderId}, {"SeqNo", l}, {"PubId", product(l)}, {"PubRev", "A"}, {"Status", "REC"},
+                 keyed({{"OrderId", orderId}, {"SeqNo", l}, {"PubId", product(l)}, {"PubRev", "A"}, {"Status", "REC"},
                         {"SplitType", "S"}, {"Qty", kQty}, {"HasBOM", false}, {"ShipSeqNo", 0}}));
     }
+    orders[c.engine()] = orderId;
 }
 
-// Points the main connection at the engine's benchmark database, made and seeded once.
-World* use(Engine engine) {
-    auto& slot = worlds[engine];
-    if (!slot) {
-        auto w = std::make_unique<World>();
-        auto made = bench::openBenchDatabase(engine, w->dir.path(), QStringLiteral("bench_routing"));
-        if (!made) return nullptr;
-        w->connectString = made->spec().toConnectString();
-        w->userName = made->spec().userName;
-        slot = std::move(w);
-    }
+// Points the main connection at the engine's benchmark database, made and filled once;
+// nullptr when the engine has none.
+Connection* use(Engine engine) {
+    Connection* db = bench::benchDatabase(engine, QStringLiteral("bench_routing"), fill);
+    if (!db) return nullptr;
+    static const bool closes = [] {
+        bench::atCleanUp(&ResetConnections);
+        return true;
+    }();
+    (void)closes;
     ResetConnections();
-    ConnectionSettings::instance().ConnectString = slot->connectString;
-    ConnectionSettings::instance().UserName = slot->userName;
+    ConnectionSettings::instance().ConnectString = db->spec().toConnectString();
+    ConnectionSettings::instance().UserName = db->spec().userName;
     Session::instance().setCurrentCustomer(kKey, Session::Refresh::ByCaller);
-    if (slot->orderId == 0) seed(*slot);
-    return slot.get();
+    return &MainConnection();
 }
 
 // The order as it was before routing.
-void putBack(const World& w) {
-    Connection& c = MainConnection();
-    c.exec(QStringLiteral("DELETE FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" > ?"), {w.orderId, kLines});
-    c.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Status\" = 'REC', \"Qty\" = ? WHERE \"OrderId\" = ?"), {kQty, w.orderId});
+void putBack(Connection& c, int orderId) {
+    c.exec(QStringLiteral("DELETE FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" > ?"), {orderId, kLines});
+    c.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Status\" = 'REC', \"Qty\" = ? WHERE \"OrderId\" = ?"), {kQty, orderId});
     c.exec(QStringLiteral("DELETE FROM \"Order Status History\""));
 }
 
-// Runs one routing per iteration on the order put back as it was, and returns the seconds
-// a run took on average, or nothing when the engine has no database.
-std::optional<double> timeRuns(benchmark::State& state, Engine engine, const std::function<void(int orderId)>& route) {
-    World* w = use(engine);
-    if (!w) {
-        state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
-        return std::nullopt;
-    }
-    double seconds = 0;
+// Runs one routing per iteration, on the order put back as it was outside the timing.
+template <typename Route>
+void timeRuns(benchmark::State& state, Engine engine, Route route) {
+    Connection* c = use(engine);
+    if (!c) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
+    const int orderId = orders.at(engine);
     for (auto _ : state) {
         state.PauseTiming();
-        putBack(*w);
-        QElapsedTimer timer;
-        timer.start();
+        putBack(*c, orderId);
         state.ResumeTiming();
-        route(w->orderId);
-        seconds += timer.nsecsElapsed() / 1e9;
+        route(*c, orderId);
     }
-    return seconds / static_cast<double>(state.iterations());
 }
 
 void RouteThroughRouting(benchmark::State& state, Engine engine) {
-    const auto seconds = timeRuns(state, engine, [&](int orderId) {
-        if (!RouteOrderDetail(orderId, false, QString())) state.SkipWithError("no line reached an e-mail stage");
+    timeRuns(state, engine, [&](Connection&, int orderId) {
+        if (!RouteOrderDetail(orderId, false, QString())) throw std::runtime_error("no line reached an e-mail stage");
     });
-    if (seconds && plainSeconds.count(engine)) state.counters["ratio"] = *seconds / plainSeconds[engine];
 }
 
 // The plain statements: each prepared once per run, values bound in their stored form.
@@ -137,18 +119,14 @@ public:
 
     QSqlQuery& query(const QString& sql) {
         auto it = queries_.find(sql);
-        if (it == queries_.end()) {
-            it = queries_.emplace(sql, QSqlQuery(c_.database())).first;
-            it->second.prepare(sql);
-        }
+        if (it == queries_.end()) it = queries_.emplace(sql, bench::plainPrepare(c_.database(), sql)).first;
         return it->second;
     }
 
     QSqlQuery& run(const QString& sql, const QVariantList& values) {
         QSqlQuery& q = query(sql);
         for (int i = 0; i < values.size(); ++i) q.bindValue(i, c_.toStorage(values[i]));
-        q.exec();
-        return q;
+        return bench::plainExec(q);
     }
 
 private:
@@ -198,8 +176,7 @@ void routeLinePlain(Plain& p, const QVariantList& order, int seqNo, const QStrin
 
 void routePlain(Connection& c, int orderId) {
     Plain p(c);
-    QSqlQuery control(c.database());
-    control.exec(c.dialect().beginStatement());
+    bench::PlainTransaction tx(c);
     const QVariantList order{kKey.customerId, kKey.division, kKey.department, orderId};
     p.run(QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {orderId});
     p.run(QStringLiteral("SELECT DISTINCT \"DistributionLocationID\" FROM \"Order Detail\" WHERE ") + kOf +
@@ -222,30 +199,18 @@ void routePlain(Connection& c, int orderId) {
     std::vector<L> all;
     while (lines.next()) all.push_back({lines.value(0).toInt(), lines.value(1).toString(), lines.value(2).toString(), lines.value(3).toInt()});
     for (const L& l : all) routeLinePlain(p, order, l.seq, l.product, l.status, l.qty);
-    control.exec(QStringLiteral("COMMIT"));
+    tx.commit();
 }
 
 void RoutePlainQt(benchmark::State& state, Engine engine) {
-    const auto seconds = timeRuns(state, engine, [](int orderId) { routePlain(MainConnection(), orderId); });
-    if (seconds) plainSeconds[engine] = *seconds;
+    timeRuns(state, engine, [](Connection& c, int orderId) { routePlain(c, orderId); });
 }
 
-BENCHMARK_CAPTURE(RoutePlainQt, SQLite, Engine::SQLite)->Name("Route200Lines/plain/SQLite")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RouteThroughRouting, SQLite, Engine::SQLite)->Name("Route200Lines/ours/SQLite")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RoutePlainQt, PostgreSQL, Engine::PostgreSQL)
-    ->Name("Route200Lines/plain/PostgreSQL")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RouteThroughRouting, PostgreSQL, Engine::PostgreSQL)
-    ->Name("Route200Lines/ours/PostgreSQL")
-    ->Unit(benchmark::kMillisecond);
+TESSARY_TWIN(RoutePlainQt, "Route200Lines/plain", SQLite);
+TESSARY_TWIN(RouteThroughRouting, "Route200Lines/ours", SQLite);
+TESSARY_TWIN(RoutePlainQt, "Route200Lines/plain", PostgreSQL);
+TESSARY_TWIN(RouteThroughRouting, "Route200Lines/ours", PostgreSQL);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    worlds.clear();
-    return 0;
-}
+TESSARY_BENCHMARK_MAIN(bench::App::Core)

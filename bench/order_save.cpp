@@ -101,9 +101,7 @@ QVariantList storedValues(const Connection& c, const Inputs& inputs) {
 }
 
 QSqlQuery prepared(const Connection& c, const QString& table, const QStringList& columns) {
-    QSqlQuery query(c.database());
-    query.prepare(c.dialect().insertStatement(Schema::table(table), table, columns));
-    return query;
+    return bench::plainPrepare(c.database(), c.dialect().insertStatement(Schema::table(table), table, columns));
 }
 
 void bindAll(QSqlQuery& query, const QVariantList& values, int from = 0) {
@@ -128,16 +126,15 @@ void SavePlainQt(benchmark::State& state, Engine engine) {
     }
     const QVariantList keyValues = storedValues(c, kKey);
     for (auto _ : state) {
-        QSqlQuery control(c.database());
-        control.exec(c.dialect().beginStatement());
+        bench::PlainTransaction tx(c);
         QSqlQuery head = prepared(c, QStringLiteral("Order Header"), key + names(database::orderHeaderValueColumns()));
         bindAll(head, header);
-        head.exec();
+        bench::plainExec(head);
         const QVariant id = engine == Engine::PostgreSQL ? (head.next(), head.value(0)) : head.lastInsertId();
-        QSqlQuery stamp(c.database());
-        stamp.prepare(QStringLiteral("UPDATE \"Order Header\" SET \"nOrderId\" = \"OrderId\" WHERE \"OrderId\" = ?"));
+        QSqlQuery stamp = bench::plainPrepare(
+            c.database(), QStringLiteral("UPDATE \"Order Header\" SET \"nOrderId\" = \"OrderId\" WHERE \"OrderId\" = ?"));
         stamp.bindValue(0, id);
-        stamp.exec();
+        bench::plainExec(stamp);
         QSqlQuery line = prepared(c, QStringLiteral("Order Detail"),
                                   key + QStringList{QStringLiteral("OrderId")} + names(database::orderDetailValueColumns()));
         QSqlQuery row = prepared(c, QStringLiteral("Qv Customer Product Detail"),
@@ -146,15 +143,15 @@ void SavePlainQt(benchmark::State& state, Engine engine) {
             bindAll(line, keyValues);
             line.bindValue(3, id);
             bindAll(line, lines[l], 4);
-            line.exec();
+            bench::plainExec(line);
             for (const QVariantList& r : bom[l]) {
                 bindAll(row, keyValues);
                 row.bindValue(3, id);
                 bindAll(row, r, 4);
-                row.exec();
+                bench::plainExec(row);
             }
         }
-        control.exec(QStringLiteral("COMMIT"));
+        tx.commit();
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs every one of them (or those whose program
 # name contains $1), with a private PostgreSQL server for the PostgreSQL cases, then prints
-# one table of every case: our time, the plain engine's time and their ratio, per engine.
+# one table of every case: our time, the plain engine's time, their ratio and whether it is
+# within the case's goal, per engine. Every program built from bench/*.cpp is run.
 #   BUILD_DIR   release build folder (default build-release)
 #   BENCH_REPETITIONS   runs of each case; the table shows the median (default 3)
 set -euo pipefail
@@ -16,15 +17,21 @@ trap 'bash "$root/scripts/pg-test-server.sh" stop "$pgdir"; rm -rf "$results"' E
 TESSARY_TEST_PG="$(bash "$root/scripts/pg-test-server.sh" start "$pgdir")"
 export TESSARY_TEST_PG QT_QPA_PLATFORM=offscreen
 ran=0
+failed=()
 for b in "$build"/bench/bench_*; do
   # Only the programs: the build also leaves folders named after them.
   [ -f "$b" ] && [ -x "$b" ] || continue
   name="$(basename "$b")"
   case "$name" in *${1:-}*) ;; *) continue ;; esac
   echo "== $name"
+  # A program that fails still leaves the others' rows in the table.
   "$b" --benchmark_repetitions="${BENCH_REPETITIONS:-3}" --benchmark_report_aggregates_only=true \
-    --benchmark_out="$results/$name.json" --benchmark_out_format=json
+    --benchmark_out="$results/$name.json" --benchmark_out_format=json || failed+=("$name")
   ran=$((ran + 1))
 done
 [ "$ran" -gt 0 ] || { echo "No benchmark program matches '${1:-}' in $build/bench" >&2; exit 1; }
 python3 "$root/scripts/bench_summary.py" "$results"/*.json
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "Failed: ${failed[*]}" >&2
+  exit 1
+fi

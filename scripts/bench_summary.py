@@ -2,13 +2,16 @@
 """One table of every benchmark case from Google Benchmark JSON files.
 
 Benchmarks are named "<case>/<side>[/<engine>]", side being "ours" or "plain" (the plain
-engine doing the same work). Each case shows the median real time of both sides and their
-ratio, one row per engine; a case without a plain twin shows its own time only.
+engine doing the same work). Each case shows the median real time of both sides, their
+ratio and whether the ratio is within the case's goal, one row per engine; a case without
+a plain twin shows its own time only, a side that failed shows "error". The goal is 1.5x
+unless the case's ours side reports another in its counter "goal" (bench::setGoal).
 """
 import json
 import sys
 
 GOAL = 1.5
+ERROR = "error"
 
 
 def to_ms(entry):
@@ -19,12 +22,14 @@ def to_ms(entry):
 def collect(paths):
     cases = {}  # (program, case, engine) -> {side: ms}
     for path in paths:
-        with open(path) as f:
-            data = json.load(f)
+        try:
+            with open(path) as f:
+                data = json.load(f)
+        except (OSError, ValueError) as e:
+            print(f"{path}: no results ({e})", file=sys.stderr)
+            continue
         program = path.rsplit("/", 1)[-1].removesuffix(".json").removeprefix("bench_")
         for entry in data.get("benchmarks", []):
-            if entry.get("error_occurred"):
-                continue
             # With repetitions only the median counts; a single run has no aggregates.
             if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != "median":
                 continue
@@ -33,20 +38,43 @@ def collect(paths):
                 case, side, engine = parts[0], parts[1], "/".join(parts[2:]) or "-"
             else:
                 case, side, engine = "/".join(parts), "ours", "-"
-            cases.setdefault((program, case, engine), {})[side] = to_ms(entry)
-    return cases
+            sides = cases.setdefault((program, case, engine), {})
+            if entry.get("error_occurred"):
+                # A skipped PostgreSQL case (no server) is left out; a failure shows.
+                message = entry.get("error_message", "")
+                if "TESSARY_TEST_PG" not in message:
+                    sides.setdefault(side, ERROR)
+                continue
+            sides[side] = to_ms(entry)
+            if side == "ours" and entry.get("goal"):
+                sides["goal"] = float(entry["goal"])
+    return {k: v for k, v in cases.items() if "ours" in v or "plain" in v}
+
+
+def cell(ms):
+    if ms is None:
+        return "-"
+    return ms if ms == ERROR else f"{ms:.1f}"
 
 
 def main(paths):
     rows = []
     for (program, case, engine), sides in sorted(collect(paths).items()):
         ours, plain = sides.get("ours"), sides.get("plain")
-        ratio = f"{ours / plain:.2f}x" if ours is not None and plain else "-"
-        verdict = "" if ratio == "-" else ("ok" if ours / plain <= GOAL else f"over {GOAL}x")
-        rows.append((f"{program}: {case}", engine,
-                     f"{ours:.1f}" if ours is not None else "-",
-                     f"{plain:.1f}" if plain is not None else "-", ratio, verdict))
-    header = ("Benchmark", "Engine", "Ours ms", "Plain ms", "Ratio", f"Goal {GOAL}x")
+        goal = sides.get("goal", GOAL)
+        measured = isinstance(ours, float) and isinstance(plain, float) and plain > 0
+        ratio = f"{ours / plain:.2f}x" if measured else "-"
+        if ERROR in (ours, plain):
+            verdict = "failed"
+        elif not measured:
+            verdict = ""
+        else:
+            verdict = f"yes (<= {goal:g}x)" if ours / plain <= goal else f"NO (> {goal:g}x)"
+        rows.append((f"{program}: {case}", engine, cell(ours), cell(plain), ratio, verdict))
+    if not rows:
+        print("No benchmark results.")
+        return 1
+    header = ("Benchmark", "Engine", "Ours ms", "Plain ms", "Ratio", "Within goal")
     widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
     line = lambda r: "  ".join(c.ljust(w) if i < 2 else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths))).rstrip()
     print()

@@ -13,6 +13,8 @@ UserAddressReader& addressReader() {
 
 void registerOrderMailSender(OrderMailSender sender) { mailSender() = std::move(sender); }
 
+OrderMailSender registeredOrderMailSender() { return mailSender(); }
+
 bool askOrderMail(OrderMailAsk& ask) {
     if (!mailSender()) return false;
     mailSender()(ask);

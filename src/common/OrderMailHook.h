@@ -21,6 +21,8 @@ using OrderMailSender = std::function<void(OrderMailAsk&)>;
 
 // Installs the routine (the mail subsystem does, at start); an empty one removes it.
 void registerOrderMailSender(OrderMailSender sender);
+// What is registered now (so that a test can put it back after replacing it).
+OrderMailSender registeredOrderMailSender();
 // Sends the order's mail through the registered routine. False when none is registered.
 // Errors of the mail reach the caller.
 bool askOrderMail(OrderMailAsk& ask);

@@ -9,6 +9,8 @@ OrderRouting& routing() {
 
 void registerOrderRouting(OrderRouting r) { routing() = std::move(r); }
 
+OrderRouting registeredOrderRouting() { return routing(); }
+
 bool orderRoutingRegistered() { return static_cast<bool>(routing().routeOrderDetail); }
 
 bool askRouteOrderDetail(qint32 orderId, int errorMode, const QString& errorAddress) {

@@ -19,6 +19,8 @@ struct OrderRouting {
 
 // Installs the routines (the routing subsystem does, at start); an empty struct removes them.
 void registerOrderRouting(OrderRouting routing);
+// What is registered now (so that a test can put it back after replacing it).
+OrderRouting registeredOrderRouting();
 // Whether routing is registered.
 bool orderRoutingRegistered();
 // Runs the registered RouteOrderDetail; false when none is registered.

@@ -73,7 +73,7 @@ bool assignCallOutIds(qint32 orderId) {
         t.commit();
         return true;
     } catch (...) {
-        showDocumentError(QStringLiteral("The following error occurred while assigning IDs to the products in the order.  "),
+        routing::showErrorReport(QStringLiteral("The following error occurred while assigning IDs to the products in the order.  "),
                           currentFault());
         return false;
     }

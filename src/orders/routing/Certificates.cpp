@@ -14,7 +14,7 @@ void printCertificate(qint32 orderId, const QVariant& seqNo, const BomPrinter& p
                   printer.copies, false);
 }
 
-void showCertificateError() { showDocumentError(QString(), currentFault()); }
+void showCertificateError() { routing::showErrorReport(QString(), currentFault()); }
 
 }  // namespace
 

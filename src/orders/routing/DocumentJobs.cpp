@@ -1,53 +1,15 @@
 #include "orders/routing/DocumentJobs.h"
 
-#include "common/RoutineError.h"
 #include "common/Session.h"
-#include "common/SendMail.h"
 #include "platform/controls/DataControl.h"
-#include "platform/data/DbError.h"
-#include "platform/ui/Prompter.h"
 
 #include <QDir>
 
-DocumentFault currentFault() {
-    try {
-        throw;
-    } catch (const data::DbError& e) {
-        return {e.number(), e.description()};
-    } catch (const report::ReportError& e) {
-        return {kReportEngineError, e.message()};
-    } catch (const common::RoutineError& e) {
-        return {e.number, e.description};
-    } catch (const std::exception& e) {
-        return {5, QString::fromUtf8(e.what())};
-    } catch (...) {
-        return {5, QStringLiteral("Invalid procedure call or argument")};
-    }
-}
-
-QString runtimeErrorText(const QString& routine, qint32 orderId, const DocumentFault& fault) {
-    return QStringLiteral("The following Tessary error occurred while running the ") + routine +
-           QStringLiteral(" function for orderid -  ") + QString::number(orderId) + QStringLiteral(" Error ") +
-           QString::number(fault.number) + QStringLiteral(": ") + fault.description;
-}
-
-void mailDocumentError(const QString& recipient, const QString& subject, const QString& routine, qint32 orderId,
-                       const DocumentFault& fault) {
-    const QString text = runtimeErrorText(routine, orderId, fault);
-    SendMail(recipient, recipient, QStringLiteral(" "), subject, text, text, {});
-}
-
-void showDocumentError(const QString& sentence, const DocumentFault& fault) {
-    const QString error = QStringLiteral("Error: ") + QString::number(fault.number) + QStringLiteral(": ") + fault.description;
-    ui::msg(sentence.isEmpty() ? error : sentence + QStringLiteral("\r\n\r\n") + error);
-}
+DocumentFault currentFault() { return routing::errorParts(std::current_exception()); }
 
 void reportDocumentError(const ErrorReport& how, const QString& subject, const QString& routine, qint32 orderId,
                          const QString& sentence, const DocumentFault& fault) {
-    if (how.EmailErrors)
-        mailDocumentError(how.ErrorRecipient, subject, routine, orderId, fault);
-    else
-        showDocumentError(sentence, fault);
+    routing::reportError(how.EmailErrors, how.ErrorRecipient, subject, routine, orderId, sentence, fault);
 }
 
 QVariantList currentKeyValues() {
@@ -92,6 +54,6 @@ void documentHandler(const std::function<void()>& body) {
     try {
         body();
     } catch (...) {
-        showDocumentError(QString(), currentFault());
+        routing::showErrorReport(QString(), currentFault());
     }
 }

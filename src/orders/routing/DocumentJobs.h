@@ -4,6 +4,7 @@
 // report a failure the way its caller asked (by mail to the caller's error recipient, or
 // in a message box).
 
+#include "orders/routing/RoutingErrors.h"
 #include "platform/report/Printers.h"
 #include "platform/report/Report.h"
 
@@ -16,15 +17,11 @@ namespace controls {
 class DataControl;
 }
 
-// The number and description of a failure.
-struct DocumentFault {
-    int number = 0;
-    QString description;
-};
+// The number and description of a failure; reported through routing's error reports.
+using DocumentFault = routing::ErrorParts;
 
-// Report engine failures (a missing or bad report file, a parameter) carry this number;
-// failed print-outs and printers that are not set carry kPrinterError.
-inline constexpr int kReportEngineError = 20500;
+// Report engine failures carry routing::kReportEngineError; failed print-outs and printers
+// that are not set carry kPrinterError.
 inline constexpr int kPrinterError = 482;
 
 // The fault of the exception being handled; call inside a catch block.
@@ -36,17 +33,8 @@ struct ErrorReport {
     QString ErrorRecipient;
 };
 
-// "The following Tessary error occurred while running the <routine> function for orderid -  "
-// <id> " Error " <number> ": " <description>
-QString runtimeErrorText(const QString& routine, qint32 orderId, const DocumentFault& fault);
-// Mails the run-time error text to the recipient (also the sender) under the subject;
-// nothing goes to an empty or unusable address.
-void mailDocumentError(const QString& recipient, const QString& subject, const QString& routine, qint32 orderId,
-                       const DocumentFault& fault);
-// A message box: the sentence, two line breaks, "Error: ", number, ": ", description (only
-// the error part when there is no sentence).
-void showDocumentError(const QString& sentence, const DocumentFault& fault);
-// By mail when the caller asked for it, else in a message box.
+// By mail to the caller's error recipient under the subject when the caller asked for it,
+// else in a message box (routing::reportError).
 void reportDocumentError(const ErrorReport& how, const QString& subject, const QString& routine, qint32 orderId,
                          const QString& sentence, const DocumentFault& fault);
 

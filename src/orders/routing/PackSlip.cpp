@@ -93,7 +93,7 @@ void markOrderPrinted(qint32 orderId, const QString& routine, bool emailErrors, 
     } catch (const data::DbError& e) {
         const DocumentFault fault{e.number(), e.description()};
         if (emailErrors)
-            mailDocumentError(errorRecipient, QStringLiteral("Error in %1 function!").arg(routine), routine, orderId, fault);
+            routing::mailErrorReport(errorRecipient, QStringLiteral("Error in %1 function!").arg(routine), routine, orderId, fault);
         else if (e.kind() == data::ErrorKind::Concurrency)
             ui::msg(QStringLiteral("The Record you are trying to update has been changed by another user and I was unable to "
                                    "update the print flag. \r\n\r\nYour current list of orders will now be refreshed."),

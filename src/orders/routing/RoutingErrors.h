@@ -1,9 +1,9 @@
 #pragma once
-// How the routing routines report an error they caught: with errors by mail, a mail to the
-// error recipient (who is also its sender; one blank as blind copy) under "Error in
-// <routine> function!"; otherwise a message box with an OK button under the application's
-// title. Either way only after the routine's transaction has been rolled back, and the
-// report itself never throws.
+// How the routing routines and the order documents report an error they caught: with
+// errors by mail, a mail to the error recipient (who is also its sender; one blank as blind
+// copy); otherwise a message box with an OK button under the application's title. Either
+// way only after the routine's transaction has been rolled back, and the report itself
+// never throws: a report that fails is kept in the trace log.
 
 #include <QString>
 #include <exception>
@@ -13,13 +13,16 @@ namespace routing {
 // The word that names this application's own run-time errors in mailed reports.
 inline const QString kRunTimeErrorWord = QStringLiteral("Tessary");
 
+// Report engine failures (a missing or bad report file, a parameter) carry this number.
+inline constexpr int kReportEngineError = 20500;
+
 struct RoutineReport {
     QString routine;   // "RouteOrderDetail"
     QString sentence;  // the message box's first line, "The following error occurred while ..."
 };
 
-// The number and description of a caught error (a database error, a routine error, or any
-// other exception as number 5 with its text).
+// The number and description of a caught error (a database error, a report engine error,
+// a routine error, or any other exception as number 5 with its text).
 struct ErrorParts {
     int number = 0;
     QString description;
@@ -28,10 +31,21 @@ ErrorParts errorParts(std::exception_ptr error);
 
 // The mailed text: "The following Tessary error occurred while running the RouteOrderDetail
 // function for orderid -  12 Error 3: description".
-QString mailedReportText(const RoutineReport& report, qint64 orderId, const ErrorParts& parts);
-// The message box text: sentence, two line breaks, "Error: 3: description".
-QString shownReportText(const RoutineReport& report, const ErrorParts& parts);
+QString mailedReportText(const QString& routine, qint64 orderId, const ErrorParts& parts);
+// The message box text: sentence, two line breaks, "Error: 3: description" (only the error
+// part when there is no sentence).
+QString shownReportText(const QString& sentence, const ErrorParts& parts);
 
+// Mails the mailed text under the subject; nothing goes to an empty or unusable address.
+void mailErrorReport(const QString& recipient, const QString& subject, const QString& routine, qint64 orderId,
+                     const ErrorParts& parts);
+// Shows the message box text.
+void showErrorReport(const QString& sentence, const ErrorParts& parts);
+
+// By mail when the caller asked for it, else in a message box; logged either way.
+void reportError(bool emailErrors, const QString& recipient, const QString& subject, const QString& routine,
+                 qint64 orderId, const QString& sentence, const ErrorParts& parts);
+// The same for a routine's caught error, under "Error in <routine> function!".
 void reportRoutineError(const RoutineReport& report, qint64 orderId, bool emailErrors, const QString& errorRecipient,
                         std::exception_ptr error);
 

@@ -1,5 +1,6 @@
 #include "platform/data/Connection.h"
 
+#include "platform/data/ConnectionImpl.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Recordset.h"
@@ -16,6 +17,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,9 +44,18 @@ QString rightTrimmed(const QString& s) {
     return n == s.size() ? s : s.left(n);
 }
 
+// "yyyy-MM-dd HH:mm:ss", with ".zzz" when there are milliseconds; written directly, as a
+// format text would be read again on every value bound.
 QString dateTimeText(const QDateTime& dt) {
-    return dt.time().msec() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-                            : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid()) return QString();
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    char text[40];
+    const int n = t.msec() ? std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(),
+                                           d.day(), t.hour(), t.minute(), t.second(), t.msec())
+                           : std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                                           t.hour(), t.minute(), t.second());
+    return QString::fromLatin1(text, n);
 }
 
 QString describeParams(const QVariantList& params) {
@@ -147,25 +159,6 @@ QString ConnectionSpec::toConnectString() const {
 }
 
 // --- Connection ---------------------------------------------------------------------------
-
-struct Connection::Impl {
-    QString name;
-    QSqlDatabase db;
-    // Prepared statements by SQL text: the write-back of a recordset runs one statement
-    // many times.
-    QHash<QString, QSqlQuery> prepared;
-    // How to finish reading each recordset still being read, while it lives.
-    std::vector<std::pair<std::weak_ptr<void>, std::function<void()>>> pendingFetches;
-
-    QSqlQuery& statement(const QString& sql) {
-        auto it = prepared.find(sql);
-        if (it != prepared.end()) return it.value();
-        if (prepared.size() > 128) prepared.clear();
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        return prepared.insert(sql, query).value();
-    }
-};
 
 Connection::Connection(ConnectionSpec spec) : spec_(std::move(spec)), d_(std::make_unique<Impl>()) {
     registerMoneyConversions();
@@ -329,8 +322,9 @@ ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
     faulthook::countStatement(*this, sql);
     // Statements without values run as they are (PostgreSQL cannot prepare SET, BEGIN or
     // DDL); statements with values are prepared once and kept.
-    QSqlQuery direct(d_->db);
-    QSqlQuery& query = params.isEmpty() ? direct : d_->statement(sql);
+    std::optional<QSqlQuery> direct;
+    if (params.isEmpty()) direct.emplace(d_->db);
+    QSqlQuery& query = params.isEmpty() ? *direct : d_->prepared.statement(d_->db, sql);
     bool ok = true;
     if (params.isEmpty()) {
         ok = query.exec(sql);
@@ -343,7 +337,7 @@ ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
     }
     if (!ok) {
         const QSqlError e = query.lastError();
-        if (!params.isEmpty()) d_->prepared.remove(sql);
+        if (!params.isEmpty()) d_->prepared.statements.remove(sql);
         DbError err = dialect().translate(e, sql);
         trace::logError(QStringLiteral("Connection.cpp"), QStringLiteral("exec"),
                         err.description() + QStringLiteral(" | ") + sql + QStringLiteral(" | ") + describeParams(params));

@@ -1,6 +1,7 @@
 #include "platform/data/Recordset.h"
 
 #include "platform/data/Connection.h"
+#include "platform/data/ConnectionImpl.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/RowReader.h"
@@ -16,6 +17,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 namespace data {
 namespace {
@@ -390,7 +392,7 @@ bool Recordset::find(const Predicate& predicate, bool fromStart) {
 
 namespace {
 
-void fetch(Recordset::Shared& s, int firstRows);
+void fetch(Recordset::Shared& s, int firstRows, StatementCache& kept);
 
 }  // namespace
 
@@ -407,7 +409,7 @@ Recordset Recordset::open(Connection& connection, const QString& sql, const QVar
     s.uniqueTable = uniqueTable.trimmed();
     const QString tableName = s.uniqueTable.isEmpty() ? singleTableOf(sql) : s.uniqueTable;
     s.table = tableName.isEmpty() ? nullptr : Schema::table(tableName);
-    fetch(s, firstRows);
+    fetch(s, firstRows, connection.d_->prepared);
     r.c_->row = s.rows.empty() ? kEof : 0;
     if (s.reader) {
         // The connection reads the rest before it runs anything else through exec.
@@ -429,29 +431,35 @@ void Recordset::fetchMore(int rows) {
 void Recordset::requery() {
     if (!s_ || !s_->connection) return;
     cancelUpdate();
-    fetch(*s_, -1);
+    fetch(*s_, -1, s_->connection->d_->prepared);
     c_->visibleGeneration = ~0ull;
     moveFirst();
 }
 
 namespace {
 
-void fetch(Recordset::Shared& s, int firstRows) {
+void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     Connection& c = *s.connection;
     c.open();
     s.reader.reset();
     faulthook::countStatement(c, s.sql);
-    QSqlQuery query(c.database());
-    // Read in stages on PostgreSQL, the result is taken whole by the driver (a forward-only
-    // one would be cut short by the next statement on the connection); only converting
-    // its rows waits.
-    query.setForwardOnly(firstRows < 0 || c.engine() != Engine::PostgreSQL);
-    if (c.engine() == Engine::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // A select with values read whole is prepared once per connection and kept.
+    const bool kept = firstRows < 0 && !s.params.isEmpty();
+    std::optional<QSqlQuery> fresh;
+    if (!kept) fresh.emplace(c.database());
+    QSqlQuery& query = kept ? statements.statement(c.database(), s.sql, true) : *fresh;
+    if (!kept) {
+        // Read in stages on PostgreSQL, the result is taken whole by the driver (a forward-only
+        // one would be cut short by the next statement on the connection); only converting
+        // its rows waits.
+        query.setForwardOnly(firstRows < 0 || c.engine() != Engine::PostgreSQL);
+        if (c.engine() == Engine::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    }
     bool ok = true;
     if (s.params.isEmpty()) {
         ok = query.exec(s.sql);
     } else {
-        ok = query.prepare(s.sql);
+        ok = (kept && query.lastQuery() == s.sql) || query.prepare(s.sql);
         if (ok) {
             for (int i = 0; i < s.params.size(); ++i) query.bindValue(i, c.toStorage(s.params.at(i)));
             ok = query.exec();
@@ -461,6 +469,7 @@ void fetch(Recordset::Shared& s, int firstRows) {
         DbError err = c.dialect().translate(query.lastError(), s.sql);
         trace::logError(QStringLiteral("Recordset.cpp"), QStringLiteral("open"), err.description() + QStringLiteral(" | ") + s.sql);
         query.finish();
+        if (kept) statements.selects.remove(s.sql);
         if (err.kind() == ErrorKind::ConnectionLost) c.close();  // the next use opens it again
         throw err;
     }
@@ -502,9 +511,18 @@ void fetch(Recordset::Shared& s, int firstRows) {
     s.rows.clear();
     s.deletedCount = 0;
     ++s.generation;
-    s.reader = std::make_unique<RowReader>(std::move(query), types);
+    s.reader = kept ? std::make_unique<RowReader>(&query, types) : std::make_unique<RowReader>(std::move(query), types);
     s.open = true;
-    readRows(s, firstRows);
+    try {
+        readRows(s, firstRows);
+    } catch (...) {
+        // No reader is left on a kept statement that the next use may prepare again.
+        if (kept) {
+            s.reader.reset();
+            query.finish();
+        }
+        throw;
+    }
 }
 
 void readRows(Recordset::Shared& s, int limit) {

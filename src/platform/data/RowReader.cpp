@@ -50,7 +50,16 @@ std::optional<Money> plainMoney(QStringView t) {
 
 }  // namespace
 
-RowReader::RowReader(QSqlQuery query, const QVector<ColType>& types) : query_(std::move(query)), types_(types) {
+RowReader::RowReader(QSqlQuery query, const QVector<ColType>& types)
+    : own_(std::move(query)), query_(own_), types_(types) {
+    prepareConversions();
+}
+
+RowReader::RowReader(QSqlQuery* kept, const QVector<ColType>& types) : query_(*kept), types_(types) {
+    prepareConversions();
+}
+
+void RowReader::prepareConversions() {
     for (ColType t : types_) {
         int expected = -1;
         Conversion conversion = Conversion::Other;

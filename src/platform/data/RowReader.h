@@ -16,13 +16,17 @@ class RowReader {
 public:
     // `query` has been executed; `types` are the kinds of its columns.
     RowReader(QSqlQuery query, const QVector<ColType>& types);
+    // The same through a query that its owner keeps (a prepared statement kept for reuse).
+    RowReader(QSqlQuery* kept, const QVector<ColType>& types);
 
     // Reads the next row into `values`; false when there is none.
     bool next(QVector<QVariant>& values);
 
 private:
     enum class Conversion : quint8 { Int, Date, Money, Other };
-    QSqlQuery query_;
+    void prepareConversions();
+    QSqlQuery own_;
+    QSqlQuery& query_;
     QVector<ColType> types_;
     QVector<int> expected_;  // the value type that needs no conversion (-1: always convert)
     QVector<Conversion> conversions_;

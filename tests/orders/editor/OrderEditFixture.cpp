@@ -37,13 +37,17 @@ void OrderEditTest::SetUp() {
     cipher::installKey({QStringLiteral("k3yPhraseForTheOrderEditorTestsOnly0123456789"), 7});
     signIn();
     testsupport::prompter().reset();
+    // Each test registers the routing and mail it wants; what the program registered comes
+    // back afterwards, for the tests that follow in the same program.
+    routingBefore_ = registeredOrderRouting();
+    mailBefore_ = registeredOrderMailSender();
     registerOrderRouting({});
     registerOrderMailSender({});
 }
 
 void OrderEditTest::TearDown() {
-    registerOrderRouting({});
-    registerOrderMailSender({});
+    registerOrderRouting(routingBefore_);
+    registerOrderMailSender(mailBefore_);
     ui::ModalRunner::clearDrivers();
     testsupport::OrderTest::TearDown();
 }

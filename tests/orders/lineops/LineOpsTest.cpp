@@ -241,6 +241,17 @@ TEST_P(LineOpsTest, RollUpExampleAndCycleAndLineWithoutRows) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains("KIT-200 > X > KIT-200")) << messages.first().toStdString();
     EXPECT_EQ(line(2, "Price").value<Money>(), *Money::parse("9"));
+
+    // Rows rolled up before the cycle was met are put back as they were.
+    bom.clearRows();
+    row(kit, "Y", "P", "2", "0");
+    row("Y", "CMP-D", "C", "1", "0.5000");
+    row(kit, "X", "P", "1", "0");
+    row("X", kit, "P", "1", "0");
+    ASSERT_EQ(RollUpOrderLineBoms(*set).size(), 1);
+    EXPECT_EQ(bom.valueAt(0, bom.fieldIndex("ExtPrice")).value<Money>(), Money());
+    EXPECT_TRUE(bom.valueAt(0, bom.fieldIndex("Price")).isNull());
+    EXPECT_EQ(line(2, "Price").value<Money>(), *Money::parse("9"));
 }
 
 TEST_P(LineOpsTest, ClearKeepsABilledLinesBomAndClearsTheOthers) {
