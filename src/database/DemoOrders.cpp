@@ -144,7 +144,7 @@ struct DemoLine {
 
 struct DemoOrder {
     QDate orderDate;
-    int age = 0;
+    int age = 0;  // days before the base, as generated (before moving off a weekend)
     std::vector<DemoLine> lines;
     bool closed() const {
         for (const DemoLine& l : lines)
@@ -177,9 +177,9 @@ DemoLine makeLine(Dice& dice, const std::vector<Product>& products, const DemoOr
 
 DemoOrder makeOrder(Dice& dice, const std::vector<Product>& products, const QDate& base, int index, int count) {
     DemoOrder order;
+    // The stages follow the nominal age, so every base date shows the same stages.
     order.age = index * 120 / qMax(1, count) + dice.below(3);
     order.orderDate = weekdayOnOrBefore(base.addDays(-order.age));
-    order.age = int(order.orderDate.daysTo(base));
     const int lineCount = 1 + dice.below(4);
     for (int i = 0; i < lineCount; ++i) order.lines.push_back(makeLine(dice, products, order, base));
     return order;
