@@ -79,15 +79,36 @@ const DemoAccount& account(int i) {
     static const DemoAccount accounts[] = {
         {"KM1000", "", "", {QStringLiteral("Kestrow Medical Press"), QStringLiteral("400 High St"), QStringLiteral("Columbus"),
                             QStringLiteral("OH"), QStringLiteral("43215")},
-         {{"MED-110", "Clinical handbook", "18.0000", 200}, {"MED-120", "Dosage pocket card", "2.5000", 900}}, 67},
+         {{"MED-110", "Clinical handbook", "18.0000", 400}, {"MED-120", "Dosage pocket card", "2.5000", 900}}, 67},
         {"BRN100", "", "", {QStringLiteral("Brennick Instruments"), QStringLiteral("12 Canal St"), QStringLiteral("Dayton"),
                             QStringLiteral("OH"), QStringLiteral("45402")},
-         {{"INS-410", "Calibration manual", "24.0000", 60}, {"INS-420", "Quick reference card", "1.7500", 1500}}, 67},
+         {{"INS-410", "Calibration manual", "24.0000", 300}, {"INS-420", "Quick reference card", "1.7500", 1500}}, 67},
         {"ACME", "EAST", "SALES", {QStringLiteral("Acme Learning Materials"), QStringLiteral("9 State St"),
                                    QStringLiteral("Albany"), QStringLiteral("NY"), QStringLiteral("12207")},
-         {{"LRN-510", "Workbook, grade 5", "8.5000", 400}, {"LRN-520", "Teacher's guide", "16.0000", 80}}, 66},
+         {{"LRN-510", "Workbook, grade 5", "8.5000", 400}, {"LRN-520", "Teacher's guide", "16.0000", 300}}, 66},
     };
     return accounts[i];
+}
+
+constexpr int kDemoStockOnHand = 1000;
+
+// The carriers the demo orders ship with, and the house's account with each.
+void seedCarriers(data::Connection& c, const CustomerKey& key) {
+    const char* const carriers[][3] = {{"UPS", "UPS Ground", "UPS-4471"}, {"FEDX", "FedEx Ground", "FDX-2290"},
+                                       {"USPS", "Postal Service", "USPS-118"}};
+    for (const auto& [code, description, account] : carriers) {
+        const QVariantHash keyed{{QStringLiteral("CustomerId"), key.customerId}, {QStringLiteral("Division"), key.division},
+                                 {QStringLiteral("Department"), key.department}};
+        QVariantHash method = keyed;
+        method.insert({{QStringLiteral("Code"), QString::fromLatin1(code)},
+                       {QStringLiteral("Description"), QString::fromLatin1(description)}});
+        c.insert(QStringLiteral("Shipping Methods"), method);
+        QVariantHash postage = keyed;
+        postage.insert({{QStringLiteral("AccountNo"), QString::fromLatin1(account)},
+                        {QStringLiteral("ShippingMethod"), QString::fromLatin1(code)},
+                        {QStringLiteral("ChargeCustomer"), false}});
+        c.insert(QStringLiteral("Postage"), postage);
+    }
 }
 
 void seedOrders(data::Connection& c, const QDate& base) {
@@ -101,6 +122,9 @@ void seedOrders(data::Connection& c, const QDate& base) {
             sample::seedCatalogue(c, key);
             for (const DemoAccount::Extra& e : a.extras)
                 sample::addStockProduct(c, key, QString::fromLatin1(e.id), e.description, e.price, e.onHand);
+            seedCarriers(c, key);
+            // Enough of the field guide on the shelf for its open demo orders and new ones.
+            adjustOnHand(c, key, sample::kStockProduct, kDemoStockOnHand - sample::kStockOnHand);
         }
         if (c.scalar(anyOrder, {key.customerId, key.division, key.department}).isValid()) continue;
         demo::insertDemoOrders(c, key, a.shipTo, base, a.orders, 7919u * unsigned(i + 1));

@@ -96,6 +96,13 @@ TEST_P(DemoDataTest, OrdersLinesBoxesAndHistoriesHangTogether) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"Order Detail\" d WHERE d.\"HasBOM\" <> 0 AND NOT EXISTS "
                                    "(SELECT 1 FROM \"Qv Customer Product Detail\" x WHERE %1)").arg(kSameLine)),
               0);
+    // What the open lines hold from stock is on the shelf.
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM \"Product Locations\" p WHERE p.\"LocInStockroom\" = 'TOLVANE ONHAND' AND p.\"Qty\" < "
+                  "(SELECT COALESCE(SUM(d.\"Qty\"), 0) FROM \"Order Detail\" d WHERE d.\"CustomerId\" = p.\"CustomerId\" "
+                  "AND d.\"Division\" = p.\"Division\" AND d.\"Department\" = p.\"Department\" "
+                  "AND d.\"PubId\" = p.\"ProductIdentifier\" AND d.\"Status\" IN ('STK', 'HOLD'))")),
+              0);
     // An order is closed exactly when every line has reached an end stage.
     EXPECT_EQ(count(QStringLiteral(
                   "SELECT COUNT(*) FROM \"Order Header\" h WHERE (CASE WHEN h.\"OrdStatus\" = 'CLSD' THEN 1 ELSE 0 END) <> "
@@ -142,7 +149,7 @@ TEST_P(DemoDataTest, TheSameBaseGivesTheSameOrdersAndASecondRunAddsNothing) {
                           .rows;
     ASSERT_EQ(stock.count(), 1);
     stock.moveFirst();
-    EXPECT_EQ(stock.value(QStringLiteral("OnHand")).toInt(), database::sample::kStockOnHand);
+    EXPECT_EQ(stock.value(QStringLiteral("OnHand")).toInt(), 1000);
     EXPECT_EQ(stock.value(QStringLiteral("Reserved")).toInt(),
               count(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE \"CustomerId\" = 'BRN100' "
                                    "AND \"PubId\" = ? AND \"Status\" IN ('STK', 'HOLD')"),

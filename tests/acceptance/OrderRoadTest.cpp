@@ -1,0 +1,268 @@
+// The order road as a user walks it, on each engine, over the first-start demo data: sign
+// in, choose a customer from the Customer menu, enter an order in the order editor with a
+// line found through the product lookup and a line of the demand product with its two-level
+// bill of materials, add a box and save. Then routing's decisions and the due date in
+// business days, and the confirmation mail as a real SMTP server received it. Every step
+// is checked in the database's rows.
+
+#include "common/BusinessCalendar.h"
+#include "common/Session.h"
+#include "database/DemoData.h"
+#include "database/OrderSample.h"
+#include "database/Seed.h"
+#include "orders/editor/OrderEdit.h"
+#include "orders/editor/OrderEditorEntry.h"
+#include "orders/routing/RerouteOrder.h"
+#include "platform/cipher/PasswordHash.h"
+#include "platform/controls/DataControl.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Recordset.h"
+#include "platform/data/Schema.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/MainMenu.h"
+#include "support/DbFixture.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
+#include "support/SmtpProgramFolder.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QVariantHash>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using testsupport::child;
+using testsupport::click;
+using testsupport::prompter;
+using testsupport::typeInto;
+
+const QString kUser = QStringLiteral("CLERK");
+const QString kPassword = QStringLiteral("road-test");
+const CustomerKey kCustomer(QStringLiteral("BRN100"), QString(), QString());
+const QString kRequesterMail = QStringLiteral("siobhan.obrien@example.com");
+
+class OrderRoadTest : public testsupport::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Session::instance().reset();
+        qputenv("AppData", userDir_.path().toLocal8Bit());
+        data::Connection& c = data::MainConnection();
+        database::seedBaseData(c);
+        database::seedDemoData(c);
+        common::BusinessCalendar::addWeekendsAndHolidays(c, QDate::currentDate().year(), 2);
+        addClerk(c);
+        mail_ = std::make_unique<testsupport::SmtpProgramFolder>();
+    }
+    void TearDown() override {
+        ui::ModalRunner::clearDrivers();
+        mail_.reset();
+        qunsetenv("AppData");
+        Session::instance().reset();
+        DbTest::TearDown();
+    }
+
+    // A clerk with every right but the scanner's, whose default customer is the first demo one.
+    static void addClerk(data::Connection& c) {
+        QVariantHash row{{QStringLiteral("UserId"), kUser},
+                         {QStringLiteral("UserName"), QStringLiteral("Order Clerk")},
+                         {QStringLiteral("Status"), QStringLiteral("ACTIVE")},
+                         {QStringLiteral("Password"), cipher::hashPassword(kPassword, cipher::HashCost::Minimal)}};
+        for (const data::Column& col : data::Schema::table(QStringLiteral("Security"))->columns)
+            if (col.type == data::ColType::Bool && col.name != QLatin1String("Scanner")) row.insert(col.name, true);
+        c.insert(QStringLiteral("Security"), row);
+        c.insert(QStringLiteral("UserDefaultCustomer"), {{QStringLiteral("UserId"), kUser},
+                                                         {QStringLiteral("CustomerId"), QStringLiteral("KM1000")},
+                                                         {QStringLiteral("Division"), QStringLiteral("")},
+                                                         {QStringLiteral("Department"), QStringLiteral("")}});
+    }
+
+    static QVariant scalar(const QString& sql, const QVariantList& params = {}) {
+        return data::MainConnection().scalar(sql, params);
+    }
+    static QVariant line(int orderId, int seqNo, const char* column) {
+        return scalar(QStringLiteral("SELECT %1 FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = ?")
+                          .arg(data::q(QString::fromLatin1(column))),
+                      {orderId, seqNo});
+    }
+    static QVariant header(int orderId, const char* column) {
+        return scalar(QStringLiteral("SELECT %1 FROM \"Order Header\" WHERE \"OrderId\" = ?").arg(data::q(QString::fromLatin1(column))),
+                      {orderId});
+    }
+
+    std::unique_ptr<testsupport::SmtpProgramFolder> mail_;
+
+private:
+    QTemporaryDir userDir_;
+};
+
+// Chooses the entry of a list box whose text or value is `entry`, as a click on it does.
+void choose(QWidget* root, const QString& name, const QString& entry) {
+    auto* list = child<QComboBox>(root, name);
+    if (!list) return;
+    int at = list->findText(entry);
+    if (at < 0) at = list->findData(entry);
+    ASSERT_GE(at, 0) << name.toStdString() << " has no " << entry.toStdString();
+    list->setCurrentIndex(at);
+    emit list->activated(at);
+}
+
+// --- the steps --------------------------------------------------------------------------------
+
+std::unique_ptr<shell::MainMenu> signIn() {
+    ui::ModalRunner::setDriver(QStringLiteral("LoginScreen"), [](QDialog* d) {
+        auto* users = child<QComboBox>(d, QStringLiteral("cboUserList"));
+        users->setCurrentIndex(users->findData(kUser));
+        typeInto(d, QStringLiteral("PASSWORD"), kPassword);
+        click(d, QStringLiteral("cmdOK"));
+    });
+    auto w = std::make_unique<shell::MainMenu>();
+    w->show();
+    EXPECT_TRUE(w->MDIForm_Activate(true));
+    return w;
+}
+
+void chooseCustomerFromMenu(shell::MainMenu& w, const QString& name) {
+    for (QAction* a : w.findChildren<QAction*>()) {
+        if (a->objectName().startsWith(QLatin1String("mnuCust")) && a->text() == name) {
+            a->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "The Customer menu has no entry " << name.toStdString();
+}
+
+void fillHeader(QDialog* editor) {
+    choose(editor, QStringLiteral("txtOrderType"), database::sample::kRerouteType);
+    typeInto(editor, QStringLiteral("txtFName"), QStringLiteral("Siobhan"));
+    typeInto(editor, QStringLiteral("txtLName"), QStringLiteral("O'Brien"));
+    typeInto(editor, QStringLiteral("txtEmail"), kRequesterMail);
+    typeInto(editor, QStringLiteral("txtN1"), QStringLiteral("Brennick Instruments"));
+    typeInto(editor, QStringLiteral("txtA1"), QStringLiteral("12 Canal St"));
+    typeInto(editor, QStringLiteral("txtCity"), QStringLiteral("Dayton"));
+    typeInto(editor, QStringLiteral("txtSt"), QStringLiteral("OH"));
+    typeInto(editor, QStringLiteral("txtZip"), QStringLiteral("45402"));
+    typeInto(editor, QStringLiteral("txtCtry"), QStringLiteral("USA"));
+    choose(editor, QStringLiteral("cboShippingMethod"), QStringLiteral("UPS"));
+}
+
+// Two lines through the line editor: the stock product found with the product lookup, and
+// the demand product typed in.
+void addLines(QDialog* editor) {
+    int opened = 0;
+    ui::ModalRunner::setDriver(orders::kLineEditorWindow, [&opened](QDialog* d) {
+        if (++opened == 1) {
+            ui::ModalRunner::setDriver(QStringLiteral("PublicationLookup"), [](QDialog* lookup) {
+                typeInto(lookup, QStringLiteral("txtPubId"), QStringLiteral("BK"));
+                click(lookup, QStringLiteral("cmdSearch"));
+                click(lookup, QStringLiteral("cmdUse"));
+            });
+            click(d, QStringLiteral("cmdLookup"));
+            typeInto(d, QStringLiteral("txtQty"), QStringLiteral("4"));
+        } else {
+            typeInto(d, QStringLiteral("txtPubId"), database::sample::kDemandProduct);
+            typeInto(d, QStringLiteral("txtQty"), QStringLiteral("2"));
+        }
+        click(d, QStringLiteral("cmdSave"));
+        if (d->isVisible()) d->reject();
+    });
+    auto* lines = child<controls::DataControl>(editor, QStringLiteral("datWorkingOrderDetail"));
+    lines->press(controls::NavButton::Add);
+    lines->press(controls::NavButton::Add);
+    EXPECT_EQ(opened, 2);
+    // The demand line takes its product's bill of materials.
+    click(editor, QStringLiteral("cmdAllBOMs"));
+}
+
+void addBox(QDialog* editor) {
+    ui::ModalRunner::setDriver(orders::kBoxEditorWindow, [](QDialog* d) {
+        choose(d, QStringLiteral("cboCourier"), QStringLiteral("UPS Ground"));
+        choose(d, QStringLiteral("cboAccount"), QStringLiteral("UPS-4471"));
+        typeInto(d, QStringLiteral("txtWeight"), QStringLiteral("3.5"));
+        click(d, QStringLiteral("cmdSave"));
+        if (d->isVisible()) d->reject();
+    });
+    child<controls::DataControl>(editor, QStringLiteral("Shipping"))->press(controls::NavButton::Add);
+}
+
+// Enters the order in the editor as the desk's Add opens it, and saves it.
+orders::OrderEditResult enterOrder() {
+    ui::ModalRunner::setDriver(orders::kOrderEditWindow, [](QDialog* editor) {
+        fillHeader(editor);
+        addLines(editor);
+        addBox(editor);
+        click(editor, QStringLiteral("cmdSave"));
+        if (editor->isVisible()) {
+            ADD_FAILURE() << "The editor stayed open: " << prompter().lastMessage().toStdString();
+            editor->reject();
+        }
+    });
+    return orders::OpenOrderEditor(orders::kModeAdd, 0);
+}
+
+TEST_P(OrderRoadTest, AnOrderEnteredAsAUserDoesIsRoutedDatedAndConfirmedByMail) {
+    auto menu = signIn();
+    EXPECT_EQ(Session::instance().currentUserId(), kUser);
+    EXPECT_EQ(Session::instance().currentCustomer(), CustomerKey(QStringLiteral("KM1000"), QString(), QString()));
+    chooseCustomerFromMenu(*menu, QStringLiteral("Brennick Instruments"));
+    ASSERT_EQ(Session::instance().currentCustomer(), kCustomer);
+
+    const orders::OrderEditResult entered = enterOrder();
+    for (const testsupport::Shown& s : prompter().shown())
+        ADD_FAILURE() << s.kind.toStdString() << ": " << s.text.toStdString();
+    ASSERT_TRUE(entered.saved);
+    const int id = entered.orderId;
+
+    // The order as stored: the customer chosen, what was typed, two lines, the demand line's
+    // two-level bill of materials and the box.
+    EXPECT_EQ(header(id, "CustomerId").toString(), kCustomer.customerId);
+    EXPECT_EQ(header(id, "nOrderId").toInt(), id);
+    EXPECT_EQ(header(id, "OrdTyp").toString(), database::sample::kRerouteType);
+    EXPECT_EQ(header(id, "ReqLast").toString(), QStringLiteral("O'Brien"));
+    EXPECT_EQ(header(id, "ShCity").toString(), QStringLiteral("Dayton"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Order Detail\" WHERE \"OrderId\" = ?"), {id}).toInt(), 2);
+    EXPECT_EQ(line(id, 1, "PubId").toString(), database::sample::kStockProduct);
+    EXPECT_EQ(line(id, 1, "Qty").toInt(), 4);
+    EXPECT_EQ(line(id, 2, "PubId").toString(), database::sample::kDemandProduct);
+    EXPECT_EQ(line(id, 2, "Qty").toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Qv Customer Product Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = 2 "
+                                    "AND \"ProductIdentifier\" = ?"),
+                     {id, database::sample::kSubProduct})
+                  .toInt(),
+              2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Courier\" FROM \"Order Shipping Detail\" WHERE \"OrderId\" = ? AND \"BoxId\" = 1"), {id})
+                  .toString(),
+              QStringLiteral("UPS"));
+
+    // Routing decided each line against stock, wrote each decision into the line's history,
+    // and set the due date three business days after the order date.
+    EXPECT_EQ(line(id, 1, "Status").toString(), QStringLiteral("STK"));
+    EXPECT_EQ(line(id, 2, "Status").toString(), QStringLiteral("DMND"));
+    for (int seq : {1, 2})
+        EXPECT_EQ(scalar(QStringLiteral("SELECT \"NewStatus\" FROM \"Order Status History\" WHERE \"OrderId\" = ? AND \"SeqNo\" = ? "
+                                        "ORDER BY \"AutoId\" DESC LIMIT 1"),
+                         {id, seq})
+                      .toString(),
+                  line(id, seq, "Status").toString())
+            << "line " << seq;
+    const QDate ordered = header(id, "OrdDte").toDate();
+    EXPECT_EQ(ordered, QDate::currentDate());
+    EXPECT_EQ(header(id, "DueDte").toDate(), AddBusinessDays(ordered, database::sample::kRerouteDays));
+
+    // The confirmation reached the SMTP server, addressed to the requester, about this order.
+    const QList<testsupport::ReceivedMail> mails = mail_->mails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(mails[0].rcptTos.contains(kRequesterMail)) << mails[0].rcptTos.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(mails[0].facts.value(QStringLiteral("subject")).toString().contains(QString::number(id)))
+        << mails[0].facts.value(QStringLiteral("subject")).toString().toStdString();
+}
+
+TESSARY_ENGINES(OrderRoadTest);
+
+}  // namespace
