@@ -2,8 +2,8 @@
 // in, choose a customer from the Customer menu, enter an order in the order editor with a
 // line found through the product lookup and a line of the demand product with its two-level
 // bill of materials, add a box and save. Then routing's decisions and the due date in
-// business days, and the confirmation mail as a real SMTP server received it. Every step
-// is checked in the database's rows.
+// business days, the confirmation mail as a real SMTP server received it, and the pick and
+// pack list as pdftotext reads it. Every step is checked in the database's rows.
 
 #include "common/BusinessCalendar.h"
 #include "common/Session.h"
@@ -12,16 +12,21 @@
 #include "database/Seed.h"
 #include "orders/editor/OrderEdit.h"
 #include "orders/editor/OrderEditorEntry.h"
+#include "orders/routing/ProcessOrder.h"
 #include "orders/routing/RerouteOrder.h"
 #include "platform/cipher/PasswordHash.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Schema.h"
+#include "platform/report/Printers.h"
+#include "platform/report/Report.h"
+#include "platform/settings/IniFile.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/MainMenu.h"
 #include "support/DbFixture.h"
 #include "support/Drive.h"
+#include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmtpProgramFolder.h"
 
@@ -29,11 +34,13 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QDir>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QVariantHash>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -47,6 +54,29 @@ const QString kPassword = QStringLiteral("road-test");
 const CustomerKey kCustomer(QStringLiteral("BRN100"), QString(), QString());
 const QString kRequesterMail = QStringLiteral("siobhan.obrien@example.com");
 
+// One printer of the workstation: every job becomes a PDF file in the folder.
+class PdfPrinter : public report::PrintSpooler {
+public:
+    explicit PdfPrinter(QString folder) : folder_(std::move(folder)) {}
+    QList<report::InstalledPrinter> printers() const override { return {printer()}; }
+    report::InstalledPrinter defaultPrinter() const override { return printer(); }
+    void print(const report::Report& report, const report::InstalledPrinter&, int copies, bool collate) override {
+        report::PrintOptions o;
+        o.outputFile = QDir(folder_).filePath(QStringLiteral("job-%1.pdf").arg(jobs.size() + 1));
+        o.copies = copies;
+        o.collate = collate;
+        report.print(o);
+        jobs << o.outputFile;
+    }
+    QStringList jobs;
+
+private:
+    static report::InstalledPrinter printer() {
+        return {QStringLiteral("Desk printer"), QStringLiteral("PDF driver"), QString()};
+    }
+    QString folder_;
+};
+
 class OrderRoadTest : public testsupport::DbTest {
 protected:
     void SetUp() override {
@@ -59,9 +89,16 @@ protected:
         common::BusinessCalendar::addWeekendsAndHolidays(c, QDate::currentDate().year(), 2);
         addClerk(c);
         mail_ = std::make_unique<testsupport::SmtpProgramFolder>();
+        printer_ = std::make_shared<PdfPrinter>(userDir_.path());
+        report::PrintSpooler::install(printer_);
+        report::setReportDirectory(QString());
+        for (const char* key : {"ORDERPRINTER", "LANDSCAPEORDERPRINTER", "BOMPRINTER"})
+            WriteIniString(settings::userIniPath(), QStringLiteral("Printers"), QString::fromLatin1(key),
+                           QStringLiteral("Desk printer"));
     }
     void TearDown() override {
         ui::ModalRunner::clearDrivers();
+        report::PrintSpooler::install(nullptr);
         mail_.reset();
         qunsetenv("AppData");
         Session::instance().reset();
@@ -97,6 +134,7 @@ protected:
     }
 
     std::unique_ptr<testsupport::SmtpProgramFolder> mail_;
+    std::shared_ptr<PdfPrinter> printer_;
 
 private:
     QTemporaryDir userDir_;
@@ -206,7 +244,7 @@ orders::OrderEditResult enterOrder() {
     return orders::OpenOrderEditor(orders::kModeAdd, 0);
 }
 
-TEST_P(OrderRoadTest, AnOrderEnteredAsAUserDoesIsRoutedDatedAndConfirmedByMail) {
+TEST_P(OrderRoadTest, AnOrderEnteredAsAUserDoesIsRoutedDatedConfirmedByMailAndItsPickListPrinted) {
     auto menu = signIn();
     EXPECT_EQ(Session::instance().currentUserId(), kUser);
     EXPECT_EQ(Session::instance().currentCustomer(), CustomerKey(QStringLiteral("KM1000"), QString(), QString()));
@@ -261,6 +299,16 @@ TEST_P(OrderRoadTest, AnOrderEnteredAsAUserDoesIsRoutedDatedAndConfirmedByMail) 
     EXPECT_TRUE(mails[0].rcptTos.contains(kRequesterMail)) << mails[0].rcptTos.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(mails[0].facts.value(QStringLiteral("subject")).toString().contains(QString::number(id)))
         << mails[0].facts.value(QStringLiteral("subject")).toString().toStdString();
+
+    // The pick and pack list: the stock line makes shipment 1 and the list names it.
+    prompter().reset();
+    ProcessOrder(id, id, QStringLiteral("OPEN"), database::sample::kRerouteType, false, false, QString());
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(line(id, 1, "ShipSeqNo").toInt(), 1);
+    ASSERT_EQ(printer_->jobs.size(), 1);
+    const QString list = testsupport::pdfText(printer_->jobs[0]);
+    EXPECT_TRUE(list.contains(QStringLiteral("Order %1 Shipment 1").arg(id))) << list.toStdString();
+    EXPECT_TRUE(list.contains(database::sample::kStockProduct)) << list.toStdString();
 }
 
 TESSARY_ENGINES(OrderRoadTest);
