@@ -2,8 +2,9 @@
 // in, choose a customer from the Customer menu, enter an order in the order editor with a
 // line found through the product lookup and a line of the demand product with its two-level
 // bill of materials, add a box and save. Then routing's decisions and the due date in
-// business days, the confirmation mail as a real SMTP server received it, and the pick and
-// pack list as pdftotext reads it. Every step is checked in the database's rows.
+// business days, the confirmation mail as a real SMTP server received it, the pick and pack
+// list as pdftotext reads it, a quantity change that sends the line through routing again,
+// and each line's status history window. Every step is checked in the database's rows.
 
 #include "common/BusinessCalendar.h"
 #include "common/Session.h"
@@ -36,6 +37,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QJsonObject>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QVariantHash>
 #include <gtest/gtest.h>
@@ -244,7 +246,46 @@ orders::OrderEditResult enterOrder() {
     return orders::OpenOrderEditor(orders::kModeAdd, 0);
 }
 
-TEST_P(OrderRoadTest, AnOrderEnteredAsAUserDoesIsRoutedDatedConfirmedByMailAndItsPickListPrinted) {
+// Changes the quantity of the stored order's first line in the line editor, and saves.
+orders::OrderEditResult changeFirstQuantity(int orderId, int qty) {
+    ui::ModalRunner::setDriver(orders::kLineEditorWindow, [qty](QDialog* d) {
+        typeInto(d, QStringLiteral("txtQty"), QString::number(qty));
+        // The line goes back to "REC" and leaves its shipment: both asked and confirmed.
+        prompter().answerYes();
+        prompter().answerYes();
+        click(d, QStringLiteral("cmdSave"));
+        if (d->isVisible()) d->reject();
+    });
+    ui::ModalRunner::setDriver(orders::kOrderEditWindow, [](QDialog* editor) {
+        child<controls::DataControl>(editor, QStringLiteral("datWorkingOrderDetail"))->setPosition(0);
+        click(editor, QStringLiteral("cmdEdit"));
+        click(editor, QStringLiteral("cmdSave"));
+        if (editor->isVisible()) {
+            ADD_FAILURE() << "The editor stayed open: " << prompter().lastMessage().toStdString();
+            editor->reject();
+        }
+    });
+    return orders::OpenOrderEditor(orders::kModeEdit, orderId);
+}
+
+// The new statuses the line's history window lists, opened from the order editor.
+QStringList historyShown(int orderId, int seqNo) {
+    QStringList shown;
+    ui::ModalRunner::setDriver(orders::kLineHistoryWindow, [&shown](QDialog* d) {
+        auto* grid = child<QTableWidget>(d, QStringLiteral("tgHist"));
+        for (int r = 0; grid && r < grid->rowCount(); ++r) shown << grid->item(r, 1)->text();
+        d->accept();
+    });
+    ui::ModalRunner::setDriver(orders::kOrderEditWindow, [seqNo](QDialog* editor) {
+        child<controls::DataControl>(editor, QStringLiteral("datWorkingOrderDetail"))->setPosition(seqNo - 1);
+        click(editor, QStringLiteral("cmdHistory"));
+        editor->reject();
+    });
+    orders::OpenOrderEditor(orders::kModeEdit, orderId);
+    return shown;
+}
+
+TEST_P(OrderRoadTest, AnOrderEnteredAsAUserDoesIsRoutedMailedPrintedReroutedAndItsHistoryShown) {
     auto menu = signIn();
     EXPECT_EQ(Session::instance().currentUserId(), kUser);
     EXPECT_EQ(Session::instance().currentCustomer(), CustomerKey(QStringLiteral("KM1000"), QString(), QString()));
@@ -309,6 +350,34 @@ TEST_P(OrderRoadTest, AnOrderEnteredAsAUserDoesIsRoutedDatedConfirmedByMailAndIt
     const QString list = testsupport::pdfText(printer_->jobs[0]);
     EXPECT_TRUE(list.contains(QStringLiteral("Order %1 Shipment 1").arg(id))) << list.toStdString();
     EXPECT_TRUE(list.contains(database::sample::kStockProduct)) << list.toStdString();
+
+    // A quantity change sends the line back to routing, which decides it again; the line
+    // leaves its shipment.
+    prompter().reset();
+    ASSERT_TRUE(changeFirstQuantity(id, 6).saved);
+    EXPECT_EQ(prompter().questions().size(), 2) << prompter().questions().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(line(id, 1, "Qty").toInt(), 6);
+    EXPECT_EQ(line(id, 1, "ShipSeqNo").toInt(), 0);
+    EXPECT_EQ(line(id, 1, "Status").toString(), QStringLiteral("STK"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Order Status History\" WHERE \"OrderId\" = ? AND \"SeqNo\" = 1 "
+                                    "AND \"NewStatus\" = 'REC'"),
+                     {id})
+                  .toInt(),
+              1);
+
+    // Each line's history lists every change it went through, in order.
+    for (int seq : {1, 2}) {
+        const data::Recordset rows = data::MainConnection().select(
+            QStringLiteral("SELECT \"NewStatus\" FROM \"Order Status History\" WHERE \"OrderId\" = ? AND \"SeqNo\" = ? "
+                           "ORDER BY \"AutoId\""),
+            {id, seq});
+        QStringList stored;
+        for (int r = 0; r < rows.count(); ++r) stored << rows.valueAt(r, 0).toString();
+        ASSERT_FALSE(stored.isEmpty()) << "line " << seq;
+        EXPECT_EQ(stored.last(), line(id, seq, "Status").toString()) << "line " << seq;
+        EXPECT_EQ(historyShown(id, seq), stored) << "line " << seq;
+    }
 }
 
 TESSARY_ENGINES(OrderRoadTest);
