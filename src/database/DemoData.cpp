@@ -1,9 +1,13 @@
 #include "database/DemoData.h"
 
+#include "database/DemoOrders.h"
+#include "database/OnHand.h"
 #include "database/OrderSample.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Transaction.h"
 
+#include <QDate>
+#include <QString>
 #include <QVariantHash>
 
 namespace database {
@@ -53,28 +57,86 @@ void seedCustomers(data::Connection& c) {
     }
 }
 
-// The sample catalogue, stock and a few stored orders for two of the customers; the orders
-// only when the customer has none yet.
-void seedOrders(data::Connection& c) {
+// The three customers that show the order road: each a catalogue with stock products, the
+// demand product with its two-level bill of materials and an obsolete one, stock, price
+// tiers and charges, and about seventy orders in every stage. The orders only when the
+// customer has none yet. The first customer is the administrator's default one.
+struct DemoAccount {
+    const char* customerId;
+    const char* division;
+    const char* department;
+    demo::DemoShipTo shipTo;
+    struct Extra {
+        const char* id;
+        const char* description;
+        const char* price;
+        int onHand;
+    } extras[2];
+    int orders;
+};
+
+const DemoAccount& account(int i) {
+    static const DemoAccount accounts[] = {
+        {"KM1000", "", "", {QStringLiteral("Kestrow Medical Press"), QStringLiteral("400 High St"), QStringLiteral("Columbus"),
+                            QStringLiteral("OH"), QStringLiteral("43215")},
+         {{"MED-110", "Clinical handbook", "18.0000", 400}, {"MED-120", "Dosage pocket card", "2.5000", 900}}, 67},
+        {"BRN100", "", "", {QStringLiteral("Brennick Instruments"), QStringLiteral("12 Canal St"), QStringLiteral("Dayton"),
+                            QStringLiteral("OH"), QStringLiteral("45402")},
+         {{"INS-410", "Calibration manual", "24.0000", 300}, {"INS-420", "Quick reference card", "1.7500", 1500}}, 67},
+        {"ACME", "EAST", "SALES", {QStringLiteral("Acme Learning Materials"), QStringLiteral("9 State St"),
+                                   QStringLiteral("Albany"), QStringLiteral("NY"), QStringLiteral("12207")},
+         {{"LRN-510", "Workbook, grade 5", "8.5000", 400}, {"LRN-520", "Teacher's guide", "16.0000", 300}}, 66},
+    };
+    return accounts[i];
+}
+
+constexpr int kDemoStockOnHand = 1000;
+
+// The carriers the demo orders ship with, and the house's account with each.
+void seedCarriers(data::Connection& c, const CustomerKey& key) {
+    const char* const carriers[][3] = {{"UPS", "UPS Ground", "UPS-4471"}, {"FEDX", "FedEx Ground", "FDX-2290"},
+                                       {"USPS", "Postal Service", "USPS-118"}};
+    for (const auto& [code, description, account] : carriers) {
+        const QVariantHash keyed{{QStringLiteral("CustomerId"), key.customerId}, {QStringLiteral("Division"), key.division},
+                                 {QStringLiteral("Department"), key.department}};
+        QVariantHash method = keyed;
+        method.insert({{QStringLiteral("Code"), QString::fromLatin1(code)},
+                       {QStringLiteral("Description"), QString::fromLatin1(description)}});
+        c.insert(QStringLiteral("Shipping Methods"), method);
+        QVariantHash postage = keyed;
+        postage.insert({{QStringLiteral("AccountNo"), QString::fromLatin1(account)},
+                        {QStringLiteral("ShippingMethod"), QString::fromLatin1(code)},
+                        {QStringLiteral("ChargeCustomer"), false}});
+        c.insert(QStringLiteral("Postage"), postage);
+    }
+}
+
+void seedOrders(data::Connection& c, const QDate& base) {
     const QString anyOrder = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
                                  .arg(q(QStringLiteral("Order Header")), q(QStringLiteral("CustomerId")),
                                       q(QStringLiteral("Division")), q(QStringLiteral("Department")));
-    const QDate today = QDate::currentDate();
-    for (const CustomerKey& key : {CustomerKey(QStringLiteral("BRN100"), {}, {}), CustomerKey(QStringLiteral("ACME"), QStringLiteral("EAST"), QStringLiteral("SALES"))}) {
-        sample::seedCatalogue(c, key);
+    for (int i = 0; i < 3; ++i) {
+        const DemoAccount& a = account(i);
+        const CustomerKey key(QString::fromLatin1(a.customerId), QString::fromLatin1(a.division), QString::fromLatin1(a.department));
+        if (!onHandQty(c, key, sample::kStockProduct).has_value()) {
+            sample::seedCatalogue(c, key);
+            for (const DemoAccount::Extra& e : a.extras)
+                sample::addStockProduct(c, key, QString::fromLatin1(e.id), e.description, e.price, e.onHand);
+            seedCarriers(c, key);
+            // Enough of the field guide on the shelf for its open demo orders and new ones.
+            adjustOnHand(c, key, sample::kStockProduct, kDemoStockOnHand - sample::kStockOnHand);
+        }
         if (c.scalar(anyOrder, {key.customerId, key.division, key.department}).isValid()) continue;
-        sample::insertOrder(c, key, today.addDays(-20), QStringLiteral("CLSD"));
-        sample::insertOrder(c, key, today.addDays(-3));
-        sample::insertOrder(c, key, today);
+        demo::insertDemoOrders(c, key, a.shipTo, base, a.orders, 7919u * unsigned(i + 1));
     }
 }
 
 }  // namespace
 
-void seedDemoData(data::Connection& connection) {
+void seedDemoData(data::Connection& connection, const QDate& base) {
     data::Transaction tx(connection);
     seedCustomers(connection);
-    seedOrders(connection);
+    seedOrders(connection, base);
     tx.commit();
 }
 

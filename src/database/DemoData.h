@@ -1,7 +1,10 @@
 #pragma once
-// A small demo data set for a new database: a few active customers and one inactive
-// one; two of them with a catalogue, stock and a few stored orders. Rows already present
-// are left alone, so it can run again safely.
+// The demo data set of a new database: a few active customers and one inactive one; three
+// of them with a catalogue, stock, price tiers, charges and about two hundred orders in
+// every stage of the order road, dated back from `base` (the first start's day). The same
+// base gives the same data. Rows already present are left alone, so it can run again.
+
+#include <QDate>
 
 namespace data {
 class Connection;
@@ -9,6 +12,6 @@ class Connection;
 
 namespace database {
 
-void seedDemoData(data::Connection& connection);
+void seedDemoData(data::Connection& connection, const QDate& base = QDate::currentDate());
 
 }  // namespace database

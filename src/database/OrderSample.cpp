@@ -61,6 +61,20 @@ struct Product {
     int invProc;
 };
 
+void insertProduct(data::Connection& c, const CustomerKey& key, const Product& p) {
+    const QDateTime added(QDate(2024, 1, 15), QTime(9, 30));
+    insertFor(c, key, QStringLiteral("Customer Product Identification"),
+              {{QStringLiteral("ProductIdentifier"), p.id}, {QStringLiteral("RevisionNumber"), QStringLiteral("A")},
+               {QStringLiteral("Description"), QString::fromUtf8(p.description)},
+               {QStringLiteral("SDType"), QString::fromLatin1(p.sdType)}, {QStringLiteral("Status"), p.status},
+               {QStringLiteral("Obsolete"), p.status == 4}, {QStringLiteral("Price"), money(p.price)},
+               {QStringLiteral("RetailPrice"), money(p.price)}, {QStringLiteral("CustCost"), money(p.custCost)},
+               {QStringLiteral("RolledUpCost"), money(p.rolledUpCost)}, {QStringLiteral("InvProc"), p.invProc},
+               {QStringLiteral("BillType"), QStringLiteral("PR")}, {QStringLiteral("PackageQuantity"), 1},
+               {QStringLiteral("MaxOrder"), 500}, {QStringLiteral("BreakPt"), 20}, {QStringLiteral("UOM"), QStringLiteral("EA")},
+               {QStringLiteral("OverrideRollUp"), false}, {QStringLiteral("DateAdded"), added}});
+}
+
 void seedProducts(data::Connection& c, const CustomerKey& key) {
     const Product products[] = {
         {kStockProduct, "Field guide, 2nd edition", "S", 0, "12.5000", "10.2500", "8.1234", 2},
@@ -68,19 +82,7 @@ void seedProducts(data::Connection& c, const CustomerKey& key) {
         {kSubProduct, "Tabbed workbook", "D", 0, "9.0000", "8.0000", "6.0000", 1},
         {kObsoleteProduct, "Field guide, 1st edition", "S", 4, "11.0000", "9.0000", "7.0000", 2},
     };
-    const QDateTime added(QDate(2024, 1, 15), QTime(9, 30));
-    for (const Product& p : products) {
-        insertFor(c, key, QStringLiteral("Customer Product Identification"),
-                  {{QStringLiteral("ProductIdentifier"), p.id}, {QStringLiteral("RevisionNumber"), QStringLiteral("A")},
-                   {QStringLiteral("Description"), QString::fromLatin1(p.description)},
-                   {QStringLiteral("SDType"), QString::fromLatin1(p.sdType)}, {QStringLiteral("Status"), p.status},
-                   {QStringLiteral("Obsolete"), p.status == 4}, {QStringLiteral("Price"), money(p.price)},
-                   {QStringLiteral("RetailPrice"), money(p.price)}, {QStringLiteral("CustCost"), money(p.custCost)},
-                   {QStringLiteral("RolledUpCost"), money(p.rolledUpCost)}, {QStringLiteral("InvProc"), p.invProc},
-                   {QStringLiteral("BillType"), QStringLiteral("PR")}, {QStringLiteral("PackageQuantity"), 1},
-                   {QStringLiteral("MaxOrder"), 500}, {QStringLiteral("BreakPt"), 20}, {QStringLiteral("UOM"), QStringLiteral("EA")},
-                   {QStringLiteral("OverrideRollUp"), false}, {QStringLiteral("DateAdded"), added}});
-    }
+    for (const Product& p : products) insertProduct(c, key, p);
     insertFor(c, key, QStringLiteral("Billing Order Types"),
               {{QStringLiteral("Code"), QStringLiteral("PR")}, {QStringLiteral("Description"), QStringLiteral("Print")}});
 }
@@ -247,10 +249,16 @@ void insertLines(data::Connection& c, const CustomerKey& key, int orderId, bool 
                   {{QStringLiteral("OrderId"), orderId}, {QStringLiteral("BoxId"), box}, {QStringLiteral("Weight"), 2.5 * box},
                    {QStringLiteral("Courier"), QStringLiteral("UPS")}, {QStringLiteral("Qty"), box == 1 ? 10 : 7}});
     // The demand line carries its product's two-level bill of materials.
+    insertLineBom(c, key, orderId, 2);
+}
+
+}  // namespace
+
+void insertLineBom(data::Connection& c, const CustomerKey& key, int orderId, int seqNo) {
     for (const BomLine& b : kBom) {
         const bool product = QString::fromLatin1(b.type) == QStringLiteral("P");
         insertFor(c, key, QStringLiteral("Qv Customer Product Detail"),
-                  {{QStringLiteral("OrderId"), orderId}, {QStringLiteral("SeqNo"), 2}, {QStringLiteral("BOMSeq"), b.seq},
+                  {{QStringLiteral("OrderId"), orderId}, {QStringLiteral("SeqNo"), seqNo}, {QStringLiteral("BOMSeq"), b.seq},
                    {QStringLiteral("ProductIdentifier"), b.product}, {QStringLiteral("RevisionNumber"), QStringLiteral("A")},
                    {QStringLiteral("ComponentId"), QString::fromLatin1(b.component)},
                    {QStringLiteral("ComponentRev"), product ? QStringLiteral("A") : QString()},
@@ -260,7 +268,11 @@ void insertLines(data::Connection& c, const CustomerKey& key, int orderId, bool 
     }
 }
 
-}  // namespace
+void addStockProduct(data::Connection& c, const CustomerKey& key, const QString& productId, const char* description,
+                     const char* price, int onHand) {
+    insertProduct(c, key, {productId, description, "S", 0, price, price, price, 2});
+    adjustOnHand(c, key, productId, onHand);
+}
 
 int insertOrder(data::Connection& c, const CustomerKey& key, const QDate& orderDate, const QString& ordStatus) {
     const QVariant id = c.insert(

@@ -55,4 +55,11 @@ void seedCatalogue(data::Connection& c, const CustomerKey& key);
 int insertOrder(data::Connection& c, const CustomerKey& key, const QDate& orderDate,
                 const QString& ordStatus = QStringLiteral("OPEN"));
 
+// Writes the demand product's two-level bill of materials as line BOM rows of the line.
+void insertLineBom(data::Connection& c, const CustomerKey& key, int orderId, int seqNo);
+
+// Adds a further active stock product (description in UTF-8) with its quantity on hand.
+void addStockProduct(data::Connection& c, const CustomerKey& key, const QString& productId, const char* description,
+                     const char* price, int onHand);
+
 }  // namespace database::sample

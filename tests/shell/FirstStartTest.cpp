@@ -1,7 +1,7 @@
 // The run command's first start on an empty folder: settings, key file and database are
 // created and the administrator's password is printed once; the next start signs in with it.
 
-#include "AppRun.h"
+#include "support/AppRun.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // database all succeed and upgrade it once, silently; an administrator prepares a fresh
 // database from the command line and signs in; a read-only server is said at start.
 
-#include "AppRun.h"
+#include "support/AppRun.h"
 
 #include "platform/data/Connection.h"
 #include "platform/settings/IniFile.h"

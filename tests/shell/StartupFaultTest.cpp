@@ -1,7 +1,7 @@
 // A start on settings or a database that cannot be used ends with a message naming the file
 // and its fault, and leaves every file as it was: nothing is created, replaced or repaired.
 
-#include "AppRun.h"
+#include "support/AppRun.h"
 
 #include "platform/settings/IniFile.h"
 

@@ -202,7 +202,8 @@ void OrderPubEditSave::appendHistories() {
         rows.setValue(f("SeqNo"), seq);
         rows.setValue(f("OldStatus"), w_.StatusAtOpen);
         rows.setValue(f("StatusDate"), QDate::currentDate());
-        rows.setValue(f("StatusTime"), QTime::currentTime());
+        // Stored as text of at most 11 characters, as the status menu writes it.
+        rows.setValue(f("StatusTime"), QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP")));
         rows.setValue(f("NewStatus"), w_.copy(f("Status")));
         rows.update();
     }

@@ -1,4 +1,4 @@
-#include "AppRun.h"
+#include "support/AppRun.h"
 
 #include "BuildPaths.h"
 
