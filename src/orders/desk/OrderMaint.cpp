@@ -343,9 +343,15 @@ void OrderMaint::datCustomer_OpenData() {
     lblClient_->setText(NullToText(datCustomer_->value(QStringLiteral("CustomerId"))));
     lblName_->setText(NullToText(datCustomer_->value(QStringLiteral("Name"))));
     QApplication::processEvents();
+    // The lists of the two combos follow the customer; a combo keeps its value only when the
+    // new list has it, and stays blank when it was blank.
+    for (auto [list, combo] : {std::pair{datOrderTypes_, cboOrdTyp_}, std::pair{datOrderHeaderStatuses_, cboStatus_}}) {
+        const QString kept = comboValue(combo);
+        list->refresh();
+        auto* bound = static_cast<controls::DataCombo*>(combo);
+        if (kept.isEmpty() || !bound->setBoundText(kept)) clearCombo(combo);
+    }
     runFilter();
-    datOrderTypes_->refresh();
-    datOrderHeaderStatuses_->refresh();
     tgOrders_->viewport()->update();
     applyCustomerRules();
 }
