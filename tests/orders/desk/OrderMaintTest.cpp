@@ -57,6 +57,10 @@ struct Unregistered {
     std::optional<ui::WindowInfo> saved_;
 };
 
+int orderAt(controls::DataControl* dc, int row) {
+    return dc->recordset().valueAt(row, dc->recordset().fieldIndex(QStringLiteral("OrderId"))).toInt();
+}
+
 const CustomerKey kOtherCustomer(QStringLiteral("QX2000"), QString(), QString());
 
 class OrderMaintTest : public DocumentTest {
@@ -94,7 +98,7 @@ protected:
         QSet<int> out;
         controls::DataControl* dc = list();
         if (!dc->isOpen()) return out;
-        for (int i = 0; i < dc->rowCount(); ++i) out << dc->recordset().valueAt(i, QStringLiteral("OrderId")).toInt();
+        for (int i = 0; i < dc->rowCount(); ++i) out << orderAt(dc, i);
         return out;
     }
     void clickDesk(const char* name) { testsupport::click(desk_.get(), QString::fromLatin1(name)); }
@@ -172,7 +176,7 @@ TEST_P(OrderMaintTest, ThreeSelectedRowsPrintInTheOrderTheyWerePicked) {
     auto rowOf = [&](int order) {
         controls::DataControl* dc = list();
         for (int i = 0; i < dc->rowCount(); ++i)
-            if (dc->recordset().valueAt(i, QStringLiteral("OrderId")).toInt() == order) return i;
+            if (orderAt(dc, i) == order) return i;
         return -1;
     };
     const QList<int> picked = {orders[1], orders[2], orders[0]};
@@ -312,7 +316,7 @@ TEST_P(OrderMaintTest, FlagPicturesComeFromTheProgramFolder) {
     auto colourAt = [&](int order, const QString& field) {
         controls::DataControl* dc = list();
         for (int i = 0; i < dc->rowCount(); ++i)
-            if (dc->recordset().valueAt(i, QStringLiteral("OrderId")).toInt() == order) {
+            if (orderAt(dc, i) == order) {
                 const QPixmap p = grid->model()->index(i, grid->columnOf(field)).data(Qt::DecorationRole).value<QPixmap>();
                 return p.isNull() ? QColor() : p.toImage().pixelColor(1, 1);
             }
