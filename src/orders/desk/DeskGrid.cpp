@@ -80,7 +80,9 @@ QPixmap flagPicture(const QString& fileName) {
     return drawnDot(QColor());
 }
 
-void addOrderColumns(controls::DataGrid* grid) {
+QString orderColumnFormat(const QString& field) { return isDateField(field) ? kDateFormat : QString(); }
+
+void addFlagColumns(controls::DataGrid* grid) {
     const QString problem = QStringLiteral("Problem"), viewed = QStringLiteral("Viewed");
     grid->addPictureColumn(problem);
     grid->addPictureColumn(viewed);
@@ -92,10 +94,14 @@ void addOrderColumns(controls::DataGrid* grid) {
     grid->setPictureTranslation(viewed, 0, on);
     for (const QVariant& set : {QVariant(-1), QVariant(1), QVariant(true)}) grid->setPictureTranslation(problem, set, blue);
     for (const QVariant& clear : {QVariant(0), QVariant(false)}) grid->setPictureTranslation(problem, clear, off);
+}
+
+void addOrderColumns(controls::DataGrid* grid) {
+    addFlagColumns(grid);
     for (const GridColumn& c : kOrderColumns) {
         const QString caption = QString::fromLatin1(c.caption);
         const QString field = c.field ? QString::fromLatin1(c.field) : caption;
-        grid->addColumn(caption, field, isDateField(field) ? kDateFormat : QString());
+        grid->addColumn(caption, field, orderColumnFormat(field));
     }
 }
 

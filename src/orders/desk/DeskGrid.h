@@ -13,6 +13,10 @@ class DataGrid;
 namespace orders::desk {
 
 void addOrderColumns(controls::DataGrid* grid);
+// The display format of an order header column: "MM/DD/YYYY" for its dates, else none.
+QString orderColumnFormat(const QString& field);
+// The two flag picture columns alone, `Problem` then `Viewed`, without captions.
+void addFlagColumns(controls::DataGrid* grid);
 
 // A flag picture: the file of that name in the program folder, or a drawn dot of the same
 // meaning when the file is missing ("DOTON.BMP" lit, "DOTOFF.BMP" dark, "DOTBLUE.BMP" blue).

@@ -2,7 +2,7 @@
 // three orders (allocated from stock, split, not enough stock) run to the end, cancelled
 // between orders, and stopped by an error on the second order.
 
-#include "../documents/DocumentFixture.h"
+#include "DeskDialogTest.h"
 #include "../routing/RoutingWorld.h"
 #include "common/OrderMailHook.h"
 #include "common/Session.h"
@@ -32,19 +32,6 @@ using routing::StockFacts;
 using testsupport::prompter;
 
 namespace {
-
-// A window as the registry makes it: it deletes itself once closed.
-struct WindowHandle {
-    QPointer<QDialog> w;
-    WindowHandle() = default;
-    WindowHandle(const WindowHandle&) = delete;
-    WindowHandle(WindowHandle&& o) noexcept : w(o.w) { o.w = nullptr; }
-    ~WindowHandle() { delete w.data(); }
-    QDialog* get() const { return w.data(); }
-    QDialog* operator->() const { return w.data(); }
-    explicit operator bool() const { return !w.isNull(); }
-    bool closed() const { return w.isNull() || !w->isVisible(); }
-};
 
 TEST(BackorderDecisionTest, EachLineComesToItsAction) {
     using A = BackorderDecision::Action;
@@ -81,14 +68,10 @@ TEST(BackorderDecisionTest, EachLineComesToItsAction) {
     }
 }
 
-class BackorderTest : public doctest::DocumentTest {
+class BackorderTest : public desktest::DeskDialogTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
-        install({QStringLiteral("Portrait"), QStringLiteral("Landscape"), QStringLiteral("Bom")});
-        setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("Portrait")},
-                     {QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")},
-                     {QStringLiteral("BOMPRINTER"), QStringLiteral("Bom")}});
+        DeskDialogTest::SetUp();
         registerOrderMailSender([this](OrderMailAsk& ask) { mailed_ << ask.orderId.toInt(); });
         routingtest::addProduct(key(), "BO-STK", 2, 10);
         routingtest::addProduct(key(), "BO-SPLIT", 2, 6);
@@ -100,24 +83,11 @@ protected:
     }
     void TearDown() override {
         registerOrderMailSender({});
-        ResetUserRights();
-        DocumentTest::TearDown();
+        DeskDialogTest::TearDown();
     }
-    void grant(const QStringList& rights) {
-        data::Connection& c = data::MainConnection();
-        c.exec(QStringLiteral("DELETE FROM \"Security\" WHERE \"UserId\" = 'BACK1'"));
-        QVariantHash row{{"UserId", "BACK1"}, {"UserName", "Back orders"}};
-        for (const QString& r : rights) row.insert(r, true);
-        c.insert(QStringLiteral("Security"), row);
-        Session::instance().setCurrentUserId(QStringLiteral("BACK1"));
-        ResetUserRights();
-    }
-    WindowHandle openWindow() {
-        WindowHandle w;
-        w.w = qobject_cast<QDialog*>(ui::WindowRegistry::create("frmProcessBackorders"));
-        if (w) w->show();
-        testsupport::settle();
-        return w;
+    void grant(const QStringList& rights) { DeskDialogTest::grant(QStringLiteral("BACK1"), rights); }
+    desktest::WindowHandle openWindow() {
+        return open(QStringLiteral("frmProcessBackorders"));
     }
     static QString text(QDialog* w, const char* name) { return testsupport::child<QLineEdit>(w, name)->text(); }
 

@@ -3,7 +3,7 @@
 // hook) and the window (cell refusals, Save rerouting and printing, a conflict keeping the
 // window open, the right).
 
-#include "../documents/DocumentFixture.h"
+#include "DeskDialogTest.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "orders/desk/QuickQtyChange.h"
@@ -33,27 +33,10 @@ using testsupport::prompter;
 
 namespace {
 
-// A window as the registry makes it: it deletes itself once closed.
-struct WindowHandle {
-    QPointer<QDialog> w;
-    WindowHandle() = default;
-    WindowHandle(const WindowHandle&) = delete;
-    WindowHandle(WindowHandle&& o) noexcept : w(o.w) { o.w = nullptr; }
-    ~WindowHandle() { delete w.data(); }
-    QDialog* get() const { return w.data(); }
-    QDialog* operator->() const { return w.data(); }
-    explicit operator bool() const { return !w.isNull(); }
-    bool closed() const { return w.isNull() || !w->isVisible(); }
-};
-
-class QuickQtyTest : public doctest::DocumentTest {
+class QuickQtyTest : public desktest::DeskDialogTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
-        install({QStringLiteral("Portrait"), QStringLiteral("Landscape"), QStringLiteral("Bom")});
-        setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("Portrait")},
-                     {QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")},
-                     {QStringLiteral("BOMPRINTER"), QStringLiteral("Bom")}});
+        DeskDialogTest::SetUp();
         // Lines 1-3 travel in ship sequences 3, 3 and 4; line 4 has shipped in 3, line 5 was
         // cancelled out of 4.
         order_ = newOrder(QStringLiteral("RR"));
@@ -65,11 +48,6 @@ protected:
         }
         setHeader(order_, "LastShipSeqNo", 4);
     }
-    void TearDown() override {
-        ResetUserRights();
-        DocumentTest::TearDown();
-    }
-
     void line(int seqNo, const char* column, const QVariant& value) {
         data::MainConnection().exec(QStringLiteral("UPDATE \"Order Detail\" SET %1 = ? WHERE \"OrderId\" = ? AND \"SeqNo\" = ?")
                                         .arg(data::q(QLatin1String(column))),
@@ -98,23 +76,11 @@ protected:
         }
         return lines;
     }
-    void grant(const QStringList& rights) {
-        data::Connection& c = data::MainConnection();
-        c.exec(QStringLiteral("DELETE FROM \"Security\" WHERE \"UserId\" = 'QTY'"));
-        QVariantHash row{{"UserId", "QTY"}, {"UserName", "Quantities"}};
-        for (const QString& r : rights) row.insert(r, true);
-        c.insert(QStringLiteral("Security"), row);
-        Session::instance().setCurrentUserId(QStringLiteral("QTY"));
-        ResetUserRights();
-    }
-    WindowHandle openWindow() {
+    void grant(const QStringList& rights) { DeskDialogTest::grant(QStringLiteral("QTY"), rights); }
+    desktest::WindowHandle openWindow() {
         Session::instance().currentOrder().CurrentOrderId = order_;
         Session::instance().orderEdit().OrderEditMode = QStringLiteral("E");
-        WindowHandle w;
-        w.w = qobject_cast<QDialog*>(ui::WindowRegistry::create("QuickQtyChange"));
-        if (w) w->show();
-        testsupport::settle();
-        return w;
+        return open(QStringLiteral("QuickQtyChange"));
     }
     // Types into a quantity cell as the user does: open its editor, type, commit.
     static void typeQty(QDialog* w, int row, const QString& text) {

@@ -1,21 +1,26 @@
 // The cross-customer order search, on both engines: its query as a table of criteria over
 // orders of two customers, the 1,000-order cap, and the window as a user meets it (the
 // messages, a user without CustomerList held to the current customer, Select making the
-// chosen order's customer current).
+// chosen order's customer current through the Customer menu and pointing the desk at it).
 
 #include "common/Session.h"
 #include "common/UserRights.h"
+#include "orders/desk/OrderDesk.h"
+#include "orders/desk/OrderSearch.h"
 #include "orders/desk/OrderSearchQuery.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/MainMenu.h"
 #include "support/Drive.h"
 #include "support/OrderFixture.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QComboBox>
+#include <QAction>
 #include <QDateTime>
+#include <QDialog>
 #include <QLineEdit>
 #include <algorithm>
 #include <memory>
@@ -29,7 +34,7 @@ namespace {
 
 const CustomerKey kOtherCustomer(QStringLiteral("SRCH2"), QStringLiteral("WEST"), QStringLiteral("OPS"));
 
-class SearchQueryTest : public testsupport::OrderTest {
+class SearchTest : public testsupport::OrderTest {
 protected:
     void SetUp() override {
         OrderTest::SetUp();
@@ -87,9 +92,29 @@ protected:
         for (int i = 0; i < rows.count(); ++i) ids << rows.valueAt(i, rows.fieldIndex(QStringLiteral("OrderId"))).toInt();
         return ids;
     }
+
+    void grant(const QStringList& rights) {
+        data::Connection& c = data::MainConnection();
+        c.exec(QStringLiteral("DELETE FROM \"Security\" WHERE \"UserId\" = 'SRCH1'"));
+        QVariantHash row{{"UserId", "SRCH1"}, {"UserName", "Searcher"}};
+        for (const QString& r : rights) row.insert(r, true);
+        c.insert(QStringLiteral("Security"), row);
+        Session::instance().setCurrentUserId(QStringLiteral("SRCH1"));
+        ResetUserRights();
+    }
+
+    std::unique_ptr<QDialog> openSearch() {
+        std::unique_ptr<QDialog> w(qobject_cast<QDialog*>(ui::WindowRegistry::create(orders::desk::kOrderSearchWindow)));
+        EXPECT_NE(w, nullptr);
+        if (!w) return w;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        testsupport::settle();
+        return w;
+    }
 };
 
-TEST_P(SearchQueryTest, CriteriaFindTheirOrders) {
+TEST_P(SearchTest, CriteriaFindTheirOrders) {
     struct Case {
         const char* what;
         OrderSearchCriteria criteria;
@@ -128,7 +153,7 @@ TEST_P(SearchQueryTest, CriteriaFindTheirOrders) {
     EXPECT_FALSE(with([](auto& c) { c.endDate = QDate(2024, 1, 1); }).isEmpty());
 }
 
-TEST_P(SearchQueryTest, AtMostAThousandOrdersTheHighestFirst) {
+TEST_P(SearchTest, AtMostAThousandOrdersTheHighestFirst) {
     data::Connection& c = data::MainConnection();
     {
         data::Transaction tx(c);
@@ -143,6 +168,80 @@ TEST_P(SearchQueryTest, AtMostAThousandOrdersTheHighestFirst) {
     EXPECT_EQ(ids.last(), 5006);
 }
 
-TESSARY_ENGINES(SearchQueryTest);
+TEST_P(SearchTest, WindowRefusesEmptyAndInvalidSearches) {
+    grant({"CustomerList"});
+    auto w = openSearch();
+    ASSERT_TRUE(w);
+    testsupport::click(w.get(), "cmdFilter");
+    EXPECT_EQ(prompter().lastMessage(), "You must enter at least one parameter.");
+    testsupport::click(w.get(), "cmdSelect");
+    EXPECT_EQ(prompter().lastMessage(), "No orders to select.");
+    testsupport::typeInto(w.get(), "txtStartDate", "13/45/2020");
+    testsupport::typeInto(w.get(), "txtEndDate", "99/99/9999");
+    testsupport::click(w.get(), "cmdFilter");
+    EXPECT_EQ(prompter().lastMessage(), "Start date is not valid.");
+    testsupport::typeInto(w.get(), "txtStartDate", "05/02/2024");
+    testsupport::click(w.get(), "cmdFilter");
+    EXPECT_EQ(prompter().lastMessage(), "End date is not valid.");
+    testsupport::typeInto(w.get(), "txtEndDate", "");
+    prompter().reset();
+    testsupport::click(w.get(), "cmdFilter");
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(testsupport::child<controls::DataControl>(w.get(), "datOrders")->rowCount(), 2);
+}
+
+TEST_P(SearchTest, UserWithoutCustomerListSearchesOnlyTheCurrentCustomer) {
+    grant({});
+    auto w = openSearch();
+    ASSERT_TRUE(w);
+    auto* customer = testsupport::child<QComboBox>(w.get(), "cboCustomer");
+    EXPECT_FALSE(customer->isEnabled());
+    EXPECT_EQ(customer->currentText(), "Ordway Supply");
+    testsupport::typeInto(w.get(), "txtOrderId", "12");
+    testsupport::click(w.get(), "cmdClear");
+    EXPECT_EQ(customer->currentText(), "Ordway Supply");
+    EXPECT_TRUE(testsupport::child<QLineEdit>(w.get(), "txtOrderId")->text().isEmpty());
+    // The other customer has the same name: the key, not the name, limits the search.
+    testsupport::typeInto(w.get(), "txtOrderId", "12");
+    testsupport::click(w.get(), "cmdFilter");
+    auto* orders = testsupport::child<controls::DataControl>(w.get(), "datOrders");
+    ASSERT_EQ(orders->rowCount(), 2);
+    for (int i = 0; i < orders->rowCount(); ++i) {
+        orders->setPosition(i);
+        EXPECT_EQ(CustomerKey(orders->value("CustomerId").toString(), orders->value("Division").toString(),
+                              orders->value("Department").toString()),
+                  orderKey());
+    }
+}
+
+TEST_P(SearchTest, SelectMakesTheOrdersCustomerCurrentThroughTheCustomerMenu) {
+    grant({"CustomerList"});
+    shell::MainMenu menu;
+    std::unique_ptr<QWidget> desk(ui::WindowRegistry::create(orders::desk::kOrderMaintWindow));
+    ASSERT_TRUE(desk);
+    desk->setAttribute(Qt::WA_DeleteOnClose, false);
+    desk->show();
+    testsupport::settle();
+    auto w = openSearch();
+    ASSERT_TRUE(w);
+    testsupport::typeInto(w.get(), "txtPO", "PO-77");
+    testsupport::click(w.get(), "cmdFilter");
+    auto* orders = testsupport::child<controls::DataControl>(w.get(), "datOrders");
+    ASSERT_EQ(orders->rowCount(), 1);
+    EXPECT_EQ(orders->value("Name").toString(), "Ordway Supply");
+    testsupport::click(w.get(), "cmdSelect");
+    EXPECT_EQ(Session::instance().currentCustomer(), kOtherCustomer);
+    const int row = menu.customerMenuRow(kOtherCustomer.customerId, kOtherCustomer.division, kOtherCustomer.department);
+    ASSERT_GT(row, 0);
+    EXPECT_TRUE(menu.action(QStringLiteral("mnuCustO(%1)").arg(row))->isChecked());
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    // The desk follows: the other customer's list, filtered to the chosen order.
+    auto* deskOrders = testsupport::child<controls::DataControl>(desk.get(), "datOrders");
+    ASSERT_EQ(deskOrders->rowCount(), 1);
+    EXPECT_EQ(deskOrders->value("OrderId").toInt(), 120);
+    EXPECT_EQ(testsupport::child<QLineEdit>(desk.get(), "txtOrderId")->text(), "120");
+}
+
+TESSARY_ENGINES(SearchTest);
 
 }  // namespace
