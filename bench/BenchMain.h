@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <exception>
+#include <malloc.h>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -94,6 +95,11 @@ inline benchmark::internal::Benchmark* twin(const char* name, EngineCase fn, dat
 
 inline int runBenchmarks(int argc, char** argv, App kind) {
     if (kind == App::Widgets) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The heap is not handed back to the system after each large free: otherwise whichever
+    // side happens to free at the top of the heap pays system calls for it on every
+    // statement (SQLite's temporary b-trees), which measures the allocator, not the code.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
     std::unique_ptr<QCoreApplication> app = kind == App::Widgets ? std::make_unique<QApplication>(argc, argv)
                                                                   : std::make_unique<QCoreApplication>(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -58,6 +58,15 @@ QString dateTimeText(const QDateTime& dt) {
     return QString::fromLatin1(text, n);
 }
 
+// A statement that changes tables: prepared statements kept from before may read a table
+// in a shape it no longer has (PostgreSQL refuses a kept select whose columns changed).
+bool changesSchema(const QString& sql) {
+    const QStringView head = QStringView(sql).trimmed();
+    for (const char* word : {"ALTER", "DROP", "CREATE"})
+        if (head.startsWith(QLatin1String(word), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
 QString describeParams(const QVariantList& params) {
     QStringList parts;
     for (const QVariant& p : params)
@@ -324,6 +333,7 @@ ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
     // DDL); statements with values are prepared once and kept.
     std::optional<QSqlQuery> direct;
     if (params.isEmpty()) direct.emplace(d_->db);
+    if (params.isEmpty() && changesSchema(sql)) d_->prepared.clear();
     QSqlQuery& query = params.isEmpty() ? *direct : d_->prepared.statement(d_->db, sql);
     bool ok = true;
     if (params.isEmpty()) {
