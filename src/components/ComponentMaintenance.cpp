@@ -40,7 +40,7 @@ codes::CodeTable componentTable() {
     t.addCaption = QStringLiteral("Add Component");
     t.editCaption = QStringLiteral("Edit Component");
     t.editorSize = QSize(420, 220);
-    t.inputs = {codes::textInput(QStringLiteral("cComponentId"), QStringLiteral("Component Id:"), QStringLiteral("ComponentId"), 40, true),
+    t.inputs = {codes::textInput(QStringLiteral("cComponentId"), QStringLiteral("Component Id:"), QStringLiteral("ComponentId"), 20, true),
                 codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 65),
                 codes::textInput(QStringLiteral("cUnitOfMeasure"), QStringLiteral("Unit Of Measure:"), QStringLiteral("UnitOfMeasure"), 4)};
     t.requiredInput = QStringLiteral("cComponentId");
