@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -91,8 +92,9 @@ void BOMHistory::TData1_OpenData() {
 
 void BOMHistory::cmdViewDescription_Click() {
     dialogs::handler(QStringLiteral("BOMHistory"), QStringLiteral("Sub cmdViewDescription_Click"), [] {
-        std::unique_ptr<QWidget> box(ui::WindowRegistry::create(kBomHistoryDescriptionWindow));
-        if (auto* dialog = qobject_cast<QDialog*>(box.get())) ui::ModalRunner::exec(dialog);
+        const QPointer<QWidget> box(ui::WindowRegistry::create(kBomHistoryDescriptionWindow));
+        if (auto* dialog = qobject_cast<QDialog*>(box.data())) ui::ModalRunner::exec(dialog);
+        delete box.data();  // unless it deleted itself on closing
     });
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QGridLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <memory>
 
@@ -20,7 +21,7 @@ namespace components {
 
 namespace {
 
-codes::CodeTable components() {
+codes::CodeTable componentTable() {
     codes::CodeTable t;
     t.table = QStringLiteral("Component Definition");
     t.scope = codes::Scope::Customer;
@@ -65,15 +66,16 @@ private:
             ui::msg(QStringLiteral("Nothing to Change!"));
             return;
         }
-        std::unique_ptr<QWidget> w(ui::WindowRegistry::create(kComponentPriceWindow));
-        auto* prices = dynamic_cast<frmComponentPrice*>(w.get());
-        if (!prices) return;
-        prices->setComponent(data->value(QStringLiteral("ComponentId")).toString());
-        ui::ModalRunner::exec(prices);
+        const QPointer<QWidget> w(ui::WindowRegistry::create(kComponentPriceWindow));
+        if (auto* prices = dynamic_cast<frmComponentPrice*>(w.data())) {
+            prices->setComponent(data->value(QStringLiteral("ComponentId")).toString());
+            ui::ModalRunner::exec(prices);
+        }
+        delete w.data();  // unless it deleted itself on closing
     }
 };
 
-const codes::CodeTableRegistration registration(components(), [](const codes::CodeTable& t) {
+const codes::CodeTableRegistration registration(componentTable(), [](const codes::CodeTable& t) {
     return new ComponentMaintenance(t);
 });
 

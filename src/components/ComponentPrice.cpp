@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryFile>
@@ -157,8 +158,9 @@ bool frmComponentPrice::CheckPriceChanges() {
     box.Title = QStringLiteral("Price Change Warning");
     box.InfoPath = report.fileName();
     box.Reply = kReplyNo;
-    std::unique_ptr<QWidget> w(ui::WindowRegistry::create(QStringLiteral("frmInfoMsgBox")));
-    if (auto* dialog = qobject_cast<QDialog*>(w.get())) ui::ModalRunner::exec(dialog);
+    const QPointer<QWidget> w(ui::WindowRegistry::create(QStringLiteral("frmInfoMsgBox")));
+    if (auto* dialog = qobject_cast<QDialog*>(w.data())) ui::ModalRunner::exec(dialog);
+    delete w.data();  // unless it deleted itself on closing
     return box.Reply == kReplyYes;
 }
 

@@ -19,10 +19,10 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace components {
 
@@ -142,25 +142,40 @@ void CustomerBOMs::firstActivation() {
     datWorkingCustomerProductDetail->rowsChanged();
 }
 
+// A request on this window's working lines at the product's own level.
+BomLineRequest CustomerBOMs::request(const QString& mode, const QString& type) {
+    BomLineRequest r;
+    r.lines = lines_;
+    r.mode = mode;
+    r.lineType = type;
+    r.orderId = orderId_;
+    r.productId = productId_;
+    r.parentId = productId_;
+    r.parentRev = productRev_;
+    r.changed = [this] { datWorkingCustomerProductDetail->rowsChanged(); };
+    BomTreeHandOver& bom = Session::instance().bomTree();
+    bom.BomComponentFilter = productId_;
+    bom.BomRevisionFilter = productRev_;
+    bom.BomLineEditMode = mode;
+    if (!type.isEmpty()) bom.BomLineType = type;
+    return r;
+}
+
 void CustomerBOMs::openPicker(const QString& window, const QString& type, QPushButton* pressed) {
     if (!pressed->isEnabled()) return;
     ui::BusyCursor busy;
-    std::unique_ptr<QWidget> picker(ui::WindowRegistry::create(window));
-    auto* dialog = qobject_cast<QDialog*>(picker.get());
-    auto* target = dynamic_cast<BomLinesPicker*>(picker.get());
-    if (!dialog || !target) return;
-    BomLineRequest base;
-    base.lines = lines_;
-    base.mode = QStringLiteral("A");
-    base.lineType = type;
-    base.orderId = orderId_;
-    base.productId = productId_;
-    base.parentId = productId_;
-    base.parentRev = productRev_;
-    base.changed = [this] { datWorkingCustomerProductDetail->rowsChanged(); };
-    target->takeBomLines(base);
+    const QPointer<QWidget> picker(ui::WindowRegistry::create(window));
+    auto* dialog = qobject_cast<QDialog*>(picker.data());
+    if (!dialog) {
+        delete picker.data();
+        return;
+    }
+    const BomLineRequest base = request(QStringLiteral("A"), type);
+    // A picker that takes the lines is handed them; another finds this window by name.
+    if (auto* target = dynamic_cast<BomLinesPicker*>(dialog)) target->takeBomLines(base);
     busy.release();
     ui::ModalRunner::exec(dialog);
+    delete picker.data();  // unless it deleted itself on closing
 }
 
 void CustomerBOMs::cmdAddComponent_Click() { openPicker(kComponentPickerWindow, QStringLiteral("C"), cmdAddComponent_); }
@@ -172,16 +187,7 @@ void CustomerBOMs::tgBOM_DblClick() {
         ui::msg(QStringLiteral("Nothing to Change!"));
         return;
     }
-    Session::instance().bomTree().BomLineEditMode = QStringLiteral("E");
-    BomLineRequest r;
-    r.lines = lines_;
-    r.mode = QStringLiteral("E");
-    r.orderId = orderId_;
-    r.productId = productId_;
-    r.parentId = productId_;
-    r.parentRev = productRev_;
-    r.changed = [this] { datWorkingCustomerProductDetail->rowsChanged(); };
-    EditBomLine(r, this);
+    EditBomLine(request(QStringLiteral("E"), QString()), this);
 }
 
 // The navigator's own Add and Delete are replaced: Add presses Add Component, Delete

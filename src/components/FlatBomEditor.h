@@ -7,6 +7,7 @@
 // The pickers and the line editor it opens work on this window's own working lines.
 
 #include "common/Session.h"
+#include "components/BomLineEditor.h"
 #include "orders/editor/OrderEditorEntry.h"
 #include "platform/data/Recordset.h"
 
@@ -56,6 +57,7 @@ private:
     void buildControls();
     void openSource();
     void firstActivation();
+    BomLineRequest request(const QString& mode, const QString& type);
     void openPicker(const QString& window, const QString& type, QPushButton* button);
     void workingButtonPressed(int button, bool* cancel);
     void saveToOrder();

@@ -12,6 +12,7 @@
 // @pComponentId, @pType, @pQuantity, @pNUV, @pInvoice, @pComments, @pBOMSeq): one line. A
 // line without quantity, NUV or Invoice is refused (a constraint error); a Null BOMSeq is 0.
 
+#include "database/BomItemJoins.h"
 #include "database/OrderColumns.h"
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
@@ -27,12 +28,7 @@ const QString kSelectSql = QStringLiteral(
     "b.\"ComponentId\", b.\"ComponentRev\", b.\"Type\", b.\"Quantity\", b.\"NUV\", b.\"Invoice\", b.\"Comments\", "
     "b.\"BOMSeq\", CASE WHEN b.\"Type\" = 'P' THEN p.\"Description\" ELSE c.\"Description\" END AS \"Description\", "
     "CASE WHEN b.\"Type\" = 'P' THEN p.\"Price\" ELSE c.\"BaselinePrice\" END AS \"Price\" "
-    "FROM \"Customer Product Detail\" b "
-    "LEFT JOIN \"Component Definition\" c ON b.\"Type\" = 'C' AND c.\"CustomerId\" = b.\"CustomerId\" "
-    "AND c.\"Division\" = b.\"Division\" AND c.\"Department\" = b.\"Department\" AND c.\"ComponentId\" = b.\"ComponentId\" "
-    "LEFT JOIN \"Customer Product Identification\" p ON b.\"Type\" = 'P' AND p.\"CustomerId\" = b.\"CustomerId\" "
-    "AND p.\"Division\" = b.\"Division\" AND p.\"Department\" = b.\"Department\" "
-    "AND p.\"ProductIdentifier\" = b.\"ComponentId\" "
+    "FROM \"Customer Product Detail\" b ") + database::kBomItemJoins + QStringLiteral(
     "WHERE b.\"CustomerId\" = ? AND b.\"Division\" = ? AND b.\"Department\" = ? AND b.\"ProductIdentifier\" = ? "
     "ORDER BY b.\"BOMSeq\" NULLS FIRST, b.\"AutoId\"");
 

@@ -9,6 +9,7 @@
 // and cost 0 when the item is unknown). ExtPrice is Price x Quantity to four places;
 // OverridePrice is 0.
 
+#include "database/BomItemJoins.h"
 #include "database/OrderColumns.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
@@ -22,12 +23,7 @@ const QString kSql = QStringLiteral(
     "SELECT b.\"BOMSeq\", b.\"ProductIdentifier\", b.\"RevisionNumber\", b.\"ComponentId\", b.\"ComponentRev\", "
     "b.\"Type\", COALESCE(p.\"Description\", c.\"Description\"), b.\"NUV\", b.\"Invoice\", b.\"Quantity\", "
     "COALESCE(p.\"Price\", c.\"BaselinePrice\"), COALESCE(p.\"RolledUpCost\", c.\"TolvaneTechCost\"), b.\"Comments\" "
-    "FROM \"Customer Product Detail\" b "
-    "LEFT JOIN \"Component Definition\" c ON b.\"Type\" = 'C' AND c.\"CustomerId\" = b.\"CustomerId\" "
-    "AND c.\"Division\" = b.\"Division\" AND c.\"Department\" = b.\"Department\" AND c.\"ComponentId\" = b.\"ComponentId\" "
-    "LEFT JOIN \"Customer Product Identification\" p ON b.\"Type\" = 'P' AND p.\"CustomerId\" = b.\"CustomerId\" "
-    "AND p.\"Division\" = b.\"Division\" AND p.\"Department\" = b.\"Department\" "
-    "AND p.\"ProductIdentifier\" = b.\"ComponentId\" "
+    "FROM \"Customer Product Detail\" b ") + database::kBomItemJoins + QStringLiteral(
     "WHERE b.\"CustomerId\" = ? AND b.\"Division\" = ? AND b.\"Department\" = ? AND b.\"ProductIdentifier\" = ? "
     "AND COALESCE(b.\"RevisionNumber\", '') = COALESCE((SELECT MAX(r.\"RevisionNumber\") "
     "FROM \"Customer Product Detail\" r WHERE r.\"CustomerId\" = b.\"CustomerId\" AND r.\"Division\" = b.\"Division\" "

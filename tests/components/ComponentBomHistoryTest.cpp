@@ -12,8 +12,6 @@
 #include "support/Drive.h"
 
 #include <QDateTime>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -28,14 +26,7 @@ protected:
     void SetUp() override {
         FlatComponentTest::SetUp();
         signInWith({QStringLiteral("Products"), QStringLiteral("Inventory"), QStringLiteral("ProductBOMS")});
-        frame.setCentralWidget(mdi);
-        ui::WindowRegistry::setMdiArea(mdi);
-        frame.show();
-    }
-    void TearDown() override {
-        mdi->closeAllSubWindows();
-        ui::WindowRegistry::setMdiArea(nullptr);
-        FlatComponentTest::TearDown();
+        showMainArea();
     }
     void addHistory(const CustomerKey& key, const QString& product, const QString& component, const QString& text,
                     int minute) {
@@ -47,8 +38,6 @@ protected:
                                        {QStringLiteral("UserId"), QStringLiteral("ANN")},
                                        {QStringLiteral("cDateTime"), QDateTime(QDate(2026, 3, 2), QTime(9, minute))}});
     }
-    QMainWindow frame;
-    QMdiArea* mdi = new QMdiArea;
 };
 
 TEST_P(ComponentBomHistoryTest, ShowsTheListedProductsChangesAndAWholeDescription) {
@@ -82,7 +71,7 @@ TEST_P(ComponentBomHistoryTest, ShowsTheListedProductsChangesAndAWholeDescriptio
     });
     list->ShowBomHistory();
     EXPECT_EQ(components, (QStringList{QStringLiteral("CMP-BINDER"), QStringLiteral("SUB-210")}));
-    EXPECT_EQ(shown, longText);
+    EXPECT_EQ(shown, longText.trimmed());  // text is stored right-trimmed
 }
 
 TESSARY_ENGINES(ComponentBomHistoryTest);

@@ -11,6 +11,7 @@
 #include "components/ComponentPrice.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
+#include "platform/types/Money.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
@@ -20,8 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,13 +37,9 @@ protected:
         qputenv("TEMP", temp.path().toLocal8Bit());
         addComponentPrice(QStringLiteral("CMP-TAB"), 1, 99, "0.1000");
         addComponentPrice(QStringLiteral("CMP-TAB"), 100, 999, "0.0800");
-        frame.setCentralWidget(mdi);
-        ui::WindowRegistry::setMdiArea(mdi);
-        frame.show();
+        showMainArea();
     }
     void TearDown() override {
-        mdi->closeAllSubWindows();
-        ui::WindowRegistry::setMdiArea(nullptr);
         qunsetenv("TEMP");
         infoMsgBoxState() = InfoMsgBoxState{};
         FlatComponentTest::TearDown();
@@ -85,8 +80,6 @@ protected:
     }
 
     QTemporaryDir temp;
-    QMainWindow frame;
-    QMdiArea* mdi = new QMdiArea;
 };
 
 TEST_P(ComponentPriceTest, SavesWithoutAQuestionWhenNobodyElseChangedAPrice) {

@@ -16,7 +16,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
-#include <memory>
+#include <QPointer>
 
 using namespace components;
 using namespace testsupport;
@@ -28,16 +28,17 @@ class FlatBomEditorTest : public FlatComponentTest {
 protected:
     // Opens the editor on the kit with the given order context; shows it (first activation).
     CustomerBOMs* open(qint32 orderId, orders::OrderWorkingSet* set = nullptr, qint32 seqNo = 0) {
+        delete editor_.data();
         BomTreeHandOver& bom = Session::instance().bomTree();
         bom.BomOrderId = orderId;
         bom.BomProductId = sample::kDemandProduct;
         bom.BomProductRev = QStringLiteral("B");
         bom.BomOrderLineSeq = seqNo;
-        editor_.reset(dynamic_cast<CustomerBOMs*>(ui::WindowRegistry::create(kFlatBomWindow)));
+        editor_ = dynamic_cast<CustomerBOMs*>(ui::WindowRegistry::create(kFlatBomWindow));
         if (set) editor_->takeWorkingSet(*set, {});
         editor_->show();
         settle();
-        return editor_.get();
+        return editor_.data();
     }
     data::Recordset& working() { return editor_->datWorkingCustomerProductDetail->recordset(); }
     QStringList storedLines() {
@@ -73,7 +74,12 @@ protected:
         return lines.value(field);
     }
 
-    std::unique_ptr<CustomerBOMs> editor_;
+    void TearDown() override {
+        delete editor_.data();
+        FlatComponentTest::TearDown();
+    }
+
+    QPointer<CustomerBOMs> editor_;
 };
 
 TEST_P(FlatBomEditorTest, CaptionFollowsTheMode) {
@@ -83,7 +89,7 @@ TEST_P(FlatBomEditorTest, CaptionFollowsTheMode) {
         {-1, "KIT-200 - Bill of Material Maintenance for New Order"},
     };
     for (const auto& [orderId, caption] : cases) EXPECT_EQ(open(orderId)->windowTitle(), caption);
-    editor_.reset();
+    delete editor_.data();
     EXPECT_EQ(Session::instance().bomTree().BomOrderId, 0);
 }
 
@@ -96,7 +102,7 @@ TEST_P(FlatBomEditorTest, CatalogueSaveReplacesEveryRevisionWithTheWorkingLines)
     w->datWorkingCustomerProductDetail->press(controls::NavButton::Delete);
     EXPECT_EQ(working().count(), 2);
     click(w, QStringLiteral("cmdSave"));
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(!editor_ || !editor_->isVisible());
     const QStringList stored = storedLines();
     EXPECT_EQ(stored.size(), 2);
     for (const QString& line : stored) {
@@ -144,7 +150,7 @@ TEST_P(FlatBomEditorTest, OrderModeSaveReplacesOnlyTheLinesRowsAndKeepsEveryColu
     working().moveLast();  // the sub-product's tab line goes
     w->datWorkingCustomerProductDetail->press(controls::NavButton::Delete);
     click(w, QStringLiteral("cmdSave"));
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(!editor_ || !editor_->isVisible());
     EXPECT_EQ(lineRows(*set, 2), 3);
     EXPECT_EQ(set->bomRows().count() - lineRows(*set, 2), otherRows);
     data::Recordset rows = set->bomRows().clone();

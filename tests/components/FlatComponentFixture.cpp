@@ -5,6 +5,7 @@
 #include "platform/data/Connections.h"
 #include "platform/types/Money.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
 
@@ -19,6 +20,10 @@ void FlatComponentTest::SetUp() {
 }
 
 void FlatComponentTest::TearDown() {
+    if (mdi_) {
+        mdi_->closeAllSubWindows();
+        ui::WindowRegistry::setMdiArea(nullptr);
+    }
     ui::ModalRunner::clearDrivers();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Session::instance().reset();
@@ -65,6 +70,17 @@ int FlatComponentTest::count(const QString& table, const QString& where, const Q
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + data::q(table);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     return data::MainConnection().scalar(sql, params).toInt();
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+void FlatComponentTest::showMainArea() {
+    mdi_ = new QMdiArea;
+    frame_.setCentralWidget(mdi_);
+    ui::WindowRegistry::setMdiArea(mdi_);
+    frame_.show();
 }
 
 }  // namespace testsupport

@@ -5,6 +5,8 @@
 
 #include "support/OrderFixture.h"
 
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,12 @@ protected:
     // A customer price row of a component.
     void addComponentPrice(const QString& id, int beginQty, int endQty, const char* price, const QString& rangeType = "E");
     int count(const QString& table, const QString& where = QString(), const QVariantList& params = {});
+    // A shown main window whose MDI area takes the list windows opened by name.
+    void showMainArea();
+
+private:
+    QMainWindow frame_;
+    QMdiArea* mdi_ = nullptr;
 };
 
 }  // namespace testsupport
