@@ -6,6 +6,7 @@
 //   build/bench/bench_order_desk
 
 #include "BenchMain.h"
+#include "BenchMainConnection.h"
 #include "common/Session.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
@@ -63,32 +64,8 @@ void fill(Connection& c) {
     c.exec(c.engine() == Engine::SQLite ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE \"Order Header\""));
 }
 
-struct World {
-    QTemporaryDir dir;
-    QString connectString;
-    QString userName;
-};
-std::map<Engine, std::unique_ptr<World>> worlds;
-
 // Points the main connection at the engine's benchmark database, made and filled once.
-bool use(Engine engine) {
-    auto& slot = worlds[engine];
-    if (!slot) {
-        auto w = std::make_unique<World>();
-        auto made = bench::openBenchDatabase(engine, w->dir.path(), QStringLiteral("bench_desk"));
-        if (!made) return false;
-        fill(*made);
-        w->connectString = made->spec().toConnectString();
-        w->userName = made->spec().userName;
-        slot = std::move(w);
-    }
-    ResetConnections();
-    ConnectionSettings::instance().ConnectString = slot->connectString;
-    ConnectionSettings::instance().UserName = slot->userName;
-    Session::instance().setCurrentCustomer(kKey, Session::Refresh::ByCaller);
-    MainConnection();
-    return true;
-}
+bool use(Engine engine) { return bench::useAsMainConnection(engine, QStringLiteral("bench_desk"), fill, kKey) != nullptr; }
 
 void click(QWidget* window, const char* name) { window->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
 

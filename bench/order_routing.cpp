@@ -8,6 +8,7 @@
 //   build-release/bench/bench_order_routing
 
 #include "BenchMain.h"
+#include "BenchMainConnection.h"
 #include "common/Session.h"
 #include "database/LineStatus.h"
 #include "database/OnHand.h"
@@ -70,20 +71,7 @@ void fill(Connection& c) {
 
 // Points the main connection at the engine's benchmark database, made and filled once;
 // nullptr when the engine has none.
-Connection* use(Engine engine) {
-    Connection* db = bench::benchDatabase(engine, QStringLiteral("bench_routing"), fill);
-    if (!db) return nullptr;
-    static const bool closes = [] {
-        bench::atCleanUp(&ResetConnections);
-        return true;
-    }();
-    (void)closes;
-    ResetConnections();
-    ConnectionSettings::instance().ConnectString = db->spec().toConnectString();
-    ConnectionSettings::instance().UserName = db->spec().userName;
-    Session::instance().setCurrentCustomer(kKey, Session::Refresh::ByCaller);
-    return &MainConnection();
-}
+Connection* use(Engine engine) { return bench::useAsMainConnection(engine, QStringLiteral("bench_routing"), fill, kKey); }
 
 // The order as it was before routing.
 void putBack(Connection& c, int orderId) {
