@@ -3,16 +3,14 @@
 // open and closed orders whose lines stand in many stages of the order road, and the desk
 // window itself, opened over that database, lists them.
 
+#include "AcceptanceDesk.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
-#include "orders/desk/OrderDesk.h"
-#include "orders/desk/OrderMaint.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
-#include "platform/ui/WindowRegistry.h"
 #include "support/AppRun.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
@@ -42,18 +40,15 @@ void checkFirstStartDesk(const QString& databaseFile, const CustomerKey& custome
     data::ResetConnections();
     data::ConnectionSpec spec;
     spec.database = databaseFile;
+    const QString before = data::ConnectionSettings::instance().ConnectString;
     data::ConnectionSettings::instance().ConnectString = spec.toConnectString();
     Session::instance().reset();
     Session::instance().setCurrentUserId(QStringLiteral("ADMIN"));
     Session::instance().setCurrentCustomer(customer, Session::Refresh::ByCaller);
     ResetUserRights();
     {
-        std::unique_ptr<orders::desk::OrderMaint> desk(
-            qobject_cast<orders::desk::OrderMaint*>(ui::WindowRegistry::create(orders::desk::kOrderMaintWindow)));
+        const std::unique_ptr<orders::desk::OrderMaint> desk = acceptance::openOrderDesk();
         ASSERT_NE(desk, nullptr);
-        desk->setAttribute(Qt::WA_DeleteOnClose, false);
-        desk->show();
-        testsupport::settle();
         controls::DataControl* list = desk->orderList();
         EXPECT_GE(list->rowCount(), 20);
         EXPECT_EQ(firstStartDeskStatuses(list), QSet<QString>{QStringLiteral("OPEN")});
@@ -65,6 +60,7 @@ void checkFirstStartDesk(const QString& databaseFile, const CustomerKey& custome
     }
     Session::instance().reset();
     data::ResetConnections();
+    data::ConnectionSettings::instance().ConnectString = before;
 }
 
 TEST(FirstStartDesk, TheAdministratorsCustomerHasOrdersInSeveralStatuses) {

@@ -8,13 +8,12 @@
 // shipping system's database, a stage set through the editor's status menu, and the order's
 // status history window. Every step is checked in the database's rows.
 
+#include "AcceptanceDesk.h"
 #include "common/BusinessCalendar.h"
 #include "common/Session.h"
 #include "database/DemoData.h"
 #include "database/OrderSample.h"
 #include "database/Seed.h"
-#include "orders/desk/OrderDesk.h"
-#include "orders/desk/OrderMaint.h"
 #include "orders/editor/OrderEdit.h"
 #include "orders/editor/OrderEditorEntry.h"
 #include "orders/routing/RerouteOrder.h"
@@ -365,12 +364,8 @@ TEST_P(OrderRoadTest, AnOrderEnteredAsAUserDoesIsRoutedMailedPrintedReroutedAndI
     chooseCustomerFromMenu(*menu, QStringLiteral("Brennick Instruments"));
     ASSERT_EQ(Session::instance().currentCustomer(), kCustomer);
 
-    std::unique_ptr<orders::desk::OrderMaint> desk(
-        qobject_cast<orders::desk::OrderMaint*>(ui::WindowRegistry::create(orders::desk::kOrderMaintWindow)));
+    const std::unique_ptr<orders::desk::OrderMaint> desk = acceptance::openOrderDesk();
     ASSERT_NE(desk, nullptr);
-    desk->setAttribute(Qt::WA_DeleteOnClose, false);
-    desk->show();
-    testsupport::settle();
     enterOrderFromDesk(*desk);
     for (const testsupport::Shown& s : prompter().shown())
         ADD_FAILURE() << s.kind.toStdString() << ": " << s.text.toStdString();
