@@ -1,19 +1,67 @@
 // A newcomer's first start: the application creates its database with the demo data and
 // the administrator signs in; the order desk's list for the administrator's customer has
-// open and closed orders whose lines stand in many stages of the order road.
+// open and closed orders whose lines stand in many stages of the order road, and the desk
+// window itself, opened over that database, lists them.
 
+#include "AcceptanceDesk.h"
+#include "common/Session.h"
+#include "common/UserRights.h"
+#include "platform/controls/DataControl.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "support/AppRun.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
+
+// The order statuses the desk lists, by its rows.
+QSet<QString> firstStartDeskStatuses(controls::DataControl* list) {
+    QSet<QString> out;
+    for (int i = 0; list->isOpen() && i < list->rowCount(); ++i) {
+        list->setPosition(i);
+        out << list->value(QStringLiteral("OrdStatus")).toString().trimmed();
+    }
+    return out;
+}
+
+// Opens the order desk as the administrator over the first start's database: a new desk
+// lists the customer's open orders, and a cleared filter lists the closed ones too.
+void checkFirstStartDesk(const QString& databaseFile, const CustomerKey& customer) {
+    data::ResetConnections();
+    data::ConnectionSpec spec;
+    spec.database = databaseFile;
+    const QString before = data::ConnectionSettings::instance().ConnectString;
+    data::ConnectionSettings::instance().ConnectString = spec.toConnectString();
+    Session::instance().reset();
+    Session::instance().setCurrentUserId(QStringLiteral("ADMIN"));
+    Session::instance().setCurrentCustomer(customer, Session::Refresh::ByCaller);
+    ResetUserRights();
+    {
+        const std::unique_ptr<orders::desk::OrderMaint> desk = acceptance::openOrderDesk();
+        ASSERT_NE(desk, nullptr);
+        controls::DataControl* list = desk->orderList();
+        EXPECT_GE(list->rowCount(), 20);
+        EXPECT_EQ(firstStartDeskStatuses(list), QSet<QString>{QStringLiteral("OPEN")});
+        testsupport::click(desk.get(), QStringLiteral("cmdClear"));
+        testsupport::click(desk.get(), QStringLiteral("cmdFilter"));
+        EXPECT_GE(list->rowCount(), 60);
+        EXPECT_EQ(firstStartDeskStatuses(list), (QSet<QString>{QStringLiteral("OPEN"), QStringLiteral("CLSD")}));
+        EXPECT_TRUE(testsupport::prompter().messages().isEmpty()) << testsupport::prompter().lastMessage().toStdString();
+    }
+    Session::instance().reset();
+    data::ResetConnections();
+    data::ConnectionSettings::instance().ConnectString = before;
+}
 
 TEST(FirstStartDesk, TheAdministratorsCustomerHasOrdersInSeveralStatuses) {
     QTemporaryDir home;
@@ -58,7 +106,10 @@ TEST(FirstStartDesk, TheAdministratorsCustomerHasOrdersInSeveralStatuses) {
     EXPECT_GE(orders(QStringLiteral("OPEN"), QString()).count(), 20);
     for (const char* stage : {"REC", "HOLD", "STK", "BACK", "DMND", "PROD", "SHIP", "COMP", "CANC"})
         EXPECT_GT(orders(QString(), QString::fromLatin1(stage)).count(), 0) << stage;
+    const CustomerKey key(customer.value(0).toString().trimmed(), customer.value(1).toString().trimmed(),
+                          customer.value(2).toString().trimmed());
     c.close();
+    checkFirstStartDesk(spec.database, key);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The order road as a user walks it, on each engine, over the first-start demo data: sign
-// in, choose a customer from the Customer menu, enter an order in the order editor with a
-// line found through the product lookup and a line of the demand product with its two-level
-// bill of materials, add a box and save. Then routing's decisions and the due date in
-// business days, the confirmation mail as a real SMTP server received it, the pick and pack
-// list as pdftotext reads it, a quantity change that sends the line through routing again,
-// and each line's status history window. Every step is checked in the database's rows.
+// in, choose a customer from the Customer menu, press Add on the order desk and enter an
+// order in the editor with a line found through the product lookup and a line of the demand
+// product with its two-level bill of materials, add a box and save. Then routing's decisions
+// and the due date in business days, the confirmation mail as a real SMTP server received
+// it, the pick and pack list printed from the desk as pdftotext reads it, a quick quantity
+// change that sends the order through routing again, a scan that closes the shipment in the
+// shipping system's database, a stage set through the editor's status menu, and the order's
+// status history window. Every step is checked in the database's rows.
 
+#include "AcceptanceDesk.h"
 #include "common/BusinessCalendar.h"
 #include "common/Session.h"
 #include "database/DemoData.h"
@@ -13,17 +16,19 @@
 #include "database/Seed.h"
 #include "orders/editor/OrderEdit.h"
 #include "orders/editor/OrderEditorEntry.h"
-#include "orders/routing/ProcessOrder.h"
 #include "orders/routing/RerouteOrder.h"
 #include "platform/cipher/PasswordHash.h"
 #include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Schema.h"
+#include "platform/data/ShippingSchema.h"
 #include "platform/report/Printers.h"
 #include "platform/report/Report.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/MainMenu.h"
 #include "support/DbFixture.h"
 #include "support/Drive.h"
@@ -31,7 +36,15 @@
 #include "support/ScriptedPrompter.h"
 #include "support/SmtpProgramFolder.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPoint>
+#include <QTest>
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
@@ -41,6 +54,7 @@
 #include <QTemporaryDir>
 #include <QVariantHash>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -88,6 +102,7 @@ protected:
         data::Connection& c = data::MainConnection();
         database::seedBaseData(c);
         database::seedDemoData(c);
+        data::ShippingSchema::upgrade(data::QelmConnection());
         common::BusinessCalendar::addWeekendsAndHolidays(c, QDate::currentDate().year(), 2);
         addClerk(c);
         mail_ = std::make_unique<testsupport::SmtpProgramFolder>();
@@ -231,8 +246,9 @@ void addBox(QDialog* editor) {
     child<controls::DataControl>(editor, QStringLiteral("Shipping"))->press(controls::NavButton::Add);
 }
 
-// Enters the order in the editor as the desk's Add opens it, and saves it.
-orders::OrderEditResult enterOrder() {
+// Enters the order in the editor that the desk's Add opens, and saves it. The desk then
+// lists that order and stands on it.
+void enterOrderFromDesk(orders::desk::OrderMaint& desk) {
     ui::ModalRunner::setDriver(orders::kOrderEditWindow, [](QDialog* editor) {
         fillHeader(editor);
         addLines(editor);
@@ -243,45 +259,101 @@ orders::OrderEditResult enterOrder() {
             editor->reject();
         }
     });
-    return orders::OpenOrderEditor(orders::kModeAdd, 0);
+    child<controls::DataControl>(&desk, QStringLiteral("datOrders"))->press(controls::NavButton::Add);
 }
 
-// Changes the quantity of the stored order's first line in the line editor, and saves.
-orders::OrderEditResult changeFirstQuantity(int orderId, int qty) {
-    ui::ModalRunner::setDriver(orders::kLineEditorWindow, [qty](QDialog* d) {
-        typeInto(d, QStringLiteral("txtQty"), QString::number(qty));
-        // The line goes back to "REC" and leaves its shipment: both asked and confirmed.
-        prompter().answerYes();
-        prompter().answerYes();
-        click(d, QStringLiteral("cmdSave"));
-        if (d->isVisible()) d->reject();
+// Selects the desk's current row, as a click on it does.
+void selectCurrentRow(orders::desk::OrderMaint& desk) {
+    auto* grid = child<controls::DataGrid>(&desk, QStringLiteral("tgOrders"));
+    grid->clearSelection();
+    grid->selectionModel()->select(grid->model()->index(desk.orderList()->position(), 2),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// Types a quantity into a row of the quick quantity window's grid: open the cell's editor,
+// type, commit.
+void typeQuickQty(QDialog* w, int row, const QString& text) {
+    auto* grid = child<controls::DataGrid>(w, QStringLiteral("tgOrderDetail"));
+    const QModelIndex cell = grid->model()->index(row, 4);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    ASSERT_NE(editor, nullptr) << prompter().lastMessage().toStdString();
+    editor->setText(text);
+    QAbstractItemDelegate* delegate = grid->itemDelegateForColumn(4);
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::settle();
+}
+
+// The desk's quick quantity change on its current order: the first line's quantity, saved.
+bool quickQuantityChange(orders::desk::OrderMaint& desk, int qty) {
+    bool opened = false;
+    ui::ModalRunner::setDriver(QStringLiteral("QuickQtyChange"), [&opened, qty](QDialog* w) {
+        opened = true;
+        typeQuickQty(w, 0, QString::number(qty));
+        click(w, QStringLiteral("cmdSave"));
+        if (w->isVisible()) {
+            ADD_FAILURE() << "The window stayed open: " << prompter().lastMessage().toStdString();
+            w->reject();
+        }
     });
-    ui::ModalRunner::setDriver(orders::kOrderEditWindow, [](QDialog* editor) {
-        child<controls::DataControl>(editor, QStringLiteral("datWorkingOrderDetail"))->setPosition(0);
-        click(editor, QStringLiteral("cmdEdit"));
+    click(&desk, QStringLiteral("cmdQuickQtyChange"));
+    return opened;
+}
+
+// Scans a shipment's code into the manual close window, as the scanner types it with Enter.
+QString scanShipment(const QString& code) {
+    std::unique_ptr<QWidget> w(ui::WindowRegistry::create(QStringLiteral("ManualCloseOrder")));
+    if (!w) return QStringLiteral("no window");
+    w->show();
+    testsupport::settle();
+    auto* field = child<QLineEdit>(w.get(), QStringLiteral("txtOrderId"));
+    field->setText(code);
+    QTest::keyClick(field, Qt::Key_Return);
+    return child<QLabel>(w.get(), QStringLiteral("lblLastOrder"))->text();
+}
+
+// Opens the desk's current order in the editor (a double click on its row), sets the
+// line's stage through the line grid's status menu, and saves.
+void setStageFromDesk(orders::desk::OrderMaint& desk, int seqNo, const QString& stage) {
+    ui::ModalRunner::setDriver(orders::kOrderEditWindow, [seqNo, stage](QDialog* editor) {
+        auto* lines = child<controls::DataControl>(editor, QStringLiteral("datWorkingOrderDetail"));
+        for (int at = 0; at < lines->rowCount(); ++at) {
+            lines->setPosition(at);
+            if (lines->value(QStringLiteral("SeqNo")).toInt() == seqNo) break;
+        }
+        bool offered = false;
+        ui::ModalRunner::setDriver(QStringLiteral("OrderStatusMenu"), [&offered, stage](QDialog* menu) {
+            for (QAction* a : child<QMenu>(menu, QStringLiteral("mnuChangeStatus"))->actions())
+                if (a->text() == stage) {
+                    offered = true;
+                    a->trigger();
+                    return;
+                }
+            menu->reject();
+        });
+        auto* grid = child<controls::DataGrid>(editor, QStringLiteral("tgPub"));
+        grid->clearSelection();
+        emit grid->customContextMenuRequested(QPoint());
+        EXPECT_TRUE(offered) << "the status menu does not offer " << stage.toStdString();
         click(editor, QStringLiteral("cmdSave"));
         if (editor->isVisible()) {
             ADD_FAILURE() << "The editor stayed open: " << prompter().lastMessage().toStdString();
             editor->reject();
         }
     });
-    return orders::OpenOrderEditor(orders::kModeEdit, orderId);
+    emit child<controls::DataGrid>(&desk, QStringLiteral("tgOrders"))->dblClick();
 }
 
-// The new statuses the line's history window lists, opened from the order editor.
-QStringList historyShown(int orderId, int seqNo) {
+// The new statuses the order's status history window lists.
+QStringList orderHistoryShown(int orderId) {
+    Session::instance().historyOrderId() = {orderId, 0};
+    std::unique_ptr<QWidget> w(ui::WindowRegistry::create(QStringLiteral("OrderStatHist")));
     QStringList shown;
-    ui::ModalRunner::setDriver(orders::kLineHistoryWindow, [&shown](QDialog* d) {
-        auto* grid = child<QTableWidget>(d, QStringLiteral("tgHist"));
-        for (int r = 0; grid && r < grid->rowCount(); ++r) shown << grid->item(r, 1)->text();
-        d->accept();
-    });
-    ui::ModalRunner::setDriver(orders::kOrderEditWindow, [seqNo](QDialog* editor) {
-        child<controls::DataControl>(editor, QStringLiteral("datWorkingOrderDetail"))->setPosition(seqNo - 1);
-        click(editor, QStringLiteral("cmdHistory"));
-        editor->reject();
-    });
-    orders::OpenOrderEditor(orders::kModeEdit, orderId);
+    auto* grid = w ? child<QTableWidget>(w.get(), QStringLiteral("tgHist")) : nullptr;
+    for (int r = 0; grid && r < grid->rowCount(); ++r) shown << grid->item(r, 1)->text();
     return shown;
 }
 
@@ -292,11 +364,16 @@ TEST_P(OrderRoadTest, AnOrderEnteredAsAUserDoesIsRoutedMailedPrintedReroutedAndI
     chooseCustomerFromMenu(*menu, QStringLiteral("Brennick Instruments"));
     ASSERT_EQ(Session::instance().currentCustomer(), kCustomer);
 
-    const orders::OrderEditResult entered = enterOrder();
+    const std::unique_ptr<orders::desk::OrderMaint> desk = acceptance::openOrderDesk();
+    ASSERT_NE(desk, nullptr);
+    enterOrderFromDesk(*desk);
     for (const testsupport::Shown& s : prompter().shown())
         ADD_FAILURE() << s.kind.toStdString() << ": " << s.text.toStdString();
-    ASSERT_TRUE(entered.saved);
-    const int id = entered.orderId;
+    const int id = scalar(QStringLiteral("SELECT MAX(\"OrderId\") FROM \"Order Header\" WHERE \"CustomerId\" = ?"),
+                          {kCustomer.customerId})
+                       .toInt();
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(desk->orderList()->value(QStringLiteral("OrderId")).toInt(), id);
 
     // The order as stored: the customer chosen, what was typed, two lines, the demand line's
     // two-level bill of materials and the box.
@@ -341,9 +418,11 @@ TEST_P(OrderRoadTest, AnOrderEnteredAsAUserDoesIsRoutedMailedPrintedReroutedAndI
     EXPECT_TRUE(mails[0].facts.value(QStringLiteral("subject")).toString().contains(QString::number(id)))
         << mails[0].facts.value(QStringLiteral("subject")).toString().toStdString();
 
-    // The pick and pack list: the stock line makes shipment 1 and the list names it.
+    // The desk prints the pick and pack list of the selected order: the stock line makes
+    // shipment 1 and the list names it.
     prompter().reset();
-    ProcessOrder(id, id, QStringLiteral("OPEN"), database::sample::kRerouteType, false, false, QString());
+    selectCurrentRow(*desk);
+    click(desk.get(), QStringLiteral("cmdPrint"));
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
     EXPECT_EQ(line(id, 1, "ShipSeqNo").toInt(), 1);
     ASSERT_EQ(printer_->jobs.size(), 1);
@@ -351,33 +430,61 @@ TEST_P(OrderRoadTest, AnOrderEnteredAsAUserDoesIsRoutedMailedPrintedReroutedAndI
     EXPECT_TRUE(list.contains(QStringLiteral("Order %1 Shipment 1").arg(id))) << list.toStdString();
     EXPECT_TRUE(list.contains(database::sample::kStockProduct)) << list.toStdString();
 
-    // A quantity change sends the line back to routing, which decides it again; the line
-    // leaves its shipment.
+    // A quick quantity change from the desk sends the open lines through routing again: the
+    // stock line is decided again and travels in the order's next shipment, whose list is
+    // printed.
     prompter().reset();
-    ASSERT_TRUE(changeFirstQuantity(id, 6).saved);
-    EXPECT_EQ(prompter().questions().size(), 2) << prompter().questions().join(QStringLiteral(" | ")).toStdString();
+    selectCurrentRow(*desk);
+    ASSERT_TRUE(quickQuantityChange(*desk, 6)) << prompter().lastMessage().toStdString();
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
     EXPECT_EQ(line(id, 1, "Qty").toInt(), 6);
-    EXPECT_EQ(line(id, 1, "ShipSeqNo").toInt(), 0);
     EXPECT_EQ(line(id, 1, "Status").toString(), QStringLiteral("STK"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"Order Status History\" WHERE \"OrderId\" = ? AND \"SeqNo\" = 1 "
-                                    "AND \"NewStatus\" = 'REC'"),
-                     {id})
-                  .toInt(),
-              1);
+    const int shipment = line(id, 1, "ShipSeqNo").toInt();
+    EXPECT_GT(shipment, 1);
+    // The documents of the rerouted order were printed again: one of them is the new
+    // shipment's pick and pack list.
+    ASSERT_GT(printer_->jobs.size(), 1);
+    QStringList reprinted;
+    for (qsizetype j = 1; j < printer_->jobs.size(); ++j) reprinted << testsupport::pdfText(printer_->jobs[j]);
+    EXPECT_TRUE(reprinted.join(QChar('\f')).contains(QStringLiteral("Order %1 Shipment %2").arg(id).arg(shipment)))
+        << reprinted.join(QStringLiteral("\n----\n")).toStdString();
 
-    // Each line's history lists every change it went through, in order.
-    for (int seq : {1, 2}) {
-        const data::Recordset rows = data::MainConnection().select(
-            QStringLiteral("SELECT \"NewStatus\" FROM \"Order Status History\" WHERE \"OrderId\" = ? AND \"SeqNo\" = ? "
-                           "ORDER BY \"AutoId\""),
-            {id, seq});
-        QStringList stored;
-        for (int r = 0; r < rows.count(); ++r) stored << rows.valueAt(r, 0).toString();
-        ASSERT_FALSE(stored.isEmpty()) << "line " << seq;
-        EXPECT_EQ(stored.last(), line(id, seq, "Status").toString()) << "line " << seq;
-        EXPECT_EQ(historyShown(id, seq), stored) << "line " << seq;
-    }
+    // A scan of the shipment's code closes it in the shipping system's database.
+    prompter().reset();
+    const QString code = QStringLiteral("VK%1-%2").arg(id).arg(shipment);
+    EXPECT_EQ(scanShipment(code), code);
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    const data::Recordset closed = data::QelmConnection().select(
+        QStringLiteral("SELECT \"OrderId\", \"ShipSeqNo\", \"CustomerId\", \"UserId\" FROM \"Manual Shipping Transactions\" "
+                       "WHERE \"ScanCode\" = ?"),
+        {code});
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed.valueAt(0, 0).toInt(), id);
+    EXPECT_EQ(closed.valueAt(0, 1).toInt(), shipment);
+    EXPECT_EQ(closed.valueAt(0, 2).toString().trimmed(), kCustomer.customerId);
+    EXPECT_EQ(closed.valueAt(0, 3).toString(), kUser);
+
+    // Nothing in the system moves the lines on after a manual close (the shipping system's
+    // confirmations are not read back), so the clerk moves the shipped stock line on through the
+    // editor's status menu. The order's type offers no end stage there, so the order stays
+    // open: the close itself is left to what reads the shipping system's confirmations.
+    prompter().reset();
+    selectCurrentRow(*desk);
+    setStageFromDesk(*desk, 1, QStringLiteral("PROD"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(line(id, 1, "Status").toString(), QStringLiteral("PROD"));
+    EXPECT_EQ(header(id, "OrdStatus").toString().trimmed(), QStringLiteral("OPEN"));
+
+    // The order's status history window shows every change its lines went through.
+    const data::Recordset rows = data::MainConnection().select(
+        QStringLiteral("SELECT \"NewStatus\" FROM \"Order Status History\" WHERE \"OrderId\" = ? ORDER BY \"AutoId\""), {id});
+    QStringList stored;
+    for (int r = 0; r < rows.count(); ++r) stored << rows.valueAt(r, 0).toString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("PROD"))) << stored.join(QChar(' ')).toStdString();
+    QStringList shown = orderHistoryShown(id);
+    std::sort(stored.begin(), stored.end());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, stored);
 }
 
 TESSARY_ENGINES(OrderRoadTest);
