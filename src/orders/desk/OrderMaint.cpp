@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace orders::desk {
 
 namespace {
@@ -172,7 +174,7 @@ OrderMaint::OrderMaint(QWidget* parent) : QWidget(parent) {
     controls::FillList(cboOrdStatus_, QStringLiteral("N|Y~OPEN|OPEN~CLSD|CLOSED~|ALL"));
     cboOrdStatus_->setCurrentIndex(cboOrdStatus_->findData(QStringLiteral("OPEN")));
     cmdCC_->setVisible(UserHasRight(QStringLiteral("CCProcessing")));
-    handler(QStringLiteral("Form_Load"), [this] { datCustomer_->refresh(); });
+    handler(QStringLiteral("Form_Load"), [this] { listFromLoad_ = datCustomer_->refresh(); });
 }
 
 OrderMaint::~OrderMaint() { defaultPointer(); }
@@ -322,7 +324,7 @@ bool OrderMaint::event(QEvent* e) {
 void OrderMaint::Form_Activate() {
     handler(QStringLiteral("Form_Activate"), [this] {
         defaultPointer();
-        cmdFilter_Click(true);
+        if (!std::exchange(listFromLoad_, false)) cmdFilter_Click(true);
         cmdManualClose_->setVisible(
             manualCloseShown(Session::instance().currentCustomer().paddedId(), UserHasRight(QStringLiteral("ManualShip"))));
         cmdQuickQtyChange_->setVisible(UserHasRight(QStringLiteral("QuickQtyChange")));

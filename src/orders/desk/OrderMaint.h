@@ -90,6 +90,9 @@ private:
     void cmdManualClose_Click();
     void cmdCC_Click();
 
+    // The list as the window's load read it, not yet re-read by an activation: the first
+    // activation, which comes straight after the load, keeps it instead of reading it again.
+    bool listFromLoad_ = false;
     controls::DataControl* datOrders_ = nullptr;
     controls::DataControl* datOrderTypes_ = nullptr;
     controls::DataControl* datOrderHeaderStatuses_ = nullptr;

@@ -178,10 +178,14 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::fitColumns);
 }
 
+// Widens each column to its caption and, the first time rows show, to the text of the rows
+// that fit on screen; the rows below them are not measured (a list may hold thousands).
 void DataGrid::fitColumns() {
     QHeaderView* header = horizontalHeader();
     const bool rows = model_->rowCount() > model_->headRows();
     const int widest = std::max(header->defaultSectionSize(), fontMetrics().averageCharWidth() * 40);
+    const int screenHeight = std::max(viewport()->height(), height());
+    header->setResizeContentsPrecision(std::max(1, screenHeight / verticalHeader()->defaultSectionSize() + 1));
     for (int col = 0; col < model_->columnCount(); ++col) {
         if (model_->columns().at(col).picture) continue;
         int width = std::max(header->sectionSize(col), header->sectionSizeHint(col));
