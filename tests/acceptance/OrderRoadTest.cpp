@@ -270,21 +270,10 @@ void selectCurrentRow(orders::desk::OrderMaint& desk) {
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-// Types a quantity into a row of the quick quantity window's grid: open the cell's editor,
-// type, commit.
+// Types a quantity into a row of the quick quantity window's grid.
 void typeQuickQty(QDialog* w, int row, const QString& text) {
     auto* grid = child<controls::DataGrid>(w, QStringLiteral("tgOrderDetail"));
-    const QModelIndex cell = grid->model()->index(row, 4);
-    grid->setCurrentIndex(cell);
-    grid->edit(cell);
-    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
-    ASSERT_NE(editor, nullptr) << prompter().lastMessage().toStdString();
-    editor->setText(text);
-    QAbstractItemDelegate* delegate = grid->itemDelegateForColumn(4);
-    emit delegate->commitData(editor);
-    emit delegate->closeEditor(editor);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    testsupport::settle();
+    ASSERT_TRUE(testsupport::typeIntoCell(grid, row, 4, text)) << prompter().lastMessage().toStdString();
 }
 
 // The desk's quick quantity change on its current order: the first line's quantity, saved.

@@ -1,6 +1,9 @@
 #include "support/Drive.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,6 +55,21 @@ void leave(QWidget* root, const QString& name) {
     sendFocus(w, QEvent::FocusIn);
     sendFocus(w, QEvent::FocusOut);
     settle();
+}
+
+bool typeIntoCell(QAbstractItemView* grid, int row, int column, const QString& text) {
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    if (!editor) return false;
+    editor->setText(text);
+    QAbstractItemDelegate* delegate = grid->itemDelegateForColumn(column);
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    return true;
 }
 
 void settle() { QApplication::processEvents(); }

@@ -3,6 +3,7 @@
 // clicked.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QString>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -25,6 +26,9 @@ void click(QWidget* root, const QString& name);
 void typeInto(QWidget* root, const QString& name, const QString& text);
 // Moves the focus into a control and out again.
 void leave(QWidget* root, const QString& name);
+// Types into a grid cell as the user does: opens the cell's line editor, types, commits.
+// False when no editor opened (the window refused the edit and said why).
+bool typeIntoCell(QAbstractItemView* grid, int row, int column, const QString& text);
 // Lets queued events run.
 void settle();
 

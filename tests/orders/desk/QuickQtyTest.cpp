@@ -84,18 +84,8 @@ protected:
     }
     // Types into a quantity cell as the user does: open its editor, type, commit.
     static void typeQty(QDialog* w, int row, const QString& text) {
-        auto* grid = testsupport::child<controls::DataGrid>(w, "tgOrderDetail");
-        const QModelIndex cell = grid->model()->index(row, 4);
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
-        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
-        if (!editor) return;  // refused: the window said why
-        editor->setText(text);
-        QAbstractItemDelegate* delegate = grid->itemDelegateForColumn(4);
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        testsupport::settle();
+        // No editor when the window refuses the edit: it says why.
+        testsupport::typeIntoCell(testsupport::child<controls::DataGrid>(w, "tgOrderDetail"), row, 4, text);
     }
 
     int order_ = 0;
