@@ -5,8 +5,9 @@
 // and the due date in business days, the confirmation mail as a real SMTP server received
 // it, the pick and pack list printed from the desk as pdftotext reads it, a quick quantity
 // change that sends the order through routing again, a scan that closes the shipment in the
-// shipping system's database, a stage set through the editor's status menu, and the order's
-// status history window. Every step is checked in the database's rows.
+// shipping system's database, stages set through the editor's status menu until every line
+// is in an end stage and the order closes, and the order's status history window. Every step
+// is checked in the database's rows.
 
 #include "AcceptanceDesk.h"
 #include "common/BusinessCalendar.h"
@@ -55,6 +56,7 @@
 #include <QVariantHash>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -304,29 +306,43 @@ QString scanShipment(const QString& code) {
     return child<QLabel>(w.get(), QStringLiteral("lblLastOrder"))->text();
 }
 
-// Opens the desk's current order in the editor (a double click on its row), sets the
-// line's stage through the line grid's status menu, and saves.
-void setStageFromDesk(orders::desk::OrderMaint& desk, int seqNo, const QString& stage) {
-    ui::ModalRunner::setDriver(orders::kOrderEditWindow, [seqNo, stage](QDialog* editor) {
-        auto* lines = child<controls::DataControl>(editor, QStringLiteral("datWorkingOrderDetail"));
-        for (int at = 0; at < lines->rowCount(); ++at) {
-            lines->setPosition(at);
-            if (lines->value(QStringLiteral("SeqNo")).toInt() == seqNo) break;
-        }
-        bool offered = false;
-        ui::ModalRunner::setDriver(QStringLiteral("OrderStatusMenu"), [&offered, stage](QDialog* menu) {
-            for (QAction* a : child<QMenu>(menu, QStringLiteral("mnuChangeStatus"))->actions())
-                if (a->text() == stage) {
-                    offered = true;
-                    a->trigger();
-                    return;
-                }
-            menu->reject();
-        });
-        auto* grid = child<controls::DataGrid>(editor, QStringLiteral("tgPub"));
-        grid->clearSelection();
-        emit grid->customContextMenuRequested(QPoint());
-        EXPECT_TRUE(offered) << "the status menu does not offer " << stage.toStdString();
+// Sets the stage of the given lines through the editor's line grid status menu: the lines
+// are selected in the grid, the menu's entry chosen, and an end stage's ship date answered.
+void setStages(QDialog* editor, const QList<int>& seqNos, const QString& stage) {
+    auto* lines = child<controls::DataControl>(editor, QStringLiteral("datWorkingOrderDetail"));
+    auto* grid = child<controls::DataGrid>(editor, QStringLiteral("tgPub"));
+    grid->clearSelection();
+    for (int at = 0; at < lines->rowCount(); ++at) {
+        lines->setPosition(at);
+        if (!seqNos.contains(lines->value(QStringLiteral("SeqNo")).toInt())) continue;
+        if (seqNos.size() > 1)
+            grid->selectionModel()->select(grid->model()->index(at, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        else
+            break;
+    }
+    bool offered = false;
+    ui::ModalRunner::setDriver(QStringLiteral("OrderStatusMenu"), [&offered, stage](QDialog* menu) {
+        for (QAction* a : child<QMenu>(menu, QStringLiteral("mnuChangeStatus"))->actions())
+            if (a->text() == stage) {
+                offered = true;
+                a->trigger();
+                return;
+            }
+        menu->reject();
+    });
+    ui::ModalRunner::setDriver(QStringLiteral("ShipDateEdit"), [](QDialog* d) {
+        child<QLineEdit>(d, QStringLiteral("txtShipDate"))->setText(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
+        click(d, QStringLiteral("cmdSave"));
+    });
+    emit grid->customContextMenuRequested(QPoint());
+    EXPECT_TRUE(offered) << "the status menu does not offer " << stage.toStdString();
+}
+
+// Opens the desk's current order in the editor (a double click on its row), makes the
+// change, and saves.
+void editOnDesk(orders::desk::OrderMaint& desk, const std::function<void(QDialog*)>& change) {
+    ui::ModalRunner::setDriver(orders::kOrderEditWindow, [&change](QDialog* editor) {
+        change(editor);
         click(editor, QStringLiteral("cmdSave"));
         if (editor->isVisible()) {
             ADD_FAILURE() << "The editor stayed open: " << prompter().lastMessage().toStdString();
@@ -453,23 +469,41 @@ TEST_P(OrderRoadTest, AnOrderEnteredAsAUserDoesIsRoutedMailedPrintedReroutedAndI
     EXPECT_EQ(closed.valueAt(0, 2).toString().trimmed(), kCustomer.customerId);
     EXPECT_EQ(closed.valueAt(0, 3).toString(), kUser);
 
-    // Nothing in the system moves the lines on after a manual close (the shipping system's
-    // confirmations are not read back), so the clerk moves the shipped stock line on through the
-    // editor's status menu. The order's type offers no end stage there, so the order stays
-    // open: the close itself is left to what reads the shipping system's confirmations.
+    // The clerk moves the shipped stock line on through the editor's status menu; the order
+    // stays open while a line is short of an end stage.
     prompter().reset();
     selectCurrentRow(*desk);
-    setStageFromDesk(*desk, 1, QStringLiteral("PROD"));
+    editOnDesk(*desk, [](QDialog* editor) { setStages(editor, {1}, QStringLiteral("PROD")); });
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
     EXPECT_EQ(line(id, 1, "Status").toString(), QStringLiteral("PROD"));
     EXPECT_EQ(header(id, "OrdStatus").toString().trimmed(), QStringLiteral("OPEN"));
+
+    // The order's type leaves shipping stages to the shipping system, whose confirmations
+    // nothing here reads back. The clerk finishes the order by hand: its type becomes the
+    // plain purchase order (recorded in the type history) and both lines are marked shipped
+    // today. With every line in an end stage the save closes the order.
+    prompter().reset();
+    selectCurrentRow(*desk);
+    editOnDesk(*desk, [](QDialog* editor) {
+        choose(editor, QStringLiteral("txtOrderType"), database::sample::kPlainType);
+        setStages(editor, {1, 2}, QStringLiteral("SHIP"));
+    });
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    for (int seq : {1, 2}) {
+        EXPECT_EQ(line(id, seq, "Status").toString(), QStringLiteral("SHIP")) << "line " << seq;
+        EXPECT_EQ(line(id, seq, "ShipDate").toDate(), QDate::currentDate()) << "line " << seq;
+    }
+    EXPECT_EQ(header(id, "OrdStatus").toString().trimmed(), QStringLiteral("CLSD"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"NewType\" FROM \"Order Type History\" WHERE \"OrderId\" = ?"), {id}).toString(),
+              database::sample::kPlainType);
 
     // The order's status history window shows every change its lines went through.
     const data::Recordset rows = data::MainConnection().select(
         QStringLiteral("SELECT \"NewStatus\" FROM \"Order Status History\" WHERE \"OrderId\" = ? ORDER BY \"AutoId\""), {id});
     QStringList stored;
     for (int r = 0; r < rows.count(); ++r) stored << rows.valueAt(r, 0).toString();
-    EXPECT_TRUE(stored.contains(QStringLiteral("PROD"))) << stored.join(QChar(' ')).toStdString();
+    for (const char* stage : {"PROD", "SHIP"})
+        EXPECT_TRUE(stored.contains(QLatin1String(stage))) << stored.join(QChar(' ')).toStdString();
     QStringList shown = orderHistoryShown(id);
     std::sort(stored.begin(), stored.end());
     std::sort(shown.begin(), shown.end());
