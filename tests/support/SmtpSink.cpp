@@ -55,6 +55,7 @@ SmtpSink::~SmtpSink() {
 QList<ReceivedMail> SmtpSink::messages() const {
     QList<ReceivedMail> list;
     QDir store(dir_.filePath(QStringLiteral("mail")));
+    QStringList unread;
     for (const QString& name : store.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         QFile f(store.filePath(name));
         if (!f.open(QIODevice::ReadOnly)) continue;
@@ -63,17 +64,25 @@ QList<ReceivedMail> SmtpSink::messages() const {
         m.mailFrom = env.value(QStringLiteral("mail_from")).toString();
         for (const auto& r : env.value(QStringLiteral("rcpt_tos")).toArray()) m.rcptTos << r.toString();
         m.emlPath = store.filePath(name.chopped(5) + QStringLiteral(".eml"));
-        m.facts = readMailFacts(m.emlPath);
+        if (read_.value(m.emlPath).isEmpty()) unread << m.emlPath;
         list << m;
     }
+    const QList<QJsonObject> facts = readMailFacts(unread);
+    for (qsizetype i = 0; i < facts.size(); ++i) read_.insert(unread[i], facts[i]);
+    for (ReceivedMail& m : list) m.facts = read_.value(m.emlPath);
     return list;
 }
 
-QJsonObject readMailFacts(const QString& emlPath) {
+QList<QJsonObject> readMailFacts(const QStringList& emlPaths) {
+    QList<QJsonObject> facts;
+    if (emlPaths.isEmpty()) return facts;
     QProcess p;
-    p.start(kPython, {supportScript("mail_reader.py"), emlPath});
-    if (!p.waitForFinished(20000)) return {};
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    p.start(kPython, QStringList{supportScript("mail_reader.py")} + emlPaths);
+    if (!p.waitForFinished(20000)) return facts;
+    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+    for (qsizetype i = 0; i < emlPaths.size(); ++i)
+        facts << (i < lines.size() ? QJsonDocument::fromJson(lines[i]).object() : QJsonObject());
+    return facts;
 }
 
 int unusedPort() {

@@ -2,6 +2,7 @@
 // A real SMTP server on loopback (Debian's aiosmtpd, run by smtp_sink.py) that stores what
 // it receives, and the independent reader (mail_reader.py, Python's email package).
 
+#include <QHash>
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
@@ -29,17 +30,18 @@ public:
     bool started() const { return port_ > 0; }
     int port() const { return port_; }
     QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
-    // Messages stored so far, read by the independent reader.
+    // Messages stored so far, read by the independent reader (each message once).
     QList<ReceivedMail> messages() const;
 
 private:
     QTemporaryDir dir_;
+    mutable QHash<QString, QJsonObject> read_;  // what the reader made of each stored message
     std::unique_ptr<QProcess> process_;
     int port_ = 0;
 };
 
-// Reads an .eml file with mail_reader.py.
-QJsonObject readMailFacts(const QString& emlPath);
+// Reads .eml files with mail_reader.py, all in one run; the facts in the files' order.
+QList<QJsonObject> readMailFacts(const QStringList& emlPaths);
 
 // A loopback port on which nobody listens (just bound and released).
 int unusedPort();

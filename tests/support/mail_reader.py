@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Reads one received message with Python's email package and prints the facts the
-tests check, as JSON: the header fields, the bodies, the inline images and whether each
+"""Reads received messages with Python's email package and prints, one JSON line per
+message named on the command line, the facts the tests check: the header fields, the bodies, the inline images and whether each
 "cid:" of the HTML resolves inside its multipart/related, and the attachments."""
 import email
 import email.policy
@@ -72,5 +72,6 @@ def facts(raw):
 
 
 if __name__ == "__main__":
-    with open(sys.argv[1], "rb") as f:
-        print(json.dumps(facts(f.read())))
+    for path in sys.argv[1:]:
+        with open(path, "rb") as f:
+            print(json.dumps(facts(f.read())))
