@@ -2,6 +2,7 @@
 
 #include "common/OrderBoms.h"
 #include "components/BomWorkingSet.h"
+#include "database/ProductBomHistory.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
@@ -59,7 +60,7 @@ void saveCatalogueBom(BomTreeSet& set, const CatalogueBomTarget& target) {
                                             "AND \"ProductIdentifier\" = ?");
     data::Connection& db = data::MainConnection();
     data::Transaction transaction;
-    db.exec(QStringLiteral("DELETE FROM \"Customer Product Detail\" WHERE ") + keyWhere, keyValues + QVariantList{target.productId});
+    database::ProductBomChanges changes(db, keyValues, target.productId);
     const data::Recordset& rows = set.rows();
     for (int r : set.linesOf(target.productId)) {
         auto value = [&rows, r](const char* name) { return rows.valueAt(r, rows.fieldIndex(QString::fromLatin1(name))); };
@@ -69,6 +70,7 @@ void saveCatalogueBom(BomTreeSet& set, const CatalogueBomTarget& target) {
                                        IntToText(value("NUV")).toInt(), IntToText(value("Invoice")).toInt(),
                                        value("Comments"), NullToZero(value("BOMSeq"))});
     }
+    changes.record(target.userId);
     data::CallProcedurePositional(QStringLiteral("proc_RollUpProductBOM"), keyValues + QVariantList{target.productId, target.userId});
     db.exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"CustomerRevisedDate\" = ? WHERE ") + keyWhere,
             QVariantList{QDateTime(QDate::currentDate(), QTime(0, 0))} + keyValues + QVariantList{target.productId});

@@ -39,10 +39,13 @@ codes::CodeTable componentTable() {
     t.editorName = QStringLiteral("frmComponentUpdate");
     t.addCaption = QStringLiteral("Add Component");
     t.editCaption = QStringLiteral("Edit Component");
-    t.editorSize = QSize(420, 220);
+    t.editorSize = QSize(420, 280);
     t.inputs = {codes::textInput(QStringLiteral("cComponentId"), QStringLiteral("Component Id:"), QStringLiteral("ComponentId"), 20, true),
                 codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 65),
-                codes::textInput(QStringLiteral("cUnitOfMeasure"), QStringLiteral("Unit Of Measure:"), QStringLiteral("UnitOfMeasure"), 4)};
+                codes::textInput(QStringLiteral("cUnitOfMeasure"), QStringLiteral("Unit Of Measure:"), QStringLiteral("UnitOfMeasure"), 4),
+                // What the bill-of-materials component picker filters and sorts by.
+                codes::textInput(QStringLiteral("cReferenceId"), QStringLiteral("Reference Id:"), QStringLiteral("ReferenceId"), 40),
+                codes::textInput(QStringLiteral("cCompType"), QStringLiteral("Type:"), QStringLiteral("CompType"), 100)};
     t.requiredInput = QStringLiteral("cComponentId");
     t.requiredMessage = QStringLiteral("Component Id is required");
     t.duplicateMessage = QStringLiteral("This Component already exists! Cannot Add!");

@@ -6,6 +6,7 @@
 
 #include "catalogue/ProductList.h"
 #include "common/UserRights.h"
+#include "database/ProductBomHistory.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/Routines.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -40,15 +42,26 @@ CustomerBOMs::CustomerBOMs(QWidget* parent) : QDialog(parent), lines_(newBomWork
     setObjectName(kFlatBomWindow);
     setWindowTitle(QStringLiteral("Bill of Material Maintenance"));
     const BomTreeHandOver& bom = Session::instance().bomTree();
+    key_ = Session::instance().currentCustomer();
     orderId_ = bom.BomOrderId;
     productId_ = bom.BomProductId;
     productRev_ = bom.BomProductRev;
     lineSeq_ = bom.BomOrderLineSeq;
     buildControls();
-    const bool mayChange = UserHasRight(QStringLiteral("ProductBOMS"));
-    cmdAddComponent_->setEnabled(mayChange);
-    cmdAddProduct_->setEnabled(mayChange);
+    applyRights();
     openSource();
+}
+
+// Without ProductBOMS no line can be added; a catalogue product's bill of materials is then
+// read-only altogether, as in the tree editor.
+void CustomerBOMs::applyRights() {
+    const bool right = UserHasRight(QStringLiteral("ProductBOMS"));
+    const bool writable = right || isOrderMode();
+    cmdAddComponent_->setEnabled(right);
+    cmdAddProduct_->setEnabled(right);
+    cmdSave_->setEnabled(writable);
+    datWorkingCustomerProductDetail->setButtonEnabled(controls::NavButton::Add, right);
+    datWorkingCustomerProductDetail->setButtonEnabled(controls::NavButton::Delete, writable);
 }
 
 CustomerBOMs::~CustomerBOMs() { Session::instance().bomTree().BomOrderId = 0; }
@@ -78,16 +91,16 @@ void CustomerBOMs::buildControls() {
 
     cmdAddComponent_ = button(this, QStringLiteral("cmdAddComponent"), QStringLiteral("Add Component"));
     cmdAddProduct_ = button(this, QStringLiteral("cmdAddProduct"), QStringLiteral("Add Product"));
-    auto* cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("Save"));
+    cmdSave_ = button(this, QStringLiteral("cmdSave"), QStringLiteral("Save"));
     auto* cmdCancel = button(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
     connect(cmdAddComponent_, &QPushButton::clicked, this, [this] { cmdAddComponent_Click(); });
     connect(cmdAddProduct_, &QPushButton::clicked, this, [this] { cmdAddProduct_Click(); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdSave_, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdAddComponent_, cmdAddProduct_}) buttons->addWidget(b);
     buttons->addStretch();
-    for (QPushButton* b : {cmdSave, cmdCancel}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdSave_, cmdCancel}) buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tgBOM);
     layout->addWidget(datWorkingCustomerProductDetail);
@@ -198,6 +211,7 @@ void CustomerBOMs::workingButtonPressed(int pressed, bool* cancel) {
         cmdAddComponent_Click();
     } else if (pressed == static_cast<int>(controls::NavButton::Delete)) {
         *cancel = true;
+        if (!datWorkingCustomerProductDetail->isButtonEnabled(controls::NavButton::Delete)) return;
         if (lines_.count() <= 0 || lines_.bof() || lines_.eof()) {
             ui::msg(QStringLiteral("Nothing to Delete!"));
             return;
@@ -209,6 +223,7 @@ void CustomerBOMs::workingButtonPressed(int pressed, bool* cancel) {
 }
 
 void CustomerBOMs::cmdSave_Click() {
+    if (!cmdSave_->isEnabled()) return;
     ui::BusyCursor busy;
     try {
         if (isOrderMode())
@@ -234,9 +249,7 @@ void saveCatalogueBom(const CustomerKey& key, const QString& productId, const QS
                       const data::Recordset& lines, const QString& userId) {
     const QVariantList keyValues{key.paddedId(), key.paddedDivision(), key.paddedDepartment()};
     data::Transaction t;
-    data::MainConnection().exec(QStringLiteral("DELETE FROM \"Customer Product Detail\" WHERE \"CustomerId\" = ? "
-                                               "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?"),
-                                keyValues + QVariantList{productId});
+    database::ProductBomChanges changes(data::MainConnection(), keyValues, productId);
     data::Recordset walk = lines.clone();
     for (walk.moveFirst(); !walk.eof(); walk.moveNext())
         data::CallProcedurePositional(
@@ -246,14 +259,14 @@ void saveCatalogueBom(const CustomerKey& key, const QString& productId, const QS
                              walk.value(QStringLiteral("Quantity")), walk.value(QStringLiteral("NUV")),
                              walk.value(QStringLiteral("Invoice")), walk.value(QStringLiteral("Comments")),
                              walk.value(QStringLiteral("BOMSeq"))});
+    changes.record(userId);
     data::CallProcedurePositional(QStringLiteral("proc_RollUpCPDBOM"), keyValues + QVariantList{productId, userId});
     t.commit();
 }
 
 // Catalogue mode: the stored lines replaced, then the product list put on the product.
 void CustomerBOMs::saveToCatalogue() {
-    saveCatalogueBom(Session::instance().currentCustomer(), productId_, productRev_, lines_,
-                     Session::instance().currentUserId());
+    saveCatalogueBom(key_, productId_, productRev_, lines_, Session::instance().currentUserId());
     for (QWidget* w : ui::WindowRegistry::openWindows())
         if (auto* list = qobject_cast<catalogue::CustomerMaintenance*>(w)) list->showProduct(productId_);
     accept();
@@ -261,8 +274,26 @@ void CustomerBOMs::saveToCatalogue() {
 
 void CustomerBOMs::cmdCancel_Click() { reject(); }
 
+void ShowCustomerBOMs() {
+    auto* list = qobject_cast<catalogue::CustomerMaintenance*>(ui::WindowRegistry::find(QStringLiteral("CustomerMaintenance")));
+    if (!list) {
+        ui::msg(QStringLiteral("Open Customer Product Maintenance and choose a product first."));
+        return;
+    }
+    if (list->TData2->rowCount() <= 0 || list->TData2->position() < 0) {
+        ui::msg(QStringLiteral("Nothing to Show!"));
+        return;
+    }
+    BomTreeHandOver& bom = Session::instance().bomTree();
+    bom.BomProductId = list->TData2->value(QStringLiteral("ProductIdentifier")).toString();
+    bom.BomProductRev = list->TData2->value(QStringLiteral("RevisionNumber")).toString();
+    bom.BomOrderId = 0;
+    ui::WindowRegistry::open(kFlatBomWindow, ui::OpenPattern::M);
+}
+
 namespace {
 const ui::WindowRegistration flatEditor({kFlatBomWindow, ui::WindowKind::Dialog, [] { return new CustomerBOMs; }, {}});
+const shell::RoutineRegistration flatEditorKey(kShowFlatBomRoutine, [] { ShowCustomerBOMs(); });
 }  // namespace
 
 }  // namespace components

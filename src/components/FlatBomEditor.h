@@ -5,6 +5,8 @@
 // transaction; otherwise it edits one order line's BOM rows in the order editor's working
 // set, which hands itself over (takeWorkingSet), and its Save writes them back there only.
 // The pickers and the line editor it opens work on this window's own working lines.
+// The main window's command key "CustomerBOMs" opens it on the product list's current
+// product (ShowCustomerBOMs).
 
 #include "common/Session.h"
 #include "components/BomLineEditor.h"
@@ -29,6 +31,11 @@ inline const QString kFlatBomWindow = QStringLiteral("CustomerBOMs");
 // by `lines` under productRev, then the product rolled up, in one transaction.
 void saveCatalogueBom(const CustomerKey& key, const QString& productId, const QString& productRev,
                       const data::Recordset& lines, const QString& userId);
+
+// The command key's routine: the catalogue bill of materials of the product on the current
+// row of the open product list, in this window, modal.
+void ShowCustomerBOMs();
+inline const QString kShowFlatBomRoutine = QStringLiteral("ShowCustomerBOMs");
 
 class CustomerBOMs : public QDialog, public CustomerRows, public orders::OrderWorkingSetDialog {
 public:
@@ -55,6 +62,7 @@ protected:
 
 private:
     void buildControls();
+    void applyRights();
     void openSource();
     void firstActivation();
     BomLineRequest request(const QString& mode, const QString& type);
@@ -64,6 +72,7 @@ private:
     void saveToCatalogue();
     bool isOrderMode() const { return orderId_ != 0; }
 
+    CustomerKey key_;  // the customer whose lines are edited, as it was when the window opened
     qint32 orderId_ = 0;
     QString productId_;
     QString productRev_;
@@ -73,6 +82,7 @@ private:
     data::Recordset lines_;
     QPushButton* cmdAddComponent_ = nullptr;
     QPushButton* cmdAddProduct_ = nullptr;
+    QPushButton* cmdSave_ = nullptr;
 };
 
 }  // namespace components

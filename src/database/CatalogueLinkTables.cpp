@@ -63,8 +63,9 @@ Table columnEditLog() {
 }
 
 // The customer's components: base price and cost, the line number a new BOM line takes,
-// the unit, the stock break point and maximum, and the dates of addition, last change and
-// last stock adjustment.
+// the unit, the stock break point and maximum, the dates of addition, last change and
+// last stock adjustment, and the type (a Lineage of "Component Type") and reference id the
+// bill-of-materials component picker filters and sorts by.
 Table componentDefinition() {
     Table t;
     t.name = QStringLiteral("Component Definition");
@@ -75,7 +76,8 @@ Table componentDefinition() {
               << longText(QStringLiteral("SpecialInstructions")) << int32(QStringLiteral("BreakPt"))
               << int32(QStringLiteral("MaxOH")) << text(QStringLiteral("UOM"), 4) << text(QStringLiteral("Class"), 4)
               << date(QStringLiteral("DateAdded")) << date(QStringLiteral("DateChanged"))
-              << date(QStringLiteral("LastAdjustment"));
+              << date(QStringLiteral("LastAdjustment")) << text(QStringLiteral("CompType"), 100)
+              << text(QStringLiteral("ReferenceId"), 40);
     t.primaryKey = customerKeyAnd({QStringLiteral("ComponentId")});
     return t;
 }

@@ -1,9 +1,10 @@
 // proc_SelectComponentForBOM (customer key, @pComponentId, @pDescription, @pCompType,
 // @pReferenceId, @pSort): the customer's components a bill-of-materials line may take,
-// for the component picker. The component id matches from its start, the description
-// anywhere (a typed % or _ matches itself). Components carry no type or reference id, so
-// those two filters select nothing out and CompType and ReferenceId come back Null. @pSort:
-// 1 by description, anything else by component id; the component id ends every order.
+// for the component picker. The component id, the reference id and the type match from
+// their start (a type's Lineage so also selects the types below it), the description
+// anywhere; a typed % or _ matches itself and an empty filter selects nothing out.
+// @pSort: 0 by component id, 1 by description, 2 by type, 3 by reference id (anything else
+// as 0); a missing value sorts first and the component id ends every order.
 
 #include "database/LikePattern.h"
 #include "database/OrderColumns.h"
@@ -15,25 +16,39 @@ namespace {
 
 using namespace data;
 
+// A filter on one column: its trimmed text as a LIKE pattern, nothing when it is empty.
+void addFilter(ProcContext& ctx, const char* parameter, const char* column, bool anywhere, QString& sql,
+               QVariantList& params) {
+    const QString text = ctx.in(QString::fromLatin1(parameter)).toString().trimmed();
+    if (text.isEmpty()) return;
+    sql += QStringLiteral(" AND ") + q(QString::fromLatin1(column)) + QStringLiteral(" LIKE ?") + database::kLikeEscape;
+    params << (anywhere ? database::containsPattern(text) : database::startsWithPattern(text));
+}
+
+QString orderBy(int sort) {
+    switch (sort) {
+    case 1:
+        return QStringLiteral(" ORDER BY \"Description\" NULLS FIRST, \"ComponentId\"");
+    case 2:
+        return QStringLiteral(" ORDER BY \"CompType\" NULLS FIRST, \"ComponentId\"");
+    case 3:
+        return QStringLiteral(" ORDER BY \"ReferenceId\" NULLS FIRST, \"ComponentId\"");
+    default:
+        return QStringLiteral(" ORDER BY \"ComponentId\"");
+    }
+}
+
 void selectComponentForBom(ProcContext& ctx) {
     QString sql = QStringLiteral(
-        "SELECT \"ComponentId\", \"Description\", NULL AS \"CompType\", NULL AS \"ReferenceId\", \"UnitOfMeasure\", "
-        "\"DefaultBOMSeq\", \"SpecialInstructions\", \"TolvaneTechCost\", \"BaselinePrice\" FROM \"Component Definition\" "
+        "SELECT \"ComponentId\", \"Description\", \"CompType\", \"ReferenceId\", \"UnitOfMeasure\", \"DefaultBOMSeq\", "
+        "\"SpecialInstructions\", \"TolvaneTechCost\", \"BaselinePrice\" FROM \"Component Definition\" "
         "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
     QVariantList params = database::customerKeyInputs(ctx);
-    const QString id = ctx.in(QStringLiteral("@pComponentId")).toString().trimmed();
-    if (!id.isEmpty()) {
-        sql += QStringLiteral(" AND \"ComponentId\" LIKE ?") + database::kLikeEscape;
-        params << database::startsWithPattern(id);
-    }
-    const QString description = ctx.in(QStringLiteral("@pDescription")).toString().trimmed();
-    if (!description.isEmpty()) {
-        sql += QStringLiteral(" AND \"Description\" LIKE ?") + database::kLikeEscape;
-        params << database::containsPattern(description);
-    }
-    sql += ctx.in(QStringLiteral("@pSort")).toInt() == 1 ? QStringLiteral(" ORDER BY \"Description\" NULLS FIRST, \"ComponentId\"")
-                                                         : QStringLiteral(" ORDER BY \"ComponentId\"");
-    ctx.setRows(ctx.db().select(sql, params, QString(), true));
+    addFilter(ctx, "@pComponentId", "ComponentId", false, sql, params);
+    addFilter(ctx, "@pDescription", "Description", true, sql, params);
+    addFilter(ctx, "@pCompType", "CompType", false, sql, params);
+    addFilter(ctx, "@pReferenceId", "ReferenceId", false, sql, params);
+    ctx.setRows(ctx.db().select(sql + orderBy(ctx.in(QStringLiteral("@pSort")).toInt()), params, QString(), true));
 }
 
 const ProcedureRegistration selectComponentForBomProc({

@@ -1,6 +1,6 @@
 // The rest of the component side: the customer's prices of a component by quantity range,
-// the customers' own component list, and the recorded changes of catalogue bills of
-// materials that the history viewer shows.
+// the customers' own component list, the recorded changes of catalogue bills of materials
+// that the history viewer shows, and the component types.
 
 #include "database/TableKeys.h"
 
@@ -52,8 +52,21 @@ Table customerProductDetailHistory() {
     return t;
 }
 
+// The kinds of component, as a tree: each type names its parent and depth, and its Lineage
+// is the whole path from the top, which a component's CompType holds.
+Table componentType() {
+    Table t;
+    t.name = QStringLiteral("Component Type");
+    t.columns = {identity(QStringLiteral("AutoID")), int32(QStringLiteral("ParentID")),
+                 text(QStringLiteral("Description"), 50), int32(QStringLiteral("Depth")),
+                 text(QStringLiteral("Lineage"), 100)};
+    t.primaryKey = {QStringLiteral("AutoID")};
+    return t;
+}
+
 const TableDeclaration customerComponentPricingTable(customerComponentPricing());
 const TableDeclaration customerComponentsTable(customerComponents());
 const TableDeclaration customerProductDetailHistoryTable(customerProductDetailHistory());
+const TableDeclaration componentTypeTable(componentType());
 
 }  // namespace

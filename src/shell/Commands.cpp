@@ -68,6 +68,12 @@ Command hide(Command c) {
 QList<Command> maintenance() {
     Command manualClose = open("mnuMaint", 10, "Manual Close Order", "", "ManualCloseOrder", OpenPattern::ONoBusy, {}, kMaint, "");
     manualClose.hiddenWithCustomerList = true;
+    // The flat bill-of-materials editor has no menu entry: a command key opens it on the
+    // product list's current product.
+    Command flatBom = other("", -1, "Bill of Material Maintenance", Action::Routine, QStringLiteral("ShowCustomerBOMs"),
+                            r("ProductBOMS"), kMaint);
+    flatBom.key = QStringLiteral("CustomerBOMs");
+    flatBom.shortcut = QStringLiteral("Ctrl+K, L");
     return {
         open("mnuMaint", 0, "Order Maintenance", "OrderMaintenance", "OrderMaint", OpenPattern::O, {}, kMaint, "Ctrl+K, O"),
         open("mnuMaint", 1, "Customer Product Maintenance", "CustomerMaintenance", "CustomerMaintenance", OpenPattern::O,
@@ -86,6 +92,7 @@ QList<Command> maintenance() {
         open("mnuMaint", 9, "Purchasing", "", "PurchasingMaint", OpenPattern::O,
              r("ViewPurchaseOrders", "MaintainPurchaseOrders"), kMaint, ""),
         manualClose,
+        flatBom,
     };
 }
 
