@@ -17,6 +17,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/Routines.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -459,5 +460,26 @@ void CustomerMaintenance::ShowBomHistory() {
         openByName(QStringLiteral("BOMHistory"), ui::OpenPattern::M);
     });
 }
+
+CustomerMaintenance* productListOnAProduct() {
+    auto* list = qobject_cast<CustomerMaintenance*>(ui::WindowRegistry::find(QStringLiteral("CustomerMaintenance")));
+    if (!list) {
+        ui::msg(QStringLiteral("Open Customer Product Maintenance and choose a product first."));
+        return nullptr;
+    }
+    if (list->TData2->rowCount() <= 0 || list->TData2->position() < 0) {
+        ui::msg(QStringLiteral("Nothing to Show!"));
+        return nullptr;
+    }
+    return list;
+}
+
+namespace {
+// Nothing on the list opens the BOM history of its product: a command key of the main window
+// does.
+const shell::RoutineRegistration bomHistoryKey(QStringLiteral("ShowBomHistory"), [] {
+    if (CustomerMaintenance* list = productListOnAProduct()) list->ShowBomHistory();
+});
+}  // namespace
 
 }  // namespace catalogue

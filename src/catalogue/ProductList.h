@@ -89,4 +89,8 @@ struct CatalogueHandOver {
 };
 CatalogueHandOver& catalogueHandOver();
 
+// The open product list standing on a product, for the command keys that act on that
+// product; null after telling the user what is missing.
+CustomerMaintenance* productListOnAProduct();
+
 }  // namespace catalogue

@@ -275,15 +275,8 @@ void CustomerBOMs::saveToCatalogue() {
 void CustomerBOMs::cmdCancel_Click() { reject(); }
 
 void ShowCustomerBOMs() {
-    auto* list = qobject_cast<catalogue::CustomerMaintenance*>(ui::WindowRegistry::find(QStringLiteral("CustomerMaintenance")));
-    if (!list) {
-        ui::msg(QStringLiteral("Open Customer Product Maintenance and choose a product first."));
-        return;
-    }
-    if (list->TData2->rowCount() <= 0 || list->TData2->position() < 0) {
-        ui::msg(QStringLiteral("Nothing to Show!"));
-        return;
-    }
+    catalogue::CustomerMaintenance* list = catalogue::productListOnAProduct();
+    if (!list) return;
     BomTreeHandOver& bom = Session::instance().bomTree();
     bom.BomProductId = list->TData2->value(QStringLiteral("ProductIdentifier")).toString();
     bom.BomProductRev = list->TData2->value(QStringLiteral("RevisionNumber")).toString();

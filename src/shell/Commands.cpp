@@ -74,6 +74,10 @@ QList<Command> maintenance() {
                             r("ProductBOMS"), kMaint);
     flatBom.key = QStringLiteral("CustomerBOMs");
     flatBom.shortcut = QStringLiteral("Ctrl+K, L");
+    // Nor has the BOM history of the product list's current product.
+    Command bomHistory = other("", -1, "BOM History", Action::Routine, QStringLiteral("ShowBomHistory"), {}, kMaint);
+    bomHistory.key = QStringLiteral("BOMHistory");
+    bomHistory.shortcut = QStringLiteral("Ctrl+K, B");
     return {
         open("mnuMaint", 0, "Order Maintenance", "OrderMaintenance", "OrderMaint", OpenPattern::O, {}, kMaint, "Ctrl+K, O"),
         open("mnuMaint", 1, "Customer Product Maintenance", "CustomerMaintenance", "CustomerMaintenance", OpenPattern::O,
@@ -93,6 +97,7 @@ QList<Command> maintenance() {
              r("ViewPurchaseOrders", "MaintainPurchaseOrders"), kMaint, ""),
         manualClose,
         flatBom,
+        bomHistory,
     };
 }
 

@@ -1,11 +1,12 @@
-// The flat BOM editor as the main window reaches it: the command key "CustomerBOMs" opens
-// it on the product list's current product (only with ProductBOMS), and the Customer
-// menu's refresh re-reads its source lines while its working lines and the customer it
-// saves under stay as they were.
+// The flat BOM editor and the BOM history as the main window reaches them: the command keys
+// "CustomerBOMs" (only with ProductBOMS) and "BOMHistory" act on the product list's current
+// product, and the Customer menu's refresh re-reads the flat editor's source lines while its
+// working lines and the customer it saves under stay as they were.
 
 #include "FlatComponentFixture.h"
 
 #include "catalogue/ProductList.h"
+#include "components/BomHistory.h"
 #include "components/FlatBomEditor.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
@@ -125,6 +126,34 @@ TEST_P(FlatBomOpenerTest, WithoutTheRightOrAListedProductNothingOpens) {
     editor_->cmdSave_Click();
     EXPECT_EQ(editor_->datWorkingCustomerProductDetail->rowCount(), 2);
     EXPECT_TRUE(editor_->isVisible());
+}
+
+TEST_P(FlatBomOpenerTest, TheHistoryKeyShowsTheListedProductsBomHistory) {
+    data::MainConnection().insert(QStringLiteral("Customer Product Detail History"),
+                                  {{QStringLiteral("CustomerId"), orderKey().customerId},
+                                   {QStringLiteral("Division"), orderKey().division},
+                                   {QStringLiteral("Department"), orderKey().department},
+                                   {QStringLiteral("ProductIdentifier"), sample::kDemandProduct},
+                                   {QStringLiteral("ComponentId"), QStringLiteral("CMP-BINDER")},
+                                   {QStringLiteral("Description"), QStringLiteral("Binder added")}});
+    int opened = 0;
+    QStringList shown;
+    ui::ModalRunner::setDriver(kBomHistoryWindow, [&](QDialog* d) {
+        ++opened;
+        settle();
+        data::Recordset rows = dynamic_cast<BOMHistory*>(d)->TData1->recordset().clone();
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) shown << valueText(rows.value(QStringLiteral("ComponentId")));
+        d->reject();
+    });
+    QAction* key = menu().action(QStringLiteral("key:BOMHistory"));
+    ASSERT_NE(key, nullptr);
+    key->trigger();  // no product list open
+    EXPECT_EQ(opened, 0);
+    listProduct(sample::kDemandProduct);
+    key->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("CMP-BINDER")});
+    EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Open Customer Product Maintenance and choose a product first.")});
 }
 
 TEST_P(FlatBomOpenerTest, TheCustomerRefreshRereadsTheSourceLinesOnly) {
