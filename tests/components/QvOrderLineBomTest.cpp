@@ -29,6 +29,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -346,6 +347,37 @@ TEST_P(QvOrderLineBomTest, AProductLineThatWouldContainItselfIsRefusedWhole) {
                                       .arg(cycle)})));
     EXPECT_EQ(joined(lineRows(order(), kBomLine)), joined(kStoredRows));
     EXPECT_EQ(lineValue(order(), kBomLine, "Price"), price);
+}
+
+// The binder priced by the customer's breaks: 1-9 at 2.00 a unit, 10-99 at 40.00 for the lot.
+TEST_P(QvOrderLineBomTest, TheRowEditorKeepsTheExtendedPriceInStepWithQuantityAndPrice) {
+    const CustomerKey& k = orderKey();
+    for (auto [begin, end, price, range] : {std::tuple{1, 9, "2.0000", "E"}, std::tuple{10, 99, "40.0000", "B"}})
+        data::MainConnection().insert("Customer Component Pricing",
+                                      {{"CustomerId", k.customerId}, {"Division", k.division}, {"Department", k.department},
+                                       {"ComponentId", "CMP-BINDER"}, {"BeginQty", begin}, {"EndQty", end},
+                                       {"CustomerPrice", QVariant::fromValue(*Money::parse(price))}, {"RangeType", range}});
+    struct Case {
+        const char* quantity;
+        bool exclude;
+        const char* row;
+    };
+    const Case cases[] = {{"4", false, "KIT-200>CMP-BINDER:C 4.0000 2.0000 8.0000"},
+                          {"10", false, "KIT-200>CMP-BINDER:C 10.0000 0.0000 40.0000"},
+                          {"4", true, "KIT-200>CMP-BINDER:C 4.0000 2.0000 0.0000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        order_.reset();
+        QvCustomerProductDetail* grid = openGrid();
+        ui::ModalRunner::setDriver(components::kOrderLineBomRowWindow, [&c](QDialog* d) {
+            typeInto(d, "cQuantity", c.quantity);
+            if (c.exclude) click(d, "Check2");
+            click(d, "cmdSave");
+        });
+        select(grid, "CMP-BINDER");
+        click(grid, "cmdChange1");
+        EXPECT_EQ(lineRows(order(), kBomLine).value(0).toStdString(), c.row);
+    }
 }
 
 TEST_P(QvOrderLineBomTest, OverlongCommentsAreRefusedAndNotCut) {
