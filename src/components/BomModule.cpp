@@ -4,6 +4,7 @@
 #include "common/Session.h"
 #include "components/BomTreeSet.h"
 #include "components/BomWorkingSet.h"
+#include "components/OrderLineBom.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
@@ -80,7 +81,7 @@ double priceOfBreak(const Recordset& row, const QString& componentId, QString& t
     return base ? markup.toDouble() * *base + *base : 0.0;
 }
 
-// One order line's rows as a working set, its roll-up's way.
+// One order line's stored rows, rolled up from productId.
 QVariant rollUpOrderLine(data::Connection& db, const QVariantList& key, const QVariant& orderId, const QVariant& seqNo,
                          const QString& productId) {
     Recordset stored = db.select(QStringLiteral("SELECT * FROM \"Qv Customer Product Detail\" WHERE \"CustomerId\" = ? AND "
@@ -88,15 +89,14 @@ QVariant rollUpOrderLine(data::Connection& db, const QVariantList& key, const QV
                                                 "ORDER BY \"AutoId\""),
                                  key + QVariantList{orderId, seqNo}, QString(), true);
     if (stored.isEmpty()) return QVariant();
-    BomTreeSet set(Recordset::inMemory(bomWorkingFields()));
+    QList<QVariantHash> rows;
     for (stored.moveFirst(); !stored.eof(); stored.moveNext()) {
         QVariantHash row;
         for (const data::FieldInfo& f : bomWorkingFields())
-            if (stored.hasField(f.name) && f.name != QLatin1String("Quantity")) row.insert(f.name, stored.value(f.name));
-        row.insert(QStringLiteral("Quantity"), moneyOrZero(stored.value(QStringLiteral("Quantity"))).toDouble());
-        set.append(row);
+            if (stored.hasField(f.name)) row.insert(f.name, stored.value(f.name));
+        rows << row;
     }
-    return QVariant::fromValue(set.rollUpPrice(productId));
+    return QVariant::fromValue(RollUpBOM(rows, productId));
 }
 
 // proc_RollUpBOM (customer key, @pOrderId, @pSeqNo, @pProductIdentifier): one row whose
@@ -175,6 +175,38 @@ short CopyBOM(qint32 orderId, qint32 seqNo, const QString& productId, short copy
     const CustomerKey& key = Session::instance().currentCustomer();
     data::CallProcedurePositional(QStringLiteral("proc_CopyBOM"), {key.paddedId(), key.paddedDivision(), key.paddedDepartment(),
                                                                    orderId, seqNo, productId, copyOption, 1});
+    return 0;
+}
+
+Money RollUpBOM(const QList<QVariantHash>& lineRows, const QString& productId) {
+    BomTreeSet set(Recordset::inMemory(bomWorkingFields()));
+    for (const QVariantHash& stored : lineRows) {
+        QVariantHash row;
+        for (const data::FieldInfo& f : bomWorkingFields())
+            if (stored.contains(f.name) && f.name != QLatin1String("KeyNo")) row.insert(f.name, stored.value(f.name));
+        row.insert(QStringLiteral("Quantity"), moneyOrZero(stored.value(QStringLiteral("Quantity"))).toDouble());
+        set.append(row);
+    }
+    return set.rollUpPrice(productId);
+}
+
+short CopyBOM(QList<QVariantHash>& lineRows, const QString& topProduct, const QString& productId) {
+    const common::LineBom bom = common::expandProductBom(productId, common::catalogueBomReader(Session::instance().currentCustomer()));
+    if (!bom.cycles.isEmpty()) {
+        BomModuleNumber = data::DbError::numberOf(data::ErrorKind::Constraint);
+        BomModuleText = common::bomCycleMessage(productId, bom);
+        return 2;
+    }
+    if (bom.rows.isEmpty()) return 1;
+    QList<QVariantHash> rows = lineRows;
+    removeLevel(rows, topProduct, productId);
+    // A product the line still holds elsewhere keeps its rows.
+    const QSet<QString> kept = reachableProducts(rows, topProduct);
+    for (const QVariantHash& row : bom.rows) {
+        const QString parent = valueText(row.value(QStringLiteral("ProductIdentifier")));
+        if (sameProduct(parent, productId) || !kept.contains(bomProductKey(parent))) rows << row;
+    }
+    lineRows = rows;
     return 0;
 }
 

@@ -4,7 +4,11 @@
 // catalogue bill of materials, pricing a component for a quantity from the customer's
 // quantity breaks, and the line's rolled-up price. The order-line BOM windows call them.
 
+#include "platform/types/Money.h"
+
+#include <QList>
 #include <QString>
+#include <QVariantHash>
 
 namespace components {
 
@@ -28,5 +32,18 @@ double CalcComponentPrice(const QString& componentId, qint32 quantity, QString* 
 // database gives none.
 double RollUpBOM(const QString& customerId, const QString& division, const QString& department, const QString& orderId,
                  qint32 seqNo, const QString& productId);
+
+// The same two routines over an order line's rows held in memory (values by column name,
+// as the order editor's working set holds them), for the windows that edit that working set.
+//
+// The rolled-up price of productId's level: Price x Quantity over its rows, a product line
+// without a manual price priced at its own level's total. Throws BomCycleError.
+Money RollUpBOM(const QList<QVariantHash>& lineRows, const QString& productId);
+// Replaces productId's level (and the levels below it that nothing else uses) by productId's
+// catalogue bill of materials, every level, leaving the rows of products the line still uses
+// elsewhere as they are. Returns 0 when done; 1 (rows unchanged) when the catalogue has no bill
+// of materials for the product; 2 (rows unchanged) when it cannot be copied, with
+// BomModuleNumber and BomModuleText saying why (a bill of materials that contains itself).
+short CopyBOM(QList<QVariantHash>& lineRows, const QString& topProduct, const QString& productId);
 
 }  // namespace components

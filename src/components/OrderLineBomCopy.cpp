@@ -43,9 +43,13 @@ int copyWorkingToOrderLineBom(orders::OrderWorkingSet& set, qint32 seqNo, const 
         row.insert(QStringLiteral("Price"), QVariant::fromValue(price));
         row.insert(QStringLiteral("Quantity"), QVariant::fromValue(quantity));
         row.insert(QStringLiteral("ExtPrice"), QVariant::fromValue(price * quantity.toDouble()));
-        row.insert(QStringLiteral("SeqNo"), seqNo);
         fresh << row;
     }
+    swapOrderLineBomRows(set, seqNo, fresh, setHasBom);
+    return static_cast<int>(fresh.size());
+}
+
+void swapOrderLineBomRows(orders::OrderWorkingSet& set, qint32 seqNo, const QList<QVariantHash>& fresh, bool setHasBom) {
     orders::WorkingSetEdit edit(set);
     data::Recordset& rows = set.bomRows();
     rows.moveFirst();
@@ -59,6 +63,7 @@ int copyWorkingToOrderLineBom(orders::OrderWorkingSet& set, qint32 seqNo, const 
         rows.addNew();
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             if (rows.hasField(it.key())) rows.setValue(it.key(), it.value());
+        rows.setValue(QStringLiteral("SeqNo"), seqNo);
         rows.update();
     }
     if (setHasBom) {
@@ -69,7 +74,6 @@ int copyWorkingToOrderLineBom(orders::OrderWorkingSet& set, qint32 seqNo, const 
         if (keep >= 0) orderLines.setPosition(keep);
     }
     edit.commit();
-    return static_cast<int>(fresh.size());
 }
 
 }  // namespace components

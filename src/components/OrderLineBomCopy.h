@@ -6,6 +6,8 @@
 
 #include "platform/data/Recordset.h"
 
+#include <QList>
+#include <QVariantHash>
 #include <QtGlobal>
 
 namespace orders {
@@ -22,5 +24,10 @@ void copyOrderLineBomToWorking(const orders::OrderWorkingSet& set, qint32 seqNo,
 // old ones removed only when they stand. With setHasBom, the line's HasBOM becomes whether
 // any row was added. Returns the number of rows written.
 int copyWorkingToOrderLineBom(orders::OrderWorkingSet& set, qint32 seqNo, const data::Recordset& lines, bool setHasBom);
+
+// Replaces the working BOM rows of order line seqNo by `fresh` (values by column name, the
+// SeqNo set here), all-or-nothing. With setHasBom, the line's HasBOM becomes whether any row
+// was added.
+void swapOrderLineBomRows(orders::OrderWorkingSet& set, qint32 seqNo, const QList<QVariantHash>& fresh, bool setHasBom);
 
 }  // namespace components

@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 
 namespace orders {
@@ -197,6 +198,11 @@ void OrderEdit::connectHandlers() {
     on(QStringLiteral("cmdAllBOMs"), QStringLiteral("Sub cmdAllBOMs_Click"), &OrderEdit::cmdAllBOMs_Click);
     on(QStringLiteral("cmdEditShip"), QStringLiteral("Sub cmdEditShip_Click"), &OrderEdit::cmdEditShip_Click);
     connect(cmdClose_, &QPushButton::clicked, this, [this] { reject(); });
+    auto* lineBom = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+B")), this);
+    lineBom->setObjectName(QStringLiteral("keyLineBom"));
+    connect(lineBom, &QShortcut::activated, this, [this] {
+        trace::guard(kSource, QStringLiteral("Sub Form_KeyDown"), [this] { lineBomGrid_Key(); });
+    });
     connect(tgPub_, &controls::DataGrid::dblClick, this, [this] {
         auto* edit = findChild<QPushButton*>(QStringLiteral("cmdEdit"));
         if (!set_->lines().isEmpty() && edit->isEnabled()) edit->click();

@@ -97,6 +97,10 @@ private:
     void cmdHistory_Click();
     void cmdSplit_Click();
     void cmdBOM_Click();
+    // Ctrl+Shift+B: the current line's bill of materials level by level (QvCustomerProductDetail).
+    void lineBomGrid_Key();
+    bool prepareLineBom();
+    void openLineBomWindow(const QString& name, QPushButton* button);
     void cmdClearBOM_Click();
     void cmdAllBOMs_Click();
     void cmdEditShip_Click();

@@ -17,20 +17,22 @@
 
 namespace orders {
 
-void OrderEdit::cmdBOM_Click() {
+// The checks of the BOM button and the hand-over of the current line; false (having said
+// why) when the line's bill of materials cannot be edited.
+bool OrderEdit::prepareLineBom() {
     LoadOrderTypeFlags();
     data::Recordset& lines = set_->lines();
     if (lines.isEmpty() || lines.bof() || lines.eof()) {
         ui::msg(QStringLiteral("No Product Selected!"));
-        return;
+        return false;
     }
     if (IsClosedStatus(valueText(lines.value(QStringLiteral("Status"))))) {
         ui::msg(QStringLiteral("Can not edit BOM for closed item!"));
-        return;
+        return false;
     }
     if (valueText(lines.value(QStringLiteral("SplitType"))) == QLatin1String("S") && flags_.CheckBOM) {
         ui::msg(QStringLiteral("No BOM for 'Inventory' Items!"));
-        return;
+        return false;
     }
     BomTreeHandOver& bom = Session::instance().bomTree();
     bom.BomOrderId = set_->orderId() == 0 ? -1 : set_->orderId();
@@ -38,10 +40,30 @@ void OrderEdit::cmdBOM_Click() {
     bom.BomProductRev = valueText(lines.value(QStringLiteral("PubRev")));
     bom.BomOrderLineSeq = lines.value(QStringLiteral("SeqNo")).toInt();
     bom.BomOrderType = valueText(set_->headerValue(QStringLiteral("OrdTyp")));
-    const qint32 seqNo = bom.BomOrderLineSeq;
+    return true;
+}
+
+void OrderEdit::cmdBOM_Click() {
+    if (!prepareLineBom()) return;
+    openLineBomWindow(kBomTreeWindow, findChild<QPushButton*>(QStringLiteral("cmdBOM")));
+}
+
+// The same line's rows level by level; reached only where the BOM button is.
+void OrderEdit::lineBomGrid_Key() {
+    auto* button = findChild<QPushButton*>(QStringLiteral("cmdBOM"));
+    if (!button || !button->isEnabled() || !prepareLineBom()) return;
+    BomTreeHandOver& bom = Session::instance().bomTree();
+    bom.BomComponentFilter = bom.BomProductId;
+    bom.BomRevisionFilter = bom.BomProductRev;
+    openLineBomWindow(kOrderLineBomWindow, button);
+}
+
+void OrderEdit::openLineBomWindow(const QString& name, QPushButton* button) {
+    data::Recordset& lines = set_->lines();
+    const qint32 seqNo = Session::instance().bomTree().BomOrderLineSeq;
     OrderDialogContext context;
     context.orderEditor = this;
-    openOrderDialog(kBomTreeWindow, context, findChild<QPushButton*>(QStringLiteral("cmdBOM")));
+    openOrderDialog(name, context, button);
     // Back on the line whose BOM was edited, else on the first.
     if (!lines.find([seqNo](const data::Recordset& r) { return r.value(QStringLiteral("SeqNo")).toInt() == seqNo; }, true) &&
         !lines.isEmpty())

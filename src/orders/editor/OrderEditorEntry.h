@@ -26,6 +26,7 @@ inline const QString kSplitWindow = QStringLiteral("frmOrderSplit");
 inline const QString kBoxEditorWindow = QStringLiteral("ShippingInfoEdit");
 inline const QString kStatusMenuWindow = QStringLiteral("OrderStatusMenu");
 inline const QString kBomTreeWindow = QStringLiteral("CustBOMTree");
+inline const QString kOrderLineBomWindow = QStringLiteral("QvCustomerProductDetail");
 inline const QString kLineHistoryWindow = QStringLiteral("LineStatHist");
 inline const QString kModifyReasonWindow = QStringLiteral("frmComments");
 
