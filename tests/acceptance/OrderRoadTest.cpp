@@ -311,15 +311,18 @@ QString scanShipment(const QString& code) {
 void setStages(QDialog* editor, const QList<int>& seqNos, const QString& stage) {
     auto* lines = child<controls::DataControl>(editor, QStringLiteral("datWorkingOrderDetail"));
     auto* grid = child<controls::DataGrid>(editor, QStringLiteral("tgPub"));
-    grid->clearSelection();
+    QList<int> positions;
     for (int at = 0; at < lines->rowCount(); ++at) {
         lines->setPosition(at);
-        if (!seqNos.contains(lines->value(QStringLiteral("SeqNo")).toInt())) continue;
-        if (seqNos.size() > 1)
-            grid->selectionModel()->select(grid->model()->index(at, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        else
-            break;
+        if (seqNos.contains(lines->value(QStringLiteral("SeqNo")).toInt())) positions << at;
     }
+    ASSERT_EQ(positions.size(), seqNos.size());
+    // Moving the current row selects it alone, so the rows are selected after the last move.
+    lines->setPosition(positions.first());
+    grid->clearSelection();
+    if (positions.size() > 1)
+        for (int at : positions)
+            grid->selectionModel()->select(grid->model()->index(at, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     bool offered = false;
     ui::ModalRunner::setDriver(QStringLiteral("OrderStatusMenu"), [&offered, stage](QDialog* menu) {
         for (QAction* a : child<QMenu>(menu, QStringLiteral("mnuChangeStatus"))->actions())
@@ -489,6 +492,7 @@ TEST_P(OrderRoadTest, AnOrderEnteredAsAUserDoesIsRoutedMailedPrintedReroutedAndI
         setStages(editor, {1, 2}, QStringLiteral("SHIP"));
     });
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_TRUE(prompter().questions().isEmpty()) << prompter().questions().join(QChar('|')).toStdString();
     for (int seq : {1, 2}) {
         EXPECT_EQ(line(id, seq, "Status").toString(), QStringLiteral("SHIP")) << "line " << seq;
         EXPECT_EQ(line(id, seq, "ShipDate").toDate(), QDate::currentDate()) << "line " << seq;
