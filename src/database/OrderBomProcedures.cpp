@@ -43,8 +43,9 @@ void insertRow(ProcContext& ctx) {
     static StatementText insert([](const Connection& c) {
         return insertText(c, kBom, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(qvDetailValueColumns()));
     });
+    static RowInputs inputs(customerKeyAnd({QStringLiteral("@pOrderId")}), qvDetailValueColumns());
     Connection& db = ctx.db();
-    db.exec(insert.on(db), keyAndOrderInputs(ctx) + inputsFor(ctx, qvDetailValueColumns()));
+    db.exec(insert.on(db), inputs.of(ctx));
 }
 
 const ProcedureRegistration selectRowsProc({QStringLiteral("proc_SelectQVCustProdDetails"), keyAndOrder(), selectRows});

@@ -43,8 +43,9 @@ void insertOrderDetail(ProcContext& ctx) {
     static StatementText insert([](const Connection& c) {
         return insertText(c, kDetail, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(orderDetailValueColumns()));
     });
+    static RowInputs inputs(customerKeyAnd({QStringLiteral("@pOrderId")}), orderDetailValueColumns());
     Connection& db = ctx.db();
-    db.exec(insert.on(db), keyAndOrderInputs(ctx) + inputsFor(ctx, orderDetailValueColumns()));
+    db.exec(insert.on(db), inputs.of(ctx));
 }
 
 void updateOrderDetail(ProcContext& ctx) {
@@ -52,16 +53,16 @@ void updateOrderDetail(ProcContext& ctx) {
         return versionedUpdateText(kDetail, namesOf(withoutFirst(orderDetailValueColumns())),
                                    customerKeyAnd({QStringLiteral("OrderId"), QStringLiteral("SeqNo")}));
     });
+    static RowInputs inputs({}, withoutFirst(orderDetailValueColumns()),
+                            customerKeyAnd({QStringLiteral("@pOrderId"), QStringLiteral("@pSeqNo"),
+                                            QStringLiteral("@pLastTimestamp")}));
     Connection& db = ctx.db();
-    const QVariant seqNo = ctx.in(QStringLiteral("@pSeqNo"));
-    QVariantList values = inputsFor(ctx, withoutFirst(orderDetailValueColumns())) + keyAndOrderInputs(ctx);
-    values << seqNo << ctx.in(QStringLiteral("@pLastTimestamp"));
-    if (db.exec(update.on(db), values).rowsAffected == 0)
+    if (db.exec(update.on(db), inputs.of(ctx)).rowsAffected == 0)
         refuseStale(QStringLiteral("Unable to update the following order detail because it was modified by another "
                                    "user or process. Please reopen the order and reapply your changes.\r\n\r\n"
                                    "Order: %1, Seq No: %2")
                         .arg(ctx.in(QStringLiteral("@pOrderId")).toInt())
-                        .arg(seqNo.toInt()));
+                        .arg(ctx.in(QStringLiteral("@pSeqNo")).toInt()));
 }
 
 // The product's on-hand quantity: the Qty of its on-hand row in Product Locations.
@@ -107,8 +108,9 @@ void insertShippingDetail(ProcContext& ctx) {
     static StatementText insert([](const Connection& c) {
         return insertText(c, kBoxes, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(shippingDetailValueColumns()));
     });
+    static RowInputs inputs(customerKeyAnd({QStringLiteral("@pOrderId")}), shippingDetailValueColumns());
     Connection& db = ctx.db();
-    QVariantList values = keyAndOrderInputs(ctx) + inputsFor(ctx, shippingDetailValueColumns());
+    QVariantList values = inputs.of(ctx);
     QVariant& boxId = values[4];
     if (boxId.isNull())
         boxId = db.scalar(QStringLiteral("SELECT COALESCE(MAX(\"BoxId\"), 0) + 1 FROM \"Order Shipping Detail\" "
@@ -123,16 +125,16 @@ void updateShippingDetail(ProcContext& ctx) {
         return versionedUpdateText(kBoxes, namesOf(withoutFirst(shippingDetailValueColumns())),
                                    customerKeyAnd({QStringLiteral("OrderId"), QStringLiteral("BoxId")}));
     });
+    static RowInputs inputs({}, withoutFirst(shippingDetailValueColumns()),
+                            customerKeyAnd({QStringLiteral("@pOrderId"), QStringLiteral("@pBoxId"),
+                                            QStringLiteral("@pLastTimestamp")}));
     Connection& db = ctx.db();
-    const QVariant boxId = ctx.in(QStringLiteral("@pBoxId"));
-    QVariantList values = inputsFor(ctx, withoutFirst(shippingDetailValueColumns())) + keyAndOrderInputs(ctx);
-    values << boxId << ctx.in(QStringLiteral("@pLastTimestamp"));
-    if (db.exec(update.on(db), values).rowsAffected == 0)
+    if (db.exec(update.on(db), inputs.of(ctx)).rowsAffected == 0)
         refuseStale(QStringLiteral("Unable to update the following shipment box because it was modified by another "
                                    "user or process. Please reopen the order and reapply your changes.\r\n\r\n"
                                    "Order: %1, Box Id: %2")
                         .arg(ctx.in(QStringLiteral("@pOrderId")).toInt())
-                        .arg(boxId.toInt()));
+                        .arg(ctx.in(QStringLiteral("@pBoxId")).toInt()));
 }
 
 void selectShipDetails(ProcContext& ctx) {

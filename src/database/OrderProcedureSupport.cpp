@@ -14,13 +14,23 @@ QStringList namesOf(const QList<Column>& columns) {
     return out;
 }
 
-QVariantList inputsFor(const ProcContext& ctx, const QList<Column>& columns) {
+RowInputs::RowInputs(const QStringList& before, QList<Column> columns, const QStringList& after)
+    : before_(before.size()), columns_(std::move(columns)), positions_(before + namesOf(columns_) + after) {}
+
+QVariantList RowInputs::of(const ProcContext& ctx) {
+    const QList<int>& at = positions_.in(ctx);
     QVariantList out;
-    out.reserve(columns.size());
-    for (const Column& c : columns) {
+    out.reserve(at.size());
+    for (qsizetype k = 0; k < at.size(); ++k) {
+        const QVariant& v = ctx.at(at.at(k));
+        const qsizetype column = k - before_;
+        if (column < 0 || column >= columns_.size()) {
+            out << v;
+            continue;
+        }
         // A Null for a column that cannot hold one (yes/no flags) is the column's default.
-        const QVariant v = ctx.in(c.name);
-        const QVariant value = v.isNull() && !c.nullable && c.defaultValue.isValid() ? c.defaultValue : v;
+        const Column& c = columns_.at(column);
+        const QVariant& value = v.isNull() && !c.nullable && c.defaultValue.isValid() ? c.defaultValue : v;
         // Card data is bound as a secret, so a failing statement never logs it.
         out << (c.secret ? trace::secretValue(value) : value);
     }

@@ -13,9 +13,22 @@
 namespace database {
 
 QStringList namesOf(const QList<data::Column>& columns);
-// The inputs "@p<column>" of the columns, in their order; Null for a column that holds
-// no Null (a yes/no flag) gives the column's default.
-QVariantList inputsFor(const data::ProcContext& ctx, const QList<data::Column>& columns);
+
+// The values of a row statement taken from a procedure's inputs: the inputs named in
+// `before`, then the input "@p<column>" of each column, then those named in `after`. A
+// Null for a column that holds no Null (a yes/no flag) gives the column's default; card
+// data is bound as a secret. The names are found once, on the first call (ParamPositions).
+class RowInputs {
+public:
+    RowInputs(const QStringList& before, QList<data::Column> columns, const QStringList& after = {});
+    QVariantList of(const data::ProcContext& ctx);
+
+private:
+    qsizetype before_;
+    QList<data::Column> columns_;
+    data::ParamPositions positions_;
+};
+
 // @pCustomerId, @pDivision, @pDepartment.
 QVariantList customerKeyInputs(const data::ProcContext& ctx);
 // The customer key and @pOrderId (32-bit): the parameters of the procedures on one order.

@@ -45,8 +45,9 @@ void insertOrder(ProcContext& ctx) {
         return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %3 = ?")
             .arg(q(kHeader), q(QStringLiteral("nOrderId")), q(QStringLiteral("OrderId")));
     });
+    static RowInputs inputs(customerKeyAnd({}), orderHeaderValueColumns());
     Connection& db = ctx.db();
-    const ExecResult r = db.exec(insert.on(db), customerKeyInputs(ctx) + inputsFor(ctx, orderHeaderValueColumns()));
+    const ExecResult r = db.exec(insert.on(db), inputs.of(ctx));
     const int orderId = r.lastInsertId.toInt();
     db.exec(stamp.on(db), {orderId});
     ctx.setOut(QStringLiteral("@pOrderId"), orderId);
@@ -57,13 +58,12 @@ void updateOrder(ProcContext& ctx) {
         return versionedUpdateText(kHeader, namesOf(orderHeaderValueColumns()),
                                    customerKeyAnd({QStringLiteral("OrderId")}));
     });
+    static RowInputs inputs({}, orderHeaderValueColumns(),
+                            customerKeyAnd({QStringLiteral("@pOrderId"), QStringLiteral("@pLastTimestamp")}));
     Connection& db = ctx.db();
-    const QVariant orderId = ctx.in(QStringLiteral("@pOrderId"));
-    QVariantList values = inputsFor(ctx, orderHeaderValueColumns()) + customerKeyInputs(ctx);
-    values << orderId << ctx.in(QStringLiteral("@pLastTimestamp"));
-    if (db.exec(update.on(db), values).rowsAffected == 0)
+    if (db.exec(update.on(db), inputs.of(ctx)).rowsAffected == 0)
         refuseStale(QStringLiteral("The order header has been modified by another user or process. Order: %1")
-                        .arg(orderId.toInt()));
+                        .arg(ctx.in(QStringLiteral("@pOrderId")).toInt()));
 }
 
 void updateOrdersToClosed(ProcContext& ctx) {

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -65,6 +66,39 @@ bool changesSchema(const QString& sql) {
     for (const char* word : {"ALTER", "DROP", "CREATE"})
         if (head.startsWith(QLatin1String(word), Qt::CaseInsensitive)) return true;
     return false;
+}
+
+// The same stored value, of the same kind: binding one in place of the other changes
+// nothing (doubles compare by their bits, so that -0.0 is not taken for 0.0).
+bool sameStoredValue(const QVariant& a, const QVariant& b) {
+    if (a.metaType() != b.metaType()) return false;
+    if (!a.isValid()) return true;  // both Null
+    if (a.typeId() == QMetaType::Double)
+        return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
+    return a == b;
+}
+
+// Binds the stored form of each value, skipping those the statement holds already. The
+// first run binds every value; the list of bound values is complete only once all are.
+void bindChanged(const Connection& c, KeptStatement& statement, const QVariantList& params) {
+    QVariantList& bound = statement.bound;
+    if (bound.size() != params.size()) {
+        bound.clear();
+        QVariantList all;
+        all.reserve(params.size());
+        for (int i = 0; i < params.size(); ++i) {
+            all << c.toStorage(params.at(i));
+            statement.query.bindValue(i, all.last());
+        }
+        bound = std::move(all);
+        return;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        QVariant value = c.toStorage(params.at(i));
+        if (sameStoredValue(bound.at(i), value)) continue;
+        statement.query.bindValue(i, value);
+        bound[i] = std::move(value);
+    }
 }
 
 QString describeParams(const QVariantList& params) {
@@ -235,23 +269,29 @@ void Connection::close() {
     depth_ = 0;
 }
 
-QVariant Connection::toStorage(const QVariant& given) const {
-    const QVariant value = trace::revealed(given);
-    if (!value.isValid() || value.isNull()) return QVariant();
+QVariant Connection::toStorage(const QVariant& value) const {
+    if (value.isNull()) return QVariant();  // invalid ones too
     switch (value.typeId()) {
         case QMetaType::QString: {
             // A text is never Null by accident: Qt's drivers bind a null QString as NULL, so
             // an empty key part trimmed to a null string would break NOT NULL keys. Null is
-            // passed as a null QVariant.
-            const QString t = rightTrimmed(value.toString());
-            return t.isNull() ? QString(QLatin1String("")) : t;
+            // passed as a null QVariant. A text without trailing blanks is bound as it is.
+            const QString& text = *static_cast<const QString*>(value.constData());
+            if (text.isNull()) return QString(QLatin1String(""));
+            const QString t = rightTrimmed(text);
+            if (t.isNull()) return QString(QLatin1String(""));
+            return t.size() == text.size() ? value : QVariant(t);
         }
         case QMetaType::Bool: return value.toBool() ? 1 : 0;
         case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
         case QMetaType::QDateTime: return dateTimeText(value.toDateTime());
         case QMetaType::QTime: return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double: return value;
         default: break;
     }
+    if (trace::isSecret(value)) return toStorage(trace::revealed(value));
     if (value.metaType() == QMetaType::fromType<Money>()) {
         const Money m = value.value<Money>();
         if (spec_.engine == Engine::PostgreSQL) return m.toString();
@@ -332,22 +372,30 @@ ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
     // Statements without values run as they are (PostgreSQL cannot prepare SET, BEGIN or
     // DDL); statements with values are prepared once and kept.
     std::optional<QSqlQuery> direct;
-    if (params.isEmpty()) direct.emplace(d_->db);
-    if (params.isEmpty() && changesSchema(sql)) d_->prepared.clear();
-    QSqlQuery& query = params.isEmpty() ? *direct : d_->prepared.statement(d_->db, sql);
-    bool ok = true;
+    KeptStatement* kept = nullptr;
     if (params.isEmpty()) {
+        direct.emplace(d_->db);
+        if (changesSchema(sql)) d_->prepared.clear();
+    } else {
+        kept = &d_->prepared.statement(d_->db, sql);
+    }
+    QSqlQuery& query = kept ? kept->query : *direct;
+    bool ok = true;
+    if (!kept) {
         ok = query.exec(sql);
     } else {
-        ok = query.lastQuery() == sql || query.prepare(sql);
+        if (query.lastQuery() != sql) {
+            ok = query.prepare(sql);
+            kept->bound.clear();
+        }
         if (ok) {
-            for (int i = 0; i < params.size(); ++i) query.bindValue(i, toStorage(params.at(i)));
+            bindChanged(*this, *kept, params);
             ok = query.exec();
         }
     }
     if (!ok) {
         const QSqlError e = query.lastError();
-        if (!params.isEmpty()) d_->prepared.statements.remove(sql);
+        if (!params.isEmpty()) d_->prepared.statements.erase(sql);
         DbError err = dialect().translate(e, sql);
         trace::logError(QStringLiteral("Connection.cpp"), QStringLiteral("exec"),
                         err.description() + QStringLiteral(" | ") + sql + QStringLiteral(" | ") + describeParams(params));

@@ -5,6 +5,8 @@
 #include "platform/types/Money.h"
 
 #include <QDate>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -23,7 +25,8 @@ QHash<QString, const ProcedureDef*>& byRegisteredName() {
     return procs;
 }
 
-// Converts an input to its declared kind; throws a Parameter error when it cannot.
+// Converts an input to its declared kind; throws a Parameter error when it cannot. A value
+// already of that kind is handed on as it is.
 QVariant convertInput(const ProcParam& p, const QVariant& v, const QString& proc) {
     if (!v.isValid() || v.isNull()) return Connection::fromStorage(QVariant(), p.type);
     auto fail = [&](const QString& why) {
@@ -33,19 +36,25 @@ QVariant convertInput(const ProcParam& p, const QVariant& v, const QString& proc
     switch (p.type) {
         case ColType::Text:
         case ColType::LongText: {
-            QString s = v.toString();
+            const bool isText = v.typeId() == QMetaType::QString;
+            const QString s = isText ? *static_cast<const QString*>(v.constData()) : v.toString();
             qsizetype n = s.size();
             while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-            s.truncate(n);
-            if (p.type == ColType::Text && p.size > 0 && s.size() > p.size)
+            if (p.type == ColType::Text && p.size > 0 && n > p.size)
                 throw fail(QStringLiteral("the text is longer than %1 characters").arg(p.size));
-            return s;
+            if (isText && n == s.size()) return v;
+            return s.left(n);
         }
         case ColType::Int16:
         case ColType::Int32:
         case ColType::Identity:
         case ColType::RowVersion:
         case ColType::Int64: {
+            if (v.typeId() == QMetaType::Int && p.type != ColType::Int64) {
+                const int n = *static_cast<const int*>(v.constData());
+                if (p.type == ColType::Int16 && (n < -32768 || n > 32767)) throw fail(QStringLiteral("out of range"));
+                return v;
+            }
             bool ok = false;
             const qlonglong n = v.typeId() == QMetaType::Double ? qRound64(v.toDouble()) : v.toLongLong(&ok);
             if (v.typeId() != QMetaType::Double && !ok && v.typeId() != QMetaType::Bool)
@@ -62,12 +71,15 @@ QVariant convertInput(const ProcParam& p, const QVariant& v, const QString& proc
             }
             return QVariant::fromValue(Money::fromDouble(v.toDouble()));
         case ColType::Double: {
+            if (v.typeId() == QMetaType::Double) return v;
             bool ok = false;
             const double d = v.toDouble(&ok);
             if (!ok) throw fail(QStringLiteral("not a number: %1").arg(v.toString()));
             return d;
         }
-        case ColType::Bool: return v.toBool() || (v.typeId() != QMetaType::Bool && v.toLongLong() != 0);
+        case ColType::Bool:
+            if (v.typeId() == QMetaType::Bool) return v;
+            return v.toBool() || v.toLongLong() != 0;
         case ColType::Date:
         case ColType::DateTime: {
             if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) return Connection::fromStorage(v, p.type);
@@ -94,12 +106,17 @@ QString normaliseParamName(const QString& name) { return withoutPrefix(name).toL
 
 void ProcedureDef::index() {
     positions.clear();
+    keys.clear();
+    for (const ProcParam& p : params) keys << normaliseParamName(p.name);
     for (int i = 0; i < params.size(); ++i) {
         const QString& declared = params.at(i).name;
         // The first of two parameters of the same name keeps it, as a search in order would.
         for (const QString& n : {declared, withoutPrefix(declared), normaliseParamName(declared)})
             if (!positions.contains(n)) positions.insert(n, i);
     }
+    distinctNames = true;
+    for (int i = 0; i < params.size(); ++i)
+        if (positions.value(params.at(i).name) != i) distinctNames = false;
 }
 
 int ProcedureDef::position(const QString& paramName) const {
@@ -114,17 +131,41 @@ int ProcedureDef::position(const QString& paramName) const {
     return -1;
 }
 
+int ProcedureDef::position(const QString& paramName, int expected) const {
+    if (distinctNames && expected >= 0 && expected < params.size() && params.at(expected).name == paramName)
+        return expected;
+    return position(paramName);
+}
+
 const ProcParam* ProcedureDef::param(const QString& paramName) const {
     const int i = position(paramName);
     return i < 0 ? nullptr : &params.at(i);
 }
 
-QString ProcedureDef::key(int i) const { return normaliseParamName(params.at(i).name); }
+QString ProcedureDef::key(int i) const {
+    return keys.size() == params.size() ? keys.at(i) : normaliseParamName(params.at(i).name);
+}
 
 QVariant ProcContext::in(const QString& name) const {
     const int i = def_.position(name);
     if (i < 0) throwUnknownName(name, QStringLiteral("procedure ") + def_.name);
     return values_.at(i);
+}
+
+const QList<int>& ParamPositions::in(const ProcContext& ctx) {
+    const ProcedureDef& def = ctx.procedure();
+    if (def_ == &def && serial_ == def.serial) return positions_;
+    QList<int> found;
+    found.reserve(names_.size());
+    for (const QString& n : names_) {
+        const int i = def.position(n);
+        if (i < 0) throwUnknownName(n, QStringLiteral("procedure ") + def.name);
+        found << i;
+    }
+    positions_ = std::move(found);
+    def_ = &def;
+    serial_ = def.serial;
+    return positions_;
 }
 
 void ProcContext::setOut(const QString& name, const QVariant& value) {
@@ -141,7 +182,9 @@ QVariant ProcResult::out(const QString& name) const {
 }
 
 void Procedures::add(ProcedureDef def) {
+    static int registered = 0;
     def.index();
+    def.serial = ++registered;
     ProcedureDef& stored = registry()[def.name.toLower()];
     byRegisteredName().remove(stored.name);
     stored = std::move(def);
@@ -179,15 +222,17 @@ ProcResult CallProcedure(const QString& name, const QList<std::pair<QString, QVa
     if (!def)
         throw DbError(ErrorKind::UnknownProcedure, QStringLiteral("Could not find stored procedure '%1'.").arg(name));
     const qsizetype count = def->params.size();
-    // The given values by position; a later value of the same name replaces an earlier one.
-    QVariantList given(count);
-    std::vector<bool> isGiven(static_cast<size_t>(count), false);
-    for (const auto& [n, v] : inputs) {
+    // The input that gives each parameter; a later value of the same name replaces an earlier one.
+    QVarLengthArray<qsizetype, 160> from(count);
+    std::fill(from.begin(), from.end(), qsizetype(-1));
+    int expected = 0;
+    for (qsizetype k = 0; k < inputs.size(); ++k) {
         // A name the procedure does not declare fails here, named as the caller wrote it.
-        const int i = def->position(n);
+        const QString& n = inputs.at(k).first;
+        const int i = def->position(n, expected);
         if (i < 0) throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure %1 has no parameter %2.").arg(def->name, n));
-        given[i] = v;
-        isGiven[static_cast<size_t>(i)] = true;
+        from[i] = k;
+        expected = i + 1;
     }
     QVariantList values;
     values.reserve(count);
@@ -195,14 +240,14 @@ ProcResult CallProcedure(const QString& name, const QList<std::pair<QString, QVa
     for (int i = 0; i < count; ++i) {
         const ProcParam& p = def->params.at(i);
         if (p.dir == ParamDir::Out) {
-            if (isGiven[static_cast<size_t>(i)] && outputGiven < 0) outputGiven = i;
+            if (from[i] >= 0 && outputGiven < 0) outputGiven = i;
             values.append(Connection::fromStorage(QVariant(), p.type));
             continue;
         }
-        if (!isGiven[static_cast<size_t>(i)])
+        if (from[i] < 0)
             throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure or function '%1' expects parameter '%2', which was not supplied.")
                                                     .arg(def->name, p.name));
-        values.append(convertInput(p, given.at(i), def->name));
+        values.append(convertInput(p, inputs.at(from[i]).second, def->name));
     }
     if (outputGiven >= 0)  // an output passed as an input
         throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure %1 takes no input %2.").arg(def->name, def->key(outputGiven)));
@@ -214,20 +259,23 @@ QList<std::pair<QString, QVariant>> inputsFromRow(const QString& procedure, cons
     const ProcedureDef* def = Procedures::find(procedure);
     if (!def)
         throw DbError(ErrorKind::UnknownProcedure, QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
-    QHash<int, QVariant> named;
-    for (const auto& [n, v] : given) {
-        const int i = def->position(n);
-        if (i < 0) throwUnknownName(n, QStringLiteral("procedure ") + def->name);
-        named.insert(i, v);
+    // The entry of `given` for each parameter; a later one of the same name replaces an earlier one.
+    QVarLengthArray<qsizetype, 160> named(def->params.size());
+    std::fill(named.begin(), named.end(), qsizetype(-1));
+    for (qsizetype k = 0; k < given.size(); ++k) {
+        const int i = def->position(given.at(k).first);
+        if (i < 0) throwUnknownName(given.at(k).first, QStringLiteral("procedure ") + def->name);
+        named[i] = k;
     }
     QList<std::pair<QString, QVariant>> out;
+    out.reserve(def->params.size());
     for (int i = 0; i < def->params.size(); ++i) {
         const ProcParam& p = def->params.at(i);
         if (p.dir == ParamDir::Out) continue;
-        if (named.contains(i)) {
-            out.append({p.name, named.value(i)});
-        } else if (const QString key = def->key(i); row.hasField(key)) {
-            out.append({p.name, row.value(key)});
+        if (named[i] >= 0) {
+            out.append({p.name, given.at(named[i]).second});
+        } else if (const int field = row.fieldIndex(def->key(i)); field >= 0) {
+            out.append({p.name, row.value(field)});
         } else {
             throwUnknownName(p.name, QStringLiteral("the row handed to procedure ") + def->name);
         }

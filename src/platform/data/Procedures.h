@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <utility>
@@ -47,6 +48,9 @@ public:
     // An input parameter, converted to its declared kind. Throws UnknownName for a name the
     // procedure does not declare.
     QVariant in(const QString& name) const;
+    // The parameter at a position of the procedure's declaration (ParamPositions).
+    const QVariant& at(int position) const { return values_.at(position); }
+    const ProcedureDef& procedure() const { return def_; }
     // Sets an output parameter. Throws UnknownName for a name the procedure does not
     // declare as an output (Out or InOut).
     void setOut(const QString& name, const QVariant& value);
@@ -84,6 +88,8 @@ struct ProcedureDef {
     const ProcParam* param(const QString& name) const;
     // Its position in params, or -1.
     int position(const QString& name) const;
+    // The same, trying `expected` first: callers mostly pass the inputs in declared order.
+    int position(const QString& name, int expected) const;
     // The normalised name (normaliseParamName) of the parameter at a position.
     QString key(int position) const;
 
@@ -91,7 +97,31 @@ struct ProcedureDef {
     // resolves each name with one look-up: the declared names as written ("@pOrderId"),
     // without their prefix ("OrderId") and normalised ("orderid").
     QHash<QString, int> positions;
+    QStringList keys;  // the normalised name of each parameter
+    // No two parameters share a name: a name equal to the declared one at a position is
+    // that parameter.
+    bool distinctNames = false;
+    // Set anew each time a procedure is registered, so that positions kept for an earlier
+    // declaration of the same name are found again.
+    int serial = 0;
     void index();
+};
+
+// The positions of named parameters, found on the first call of a procedure body and kept,
+// so that a body that reads the same inputs on every call reads them by position:
+//   static ParamPositions key({"CustomerId", "Division", "Department"});
+//   for (int i : key.in(ctx)) values << ctx.at(i);
+// Throws UnknownName, as ProcContext::in does, for a name the procedure does not declare.
+class ParamPositions {
+public:
+    explicit ParamPositions(QStringList names) : names_(std::move(names)) {}
+    const QList<int>& in(const ProcContext& ctx);
+
+private:
+    QStringList names_;
+    const ProcedureDef* def_ = nullptr;
+    int serial_ = 0;
+    QList<int> positions_;
 };
 
 class Procedures {

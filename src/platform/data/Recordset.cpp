@@ -447,7 +447,7 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     const bool kept = firstRows < 0 && !s.params.isEmpty();
     std::optional<QSqlQuery> fresh;
     if (!kept) fresh.emplace(c.database());
-    QSqlQuery& query = kept ? statements.statement(c.database(), s.sql, true) : *fresh;
+    QSqlQuery& query = kept ? statements.select(c.database(), s.sql) : *fresh;
     if (!kept) {
         // Read in stages on PostgreSQL, the result is taken whole by the driver (a forward-only
         // one would be cut short by the next statement on the connection); only converting

@@ -72,6 +72,8 @@ class BackorderTest : public desktest::DeskDialogTest {
 protected:
     void SetUp() override {
         DeskDialogTest::SetUp();
+        // The program's own mail comes back afterwards, for the tests that follow.
+        mailBefore_ = registeredOrderMailSender();
         registerOrderMailSender([this](OrderMailAsk& ask) { mailed_ << ask.orderId.toInt(); });
         routingtest::addProduct(key(), "BO-STK", 2, 10);
         routingtest::addProduct(key(), "BO-SPLIT", 2, 6);
@@ -82,9 +84,10 @@ protected:
         grant({"ProcessBackorders"});
     }
     void TearDown() override {
-        registerOrderMailSender({});
+        registerOrderMailSender(mailBefore_);
         DeskDialogTest::TearDown();
     }
+    OrderMailSender mailBefore_;
     void grant(const QStringList& rights) { DeskDialogTest::grant(QStringLiteral("BACK1"), rights); }
     desktest::WindowHandle openWindow() {
         return open(QStringLiteral("frmProcessBackorders"));
