@@ -72,6 +72,7 @@ class BackorderTest : public desktest::DeskDialogTest {
 protected:
     void SetUp() override {
         DeskDialogTest::SetUp();
+        previousSender_ = registeredOrderMailSender();
         registerOrderMailSender([this](OrderMailAsk& ask) { mailed_ << ask.orderId.toInt(); });
         routingtest::addProduct(key(), "BO-STK", 2, 10);
         routingtest::addProduct(key(), "BO-SPLIT", 2, 6);
@@ -82,7 +83,9 @@ protected:
         grant({"ProcessBackorders"});
     }
     void TearDown() override {
-        registerOrderMailSender({});
+        // The sender registered before (the real one, when the mail is linked in) goes back,
+        // so that later tests in the program still send.
+        registerOrderMailSender(previousSender_);
         DeskDialogTest::TearDown();
     }
     void grant(const QStringList& rights) { DeskDialogTest::grant(QStringLiteral("BACK1"), rights); }
@@ -107,6 +110,7 @@ protected:
     int split_ = 0;
     int short_ = 0;
     QList<int> mailed_;
+    OrderMailSender previousSender_;
 };
 
 TEST_P(BackorderTest, RunAllocatesSplitsAndLeavesTheShortOrder) {
