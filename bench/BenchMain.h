@@ -98,8 +98,11 @@ inline int runBenchmarks(int argc, char** argv, App kind) {
     // The heap is not handed back to the system after each large free: otherwise whichever
     // side happens to free at the top of the heap pays system calls for it on every
     // statement (SQLite's temporary b-trees), which measures the allocator, not the code.
+    // Likewise blocks up to 32 MB (a window's grabbed picture) come from the heap and are
+    // reused, rather than each being mapped afresh and faulted in page by page.
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     std::unique_ptr<QCoreApplication> app = kind == App::Widgets ? std::make_unique<QApplication>(argc, argv)
                                                                   : std::make_unique<QCoreApplication>(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -29,8 +29,9 @@ constexpr int kOrders = 1000000;
 constexpr int kCustomers = 100;
 const CustomerKey kKey(QStringLiteral("C042"), QString(), QString());
 
-// 1,000,000 orders: customers C000..C099 in turn, one in five open; the desk's customer row,
-// order types and stages for C042. All set-based.
+// 1,000,000 orders: customers C000..C099 in turn, every fifth round of them open (so each
+// customer has open orders); the desk's customer row, order types and stages for C042.
+// All set-based.
 void fill(Connection& c) {
     Transaction tx(c);
     c.exec(QStringLiteral(
@@ -38,7 +39,7 @@ void fill(Connection& c) {
                "\"OrdDte\", \"ReqFirst\", \"ReqLast\", \"ShName1\", \"ShCity\", \"OrderTotal\", \"DiscPercent\", \"Viewed\", "
                "\"Problem\") "
                "SELECT 'C' || SUBSTR(CAST(1000 + n.i % %1 AS VARCHAR(8)), 2, 3), '', '', 'RR', "
-               "CASE WHEN n.i % 5 = 0 THEN 'OPEN' ELSE 'CLSD' END, ?, 'Pat', 'Lee', 'Ship to name', 'Dayton', 12.5, 0.1, "
+               "CASE WHEN n.i / %1 % 5 = 0 THEN 'OPEN' ELSE 'CLSD' END, ?, 'Pat', 'Lee', 'Ship to name', 'Dayton', 12.5, 0.1, "
                "0, 0 FROM (WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %2) SELECT i FROM s) n")
                .arg(kCustomers)
                .arg(kOrders),
@@ -61,7 +62,9 @@ void fill(Connection& c) {
                                                         {QStringLiteral("Stage"), QString::fromLatin1(stage)},
                                                         {QStringLiteral("Seq"), ++seq}});
     tx.commit();
-    c.exec(c.engine() == Engine::SQLite ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE \"Order Header\""));
+    // Settled before either side reads: on PostgreSQL the update above leaves a dead row per
+    // order and unset hint bits, which the first reader (ours) would pay for alone.
+    c.exec(c.engine() == Engine::SQLite ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE \"Order Header\""));
 }
 
 // Points the main connection at the engine's benchmark database, made and filled once.
@@ -69,16 +72,27 @@ bool use(Engine engine) { return bench::useAsMainConnection(engine, QStringLiter
 
 void click(QWidget* window, const char* name) { window->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
 
+// Both sides are timed warm, after a few untimed rounds: each run opens the main connection
+// afresh, and its first round pays once for fonts, styles and the connection's page cache.
+// A run of the desk is only about ten rounds, so that once would weigh on its side alone.
+constexpr int kWarmUpRounds = 3;
+
+template <typename Round>
+void runWarm(benchmark::State& state, const Round& round) {
+    for (int i = 0; i < kWarmUpRounds; ++i) round();
+    for (auto _ : state) round();
+}
+
 void DeskOpenAndFilter(benchmark::State& state, Engine engine) {
     if (!use(engine)) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
-    for (auto _ : state) {
+    runWarm(state, [] {
         std::unique_ptr<QWidget> desk(ui::WindowRegistry::create(QStringLiteral("OrderMaint")));
         desk->resize(1200, 700);
         benchmark::DoNotOptimize(desk->grab());
         click(desk.get(), "cmdClear");
         click(desk.get(), "cmdFilter");
         benchmark::DoNotOptimize(desk->grab());
-    }
+    });
 }
 
 // The same two lists through Qt SQL: the customer's open orders, then all its orders.
@@ -89,7 +103,7 @@ void DeskOpenAndFilterPlain(benchmark::State& state, Engine engine) {
         "SELECT h.*, h.\"DiscPercent\" * 100, h.\"ItmVolDisc_Perc\" * 100, h.\"CurDiscPercent\" * 100, "
         "h.\"CurItmVolDisc_Perc\" * 100 FROM \"Order Header\" h WHERE h.\"CustomerId\" = ? AND h.\"Division\" = ? "
         "AND h.\"Department\" = ?%1 ORDER BY h.\"OrderId\" DESC");
-    for (auto _ : state) {
+    runWarm(state, [&c, &sql] {
         QTableView view;
         view.resize(1200, 700);
         QSqlQueryModel model;
@@ -105,7 +119,7 @@ void DeskOpenAndFilterPlain(benchmark::State& state, Engine engine) {
             view.setModel(&model);
             benchmark::DoNotOptimize(view.grab());
         }
-    }
+    });
 }
 
 TESSARY_TWIN(DeskOpenAndFilter, "DeskOpenAndFilter/ours", SQLite);

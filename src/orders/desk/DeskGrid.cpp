@@ -98,11 +98,13 @@ void addFlagColumns(controls::DataGrid* grid) {
 
 void addOrderColumns(controls::DataGrid* grid) {
     addFlagColumns(grid);
+    QList<controls::DataGrid::ColumnSpec> columns;
     for (const GridColumn& c : kOrderColumns) {
         const QString caption = QString::fromLatin1(c.caption);
         const QString field = c.field ? QString::fromLatin1(c.field) : caption;
-        grid->addColumn(caption, field, orderColumnFormat(field));
+        columns.append({caption, field, orderColumnFormat(field)});
     }
+    grid->addColumns(columns);
 }
 
 }  // namespace orders::desk

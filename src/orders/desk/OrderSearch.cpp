@@ -177,11 +177,12 @@ void OrderSearch::buildGrid() {
     tgOrders_->setDataControl(datOrders_);
     tgOrders_->setAllowUpdate(false);
     addFlagColumns(tgOrders_);
-    tgOrders_->addColumn(QStringLiteral("Name"), QStringLiteral("Name"));
+    QList<controls::DataGrid::ColumnSpec> columns{{QStringLiteral("Name"), QStringLiteral("Name"), QString()}};
     for (const QString& field : orderSearchColumns()) {
         if (field == QLatin1String("Problem") || field == QLatin1String("Viewed")) continue;
-        tgOrders_->addColumn(captions().value(field, field), field, orderColumnFormat(field));
+        columns.append({captions().value(field, field), field, orderColumnFormat(field)});
     }
+    tgOrders_->addColumns(columns);
 }
 
 QLayout* OrderSearch::buildButtons() {

@@ -58,6 +58,16 @@ void GridModel::rowsArrived() {
     }
 }
 
+int GridModel::appendColumns(QList<Column> columns) {
+    const int first = columns_.size();
+    if (columns.isEmpty()) return first;
+    for (Column& c : columns) c.index = dc_ && dc_->isOpen() ? dc_->recordset().fieldIndex(c.field) : -1;
+    beginInsertColumns(QModelIndex(), first, first + columns.size() - 1);
+    columns_.append(std::move(columns));
+    endInsertColumns();
+    return first;
+}
+
 void GridModel::resolveColumns() {
     for (Column& c : columns_) c.index = dc_ && dc_->isOpen() ? dc_->recordset().fieldIndex(c.field) : -1;
 }
@@ -180,13 +190,16 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
 
 // Widens each column to its caption and, the first time rows show, to the text of the rows
 // that fit on screen; the rows below them are not measured (a list may hold thousands).
-void DataGrid::fitColumns() {
+void DataGrid::fitColumns() { fitColumnsFrom(0); }
+
+void DataGrid::fitColumnsFrom(int first) {
     QHeaderView* header = horizontalHeader();
     const bool rows = model_->rowCount() > model_->headRows();
+    if (rows && !fittedToRows_) first = 0;
     const int widest = std::max(header->defaultSectionSize(), fontMetrics().averageCharWidth() * 40);
     const int screenHeight = std::max(viewport()->height(), height());
     header->setResizeContentsPrecision(std::max(1, screenHeight / verticalHeader()->defaultSectionSize() + 1));
-    for (int col = 0; col < model_->columnCount(); ++col) {
+    for (int col = first; col < model_->columnCount(); ++col) {
         if (model_->columns().at(col).picture) continue;
         int width = std::max(header->sectionSize(col), header->sectionSizeHint(col));
         if (rows && !fittedToRows_) width = std::max(width, std::min(sizeHintForColumn(col), widest));
@@ -217,13 +230,22 @@ void DataGrid::setDataControl(DataControl* control) {
 }
 
 int DataGrid::addColumn(const QString& caption, const QString& field, const QString& format) {
-    GridModel::Column c;
-    c.caption = caption;
-    c.field = field;
-    c.format = format;
-    model_->columns().append(c);
-    model_->reset();
-    return model_->columns().size() - 1;
+    return addColumns({{caption, field, format}});
+}
+
+int DataGrid::addColumns(const QList<ColumnSpec>& columns) {
+    QList<GridModel::Column> added;
+    for (const ColumnSpec& spec : columns) {
+        GridModel::Column c;
+        c.caption = spec.caption;
+        c.field = spec.field;
+        c.format = spec.format;
+        added.append(std::move(c));
+    }
+    // Only the new columns are measured: a grid of a hundred columns is built in linear time.
+    const int first = model_->appendColumns(std::move(added));
+    fitColumnsFrom(first);
+    return first;
 }
 
 int DataGrid::addPictureColumn(const QString& field, const QString& caption) {
@@ -231,9 +253,8 @@ int DataGrid::addPictureColumn(const QString& field, const QString& caption) {
     c.caption = caption;
     c.field = field;
     c.picture = true;
-    model_->columns().append(c);
-    model_->reset();
-    const int col = model_->columns().size() - 1;
+    const int col = model_->appendColumns({std::move(c)});
+    fitColumnsFrom(col);
     horizontalHeader()->resizeSection(col, 24);
     return col;
 }

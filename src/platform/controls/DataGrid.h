@@ -38,6 +38,8 @@ public:
     // Rows before the data rows (1 during filter entry: the criteria row).
     int headRows() const;
     void reset();
+    // Adds columns after the others, keeping the rows shown; returns the first one's index.
+    int appendColumns(QList<Column> columns);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -67,6 +69,15 @@ public:
     DataControl* dataControl() const { return model_->dataControl(); }
     // Adds a column showing a field; returns its index.
     int addColumn(const QString& caption, const QString& field, const QString& format = QString());
+    // A column of addColumns: caption, field and format as addColumn takes them.
+    struct ColumnSpec {
+        QString caption;
+        QString field;
+        QString format;
+    };
+    // Adds several columns at once, so that the view lays out its header once rather than once
+    // per column; returns the first one's index.
+    int addColumns(const QList<ColumnSpec>& columns);
     // A picture column: the picture shown is chosen by the field's value.
     int addPictureColumn(const QString& field, const QString& caption = QString());
     void setPictureTranslation(const QString& field, const QVariant& value, const QPixmap& picture);
@@ -106,6 +117,8 @@ private:
     // Widens every column to its caption and, once the first rows are there, to its text
     // (never narrower than it is); the last column takes the rest of the width.
     void fitColumns();
+    // The same for the columns from `first` on (all of them while no rows were measured yet).
+    void fitColumnsFrom(int first);
     GridModel* model_;
     QString caption_;
     int marquee_ = 3;

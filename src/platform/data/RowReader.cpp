@@ -79,14 +79,34 @@ void RowReader::prepareConversions() {
                 expected = QMetaType::QDate;
                 conversion = Conversion::Date;
                 break;
-            case ColType::DateTime: expected = QMetaType::QDateTime; break;
+            case ColType::DateTime:
+                expected = QMetaType::QDateTime;
+                conversion = Conversion::DateTime;
+                break;
             case ColType::Blob: expected = QMetaType::QByteArray; break;
             case ColType::Money: conversion = Conversion::Money; break;
             case ColType::Bool: break;
         }
         expected_ << expected;
         conversions_ << conversion;
+        nulls_ << Connection::fromStorage(QVariant(), t);
     }
+    lastDateText_.resize(types_.size());
+    lastDate_.resize(types_.size());
+}
+
+QVariant RowReader::dateValue(int column, const QString& text) {
+    if (lastDate_[column].isValid() && text == lastDateText_[column]) return lastDate_[column];
+    QVariant value;
+    if (conversions_[column] == Conversion::Date) {
+        const QDate d = isoDateAtStart(text);
+        value = d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
+    } else {
+        value = Connection::fromStorage(text, types_[column]);
+    }
+    lastDateText_[column] = text;
+    lastDate_[column] = value;
+    return value;
 }
 
 bool RowReader::next(QVector<QVariant>& values) {
@@ -98,19 +118,22 @@ bool RowReader::next(QVector<QVariant>& values) {
     values.resize(n);
     for (int i = 0; i < n; ++i) {
         QVariant v = query_.value(i);
+        if (v.isNull()) {
+            // Most columns of a wide row are empty: their Null is made once per column.
+            values[i] = nulls_[i];
+            continue;
+        }
         const int type = v.typeId();
-        if (type != expected_[i] || v.isNull()) {
+        if (type != expected_[i]) {
             // The stored forms seen most are converted here without a detour.
             const Conversion c = conversions_[i];
-            const bool null = v.isNull();
-            if (c == Conversion::Int && type == QMetaType::LongLong && !null) {
+            if (c == Conversion::Int && type == QMetaType::LongLong) {
                 v = QVariant(int(*static_cast<const qlonglong*>(v.constData())));
-            } else if (c == Conversion::Date && type == QMetaType::QString && !null) {
-                const QDate d = isoDateAtStart(*static_cast<const QString*>(v.constData()));
-                v = d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
-            } else if (c == Conversion::Money && type == QMetaType::Double && !null) {
+            } else if ((c == Conversion::Date || c == Conversion::DateTime) && type == QMetaType::QString) {
+                v = dateValue(i, *static_cast<const QString*>(v.constData()));
+            } else if (c == Conversion::Money && type == QMetaType::Double) {
                 v = QVariant::fromValue(Money::fromDouble(*static_cast<const double*>(v.constData())));
-            } else if (const auto m = c == Conversion::Money && type == QMetaType::QString && !null
+            } else if (const auto m = c == Conversion::Money && type == QMetaType::QString
                                           ? plainMoney(*static_cast<const QString*>(v.constData()))
                                           : std::nullopt) {
                 v = QVariant::fromValue(*m);

@@ -23,13 +23,19 @@ public:
     bool next(QVector<QVariant>& values);
 
 private:
-    enum class Conversion : quint8 { Int, Date, Money, Other };
+    enum class Conversion : quint8 { Int, Date, DateTime, Money, Other };
+    QVariant dateValue(int column, const QString& text);
     void prepareConversions();
     QSqlQuery own_;
     QSqlQuery& query_;
     QVector<ColType> types_;
     QVector<int> expected_;  // the value type that needs no conversion (-1: always convert)
     QVector<Conversion> conversions_;
+    QVector<QVariant> nulls_;  // each column's Null, of its kind
+    // The last date text read in each column and its value: a list's dates repeat from row
+    // to row, and making a local date-time is dear.
+    QVector<QString> lastDateText_;
+    QVector<QVariant> lastDate_;
 };
 
 // "YYYY-MM-DD" at the start of a text as a date (an invalid date when it is not one).
