@@ -170,9 +170,12 @@ public:
     bool loginFailed() const { return loginFailed_; }
     void setLoginFailed(bool failed) { loginFailed_ = failed; }
 
-    // The current customer. Changing it emits currentCustomerChanged; with Refresh::Now
-    // the open customer windows are requeried at once (RefreshForms). Callers that run
-    // RefreshForms themselves right afterwards pass Refresh::ByCaller.
+    // The current customer. setCurrentCustomer is the one door that makes a customer
+    // current (the Customer menu, the order search's Select, a new account, the default
+    // customer at sign-in): a different key emits currentCustomerChanged, which the main
+    // menu and other followers observe; with Refresh::Now every open window showing
+    // customer rows then requeries (RefreshForms), also when the key stayed the same.
+    // Refresh::ByCaller sets the key before any such window is open (start-up, fixtures).
     enum class Refresh { Now, ByCaller };
     const CustomerKey& currentCustomer() const { return currentCustomer_; }
     void setCurrentCustomer(const CustomerKey& key, Refresh refresh = Refresh::Now);

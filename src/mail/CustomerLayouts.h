@@ -4,11 +4,11 @@
 
 #include <QString>
 
-namespace ordermail {
+namespace mail {
 
 inline const QString kKrvCustomer = QStringLiteral("KRV1000");  // own layout with its logo
 inline const QString kZntCustomer = QStringLiteral("ZNT1000");  // prices and totals rows
 inline const QString kBxCustomer = QStringLiteral("BX1000");    // retail lines, own survey page
 inline const QString kHxCustomer = QStringLiteral("HX1000");    // consumer-shop sender, subject and ending
 
-}  // namespace ordermail
+}  // namespace mail

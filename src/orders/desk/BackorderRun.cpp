@@ -22,7 +22,6 @@ namespace orders::desk {
 
 namespace {
 
-using routing::keyValues;
 
 const routing::RoutineReport kRunReport{
     QStringLiteral("ProcessBackorders"),
@@ -49,7 +48,7 @@ struct Allocation {
 };
 
 QVector<BackOrder> ordersInBack(const CustomerKey& key) {
-    data::Recordset rows = data::CallProcedurePositional(QStringLiteral("proc_SelectOrdersInBack"), keyValues(key)).rows;
+    data::Recordset rows = data::CallProcedurePositional(QStringLiteral("proc_SelectOrdersInBack"), key.values()).rows;
     QVector<BackOrder> orders;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
         orders << BackOrder{rows.value(QStringLiteral("OrderId")).toInt(), rows.value(QStringLiteral("nOrderId")).toInt(),
@@ -61,7 +60,7 @@ QVector<BackOrder> ordersInBack(const CustomerKey& key) {
 
 std::optional<routing::StockFacts> stockOf(const CustomerKey& key, const QString& productId) {
     data::Recordset stock =
-        data::CallProcedurePositional(QStringLiteral("proc_SelectOnHandQty"), keyValues(key) << productId).rows;
+        data::CallProcedurePositional(QStringLiteral("proc_SelectOnHandQty"), key.values() << productId).rows;
     if (stock.isEmpty()) return std::nullopt;
     stock.moveFirst();
     return routing::StockFacts{stock.value(QStringLiteral("OnHand")), stock.value(QStringLiteral("Reserved"))};
@@ -93,7 +92,7 @@ Allocation allocateOrder(const CustomerKey& key, const BackOrder& order, const B
     Allocation result;
     data::Transaction transaction;
     data::Recordset lines = data::CallProcedurePositional(QStringLiteral("proc_SelectOrderDetailStatus"),
-                                                          keyValues(key) << order.orderId)
+                                                          key.values() << order.orderId)
                                 .rows;
     bool allocated = false;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
@@ -174,7 +173,7 @@ void ReleaseOrderDetail(qint32 orderId) {
     try {
         const CustomerKey key = Session::instance().currentCustomer();
         data::Transaction transaction;
-        data::CallProcedurePositional(QStringLiteral("proc_ReleaseOrderDetail"), keyValues(key) << orderId);
+        data::CallProcedurePositional(QStringLiteral("proc_ReleaseOrderDetail"), key.values() << orderId);
         transaction.commit();
     } catch (...) {
         routing::reportRoutineError(kReleaseReport, orderId, false, QString(), std::current_exception());

@@ -1,6 +1,6 @@
 #include "orders/desk/DeskHandOvers.h"
 
-namespace orders {
+namespace orders::desk {
 
 ReprintListHandOver& reprintList() {
     static ReprintListHandOver handOver;
@@ -17,4 +17,4 @@ OrderCriteriaHandOver& orderCriteria() {
     return handOver;
 }
 
-}  // namespace orders
+}  // namespace orders::desk

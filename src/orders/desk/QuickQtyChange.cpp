@@ -12,6 +12,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/DateText.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
@@ -93,7 +94,7 @@ QList<QtyLine> workingLines(controls::DataControl* working) {
 
 QString dateText(const QVariant& value) {
     if (value.isNull()) return QString();
-    return datetext::mdy(value.toDateTime().isValid() ? value.toDateTime().date() : value.toDate());
+    return types::mdy(value.toDateTime().isValid() ? value.toDateTime().date() : value.toDate());
 }
 
 }  // namespace
@@ -200,9 +201,9 @@ void QuickQtyChange::rerouteAndPrint() {
     const QString recipient = Session::instance().settings().QuibEmailAddress;
     data::Recordset header = data::MainConnection().select(
         QStringLiteral("SELECT \"OrdStatus\", \"OrdTyp\", \"OrdDte\", \"DueDte\", \"Email\", \"nOrderId\" "
-                       "FROM \"Order Header\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+                       "FROM \"Order Header\" WHERE ") + CustomerKey::where() + QStringLiteral(" "
                        "AND \"OrderId\" = ?"),
-        {key.customerId, key.division, key.department, orderId_}, QString(), true);
+        key.values() << orderId_, QString(), true);
     if (header.isEmpty()) return;
     header.moveFirst();
     const QString status = header.value(0).toString();

@@ -21,6 +21,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Money.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
@@ -241,9 +242,8 @@ bool OrderEdit::ValidateOrder() {
 void OrderEdit::CheckLastTimeStamp() {
     const CustomerKey& key = set_->customer();
     const QVariant stored = data::MainConnection().scalar(
-        QStringLiteral("SELECT \"LastTimestamp\" FROM \"Order Header\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrderId\" = ?"),
-        {key.customerId, key.division, key.department, set_->orderId()});
+        QStringLiteral("SELECT \"LastTimestamp\" FROM \"Order Header\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
+        key.values() << set_->orderId());
     const QVariant loaded = set_->headerValue(QStringLiteral("LastTimestamp"));
     if (!stored.isValid() || stored.isNull() || loaded.isNull() || stored.toLongLong() == loaded.toLongLong()) return;
     throw data::DbError(data::ErrorKind::Concurrency,

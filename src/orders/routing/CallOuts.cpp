@@ -8,6 +8,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
@@ -18,9 +19,8 @@ const QString kCallOutSheetVrd = QStringLiteral("QVBOMVRDReportCallOut.rpt");
 // The line's product, looked up under the order's full key.
 QString linePubId(qint32 orderId, qint32 seqNo) {
     const data::Recordset row = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"PubId\" FROM \"Order Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
-        QString(), currentKeyValues() << orderId << seqNo);
+        QStringLiteral("SELECT \"PubId\" FROM \"Order Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
+        QString(), Session::instance().currentCustomer().values() << orderId << seqNo);
     if (row.isEmpty())
         throw data::DbError(data::ErrorKind::NoCurrentRecord,
                             QStringLiteral("Line %1 of order %2 was not found.").arg(seqNo).arg(orderId));
@@ -31,15 +31,15 @@ QString linePubId(qint32 orderId, qint32 seqNo) {
 bool hasBillTypeSheet(const QString& product) {
     const data::Recordset rows = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT 1 FROM \"Customer Product Identification\" WHERE \"BillType\" IN ('CD', 'DV', 'DM') "
-                       "AND \"ProductIdentifier\" = ? AND \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?"),
-        QString(), QVariantList{product} + currentKeyValues());
+                       "AND \"ProductIdentifier\" = ? AND ") + CustomerKey::where(),
+        QString(), QVariantList{product} + Session::instance().currentCustomer().values());
     return !rows.isEmpty();
 }
 
 report::Report callOutSheet(const QString& customerName, int sheet, qint32 orderId, const QVariant& seqNo,
                             const QString& product) {
     return openDocument(hasBillTypeSheet(product) ? kCallOutSheetBillType : kCallOutSheet,
-                        QVariantList{customerName, sheet} + currentKeyValues() + QVariantList{orderId, seqNo, product});
+                        QVariantList{customerName, sheet} + Session::instance().currentCustomer().values() + QVariantList{orderId, seqNo, product});
 }
 
 // The products listed under a line, in print order.
@@ -60,9 +60,8 @@ void printOnBomPrinter(const report::Report& sheet, const BomPrinter& printer) {
 
 QString CurrentCustomerName() {
     const data::Recordset row = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ?"),
-        QString(), currentKeyValues());
+        QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" WHERE ") + CustomerKey::where(),
+        QString(), Session::instance().currentCustomer().values());
     return row.isEmpty() ? QString() : row.valueAt(0, 0).toString().trimmed();
 }
 
@@ -103,7 +102,7 @@ std::optional<report::Report> PrintOrderBomCallOuts(bool viewOnly) {
     const QString name = CurrentCustomerName();
     const QString product = linePubId(orderId, seqNo);
     const bool vrd = usesCallOutPickList();
-    const report::Report own = vrd ? openDocument(kCallOutSheetVrd, currentKeyValues() << orderId << seqNo)
+    const report::Report own = vrd ? openDocument(kCallOutSheetVrd, Session::instance().currentCustomer().values() << orderId << seqNo)
                                    : callOutSheet(name, 0, orderId, seqNo, product);
     if (viewOnly) return own;
     // The printer is read again before every sheet, so a change between sheets counts.

@@ -4,13 +4,14 @@
 #include "orders/routing/DocumentJobs.h"
 #include "orders/routing/OrderPrinters.h"
 #include "platform/data/Connections.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
 const QString kCertificate = QStringLiteral("QVCOCReport.rpt");
 
 void printCertificate(qint32 orderId, const QVariant& seqNo, const BomPrinter& printer) {
-    printDocument(openDocument(kCertificate, currentKeyValues() << orderId << seqNo), printer.printer,
+    printDocument(openDocument(kCertificate, Session::instance().currentCustomer().values() << orderId << seqNo), printer.printer,
                   printer.copies, false);
 }
 
@@ -23,9 +24,8 @@ void PrintCertificateReports() {
         const BomPrinter printer = bomPrinter();
         const qint32 orderId = Session::instance().bomTree().BomOrderId;
         const data::Recordset lines = data::OpenReadOnlyRecordset(
-            QStringLiteral("SELECT DISTINCT \"PubId\", \"SeqNo\" FROM \"Order Detail\" WHERE \"CustomerId\" = ? "
-                           "AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ? ORDER BY \"SeqNo\""),
-            QString(), currentKeyValues() << orderId);
+            QStringLiteral("SELECT DISTINCT \"PubId\", \"SeqNo\" FROM \"Order Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? ORDER BY \"SeqNo\""),
+            QString(), Session::instance().currentCustomer().values() << orderId);
         for (int i = 0; i < lines.count(); ++i) printCertificate(orderId, lines.valueAt(i, 1), printer);
     } catch (...) {
         showCertificateError();

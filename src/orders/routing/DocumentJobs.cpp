@@ -12,11 +12,6 @@ void reportDocumentError(const ErrorReport& how, const QString& subject, const Q
     routing::reportError(how.EmailErrors, how.ErrorRecipient, subject, routine, orderId, sentence, fault);
 }
 
-QVariantList currentKeyValues() {
-    const CustomerKey& key = Session::instance().currentCustomer();
-    return {key.customerId, key.division, key.department};
-}
-
 QList<std::pair<QString, QVariant>> orderProcInputs(qint32 orderId, const QString& orderParam) {
     const CustomerKey& key = Session::instance().currentCustomer();
     return {{QStringLiteral("@pCustomerId"), key.paddedId()},

@@ -38,8 +38,6 @@ struct ErrorReport {
 void reportDocumentError(const ErrorReport& how, const QString& subject, const QString& routine, qint32 orderId,
                          const QString& sentence, const DocumentFault& fault);
 
-// The current customer key as bound values (CustomerId, Division, Department).
-QVariantList currentKeyValues();
 // The inputs of a procedure of the current customer's order: the blank-padded key and the
 // order under the name given.
 QList<std::pair<QString, QVariant>> orderProcInputs(qint32 orderId, const QString& orderParam = QStringLiteral("@pOrderId"));

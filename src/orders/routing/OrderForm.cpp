@@ -5,6 +5,7 @@
 #include "orders/routing/OrderPrinters.h"
 #include "orders/routing/PackSlip.h"
 #include "platform/data/Connections.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
@@ -13,9 +14,8 @@ constexpr int kLegendPiece = 250;
 
 QString orderFormTitle(const QString& ordTyp) {
     const data::Recordset row = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"Description\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrdTyp\" = ?"),
-        QString(), currentKeyValues() << ordTyp);
+        QStringLiteral("SELECT \"Description\" FROM \"Order Types\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrdTyp\" = ?"),
+        QString(), Session::instance().currentCustomer().values() << ordTyp);
     if (row.isEmpty()) return QStringLiteral("Order Form");
     return row.valueAt(0, 0).toString().trimmed() + QStringLiteral(" Order Form");
 }
@@ -24,9 +24,8 @@ QString orderFormTitle(const QString& ordTyp) {
 
 QString statusLegend() {
     const data::Recordset rows = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"Stage\", \"Description\" FROM \"Status Definitions\" WHERE \"CustomerId\" = ? "
-                       "AND \"Division\" = ? AND \"Department\" = ? ORDER BY \"Seq\" NULLS LAST, \"Stage\""),
-        QString(), currentKeyValues());
+        QStringLiteral("SELECT \"Stage\", \"Description\" FROM \"Status Definitions\" WHERE ") + CustomerKey::where() + QStringLiteral(" ORDER BY \"Seq\" NULLS LAST, \"Stage\""),
+        QString(), Session::instance().currentCustomer().values());
     QString legend;
     for (int i = 0; i < rows.count(); ++i)
         legend += rows.valueAt(i, 0).toString().trimmed() + QStringLiteral("->") + rows.valueAt(i, 1).toString().trimmed() +

@@ -6,6 +6,7 @@
 #include "orders/routing/OrderPrinters.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/ui/Prompter.h"
 
 namespace {
@@ -77,9 +78,8 @@ bool printPickListFor(qint32 orderId, qint32 shipSeqNo, const QString& ordTyp, b
 
 QString orderTypeReport(const QString& ordTyp, const QString& defaultFile) {
     const data::Recordset row = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"OrderReport\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrdTyp\" = ?"),
-        QString(), currentKeyValues() << ordTyp);
+        QStringLiteral("SELECT \"OrderReport\" FROM \"Order Types\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrdTyp\" = ?"),
+        QString(), Session::instance().currentCustomer().values() << ordTyp);
     const QString own = row.isEmpty() ? QString() : row.valueAt(0, 0).toString().trimmed();
     return own.isEmpty() ? defaultFile : own;
 }
@@ -87,9 +87,8 @@ QString orderTypeReport(const QString& ordTyp, const QString& defaultFile) {
 void markOrderPrinted(qint32 orderId, const QString& routine, bool emailErrors, const QString& errorRecipient) {
     try {
         data::MainConnection().exec(
-            QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = -1 WHERE \"OrderId\" = ? AND \"CustomerId\" = ? "
-                           "AND \"Division\" = ? AND \"Department\" = ?"),
-            QVariantList{orderId} + currentKeyValues());
+            QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = -1 WHERE \"OrderId\" = ? AND ") + CustomerKey::where(),
+            QVariantList{orderId} + Session::instance().currentCustomer().values());
     } catch (const data::DbError& e) {
         const DocumentFault fault{e.number(), e.description()};
         if (emailErrors)

@@ -10,6 +10,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Values.h"
 
@@ -33,10 +34,9 @@ constexpr qint16 kDefaultDays = 5;
 // A column of the key's [Order Types] row of the type; nothing when there is no row.
 std::optional<QVariant> orderTypeValue(const CustomerKey& key, const QString& orderType, const QString& column) {
     data::Recordset row = data::MainConnection().select(
-        QStringLiteral("SELECT %1 FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrdTyp\" = ?")
+        (QStringLiteral("SELECT %1 FROM \"Order Types\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrdTyp\" = ?"))
             .arg(data::q(column)),
-        keyValues(key) << orderType, QString(), true);
+        key.values() << orderType, QString(), true);
     if (row.isEmpty()) return std::nullopt;
     row.moveFirst();
     return row.value(0);
@@ -61,7 +61,7 @@ void runReported(const RoutineReport& report, const QString& procedure, qint32 o
     try {
         const CustomerKey key = routingKeyOf(orderId);
         data::Transaction transaction;
-        data::CallProcedurePositional(procedure, keyValues(key) << orderId);
+        data::CallProcedurePositional(procedure, key.values() << orderId);
         transaction.commit();
     } catch (...) {
         reportRoutineError(report, orderId, emailErrors, errorRecipient, std::current_exception());
@@ -69,7 +69,7 @@ void runReported(const RoutineReport& report, const QString& procedure, qint32 o
 }
 
 QDate orderDateOf(const QString& orderDate) {
-    const std::optional<QDateTime> parsed = datetext::parseDateTime(orderDate.trimmed());
+    const std::optional<QDateTime> parsed = types::parseDateTime(orderDate.trimmed());
     if (!parsed) throw common::RoutineError(common::RoutineError::typeMismatch().number,
                                             QStringLiteral("Type mismatch: the order date \"%1\" is no date.").arg(orderDate));
     return parsed->date();
@@ -82,7 +82,7 @@ bool IsAutoReroute(const QString& orderType) { return isAutoReroute(Session::ins
 bool HasBackOrderFlag(qint32 orderId) {
     const CustomerKey key = routingKeyOf(orderId);
     data::Recordset rows =
-        data::CallProcedurePositional(QStringLiteral("proc_SelectBackOrderFlagByOrderID"), keyValues(key) << orderId).rows;
+        data::CallProcedurePositional(QStringLiteral("proc_SelectBackOrderFlagByOrderID"), key.values() << orderId).rows;
     if (rows.isEmpty()) return false;
     rows.moveFirst();
     const QVariant flag = rows.value(QStringLiteral("BackOrderFlag"));
@@ -111,9 +111,8 @@ void SetOrderDueDate(qint32 orderId, const QString& orderType, const QDate& orde
     if (typeDays && !IsBlank(*typeDays)) days = daysOf(*typeDays);
     const QDate due = AddBusinessDays(orderDate, days);
     data::MainConnection().exec(
-        QStringLiteral("UPDATE \"Order Header\" SET \"DueDte\" = ? WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrderId\" = ?"),
-        QVariantList{QDateTime(due, QTime(0, 0))} + (keyValues(key) << orderId));
+        QStringLiteral("UPDATE \"Order Header\" SET \"DueDte\" = ? WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
+        QVariantList{QDateTime(due, QTime(0, 0))} + (key.values() << orderId));
 }
 
 void RerouteOrder(qint32 orderId, const QString& orderStatus, const QString& orderType, const QString& orderDate,

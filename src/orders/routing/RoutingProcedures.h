@@ -15,8 +15,6 @@ namespace routing {
 // The customer key that holds the order (order numbers are unique across customers); the
 // current customer's key when no order has that number.
 CustomerKey routingKeyOf(qint32 orderId);
-// The key as the procedures take it: blank-padded to 7, 10 and 10.
-QVariantList keyValues(const CustomerKey& key);
 
 // proc_GroupDistributionLocations, then proc_RerouteByDistributionLocation.
 void RouteByDistributionLocation(const CustomerKey& key, qint32 orderId);

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace datetext {
+namespace types {
 
 QString mdy(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString(); }
 
@@ -45,4 +45,4 @@ std::optional<QDateTime> parseDateTime(const QString& text) {
     return std::nullopt;
 }
 
-}  // namespace datetext
+}  // namespace types

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace datetext {
+namespace types {
 
 // The empty masked date box.
 inline const QString kEmptyMask = QStringLiteral("__/__/____");
@@ -21,4 +21,4 @@ std::optional<QDate> parseDate(const QString& text);
 // As parseDate, with an optional time part ("01/31/2004 3:15:00 PM", "2004-01-31 15:15:00").
 std::optional<QDateTime> parseDateTime(const QString& text);
 
-}  // namespace datetext
+}  // namespace types
