@@ -2,6 +2,7 @@
 
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 
 namespace codes::order {
 
