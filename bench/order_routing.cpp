@@ -12,7 +12,7 @@
 #include "common/Session.h"
 #include "database/LineStatus.h"
 #include "database/OnHand.h"
-#include "orders/routing/RouteOrderDetail.h"
+#include "orders/core/RouteOrderDetail.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Dialect.h"
 

@@ -2,8 +2,8 @@
 
 #include "common/OrderStages.h"
 #include "components/OrderLineBomCopy.h"
-#include "orders/editor/OrderWorkingSet.h"
-#include "orders/routing/RerouteOrder.h"
+#include "orders/core/OrderWorkingSet.h"
+#include "orders/core/RerouteOrder.h"
 #include "platform/types/MoneyMath.h"
 
 namespace components {

@@ -9,7 +9,7 @@
 #include "common/UserRights.h"
 #include "components/OrderLineBomGrid.h"
 #include "orders/editor/OrderEdit.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"

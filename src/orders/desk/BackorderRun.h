@@ -6,7 +6,7 @@
 // status mail when allocation is one of the customer's e-mail stages. The run yields to the
 // user interface after every order and stops there when asked to.
 
-#include "orders/routing/LineDecision.h"
+#include "orders/core/LineDecision.h"
 
 #include <QString>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "orders/editor/OrderEdit.h"
 
-#include "orders/editor/OrderLineStatus.h"
-#include "orders/editor/OrderTotals.h"
+#include "orders/core/OrderLineStatus.h"
+#include "orders/core/OrderTotals.h"
 
 #include <QPointer>
-#include "orders/editor/OrderWorkingLayouts.h"
+#include "orders/core/OrderWorkingLayouts.h"
 
 #include "common/FieldRules.h"
 #include "common/Session.h"

@@ -4,8 +4,8 @@
 // transaction. Opened through OpenOrderEditor (OrderEditorEntry.h).
 
 #include "orders/editor/OrderEditorEntry.h"
-#include "orders/editor/OrderTypeFlags.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderTypeFlags.h"
+#include "orders/core/OrderWorkingSet.h"
 
 #include <QDate>
 #include <QDialog>

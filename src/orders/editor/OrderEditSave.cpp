@@ -3,9 +3,9 @@
 
 #include "orders/editor/OrderEdit.h"
 
-#include "orders/editor/OrderLineStatus.h"
-#include "orders/editor/OrderTotals.h"
-#include "orders/editor/OrderWrites.h"
+#include "orders/core/OrderLineStatus.h"
+#include "orders/core/OrderTotals.h"
+#include "orders/core/OrderWrites.h"
 
 #include "common/FieldRules.h"
 #include "common/OrderMailHook.h"

@@ -3,7 +3,7 @@
 
 #include "orders/editor/OrderEdit.h"
 
-#include "orders/editor/OrderLineStatus.h"
+#include "orders/core/OrderLineStatus.h"
 
 #include "common/Session.h"
 #include "common/UserRights.h"

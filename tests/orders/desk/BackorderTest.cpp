@@ -9,7 +9,7 @@
 #include "common/UserRights.h"
 #include "orders/desk/BackorderRun.h"
 #include "orders/desk/ProcessBackorders.h"
-#include "orders/routing/RerouteOrder.h"
+#include "orders/core/RerouteOrder.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
 #include "platform/ui/WindowRegistry.h"

@@ -4,7 +4,7 @@
 #include "CloseFixture.h"
 #include "common/Session.h"
 #include "orders/desk/DeskHandOvers.h"
-#include "orders/editor/LineStatusChange.h"
+#include "orders/core/LineStatusChange.h"
 #include "platform/data/Connections.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"

@@ -3,8 +3,8 @@
 // list goes to, read from the printed PDF.
 
 #include "DocumentFixture.h"
-#include "orders/routing/OrderPrinters.h"
-#include "orders/routing/PackSlip.h"
+#include "orders/documents/OrderPrinters.h"
+#include "orders/documents/PackSlip.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 

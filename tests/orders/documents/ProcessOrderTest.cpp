@@ -3,7 +3,7 @@
 // call-out sheets when asked, and one error path.
 
 #include "DocumentFixture.h"
-#include "orders/routing/ProcessOrder.h"
+#include "orders/documents/ProcessOrder.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
 #include "support/FaultSweep.h"

@@ -7,7 +7,7 @@
 #include "common/OrderMailHook.h"
 #include "common/OrderRoutingHook.h"
 #include "common/Session.h"
-#include "orders/editor/OrderWrites.h"
+#include "orders/core/OrderWrites.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
