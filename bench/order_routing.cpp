@@ -96,7 +96,7 @@ void timeRuns(benchmark::State& state, Engine engine, Route route) {
 
 void RouteThroughRouting(benchmark::State& state, Engine engine) {
     timeRuns(state, engine, [&](Connection&, int orderId) {
-        if (!RouteOrderDetail(orderId, false, QString())) throw std::runtime_error("no line reached an e-mail stage");
+        if (!RouteOrderDetail({kKey, orderId}, false, QString())) throw std::runtime_error("no line reached an e-mail stage");
     });
 }
 

@@ -29,6 +29,7 @@
 
 #include "platform/data/Recordset.h"
 #include "platform/types/CustomerKey.h"
+#include "platform/types/OrderRef.h"
 
 #include <QHash>
 #include <QString>
@@ -88,6 +89,8 @@ public:
 
     // The header's OrderId (0 for an order not saved yet).
     qint32 orderId() const;
+    // The order as it travels on: its customer's key and its number.
+    OrderRef ref() const { return {customer_, orderId()}; }
     // A header value by column name.
     QVariant headerValue(const QString& column) const;
     void setHeaderValue(const QString& column, const QVariant& value);

@@ -1,11 +1,10 @@
 #include "orders/core/RerouteOrder.h"
 
-#include "common/OrderMailHook.h"
 #include "common/RoutineError.h"
-#include "common/Session.h"
 #include "orders/core/RouteOrderDetail.h"
 #include "orders/core/RoutingErrors.h"
 #include "orders/core/RoutingProcedures.h"
+#include "orders/core/StatusMail.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
@@ -56,15 +55,14 @@ qint16 daysOf(const QVariant& days) {
 }
 
 // One order procedure in a transaction of its own, reported at this boundary.
-void runReported(const RoutineReport& report, const QString& procedure, qint32 orderId, bool emailErrors,
+void runReported(const RoutineReport& report, const QString& procedure, const OrderRef& order, bool emailErrors,
                  const QString& errorRecipient) {
     try {
-        const CustomerKey key = routingKeyOf(orderId);
         data::Transaction transaction;
-        data::CallProcedurePositional(procedure, keyValues(key) << orderId);
+        data::CallProcedurePositional(procedure, keyValues(order.customer) << order.orderId);
         transaction.commit();
     } catch (...) {
-        reportRoutineError(report, orderId, emailErrors, errorRecipient, std::current_exception());
+        reportRoutineError(report, order.orderId, emailErrors, errorRecipient, std::current_exception());
     }
 }
 
@@ -77,24 +75,24 @@ QDate orderDateOf(const QString& orderDate) {
 
 }  // namespace
 
-bool IsAutoReroute(const QString& orderType) { return isAutoReroute(Session::instance().currentCustomer(), orderType); }
+bool IsAutoReroute(const CustomerKey& customer, const QString& orderType) { return isAutoReroute(customer, orderType); }
 
-bool HasBackOrderFlag(qint32 orderId) {
-    const CustomerKey key = routingKeyOf(orderId);
-    data::Recordset rows =
-        data::CallProcedurePositional(QStringLiteral("proc_SelectBackOrderFlagByOrderID"), keyValues(key) << orderId).rows;
+bool HasBackOrderFlag(const OrderRef& order) {
+    data::Recordset rows = data::CallProcedurePositional(QStringLiteral("proc_SelectBackOrderFlagByOrderID"),
+                                                         keyValues(order.customer) << order.orderId)
+                               .rows;
     if (rows.isEmpty()) return false;
     rows.moveFirst();
     const QVariant flag = rows.value(QStringLiteral("BackOrderFlag"));
     return !flag.isNull() && flag.toInt() == 1;
 }
 
-void ProcessHoldOrderDetail(qint32 orderId, bool emailErrors, const QString& errorRecipient) {
-    runReported(kHoldReport, QStringLiteral("proc_HoldOrderDetail"), orderId, emailErrors, errorRecipient);
+void ProcessHoldOrderDetail(const OrderRef& order, bool emailErrors, const QString& errorRecipient) {
+    runReported(kHoldReport, QStringLiteral("proc_HoldOrderDetail"), order, emailErrors, errorRecipient);
 }
 
-void CheckForDiscrepancy(qint32 orderId, bool emailErrors, const QString& errorRecipient) {
-    runReported(kDiscrepancyReport, QStringLiteral("proc_SetDiscrepancy"), orderId, emailErrors, errorRecipient);
+void CheckForDiscrepancy(const OrderRef& order, bool emailErrors, const QString& errorRecipient) {
+    runReported(kDiscrepancyReport, QStringLiteral("proc_SetDiscrepancy"), order, emailErrors, errorRecipient);
 }
 
 QDate AddBusinessDays(const QDate& start, qint16 days) {
@@ -104,8 +102,8 @@ QDate AddBusinessDays(const QDate& start, qint16 days) {
         .toDate();
 }
 
-void SetOrderDueDate(qint32 orderId, const QString& orderType, const QDate& orderDate) {
-    const CustomerKey key = routingKeyOf(orderId);
+void SetOrderDueDate(const OrderRef& order, const QString& orderType, const QDate& orderDate) {
+    const CustomerKey& key = order.customer;
     qint16 days = kDefaultDays;
     const auto typeDays = orderTypeValue(key, orderType, QStringLiteral("Days"));
     if (typeDays && !IsBlank(*typeDays)) days = daysOf(*typeDays);
@@ -113,19 +111,19 @@ void SetOrderDueDate(qint32 orderId, const QString& orderType, const QDate& orde
     data::MainConnection().exec(
         QStringLiteral("UPDATE \"Order Header\" SET \"DueDte\" = ? WHERE \"CustomerId\" = ? AND \"Division\" = ? "
                        "AND \"Department\" = ? AND \"OrderId\" = ?"),
-        QVariantList{QDateTime(due, QTime(0, 0))} + (keyValues(key) << orderId));
+        QVariantList{QDateTime(due, QTime(0, 0))} + (keyValues(key) << order.orderId));
 }
 
-void RerouteOrder(qint32 orderId, const QString& orderStatus, const QString& orderType, const QString& orderDate,
+void RerouteOrder(const OrderRef& order, const QString& orderStatus, const QString& orderType, const QString& orderDate,
                   const QString& dueDate, const QString& sender, bool emailErrors, const QString& errorRecipient) {
-    const CustomerKey key = routingKeyOf(orderId);
-    if (orderStatus == QLatin1String("CLSD") || !isAutoReroute(key, orderType)) return;
-    AttachAllBoms(orderId, emailErrors, errorRecipient);
-    const bool emailFlag = HasBackOrderFlag(orderId) ? false : RouteOrderDetail(orderId, emailErrors, errorRecipient);
-    ProcessHoldOrderDetail(orderId, emailErrors, errorRecipient);
-    CheckForDiscrepancy(orderId, emailErrors, errorRecipient);
-    if (IsBlank(dueDate)) SetOrderDueDate(orderId, orderType, orderDateOf(orderDate));
+    if (orderStatus == QLatin1String("CLSD") || !isAutoReroute(order.customer, orderType)) return;
+    requireOrder(order);
+    AttachAllBoms(order, emailErrors, errorRecipient);
+    const bool emailFlag = HasBackOrderFlag(order) ? false : RouteOrderDetail(order, emailErrors, errorRecipient);
+    ProcessHoldOrderDetail(order, emailErrors, errorRecipient);
+    CheckForDiscrepancy(order, emailErrors, errorRecipient);
+    if (IsBlank(dueDate)) SetOrderDueDate(order, orderType, orderDateOf(orderDate));
     if (!emailFlag) return;
-    OrderMailAsk ask{key, orderId, orderStatus, sender};
-    askOrderMail(ask);
+    QString from = sender;
+    orders::SendStatusMail(order, orderStatus, from);
 }

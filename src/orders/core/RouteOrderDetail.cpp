@@ -56,10 +56,12 @@ bool routeLine(const CustomerKey& key, qint32 orderId, const data::Recordset& li
 
 }  // namespace
 
-bool RouteOrderDetail(qint32 orderId, bool emailErrors, const QString& errorRecipient) {
+bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& errorRecipient) {
+    const CustomerKey& key = order.customer;
+    const qint32 orderId = order.orderId;
     try {
-        const CustomerKey key = routingKeyOf(orderId);
         data::Transaction transaction;
+        requireOrder(order);
         RouteByDistributionLocation(key, orderId);
         const QString emailStages = GetEmailStages(key);
         data::Recordset lines =
@@ -78,10 +80,12 @@ bool RouteOrderDetail(qint32 orderId, bool emailErrors, const QString& errorReci
     }
 }
 
-void AttachAllBoms(qint32 orderId, bool emailErrors, const QString& errorRecipient) {
+void AttachAllBoms(const OrderRef& order, bool emailErrors, const QString& errorRecipient) {
+    const CustomerKey& key = order.customer;
+    const qint32 orderId = order.orderId;
     try {
-        const CustomerKey key = routingKeyOf(orderId);
         data::Transaction transaction;
+        requireOrder(order);
         data::Recordset lines = data::MainConnection().select(
             QStringLiteral("SELECT \"SeqNo\", \"PubId\" FROM \"Order Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
                            "AND \"Department\" = ? AND \"OrderId\" = ? AND \"HasBOM\" = 0 AND \"SplitType\" = 'D' "

@@ -5,14 +5,16 @@
 // committed). They catch every error, roll the whole call back, and report it (mailed
 // to errorRecipient when emailErrors, else shown); nothing reaches the caller.
 
+#include "platform/types/OrderRef.h"
+
 #include <QString>
 
 // Decides each "REC"/"HOLD" line of the order (see LineDecision.h) after the order's
 // distribution locations are grouped and rerouted. True when a line was given a status
 // that is one of the customer's e-mail stages; false after an error, since everything the
-// call did was rolled back.
-bool RouteOrderDetail(qint32 orderId, bool emailErrors, const QString& errorRecipient);
+// call did was rolled back. An order that cannot be found is such an error.
+bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& errorRecipient);
 
 // Gives every line of the order with split type "D" and no bill of materials yet its
 // product's catalogue bill (common/OrderBoms.h) and marks it as carrying one, by SeqNo.
-void AttachAllBoms(qint32 orderId, bool emailErrors, const QString& errorRecipient);
+void AttachAllBoms(const OrderRef& order, bool emailErrors, const QString& errorRecipient);

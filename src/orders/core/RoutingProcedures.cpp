@@ -2,7 +2,6 @@
 
 #include "common/OrderBoms.h"
 #include "common/RoutineError.h"
-#include "common/Session.h"
 #include "database/LineStatus.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
@@ -13,13 +12,16 @@ namespace routing {
 
 using data::CallProcedurePositional;
 
-CustomerKey routingKeyOf(qint32 orderId) {
-    data::Recordset found = data::MainConnection().select(
-        QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\" FROM \"Order Header\" WHERE \"OrderId\" = ?"),
-        {orderId}, QString(), true);
-    if (found.isEmpty()) return Session::instance().currentCustomer();
-    found.moveFirst();
-    return {found.value(0).toString(), found.value(1).toString(), found.value(2).toString()};
+void requireOrder(const OrderRef& order) {
+    const QVariant found = data::MainConnection().scalar(
+        QStringLiteral("SELECT 1 FROM \"Order Header\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                       "AND \"Department\" = ? AND \"OrderId\" = ?"),
+        keyValues(order.customer) << order.orderId);
+    if (found.isValid() && !found.isNull()) return;
+    throw common::RoutineError(kOrderNotFound, QStringLiteral("Order %1 of customer %2 cannot be found: it may have "
+                                                              "been deleted at another workstation.")
+                                                   .arg(order.orderId)
+                                                   .arg(order.customer.display()));
 }
 
 QVariantList keyValues(const CustomerKey& key) { return {key.paddedId(), key.paddedDivision(), key.paddedDepartment()}; }

@@ -2,19 +2,23 @@
 // The small operations that write routing's decisions, each through its stored procedure
 // on the main connection, inside whatever transaction is open there. They handle no error:
 // a database error goes to the caller. Each is whole on its own: one that writes twice joins
-// the open transaction, or opens one of its own when there is none. Every one works on the customer key it is given: the
-// key of the order, which routingKeyOf finds.
+// the open transaction, or opens one of its own when there is none. Every one works on the
+// customer key it is given: the key the order travels with.
 
 #include "platform/types/CustomerKey.h"
+#include "platform/types/OrderRef.h"
 
 #include <QString>
 #include <QVariantList>
 
 namespace routing {
 
-// The customer key that holds the order (order numbers are unique across customers); the
-// current customer's key when no order has that number.
-CustomerKey routingKeyOf(qint32 orderId);
+// The error number of an order that cannot be found.
+inline constexpr int kOrderNotFound = 3021;
+// Throws a routine error (kOrderNotFound) when the order's header is not stored under its
+// customer's key: deleted at another workstation, or never saved. Routing never goes on with
+// an order it cannot find, and never under another customer.
+void requireOrder(const OrderRef& order);
 // The key as the procedures take it: blank-padded to 7, 10 and 10.
 QVariantList keyValues(const CustomerKey& key);
 

@@ -7,6 +7,7 @@
 // user interface after every order and stops there when asked to.
 
 #include "orders/core/LineDecision.h"
+#include "platform/types/OrderRef.h"
 
 #include <QString>
 #include <functional>
@@ -48,6 +49,6 @@ void ProcessBackorders(const BackorderView& view);
 
 // proc_ReleaseOrderDetail for the order in a transaction of its own; its errors are shown
 // and the run goes on.
-void ReleaseOrderDetail(qint32 orderId);
+void ReleaseOrderDetail(const OrderRef& order);
 
 }  // namespace orders::desk

@@ -448,7 +448,7 @@ void OrderMaint::cmdAdvanced_Click() {
 // --- into the order editor -------------------------------------------------------------------
 
 void OrderMaint::openEditor(const QString& mode, qint32 orderId) {
-    const OrderEditResult result = OpenOrderEditor(mode, orderId);
+    const OrderEditResult result = OpenOrderEditor(mode, orderRef(orderId));
     if (!result.saved) return;
     if (mode == QStringLiteral("E")) {
         requeryAndFind(result.orderId);

@@ -12,21 +12,25 @@ void reportDocumentError(const ErrorReport& how, const QString& subject, const Q
     routing::reportError(how.EmailErrors, how.ErrorRecipient, subject, routine, orderId, sentence, fault);
 }
 
-QVariantList currentKeyValues() {
-    const CustomerKey& key = Session::instance().currentCustomer();
-    return {key.customerId, key.division, key.department};
-}
+QVariantList keyValuesOf(const CustomerKey& key) { return {key.customerId, key.division, key.department}; }
 
-QList<std::pair<QString, QVariant>> orderProcInputs(qint32 orderId, const QString& orderParam) {
-    const CustomerKey& key = Session::instance().currentCustomer();
+QVariantList currentKeyValues() { return keyValuesOf(Session::instance().currentCustomer()); }
+
+QList<std::pair<QString, QVariant>> orderProcInputs(const OrderRef& order, const QString& orderParam) {
+    const CustomerKey& key = order.customer;
     return {{QStringLiteral("@pCustomerId"), key.paddedId()},
             {QStringLiteral("@pDivision"), key.paddedDivision()},
             {QStringLiteral("@pDepartment"), key.paddedDepartment()},
-            {orderParam, orderId}};
+            {orderParam, order.orderId}};
 }
 
-void setCustomerKeyParameters(controls::DataControl& dc) {
-    const CustomerKey& key = Session::instance().currentCustomer();
+QList<std::pair<QString, QVariant>> orderProcInputs(qint32 orderId, const QString& orderParam) {
+    return orderProcInputs({Session::instance().currentCustomer(), orderId}, orderParam);
+}
+
+void setCustomerKeyParameters(controls::DataControl& dc) { setCustomerKeyParameters(dc, Session::instance().currentCustomer()); }
+
+void setCustomerKeyParameters(controls::DataControl& dc, const CustomerKey& key) {
     dc.setParameter(QStringLiteral("pCustomerId"), key.paddedId());
     dc.setParameter(QStringLiteral("pDivision"), key.paddedDivision());
     dc.setParameter(QStringLiteral("pDepartment"), key.paddedDepartment());

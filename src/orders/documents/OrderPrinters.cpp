@@ -43,9 +43,9 @@ int ParseCopies(const QString& text) {
     return whole >= 1 && whole <= INT_MAX ? int(whole) : 1;
 }
 
-bool IsRushOrder(qint32 orderId) {
+bool IsRushOrder(const OrderRef& order) {
     const data::ProcResult r = data::CallProcedure(QStringLiteral("proc_SelectTransDaysByOrderID"),
-                                                   orderProcInputs(orderId, QStringLiteral("@pOrderID")));
+                                                   orderProcInputs(order, QStringLiteral("@pOrderID")));
     if (r.rows.isEmpty()) return false;
     const QVariant days = r.rows.valueAt(0, r.rows.fieldIndex(QStringLiteral("TransDays")));
     return !days.isNull() && (days.toInt() == 1 || days.toInt() == 2);

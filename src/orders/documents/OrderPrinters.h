@@ -5,6 +5,8 @@
 
 #include "platform/report/Printers.h"
 
+#include "platform/types/OrderRef.h"
+
 #include <QString>
 
 struct OrderPrinterNames {
@@ -30,7 +32,7 @@ report::InstalledPrinter FindPrinter(const QString& name);
 int ParseCopies(const QString& text);
 
 // True when the order of the current customer is due one or two days after it was placed.
-bool IsRushOrder(qint32 orderId);
+bool IsRushOrder(const OrderRef& order);
 
 // The bill-of-materials printer and copies (BOMPRINTER, BOMCOPIES); the copy count is
 // also left in the shared PrintCopyCount.

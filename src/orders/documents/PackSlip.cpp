@@ -22,17 +22,18 @@ struct PrinterChoice {
 // The printer of a pick and pack list: the portrait printer with ORDERCOPIES for a report
 // marked as portrait by its path, else the rush printer for a rush order when one is set,
 // else the landscape (plain) or portrait (call-out) printer, one copy.
-PrinterChoice pickListPrinter(PickList kind, const OrderPrinterNames& printers, const QString& path, qint32 orderId) {
+PrinterChoice pickListPrinter(PickList kind, const OrderPrinterNames& printers, const QString& path, const OrderRef& order) {
     const QString upper = path.toUpper();
     const bool portraitReport =
         upper.contains(QStringLiteral("-ORDER")) || (kind == PickList::Plain && upper.contains(QStringLiteral("ZEK")));
     if (portraitReport) return {printers.portrait, printerSetting(QStringLiteral("ORDERCOPIES"))};
-    if (IsRushOrder(orderId) && !printers.rush.isEmpty()) return {printers.rush, QStringLiteral("1")};
+    if (IsRushOrder(order) && !printers.rush.isEmpty()) return {printers.rush, QStringLiteral("1")};
     return {kind == PickList::Plain ? printers.landscape : printers.portrait, QStringLiteral("1")};
 }
 
-bool printPickList(PickList kind, qint32 orderId, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors,
+bool printPickList(PickList kind, const OrderRef& order, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors,
                    const QString& errorRecipient) {
+    const qint32 orderId = order.orderId;
     const OrderPrinterNames printers = GetOrderPrinters();
     const QString gate = kind == PickList::Plain ? printers.landscape : printers.portrait;
     const QString what = QStringLiteral("The pick and pack list of order %1, shipment %2,").arg(orderId).arg(shipSeqNo);
@@ -45,51 +46,54 @@ bool printPickList(PickList kind, qint32 orderId, qint32 shipSeqNo, const QStrin
         return false;
     }
     const QString file = orderTypeReport(
-        ordTyp, kind == PickList::Plain ? QStringLiteral("PickPackList.Rpt") : QStringLiteral("QVBOMVRDReportCallOut.Rpt"));
-    const PrinterChoice choice = pickListPrinter(kind, printers, reportPathFor(file), orderId);
+        order.customer, ordTyp, kind == PickList::Plain ? QStringLiteral("PickPackList.Rpt") : QStringLiteral("QVBOMVRDReportCallOut.Rpt"));
+    const PrinterChoice choice = pickListPrinter(kind, printers, reportPathFor(file), order);
     const report::InstalledPrinter printer = FindPrinter(choice.name);
-    const CustomerKey& key = Session::instance().currentCustomer();
+    const CustomerKey& key = order.customer;
     const report::Report r =
         openDocument(file, {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), orderId, shipSeqNo});
-    return printOrderDocument({kPackSlipRoutine, what, orderId, emailErrors, errorRecipient}, r, printer,
+    return printOrderDocument({kPackSlipRoutine, what, order, emailErrors, errorRecipient}, r, printer,
                               ParseCopies(choice.copyText));
 }
 
 }  // namespace
 
-bool usesCallOutPickList() {
-    return Session::instance().currentCustomer().paddedId() == kCallOutPickListCustomer;
+bool usesCallOutPickList(const CustomerKey& customer) { return customer.paddedId() == kCallOutPickListCustomer; }
+
+bool usesCallOutPickList() { return usesCallOutPickList(Session::instance().currentCustomer()); }
+
+bool PrintPackSlip(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
+                   const QString& ErrorRecipient) {
+    return printPickList(PickList::Plain, Order, ShipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
 }
 
-bool PrintPackSlip(qint32 OrderId, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors, const QString& ErrorRecipient) {
-    return printPickList(PickList::Plain, OrderId, ShipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
-}
-
-bool PrintPackSlipCallOut(qint32 OrderId, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
+bool PrintPackSlipCallOut(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
                           const QString& ErrorRecipient) {
-    return printPickList(PickList::CallOut, OrderId, ShipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
+    return printPickList(PickList::CallOut, Order, ShipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
 }
 
-bool printPickListFor(qint32 orderId, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors, const QString& errorRecipient) {
-    return usesCallOutPickList() ? PrintPackSlipCallOut(orderId, shipSeqNo, ordTyp, emailErrors, errorRecipient)
-                                 : PrintPackSlip(orderId, shipSeqNo, ordTyp, emailErrors, errorRecipient);
+bool printPickListFor(const OrderRef& order, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors,
+                      const QString& errorRecipient) {
+    return usesCallOutPickList(order.customer) ? PrintPackSlipCallOut(order, shipSeqNo, ordTyp, emailErrors, errorRecipient)
+                                               : PrintPackSlip(order, shipSeqNo, ordTyp, emailErrors, errorRecipient);
 }
 
-QString orderTypeReport(const QString& ordTyp, const QString& defaultFile) {
+QString orderTypeReport(const CustomerKey& customer, const QString& ordTyp, const QString& defaultFile) {
     const data::Recordset row = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"OrderReport\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
                        "AND \"Department\" = ? AND \"OrdTyp\" = ?"),
-        QString(), currentKeyValues() << ordTyp);
+        QString(), keyValuesOf(customer) << ordTyp);
     const QString own = row.isEmpty() ? QString() : row.valueAt(0, 0).toString().trimmed();
     return own.isEmpty() ? defaultFile : own;
 }
 
-void markOrderPrinted(qint32 orderId, const QString& routine, bool emailErrors, const QString& errorRecipient) {
+void markOrderPrinted(const OrderRef& order, const QString& routine, bool emailErrors, const QString& errorRecipient) {
+    const qint32 orderId = order.orderId;
     try {
         data::MainConnection().exec(
             QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = -1 WHERE \"OrderId\" = ? AND \"CustomerId\" = ? "
                            "AND \"Division\" = ? AND \"Department\" = ?"),
-            QVariantList{orderId} + currentKeyValues());
+            QVariantList{orderId} + keyValuesOf(order.customer));
     } catch (const data::DbError& e) {
         const DocumentFault fault{e.number(), e.description()};
         if (emailErrors)
@@ -111,10 +115,11 @@ bool printOrderDocument(const OrderDocument& doc, const report::Report& report, 
     try {
         printDocument(report, printer, copies, shared.PrintCollate);
     } catch (...) {
-        reportNotPrinted(doc.routine, doc.orderId, doc.what, currentFault().description, doc.emailErrors, doc.errorRecipient);
+        reportNotPrinted(doc.routine, doc.order.orderId, doc.what, currentFault().description, doc.emailErrors,
+                         doc.errorRecipient);
         return false;
     }
-    markOrderPrinted(doc.orderId, doc.routine, doc.emailErrors, doc.errorRecipient);
+    markOrderPrinted(doc.order, doc.routine, doc.emailErrors, doc.errorRecipient);
     return true;
 }
 

@@ -1,34 +1,37 @@
 #pragma once
-// The pick and pack list of one ship sequence of an order of the current customer, and its
-// call-out variant for the customer that has its own. Both return true when the list
+// The pick and pack list of one ship sequence of an order, and its call-out variant for
+// the customer that has its own. Both return true when the list
 // printed (and the order is then marked printed); everything else is reported: a printer
 // that is not set and a failed print-out here, a failed print flag here too, and a failure
 // while the report is prepared by throwing to the caller.
 
 #include "platform/report/Printers.h"
 #include "platform/report/Report.h"
+#include "platform/types/OrderRef.h"
 
 #include <QString>
 
 inline const QString kCallOutPickListCustomer = QStringLiteral("VRD4000");
 
-bool PrintPackSlip(qint32 OrderId, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors, const QString& ErrorRecipient);
-bool PrintPackSlipCallOut(qint32 OrderId, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
+bool PrintPackSlip(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
+                   const QString& ErrorRecipient);
+bool PrintPackSlipCallOut(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
                           const QString& ErrorRecipient);
 
-// True when the current customer prints the call-out variant.
+// True when the customer (the current one when none is given) prints the call-out variant.
+bool usesCallOutPickList(const CustomerKey& customer);
 bool usesCallOutPickList();
 
-// The pick and pack list of the current customer's kind.
-bool printPickListFor(qint32 orderId, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors, const QString& errorRecipient);
+// The pick and pack list of the order's customer's kind.
+bool printPickListFor(const OrderRef& order, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors, const QString& errorRecipient);
 
 // --- shared with the order form ---
 
-// The order type's own report file (OrderReport, trimmed), or the default name.
-QString orderTypeReport(const QString& ordTyp, const QString& defaultFile);
+// The customer's order type's own report file (OrderReport, trimmed), or the default name.
+QString orderTypeReport(const CustomerKey& customer, const QString& ordTyp, const QString& defaultFile);
 
 // Marks the order printed (Viewed -1); a failure is reported as the routine's own.
-void markOrderPrinted(qint32 orderId, const QString& routine, bool emailErrors, const QString& errorRecipient);
+void markOrderPrinted(const OrderRef& order, const QString& routine, bool emailErrors, const QString& errorRecipient);
 
 // The print-out of an order's own document with collation (the shared PrintCollate and
 // PrintPagesOnly are set as the order documents leave them): a failed print-out is
@@ -36,7 +39,7 @@ void markOrderPrinted(qint32 orderId, const QString& routine, bool emailErrors, 
 struct OrderDocument {
     QString routine;  // "PrintPackSlip"
     QString what;     // "The order form of order 12"
-    qint32 orderId = 0;
+    OrderRef order;
     bool emailErrors = false;
     QString errorRecipient;
 };

@@ -12,25 +12,26 @@
 
 namespace {
 
-qint32 newShipSequence(qint32 orderId) {
+qint32 newShipSequence(const OrderRef& order) {
     data::Transaction t;
-    const qint32 shipSeqNo = BuildProcessOrderCommand(orderId).execute();
+    const qint32 shipSeqNo = BuildProcessOrderCommand(order).execute();
     t.commit();
     return shipSeqNo;
 }
 
 // Prints the pick and pack list of each distribution location still to print and stamps
 // their print date once; true when one of them printed.
-bool printDistributionLocations(qint32 orderId, const QString& ordTyp, bool emailErrors, const QString& errorRecipient) {
+bool printDistributionLocations(const OrderRef& order, const QString& ordTyp, bool emailErrors,
+                                const QString& errorRecipient) {
     const data::ProcResult rows =
-        data::CallProcedure(QStringLiteral("proc_SelectDistributionLocationsToPrint"), orderProcInputs(orderId));
+        data::CallProcedure(QStringLiteral("proc_SelectDistributionLocationsToPrint"), orderProcInputs(order));
     const int column = rows.rows.fieldIndex(QStringLiteral("ShipSeqNo"));
     bool printed = false;
     for (int i = 0; i < rows.rows.count(); ++i)
-        printed = printPickListFor(orderId, rows.rows.valueAt(i, column).toInt(), ordTyp, emailErrors, errorRecipient) || printed;
+        printed = printPickListFor(order, rows.rows.valueAt(i, column).toInt(), ordTyp, emailErrors, errorRecipient) || printed;
     if (rows.rows.count() > 0) {
         data::Transaction t;
-        data::CallProcedure(QStringLiteral("proc_UpdateDistributionLocationPrintDate"), orderProcInputs(orderId));
+        data::CallProcedure(QStringLiteral("proc_UpdateDistributionLocationPrintDate"), orderProcInputs(order));
         t.commit();
     }
     return printed;
@@ -39,23 +40,24 @@ bool printDistributionLocations(qint32 orderId, const QString& ordTyp, bool emai
 }  // namespace
 
 qint32 ProcessOrderCommand::execute() const {
-    const data::ProcResult r = data::CallProcedure(QStringLiteral("proc_ProcessOrder"), orderProcInputs(OrderId));
+    const data::ProcResult r = data::CallProcedure(QStringLiteral("proc_ProcessOrder"), orderProcInputs(Order));
     return r.out(QStringLiteral("@pShipSeqNo")).toInt();
 }
 
-ProcessOrderCommand BuildProcessOrderCommand(qint32 OrderId) { return ProcessOrderCommand{OrderId}; }
+ProcessOrderCommand BuildProcessOrderCommand(const OrderRef& Order) { return ProcessOrderCommand{Order}; }
 
-void ProcessOrder(qint32 OrderId, qint32 nOrderId, const QString& OrdStatus, const QString& OrdTyp, bool PrintBom,
+void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStatus, const QString& OrdTyp, bool PrintBom,
                   bool EmailErrors, const QString& ErrorRecipient) {
+    const qint32 OrderId = Order.orderId;
     try {
-        const qint32 shipSeqNo = OrdStatus.trimmed() == QStringLiteral("CLSD") ? 0 : newShipSequence(OrderId);
+        const qint32 shipSeqNo = OrdStatus.trimmed() == QStringLiteral("CLSD") ? 0 : newShipSequence(Order);
         bool printed = false;
-        if (IsAutoReroute(OrdTyp) && OrderId == nOrderId) {
-            if (shipSeqNo >= 1) printed = printPickListFor(OrderId, shipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
+        if (IsAutoReroute(Order.customer, OrdTyp) && OrderId == nOrderId) {
+            if (shipSeqNo >= 1) printed = printPickListFor(Order, shipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
         } else {
-            printed = PrintOrderForm(OrderId, OrdTyp, QStringLiteral(" "), EmailErrors, ErrorRecipient);
+            printed = PrintOrderForm(Order, OrdTyp, QStringLiteral(" "), EmailErrors, ErrorRecipient);
         }
-        printed = printDistributionLocations(OrderId, OrdTyp, EmailErrors, ErrorRecipient) || printed;
+        printed = printDistributionLocations(Order, OrdTyp, EmailErrors, ErrorRecipient) || printed;
         if (PrintBom && printed) {
             BomTreeHandOver& context = Session::instance().bomTree();
             context.BomPrintFromOrder = true;

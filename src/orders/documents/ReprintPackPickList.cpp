@@ -74,7 +74,7 @@ void ReprintPackPickList::cmdPrint_Click() {
     hide();
     const CurrentOrderHandOver& order = Session::instance().currentOrder();
     try {
-        printPickListFor(order.CurrentOrderId, shipSeqNo, order.CurrentOrderType, false, QString());
+        printPickListFor({Session::instance().currentCustomer(), order.CurrentOrderId}, shipSeqNo, order.CurrentOrderType, false, QString());
     } catch (...) {
         show();  // a list that could not be prepared leaves the window to try again or cancel
         throw;

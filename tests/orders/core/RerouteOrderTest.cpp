@@ -3,7 +3,8 @@
 // weekend and a holiday, the status mail, and routing as the order editor reaches it.
 
 #include "RoutingWorld.h"
-#include "common/OrderRoutingHook.h"
+#include "common/RoutineError.h"
+#include "orders/core/RouteOrderDetail.h"
 #include "orders/core/RerouteOrder.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
@@ -51,16 +52,16 @@ TEST_P(RerouteOrderTest, ClosedAndManualOrdersAreLeftAlone) {
     const int po = coveredOrder("PO");
     const int unknown = coveredOrder("ZZ");
     const QString before = testsupport::databaseSnapshot(data::MainConnection());
-    RerouteOrder(rr, "CLSD", "RR", "01/11/2024", "", "", false, {});
-    RerouteOrder(po, "OPEN", "PO", "01/11/2024", "", "", false, {});
-    RerouteOrder(unknown, "OPEN", "ZZ", "01/11/2024", "", "", false, {});
+    RerouteOrder({orderKey(), rr}, "CLSD", "RR", "01/11/2024", "", "", false, {});
+    RerouteOrder({orderKey(), po}, "OPEN", "PO", "01/11/2024", "", "", false, {});
+    RerouteOrder({orderKey(), unknown}, "OPEN", "ZZ", "01/11/2024", "", "", false, {});
     EXPECT_EQ(testsupport::databaseSnapshot(data::MainConnection()), before);
     // Only "CLSD" itself is closed.
-    RerouteOrder(rr, "clsd", "RR", "01/11/2024", "", "", false, {});
+    RerouteOrder({orderKey(), rr}, "clsd", "RR", "01/11/2024", "", "", false, {});
     EXPECT_EQ(linesOf(rr), QStringList{"1:STK:S:2"});
-    EXPECT_FALSE(IsAutoReroute("PO"));
-    EXPECT_FALSE(IsAutoReroute("ZZ"));
-    EXPECT_TRUE(IsAutoReroute("RR"));
+    EXPECT_FALSE(IsAutoReroute(orderKey(), "PO"));
+    EXPECT_FALSE(IsAutoReroute(orderKey(), "ZZ"));
+    EXPECT_TRUE(IsAutoReroute(orderKey(), "RR"));
 }
 
 TEST_P(RerouteOrderTest, BlankDaysCountFiveBusinessDaysOverTheWeekendAndTheHoliday) {
@@ -79,7 +80,7 @@ TEST_P(RerouteOrderTest, BlankDaysCountFiveBusinessDaysOverTheWeekendAndTheHolid
     };
     for (const Case& c : cases) {
         const int order = coveredOrder(c.type);
-        RerouteOrder(order, "OPEN", c.type, c.orderDate, c.dueDate, "", false, {});
+        RerouteOrder({orderKey(), order}, "OPEN", c.type, c.orderDate, c.dueDate, "", false, {});
         const QVariant due = headerValue(order, "DueDte");
         EXPECT_EQ(due.isNull() ? QVariant() : QVariant(due.toDateTime().date()), c.want) << c.type.toStdString();
     }
@@ -87,7 +88,7 @@ TEST_P(RerouteOrderTest, BlankDaysCountFiveBusinessDaysOverTheWeekendAndTheHolid
 
 TEST_P(RerouteOrderTest, AnOrderDateThatIsNoDateGoesToTheCaller) {
     const int order = coveredOrder();
-    EXPECT_ANY_THROW(RerouteOrder(order, "OPEN", "RR", "not a date", "", "", false, {}));
+    EXPECT_ANY_THROW(RerouteOrder({orderKey(), order}, "OPEN", "RR", "not a date", "", "", false, {}));
     EXPECT_EQ(linesOf(order), QStringList{"1:STK:S:2"});  // the steps before it stay committed
 }
 
@@ -98,29 +99,29 @@ TEST_P(RerouteOrderTest, ABackOrderIsNotRoutedButStillAttachedHeldAndDated) {
     const QList<Line> lines{{1, "RT-OK", "REC", "S", 2}, {2, "RT-NONE", "BACK", "S", 1}, {3, "RT-KIT", "DMND", "D", 1},
                             {4, "RT-OK", "STK", "S", 1}};
     const int waiting = addOrder(orderKey(), lines);
-    EXPECT_TRUE(HasBackOrderFlag(waiting));
-    RerouteOrder(waiting, "OPEN", "RR", "01/11/2024", "", "", false, {});
+    EXPECT_TRUE(HasBackOrderFlag({orderKey(), waiting}));
+    RerouteOrder({orderKey(), waiting}, "OPEN", "RR", "01/11/2024", "", "", false, {});
     EXPECT_EQ(linesOf(waiting), (QStringList{"1:REC:S:2", "2:BACK:S:1", "3:DMND:D:1", "4:HOLD:S:1"}));
     EXPECT_EQ(bomRowCount(waiting, 3), 1);
     EXPECT_EQ(headerValue(waiting, "DueDte").toDateTime().date(), QDate(2024, 1, 17));
     // An order that may ship partially is no back order: its lines are routed, nothing held.
     const int partial = addOrder(orderKey(), lines, "RR", true);
-    EXPECT_FALSE(HasBackOrderFlag(partial));
-    RerouteOrder(partial, "OPEN", "RR", "01/11/2024", "", "", false, {});
+    EXPECT_FALSE(HasBackOrderFlag({orderKey(), partial}));
+    RerouteOrder({orderKey(), partial}, "OPEN", "RR", "01/11/2024", "", "", false, {});
     EXPECT_EQ(linesOf(partial), (QStringList{"1:STK:S:2", "2:BACK:S:1", "3:DMND:D:1", "4:STK:S:1"}));
-    EXPECT_FALSE(HasBackOrderFlag(999999));
+    EXPECT_FALSE(HasBackOrderFlag({orderKey(), 999999}));
     EXPECT_TRUE(testsupport::prompter().messages().isEmpty());
 }
 
 TEST_P(RerouteOrderTest, TheStatusMailGoesOutOnceWhenALineReachedAnEmailStage) {
     MailFolder& mail = *mail_;
     const int reached = coveredOrder();
-    RerouteOrder(reached, "OPEN", "RR", "01/11/2024", "", "desk@example.com", false, {});
+    RerouteOrder({orderKey(), reached}, "OPEN", "RR", "01/11/2024", "", "desk@example.com", false, {});
     ASSERT_EQ(mail.mails().size(), 1);
     EXPECT_EQ(mail.mails().first().rcptTos.first(), "buyer@example.com");
     addProduct(orderKey(), "RT-NONE", 2, 0);
     const int notReached = addOrder(orderKey(), {{1, "RT-NONE", "REC", "S", 2}});
-    RerouteOrder(notReached, "OPEN", "RR", "01/11/2024", "", "desk@example.com", false, {});
+    RerouteOrder({orderKey(), notReached}, "OPEN", "RR", "01/11/2024", "", "desk@example.com", false, {});
     EXPECT_EQ(linesOf(notReached), QStringList{"1:BACK:S:2"});
     EXPECT_EQ(mail.mails().size(), 1);
 }
@@ -128,10 +129,10 @@ TEST_P(RerouteOrderTest, TheStatusMailGoesOutOnceWhenALineReachedAnEmailStage) {
 TEST_P(RerouteOrderTest, HoldAndDiscrepancyReportTheirOwnErrors) {
     const int order = coveredOrder();
     data::failStatement(data::MainConnection(), 2);
-    ProcessHoldOrderDetail(order, false, {});
+    ProcessHoldOrderDetail({orderKey(), order}, false, {});
     data::clearFault(data::MainConnection());
     data::failStatement(data::MainConnection(), 2);
-    CheckForDiscrepancy(order, false, {});
+    CheckForDiscrepancy({orderKey(), order}, false, {});
     data::clearFault(data::MainConnection());
     const QStringList shown = testsupport::prompter().messages();
     ASSERT_EQ(shown.size(), 2);
@@ -141,13 +142,27 @@ TEST_P(RerouteOrderTest, HoldAndDiscrepancyReportTheirOwnErrors) {
                                     "order.  \r\n\r\nError: "));
 }
 
-TEST_P(RerouteOrderTest, TheOrderEditorReachesRoutingThroughItsHook) {
-    ASSERT_TRUE(orderRoutingRegistered());
-    addProduct(orderKey(), "RT-NONE", 2, 0);
-    const int order = addOrder(orderKey(), {{1, "RT-OK", "REC", "S", 2}, {2, "RT-NONE", "REC", "S", 1}});
-    EXPECT_TRUE(askRouteOrderDetail(order, 0, QString()));
-    askProcessHoldOrderDetail(order, 0, QString());
-    EXPECT_EQ(linesOf(order), (QStringList{"1:HOLD:S:2", "2:BACK:S:1"}));
+// Another workstation deleted the order's header while its lines are still stored: routing
+// reports the order it cannot find and routes none of its lines, under no customer.
+TEST_P(RerouteOrderTest, AnOrderWhoseHeaderWasDeletedElsewhereIsReportedNeverRouted) {
+    const int order = coveredOrder();
+    const QStringList lines = linesOf(order);
+    data::MainConnection().exec("DELETE FROM \"Order Header\" WHERE \"OrderId\" = ?", {order});
+    const OrderRef ref{orderKey(), order};
+    EXPECT_FALSE(RouteOrderDetail(ref, false, {}));
+    AttachAllBoms(ref, false, {});
+    EXPECT_THROW(RerouteOrder(ref, "OPEN", "RR", "01/11/2024", "", "", false, {}), common::RoutineError);
+    EXPECT_EQ(linesOf(order), lines);
+    EXPECT_EQ(historyRowCount(order), 0);
+    const QString notFound = QStringLiteral("Error: 3021: Order %1 of customer %2 cannot be found").arg(order).arg(orderKey().display());
+    const QStringList shown = testsupport::prompter().messages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith("The following error occurred while attemping to reroute the order.  \r\n\r\n" + notFound))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith("The following error occurred while attemping to attach BOMs to the order.  \r\n\r\n" +
+                                    notFound))
+        << shown[1].toStdString();
+    EXPECT_EQ(mail_->mails().size(), 0);
 }
 
 TESSARY_ENGINES(RerouteOrderTest);

@@ -58,7 +58,7 @@ TEST_P(RouteOrderDetailTest, DecidesEachLineAgainstStock) {
         addBom(orderKey(), product, {{"CMP-A", "C"}, {"CMP-B", "C"}, {"CMP-C", "C"}});
         reserve(orderKey(), product, c.reserved);
         const int order = addOrder(orderKey(), {{1, product, c.status, c.splitType, c.qty, c.hasBom}});
-        EXPECT_EQ(RouteOrderDetail(order, false, QString()), c.wantMail);
+        EXPECT_EQ(RouteOrderDetail({orderKey(), order}, false, QString()), c.wantMail);
         EXPECT_EQ(linesOf(order), c.wantLines);
         EXPECT_EQ(bomRowCount(order, 1), c.wantBomRows);
         if (c.wantBomRows > 0) {
@@ -72,7 +72,7 @@ TEST_P(RouteOrderDetailTest, DecidesEachLineAgainstStock) {
 TEST_P(RouteOrderDetailTest, StatusHistoryIsWrittenByAutoWithTheOldStatus) {
     addProduct(orderKey(), "O'HARA", 2, 9);
     const int order = addOrder(orderKey(), {{1, "O'HARA", "HOLD", "S", 2}});
-    RouteOrderDetail(order, false, QString());
+    RouteOrderDetail({orderKey(), order}, false, QString());
     data::Recordset h = data::MainConnection().select(
         "SELECT \"OldStatus\", \"NewStatus\", \"EmpId\", \"StatusDte\", \"StatusTi\", \"Workdays\" FROM "
         "\"Order Status History\" WHERE \"OrderId\" = ?",
@@ -106,7 +106,7 @@ int orderFailingAtTheThirdLine(const CustomerKey& key) {
 TEST_P(RouteOrderDetailTest, AFailureAtTheThirdLineUndoesTheWholePassAndIsShownOnce) {
     const int order = orderFailingAtTheThirdLine(orderKey());
     const QString before = testsupport::databaseSnapshot(data::MainConnection());
-    EXPECT_FALSE(RouteOrderDetail(order, false, QString()));
+    EXPECT_FALSE(RouteOrderDetail({orderKey(), order}, false, QString()));
     EXPECT_EQ(testsupport::databaseSnapshot(data::MainConnection()), before);
     ASSERT_EQ(testsupport::prompter().messages().size(), 1);
     const testsupport::Shown shown = testsupport::prompter().shown().first();
@@ -119,7 +119,7 @@ TEST_P(RouteOrderDetailTest, AFailureAtTheThirdLineUndoesTheWholePassAndIsShownO
 TEST_P(RouteOrderDetailTest, ErrorsGoByMailWhenAsked) {
     MailFolder mail;
     const int order = orderFailingAtTheThirdLine(orderKey());
-    EXPECT_FALSE(RouteOrderDetail(order, true, "ops@example.com"));
+    EXPECT_FALSE(RouteOrderDetail({orderKey(), order}, true, "ops@example.com"));
     EXPECT_TRUE(testsupport::prompter().messages().isEmpty());
     const auto mails = mail.mails();
     ASSERT_EQ(mails.size(), 1);
@@ -142,7 +142,7 @@ TEST_P(RouteOrderDetailTest, TheWholePassIsAllOrNothing) {
                                             {2, "RT-OK", "REC", "S", 9},
                                             {3, "RT-KIT", "REC", "S", 1},
                                             {4, "RT-OK", "HOLD", "S", 1, false, 3}});
-    const int statements = testsupport::expectAllOrNothing(data::MainConnection(), [&] { RouteOrderDetail(order, false, {}); });
+    const int statements = testsupport::expectAllOrNothing(data::MainConnection(), [&] { RouteOrderDetail({orderKey(), order}, false, {}); });
     EXPECT_GT(statements, 10);
     testsupport::prompter().reset();
 }
@@ -153,10 +153,10 @@ TEST_P(RouteOrderDetailTest, AttachAllBomsGivesDemandLinesTheirBillOnce) {
     const int order = addOrder(orderKey(), {{1, "RT-KIT", "DMND", "D", 1},
                                             {2, "RT-KIT", "DMND", "S", 1},
                                             {3, "RT-KIT", "DMND", "D", 1, true}});
-    testsupport::expectAllOrNothing(data::MainConnection(), [&] { AttachAllBoms(order, false, {}); });
+    testsupport::expectAllOrNothing(data::MainConnection(), [&] { AttachAllBoms({orderKey(), order}, false, {}); });
     testsupport::prompter().reset();
-    AttachAllBoms(order, false, {});
-    AttachAllBoms(order, false, {});
+    AttachAllBoms({orderKey(), order}, false, {});
+    AttachAllBoms({orderKey(), order}, false, {});
     EXPECT_EQ(bomRowCount(order, 1), 2);
     EXPECT_EQ(lineValue(order, 1, "HasBOM").toInt(), 1);
     EXPECT_EQ(bomRowCount(order, 2), 0);
