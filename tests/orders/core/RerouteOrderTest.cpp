@@ -128,10 +128,11 @@ TEST_P(RerouteOrderTest, TheStatusMailGoesOutOnceWhenALineReachedAnEmailStage) {
 
 TEST_P(RerouteOrderTest, HoldAndDiscrepancyReportTheirOwnErrors) {
     const int order = coveredOrder();
-    data::failStatement(data::MainConnection(), 2);
+    // The procedure is the first statement: the order's key travels with it, nothing looks it up.
+    data::failStatement(data::MainConnection(), 1);
     ProcessHoldOrderDetail({orderKey(), order}, false, {});
     data::clearFault(data::MainConnection());
-    data::failStatement(data::MainConnection(), 2);
+    data::failStatement(data::MainConnection(), 1);
     CheckForDiscrepancy({orderKey(), order}, false, {});
     data::clearFault(data::MainConnection());
     const QStringList shown = testsupport::prompter().messages();
