@@ -182,7 +182,7 @@ TEST_F(ReportWindowTest, ChecksRefuseWithTheirMessageAndFocus) {
     EXPECT_EQ(QApplication::focusWidget(), fileBox());
     EXPECT_TRUE(window_->prepared.isEmpty()) << "no report was run";
     EXPECT_TRUE(QDir(out()).isEmpty());
-    EXPECT_TRUE(QDir(QDir::currentPath()).entryList({QStringLiteral(".xlsx"), QStringLiteral(".XLS")}).isEmpty());
+    EXPECT_TRUE(QDir(QDir::currentPath()).entryList({QStringLiteral(".xlsx"), QStringLiteral(".XLS")}, QDir::Files | QDir::Hidden).isEmpty());
 
     // Where the file check comes first, it wins over the window's own checks.
     delete window_.data();
@@ -251,7 +251,7 @@ TEST_F(ReportWindowTest, AFileHeldOpenIsReportedAsInUse) {
         prompter().answerYes();
         click(window_, QStringLiteral("cmdPrint"));
         EXPECT_EQ(prompter().messages(), QStringList{reports::kFileInUseMessage});
-        EXPECT_TRUE(window_) << "the window stays open, also where it closes after an export";
+        EXPECT_TRUE(window_ && window_->isVisible()) << "the window stays open, also where it closes after an export";
         held.close();
         QFile::remove(lock);
         QFile::remove(path);
@@ -259,7 +259,7 @@ TEST_F(ReportWindowTest, AFileHeldOpenIsReportedAsInUse) {
         click(window_, QStringLiteral("cmdPrint"));
         EXPECT_EQ(prompter().messages().size(), 1);
         EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("successfully exported")));
-        EXPECT_FALSE(window_) << "a successful export closes this window";
+        EXPECT_TRUE(!window_ || !window_->isVisible()) << "a successful export closes this window";
     }
 }
 
@@ -290,7 +290,7 @@ TEST_F(ReportWindowTest, FixedNameExportNeedsNoNameAndSaysWhere) {
     const QString path = out(QStringLiteral("Sample%1.xlsx").arg(QDate::currentDate().toString(QStringLiteral("MMddyyyy"))));
     EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Export Complete!\nFile Saved As:\n") + path});
     EXPECT_TRUE(QFile::exists(path));
-    EXPECT_FALSE(window_);
+    EXPECT_TRUE(!window_ || !window_->isVisible());
     EXPECT_EQ(reports::fixedExportPath(QStringLiteral("/x"), QStringLiteral("\\Stockroom"), QDate(2004, 3, 5)),
               QStringLiteral("/x/Stockroom03052004.xlsx"));
 }
@@ -308,7 +308,7 @@ TEST_F(ReportWindowTest, PrinterPrintsWithOrWithoutTheDialogAndCloses) {
     EXPECT_EQ(spool_.spooler().jobs[0].printer, QStringLiteral("Warehouse"));
     EXPECT_EQ(spool_.spooler().jobs[0].copies, 2);
     EXPECT_TRUE(spool_.spooler().jobs[0].text().contains(QStringLiteral("Sample for ACME")));
-    EXPECT_FALSE(window_);
+    EXPECT_TRUE(!window_ || !window_->isVisible());
 
     // A cancelled print dialog prints nothing and keeps the window.
     open(o);
@@ -316,7 +316,7 @@ TEST_F(ReportWindowTest, PrinterPrintsWithOrWithoutTheDialogAndCloses) {
     prompter().answerCancel();
     click(window_, QStringLiteral("cmdPrint"));
     EXPECT_EQ(spool_.spooler().jobs.size(), 1);
-    EXPECT_TRUE(window_);
+    EXPECT_TRUE(window_ && window_->isVisible());
     delete window_.data();
 
     o.printerPrompt = false;
@@ -348,7 +348,7 @@ TEST_F(ReportWindowTest, DisplayShowsTheViewerWhosePrintButtonPrintsTheSameRepor
         ASSERT_EQ(spool_.spooler().jobs.size(), before + 1);
         EXPECT_EQ(prompter().shown().size(), prompt ? 1 : 0);
         EXPECT_TRUE(spool_.spooler().jobs.last().text().contains(QStringLiteral("Item 80")));
-        EXPECT_TRUE(window_) << "printing from the viewer leaves the window";
+        EXPECT_TRUE(window_ && window_->isVisible()) << "printing from the viewer leaves the window";
         delete window_.data();
     }
 }
@@ -363,7 +363,7 @@ TEST_F(ReportWindowTest, AReportThatCannotRunIsAProcessingError) {
         QStringLiteral("The following error occured while attempting to process the report.  Please correct the error "
                        "and try again.  Error 20500: The report file \"Missing.rpt\" was not found")))
         << prompter().lastMessage().toStdString();
-    EXPECT_TRUE(window_);
+    EXPECT_TRUE(window_ && window_->isVisible());
     EXPECT_FALSE(ui::isBusy());
 }
 
