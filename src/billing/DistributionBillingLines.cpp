@@ -31,6 +31,30 @@ struct LineKey {
     }
 };
 
+// Where the quantity of a selected line is read.
+struct QuantityFields {
+    int type, sdQty;
+    int items[5];
+    int flags[2];
+    explicit QuantityFields(const data::Recordset& rs)
+        : type(fieldOf(rs, "OrdTyp")),
+          sdQty(fieldOf(rs, "SDQty")),
+          items{fieldOf(rs, "masters"), fieldOf(rs, "FullBks"), fieldOf(rs, "updateno"), fieldOf(rs, "tabdist"),
+                fieldOf(rs, "asiapole")},
+          flags{fieldOf(rs, "proof"), fieldOf(rs, "microfiche")} {}
+
+    qint32 of(const data::Recordset& rs, int row) const {
+        if (trimmedText(rs.valueAt(row, type)) != QLatin1String("PD")) return wholeNumber(rs.valueAt(row, sdQty));
+        qint32 q = 0;
+        for (int item : items) q += wholeNumber(rs.valueAt(row, item));
+        for (int flag : flags) {
+            const QVariant v = rs.valueAt(row, flag);
+            if (!v.isNull() && v.toInt() != 0) ++q;
+        }
+        return q;
+    }
+};
+
 }  // namespace
 
 QList<FieldInfo> distributionLineFields() {
@@ -50,19 +74,6 @@ QList<FieldInfo> distributionLineFields() {
     };
 }
 
-qint32 distributionQuantity(const data::Recordset& input, int row) {
-    static const char* const items[] = {"masters", "FullBks", "updateno", "tabdist", "asiapole"};
-    if (trimmedText(input.valueAt(row, fieldOf(input, "OrdTyp"))) != QLatin1String("PD"))
-        return wholeNumber(input.valueAt(row, fieldOf(input, "SDQty")));
-    qint32 q = 0;
-    for (const char* item : items) q += wholeNumber(input.valueAt(row, fieldOf(input, item)));
-    for (const char* flag : {"proof", "microfiche"}) {
-        const QVariant v = input.valueAt(row, fieldOf(input, flag));
-        if (!v.isNull() && v.toInt() != 0) ++q;
-    }
-    return q;
-}
-
 data::Recordset BuildDistributionBillingLines(data::Recordset& input, RunProgress* progress) {
     data::Recordset out = data::Recordset::inMemory(distributionLineFields());
     const int n = input.count();
@@ -74,6 +85,7 @@ data::Recordset BuildDistributionBillingLines(data::Recordset& input, RunProgres
               fCourier = fieldOf(input, "courier"), fReq = fieldOf(input, "Requestor"), fEmail = fieldOf(input, "EMAIL"),
               fClock = fieldOf(input, "ClockNo"), fBill = fieldOf(input, "BillType"),
               fCode = fieldOf(input, "DistChargeCode"), fStock = fieldOf(input, "stockroom");
+    const QuantityFields quantity(input);
     auto keyOf = [&](int r) {
         LineKey k;
         const QVariant order = input.valueAt(r, fOrder), ship = input.valueAt(r, fShip), pub = input.valueAt(r, fPub);
@@ -98,7 +110,7 @@ data::Recordset BuildDistributionBillingLines(data::Recordset& input, RunProgres
                                                     "(order %1).")
                                          .arg(valueText(input.valueAt(r, fOrder)))
                                          .toStdString());
-        const qint32 q = distributionQuantity(input, r) + carried;
+        const qint32 q = quantity.of(input, r) + carried;
         carried = 0;
         if (r + 1 < n) {
             next = keyOf(r + 1);

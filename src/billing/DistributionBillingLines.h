@@ -12,12 +12,9 @@ class RunProgress;
 // The 19 fields of the distribution line set, in order.
 QList<data::FieldInfo> distributionLineFields();
 
-// The quantity one selected line bills: for a "PD" order the items (masters, full books,
-// updates, tab and pole sets, a Null counting 0) plus one each for a proof and a microfiche;
-// otherwise its SDQty.
-qint32 distributionQuantity(const data::Recordset& input, int row);
-
-// Builds the distribution line set from the selected lines and prices it. On success the
+// Builds the distribution line set from the selected lines and prices it. A line bills, for
+// a "PD" order, its items (masters, full books, updates, tab and pole sets, a Null counting
+// 0) plus one each for a proof and a microfiche; otherwise its SDQty. On success the
 // input is closed and the caller's recordset cleared; an empty input gives an empty line
 // set. Failures (a line without order, ship date or product among them) are thrown.
 data::Recordset BuildDistributionBillingLines(data::Recordset& input, RunProgress* progress = nullptr);
