@@ -68,7 +68,7 @@ void fill(Connection& c) {
     };
     const Range ranges[] = {{"SHIP", "B", 1, 100, 25.0, {}},     {"SHIP", "E", 101, 500, 0.10, 0.02},
                             {"SHIP", "E", 501, 2000, 0.08, 0.02}, {"", "B", 1, 50, 10.0, {}},
-                            {"", "E", 1, 100, 0.5, {}},           {"", "E", 101, 1000, 0.25, {}}};
+                            {"", "E", 2, 100, 0.5, {}},           {"", "E", 101, 1000, 0.25, {}}};
     for (const Range& r : ranges)
         c.exec(QStringLiteral("INSERT INTO \"Distrib Charges\" (\"CustomerId\", \"Division\", \"Department\", \"OrderType\", "
                               "\"DistChargeCode\", \"RangeType\", \"StartQty\", \"EndQty\", \"Amount\", \"MinimumAmount\", "
