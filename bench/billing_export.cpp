@@ -87,11 +87,11 @@ void fill(Connection& c) {
     c.exec(QStringLiteral("INSERT INTO \"Order Detail\" (\"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"SeqNo\", "
                           "\"PubId\", \"Description\", \"Status\", \"SplitType\", \"Qty\", \"Price\", \"SDQty\", \"ShipDate\") "
                           "SELECT ?, ?, ?, (n.i - 1) / %1 + 1, (n.i - 1) % %1 + 1, 'P' || CAST(n.i % 50 AS VARCHAR(8)), "
-                          "'Guide to the product', 'SHIP', 'D', n.i % 20 + 1, 1.25, n.i % 300, "
-                          "CASE WHEN (n.i - 1) % %1 < 2 THEN ? ELSE ? END FROM ")
+                          "'Guide to the product', 'SHIP', 'D', n.i % 20 + 1, 1.25, n.i % 300, ? FROM ")
                .arg(kLinesPerOrder) +
                numbers(kLines),
-           key + QVariantList{kMorning, kAfternoon});
+           key + QVariantList{kMorning});
+    c.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"ShipDate\" = ? WHERE \"SeqNo\" > 2"), {kAfternoon});
     c.exec(QStringLiteral("INSERT INTO \"Qv Customer Product Detail\" (\"CustomerId\", \"Division\", \"Department\", "
                           "\"OrderId\", \"SeqNo\", \"ComponentId\", \"Type\", \"Quantity\") "
                           "SELECT d.\"CustomerId\", d.\"Division\", d.\"Department\", d.\"OrderId\", d.\"SeqNo\", c.code, 'C', "
