@@ -120,7 +120,9 @@ void OrderMaint::PrintSelectedOrders(bool withBom) {
 void OrderMaint::printBom(QPushButton* button) {
     trace::guard(kSource, button->objectName() + QStringLiteral("_Click"), [&] {
         if (!hasOrders(kNoPrint)) return;
-        Session::instance().bomTree().BomOrderId = currentOrderId();
+        const OrderRef order = orderRef(currentOrderId());
+        Session::instance().bomTree().BomOrderId = order.orderId;
+        Session::instance().bomTree().BomOrderCustomer = order.customer;
         withButton(button, QStringLiteral("QVBOMReport"),
                    [] { ui::WindowRegistry::openAvailable(QStringLiteral("QVBOMReport"), ui::OpenPattern::M); });
     });
@@ -131,7 +133,8 @@ void OrderMaint::cmdReprint_Click() {
     CurrentOrderHandOver& order = Session::instance().currentOrder();
     order.CurrentOrderId = currentOrderId();
     order.CurrentOrderType = currentText("OrdTyp");
-    RerouteOrder(orderRef(order.CurrentOrderId), currentText("OrdStatus"), order.CurrentOrderType, currentText("OrdDte"),
+    order.CurrentOrderCustomer = orderRef(order.CurrentOrderId).customer;
+    RerouteOrder(order.ref(), currentText("OrdStatus"), order.CurrentOrderType, currentText("OrdDte"),
                  currentText("DueDte"), QString(), false, QString());
     ui::WindowRegistry::openAvailable(QStringLiteral("ReprintPackPickList"), ui::OpenPattern::M);
     requeryAndFind(Session::instance().currentOrder().CurrentOrderId);

@@ -140,7 +140,7 @@ OrderMaint::OrderMaint(QWidget* parent) : QWidget(parent) {
     datOrderHeaderStatuses_->hide();
     for (controls::DataControl* list : {datOrderTypes_, datOrderHeaderStatuses_}) {
         list->declareParameters({QStringLiteral("pCustomerId"), QStringLiteral("pDivision"), QStringLiteral("pDepartment")});
-        connect(list, &controls::DataControl::willOpenData, this, [list] { setCustomerKeyParameters(*list); });
+        connect(list, &controls::DataControl::willOpenData, this, [list] { setCustomerKeyParameters(*list, Session::instance().currentCustomer()); });
     }
     datOrders_ = new controls::DataControl(this);
     datOrders_->setObjectName(QStringLiteral("datOrders"));

@@ -38,7 +38,7 @@ void printOnBomPrinter(const report::Report& r) {
 
 report::Report bomListing() {
     const CustomerKey& key = Session::instance().currentCustomer();
-    return openDocument(QStringLiteral("BOMReport.rpt"), {CurrentCustomerName(), key.customerId, key.division, key.department,
+    return openDocument(QStringLiteral("BOMReport.rpt"), {CustomerName(key), key.customerId, key.division, key.department,
                                                           Session::instance().bomReport().BomReportProductId});
 }
 
@@ -104,7 +104,7 @@ void BOMReport::requeryCustomerRows() {
 }
 
 void BOMReport::TData1_WillOpenData() {
-    setCustomerKeyParameters(*TData1_);
+    setCustomerKeyParameters(*TData1_, Session::instance().currentCustomer());
 }
 
 void BOMReport::cmdPrintReport_Click() {

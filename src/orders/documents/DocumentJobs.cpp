@@ -20,12 +20,6 @@ QList<std::pair<QString, QVariant>> orderProcInputs(const OrderRef& order, const
             {orderParam, order.orderId}};
 }
 
-QList<std::pair<QString, QVariant>> orderProcInputs(qint32 orderId, const QString& orderParam) {
-    return orderProcInputs({Session::instance().currentCustomer(), orderId}, orderParam);
-}
-
-void setCustomerKeyParameters(controls::DataControl& dc) { setCustomerKeyParameters(dc, Session::instance().currentCustomer()); }
-
 void setCustomerKeyParameters(controls::DataControl& dc, const CustomerKey& key) {
     dc.setParameter(QStringLiteral("pCustomerId"), key.paddedId());
     dc.setParameter(QStringLiteral("pDivision"), key.paddedDivision());

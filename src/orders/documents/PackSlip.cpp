@@ -61,7 +61,6 @@ bool printPickList(PickList kind, const OrderRef& order, qint32 shipSeqNo, const
 
 bool usesCallOutPickList(const CustomerKey& customer) { return customer.paddedId() == kCallOutPickListCustomer; }
 
-bool usesCallOutPickList() { return usesCallOutPickList(Session::instance().currentCustomer()); }
 
 bool PrintPackSlip(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
                    const QString& ErrorRecipient) {
