@@ -67,7 +67,7 @@ bool dateFieldBlank(const controls::DateInput* field) {
 }
 
 bool dateFieldValid(const controls::DateInput* field) {
-    return datetext::parseDate(field->displayText()).has_value();
+    return types::parseDate(field->displayText()).has_value();
 }
 
 QTableWidget* makeOrderTypeList(QWidget* parent, const QString& name, const QStringList& captions) {

@@ -15,6 +15,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
 #include "platform/types/MoneyValue.h"
@@ -27,7 +28,7 @@ using namespace data;
 using namespace database;
 
 QDateTime periodBound(const QVariant& text, const char* which) {
-    const auto dt = datetext::parseDateTime(text.toString());
+    const auto dt = types::parseDateTime(text.toString());
     if (!dt)
         throw DbError(ErrorKind::Parameter, QStringLiteral("The %1 date '%2' of the billing details is not a date.")
                                                  .arg(QLatin1String(which), text.toString()));
@@ -38,7 +39,7 @@ QVariant dateTimeOf(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return QVariant(QMetaType::fromType<QDateTime>());
     if (v.typeId() == QMetaType::QDateTime) return v;
     if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
-    const auto dt = datetext::parseDateTime(v.toString());
+    const auto dt = types::parseDateTime(v.toString());
     return dt ? QVariant(*dt) : QVariant(QMetaType::fromType<QDateTime>());
 }
 
