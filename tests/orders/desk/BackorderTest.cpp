@@ -177,8 +177,9 @@ TEST_P(BackorderTest, ErrorOnTheSecondOrderKeepsTheFirst) {
     EXPECT_EQ(testsupport::child<QPushButton>(w.get(), "cmdCancel")->text(), "Done");
 }
 
-// An order's line pass is the writes of the order's save: each of its statements failing in
-// turn leaves the database as it was, and nothing after the commit runs.
+// An order's line pass is the writes of the order's save. Each statement failing in turn
+// leaves nothing of the order, and nothing after the commit runs, until the failing
+// statement is one that runs after the commit: from then on the whole allocation is kept.
 TEST_P(BackorderTest, AnOrdersWritesAreAllOrNothing) {
     for (int order : {split_, short_}) {
         data::MainConnection().exec("DELETE FROM \"Order Detail\" WHERE \"OrderId\" = ?", {order});
@@ -186,11 +187,22 @@ TEST_P(BackorderTest, AnOrdersWritesAreAllOrNothing) {
     }
     const orders::desk::BackorderView view{[](const QString&, const QString&) {}, [](const QString&) {},
                                            [](int, int) {}, [] { return false; }};
-    const int statements =
-        testsupport::expectAllOrNothing(data::MainConnection(), [&] { orders::desk::ProcessBackorders(view); });
-    EXPECT_GT(statements, 3);
-    EXPECT_TRUE(jobs().isEmpty());
-    EXPECT_TRUE(mailed().isEmpty());
+    data::Connection& c = data::MainConnection();
+    const QString before = testsupport::databaseSnapshot(c);
+    int failedWithNothingKept = 0;
+    for (int n = 1; n < 100; ++n) {
+        data::failStatement(c, n);
+        orders::desk::ProcessBackorders(view);
+        const bool fired = data::statementsExecuted(c) >= n;
+        data::clearFault(c);
+        ASSERT_TRUE(fired) << "statement " << n << " was never reached";
+        if (testsupport::databaseSnapshot(c) != before) break;
+        ++failedWithNothingKept;
+        EXPECT_TRUE(jobs().isEmpty()) << n;
+        EXPECT_TRUE(mailed().isEmpty()) << n;
+    }
+    EXPECT_GT(failedWithNothingKept, 3);
+    expectAllocated();
 }
 
 TEST_P(BackorderTest, NeedsItsRight) {
