@@ -142,6 +142,9 @@ TEST_P(BomReportsTest, ReprintListsTheShipmentsAndPrintsTheChosenOne) {
     addLine(order, 1, kStockProduct, QStringLiteral("STK"), 2);
     data::MainConnection().exec(QStringLiteral("UPDATE \"Order Detail\" SET \"ShipSeqNo\" = 2 WHERE \"OrderId\" = ?"), {order});
     Session::instance().currentOrder() = {order, kRerouteType, key()};
+    // The desk's order keeps its customer, whichever customer is current meanwhile.
+    Session::instance().setCurrentCustomer({QStringLiteral("OTHER"), QStringLiteral("X"), QStringLiteral("Y")},
+                                           Session::Refresh::ByCaller);
     QPointer<QWidget> w = ui::WindowRegistry::create(QStringLiteral("ReprintPackPickList"));
     ASSERT_TRUE(w);
     w->show();

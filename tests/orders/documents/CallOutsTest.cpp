@@ -85,6 +85,9 @@ protected:
 };
 
 TEST_P(CallOutsTest, SheetsNumberFromZeroAgainForEveryLine) {
+    // The sheets are those of the order's customer, whichever customer is current meanwhile.
+    Session::instance().setCurrentCustomer({QStringLiteral("OTHER"), QStringLiteral("X"), QStringLiteral("Y")},
+                                           Session::Refresh::ByCaller);
     PrintBomCallOuts(ref());
     EXPECT_EQ(sheets(), (QStringList{"1/0", "1/1", "1/2", "1/3", "3/0", "3/1"}));
     for (const PrintJob& j : jobs()) {
