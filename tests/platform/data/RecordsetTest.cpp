@@ -2,6 +2,7 @@
 
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Schema.h"
 #include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
