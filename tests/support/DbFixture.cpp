@@ -94,7 +94,9 @@ QString pgTemplate(const PgServer& server) {
             admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(data::q(partial)));
             admin->exec(QStringLiteral("CREATE DATABASE %1").arg(data::q(partial)));
             {
+                // citext where every schema sees it, as in the server's own database.
                 auto c = openPg(server, partial, QString());
+                c->exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"));
                 c->exec(QStringLiteral("CREATE SCHEMA %1").arg(data::q(kPgSchema)));
                 c->exec(QStringLiteral("CREATE SCHEMA %1").arg(data::q(kPgQelmSchema)));
                 c->close();
