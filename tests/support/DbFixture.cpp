@@ -36,8 +36,7 @@ QString uniqueName(const QString& prefix) {
 std::unique_ptr<data::Connection> openPg(const PgServer& server, const QString& database, const QString& schema) {
     PgServer s = server;
     s.database = database;
-    auto c = std::make_unique<data::Connection>(
-        data::ConnectionSpec::fromConnectString(pgConnectString(s, schema), s.user, QString()));
+    auto c = std::make_unique<data::Connection>(data::ConnectionSpec::fromConnectString(pgConnectString(s, schema), s.user, QString()));
     c->open();
     return c;
 }
@@ -218,8 +217,7 @@ TestDatabase::~TestDatabase() {
     try {
         const auto server = pgServer();
         auto admin = openPg(*server, server->database, QString());
-        if (!database_.isEmpty())
-            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(data::q(database_)));
+        if (!database_.isEmpty()) admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(data::q(database_)));
         if (!schema_.isEmpty()) {
             admin->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(data::q(schema_)));
             admin->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(data::q(schema_ + QStringLiteral("_qelm"))));
