@@ -180,6 +180,8 @@ TestDatabase::TestDatabase(data::Engine engine, bool createSchema) : engine_(eng
                 data::Schema::upgrade(data::MainConnection());
                 data::ResetConnections();
             });
+            // Open, as a test has always found it.
+            data::MainConnection();
         }
         return;
     }
@@ -209,6 +211,7 @@ TestDatabase::TestDatabase(data::Engine engine, bool createSchema) : engine_(eng
     cs.QelmUserName = userName_;
     cs.ConnectString = connectString_;
     cs.UserName = userName_;
+    if (createSchema) data::MainConnection();
 }
 
 TestDatabase::~TestDatabase() {
