@@ -48,6 +48,7 @@ void Session::reset() {
     modifyReason_ = ModifyReasonHandOver{};
     currentOrder_ = CurrentOrderHandOver{};
     distCharge_ = DistChargeHandOver{};
+    stock_ = StockHandOver{};
 }
 
 CustomerRows::CustomerRows() {

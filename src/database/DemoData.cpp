@@ -3,6 +3,7 @@
 #include "database/DemoOrders.h"
 #include "database/OnHand.h"
 #include "database/OrderSample.h"
+#include "database/StockSample.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Transaction.h"
 
@@ -125,6 +126,8 @@ void seedOrders(data::Connection& c, const QDate& base) {
             seedCarriers(c, key);
             // Enough of the field guide on the shelf for its open demo orders and new ones.
             adjustOnHand(c, key, sample::kStockProduct, kDemoStockOnHand - sample::kStockOnHand);
+            // Stock at several places and purchase orders; the first account keeps cost layers.
+            stocksample::seedStockWorld(c, key, i == 0);
         }
         if (c.scalar(anyOrder, {key.customerId, key.division, key.department}).isValid()) continue;
         demo::insertDemoOrders(c, key, a.shipTo, base, a.orders, 7919u * unsigned(i + 1));

@@ -1,0 +1,168 @@
+#include "database/CostLayers.h"
+
+#include "platform/data/Connection.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Recordset.h"
+
+#include <cstdlib>
+
+namespace database {
+namespace {
+
+using data::q;
+
+QVariantList keyAnd(const CustomerKey& key, const QString& item) {
+    return {key.customerId, key.division, key.department, item};
+}
+
+QString itemWhere(const LayerKind& kind, const QString& alias = QString()) {
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("%1\"CustomerId\" = ? AND %1\"Division\" = ? AND %1\"Department\" = ? AND %1%2 = ?")
+        .arg(a, q(kind.item));
+}
+
+// The open layers in the order they are consumed, each with what a decrease of `need`
+// takes from it: the layers before it hold `before` units, so it gives
+// min(Qty, need - before) while before < need. Binds need, key and item.
+QString takenLayers(const LayerKind& kind) {
+    return QStringLiteral(
+               "SELECT o.\"VALID\", CASE WHEN o.\"Qty\" < ? - o.\"before\" THEN o.\"Qty\" ELSE ? - o.\"before\" END AS \"take\", "
+               "o.\"Cost\", o.\"Sell\", o.\"VKOwned\" FROM (SELECT l.\"VALID\", l.\"Qty\", l.\"Cost\", l.\"Sell\", l.\"VKOwned\", "
+               "SUM(l.\"Qty\") OVER (ORDER BY l.\"ValDate\" NULLS FIRST, l.\"VALID\" ROWS UNBOUNDED PRECEDING) - l.\"Qty\" AS \"before\" "
+               "FROM %1 l WHERE %2 AND l.\"Qty\" > 0) o WHERE o.\"before\" < ?")
+        .arg(q(kind.layers), itemWhere(kind, QStringLiteral("l")));
+}
+
+QVariantList takenParams(int need, const CustomerKey& key, const QString& item) {
+    return QVariantList{need, need} + keyAnd(key, item) + QVariantList{need};
+}
+
+// A decrease: history rows first (they read the layers as they stand), then the layers.
+void consume(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item, int need,
+             const QString& userId, const QString& reasonCode, int refId, int seqNo, const QDateTime& now) {
+    const data::Dialect& d = c.dialect();
+    const QString text = d.typedParameter(data::ColType::Text);
+    const QString whole = d.typedParameter(data::ColType::Int32);
+    c.exec(QStringLiteral("INSERT INTO %1 (\"UserId\", \"AdjDate\", \"Qty\", \"Cost\", \"Sell\", \"ReasonCode\", \"VALID\", "
+                          "\"RefId\", \"SeqNo\", \"VKOwned\") SELECT %3, %4, -t.\"take\", t.\"Cost\", t.\"Sell\", %3, t.\"VALID\", "
+                          "%5, %5, t.\"VKOwned\" FROM (%2) t")
+               .arg(q(kind.history), takenLayers(kind), text, d.typedParameter(data::ColType::DateTime), whole),
+           QVariantList{userId, now, reasonCode, refId, seqNo} + takenParams(need, key, item));
+    c.exec(QStringLiteral("UPDATE %1 SET \"Qty\" = %1.\"Qty\" - t.\"take\" FROM (%2) t WHERE %1.\"VALID\" = t.\"VALID\"")
+               .arg(q(kind.layers), takenLayers(kind)),
+           takenParams(need, key, item));
+}
+
+// The terms of a purchase-order line, when it exists.
+bool lineTerms(data::Connection& c, int refId, int seqNo, NewLayer& layer) {
+    data::Recordset line = c.select(QStringLiteral("SELECT \"VKCost\", \"VKSell\", \"VKOwned\" FROM \"PurchaseDetail\" "
+                                                   "WHERE \"PurchaseId\" = ? AND \"SeqNo\" = ?"),
+                                    {refId, seqNo}, QString(), true);
+    if (line.isEmpty()) return false;
+    line.moveFirst();
+    layer.cost = data::Connection::fromStorage(line.value(QStringLiteral("VKCost")), data::ColType::Money).value<Money>();
+    layer.sell = data::Connection::fromStorage(line.value(QStringLiteral("VKSell")), data::ColType::Money).value<Money>();
+    layer.owned = line.value(QStringLiteral("VKOwned")).toInt() != 0;
+    return true;
+}
+
+}  // namespace
+
+const LayerKind& productLayers() {
+    static const LayerKind kind{QStringLiteral("ProductValuations"), QStringLiteral("ProductValuationHistory"),
+                                QStringLiteral("ProductIdentifier")};
+    return kind;
+}
+
+const LayerKind& componentLayers() {
+    static const LayerKind kind{QStringLiteral("ComponentValuations"), QStringLiteral("ComponentValuationHistory"),
+                                QStringLiteral("ComponentId")};
+    return kind;
+}
+
+bool keepsLayers(data::Connection& c, const CustomerKey& key) {
+    const QVariant flag = c.scalar(QStringLiteral("SELECT \"ProductValuation\" FROM \"Customer Identification\" "
+                                                  "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?"),
+                                   {key.customerId, key.division, key.department});
+    return flag.isValid() && !flag.isNull() && flag.toInt() != 0;
+}
+
+int insertLayer(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item, const NewLayer& layer) {
+    return c.insert(kind.layers, {{QStringLiteral("CustomerId"), key.customerId},
+                                  {QStringLiteral("Division"), key.division},
+                                  {QStringLiteral("Department"), key.department},
+                                  {kind.item, item},
+                                  {QStringLiteral("ValDate"), layer.valDate},
+                                  {QStringLiteral("Qty"), layer.qty},
+                                  {QStringLiteral("Cost"), QVariant::fromValue(layer.cost)},
+                                  {QStringLiteral("Sell"), QVariant::fromValue(layer.sell)},
+                                  {QStringLiteral("VKOwned"), layer.owned},
+                                  {QStringLiteral("RefId"), layer.refId},
+                                  {QStringLiteral("SeqNo"), layer.seqNo},
+                                  {QStringLiteral("UserId"), layer.userId},
+                                  {QStringLiteral("ReasonCode"), layer.reasonCode}})
+        .toInt();
+}
+
+void insertLayerHistory(data::Connection& c, const LayerKind& kind, const HistoryRow& row) {
+    c.insert(kind.history, {{QStringLiteral("UserId"), row.userId},
+                            {QStringLiteral("AdjDate"), row.adjDate},
+                            {QStringLiteral("Qty"), row.qty},
+                            {QStringLiteral("Cost"), QVariant::fromValue(row.cost)},
+                            {QStringLiteral("Sell"), QVariant::fromValue(row.sell)},
+                            {QStringLiteral("ReasonCode"), row.reasonCode},
+                            {QStringLiteral("VALID"), row.valId},
+                            {QStringLiteral("RefId"), row.refId},
+                            {QStringLiteral("SeqNo"), row.seqNo},
+                            {QStringLiteral("VKOwned"), row.owned}});
+}
+
+void adjustLayers(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item, int adj,
+                  const QString& userId, const QString& reasonCode, int refId, int seqNo, const QDateTime& now) {
+    if (adj == 0 || !keepsLayers(c, key)) return;
+    if (adj < 0) {
+        consume(c, kind, key, item, -adj, userId, reasonCode, refId, seqNo, now);
+        return;
+    }
+    NewLayer layer;
+    if (refId == 0 || !lineTerms(c, refId, seqNo, layer)) {
+        const LayerTotals open = openLayerTotals(c, kind, key, item);
+        layer.cost = averageOf(open.cost, open.qty);
+        layer.sell = averageOf(open.sell, open.qty);
+    }
+    layer.qty = adj;
+    layer.refId = refId;
+    layer.seqNo = seqNo;
+    layer.userId = userId;
+    layer.reasonCode = reasonCode;
+    layer.valDate = now;
+    const int valId = insertLayer(c, kind, key, item, layer);
+    insertLayerHistory(c, kind, {userId, now, adj, layer.cost, layer.sell, reasonCode, valId, refId, seqNo, layer.owned});
+}
+
+LayerTotals openLayerTotals(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item) {
+    data::Recordset r = c.select(
+        QStringLiteral("SELECT CAST(COALESCE(SUM(\"Qty\"), 0) AS BIGINT), "
+                       "CAST(COALESCE(SUM(\"Qty\" * CAST(ROUND(\"Cost\" * 10000) AS BIGINT)), 0) AS BIGINT), "
+                       "CAST(COALESCE(SUM(\"Qty\" * CAST(ROUND(\"Sell\" * 10000) AS BIGINT)), 0) AS BIGINT) "
+                       "FROM %1 WHERE %2 AND \"Qty\" > 0")
+            .arg(q(kind.layers), itemWhere(kind)),
+        keyAnd(key, item), QString(), true);
+    r.moveFirst();
+    return {r.value(0).toLongLong(), Money::fromRaw(r.value(1).toLongLong()), Money::fromRaw(r.value(2).toLongLong())};
+}
+
+Money averageOf(Money total, qint64 qty) {
+    if (qty == 0) return Money();
+    const std::int64_t raw = total.raw();
+    std::int64_t quotient = raw / qty;
+    const std::int64_t remainder = raw % qty;
+    // Half to even on the remainder: compare twice the remainder with the divisor.
+    const std::int64_t twice = std::llabs(remainder) * 2;
+    const std::int64_t divisor = std::llabs(qty);
+    const int sign = (raw < 0) != (qty < 0) ? -1 : 1;
+    if (twice > divisor || (twice == divisor && (quotient % 2 != 0))) quotient += sign;
+    return Money::fromRaw(quotient);
+}
+
+}  // namespace database
