@@ -32,15 +32,30 @@ bool tableExists(Connection& c, const QString& table) {
     return false;
 }
 
-// Reads every row of a table and drops it, then creates it in its declared form.
-Recordset takeRowsAndRecreate(Connection& c, const QString& table) {
-    Recordset rows = c.select(QStringLiteral("SELECT * FROM %1").arg(q(table)));
+using Rows = QList<QVariantHash>;
+
+// Reads every row of a table (by column name) and drops it, then creates it in its
+// declared form.
+Rows takeRowsAndRecreate(Connection& c, const QString& table) {
+    Rows rows;
+    // Each column under another name, so the values come as stored, not as the kinds the
+    // new declaration gives the same names (a text vendor code is no number).
+    const QStringList columns = c.dialect().existingColumns(c, table);
+    QStringList picked;
+    for (const QString& column : columns) picked << QStringLiteral("%1 AS %2").arg(q(column), q(QStringLiteral("old_") + column));
+    Recordset old = c.select(QStringLiteral("SELECT %1 FROM %2").arg(picked.join(QStringLiteral(", ")), q(table)));
+    for (old.moveFirst(); !old.eof(); old.moveNext()) {
+        QVariantHash row;
+        for (int i = 0; i < columns.size(); ++i) row.insert(columns.at(i), old.value(i));
+        rows << row;
+    }
+    old = Recordset();
     c.exec(QStringLiteral("DROP TABLE %1").arg(q(table)));
     for (const QString& statement : c.dialect().createTable(*Schema::table(table))) c.exec(statement);
     return rows;
 }
 
-QString textOf(const Recordset& rows, const QString& column) { return rows.value(column).toString().trimmed(); }
+QString textOf(const QVariantHash& row, const QString& column) { return row.value(column).toString().trimmed(); }
 
 // Adds a vendor in the new form; returns its number.
 int addVendor(Connection& c, const QString& code, const QString& name, const QVariant& email, const QVariant& outSource) {
@@ -65,8 +80,7 @@ int addVendor(Connection& c, const QString& code, const QString& name, const QVa
 // Old vendor code (upper case) -> new number.
 QHash<QString, int> upgradeVendors(Connection& c) {
     QHash<QString, int> numbers;
-    Recordset old = takeRowsAndRecreate(c, kVendors);
-    for (old.moveFirst(); !old.eof(); old.moveNext()) {
+    for (const QVariantHash& old : takeRowsAndRecreate(c, kVendors)) {
         const QString code = textOf(old, QStringLiteral("VendorId"));
         numbers.insert(code.toUpper(), addVendor(c, code, textOf(old, QStringLiteral("Name")), old.value(QStringLiteral("Email")),
                                                  old.value(QStringLiteral("OutSource"))));
@@ -78,13 +92,12 @@ QHash<QString, int> vendorNumbers(Connection& c) {
     QHash<QString, int> numbers;
     Recordset rows = c.select(QStringLiteral("SELECT \"VendorId\", \"VendId\" FROM %1").arg(q(kVendors)));
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
-        numbers.insert(textOf(rows, QStringLiteral("VendId")).toUpper(), rows.value(QStringLiteral("VendorId")).toInt());
+        numbers.insert(rows.value(QStringLiteral("VendId")).toString().trimmed().toUpper(), rows.value(QStringLiteral("VendorId")).toInt());
     return numbers;
 }
 
 void upgradeHeaders(Connection& c, QHash<QString, int> vendors) {
-    Recordset old = takeRowsAndRecreate(c, kHeaders);
-    for (old.moveFirst(); !old.eof(); old.moveNext()) {
+    for (const QVariantHash& old : takeRowsAndRecreate(c, kHeaders)) {
         const QString code = textOf(old, QStringLiteral("VendorId"));
         QVariant vendor;
         if (!code.isEmpty()) {

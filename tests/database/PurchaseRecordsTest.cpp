@@ -244,19 +244,20 @@ TEST_P(PurchaseUpgradeTest, FirstVendorAndPurchaseOrderTablesUpgradeWithEveryRow
     for (const Table& t : {vendors, headers})
         for (const QString& s : c->dialect().createTable(t)) c->exec(s);
     const QString longName = QStringLiteral("Consolidated Paper, Board and Envelope Mills of Ohio");  // 52
-    c->insert(vendors.name, {{QStringLiteral("VendorId"), QStringLiteral("MILL")}, {QStringLiteral("Name"), longName.left(50)},
-                             {QStringLiteral("Email"), QStringLiteral("sales@mill.example")}, {QStringLiteral("OutSource"), true}});
-    c->insert(vendors.name, {{QStringLiteral("VendorId"), QStringLiteral("BIND")}, {QStringLiteral("Name"), QStringLiteral("Bindery")},
-                             {QStringLiteral("OutSource"), false}});
+    // Rows as the first tables held them (written past the new declarations' kinds).
+    const QString vendor = QStringLiteral("INSERT INTO \"Vendor Identification\" (\"VendorId\", \"Name\", \"Email\", \"OutSource\") "
+                                          "VALUES (?, ?, ?, ?)");
+    c->exec(vendor, {QStringLiteral("MILL"), longName.left(50), QStringLiteral("sales@mill.example"), 1});
+    c->exec(vendor, {QStringLiteral("BIND"), QStringLiteral("Bindery"), QVariant(), 0});
     const struct {
         int id;
         const char* number;
         const char* vendor;
     } orders[] = {{7, "PO-7", "MILL"}, {8, "", "bind"}, {12, "PO-12", "GONE"}, {13, "PO-13", ""}};
     for (const auto& o : orders)
-        c->insert(headers.name, {{QStringLiteral("PurchaseId"), o.id}, {QStringLiteral("PurchaseOrder"), QString::fromLatin1(o.number)},
-                                 {QStringLiteral("VendorId"), QString::fromLatin1(o.vendor)},
-                                 {QStringLiteral("Email"), QStringLiteral("po%1@shop.example").arg(o.id)}});
+        c->exec(QStringLiteral("INSERT INTO \"PurchaseHeader\" (\"PurchaseId\", \"PurchaseOrder\", \"VendorId\", \"Email\") "
+                               "VALUES (?, ?, ?, ?)"),
+                {o.id, QString::fromLatin1(o.number), QString::fromLatin1(o.vendor), QStringLiteral("po%1@shop.example").arg(o.id)});
 
     Schema::upgrade(*c);
 
@@ -272,8 +273,8 @@ TEST_P(PurchaseUpgradeTest, FirstVendorAndPurchaseOrderTablesUpgradeWithEveryRow
     Recordset mill = vendorOf(7);
     EXPECT_EQ(mill.value(QStringLiteral("VendId")).toString(), QStringLiteral("MILL"));
     EXPECT_EQ(mill.value(QStringLiteral("VendorEmail")).toString(), QStringLiteral("sales@mill.example")) << "the PO mail finds its vendor";
-    EXPECT_EQ(mill.value(QStringLiteral("VendName")).toString() + QLatin1Char(' ') + mill.value(QStringLiteral("VendName2")).toString(),
-              longName.left(50)) << "a long name continues on the second line";
+    EXPECT_EQ(mill.value(QStringLiteral("VendName")).toString(), QStringLiteral("Consolidated Paper, Board and Envelope"));
+    EXPECT_EQ(mill.value(QStringLiteral("VendName2")).toString(), QStringLiteral("Mills of Oh")) << "a long name continues";
     EXPECT_TRUE(mill.value(QStringLiteral("OutSource")).toBool());
     EXPECT_EQ(vendorOf(8).value(QStringLiteral("VendId")).toString(), QStringLiteral("BIND")) << "vendor codes compare without case";
     EXPECT_EQ(vendorOf(12).value(QStringLiteral("VendId")).toString(), QStringLiteral("GONE")) << "an unknown code becomes a vendor";

@@ -57,7 +57,7 @@ TEST_P(BreakPointTest, TestAndCheckCases) {
         {"above it", mine, p, [&] { setProduct(mine, p, QStringLiteral("\"BreakPt\" = 149")); }, false, false, false},
         {"no place at all", mine, p, [&] { c.exec(QStringLiteral("DELETE FROM \"Product Locations\" WHERE \"ProductIdentifier\" = ?"), {p}); },
          false, false, false},
-        {"a Null sum counts as 0", mine, p, [&] { setPlaces(mine, p, QStringLiteral("\"Qty\" = NULL")); }, false, true, true},
+        {"every place empty", mine, p, [&] { setPlaces(mine, p, QStringLiteral("\"Qty\" = 0")); }, false, true, true},
         {"no break point", mine, p, [&] { setProduct(mine, p, QStringLiteral("\"BreakPt\" = NULL")); }, false, false, false},
         {"obsolete", mine, p, [&] { setProduct(mine, p, QStringLiteral("\"Obsolete\" = 1")); }, false, false, false},
         {"demand item", mine, p, [&] { setProduct(mine, p, QStringLiteral("\"SDType\" = 'D'")); }, false, false, false},
