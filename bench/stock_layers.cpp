@@ -94,7 +94,6 @@ void DecreasePlainQt(benchmark::State& state, Engine engine) {
             c.database(), QStringLiteral("SELECT \"VALID\", \"Qty\" FROM \"ProductValuations\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
                                          "AND \"Department\" = ? AND \"ProductIdentifier\" = ? AND \"Qty\" > 0 ORDER BY \"ValDate\", \"VALID\""));
         for (int i = 0; i < key.size(); ++i) open.bindValue(i, key[i]);
-        open.setForwardOnly(true);
         bench::plainExec(open);
         QSqlQuery take = bench::plainPrepare(c.database(), QStringLiteral("UPDATE \"ProductValuations\" SET \"Qty\" = ? WHERE \"VALID\" = ?"));
         int need = kDecrease;

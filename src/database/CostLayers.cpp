@@ -21,36 +21,56 @@ QString itemWhere(const LayerKind& kind, const QString& alias = QString()) {
         .arg(a, q(kind.item));
 }
 
-// The open layers in the order they are consumed, each with what a decrease of `need`
-// takes from it: the layers before it hold `before` units, so it gives
-// min(Qty, need - before) while before < need. Binds need, key and item.
-QString takenLayers(const LayerKind& kind) {
-    return QStringLiteral(
-               "SELECT o.\"VALID\", CASE WHEN o.\"Qty\" < ? - o.\"before\" THEN o.\"Qty\" ELSE ? - o.\"before\" END AS \"take\", "
-               "o.\"Cost\", o.\"Sell\", o.\"VKOwned\" FROM (SELECT l.\"VALID\", l.\"Qty\", l.\"Cost\", l.\"Sell\", l.\"VKOwned\", "
-               "SUM(l.\"Qty\") OVER (ORDER BY l.\"ValDate\" NULLS FIRST, l.\"VALID\" ROWS UNBOUNDED PRECEDING) - l.\"Qty\" AS \"before\" "
-               "FROM %1 l WHERE %2 AND l.\"Qty\" > 0) o WHERE o.\"before\" < ?")
-        .arg(q(kind.layers), itemWhere(kind, QStringLiteral("l")));
+// The open layers of the item in the order they are consumed (binds key and item).
+QString openInOrder(const LayerKind& kind, const QString& columns) {
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND \"Qty\" > 0 ORDER BY \"ValDate\" NULLS FIRST, \"VALID\"")
+        .arg(columns, q(kind.layers), itemWhere(kind));
 }
 
-QVariantList takenParams(int need, const CustomerKey& key, const QString& item) {
-    return QVariantList{need, need} + keyAnd(key, item) + QVariantList{need};
-}
-
-// A decrease: history rows first (they read the layers as they stand), then the layers.
+// A decrease: reads the open layers' quantities in order to see how many it empties and
+// what it takes from the next one; then empties those layers in two statements (their
+// history rows, then the layers) and takes the rest from the next layer.
 void consume(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item, int need,
              const QString& userId, const QString& reasonCode, int refId, int seqNo, const QDateTime& now) {
-    const data::Dialect& d = c.dialect();
-    const QString text = d.typedParameter(data::ColType::Text);
-    const QString whole = d.typedParameter(data::ColType::Int32);
-    c.exec(QStringLiteral("INSERT INTO %1 (\"UserId\", \"AdjDate\", \"Qty\", \"Cost\", \"Sell\", \"ReasonCode\", \"VALID\", "
-                          "\"RefId\", \"SeqNo\", \"VKOwned\") SELECT %3, %4, -t.\"take\", t.\"Cost\", t.\"Sell\", %3, t.\"VALID\", "
-                          "%5, %5, t.\"VKOwned\" FROM (%2) t")
-               .arg(q(kind.history), takenLayers(kind), text, d.typedParameter(data::ColType::DateTime), whole),
-           QVariantList{userId, now, reasonCode, refId, seqNo} + takenParams(need, key, item));
-    c.exec(QStringLiteral("UPDATE %1 SET \"Qty\" = %1.\"Qty\" - t.\"take\" FROM (%2) t WHERE %1.\"VALID\" = t.\"VALID\"")
-               .arg(q(kind.layers), takenLayers(kind)),
-           takenParams(need, key, item));
+    int emptied = 0;
+    int partLayer = 0;
+    int part = 0;
+    {
+        data::Recordset open = c.select(openInOrder(kind, QStringLiteral("\"VALID\", \"Qty\"")), keyAnd(key, item), QString(), true);
+        int remaining = need;
+        for (open.moveFirst(); !open.eof() && remaining > 0; open.moveNext()) {
+            const int qty = open.value(1).toInt();
+            if (qty <= remaining) {
+                ++emptied;
+                remaining -= qty;
+            } else {
+                partLayer = open.value(0).toInt();
+                part = remaining;
+                remaining = 0;
+            }
+        }
+    }
+    if (emptied > 0) {
+        const QString first = QStringLiteral("\"VALID\" IN (%1 LIMIT ?)").arg(openInOrder(kind, QStringLiteral("\"VALID\"")));
+        const QVariantList firstParams = keyAnd(key, item) << emptied;
+        const data::Dialect& d = c.dialect();
+        const QString text = d.typedParameter(data::ColType::Text);
+        const QString whole = d.typedParameter(data::ColType::Int32);
+        c.exec(QStringLiteral("INSERT INTO %1 (\"UserId\", \"AdjDate\", \"Qty\", \"Cost\", \"Sell\", \"ReasonCode\", \"VALID\", "
+                              "\"RefId\", \"SeqNo\", \"VKOwned\") SELECT %3, %4, -\"Qty\", \"Cost\", \"Sell\", %3, \"VALID\", %5, %5, "
+                              "\"VKOwned\" FROM %2 WHERE %6")
+                   .arg(q(kind.history), q(kind.layers), text, d.typedParameter(data::ColType::DateTime), whole, first),
+               QVariantList{userId, now, reasonCode, refId, seqNo} + firstParams);
+        c.exec(QStringLiteral("UPDATE %1 SET \"Qty\" = 0 WHERE %2").arg(q(kind.layers), first), firstParams);
+    }
+    if (partLayer == 0) return;
+    data::Recordset layer = c.select(QStringLiteral("SELECT \"Cost\", \"Sell\", \"VKOwned\" FROM %1 WHERE \"VALID\" = ?").arg(q(kind.layers)),
+                                     {partLayer}, kind.layers, true);
+    layer.moveFirst();
+    insertLayerHistory(c, kind,
+                       {userId, now, -part, layer.value(0).value<Money>(), layer.value(1).value<Money>(), reasonCode, partLayer, refId,
+                        seqNo, layer.value(2).toBool()});
+    c.exec(QStringLiteral("UPDATE %1 SET \"Qty\" = \"Qty\" - ? WHERE \"VALID\" = ?").arg(q(kind.layers)), {part, partLayer});
 }
 
 // The terms of a purchase-order line, when it exists.
