@@ -86,28 +86,29 @@ struct Model {
 
 class CostLayersTest : public testsupport::StockTest {
 protected:
-    Connection& c = MainConnection();
+    // The main connection of this test's database (made in SetUp, after construction).
+    static Connection& c_() { return MainConnection(); }
     const QString product = ss::kMarcomProduct;  // in the catalogue, without layers yet
 
     int lastLayerId() {
-        return c.scalar(QStringLiteral("SELECT MAX(\"VALID\") FROM \"ProductValuations\"")).toInt();
+        return c_().scalar(QStringLiteral("SELECT MAX(\"VALID\") FROM \"ProductValuations\"")).toInt();
     }
     Money price() {
-        return moneyOf(c.scalar(QStringLiteral("SELECT \"Price\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? "
+        return moneyOf(c_().scalar(QStringLiteral("SELECT \"Price\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? "
                                                "AND \"ProductIdentifier\" = ?"),
                                 {orderKey().customerId, product}));
     }
     int layerCount(const CustomerKey& key) {
-        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"ProductValuations\" WHERE \"CustomerId\" = ?"), {key.customerId}).toInt();
+        return c_().scalar(QStringLiteral("SELECT COUNT(*) FROM \"ProductValuations\" WHERE \"CustomerId\" = ?"), {key.customerId}).toInt();
     }
 };
 
 TEST_P(CostLayersTest, RandomMovementsMatchAPlainFirstInFirstOutModel) {
-    Transaction tx(c);
+    Transaction tx(c_());
     Model model;
     std::mt19937 random(4711);
     auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    const int historyBefore = c.scalar(QStringLiteral("SELECT MAX(\"AutoId\") FROM \"ProductValuationHistory\"")).toInt();
+    const int historyBefore = c_().scalar(QStringLiteral("SELECT MAX(\"AutoId\") FROM \"ProductValuationHistory\"")).toInt();
     const QDateTime base(QDate(2024, 1, 1), QTime(8, 0));
     for (int i = 0; i < 1000; ++i) {
         const int kind = between(0, 9);
@@ -138,7 +139,7 @@ TEST_P(CostLayersTest, RandomMovementsMatchAPlainFirstInFirstOutModel) {
         }
     }
 
-    Recordset layers = c.select(QStringLiteral("SELECT \"VALID\", \"Qty\", \"Cost\", \"Sell\" FROM \"ProductValuations\" "
+    Recordset layers = c_().select(QStringLiteral("SELECT \"VALID\", \"Qty\", \"Cost\", \"Sell\" FROM \"ProductValuations\" "
                                                "WHERE \"CustomerId\" = ? AND \"ProductIdentifier\" = ? ORDER BY \"VALID\""),
                                 {orderKey().customerId, product}, QString(), true);
     ASSERT_EQ(layers.count(), int(model.layers.size()));
@@ -150,7 +151,7 @@ TEST_P(CostLayersTest, RandomMovementsMatchAPlainFirstInFirstOutModel) {
         EXPECT_EQ(moneyOf(layers.value(3)).raw(), l.sell) << "layer " << l.valId;
         layers.moveNext();
     }
-    Recordset history = c.select(QStringLiteral("SELECT \"VALID\", \"Qty\", \"Cost\", \"Sell\" FROM \"ProductValuationHistory\" "
+    Recordset history = c_().select(QStringLiteral("SELECT \"VALID\", \"Qty\", \"Cost\", \"Sell\" FROM \"ProductValuationHistory\" "
                                                 "WHERE \"AutoId\" > ?"),
                                  {historyBefore}, QString(), true);
     std::vector<ModelHistory> stored;
@@ -179,15 +180,15 @@ TEST_P(CostLayersTest, RandomMovementsMatchAPlainFirstInFirstOutModel) {
 }
 
 TEST_P(CostLayersTest, PriceStaysWhenNoLayerIsOpenAndOthersKeepNoLayers) {
-    Transaction tx(c);
+    Transaction tx(c_());
     stock::AdjustProductValuations(-1000, ss::kPlacedProduct, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"ProductValuations\" WHERE \"CustomerId\" = ? AND \"Qty\" < 0"),
+    EXPECT_EQ(c_().scalar(QStringLiteral("SELECT COUNT(*) FROM \"ProductValuations\" WHERE \"CustomerId\" = ? AND \"Qty\" < 0"),
                        {orderKey().customerId})
                   .toInt(),
               0)
         << "no layer below zero; the shortfall stays visible against the places";
     const auto placedPrice = [&] {
-        return moneyOf(c.scalar(QStringLiteral("SELECT \"Price\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? "
+        return moneyOf(c_().scalar(QStringLiteral("SELECT \"Price\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? "
                                                "AND \"ProductIdentifier\" = ?"),
                                 {orderKey().customerId, ss::kPlacedProduct}));
     };
@@ -196,7 +197,7 @@ TEST_P(CostLayersTest, PriceStaysWhenNoLayerIsOpenAndOthersKeepNoLayers) {
     EXPECT_EQ(placedPrice(), before);
     // An increase with nothing open starts at zero cost and sell.
     stock::AdjustProductValuations(5, ss::kPlacedProduct, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
-    EXPECT_EQ(moneyOf(c.scalar(QStringLiteral("SELECT \"Cost\" FROM \"ProductValuations\" WHERE \"VALID\" = (SELECT MAX(\"VALID\") "
+    EXPECT_EQ(moneyOf(c_().scalar(QStringLiteral("SELECT \"Cost\" FROM \"ProductValuations\" WHERE \"VALID\" = (SELECT MAX(\"VALID\") "
                                               "FROM \"ProductValuations\")"))),
               Money());
 
@@ -233,17 +234,17 @@ TEST_P(CostLayersTest, WindowWriteRefusesALayerChangedMeanwhile) {
     } catch (const DbError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::Concurrency);
     }
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"Qty\" FROM \"ProductValuations\" WHERE \"VALID\" = ?"), {id}).toInt(), 55);
+    EXPECT_EQ(c_().scalar(QStringLiteral("SELECT \"Qty\" FROM \"ProductValuations\" WHERE \"VALID\" = ?"), {id}).toInt(), 55);
 }
 
 TEST_P(CostLayersTest, DecreaseAndIncreaseAreAllOrNothing) {
     const QStringList tables{QStringLiteral("ProductValuations"), QStringLiteral("ProductValuationHistory")};
     EXPECT_GT(testsupport::expectAllOrNothing(
-                  c, [&] { stock::AdjustProductValuations(-75, ss::kPlacedProduct, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ")); },
+                  c_(), [&] { stock::AdjustProductValuations(-75, ss::kPlacedProduct, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ")); },
                   tables),
               2);
     testsupport::expectAllOrNothing(
-        c, [&] { stock::AdjustProductValuations(12, ss::kPlacedProduct, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ")); },
+        c_(), [&] { stock::AdjustProductValuations(12, ss::kPlacedProduct, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ")); },
         tables);
 }
 

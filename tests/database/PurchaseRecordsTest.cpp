@@ -25,10 +25,11 @@ Money moneyOf(const QVariant& v) { return Connection::fromStorage(v, ColType::Mo
 
 class PurchaseRecordsTest : public testsupport::StockTest {
 protected:
-    Connection& c = MainConnection();
+    // The main connection of this test's database (made in SetUp, after construction).
+    static Connection& c_() { return MainConnection(); }
 
     Recordset header(int purchaseId) {
-        return c.select(QStringLiteral("SELECT * FROM \"PurchaseHeader\" WHERE \"PurchaseId\" = ?"), {purchaseId},
+        return c_().select(QStringLiteral("SELECT * FROM \"PurchaseHeader\" WHERE \"PurchaseId\" = ?"), {purchaseId},
                         QStringLiteral("PurchaseHeader"), true);
     }
     // A working copy of one header, as the editor holds it.
@@ -120,7 +121,7 @@ TEST_P(PurchaseRecordsTest, LineStatementsKeepTheTextAndReturnTheNineteenColumns
     EXPECT_EQ(moneyOf(stored.value(QStringLiteral("VKCost"))), Money()) << "an empty landed cost is 0";
     EXPECT_EQ(stored.value(QStringLiteral("RecQty")).toInt(), 0);
     EXPECT_EQ(stored.value(QStringLiteral("SpreadItem")).toInt(), 1) << "a flag as its stored whole number";
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"UserId\" FROM \"PurchaseDetail\" WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 3"),
+    EXPECT_EQ(c_().scalar(QStringLiteral("SELECT \"UserId\" FROM \"PurchaseDetail\" WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 3"),
                        {world().openPurchaseId})
                   .toString(),
               QStringLiteral("BUYER"));
@@ -134,7 +135,7 @@ TEST_P(PurchaseRecordsTest, LineStatementsKeepTheTextAndReturnTheNineteenColumns
 }
 
 TEST_P(PurchaseRecordsTest, ReceiptsCloseTheLineAndTheOrder) {
-    Transaction tx(c);
+    Transaction tx(c_());
     const int po = world().openPurchaseId;
     Recordset open = stock::SelectOpenPurchaseOrdersByProdID(orderKey(), ss::kPlacedProduct);
     ASSERT_EQ(open.count(), 1) << "the closed order is not offered";
@@ -148,7 +149,7 @@ TEST_P(PurchaseRecordsTest, ReceiptsCloseTheLineAndTheOrder) {
     EXPECT_TRUE(lines.value(QStringLiteral("vkOwned")).toBool());
 
     auto lineState = [&](int seq) {
-        Recordset r = c.select(QStringLiteral("SELECT \"RecQty\", \"Status\" FROM \"PurchaseDetail\" WHERE \"PurchaseId\" = ? AND \"SeqNo\" = ?"),
+        Recordset r = c_().select(QStringLiteral("SELECT \"RecQty\", \"Status\" FROM \"PurchaseDetail\" WHERE \"PurchaseId\" = ? AND \"SeqNo\" = ?"),
                                {po, seq}, QString(), true);
         r.moveFirst();
         return std::pair{r.value(0).toInt(), r.value(1).toInt()};
@@ -156,19 +157,19 @@ TEST_P(PurchaseRecordsTest, ReceiptsCloseTheLineAndTheOrder) {
     stock::UpdatePurchaseDetailRecQty(po, 1, 100, QStringLiteral("ADMIN"));
     EXPECT_EQ(lineState(1), (std::pair{150, 1}));
     CallProcedurePositional(QStringLiteral("proc_UpdatePurchaseHeaderToClosed"), {po});
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"Status\" FROM \"PurchaseHeader\" WHERE \"PurchaseId\" = ?"), {po}).toString(),
+    EXPECT_EQ(c_().scalar(QStringLiteral("SELECT \"Status\" FROM \"PurchaseHeader\" WHERE \"PurchaseId\" = ?"), {po}).toString(),
               QStringLiteral("OPEN"));
     stock::UpdatePurchaseDetailRecQty(po, 1, 60, QStringLiteral("ADMIN"));
     EXPECT_EQ(lineState(1), (std::pair{210, 0})) << "closed once the order quantity is reached";
-    c.exec(QStringLiteral("UPDATE \"PurchaseDetail\" SET \"Status\" = 0 WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 2"), {po});
+    c_().exec(QStringLiteral("UPDATE \"PurchaseDetail\" SET \"Status\" = 0 WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 2"), {po});
     CallProcedurePositional(QStringLiteral("proc_UpdatePurchaseHeaderToClosed"), {po});
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"Status\" FROM \"PurchaseHeader\" WHERE \"PurchaseId\" = ?"), {po}).toString(),
+    EXPECT_EQ(c_().scalar(QStringLiteral("SELECT \"Status\" FROM \"PurchaseHeader\" WHERE \"PurchaseId\" = ?"), {po}).toString(),
               QStringLiteral("CLSD"));
     EXPECT_THROW(stock::UpdatePurchaseDetailRecQty(po, 9, 1, QStringLiteral("ADMIN")), DbError) << "no such line";
     // An order without lines is never closed.
-    const int empty = c.insert(QStringLiteral("PurchaseHeader"), {{QStringLiteral("Status"), QStringLiteral("OPEN")}}).toInt();
+    const int empty = c_().insert(QStringLiteral("PurchaseHeader"), {{QStringLiteral("Status"), QStringLiteral("OPEN")}}).toInt();
     CallProcedurePositional(QStringLiteral("proc_UpdatePurchaseHeaderToClosed"), {empty});
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"Status\" FROM \"PurchaseHeader\" WHERE \"PurchaseId\" = ?"), {empty}).toString(),
+    EXPECT_EQ(c_().scalar(QStringLiteral("SELECT \"Status\" FROM \"PurchaseHeader\" WHERE \"PurchaseId\" = ?"), {empty}).toString(),
               QStringLiteral("OPEN"));
     tx.rollback();
 }
@@ -176,7 +177,7 @@ TEST_P(PurchaseRecordsTest, ReceiptsCloseTheLineAndTheOrder) {
 TEST_P(PurchaseRecordsTest, NumbersCountPerDateAndInfix) {
     const QDate day(2004, 3, 5);
     // An order numbered before the counter existed is counted.
-    c.insert(QStringLiteral("PurchaseHeader"), {{QStringLiteral("PurchaseOrder"), QStringLiteral("040305VK1")}});
+    c_().insert(QStringLiteral("PurchaseHeader"), {{QStringLiteral("PurchaseOrder"), QStringLiteral("040305VK1")}});
     EXPECT_EQ(takeNumber(day, 0), QStringLiteral("040305VK2"));
     EXPECT_EQ(takeNumber(day, 1), QStringLiteral("040305RT1")) << "receipts are counted apart";
     EXPECT_EQ(takeNumber(day.addDays(1), 0), QStringLiteral("040306VK1"));
@@ -184,7 +185,7 @@ TEST_P(PurchaseRecordsTest, NumbersCountPerDateAndInfix) {
     EXPECT_EQ(takeNumber(day, 0), QStringLiteral("040305VK10")) << "no leading zeros";
     // A number taken by a save that rolled back is taken again by the next save.
     {
-        Transaction tx(c);
+        Transaction tx(c_());
         EXPECT_EQ(takeNumber(day, 1), QStringLiteral("040305RT2"));
         tx.rollback();
     }

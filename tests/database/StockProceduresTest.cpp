@@ -20,21 +20,22 @@ namespace {
 
 class StockProceduresTest : public testsupport::StockTest {
 protected:
-    Connection& c = MainConnection();
+    // The main connection of this test's database (made in SetUp, after construction).
+    static Connection& c_() { return MainConnection(); }
 
     QVariant place(const QString& stockroom, const QString& location, const QString& product = ss::kPlacedProduct) {
-        return c.scalar(QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+        return c_().scalar(QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
                                        "AND \"Department\" = ? AND \"ProductIdentifier\" = ? AND \"Type\" = 'P' "
                                        "AND \"Stockroom\" = ? AND \"LocInStockroom\" = ?"),
                         {orderKey().customerId, orderKey().division, orderKey().department, product, stockroom, location});
     }
     Recordset ledger() {
-        return c.select(QStringLiteral("SELECT * FROM \"Adjustments\" ORDER BY \"AutoId\""), {}, QString(), true);
+        return c_().select(QStringLiteral("SELECT * FROM \"Adjustments\" ORDER BY \"AutoId\""), {}, QString(), true);
     }
 };
 
 TEST_P(StockProceduresTest, LedgerRowKeepsItsValuesAndASortableTime) {
-    Transaction tx(c);
+    Transaction tx(c_());
     const CustomerKey padded(orderKey().paddedId(), orderKey().paddedDivision(), orderKey().paddedDepartment());
     const struct {
         const char* given;
@@ -65,7 +66,7 @@ TEST_P(StockProceduresTest, LedgerRowKeepsItsValuesAndASortableTime) {
 }
 
 TEST_P(StockProceduresTest, QuantityChangeIsGuardedAndNamesOnePlace) {
-    Transaction tx(c);
+    Transaction tx(c_());
     stock::UpdateProductLocationQty(-40, orderKey(), ss::kPlacedProduct, ss::kStockroom, ss::kLocationA);
     EXPECT_EQ(place(ss::kStockroom, ss::kLocationA).toInt(), 0);
     EXPECT_EQ(place(QString(), database::kOnHandLocation).toInt(), ss::kOnHand) << "another place is not touched";
@@ -95,13 +96,13 @@ TEST_P(StockProceduresTest, QuantityChangeIsGuardedAndNamesOnePlace) {
 }
 
 TEST_P(StockProceduresTest, NewPlaceTakesAWideLocationAndItsStockroomKeepsTheOnHandLocation) {
-    c.exec(QStringLiteral("DELETE FROM \"Stockroom Detail\" WHERE \"Code\" = 'NEW'"));
-    Transaction tx(c);
+    c_().exec(QStringLiteral("DELETE FROM \"Stockroom Detail\" WHERE \"Code\" = 'NEW'"));
+    Transaction tx(c_());
     const QString location = QStringLiteral("RACK-99-LEVEL-4-BIN-00012");
     ASSERT_EQ(location.size(), 25);
     stock::InsertProductLocations(orderKey(), ss::kPlacedProduct, QStringLiteral("NEW"), location, 7, QStringLiteral("P"));
     EXPECT_EQ(place(QStringLiteral("NEW"), location).toInt(), 7);
-    EXPECT_TRUE(c.scalar(QStringLiteral("SELECT 1 FROM \"Stockroom Detail\" WHERE \"CustomerId\" = ? AND \"Code\" = 'NEW' "
+    EXPECT_TRUE(c_().scalar(QStringLiteral("SELECT 1 FROM \"Stockroom Detail\" WHERE \"CustomerId\" = ? AND \"Code\" = 'NEW' "
                                         "AND \"Location\" = ?"),
                          {orderKey().customerId, database::kOnHandLocation})
                     .isValid());
@@ -112,12 +113,12 @@ TEST_P(StockProceduresTest, NewPlaceTakesAWideLocationAndItsStockroomKeepsTheOnH
 }
 
 TEST_P(StockProceduresTest, CatalogueStampsAndTheCostLayerFlag) {
-    Transaction tx(c);
-    c.exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"Status\" = 3, \"LastAdjustment\" = NULL"));
+    Transaction tx(c_());
+    c_().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"Status\" = 3, \"LastAdjustment\" = NULL"));
     stock::UpdateCPILastAdjDate(orderKey(), ss::kPlacedProduct);
     stock::UpdateCPIStatusActivate(CustomerKey(orderKey().paddedId(), orderKey().paddedDivision(), orderKey().paddedDepartment()),
                                    ss::kPlacedProduct + QStringLiteral("   "));
-    Recordset p = c.select(QStringLiteral("SELECT \"ProductIdentifier\", \"Status\", \"LastAdjustment\" FROM \"Customer Product "
+    Recordset p = c_().select(QStringLiteral("SELECT \"ProductIdentifier\", \"Status\", \"LastAdjustment\" FROM \"Customer Product "
                                           "Identification\" WHERE \"CustomerId\" = ? ORDER BY \"ProductIdentifier\""),
                            {orderKey().customerId}, QStringLiteral("Customer Product Identification"), true);
     for (p.moveFirst(); !p.eof(); p.moveNext()) {
@@ -129,7 +130,7 @@ TEST_P(StockProceduresTest, CatalogueStampsAndTheCostLayerFlag) {
     EXPECT_TRUE(stock::SelectCustomerProductValuation(orderKey()));
     EXPECT_FALSE(stock::SelectCustomerProductValuation(plainKey()));
     EXPECT_FALSE(stock::SelectCustomerProductValuation({QStringLiteral("NOACCT"), QString(), QString()}));
-    c.exec(QStringLiteral("UPDATE \"Customer Identification\" SET \"ProductValuation\" = NULL WHERE \"CustomerId\" = ?"),
+    c_().exec(QStringLiteral("UPDATE \"Customer Identification\" SET \"ProductValuation\" = NULL WHERE \"CustomerId\" = ?"),
            {plainKey().customerId});
     EXPECT_FALSE(stock::SelectCustomerProductValuation(plainKey())) << "an empty flag";
     tx.rollback();
@@ -138,7 +139,7 @@ TEST_P(StockProceduresTest, CatalogueStampsAndTheCostLayerFlag) {
 TEST_P(StockProceduresTest, HeaderQuantitiesAndStuff4) {
     // Two back-ordered lines of the product, and a count on the ledger.
     for (int seq : {11, 12})
-        c.insert(QStringLiteral("Order Detail"),
+        c_().insert(QStringLiteral("Order Detail"),
                  {{QStringLiteral("CustomerId"), orderKey().customerId}, {QStringLiteral("Division"), orderKey().division},
                   {QStringLiteral("Department"), orderKey().department}, {QStringLiteral("OrderId"), storedOrderId()},
                   {QStringLiteral("SeqNo"), seq}, {QStringLiteral("PubId"), ss::kPlacedProduct},
@@ -146,7 +147,7 @@ TEST_P(StockProceduresTest, HeaderQuantitiesAndStuff4) {
     stock::InsertAdjustments(orderKey(), QDate(2024, 3, 5), QStringLiteral("10:00:00"), QStringLiteral("ADMIN"), 5,
                              ss::kPlacedProduct, QStringLiteral("P"), QString(), database::kOnHandLocation, QStringLiteral("ADJ"),
                              QString(), 0, 1);
-    c.insert(QStringLiteral("Adjustments"), {{QStringLiteral("CustomerId"), orderKey().customerId},
+    c_().insert(QStringLiteral("Adjustments"), {{QStringLiteral("CustomerId"), orderKey().customerId},
                                              {QStringLiteral("Division"), orderKey().division},
                                              {QStringLiteral("Department"), orderKey().department},
                                              {QStringLiteral("PubId"), ss::kPlacedProduct}, {QStringLiteral("Type"), QStringLiteral("P")},
@@ -169,13 +170,13 @@ TEST_P(StockProceduresTest, HeaderQuantitiesAndStuff4) {
     EXPECT_TRUE(none.value(QStringLiteral("QtyOnHand")).isNull());
     EXPECT_EQ(none.value(QStringLiteral("QtyOnOrder")).toInt(), 0);
 
-    Recordset all = database::stuff4(c, orderKey());
+    Recordset all = database::stuff4(c_(), orderKey());
     ASSERT_TRUE(all.find([](const Recordset& r) { return r.value(QStringLiteral("ProductIdentifier")).toString() == ss::kPlacedProduct; },
                          true));
     EXPECT_EQ(all.value(QStringLiteral("LocQtySum")).toInt(), ss::kOnHand + ss::kAtA + ss::kAtB) << "every place";
     EXPECT_EQ(all.value(QStringLiteral("AdjQtySum")).toInt(), 5 - 10) << "a count counts as its change";
     EXPECT_EQ(all.value(QStringLiteral("Description")).toString(), QStringLiteral("Placed stock item"));
-    Recordset low = database::stuff4(c, orderKey(), true);
+    Recordset low = database::stuff4(c_(), orderKey(), true);
     QStringList ids;
     for (low.moveFirst(); !low.eof(); low.moveNext()) ids << low.value(QStringLiteral("ProductIdentifier")).toString();
     EXPECT_TRUE(ids.contains(ss::kPlacedProduct)) << "150 at a break point of 150";
@@ -183,8 +184,8 @@ TEST_P(StockProceduresTest, HeaderQuantitiesAndStuff4) {
 }
 
 TEST_P(StockProceduresTest, NewPlaceIsAllOrNothing) {
-    c.exec(QStringLiteral("DELETE FROM \"Stockroom Detail\" WHERE \"Code\" = 'NEW'"));
-    testsupport::expectAllOrNothing(c, [&] {
+    c_().exec(QStringLiteral("DELETE FROM \"Stockroom Detail\" WHERE \"Code\" = 'NEW'"));
+    testsupport::expectAllOrNothing(c_(), [&] {
         stock::InsertProductLocations(orderKey(), ss::kPlacedProduct, QStringLiteral("NEW"), QStringLiteral("N-1"), 3, QStringLiteral("P"));
     }, {QStringLiteral("Product Locations"), QStringLiteral("Stockroom Detail")});
 }

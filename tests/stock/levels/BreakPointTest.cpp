@@ -18,23 +18,24 @@ namespace {
 
 class BreakPointTest : public testsupport::StockTest {
 protected:
-    Connection& c = MainConnection();
+    // The main connection of this test's database (made in SetUp, after construction).
+    static Connection& c_() { return MainConnection(); }
 
     // Runs an UPDATE of the product's rows under the key (a SET clause and its values).
     void setProduct(const CustomerKey& key, const QString& product, const QString& set, const QVariantList& values = {}) {
-        c.exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET %1 WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+        c_().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET %1 WHERE \"CustomerId\" = ? AND \"Division\" = ? "
                               "AND \"Department\" = ? AND \"ProductIdentifier\" = ?")
                    .arg(set),
                values + QVariantList{key.customerId, key.division, key.department, product});
     }
     void setPlaces(const CustomerKey& key, const QString& product, const QString& set) {
-        c.exec(QStringLiteral("UPDATE \"Product Locations\" SET %1 WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+        c_().exec(QStringLiteral("UPDATE \"Product Locations\" SET %1 WHERE \"CustomerId\" = ? AND \"Division\" = ? "
                               "AND \"Department\" = ? AND \"ProductIdentifier\" = ?")
                    .arg(set),
                {key.customerId, key.division, key.department, product});
     }
     int historyRows(const CustomerKey& key) {
-        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Break Point History\" WHERE \"CustomerId\" = ?"), {key.customerId}).toInt();
+        return c_().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Break Point History\" WHERE \"CustomerId\" = ?"), {key.customerId}).toInt();
     }
 };
 
@@ -55,7 +56,7 @@ TEST_P(BreakPointTest, TestAndCheckCases) {
         {"at the break point, all places counted", mine, p, [] {}, false, true, true},
         {"below it", mine, p, [&] { setProduct(mine, p, QStringLiteral("\"BreakPt\" = 400")); }, false, true, true},
         {"above it", mine, p, [&] { setProduct(mine, p, QStringLiteral("\"BreakPt\" = 149")); }, false, false, false},
-        {"no place at all", mine, p, [&] { c.exec(QStringLiteral("DELETE FROM \"Product Locations\" WHERE \"ProductIdentifier\" = ?"), {p}); },
+        {"no place at all", mine, p, [&] { c_().exec(QStringLiteral("DELETE FROM \"Product Locations\" WHERE \"ProductIdentifier\" = ?"), {p}); },
          false, false, false},
         {"every place empty", mine, p, [&] { setPlaces(mine, p, QStringLiteral("\"Qty\" = 0")); }, false, true, true},
         {"no break point", mine, p, [&] { setProduct(mine, p, QStringLiteral("\"BreakPt\" = NULL")); }, false, false, false},
@@ -70,7 +71,7 @@ TEST_P(BreakPointTest, TestAndCheckCases) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        Transaction tx(c);
+        Transaction tx(c_());
         k.arrange();
         EXPECT_EQ(stock::IsAtBreakPoint(k.product, k.key), k.at);
         const int before = historyRows(k.key);
@@ -84,7 +85,7 @@ TEST_P(BreakPointTest, NoticeGoesToEachContactAfterTheCommitAndNeverAfterARollba
     testsupport::SmtpProgramFolder folder;
     Session::instance().settings().QuibEmailAddress = QStringLiteral("stock@tessary.test");
     {
-        Transaction tx(c);
+        Transaction tx(c_());
         stock::CheckBreakPoint(ss::kPlacedProduct, false, QString(), QString(), orderKey());
         EXPECT_TRUE(folder.mails().isEmpty()) << "nothing leaves inside the transaction";
         tx.rollback();
@@ -92,7 +93,7 @@ TEST_P(BreakPointTest, NoticeGoesToEachContactAfterTheCommitAndNeverAfterARollba
     EXPECT_TRUE(folder.mails().isEmpty()) << "nothing after a rollback";
     EXPECT_EQ(historyRows(orderKey()), 0);
     {
-        Transaction tx(c);
+        Transaction tx(c_());
         stock::CheckBreakPoint(ss::kPlacedProduct, false, QString(), QString(), orderKey());
         tx.commit();
     }
