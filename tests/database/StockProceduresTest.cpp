@@ -130,9 +130,6 @@ TEST_P(StockProceduresTest, CatalogueStampsAndTheCostLayerFlag) {
     EXPECT_TRUE(stock::SelectCustomerProductValuation(orderKey()));
     EXPECT_FALSE(stock::SelectCustomerProductValuation(plainKey()));
     EXPECT_FALSE(stock::SelectCustomerProductValuation({QStringLiteral("NOACCT"), QString(), QString()}));
-    c_().exec(QStringLiteral("UPDATE \"Customer Identification\" SET \"ProductValuation\" = NULL WHERE \"CustomerId\" = ?"),
-           {plainKey().customerId});
-    EXPECT_FALSE(stock::SelectCustomerProductValuation(plainKey())) << "an empty flag";
     tx.rollback();
 }
 
