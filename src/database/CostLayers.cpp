@@ -3,6 +3,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/Transaction.h"
 
 #include <cstdlib>
 
@@ -140,8 +141,10 @@ void insertLayerHistory(data::Connection& c, const LayerKind& kind, const Histor
 void adjustLayers(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item, int adj,
                   const QString& userId, const QString& reasonCode, int refId, int seqNo, const QDateTime& now) {
     if (adj == 0 || !keepsLayers(c, key)) return;
+    data::Transaction whole(c);  // joins the caller's transaction when one is open
     if (adj < 0) {
         consume(c, kind, key, item, -adj, userId, reasonCode, refId, seqNo, now);
+        whole.commit();
         return;
     }
     NewLayer layer;
@@ -158,6 +161,7 @@ void adjustLayers(data::Connection& c, const LayerKind& kind, const CustomerKey&
     layer.valDate = now;
     const int valId = insertLayer(c, kind, key, item, layer);
     insertLayerHistory(c, kind, {userId, now, adj, layer.cost, layer.sell, reasonCode, valId, refId, seqNo, layer.owned});
+    whole.commit();
 }
 
 LayerTotals openLayerTotals(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item) {

@@ -7,6 +7,7 @@
 #include "database/OrderColumns.h"
 #include "database/StockQueries.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Transaction.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -58,6 +59,7 @@ void insertAdjustments(ProcContext& ctx) {
 void insertProductLocations(ProcContext& ctx) {
     const QVariantList key = keyOf(ctx);
     const QString stockroom = ctx.in(QStringLiteral("@pStockroom")).toString().trimmed();
+    Transaction whole(ctx.db());  // joins the caller's transaction when one is open
     ctx.db().exec(QStringLiteral("INSERT INTO \"Product Locations\" (\"CustomerId\", \"Division\", \"Department\", "
                                  "\"ProductIdentifier\", \"Stockroom\", \"LocInStockroom\", \"Qty\", \"Type\") "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -66,6 +68,7 @@ void insertProductLocations(ProcContext& ctx) {
     if (!stockroom.isEmpty())
         database::ensureStockroomOnHandLocation(
             ctx.db(), CustomerKey(key[0].toString(), key[1].toString(), key[2].toString()), stockroom);
+    whole.commit();
 }
 
 // Adds the signed quantity to the one product place named, in one guarded statement: a

@@ -12,8 +12,8 @@ using namespace data;
 void selectVendId(ProcContext& ctx) {
     const bool outSource = ctx.in(QStringLiteral("@pOutSource")).toInt() != 0;
     ctx.setRows(ctx.db().select(
-        QStringLiteral("SELECT \"VendId\", TRIM(\"VendName\") AS \"VendName\" FROM \"Vendor Identification\" "
-                       "WHERE COALESCE(\"OutSource\", 0) %1 0 ORDER BY \"VendName\" NULLS LAST, \"VendId\"")
+        QStringLiteral("SELECT v.\"VendId\", TRIM(v.\"VendName\") AS \"VendName\" FROM \"Vendor Identification\" v "
+                       "WHERE COALESCE(v.\"OutSource\", 0) %1 0 ORDER BY v.\"VendName\" NULLS LAST, v.\"VendId\"")
             .arg(outSource ? QStringLiteral("<>") : QStringLiteral("=")),
         {}, QString(), true));
 }
