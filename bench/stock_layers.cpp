@@ -49,6 +49,12 @@ void refill(Connection& c) {
     c.exec(QStringLiteral("DELETE FROM \"ProductValuationHistory\""));
 }
 
+// After the last run: both sides must have emptied exactly the 50,000 oldest layers.
+void expectTaken(Connection& c, benchmark::State& state) {
+    const int emptied = c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"ProductValuations\" WHERE \"Qty\" = 0")).toInt();
+    if (emptied != kDecrease) state.SkipWithError(QStringLiteral("%1 layers emptied, not %2").arg(emptied).arg(kDecrease).toStdString().c_str());
+}
+
 void DecreaseThroughProcedures(benchmark::State& state, Engine engine) {
     Connection* db = openDb(engine);
     if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
@@ -76,6 +82,7 @@ void DecreaseThroughProcedures(benchmark::State& state, Engine engine) {
         cost.moveFirst();
         benchmark::DoNotOptimize(cost.value(0));
     }
+    expectTaken(c, state);
     state.SetItemsProcessed(state.iterations() * kDecrease);
 }
 
@@ -95,17 +102,22 @@ void DecreasePlainQt(benchmark::State& state, Engine engine) {
                                          "AND \"Department\" = ? AND \"ProductIdentifier\" = ? AND \"Qty\" > 0 ORDER BY \"ValDate\", \"VALID\""));
         for (int i = 0; i < key.size(); ++i) open.bindValue(i, key[i]);
         bench::plainExec(open);
-        QSqlQuery take = bench::plainPrepare(c.database(), QStringLiteral("UPDATE \"ProductValuations\" SET \"Qty\" = ? WHERE \"VALID\" = ?"));
-        int need = kDecrease;
-        while (need > 0 && open.next()) {
+        // The layers to take are read to the end before the first update: a forward-only
+        // PostgreSQL result is cut off by the next statement on the connection.
+        std::vector<std::pair<int, int>> taking;  // VALID, the quantity left
+        for (int need = kDecrease; need > 0 && open.next();) {
             const int qty = open.value(1).toInt();
             const int taken = std::min(need, qty);
-            take.bindValue(0, qty - taken);
-            take.bindValue(1, open.value(0));
-            bench::plainExec(take);
+            taking.emplace_back(open.value(0).toInt(), qty - taken);
             need -= taken;
         }
         open.finish();
+        QSqlQuery take = bench::plainPrepare(c.database(), QStringLiteral("UPDATE \"ProductValuations\" SET \"Qty\" = ? WHERE \"VALID\" = ?"));
+        for (const auto& [valId, left] : taking) {
+            take.bindValue(0, left);
+            take.bindValue(1, valId);
+            bench::plainExec(take);
+        }
         QSqlQuery sum = bench::plainPrepare(c.database(), QStringLiteral("SELECT SUM(\"Qty\" * \"Cost\") FROM \"ProductValuations\" WHERE \"CustomerId\" = ? "
                                                                          "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? AND \"Qty\" > 0"));
         for (int i = 0; i < key.size(); ++i) sum.bindValue(i, key[i]);
@@ -114,6 +126,7 @@ void DecreasePlainQt(benchmark::State& state, Engine engine) {
         benchmark::DoNotOptimize(sum.value(0));
         tx.commit();
     }
+    expectTaken(c, state);
     state.SetItemsProcessed(state.iterations() * kDecrease);
 }
 

@@ -28,49 +28,54 @@ QString openInOrder(const LayerKind& kind, const QString& columns) {
         .arg(columns, q(kind.layers), itemWhere(kind));
 }
 
-// A decrease: reads the open layers' quantities in order to see how many it empties and
-// what it takes from the next one; then empties those layers in two statements (their
-// history rows, then the layers) and takes the rest from the next layer.
+// A decrease: finds the open layers it empties whole and what they hold, in the engine;
+// empties those in two statements (their history rows, then the layers) and takes the
+// rest from the next open layer, which holds more than that rest. What no layer holds is
+// left as the shortfall.
 void consume(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item, int need,
              const QString& userId, const QString& reasonCode, int refId, int seqNo, const QDateTime& now) {
-    int emptied = 0;
-    int partLayer = 0;
-    int part = 0;
-    {
-        data::Recordset open = c.select(openInOrder(kind, QStringLiteral("\"VALID\", \"Qty\"")), keyAnd(key, item), QString(), true);
-        int remaining = need;
-        for (open.moveFirst(); !open.eof() && remaining > 0; open.moveNext()) {
-            const int qty = open.value(1).toInt();
-            if (qty <= remaining) {
-                ++emptied;
-                remaining -= qty;
-            } else {
-                partLayer = open.value(0).toInt();
-                part = remaining;
-                remaining = 0;
-            }
-        }
+    // Every open layer holds at least one, so no more than `need` of them can be emptied.
+    const QString firstNeeded = openInOrder(kind, QStringLiteral("\"Qty\", \"ValDate\", \"VALID\"")) + QStringLiteral(" LIMIT ?");
+    const QVariantList firstParams = keyAnd(key, item) << need;
+    data::Recordset counted = c.select(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"Qty\"), 0) FROM (%1) l").arg(firstNeeded),
+                                       firstParams, QString(), true);
+    counted.moveFirst();
+    if (counted.value(1).toLongLong() > need) {
+        // The last of them is not taken whole: a running sum finds where the need ends.
+        counted = c.select(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"Qty\"), 0) FROM (SELECT \"Qty\", SUM(\"Qty\") OVER "
+                                          "(ORDER BY \"ValDate\" NULLS FIRST, \"VALID\" ROWS UNBOUNDED PRECEDING) AS \"Run\" "
+                                          "FROM (%1) l) o WHERE \"Run\" <= ?")
+                               .arg(firstNeeded),
+                           firstParams + QVariantList{need}, QString(), true);
+        counted.moveFirst();
     }
+    const int emptied = counted.value(0).toInt();
+    const int part = need - counted.value(1).toInt();
     if (emptied > 0) {
-        const QString first = QStringLiteral("\"VALID\" IN (%1 LIMIT ?)").arg(openInOrder(kind, QStringLiteral("\"VALID\"")));
-        const QVariantList firstParams = keyAnd(key, item) << emptied;
+        const QVariantList emptiedParams = keyAnd(key, item) << emptied;
         const data::Dialect& d = c.dialect();
         const QString text = d.typedParameter(data::ColType::Text);
-        const QString whole = d.typedParameter(data::ColType::Int32);
+        const QString number = d.typedParameter(data::ColType::Int32);
         c.exec(QStringLiteral("INSERT INTO %1 (\"UserId\", \"AdjDate\", \"Qty\", \"Cost\", \"Sell\", \"ReasonCode\", \"VALID\", "
-                              "\"RefId\", \"SeqNo\", \"VKOwned\") SELECT %3, %4, -\"Qty\", \"Cost\", \"Sell\", %3, \"VALID\", %5, %5, "
-                              "\"VKOwned\" FROM %2 WHERE %6")
-                   .arg(q(kind.history), q(kind.layers), text, d.typedParameter(data::ColType::DateTime), whole, first),
-               QVariantList{userId, now, reasonCode, refId, seqNo} + firstParams);
-        c.exec(QStringLiteral("UPDATE %1 SET \"Qty\" = 0 WHERE %2").arg(q(kind.layers), first), firstParams);
+                              "\"RefId\", \"SeqNo\", \"VKOwned\") %2 LIMIT ?")
+                   .arg(q(kind.history),
+                        openInOrder(kind, QStringLiteral("%1, %2, -\"Qty\", \"Cost\", \"Sell\", %1, \"VALID\", %3, %3, \"VKOwned\"")
+                                              .arg(text, d.typedParameter(data::ColType::DateTime), number))),
+               QVariantList{userId, now, reasonCode, refId, seqNo} + emptiedParams);
+        c.exec(QStringLiteral("UPDATE %1 SET \"Qty\" = 0 WHERE \"VALID\" IN (%2 LIMIT ?)")
+                   .arg(q(kind.layers), openInOrder(kind, QStringLiteral("\"VALID\""))),
+               emptiedParams);
     }
-    if (partLayer == 0) return;
-    data::Recordset layer = c.select(QStringLiteral("SELECT \"Cost\", \"Sell\", \"VKOwned\" FROM %1 WHERE \"VALID\" = ?").arg(q(kind.layers)),
-                                     {partLayer}, kind.layers, true);
+    if (part <= 0) return;
+    data::Recordset layer = c.select(openInOrder(kind, QStringLiteral("\"VALID\", \"Cost\", \"Sell\", \"VKOwned\"")) +
+                                         QStringLiteral(" LIMIT 1"),
+                                     keyAnd(key, item), kind.layers, true);
+    if (layer.isEmpty()) return;
     layer.moveFirst();
+    const int partLayer = layer.value(0).toInt();
     insertLayerHistory(c, kind,
-                       {userId, now, -part, layer.value(0).value<Money>(), layer.value(1).value<Money>(), reasonCode, partLayer, refId,
-                        seqNo, layer.value(2).toBool()});
+                       {userId, now, -part, layer.value(1).value<Money>(), layer.value(2).value<Money>(), reasonCode, partLayer, refId,
+                        seqNo, layer.value(3).toBool()});
     c.exec(QStringLiteral("UPDATE %1 SET \"Qty\" = \"Qty\" - ? WHERE \"VALID\" = ?").arg(q(kind.layers)), {part, partLayer});
 }
 
@@ -164,13 +169,18 @@ void adjustLayers(data::Connection& c, const LayerKind& kind, const CustomerKey&
     whole.commit();
 }
 
-LayerTotals openLayerTotals(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item) {
+LayerTotals openLayerTotals(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item,
+                            unsigned sums) {
+    // Only the sums asked for are computed; an amount is summed in whole ten-thousandths.
+    const auto amount = [&](unsigned sum, const char* column) {
+        return (sums & sum) ? QStringLiteral("CAST(COALESCE(SUM(\"Qty\" * CAST(ROUND(\"%1\" * 10000) AS BIGINT)), 0) AS BIGINT)")
+                                  .arg(QLatin1String(column))
+                            : QStringLiteral("0");
+    };
     data::Recordset r = c.select(
-        QStringLiteral("SELECT CAST(COALESCE(SUM(\"Qty\"), 0) AS BIGINT), "
-                       "CAST(COALESCE(SUM(\"Qty\" * CAST(ROUND(\"Cost\" * 10000) AS BIGINT)), 0) AS BIGINT), "
-                       "CAST(COALESCE(SUM(\"Qty\" * CAST(ROUND(\"Sell\" * 10000) AS BIGINT)), 0) AS BIGINT) "
-                       "FROM %1 WHERE %2 AND \"Qty\" > 0")
-            .arg(q(kind.layers), itemWhere(kind)),
+        QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 AND \"Qty\" > 0")
+            .arg((sums & SumQty) ? QStringLiteral("CAST(COALESCE(SUM(\"Qty\"), 0) AS BIGINT)") : QStringLiteral("0"),
+                 amount(SumCost, "Cost"), amount(SumSell, "Sell"), q(kind.layers), itemWhere(kind)),
         keyAnd(key, item), QString(), true);
     r.moveFirst();
     return {r.value(0).toLongLong(), Money::fromRaw(r.value(1).toLongLong()), Money::fromRaw(r.value(2).toLongLong())};

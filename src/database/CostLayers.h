@@ -68,13 +68,16 @@ void adjustLayers(data::Connection& c, const LayerKind& kind, const CustomerKey&
                   const QString& userId, const QString& reasonCode, int refId, int seqNo,
                   const QDateTime& now = QDateTime::currentDateTime());
 
-// The open layers (Qty > 0) of an item: Σ Qty, Σ Qty × Cost and Σ Qty × Sell.
+// The open layers (Qty > 0) of an item: Σ Qty, Σ Qty × Cost and Σ Qty × Sell, or those of
+// them that `sums` names (the others stay zero).
 struct LayerTotals {
     qint64 qty = 0;
     Money cost;
     Money sell;
 };
-LayerTotals openLayerTotals(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item);
+enum LayerSum : unsigned { SumQty = 1, SumCost = 2, SumSell = 4, SumAll = 7 };
+LayerTotals openLayerTotals(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item,
+                            unsigned sums = SumAll);
 
 // total / qty, rounded half to even to Money's four places; zero when qty is 0.
 Money averageOf(Money total, qint64 qty);

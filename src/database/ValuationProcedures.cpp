@@ -72,7 +72,8 @@ void adjustValuations(ProcContext& ctx, const database::LayerKind& kind, const Q
 void updatePriceBasedOnValuations(ProcContext& ctx) {
     const CustomerKey key = keyOf(ctx);
     const QString product = ctx.in(QStringLiteral("@pProdID")).toString();
-    const database::LayerTotals open = database::openLayerTotals(ctx.db(), database::productLayers(), key, product);
+    const database::LayerTotals open = database::openLayerTotals(ctx.db(), database::productLayers(), key, product,
+                                                                 database::SumQty | database::SumSell);
     if (open.qty <= 0) return;
     ctx.db().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"Price\" = ? "
                                  "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?"),
@@ -98,14 +99,14 @@ Recordset oneRow(const QString& column, ColType type, const QVariant& value) {
 // Qty: the sum of the layer quantities.
 void selectProductValuationSumQty(ProcContext& ctx) {
     const auto totals = database::openLayerTotals(ctx.db(), database::productLayers(), keyOf(ctx),
-                                                  ctx.in(QStringLiteral("@pProdId")).toString());
+                                                  ctx.in(QStringLiteral("@pProdId")).toString(), database::SumQty);
     ctx.setRows(oneRow(QStringLiteral("Qty"), ColType::Int32, int(totals.qty)));
 }
 
 // CurrentCost: Σ Qty × Cost of the open layers.
 void selectProductValuationSumCost(ProcContext& ctx) {
     const auto totals = database::openLayerTotals(ctx.db(), database::productLayers(), keyOf(ctx),
-                                                  ctx.in(QStringLiteral("@pProdId")).toString());
+                                                  ctx.in(QStringLiteral("@pProdId")).toString(), database::SumCost);
     ctx.setRows(oneRow(QStringLiteral("CurrentCost"), ColType::Money, QVariant::fromValue(totals.cost)));
 }
 
