@@ -49,6 +49,7 @@ void Session::reset() {
     currentOrder_ = CurrentOrderHandOver{};
     distCharge_ = DistChargeHandOver{};
     stock_ = StockHandOver{};
+    for (const auto& clear : folderHandOverResets_) clear();
 }
 
 CustomerRows::CustomerRows() {
