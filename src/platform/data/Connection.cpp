@@ -4,6 +4,7 @@
 #include "platform/data/Dialect.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/RowReader.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
 
@@ -40,13 +41,11 @@ std::optional<QDateTime> readStoredDateTime(QStringView s) {
         }
         return v;
     };
-    if (s[4] != u'-' || s[7] != u'-' || (s[10] != u' ' && s[10] != u'T') || s[13] != u':' || s[16] != u':')
-        return std::nullopt;
+    if ((s[10] != u' ' && s[10] != u'T') || s[13] != u':' || s[16] != u':') return std::nullopt;
     if (s.size() == 23 && s[19] != u'.') return std::nullopt;
-    const int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2), h = digits(11, 2), mi = digits(14, 2),
-              sec = digits(17, 2), ms = s.size() == 23 ? digits(20, 3) : 0;
-    if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || sec < 0 || ms < 0) return std::nullopt;
-    const QDate date(y, mo, d);
+    const int h = digits(11, 2), mi = digits(14, 2), sec = digits(17, 2), ms = s.size() == 23 ? digits(20, 3) : 0;
+    if (h < 0 || mi < 0 || sec < 0 || ms < 0) return std::nullopt;
+    const QDate date = isoDateAtStart(s);
     const QTime time(h, mi, sec, ms);
     if (!date.isValid() || !time.isValid()) return std::nullopt;
     QDateTime dt(date, time);
