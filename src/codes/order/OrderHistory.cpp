@@ -98,13 +98,13 @@ HistoryViewer::HistoryViewer(const HistoryViewerSpec& spec, QWidget* parent) : Q
 
 void HistoryViewer::openData() {
     trace::guard(spec_.name, QStringLiteral("Sub TData1_OpenData"), [this] {
-        const CustomerKey& key = Session::instance().currentCustomer();
+        const OrderRef order = Session::instance().historyOrderId().order();
         const QString sql = QStringLiteral("SELECT * FROM %1 WHERE ").arg(data::q(spec_.table)) + CustomerKey::where() +
                             QStringLiteral(" AND %1 = ? ORDER BY %2, %3")
                                 .arg(data::q(QStringLiteral("OrderId")), data::q(spec_.sortField),
                                      data::q(QStringLiteral("AutoId")));
         data_->setRecordset(
-            data::OpenRecordset(sql, QString(), key.values() << Session::instance().historyOrderId().orderId));
+            data::OpenRecordset(sql, QString(), order.customer.values() << order.orderId));
     });
 }
 

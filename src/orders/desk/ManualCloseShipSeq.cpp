@@ -50,15 +50,16 @@ ManualCloseShipSeq::ManualCloseShipSeq(QWidget* parent) : QDialog(parent) {
             [this] { trace::guard(kWindow, QStringLiteral("Sub cmdClose_Click"), [this] { cmdClose_Click(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    // datShipments: the open shipments of the desk's order for the current customer.
-    Session& s = Session::instance();
-    const CustomerKey& key = s.currentCustomer();
+    // datShipments: the open shipments of the desk's order, under the order's own customer
+    // (read once here: another customer made current meanwhile changes nothing).
+    order_ = Session::instance().currentOrder().ref();
     trace::guard(kWindow, QStringLiteral("Sub datShipments_WillOpenData"), [&] {
+        const CustomerKey& key = order_.customer;
         datShipments_ = data::CallProcedure(QStringLiteral("proc_SelectOpenOrderShipments"),
                                             {{QStringLiteral("@pCustomerId"), key.customerId},
                                              {QStringLiteral("@pDivision"), key.division},
                                              {QStringLiteral("@pDepartment"), key.department},
-                                             {QStringLiteral("@pOrderId"), s.currentOrder().CurrentOrderId}})
+                                             {QStringLiteral("@pOrderId"), order_.orderId}})
                             .rows;
     });
     for (int i = 0; i < datShipments_.count(); ++i)
@@ -88,7 +89,7 @@ void ManualCloseShipSeq::cmdClose_Click() {
     t.scanCode = datShipments_.value(QStringLiteral("OrderNo")).toString();
     t.shipTo = shipToOf(datShipments_);
     t.total = *total;
-    t.customer = Session::instance().currentCustomer();
+    t.customer = order_.customer;
     t.orderId = datShipments_.value(QStringLiteral("OrderId")).toInt();
     hide();
     try {

@@ -413,6 +413,7 @@ bool OrderMaint::runFilter(bool quietRepeat) {
     }
     reportedDates_.clear();
     for (const auto& [name, value] : params.values) datOrders_->setParameter(name, value);
+    listCustomer_ = Session::instance().currentCustomer();
     datOrders_->refresh();
     return true;
 }
@@ -448,7 +449,9 @@ void OrderMaint::cmdAdvanced_Click() {
 // --- into the order editor -------------------------------------------------------------------
 
 void OrderMaint::openEditor(const QString& mode, qint32 orderId) {
-    const OrderEditResult result = OpenOrderEditor(mode, orderRef(orderId));
+    // A new order is the current customer's; the others are orders of the list.
+    const OrderRef order = mode == QStringLiteral("A") ? OrderRef{Session::instance().currentCustomer(), 0} : orderRef(orderId);
+    const OrderEditResult result = OpenOrderEditor(mode, order);
     if (!result.saved) return;
     if (mode == QStringLiteral("E")) {
         requeryAndFind(result.orderId);

@@ -25,9 +25,8 @@ bool moveToLine(data::Recordset& lines, qint32 seqNo) {
 
 }  // namespace
 
-bool SetOrderModifyDate(qint32 orderId, qint32 seqNo) {
-    const std::unique_ptr<OrderWorkingSet> set =
-        OrderWorkingSet::open(kModeEdit, Session::instance().currentCustomer(), orderId);
+bool SetOrderModifyDate(const OrderRef& order, qint32 seqNo) {
+    const std::unique_ptr<OrderWorkingSet> set = OrderWorkingSet::open(kModeEdit, order.customer, order.orderId);
     if (!moveToLine(set->lines(), seqNo)) return false;
     openWorkingSetDialog(QStringLiteral("frmSetModDate"), *set, {});
     if (set->modHistory().isEmpty()) return false;  // cancelled

@@ -41,14 +41,15 @@ OrderStatus::OrderStatus(QWidget* parent) : QDialog(parent) {
     documentHandler([this] { Form_Load(); });
 }
 
-// The report of the current customer's order: the key blank-padded as held, the order
-// number as a whole number.
+// The report of the desk's order under its own customer: the key blank-padded as held, the
+// order number as a whole number.
 void OrderStatus::Form_Load() {
     ui::BusyCursor busy;
-    const CustomerKey& key = Session::instance().currentCustomer();
+    const OrderRef order = Session::instance().currentOrder().ref();
+    const CustomerKey& key = order.customer;
     const report::Report report =
         openDocument(QStringLiteral("OrderStatus.rpt"), {key.paddedId(), key.paddedDivision(), key.paddedDepartment(),
-                                                         Session::instance().currentOrder().CurrentOrderId});
+                                                         order.orderId});
     crViewer_->setReport(report);
     setWindowState(windowState() | Qt::WindowMaximized);
     loaded_ = true;

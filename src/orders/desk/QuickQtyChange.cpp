@@ -103,7 +103,8 @@ QString dateText(const QVariant& value) {
 QuickQtyChange::QuickQtyChange(QWidget* parent) : QDialog(parent) {
     setObjectName(kQuickQtyChangeWindow);
     setWindowTitle(QStringLiteral("Change Order Detail Qty"));
-    order_ = {Session::instance().currentCustomer(), Session::instance().currentOrder().CurrentOrderId};
+    // The desk's order as handed over, with its own customer: read once, at opening.
+    order_ = Session::instance().currentOrder().ref();
     build();
 }
 

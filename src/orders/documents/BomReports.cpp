@@ -37,9 +37,10 @@ void printOnBomPrinter(const report::Report& r) {
 }  // namespace
 
 report::Report bomListing() {
-    const CustomerKey& key = Session::instance().currentCustomer();
+    const BomReportHandOver& listing = Session::instance().bomReport();
+    const CustomerKey key = listing.key();
     return openDocument(QStringLiteral("BOMReport.rpt"), {CustomerName(key), key.customerId, key.division, key.department,
-                                                          Session::instance().bomReport().BomReportProductId});
+                                                          listing.BomReportProductId});
 }
 
 BOMReport::BOMReport(QWidget* parent) : QWidget(parent) {
@@ -104,11 +105,13 @@ void BOMReport::requeryCustomerRows() {
 }
 
 void BOMReport::TData1_WillOpenData() {
-    setCustomerKeyParameters(*TData1_, Session::instance().currentCustomer());
+    listCustomer_ = Session::instance().currentCustomer();
+    setCustomerKeyParameters(*TData1_, listCustomer_);
 }
 
+// The listings are those of the customer whose products the list shows.
 void BOMReport::cmdPrintReport_Click() {
-    const CustomerKey& key = Session::instance().currentCustomer();
+    const CustomerKey key = listCustomer_;
     BomReportHandOver& listing = Session::instance().bomReport();
     for (int position : TDBGrid1_->selectedPositions()) {
         ui::BusyCursor busy;

@@ -20,7 +20,7 @@ class Report;
 class ReportViewer;
 }  // namespace report
 
-// The listing of the product in Session::bomReport() for the current customer.
+// The listing of the product in Session::bomReport(), of the customer it names.
 report::Report bomListing();
 
 class BOMReport : public QWidget, public CustomerRows {
@@ -40,6 +40,7 @@ private:
     controls::DataControl* TData1_;
     controls::DataGrid* TDBGrid1_;
     QPointer<QMdiSubWindow> frame_;
+    CustomerKey listCustomer_;  // the customer whose products the list holds
 };
 
 class BOMReportView : public QDialog {

@@ -190,14 +190,14 @@ LineStatHist::LineStatHist(QWidget* parent) : QDialog(parent) {
     grid->addLayout(row, 1, 0);
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
 
-    Session& s = Session::instance();
-    const CustomerKey& key = s.currentCustomer();
+    const HistoryOrderIdHandOver& history = Session::instance().historyOrderId();
+    const CustomerKey& key = history.customer;
     Recordset rows = data::CallProcedure(QStringLiteral("proc_SelectOrderLineStatHist"),
                                          {{QStringLiteral("@pCustomerId"), key.customerId},
                                           {QStringLiteral("@pDivision"), key.division},
                                           {QStringLiteral("@pDepartment"), key.department},
-                                          {QStringLiteral("@pOrderId"), s.historyOrderId().orderId},
-                                          {QStringLiteral("@pSeqNo"), s.historyOrderId().seqNo}})
+                                          {QStringLiteral("@pOrderId"), history.orderId},
+                                          {QStringLiteral("@pSeqNo"), history.seqNo}})
                          .rows;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         const int r = tgHist_->rowCount();

@@ -59,13 +59,14 @@ QString shipMethodShortcut(const QString& text) {
 OrderEdit::OrderEdit(QWidget* parent) : QDialog(parent) {
     setObjectName(kOrderEditWindow);
     setWindowTitle(QStringLiteral("Order Edit"));
-    set_ = std::make_unique<OrderWorkingSet>(Session::instance().currentCustomer());
+    // No customer until openOrder gives the order: the editor never reads the current customer.
+    set_ = std::make_unique<OrderWorkingSet>(CustomerKey());
     buildWindow();
     connectHandlers();
-    // Load: top left, the lists, the billing status for those who may bill.
+    // Load: top left, the billing status for those who may bill; the lists follow the order's
+    // customer when the order is opened.
     move(0, 0);
     resize(980, 700);
-    for (controls::DataControl* dc : std::as_const(lists_)) dc->refresh();
     if (!UserHasRight(QStringLiteral("OrderOverride")) && !UserHasRight(QStringLiteral("Billing")))
         control(QStringLiteral("cBillingStatus"))->setEnabled(false);
     firstActivation_ = true;
@@ -108,6 +109,7 @@ bool OrderEdit::openOrder(const QString& mode, const OrderRef& order) {
     }
     mode_ = mode;
     result_.orderId = orderId;
+    for (controls::DataControl* dc : std::as_const(lists_)) dc->refresh();
     bindWorkingSet();
     return true;
 }
@@ -266,6 +268,7 @@ void OrderEdit::cmdEdit_Click() {
     headerComment_ = s.modifyReason().ModifyComment;
     s.orderEdit().OrderLineEditMode = QStringLiteral("E");
     s.bomTree().BomOrderId = set_->orderId() == 0 ? -1 : set_->orderId();
+    s.bomTree().BomOrderCustomer = set_->customer();
     OrderDialogContext context;
     context.lineEditMode = QStringLiteral("E");
     context.orderEditor = this;
@@ -329,7 +332,7 @@ void OrderEdit::cmdHistory_Click() {
         ui::msg(QStringLiteral("No History Found!"));
         return;
     }
-    Session::instance().historyOrderId() = {set_->orderId(), set_->lines().value(QStringLiteral("SeqNo")).toInt()};
+    Session::instance().historyOrderId() = {set_->orderId(), set_->lines().value(QStringLiteral("SeqNo")).toInt(), set_->customer()};
     ui::BusyCursor busy;
     OrderDialogContext context;
     context.orderEditor = this;

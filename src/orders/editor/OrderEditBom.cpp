@@ -36,6 +36,7 @@ bool OrderEdit::prepareLineBom() {
     }
     BomTreeHandOver& bom = Session::instance().bomTree();
     bom.BomOrderId = set_->orderId() == 0 ? -1 : set_->orderId();
+    bom.BomOrderCustomer = set_->customer();
     bom.BomProductId = valueText(lines.value(QStringLiteral("PubId")));
     bom.BomProductRev = valueText(lines.value(QStringLiteral("PubRev")));
     bom.BomOrderLineSeq = lines.value(QStringLiteral("SeqNo")).toInt();

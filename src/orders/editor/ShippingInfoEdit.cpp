@@ -102,11 +102,6 @@ ShippingInfoEdit::ShippingInfoEdit(QWidget* parent) : QDialog(parent) {
          db.select(QStringLiteral("SELECT \"Code\", \"Description\" FROM \"Shipping Methods\" WHERE ") + CustomerKey::where() + QStringLiteral(" ORDER BY \"Description\", \"Code\""),
                    kCourierListCustomer.values()),
          QStringLiteral("Description"), QStringLiteral("Code"));
-    const CustomerKey& key = Session::instance().currentCustomer();
-    fill(cboAccount_,
-         db.select(QStringLiteral("SELECT \"AccountNo\" FROM \"Postage\" WHERE ") + CustomerKey::where() + QStringLiteral(" ORDER BY \"AccountNo\""),
-                   key.values()),
-         QStringLiteral("AccountNo"), QStringLiteral("AccountNo"));
 }
 
 QLineEdit* ShippingInfoEdit::textBox(const QString& name, const QString& caption) {
@@ -126,6 +121,13 @@ QComboBox* ShippingInfoEdit::list(const QString& name, const QString& caption) {
 void ShippingInfoEdit::takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext& context) {
     set_ = &set;
     mode_ = context.boxEditMode;
+    // The postage accounts of the order's own customer.
+    cboAccount_->clear();
+    fill(cboAccount_,
+         data::MainConnection().select(QStringLiteral("SELECT \"AccountNo\" FROM \"Postage\" WHERE ") + CustomerKey::where() +
+                                           QStringLiteral(" ORDER BY \"AccountNo\""),
+                                       set.customer().values()),
+         QStringLiteral("AccountNo"), QStringLiteral("AccountNo"));
     if (mode_ == kModeEdit) loadCurrentBox();
 }
 

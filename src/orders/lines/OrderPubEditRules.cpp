@@ -84,7 +84,7 @@ void OrderPubEdit::cmdLookup_Click() {
     {
         ui::BusyCursor busy;
         cmdLookup_->setEnabled(false);
-        PublicationLookup dialog(this);
+        PublicationLookup dialog(set_->customer(), this);
         busy.release();
         ui::ModalRunner::exec(&dialog);
         cmdLookup_->setEnabled(true);
@@ -111,6 +111,7 @@ void OrderPubEdit::cmdBOM_Click() {
     BomTreeHandOver& bom = Session::instance().bomTree();
     const qint32 orderId = set_->orderId();
     bom.BomOrderId = orderId == 0 ? -1 : orderId;
+    bom.BomOrderCustomer = set_->customer();
     bom.BomOrderLineSeq = int(controls::leadingNumber(txtSeqNo_->text()));
     bom.BomOrderType = orderType();
     bom.BomProductId = txtPubId_->text();

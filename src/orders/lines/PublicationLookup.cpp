@@ -62,7 +62,9 @@ void cleanOnLeave(QLineEdit* box) {
 
 }  // namespace
 
-PublicationLookup::PublicationLookup(QWidget* parent) : QDialog(parent) {
+PublicationLookup::PublicationLookup(QWidget* parent) : PublicationLookup(Session::instance().currentCustomer(), parent) {}
+
+PublicationLookup::PublicationLookup(const CustomerKey& customer, QWidget* parent) : QDialog(parent), customer_(customer) {
     setObjectName(kSource);
     setWindowTitle(QStringLiteral("Publication Lookup"));
     build();
@@ -139,7 +141,7 @@ void PublicationLookup::build() {
 }
 
 void PublicationLookup::SetLookupParameters() {
-    const CustomerKey& key = Session::instance().currentCustomer();
+    const CustomerKey& key = customer_;
     datInventory_->setParameter(QStringLiteral("pCustomerId"), key.paddedId());
     datInventory_->setParameter(QStringLiteral("pDivision"), key.paddedDivision());
     datInventory_->setParameter(QStringLiteral("pDepartment"), key.paddedDepartment());

@@ -1,9 +1,11 @@
 #pragma once
-// The product search `PublicationLookup` ("Publication Lookup"): lists the current
-// customer's catalogue rows that match a product-id pattern, a description and the obsolete
+// The product search `PublicationLookup` ("Publication Lookup"): lists one customer's
+// catalogue rows that match a product-id pattern, a description and the obsolete
 // switch, and hands the row chosen with "Use" back through Session::productLookup(). Any
 // close other than "Use" is a cancel. Opened by the line editor and by the inventory report
 // window (by name, through the window registry).
+
+#include "platform/types/CustomerKey.h"
 
 #include <QDialog>
 #include <QString>
@@ -34,7 +36,10 @@ QString productStatusQuestion(const QString& product, const QString& statusText)
 class PublicationLookup : public QDialog {
     Q_OBJECT
 public:
+    // The search over the current customer's catalogue (the customer read once, here).
     explicit PublicationLookup(QWidget* parent = nullptr);
+    // The search over the given customer's catalogue (the line editor's: its order's).
+    explicit PublicationLookup(const CustomerKey& customer, QWidget* parent = nullptr);
 
     // SetLookupParameters: the search's parameters from the criteria.
     void SetLookupParameters();
@@ -59,6 +64,7 @@ private:
     QPushButton* cmdClose_ = nullptr;
     controls::DataControl* datInventory_ = nullptr;
     controls::DataGrid* tgPub_ = nullptr;
+    CustomerKey customer_;
     bool picked_ = false;
     bool opened_ = false;
 };

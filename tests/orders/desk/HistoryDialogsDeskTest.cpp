@@ -53,7 +53,7 @@ TEST_P(HistoryDeskTest, StatusHistoryListsByDateAndTimeOfDay) {
     QWidget* w = open(QStringLiteral("OrderStatHist"));
     EXPECT_TRUE(gridColumn(w, QStringLiteral("tgHist"), 1).isEmpty());  // HistoryOrderId not set: order 0
 
-    Session::instance().historyOrderId().orderId = 501;
+    Session::instance().historyOrderId() = {501, 0, key};
     w = open(QStringLiteral("OrderStatHist"));
     EXPECT_EQ(gridColumn(w, QStringLiteral("tgHist"), 1), (QStringList{"Z", "A", "B"}));
     EXPECT_EQ(gridColumn(w, QStringLiteral("tgHist"), 3), (QStringList{"11:30:00 PM", "9:05:00 AM", "10:00:00 AM"}));

@@ -48,12 +48,12 @@ protected:
 TEST_P(HistoryModDateDeskTest, SavedDialogWritesTheHistoryRowAndTheLineDate) {
     Session::instance().setCurrentUserId(QStringLiteral("CLERK"));
     answer(QStringLiteral("05/06/2024"), 0);  // no reason chosen
-    EXPECT_FALSE(orders::SetOrderModifyDate(storedOrderId(), 2));
+    EXPECT_FALSE(orders::SetOrderModifyDate({orderKey(), storedOrderId()}, 2));
     EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("You must enter a reason.")});
     EXPECT_EQ(historyRows(), 0);
 
     answer(QStringLiteral("05/06/2024"), 1);
-    EXPECT_TRUE(orders::SetOrderModifyDate(storedOrderId(), 2));
+    EXPECT_TRUE(orders::SetOrderModifyDate({orderKey(), storedOrderId()}, 2));
     EXPECT_EQ(historyRows(), 1);
     EXPECT_EQ(lineDate(2).toDate(), QDate(2024, 5, 6));
     EXPECT_NE(lineDate(1).toDate(), QDate(2024, 5, 6));

@@ -105,6 +105,9 @@ TEST_P(BomReportsTest, FilterButtonKeepsTheFilterAndTheWindowGoesToTheTopLeftWhe
 TEST_P(BomReportsTest, ListingPrintsAndClosesOrShowsProductsWithoutBomAreAlwaysShown) {
     BomReportHandOver& listing = Session::instance().bomReport();
     listing.BomReportMode = QStringLiteral("BOMREPORT");
+    listing.BomReportCustomerId = key().paddedId();
+    listing.BomReportDivision = key().paddedDivision();
+    listing.BomReportDepartment = key().paddedDepartment();
     listing.BomReportProductId = kDemandProduct;
     Session::instance().bomTree().BomPrintFromOrder = true;
     EXPECT_EQ(ui::WindowRegistry::open(QStringLiteral("BOMReportView"), ui::OpenPattern::M), nullptr);

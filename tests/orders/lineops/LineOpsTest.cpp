@@ -395,7 +395,7 @@ TEST_P(LineOpsTest, SavedChangesShowInTheHistoryAndARemovedLineIsDeleted) {
     EXPECT_EQ(rows("Order Detail", "\"OrderId\" = ? AND \"Status\" = 'BACK'", {id}), 2);
     EXPECT_EQ(rows("Order Shipping Detail", "\"OrderId\" = ? AND \"BoxId\" = 3", {id}), 1);
 
-    Session::instance().historyOrderId() = {id, 3};
+    Session::instance().historyOrderId() = {id, 3, orderKey()};
     std::unique_ptr<QWidget> w(make(kLineHistoryWindow));
     auto* grid = testsupport::child<QTableWidget>(w.get(), "tgHist");
     ASSERT_EQ(grid->rowCount(), 1);
