@@ -147,7 +147,7 @@ void CustBOMTree::buildControls() {
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void CustBOMTree::takeWorkingSet(orders::OrderWorkingSet& set, const orders::OrderDialogContext&) { order_ = &set; }
+void CustBOMTree::takeWorkingSet(orders::core::OrderWorkingSet& set, const orders::editor::OrderDialogContext&) { order_ = &set; }
 
 bool CustBOMTree::catalogueMode() const { return bomOrderId_ == 0; }
 

@@ -79,7 +79,7 @@ void removeLevel(QList<QVariantHash>& rows, const QString& topProduct, const QSt
     pruneUnreached(rows, topProduct, before);
 }
 
-OrderLineBom::OrderLineBom(orders::OrderWorkingSet& order, qint32 seqNo) : order_(order), seqNo_(seqNo) {
+OrderLineBom::OrderLineBom(orders::core::OrderWorkingSet& order, qint32 seqNo) : order_(order), seqNo_(seqNo) {
     data::Recordset lines = order.lines().clone();
     if (findLine(lines, seqNo)) {
         product_ = valueText(lines.value(QStringLiteral("PubId"))).trimmed();
@@ -139,7 +139,7 @@ void OrderLineBom::change(const std::function<void(QList<QVariantHash>&)>& edit,
     QStringList path;
     QSet<QString> seen;
     walk(fresh, product_, path, seen);
-    orders::WorkingSetEdit scope(order_);
+    orders::core::WorkingSetEdit scope(order_);
     swapOrderLineBomRows(order_, seqNo_, fresh, true);
     if (more) more();
     scope.commit();
@@ -149,7 +149,7 @@ void OrderLineBom::setLinePrice(Money price) {
     data::Recordset lines = order_.lines().clone();
     if (!findLine(lines, seqNo_))
         throw data::DbError(data::ErrorKind::NoCurrentRecord, QStringLiteral("The order line is gone."));
-    orders::setField(lines, QStringLiteral("Price"), QVariant::fromValue(price));
+    orders::core::setField(lines, QStringLiteral("Price"), QVariant::fromValue(price));
 }
 
 void OrderLineBom::setProductLinePrice(QList<QVariantHash>& rows, const QString& parent, const QString& product,

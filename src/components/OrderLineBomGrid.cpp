@@ -193,7 +193,7 @@ void QvCustomerProductDetail::buildControls() {
     on(Command1, &QPushButton::clicked, QStringLiteral("Sub Command1_Click"), &QvCustomerProductDetail::Command1_Click);
 }
 
-void QvCustomerProductDetail::takeWorkingSet(orders::OrderWorkingSet& set, const orders::OrderDialogContext&) {
+void QvCustomerProductDetail::takeWorkingSet(orders::core::OrderWorkingSet& set, const orders::editor::OrderDialogContext&) {
     const BomTreeHandOver& h = handOver();
     bom_ = std::make_shared<OrderLineBom>(set, h.BomOrderLineSeq);
     product_ = bom_->topProduct();

@@ -43,8 +43,8 @@ namespace {
 
 using database::sample::kDemandProduct;
 using database::sample::kStockProduct;
-using orders::OrderWorkingSet;
-using orders::setField;
+using orders::core::OrderWorkingSet;
+using orders::core::setField;
 
 constexpr int kNewOrders = 300;
 constexpr int kLinesPerOrder = 5;
@@ -125,14 +125,14 @@ void addBox(OrderWorkingSet& set, const QString& tracking) {
 }
 
 // The editor's save: the whole order in one transaction.
-orders::OrderWriteResult save(OrderWorkingSet& set, const QString& user) {
+orders::core::OrderWriteResult save(OrderWorkingSet& set, const QString& user) {
     data::Connection& c = data::MainConnection();
-    const orders::OrderWriteContext context{orders::isNewOrderMode(set.mode()), set.mode() == orders::kModeAdd, user,
+    const orders::core::OrderWriteContext context{orders::core::isNewOrderMode(set.mode()), set.mode() == orders::core::kModeAdd, user,
                                             set.headerValue(QStringLiteral("OrdTyp")),
                                             set.headerValue(QStringLiteral("OrdDte")),
                                             set.headerValue(QStringLiteral("Problem"))};
     data::Transaction transaction(c);
-    const orders::OrderWriteResult written = orders::WriteOrder(set, context, c);
+    const orders::core::OrderWriteResult written = orders::core::WriteOrder(set, context, c);
     transaction.commit();
     return written;
 }
@@ -140,7 +140,7 @@ orders::OrderWriteResult save(OrderWorkingSet& set, const QString& user) {
 QJsonArray enterNewOrders(const WorkerPlace& w, const QString& user) {
     QJsonArray saved;
     for (int i = 0; i < kNewOrders; ++i) {
-        auto set = OrderWorkingSet::open(orders::kModeAdd, testsupport::orderCustomer(), 0, data::MainConnection());
+        auto set = OrderWorkingSet::open(orders::core::kModeAdd, testsupport::orderCustomer(), 0, data::MainConnection());
         set->setHeaderValue(QStringLiteral("OrdTyp"), database::sample::kPlainType);
         set->setHeaderValue(QStringLiteral("ShipMeth"), QStringLiteral("UPS"));
         set->setHeaderValue(QStringLiteral("ShName1"), QStringLiteral("Workstation %1 order %2").arg(w.number).arg(i));
@@ -166,7 +166,7 @@ void editSharedOrders(const WorkerPlace& w, const QString& user, SharedResult& o
     for (int round = 0; round < kRounds; ++round) {
         std::vector<std::unique_ptr<OrderWorkingSet>> sets;
         for (int id : w.shared) {
-            auto set = OrderWorkingSet::open(orders::kModeEdit, testsupport::orderCustomer(), id, data::MainConnection());
+            auto set = OrderWorkingSet::open(orders::core::kModeEdit, testsupport::orderCustomer(), id, data::MainConnection());
             set->setHeaderValue(QStringLiteral("ShName2"), QStringLiteral("W%1 R%2").arg(w.number).arg(round));
             set->lines().moveFirst();
             setField(set->lines(), QStringLiteral("Qty"), set->lines().value(QStringLiteral("Qty")).toInt() + 1);

@@ -20,7 +20,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace reports {
+namespace common::reports {
 
 QString processingErrorMessage(int number, const QString& description) {
     return QStringLiteral("The following error occured while attempting to process the report.  "
@@ -306,4 +306,4 @@ bool ReportWindow::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-}  // namespace reports
+}  // namespace common::reports

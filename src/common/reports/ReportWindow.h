@@ -30,7 +30,7 @@ namespace report {
 class ReportViewer;
 }
 
-namespace reports {
+namespace common::reports {
 
 // Messages of the family.
 inline const QString kInvalidDatesMessage =
@@ -157,4 +157,4 @@ private:
     report::ReportViewer* crViewer_ = nullptr;
 };
 
-}  // namespace reports
+}  // namespace common::reports

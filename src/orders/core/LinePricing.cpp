@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <tuple>
 
-namespace orderlines {
+namespace orders::core {
 namespace {
 
 using data::q;
@@ -195,4 +195,4 @@ QString bomCycleMessage(const QString& product) {
         .arg(product.trimmed());
 }
 
-}  // namespace orderlines
+}  // namespace orders::core

@@ -20,7 +20,7 @@
 #include <exception>
 #include <memory>
 
-namespace orders {
+namespace orders::core {
 
 namespace {
 
@@ -244,4 +244,4 @@ bool OrderSave::run(const std::function<bool(data::Connection&)>& writes) {
     return true;
 }
 
-}  // namespace orders
+}  // namespace orders::core

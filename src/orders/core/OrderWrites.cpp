@@ -16,7 +16,7 @@
 #include <QDateTime>
 #include <QTime>
 
-namespace orders {
+namespace orders::core {
 
 using data::ColType;
 using data::Recordset;
@@ -384,4 +384,4 @@ OrderWriteResult WriteOrder(OrderWorkingSet& set, const OrderWriteContext& ctx, 
     return result;
 }
 
-}  // namespace orders
+}  // namespace orders::core

@@ -116,7 +116,7 @@ void OrderMaint::PrintSelectedOrders(bool withBom) {
     if (rows.size() < 2) rows = {datOrders_->position()};
     for (int position : rows) {
         datOrders_->setPosition(position);
-        ProcessOrder(orderRef(currentOrderId()), datOrders_->value(QStringLiteral("nOrderId")).toInt(), currentText("OrdStatus"),
+        documents::ProcessOrder(orderRef(currentOrderId()), datOrders_->value(QStringLiteral("nOrderId")).toInt(), currentText("OrdStatus"),
                      currentText("OrdTyp"), withBom, false, QString());
     }
     tgOrders_->clearSelection();

@@ -93,7 +93,7 @@ OrderMaint* openDesk() { return qobject_cast<OrderMaint*>(ui::WindowRegistry::fi
 
 }  // namespace
 
-bool printBothAllowed(const QString& paddedCustomerId) { return paddedCustomerId != kCallOutPickListCustomer; }
+bool printBothAllowed(const QString& paddedCustomerId) { return paddedCustomerId != documents::kCallOutPickListCustomer; }
 
 bool manualCloseShown(const QString& paddedCustomerId, bool hasManualShipRight) {
     return paddedCustomerId == kManualCloseCustomer || hasManualShipRight;
@@ -140,7 +140,7 @@ OrderMaint::OrderMaint(QWidget* parent) : QWidget(parent) {
     datOrderHeaderStatuses_->hide();
     for (controls::DataControl* list : {datOrderTypes_, datOrderHeaderStatuses_}) {
         list->declareParameters({QStringLiteral("pCustomerId"), QStringLiteral("pDivision"), QStringLiteral("pDepartment")});
-        connect(list, &controls::DataControl::willOpenData, this, [list] { setCustomerKeyParameters(*list, Session::instance().currentCustomer()); });
+        connect(list, &controls::DataControl::willOpenData, this, [list] { documents::setCustomerKeyParameters(*list, Session::instance().currentCustomer()); });
     }
     datOrders_ = new controls::DataControl(this);
     datOrders_->setObjectName(QStringLiteral("datOrders"));
@@ -451,7 +451,7 @@ void OrderMaint::cmdAdvanced_Click() {
 void OrderMaint::openEditor(const QString& mode, qint32 orderId) {
     // A new order is the current customer's; the others are orders of the list.
     const OrderRef order = mode == QStringLiteral("A") ? OrderRef{Session::instance().currentCustomer(), 0} : orderRef(orderId);
-    const OrderEditResult result = OpenOrderEditor(mode, order);
+    const editor::OrderEditResult result = editor::OpenOrderEditor(mode, order);
     if (!result.saved) return;
     if (mode == QStringLiteral("E")) {
         requeryAndFind(result.orderId);

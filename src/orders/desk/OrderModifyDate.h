@@ -4,7 +4,7 @@
 // "Set Modify Date" dialog (`frmSetModDate`). The history row and the line's date are
 // written in one transaction.
 //
-//   if (orders::SetOrderModifyDate({key, orderId}, seqNo)) refreshTheList();
+//   if (orders::desk::SetOrderModifyDate({key, orderId}, seqNo)) refreshTheList();
 
 #include "platform/types/OrderRef.h"
 
@@ -14,9 +14,11 @@ namespace data {
 class Connection;
 }
 
-namespace orders {
-
+namespace orders::core {
 class OrderWorkingSet;
+}  // namespace orders::core
+
+namespace orders::desk {
 
 // Returns true when the dialog was saved and its changes written. A failure to write throws
 // data::DbError and leaves nothing of it behind.
@@ -24,6 +26,6 @@ bool SetOrderModifyDate(const OrderRef& order, qint32 seqNo);
 
 // The writes of a saved dialog, in one transaction: the working set's new modify-history
 // rows and the date of the line seqNo.
-void WriteOrderModifyDate(OrderWorkingSet& set, qint32 seqNo, data::Connection& connection);
+void WriteOrderModifyDate(core::OrderWorkingSet& set, qint32 seqNo, data::Connection& connection);
 
-}  // namespace orders
+}  // namespace orders::desk

@@ -38,7 +38,7 @@ OrderStatus::OrderStatus(QWidget* parent) : QDialog(parent) {
     resize(900, 700);
     connect(crViewer_, &report::ReportViewer::printButtonClicked, this,
             [this](bool* useDefault) { crViewer_PrintButtonClicked(useDefault); });
-    documentHandler([this] { Form_Load(); });
+    documents::documentHandler([this] { Form_Load(); });
 }
 
 // The report of the desk's order under its own customer: the key blank-padded as held, the
@@ -48,7 +48,7 @@ void OrderStatus::Form_Load() {
     const OrderRef order = Session::instance().currentOrder().ref();
     const CustomerKey& key = order.customer;
     const report::Report report =
-        openDocument(QStringLiteral("OrderStatus.rpt"), {key.paddedId(), key.paddedDivision(), key.paddedDepartment(),
+        documents::openDocument(QStringLiteral("OrderStatus.rpt"), {key.paddedId(), key.paddedDivision(), key.paddedDepartment(),
                                                          order.orderId});
     crViewer_->setReport(report);
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -58,7 +58,7 @@ void OrderStatus::Form_Load() {
 // The window prints the report itself: printer, copies and pages are asked first.
 void OrderStatus::crViewer_PrintButtonClicked(bool* useDefault) {
     *useDefault = false;
-    documentHandler([this] { crViewer_->report().printWithDialog(); });
+    documents::documentHandler([this] { crViewer_->report().printWithDialog(); });
 }
 
 }  // namespace orders::desk

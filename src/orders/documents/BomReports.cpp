@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace orders::documents {
+
 namespace {
 
 const QString kNoBom = QStringLiteral("NOBOM");
@@ -172,3 +174,5 @@ const ui::WindowRegistration bomReportViewWindow({QStringLiteral("BOMReportView"
                                                   QString()});
 
 }  // namespace
+
+}  // namespace orders::documents

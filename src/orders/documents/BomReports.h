@@ -20,6 +20,8 @@ class Report;
 class ReportViewer;
 }  // namespace report
 
+namespace orders::documents {
+
 // The listing of the product in Session::bomReport(), of the customer it names.
 report::Report bomListing();
 
@@ -55,3 +57,5 @@ private:
     report::ReportViewer* CRViewer1_;
     bool printedOnLoad_ = false;
 };
+
+}  // namespace orders::documents

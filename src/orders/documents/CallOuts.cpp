@@ -9,6 +9,8 @@
 #include "platform/data/Transaction.h"
 #include "platform/types/CustomerKey.h"
 
+namespace orders::documents {
+
 namespace {
 
 const QString kCallOutSheet = QStringLiteral("QVBOMReportCallOut.rpt");
@@ -72,7 +74,7 @@ bool assignCallOutIds(const OrderRef& order) {
         t.commit();
         return true;
     } catch (...) {
-        routing::showErrorReport(QStringLiteral("The following error occurred while assigning IDs to the products in the order.  "),
+        core::showErrorReport(QStringLiteral("The following error occurred while assigning IDs to the products in the order.  "),
                           currentFault());
         return false;
     }
@@ -109,3 +111,5 @@ std::optional<report::Report> PrintOrderBomCallOuts(const OrderRef& order, qint3
         printOnBomPrinter(callOutSheet(name, ++sheet, order, seqNo, listed), bomPrinter());
     return std::nullopt;
 }
+
+}  // namespace orders::documents

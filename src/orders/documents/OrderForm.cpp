@@ -6,6 +6,8 @@
 #include "platform/data/Connections.h"
 #include "platform/types/CustomerKey.h"
 
+namespace orders::documents {
+
 namespace {
 
 const QString kOrderFormRoutine = QStringLiteral("PrintOrderForm");
@@ -62,3 +64,5 @@ bool PrintOrderForm(const OrderRef& Order, const QString& OrdTyp, const QString&
     return printOrderDocument({kOrderFormRoutine, what, Order, EmailErrors, ErrorRecipient}, openDocument(file, params), printer,
                               copies);
 }
+
+}  // namespace orders::documents

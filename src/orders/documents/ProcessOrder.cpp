@@ -10,6 +10,8 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
 
+namespace orders::documents {
+
 namespace {
 
 qint32 newShipSequence(const OrderRef& order) {
@@ -76,3 +78,5 @@ void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStat
                             QStringLiteral("The following error occurred while processing the order.  "), fault);
     }
 }
+
+}  // namespace orders::documents

@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-namespace orders {
+namespace orders::editor {
 
 namespace {
 
@@ -133,7 +133,7 @@ OrderSetModDate::OrderSetModDate(QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void OrderSetModDate::takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext& context) {
+void OrderSetModDate::takeWorkingSet(core::OrderWorkingSet& set, const OrderDialogContext& context) {
     set_ = &set;
     context_ = context;
 }
@@ -149,7 +149,7 @@ void OrderSetModDate::cmdSave_Click() {
     QList<int> positions = grid ? grid->selectedPositions() : QList<int>{};
     Recordset& lines = set_->lines();
     if (positions.isEmpty() && !lines.isEmpty() && !lines.bof() && !lines.eof()) positions << lines.position();
-    WorkingSetEdit edit(*set_);
+    core::WorkingSetEdit edit(*set_);
     Recordset& history = set_->modHistory();
     for (int position : positions) {
         lines.setPosition(position);
@@ -220,4 +220,4 @@ const ui::WindowRegistration setModDateDesk({QStringLiteral("frmSetModDate"), ui
 const ui::WindowRegistration lineHistory({kLineHistoryWindow, ui::WindowKind::Dialog, [] { return new LineStatHist; }, {}});
 }  // namespace
 
-}  // namespace orders
+}  // namespace orders::editor

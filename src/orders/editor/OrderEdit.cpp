@@ -34,7 +34,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 
-namespace orders {
+namespace orders::editor {
 
 namespace {
 
@@ -60,7 +60,7 @@ OrderEdit::OrderEdit(QWidget* parent) : QDialog(parent) {
     setObjectName(kOrderEditWindow);
     setWindowTitle(QStringLiteral("Order Edit"));
     // No customer until openOrder gives the order: the editor never reads the current customer.
-    set_ = std::make_unique<OrderWorkingSet>(CustomerKey());
+    set_ = std::make_unique<core::OrderWorkingSet>(CustomerKey());
     buildWindow();
     connectHandlers();
     // Load: top left, the billing status for those who may bill; the lists follow the order's
@@ -88,15 +88,15 @@ QWidget* OrderEdit::control(const QString& name) const {
 bool OrderEdit::openOrder(const QString& mode, const OrderRef& order) {
     const qint32 orderId = order.orderId;
     try {
-        std::unique_ptr<OrderWorkingSet> loaded = OrderWorkingSet::open(mode, order.customer, orderId);
+        std::unique_ptr<core::OrderWorkingSet> loaded = core::OrderWorkingSet::open(mode, order.customer, orderId);
         // What the histories compare with: the stored order as it was when the editor opened
         // (for a copy, the order copied).
-        if (mode == kModeCopy) {
-            data::Recordset source = selectStoredHeader(data::MainConnection(), loaded->customer(), orderId);
+        if (mode == core::kModeCopy) {
+            data::Recordset source = core::selectStoredHeader(data::MainConnection(), loaded->customer(), orderId);
             storedOrdTyp_ = source.value(QStringLiteral("OrdTyp"));
             storedOrdDte_ = source.value(QStringLiteral("OrdDte"));
             storedProblem_ = source.value(QStringLiteral("Problem"));
-        } else if (mode == kModeEdit) {
+        } else if (mode == core::kModeEdit) {
             storedOrdTyp_ = loaded->headerValue(QStringLiteral("OrdTyp"));
             storedOrdDte_ = loaded->headerValue(QStringLiteral("OrdDte"));
             storedProblem_ = loaded->headerValue(QStringLiteral("Problem"));
@@ -152,14 +152,14 @@ void OrderEdit::buildWorkingCopies() {
     SSTab1_->setCurrentIndex(0);
     txtOrderType_->setFocus();
     chkSuppressEmail_->setChecked(false);
-    if (isNewOrderMode(mode_)) datWorkingOrderDetail_->setButtonEnabled(controls::NavButton::Delete, true);
-    if (mode_ == kModeEdit) {
+    if (core::isNewOrderMode(mode_)) datWorkingOrderDetail_->setButtonEnabled(controls::NavButton::Delete, true);
+    if (mode_ == core::kModeEdit) {
         LoadOrderTypeFlags();
-        if (AnyLineInEndStage(set_->lines(), set_->customer())) txtOrderType_->setEnabled(false);
+        if (core::AnyLineInEndStage(set_->lines(), set_->customer())) txtOrderType_->setEnabled(false);
     }
     if (!set_->lines().isEmpty()) set_->lines().moveFirst();
-    if (mode_ == kModeEdit && UserHasRight(QStringLiteral("PCard"))) {
-        CipherCardNumber(*set_, true);
+    if (mode_ == core::kModeEdit && UserHasRight(QStringLiteral("PCard"))) {
+        core::CipherCardNumber(*set_, true);
         datOrderHeader_->loadInputs();
     }
 }
@@ -181,11 +181,11 @@ void OrderEdit::refreshGrids() {
 }
 
 bool OrderEdit::ValidStatus(const QString& status, bool bAutoShip) const {
-    return orders::ValidStatus(status, bAutoShip, flags_.AutoReroute);
+    return core::ValidStatus(status, bAutoShip, flags_.AutoReroute);
 }
 
 void OrderEdit::LoadOrderTypeFlags() {
-    flags_ = orders::LoadOrderTypeFlags(set_->customer(), txtOrderType_->currentText());
+    flags_ = core::LoadOrderTypeFlags(set_->customer(), txtOrderType_->currentText());
 }
 
 void OrderEdit::connectHandlers() {
@@ -297,7 +297,7 @@ void OrderEdit::lineNavigatorPressed(int button, bool* cancel) {
                 return;
             }
             set_->removeCurrentLine();
-            CalcOrderTotals(*set_);
+            core::CalcOrderTotals(*set_);
             refreshHeaderControls();
         }
     });
@@ -373,4 +373,4 @@ const ui::WindowRegistration registration({kOrderEditWindow, ui::WindowKind::Dia
 
 }  // namespace
 
-}  // namespace orders
+}  // namespace orders::editor

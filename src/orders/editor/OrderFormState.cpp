@@ -26,7 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-namespace orders {
+namespace orders::editor {
 
 namespace {
 
@@ -77,7 +77,7 @@ void OrderEdit::SetFormState() {
         controls::DisableVisibleControls(this);
         for (const QString& name : webOrderControls()) control(name)->setEnabled(true);
     }
-    const bool packed = AllLinesPacked(set_->lines());
+    const bool packed = core::AllLinesPacked(set_->lines());
     if ((status == QLatin1String("CLSD") || packed) && !UserHasRight(QStringLiteral("OrderOverride"))) {
         controls::DisableVisibleControls(this);
         for (const QString& name : lockedOrderControls()) control(name)->setEnabled(true);
@@ -98,7 +98,7 @@ void OrderEdit::applyClosedOrderLocks() {
 }
 
 void OrderEdit::SetDueDateFromOrderType() {
-    orders::SetDueDateFromOrderType(*set_, txtOrderType_->currentText());
+    core::SetDueDateFromOrderType(*set_, txtOrderType_->currentText());
     datOrderHeader_->loadInputs(QStringLiteral("DueDte"));
 }
 
@@ -155,10 +155,10 @@ void OrderEdit::txtOrderType_LostFocus() {
     datOrderHeader_->commitInputs();
     SetFormState();
     LoadOrderTypeFlags();
-    if (!isNewOrderMode(mode_)) return;
+    if (!core::isNewOrderMode(mode_)) return;
     const QString text = txtOrderType_->currentText();
     if (!trimBlanks(text).isEmpty() || trimBlanks(txtDueDate_->maskedText()) == kEmptyDate) SetDueDateFromOrderType();
-    if (mode_ != kModeAdd) return;
+    if (mode_ != core::kModeAdd) return;
     if ((text == QLatin1String("ET") && set_->customer().customerId == QLatin1String("MRQ1000")) ||
         text == QLatin1String("GB")) {
         refuseWebOrderType();
@@ -232,4 +232,4 @@ void OrderEdit::chkSameAsShipTo_Click() {
     }
 }
 
-}  // namespace orders
+}  // namespace orders::editor

@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace orders {
+namespace orders::editor {
 
 namespace {
 
@@ -59,7 +59,7 @@ QVariant moneyOrNull(const QString& text) {
 
 }  // namespace
 
-int nextBoxId(const OrderWorkingSet& set) {
+int nextBoxId(const core::OrderWorkingSet& set) {
     int highest = 0;
     const Recordset& boxes = set.boxes();
     const int id = boxes.fieldIndex(QStringLiteral("BoxId"));
@@ -118,7 +118,7 @@ QComboBox* ShippingInfoEdit::list(const QString& name, const QString& caption) {
     return box;
 }
 
-void ShippingInfoEdit::takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext& context) {
+void ShippingInfoEdit::takeWorkingSet(core::OrderWorkingSet& set, const OrderDialogContext& context) {
     set_ = &set;
     mode_ = context.boxEditMode;
     // The postage accounts of the order's own customer.
@@ -128,7 +128,7 @@ void ShippingInfoEdit::takeWorkingSet(OrderWorkingSet& set, const OrderDialogCon
                                            QStringLiteral(" ORDER BY \"AccountNo\""),
                                        set.customer().values()),
          QStringLiteral("AccountNo"), QStringLiteral("AccountNo"));
-    if (mode_ == kModeEdit) loadCurrentBox();
+    if (mode_ == core::kModeEdit) loadCurrentBox();
 }
 
 void ShippingInfoEdit::loadCurrentBox() {
@@ -164,9 +164,9 @@ void ShippingInfoEdit::cmdSave_Click() {
     }
     if (!set_) return;
     ui::BusyCursor busy;
-    WorkingSetEdit edit(*set_);
+    core::WorkingSetEdit edit(*set_);
     Recordset& boxes = set_->boxes();
-    if (mode_ != kModeEdit) {
+    if (mode_ != core::kModeEdit) {
         const int boxId = nextBoxId(*set_);
         boxes.addNew();
         boxes.setValue(QStringLiteral("BoxId"), boxId);
@@ -190,4 +190,4 @@ namespace {
 const ui::WindowRegistration registration({kBoxEditorWindow, ui::WindowKind::Dialog, [] { return new ShippingInfoEdit; }, {}});
 }  // namespace
 
-}  // namespace orders
+}  // namespace orders::editor

@@ -22,7 +22,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace orderlines {
+namespace orders::lines {
 
 QString lookupPattern(const QString& criterion, bool beginsWith) {
     const QString t = criterion.trimmed();
@@ -39,8 +39,6 @@ QString productStatusQuestion(const QString& product, const QString& statusText)
     return QStringLiteral("Item ") + product.trimmed() + QStringLiteral(" is ") + statusText.trimmed() +
            QStringLiteral(". Are you sure you want to continue?");
 }
-
-}  // namespace orderlines
 
 namespace {
 
@@ -147,7 +145,7 @@ void PublicationLookup::SetLookupParameters() {
     datInventory_->setParameter(QStringLiteral("pDepartment"), key.paddedDepartment());
     datInventory_->setParameter(QStringLiteral("pOrdTyp"), Session::instance().productLookup().LookupOrderType.trimmed());
     datInventory_->setParameter(QStringLiteral("pProductIdentifier"),
-                                orderlines::lookupPattern(txtPubId_->text(), optBegins_->isChecked()));
+                                lookupPattern(txtPubId_->text(), optBegins_->isChecked()));
     datInventory_->setParameter(QStringLiteral("pDescription"), txtDesc_->text().trimmed());
     datInventory_->setParameter(QStringLiteral("pObsolete"), chkObsolete_->checkState() != Qt::Unchecked);
 }
@@ -178,12 +176,12 @@ void PublicationLookup::cmdUse_Click() {
         const int status = NullToZero(rows.value(QStringLiteral("Status"))).toInt();
         if (status == 4) {
             ui::NormalCursor normal;
-            ui::msg(orderlines::productObsoleteMessage(product));
+            ui::msg(productObsoleteMessage(product));
             return;
         }
         if (status > 0) {
             ui::NormalCursor normal;
-            if (!ui::ask(orderlines::productStatusQuestion(product, NullToText(rows.value(QStringLiteral("StatusDesc"))))))
+            if (!ui::ask(productStatusQuestion(product, NullToText(rows.value(QStringLiteral("StatusDesc"))))))
                 return;
         }
         lookup.LookupProductId = rows.value(QStringLiteral("ProductIdentifier")).toString();
@@ -206,3 +204,5 @@ void PublicationLookup::done(int result) {
     if (!picked_) Session::instance().productLookup().LookupCancelled = true;
     QDialog::done(result);
 }
+
+}  // namespace orders::lines

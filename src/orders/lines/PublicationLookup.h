@@ -20,7 +20,7 @@ class DataControl;
 class DataGrid;
 }  // namespace controls
 
-namespace orderlines {
+namespace orders::lines {
 
 // The product-id pattern of the search: the trimmed criterion followed by "%" (begins with)
 // or between two "%" (contains), its own %, _ and \ taken literally; "" for no criterion.
@@ -30,8 +30,6 @@ QString lookupPattern(const QString& criterion, bool beginsWith);
 QString productObsoleteMessage(const QString& product);
 // The question for a product of another status above 0, with that status's description.
 QString productStatusQuestion(const QString& product, const QString& statusText);
-
-}  // namespace orderlines
 
 class PublicationLookup : public QDialog {
     Q_OBJECT
@@ -68,3 +66,5 @@ private:
     bool picked_ = false;
     bool opened_ = false;
 };
+
+}  // namespace orders::lines

@@ -125,7 +125,7 @@ OrderOrigReport::OrderOrigReport(QWidget* parent) : QWidget(parent, Qt::Window) 
     });
     connect(CRViewer1_, &report::ReportViewer::printButtonClicked, this, [this](bool* useDefault) {
         *useDefault = false;
-        trace::guard(kSource, QStringLiteral("Sub CRViewer1_PrintButtonClicked"), [this] { printReport(report_, false); });
+        trace::guard(kSource, QStringLiteral("Sub CRViewer1_PrintButtonClicked"), [this] { common::reports::printReport(report_, false); });
     });
     ui::escapeClicks(this, cmdCancel_);
 }
@@ -167,7 +167,7 @@ void OrderOrigReport::cmdOK_Click() {
     report_.setParameters({key.customerId, key.division, key.department, lstOrderTypes_->descriptionOf(types.first()).trimmed(),
                            start.toString(QStringLiteral("MM/dd/yyyy")), end.toString(QStringLiteral("MM/dd/yyyy"))});
     if (optPrinter_->isChecked()) {
-        if (!printReport(report_, true)) return;
+        if (!common::reports::printReport(report_, true)) return;
         restore.w = nullptr;
         busy.release();
         close();

@@ -171,7 +171,7 @@ PerformanceViewer::PerformanceViewer(const PerformanceView& view, const report::
     connect(CRViewer1_, &report::ReportViewer::printButtonClicked, this, [this](bool* useDefault) {
         *useDefault = false;
         trace::guard(QString::fromLatin1(view_.source), QStringLiteral("Sub CRViewer1_PrintButtonClicked"),
-                     [this] { printReport(report_, true); });
+                     [this] { common::reports::printReport(report_, true); });
     });
     setWindowState(windowState() | Qt::WindowMaximized);
 }

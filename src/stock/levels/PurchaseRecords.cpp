@@ -7,7 +7,7 @@
 
 #include <QDateTime>
 
-namespace stock {
+namespace stock::levels {
 namespace {
 
 using Inputs = QList<std::pair<QString, QVariant>>;
@@ -104,4 +104,4 @@ QString takePurchaseOrderNumber(const QDate& enterDate, int recordType) {
     return enterDate.toString(QStringLiteral("yyMMdd")) + infix + QString::number(n);
 }
 
-}  // namespace stock
+}  // namespace stock::levels

@@ -8,7 +8,7 @@
 #include <QDate>
 #include <QString>
 
-namespace stock {
+namespace stock::levels {
 
 // A procedure with its inputs, ready to run on the main connection.
 struct BoundProcedure {
@@ -38,4 +38,4 @@ QString purchaseOrderInfix(int recordType);
 // transaction): "YYMMDD", the infix and the number without leading zeros ("040305VK3").
 QString takePurchaseOrderNumber(const QDate& enterDate, int recordType);
 
-}  // namespace stock
+}  // namespace stock::levels

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace doctest;
+using namespace orders::documents;
 using database::sample::kRerouteType;
 using database::sample::kStockProduct;
 using testsupport::prompter;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace doctest;
+using namespace orders::documents;
 using testsupport::prompter;
 
 class OrderPrintersTest : public DocumentTest {};

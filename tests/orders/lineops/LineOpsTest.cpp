@@ -32,7 +32,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-using namespace orders;
+using namespace orders::core;
+using namespace orders::editor;
 using testsupport::prompter;
 
 namespace {

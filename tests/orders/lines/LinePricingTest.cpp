@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 using namespace data;
-using namespace orderlines;
+using namespace orders::core;
+using namespace orders::lines;
 
 namespace {
 
