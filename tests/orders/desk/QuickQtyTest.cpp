@@ -120,7 +120,8 @@ TEST_P(QuickQtyTest, WriteIsAllOrNothing) {
     EXPECT_GE(statements, 3);
 }
 
-TEST_P(QuickQtyTest, QuantityRules) {
+// Pure rules: no database.
+TEST(QuickQtyRulesTest, QuantityRules) {
     EXPECT_EQ(orders::desk::quantityOf("12"), 12);
     EXPECT_EQ(orders::desk::quantityOf(0), 0);
     for (const QVariant& bad : {QVariant(), QVariant("x"), QVariant("-1"), QVariant("2.5"), QVariant("")})

@@ -36,7 +36,7 @@ TEST_P(OrderPrintersTest, FindPrinterMatchesWholeOrShortNameLastMatchWins) {
         EXPECT_EQ(FindPrinter(QString::fromLatin1(c.configured)).deviceName, QString::fromLatin1(c.found)) << c.configured;
 }
 
-TEST_P(OrderPrintersTest, ParseCopiesGivesOneForAnythingButAPositiveNumber) {
+TEST(ParseCopiesTest, ParseCopiesGivesOneForAnythingButAPositiveNumber) {
     const struct {
         const char* text;
         int copies;

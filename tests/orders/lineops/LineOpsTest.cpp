@@ -316,7 +316,7 @@ struct QuantityCase {
     int expected;
 };
 
-TEST_P(LineOpsTest, ParseQuantityReadsNumbersOnly) {
+TEST(ParseQuantityTest, ParseQuantityReadsNumbersOnly) {
     const QuantityCase cases[] = {{"1,000", 1, 1000}, {"-3", 1, 3}, {"2.5", 1, 25}, {"abc", 4, 4},
                                   {"", 4, 4},         {"99999999999", 2, 2}};
     for (const QuantityCase& c : cases) EXPECT_EQ(ParseQuantity(c.text, c.previous), c.expected) << c.text;
