@@ -222,8 +222,8 @@ QVariantList ShipmentSummary::parameters(Destination destination) {
 }
 
 namespace {
-const ui::WindowRegistration registration(
-    {QStringLiteral("ShipmentSummary"), ui::WindowKind::Dialog, [] { return static_cast<QWidget*>(new ShipmentSummary); }, QString()});
+const ui::WindowRegistration shipmentSummaryRegistration({QStringLiteral("ShipmentSummary"), ui::WindowKind::Dialog,
+                                                          [] { return static_cast<QWidget*>(new ShipmentSummary); }, QString()});
 }
 
 }  // namespace reports::orders
