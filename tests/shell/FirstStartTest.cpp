@@ -3,6 +3,7 @@
 
 #include "support/AppRun.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

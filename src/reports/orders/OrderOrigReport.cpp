@@ -15,7 +15,10 @@
 #include "platform/ui/WindowRegistry.h"
 #include "reports/orders/CodeList.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace reports::orders {

@@ -9,6 +9,8 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace reports::orders {
