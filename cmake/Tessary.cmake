@@ -50,6 +50,10 @@ function(tessary_unity target)
     list(APPEND made "${folder}/batch_${batch}.cpp")
   endif()
   set_source_files_properties(${cpps} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  # A class built on a type of an anonymous namespace is fine in a source file; GCC warns
+  # when the source file is included, as it is by a batch.
+  set_source_files_properties(${made} TARGET_DIRECTORY ${target} PROPERTIES
+    COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
   target_sources(${target} PRIVATE ${made})
 endfunction()
 
