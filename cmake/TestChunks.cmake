@@ -18,8 +18,9 @@ function(tessary_test_chunks program workdir cache)
     return()
   endif()
 
+  set(ENV{QT_QPA_PLATFORM} offscreen)
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "${program}" --gtest_list_tests
+    COMMAND "${program}" --gtest_list_tests
     WORKING_DIRECTORY "${workdir}"
     TIMEOUT 60
     OUTPUT_VARIABLE listing
