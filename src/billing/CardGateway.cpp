@@ -151,7 +151,7 @@ QString expiryMonthText(const QString& month) {
 net::HttpsRequest payflowRequest(const CardSale& sale) {
     const GatewaySettings& g = sale.gateway;
     net::HttpsRequest r;
-    r.url = QStringLiteral("https://") + g.server.trimmed() + QLatin1Char(':') + QString::number(g.port.trimmed().toShort());
+    r.url = QStringLiteral("https://") + g.server.trimmed() + QLatin1Char(':') + QString::number(g.port.trimmed().toUShort());
     r.headers = {{"Content-Type", "text/namevalue"},
                  {"X-VPS-Timeout", QByteArray::number(g.timeoutSeconds())},
                  {"X-VPS-Request-ID", requestId(sale).toUtf8()}};
@@ -232,7 +232,7 @@ SaleResult ProcessCardSale(const CardSale& sale) {
         return refused(QStringLiteral("The amount to process must be more than $0.00: nothing was charged."));
     if (payflow) {
         bool ok = false;
-        const int port = sale.gateway.port.trimmed().toShort(&ok);
+        const int port = sale.gateway.port.trimmed().toUShort(&ok);
         if (sale.gateway.server.trimmed().isEmpty() || !ok || port <= 0)
             return refused(QStringLiteral("The card gateway's server or port ([CCPROCESSING] SERVER and PORT of %1) is "
                                           "not set up: nothing was charged.")

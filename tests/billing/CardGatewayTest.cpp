@@ -134,7 +134,7 @@ TEST_P(CardGatewayTest, EachAnswerGivesItsOutcomeAndRow) {
         const int sent = requestCount();
         billing::CardSale s = sale(order);
         const billing::SaleResult r = ProcessCardSale(s);
-        EXPECT_EQ(r.outcome, c.outcome) << c.name;
+        EXPECT_EQ(r.outcome, c.outcome) << c.name << " " << r.message.toStdString();
         EXPECT_EQ(r.resultCode, QString::fromUtf8(c.result)) << c.name;
         EXPECT_EQ(requestCount() - sent, c.outcome == SaleOutcome::NoGateway ? 0 : 1) << c.name;
         if (c.outcome == SaleOutcome::Unknown) {
