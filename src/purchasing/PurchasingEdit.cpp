@@ -20,6 +20,7 @@
 #include "purchasing/PurchaseSave.h"
 #include "purchasing/PurchaseSpread.h"
 #include "purchasing/PurchasingHandOver.h"
+#include "purchasing/PurchasingWidgets.h"
 #include "purchasing/PurchasingLineEdit.h"
 
 #include <QApplication>
@@ -84,18 +85,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
-}
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-controls::TextInput* textInput(QWidget* parent, const char* name, controls::DataControl* dc, const char* field) {
-    auto* t = named(new controls::TextInput(parent), name);
-    t->bind(dc, QLatin1String(field));
-    return t;
 }
 
 controls::DataControl* lookup(QWidget* parent, const char* name) {

@@ -13,6 +13,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "purchasing/PurchaseSave.h"
 #include "purchasing/PurchasingHandOver.h"
+#include "purchasing/PurchasingWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,18 +32,6 @@ const QString kCatalogueQuery = QStringLiteral(
     "\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
 
 ui::WindowRegistration registration({kWindow, ui::WindowKind::Dialog, [] { return new PurchasingLineEdit; }});
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-controls::TextInput* textInput(QWidget* parent, const char* name, controls::DataControl* dc, const char* field) {
-    auto* t = named(new controls::TextInput(parent), name);
-    t->bind(dc, QLatin1String(field));
-    return t;
-}
 
 controls::NumberInput* moneyInput(QWidget* parent, const char* name, controls::DataControl* dc, const char* field, int decimals) {
     auto* n = named(new controls::NumberInput(parent), name);

@@ -16,6 +16,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "purchasing/POReportView.h"
 #include "purchasing/PurchasingHandOver.h"
+#include "purchasing/PurchasingWidgets.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -37,12 +38,6 @@ const QString kEmptyDate = QStringLiteral("__/__/____");
 const QString kEmptyList = QStringLiteral("No purchase orders available.  Please click the plus to create a new order.");
 
 ui::WindowRegistration registration({kWindow, ui::WindowKind::Child, [] { return new PurchasingMaint; }});
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QString typed(const QLineEdit* box) { return box->text().remove(QLatin1Char('\'')).trimmed(); }
 
