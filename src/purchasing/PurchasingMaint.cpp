@@ -37,7 +37,8 @@ const QString kWindow = QStringLiteral("PurchasingMaint");
 const QString kEmptyDate = QStringLiteral("__/__/____");
 const QString kEmptyList = QStringLiteral("No purchase orders available.  Please click the plus to create a new order.");
 
-ui::WindowRegistration registration({kWindow, ui::WindowKind::Child, [] { return new PurchasingMaint; }});
+ui::WindowRegistration registration(
+    {kWindow, ui::WindowKind::Child, [] { return new PurchasingMaint; }, QStringLiteral("ViewPurchaseOrders")});
 
 QString typed(const QLineEdit* box) { return box->text().remove(QLatin1Char('\'')).trimmed(); }
 
