@@ -285,7 +285,10 @@ void PurchasingMaint::openEditor(const QString& mode) {
     hand.PurchaseListData = datPurchaseHeaders_;
     ui::BusyCursor busy;
     QPointer<QWidget> editor(ui::WindowRegistry::create(QStringLiteral("PurchasingEdit")));
-    if (auto* dialog = qobject_cast<QDialog*>(editor.data())) ui::ModalRunner::exec(dialog);
+    if (auto* dialog = qobject_cast<QDialog*>(editor.data())) {
+        ui::NormalCursor normal;
+        ui::ModalRunner::exec(dialog);
+    }
     delete editor.data();
 }
 
@@ -297,6 +300,7 @@ void PurchasingMaint::openReport(bool print) {
     if (!view) return;
     view->POPrint = print;
     view->PurchaseId = datPurchaseHeaders_->value(QStringLiteral("PurchaseId")).toInt();
+    ui::NormalCursor normal;
     ui::ModalRunner::exec(view);
     delete window.data();
 }
@@ -308,6 +312,7 @@ void PurchasingMaint::cmdEmailPO_Click() {
     auto* mail = qobject_cast<frmEmailToPO*>(window.data());
     if (!mail) return;
     mail->PurchaseId = datPurchaseHeaders_->value(QStringLiteral("PurchaseId")).toInt();
+    ui::NormalCursor normal;
     ui::ModalRunner::exec(mail);
     delete window.data();
 }
