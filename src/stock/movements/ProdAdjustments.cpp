@@ -51,18 +51,11 @@ void ProdAdjustments::beforeActivate() {
 
 void ProdAdjustments::cmdSave_Click() {
     ui::BusyCursor busy;
-    Session& s = Session::instance();
     AdjustmentEntry e;
-    e.key = s.currentCustomer();
-    e.userId = s.currentUserId();
-    e.productId = s.stock().StockProductId;
-    e.stockroom = stockroomValue();
-    e.location = locationValue();
-    e.quantity = txtQty->text();
+    static_cast<MovementEntry&>(e) = movementEntry();
     e.reason = cboReason->currentIndex() >= 0 ? cboReason->currentText() : QString();
     e.reasonId = cboReason->boundText().toInt();
     e.comment = txtDesc->text();
-    if (e.quantity.isEmpty()) txtQty->setText(QStringLiteral("0"));
     finish(saveAdjustment(e));
 }
 

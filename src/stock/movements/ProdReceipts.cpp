@@ -91,15 +91,9 @@ void ProdReceipts::pickOrder() {
 
 void ProdReceipts::cmdSave_Click() {
     ui::BusyCursor busy;
-    Session& s = Session::instance();
     ReceiptEntry e;
-    e.key = s.currentCustomer();
-    e.userId = s.currentUserId();
-    e.productId = s.stock().StockProductId;
-    e.stockroom = stockroomValue();
-    e.location = locationValue();
-    e.quantity = txtQty->text();
-    const QString kind = trimBlanks(s.stock().StockMovementKind);
+    static_cast<MovementEntry&>(e) = movementEntry();
+    const QString kind = trimBlanks(Session::instance().stock().StockMovementKind);
     if (!kind.isEmpty() && kind != QLatin1String(".")) e.reasonCode = kind;
     e.keepsLayers = keepsLayers_;
     if (keepsLayers_ && !IsBlank(cboPO->boundText()) && tdPurchaseDetail->isOpen() && tdPurchaseDetail->position() >= 0) {
@@ -111,7 +105,6 @@ void ProdReceipts::cmdSave_Click() {
         line.owned = tdPurchaseDetail->value(QStringLiteral("vkOwned")).toInt() != 0;
         e.line = line;
     }
-    if (e.quantity.isEmpty()) txtQty->setText(QStringLiteral("0"));
     finish(saveReceipt(e));
 }
 

@@ -1,4 +1,5 @@
 #include "stock/movements/ProdTransfer.h"
+#include "stock/movements/MovementWidgets.h"
 
 #include "common/Session.h"
 #include "database/OnHand.h"
@@ -24,30 +25,13 @@ namespace stock::movements {
 namespace {
 
 const QString kSource = QStringLiteral("Vk280102");
-const QString kKeyWhere = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
 
-QVariantList keyValues() {
-    const CustomerKey& k = Session::instance().currentCustomer();
-    return {k.customerId, k.division, k.department};
-}
 
 data::Recordset rowsOf(const QString& sql, const QVariantList& values) {
     return data::MainConnection().select(sql, values, QString(), true);
 }
 
-QLineEdit* box(const QString& name, QWidget* parent, bool readOnly) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(readOnly);
-    return e;
-}
 
-controls::DataControl* hiddenData(const QString& name, QWidget* parent) {
-    auto* dc = new controls::DataControl(parent);
-    dc->setObjectName(name);
-    dc->hide();
-    return dc;
-}
 
 controls::DataCombo* picker(const QString& name, controls::DataControl* rows, const QString& shown, const QString& bound,
                             QWidget* parent) {
@@ -72,8 +56,8 @@ ProdTransfer::ProdTransfer(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     auto* product = new QGridLayout;
-    txtPubId = box(QStringLiteral("txtPubId"), this, true);
-    txtDesc = box(QStringLiteral("txtDesc"), this, true);
+    txtPubId = namedLine(QStringLiteral("txtPubId"), this, true);
+    txtDesc = namedLine(QStringLiteral("txtDesc"), this, true);
     addRow(product, 0, QStringLiteral("Product ID:"), txtPubId);
     addRow(product, 1, QStringLiteral("Description:"), txtDesc);
     layout->addLayout(product);
@@ -88,7 +72,7 @@ ProdTransfer::ProdTransfer(QWidget* parent) : QDialog(parent) {
     auto* oldGrid = new QGridLayout(oldFrame);
     cboStockroom = picker(QStringLiteral("cboStockroom"), TData1, QStringLiteral("Stockroom"), QStringLiteral("Stockroom"), oldFrame);
     cboLocation = picker(QStringLiteral("cboLocation"), TData2, QStringLiteral("LocInStockroom"), QStringLiteral("LocInStockroom"), oldFrame);
-    txtQty = box(QStringLiteral("txtQty"), oldFrame, false);
+    txtQty = namedLine(QStringLiteral("txtQty"), oldFrame, false);
     txtQty->setValidator(new QIntValidator(0, 999999, txtQty));
     addRow(oldGrid, 0, QStringLiteral("Stockroom:"), cboStockroom);
     addRow(oldGrid, 1, QStringLiteral("Location:"), cboLocation);
@@ -127,10 +111,10 @@ ProdTransfer::ProdTransfer(QWidget* parent) : QDialog(parent) {
     connect(TData1, &controls::DataControl::openData, this, [this, productWhere] {
         TData1->setRecordset(rowsOf(QStringLiteral("SELECT DISTINCT \"Stockroom\" FROM \"Product Locations\"") + productWhere +
                                         QStringLiteral(" ORDER BY \"Stockroom\""),
-                                    keyValues() << Session::instance().stock().StockProductId));
+                                    currentKeyValues() << Session::instance().stock().StockProductId));
     });
     connect(TData2, &controls::DataControl::openData, this, [this, productWhere] {
-        QVariantList values = keyValues() << Session::instance().stock().StockProductId;
+        QVariantList values = currentKeyValues() << Session::instance().stock().StockProductId;
         QString sql = QStringLiteral("SELECT * FROM \"Product Locations\"") + productWhere;
         if (oldStockroom_) {
             sql += QStringLiteral(" AND \"Stockroom\" = ?");
@@ -140,15 +124,15 @@ ProdTransfer::ProdTransfer(QWidget* parent) : QDialog(parent) {
     });
     connect(TData3, &controls::DataControl::openData, this, [this] {
         TData3->setRecordset(rowsOf(QStringLiteral("SELECT * FROM \"Stockrooms\" WHERE ") + kKeyWhere + QStringLiteral(" ORDER BY \"Code\""),
-                                    keyValues()));
+                                    currentKeyValues()));
     });
     connect(TData4, &controls::DataControl::openData, this, [this] {
         const QString stockroom = trimBlanks(picked(cboStockroom2));
         const QString where = QStringLiteral("SELECT * FROM \"Stockroom Detail\" WHERE ") + kKeyWhere + QStringLiteral(" AND \"Inventory\" = 1");
         TData4->setRecordset(stockroom.isEmpty()
                                  ? rowsOf(where + QStringLiteral(" AND \"Location\" = ? ORDER BY \"Location\", \"Code\" LIMIT 1"),
-                                          keyValues() << database::kOnHandLocation)
-                                 : rowsOf(where + QStringLiteral(" AND \"Code\" = ? ORDER BY \"Location\""), keyValues() << stockroom));
+                                          currentKeyValues() << database::kOnHandLocation)
+                                 : rowsOf(where + QStringLiteral(" AND \"Code\" = ? ORDER BY \"Location\""), currentKeyValues() << stockroom));
     });
     // Each location list follows the stockroom picked in its frame.
     connect(cboStockroom, &QComboBox::activated, this, [this] {
@@ -181,7 +165,7 @@ void ProdTransfer::activate() {
     const QVariant description = data::MainConnection().scalar(
         QStringLiteral("SELECT \"Description\" FROM \"Customer Product Identification\" WHERE ") + kKeyWhere +
             QStringLiteral(" AND \"ProductIdentifier\" = ?"),
-        keyValues() << product);
+        currentKeyValues() << product);
     txtDesc->setText(trimBlanks(NullToText(description)));
     for (const auto& [rows, list] : std::initializer_list<std::pair<controls::DataControl*, controls::DataCombo*>>{
              {TData1, cboStockroom}, {TData2, cboLocation}, {TData3, cboStockroom2}, {TData4, cboLocation2}}) {

@@ -1,4 +1,5 @@
 #include "stock/movements/StockFrame.h"
+#include "stock/movements/MovementWidgets.h"
 
 #include "common/Session.h"
 #include "database/OnHand.h"
@@ -30,26 +31,9 @@ QLabel* label(const QString& name, const QString& text, QWidget* parent) {
     return l;
 }
 
-QLineEdit* box(const QString& name, QWidget* parent, bool readOnly) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(readOnly);
-    return e;
-}
 
-controls::DataControl* hiddenData(const QString& name, QWidget* parent) {
-    auto* dc = new controls::DataControl(parent);
-    dc->setObjectName(name);
-    dc->hide();
-    return dc;
-}
 
-const QString kKeyWhere = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
 
-QVariantList keyValues() {
-    const CustomerKey& k = Session::instance().currentCustomer();
-    return {k.customerId, k.division, k.department};
-}
 
 }  // namespace
 
@@ -61,16 +45,16 @@ StockFrame::StockFrame(const QString& name, const QString& caption, QWidget* par
     auto* top = new QGridLayout;
     layout->addLayout(top);
 
-    txtPubId = box(QStringLiteral("txtPubId"), this, true);
+    txtPubId = namedLine(QStringLiteral("txtPubId"), this, true);
     top->addWidget(label(QStringLiteral("lblProductID"), QStringLiteral("Product ID:"), this), 0, 0);
     top->addWidget(txtPubId, 0, 1);
 
     auto* header = new QGroupBox(this);
     header->setObjectName(QStringLiteral("fraQuantities"));
     auto* headerLayout = new QGridLayout(header);
-    txtOH = box(QStringLiteral("txtOH"), header, true);
-    txtOO = box(QStringLiteral("txtOO"), header, true);
-    txtOB = box(QStringLiteral("txtOB"), header, true);
+    txtOH = namedLine(QStringLiteral("txtOH"), header, true);
+    txtOO = namedLine(QStringLiteral("txtOO"), header, true);
+    txtOB = namedLine(QStringLiteral("txtOB"), header, true);
     headerLayout->addWidget(label(QStringLiteral("lblOH"), QStringLiteral("On Hand"), header), 0, 0);
     headerLayout->addWidget(label(QStringLiteral("lblOnOrder"), QStringLiteral("On Order"), header), 0, 1);
     headerLayout->addWidget(label(QStringLiteral("lblOnBack"), QStringLiteral("On Back"), header), 0, 2);
@@ -99,7 +83,7 @@ StockFrame::StockFrame(const QString& name, const QString& caption, QWidget* par
 
     auto* qtyRow = new QGridLayout;
     lblQuantity = label(QStringLiteral("lblQuantity"), QStringLiteral("Quantity:"), this);
-    txtQty = box(QStringLiteral("txtQty"), this, false);
+    txtQty = namedLine(QStringLiteral("txtQty"), this, false);
     qtyRow->addWidget(lblQuantity, 0, 0);
     qtyRow->addWidget(txtQty, 0, 1);
     qtyRow->setColumnStretch(1, 1);
@@ -124,7 +108,7 @@ StockFrame::StockFrame(const QString& name, const QString& caption, QWidget* par
     connect(cmdCancel, &QPushButton::clicked, this, &StockFrame::cmdCancel_Click);
     connect(tdStockrooms, &controls::DataControl::openData, this, [this] {
         tdStockrooms->setRecordset(data::MainConnection().select(
-            QStringLiteral("SELECT * FROM \"Stockrooms\" WHERE ") + kKeyWhere + QStringLiteral(" ORDER BY \"Code\""), keyValues(),
+            QStringLiteral("SELECT * FROM \"Stockrooms\" WHERE ") + kKeyWhere + QStringLiteral(" ORDER BY \"Code\""), currentKeyValues(),
             QString(), true));
     });
     connect(tdStockroomLocation, &controls::DataControl::openData, this, [this] { fillLocations(); });
@@ -145,11 +129,24 @@ void StockFrame::fillLocations() {
                             : QStringLiteral("SELECT * FROM \"Stockroom Detail\" WHERE ") + kKeyWhere +
                                   QStringLiteral(" AND \"Inventory\" = 1 AND \"Code\" = ? ORDER BY \"Location\"");
     tdStockroomLocation->setRecordset(data::MainConnection().select(
-        sql, keyValues() << (stockroom.isEmpty() ? database::kOnHandLocation : stockroom), QString(), true));
+        sql, currentKeyValues() << (stockroom.isEmpty() ? database::kOnHandLocation : stockroom), QString(), true));
 }
 
 QString StockFrame::stockroomValue() const { return trimBlanks(NullToText(cboStockroom->boundText())); }
 QString StockFrame::locationValue() const { return NullToText(cboLocation->boundText()); }
+
+MovementEntry StockFrame::movementEntry() {
+    Session& s = Session::instance();
+    MovementEntry e;
+    e.key = s.currentCustomer();
+    e.userId = s.currentUserId();
+    e.productId = s.stock().StockProductId;
+    e.stockroom = stockroomValue();
+    e.location = locationValue();
+    e.quantity = txtQty->text();
+    if (e.quantity.isEmpty()) txtQty->setText(QStringLiteral("0"));
+    return e;
+}
 
 void StockFrame::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -56,6 +56,9 @@ protected:
     // The stockroom picker's value (a Code, or empty) and the location picker's.
     QString stockroomValue() const;
     QString locationValue() const;
+    // What the user entered in the frame, for the current customer and user; an empty
+    // quantity field shows "0" from here on.
+    MovementEntry movementEntry();
     // Shows the save's outcome: its message, the focus, and closes the window after a
     // commit or a refusal that closes it; a commit also ends the hand-over's movement kind.
     void finish(const Outcome& outcome);

@@ -8,6 +8,7 @@
 #include "platform/types/Values.h"
 #include "stock/levels/BreakPoint.h"
 #include "stock/levels/SharedInventory.h"
+#include "stock/movements/MovementWidgets.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -57,7 +58,6 @@ QVariantList keyed(const CustomerKey& key, const QVariantList& more) {
     return QVariantList{key.customerId, key.division, key.department} + more;
 }
 
-const QString kKeyWhere = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
 
 // The refusals of a product that is gone from the catalogue or keeps no stock.
 std::optional<Notice> stockingRefusal(Connection& c, const CustomerKey& key, const QString& product) {

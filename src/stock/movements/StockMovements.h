@@ -48,13 +48,17 @@ struct Outcome {
     std::optional<Notice> notice;  // shown to the user (after a commit: a warning)
 };
 
-struct AdjustmentEntry {
+// What the adjustment and the receipt windows both hand over.
+struct MovementEntry {
     CustomerKey key;
     QString userId;
     QString productId;
     QString stockroom;  // the stockroom picker's value (a Code, or empty)
     QString location;   // the location picker's value
     QString quantity;   // as typed
+};
+
+struct AdjustmentEntry : MovementEntry {
     QString reason;     // the reason picker's shown text
     int reasonId = 0;
     QString comment;
@@ -83,13 +87,7 @@ struct ReceiptLine {
     bool owned = false;
 };
 
-struct ReceiptEntry {
-    CustomerKey key;
-    QString userId;
-    QString productId;
-    QString stockroom;
-    QString location;
-    QString quantity;
+struct ReceiptEntry : MovementEntry {
     QString reasonCode = QStringLiteral("REC");
     bool keepsLayers = false;            // the customer's ProductValuation flag
     std::optional<ReceiptLine> line;     // the picked order's current line (layer customers)
