@@ -224,6 +224,38 @@ bool usableSheetName(const QString& name) {
     return true;
 }
 
+// A sheet's column settings: formats, widths (< 0: not set) and which columns are fitted.
+struct Columns {
+    std::vector<std::optional<Stamped>> formats;
+    std::vector<double> widths;
+    std::vector<bool> autofit;
+
+    void grow(int col) {
+        if (col < 0 || col >= kMaxColumns) throw WorkbookError(QStringLiteral("Column %1 is outside the sheet.").arg(col + 1));
+        if (size_t(col) >= formats.size()) {
+            formats.resize(size_t(col) + 1);
+            widths.resize(size_t(col) + 1, -1);
+            autofit.resize(size_t(col) + 1, false);
+        }
+    }
+    void setFormat(int col, const Format& format, quint32 epoch) {
+        grow(col);
+        auto& slot = formats[size_t(col)];
+        if (!slot) slot = Stamped();
+        slot->apply(format, epoch);
+    }
+    void setWidth(int col, double width) {
+        grow(col);
+        widths[size_t(col)] = width;
+    }
+    void fit(int col) {
+        grow(col);
+        autofit[size_t(col)] = true;
+    }
+    const Stamped* format(size_t col) const { return col < formats.size() && formats[col] ? &*formats[col] : nullptr; }
+    bool fitted(size_t col) const { return col < autofit.size() && autofit[col]; }
+};
+
 }  // namespace
 
 bool Format::isEmpty() const {
@@ -235,12 +267,10 @@ struct Sheet::Data {
     quint32* epoch = nullptr;  // the workbook's counter
     std::vector<std::vector<Cell>> rows;
     size_t widest = 0;  // cells in the widest row
-    std::vector<std::optional<Stamped>> colFormats;
+    Columns columns;
     std::unordered_map<int, Stamped> rowFormats;
     std::vector<Stamped> cellFormats;
     QHash<QString, int> cellFormatIds;
-    std::vector<double> widths;  // < 0: not set
-    std::vector<bool> autofit;
 
     Cell& cellAt(int row, int col) {
         if (row < 0 || row >= kMaxRows || col < 0 || col >= kMaxColumns)
@@ -267,23 +297,12 @@ struct Sheet::Data {
         cellFormatIds.insert(key, id);
         return id;
     }
-    void growColumns(int col) {
-        if (col < 0 || col >= kMaxColumns) throw WorkbookError(QStringLiteral("Column %1 is outside the sheet.").arg(col + 1));
-        if (size_t(col) >= colFormats.size()) {
-            colFormats.resize(size_t(col) + 1);
-            widths.resize(size_t(col) + 1, -1);
-            autofit.resize(size_t(col) + 1, false);
-        }
-    }
-    const Stamped* colFormat(int col) const {
-        return size_t(col) < colFormats.size() && colFormats[size_t(col)] ? &*colFormats[size_t(col)] : nullptr;
-    }
     const Stamped* rowFormat(int row) const {
         auto it = rowFormats.find(row);
         return it == rowFormats.end() ? nullptr : &it->second;
     }
     Format effective(int row, int col, const Cell& c) const {
-        return merge(colFormat(col), rowFormat(row), c.format >= 0 ? &cellFormats[size_t(c.format)] : nullptr);
+        return merge(columns.format(size_t(col)), rowFormat(row), c.format >= 0 ? &cellFormats[size_t(c.format)] : nullptr);
     }
 };
 
@@ -305,27 +324,16 @@ void Sheet::writeRow(int row, int firstCol, const QVariantList& values, const Fo
 
 void Sheet::writeTitle(int row, const QString& text, const Format& format) { write(row, 0, text, format); }
 
-void Sheet::setColumnFormat(int col, const Format& format) {
-    d_->growColumns(col);
-    auto& slot = d_->colFormats[size_t(col)];
-    if (!slot) slot = Stamped();
-    slot->apply(format, ++*d_->epoch);
-}
+void Sheet::setColumnFormat(int col, const Format& format) { d_->columns.setFormat(col, format, ++*d_->epoch); }
 
 void Sheet::setRowFormat(int row, const Format& format) {
     if (row < 0 || row >= kMaxRows) throw WorkbookError(QStringLiteral("Row %1 is outside the sheet.").arg(row + 1));
     d_->rowFormats[row].apply(format, ++*d_->epoch);
 }
 
-void Sheet::setColumnWidth(int col, double width) {
-    d_->growColumns(col);
-    d_->widths[size_t(col)] = width;
-}
+void Sheet::setColumnWidth(int col, double width) { d_->columns.setWidth(col, width); }
 
-void Sheet::autofitColumn(int col) {
-    d_->growColumns(col);
-    d_->autofit[size_t(col)] = true;
-}
+void Sheet::autofitColumn(int col) { d_->columns.fit(col); }
 
 int Sheet::rowCount() const { return int(d_->rows.size()); }
 
@@ -481,12 +489,15 @@ public:
         }
     }
 
-    // The width of a column as set (< 0: not set), or fitted to its cells.
-    static double width(double set, bool autofit, int fitted) {
-        const double w = set >= 0 ? set : kDefaultColumnWidth;
-        return autofit && fitted > 0 ? fitted + 1.0 : w;
+    // The columns' formats and widths, the fitted ones to their longest cell.
+    void columns(lxw_worksheet* ws, const Columns& cols) {
+        for (size_t c = 0; c < cols.formats.size(); ++c) {
+            double width = cols.widths[c] >= 0 ? cols.widths[c] : kDefaultColumnWidth;
+            if (cols.autofit[c] && c < fit_.size() && fit_[c] > 0) width = fit_[c] + 1.0;
+            lxw_format* cf = cols.formats[c] ? format(cols.formats[c]->f) : nullptr;
+            if (cf || width != kDefaultColumnWidth) worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), width, cf);
+        }
     }
-    int fitted(size_t col) const { return col < fit_.size() ? fit_[col] : 0; }
 
     void sheet(const Sheet::Data& s) {
         lxw_worksheet* ws = addSheet(s.name);
@@ -498,16 +509,12 @@ public:
                 if (!cell.present) continue;
                 const Resolved& f = resolve(c, cellKey(r, rowFmt, c, cell), cell.kind,
                                             [&] { return s.effective(int(r), int(c), cell); });
-                cellOut(ws, lxw_row_t(r), lxw_col_t(c), cell, f, c < s.autofit.size() && s.autofit[c]);
+                cellOut(ws, lxw_row_t(r), lxw_col_t(c), cell, f, s.columns.fitted(c));
             }
         }
         for (const auto& [row, st] : s.rowFormats)
             worksheet_set_row(ws, lxw_row_t(row), LXW_DEF_ROW_HEIGHT, format(st.f));
-        for (size_t c = 0; c < s.colFormats.size(); ++c) {
-            const double w = width(s.widths[c], s.autofit[c], fitted(c));
-            lxw_format* cf = s.colFormats[c] ? format(s.colFormats[c]->f) : nullptr;
-            if (cf || w != kDefaultColumnWidth) worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), w, cf);
-        }
+        columns(ws, s.columns);
     }
 
 private:
@@ -602,22 +609,15 @@ struct StreamedWorkbook::Impl {
     QString name;
     bool started = false;  // a cell has been written: the columns are settled
     int row = 0;           // the row being written
-    std::vector<std::optional<Stamped>> colFormats;
-    std::vector<double> widths;
-    std::vector<bool> autofit;
+    Columns columns;
     std::optional<Stamped> rowFormat;  // of the row being written
     int rowFormatRow = -1;
     std::vector<Stamped> cellFormats;
     bool saved = false;
 
-    void growColumns(int col) {
+    Columns& settle() {
         if (started) throw WorkbookError(QStringLiteral("The columns of the sheet '%1' are set after its cells.").arg(name));
-        if (col < 0 || col >= kMaxColumns) throw WorkbookError(QStringLiteral("Column %1 is outside the sheet.").arg(col + 1));
-        if (size_t(col) >= colFormats.size()) {
-            colFormats.resize(size_t(col) + 1);
-            widths.resize(size_t(col) + 1, -1);
-            autofit.resize(size_t(col) + 1, false);
-        }
+        return columns;
     }
     void moveTo(int r) {
         if (r < row || r >= kMaxRows)
@@ -633,22 +633,11 @@ StreamedWorkbook::StreamedWorkbook(const QString& path, const QString& sheetName
 
 StreamedWorkbook::~StreamedWorkbook() = default;
 
-void StreamedWorkbook::setColumnFormat(int col, const Format& format) {
-    d_->growColumns(col);
-    auto& slot = d_->colFormats[size_t(col)];
-    if (!slot) slot = Stamped();
-    slot->apply(format, kColumnEpoch);
-}
+void StreamedWorkbook::setColumnFormat(int col, const Format& format) { d_->settle().setFormat(col, format, kColumnEpoch); }
 
-void StreamedWorkbook::setColumnWidth(int col, double width) {
-    d_->growColumns(col);
-    d_->widths[size_t(col)] = width;
-}
+void StreamedWorkbook::setColumnWidth(int col, double width) { d_->settle().setWidth(col, width); }
 
-void StreamedWorkbook::autofitColumn(int col) {
-    d_->growColumns(col);
-    d_->autofit[size_t(col)] = true;
-}
+void StreamedWorkbook::autofitColumn(int col) { d_->settle().fit(col); }
 
 void StreamedWorkbook::setRowFormat(int row, const Format& format) {
     d_->moveTo(row);
@@ -679,22 +668,18 @@ void StreamedWorkbook::write(int row, int col, const QVariant& value, int cellFo
     setCell(c, value, false);
     const bool rowFmt = d.rowFormatRow == row;
     const size_t at = size_t(col);
-    const Stamped* colFmt = at < d.colFormats.size() && d.colFormats[at] ? &*d.colFormats[at] : nullptr;
+    const Stamped* colFmt = d.columns.format(at);
     const Writer::Resolved& f = d.writer.resolve(at, cellKey(size_t(row), rowFmt, at, c), c.kind, [&] {
         return merge(colFmt, rowFmt ? &*d.rowFormat : nullptr, cellFormat >= 0 ? &d.cellFormats[size_t(cellFormat)] : nullptr);
     });
     if (c.kind == Kind::DateTime && f.text) c.text = datetext::general(value.toDateTime());
-    d.writer.cellOut(d.ws, lxw_row_t(row), lxw_col_t(col), c, f, at < d.autofit.size() && d.autofit[at]);
+    d.writer.cellOut(d.ws, lxw_row_t(row), lxw_col_t(col), c, f, d.columns.fitted(at));
 }
 
 void StreamedWorkbook::save() {
     Impl& d = *d_;
     if (d.saved) return;
-    for (size_t c = 0; c < d.colFormats.size(); ++c) {
-        const double w = Writer::width(d.widths[c], d.autofit[c], d.writer.fitted(c));
-        lxw_format* cf = d.colFormats[c] ? d.writer.format(d.colFormats[c]->f) : nullptr;
-        if (cf || w != kDefaultColumnWidth) worksheet_set_column(d.ws, lxw_col_t(c), lxw_col_t(c), w, cf);
-    }
+    d.writer.columns(d.ws, d.columns);
     d.file.commit();
     d.saved = true;
 }
