@@ -56,7 +56,7 @@ TEST_P(RowStreamTest, RowsComeInOrderTypedAsAskedThroughOneVector) {
                    EXPECT_EQ(row[0].typeId(), QMetaType::Int);
                    EXPECT_EQ(row[0].toInt(), i);
                    EXPECT_EQ(row[1].isNull(), i % 7 == 0) << i;
-                   if (i % 7) EXPECT_EQ(row[1].toString(), QStringLiteral("C%1").arg(i));
+                   EXPECT_EQ(row[1].toString(), i % 7 ? QStringLiteral("C%1").arg(i) : QString()) << i;
                    EXPECT_EQ(row[2].value<Money>(), Money::fromRaw(i * 12345)) << i;
                    EXPECT_EQ(row[3].toDateTime(), QDateTime(QDate(2024, 3, 1 + i % 28), QTime(i % 24, 30))) << i;
                });
