@@ -75,7 +75,7 @@ TEST_P(RowStreamTest, AFaultyStatementFailsAsASelectDoes) {
     auto walk = [&](const QString& sql) {
         forEachRow(c, sql, {}, {ColType::Int32}, [](const QVector<QVariant>&) { FAIL() << "a row came"; });
     };
-    EXPECT_THROW(walk(QStringLiteral("SELECT \"NoSuchColumn\" FROM \"Stream Rows\"")), DbError);
+    EXPECT_THROW(walk(QStringLiteral("SELECT \"LineNo\" FROM \"No Such Rows\"")), DbError);
     failStatement(c, 1);
     EXPECT_THROW(walk(QStringLiteral("SELECT \"LineNo\" FROM \"Stream Rows\"")), DbError);
     clearFault(c);
