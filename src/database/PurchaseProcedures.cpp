@@ -16,7 +16,7 @@ using database::customerKeyParams;
 using database::paramsFor;
 
 const QString kPurchaseProceduresHeader = QStringLiteral("PurchaseHeader");
-const QString kDetail = QStringLiteral("PurchaseDetail");
+const QString kPurchaseDetail = QStringLiteral("PurchaseDetail");
 
 // The columns a procedure writes: the table's, without its identity and row version.
 QList<Column> writtenColumns(const QString& table) {
@@ -30,7 +30,7 @@ QList<Column> writtenColumns(const QString& table) {
 QList<Column> headerValueColumns() { return writtenColumns(kPurchaseProceduresHeader); }
 
 // The line columns in the order the procedures take them (the last is the user).
-QList<Column> detailValueColumns() { return writtenColumns(kDetail); }
+QList<Column> detailValueColumns() { return writtenColumns(kPurchaseDetail); }
 
 QVariantHash valuesOf(const ProcContext& ctx, const QList<Column>& columns) {
     QVariantHash row;
@@ -85,10 +85,10 @@ void updatePurchaseHeader(ProcContext& ctx) {
     updateVersioned(ctx, kPurchaseProceduresHeader, row, {QStringLiteral("PurchaseId")});
 }
 
-void insertPurchaseDetail(ProcContext& ctx) { ctx.db().insert(kDetail, valuesOf(ctx, detailValueColumns())); }
+void insertPurchaseDetail(ProcContext& ctx) { ctx.db().insert(kPurchaseDetail, valuesOf(ctx, detailValueColumns())); }
 
 void updatePurchaseDetail(ProcContext& ctx) {
-    updateVersioned(ctx, kDetail, valuesOf(ctx, detailValueColumns()), {QStringLiteral("PurchaseId"), QStringLiteral("SeqNo")});
+    updateVersioned(ctx, kPurchaseDetail, valuesOf(ctx, detailValueColumns()), {QStringLiteral("PurchaseId"), QStringLiteral("SeqNo")});
 }
 
 // The lines of one order with the 19 columns the editor holds, by SeqNo.
@@ -98,7 +98,7 @@ void selectPurchaseDetail(ProcContext& ctx) {
                        "\"ProductIdentifier\", \"Description\", \"OrderQty\", \"RecQty\", \"VendorCost\", \"VKCost\", \"VKSell\", "
                        "\"NonStock\", \"SpreadItem\", \"VKOwned\", \"UOM\", \"Comment\", \"LastTimestamp\" FROM \"PurchaseDetail\" "
                        "WHERE \"PurchaseId\" = ? ORDER BY \"SeqNo\""),
-        {ctx.in(QStringLiteral("@pPurchaseId"))}, kDetail));
+        {ctx.in(QStringLiteral("@pPurchaseId"))}, kPurchaseDetail));
 }
 
 // Takes the next purchase-order number of the date and infix from the counter, inside the
