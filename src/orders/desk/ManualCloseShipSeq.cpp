@@ -24,12 +24,12 @@ namespace orders::desk {
 
 namespace {
 
-const QString kWindow = QStringLiteral("ManualCloseShipSeq");
+const QString kManualCloseShipSeqWindow = QStringLiteral("ManualCloseShipSeq");
 
 }  // namespace
 
 ManualCloseShipSeq::ManualCloseShipSeq(QWidget* parent) : QDialog(parent) {
-    setObjectName(kWindow);
+    setObjectName(kManualCloseShipSeqWindow);
     setWindowTitle(QStringLiteral("Manual Close Order"));
     auto* grid = new QGridLayout(this);
     cboPackShipNum_ = new QComboBox(this);
@@ -47,13 +47,13 @@ ManualCloseShipSeq::ManualCloseShipSeq(QWidget* parent) : QDialog(parent) {
     row->addWidget(cancel);
     grid->addLayout(row, 2, 0, 1, 2);
     connect(close, &QPushButton::clicked, this,
-            [this] { trace::guard(kWindow, QStringLiteral("Sub cmdClose_Click"), [this] { cmdClose_Click(); }); });
+            [this] { trace::guard(kManualCloseShipSeqWindow, QStringLiteral("Sub cmdClose_Click"), [this] { cmdClose_Click(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // datShipments: the open shipments of the desk's order, under the order's own customer
     // (read once here: another customer made current meanwhile changes nothing).
     order_ = Session::instance().currentOrder().ref();
-    trace::guard(kWindow, QStringLiteral("Sub datShipments_WillOpenData"), [&] {
+    trace::guard(kManualCloseShipSeqWindow, QStringLiteral("Sub datShipments_WillOpenData"), [&] {
         const CustomerKey& key = order_.customer;
         datShipments_ = data::CallProcedure(QStringLiteral("proc_SelectOpenOrderShipments"),
                                             {{QStringLiteral("@pCustomerId"), key.customerId},
@@ -107,7 +107,8 @@ void ManualCloseShipSeq::cmdClose_Click() {
 }
 
 namespace {
-const ui::WindowRegistration manualCloseShipSeq({kWindow, ui::WindowKind::Dialog, [] { return new ManualCloseShipSeq; }, {}});
+const ui::WindowRegistration manualCloseShipSeq(
+    {kManualCloseShipSeqWindow, ui::WindowKind::Dialog, [] { return new ManualCloseShipSeq; }, {}});
 }  // namespace
 
 }  // namespace orders::desk

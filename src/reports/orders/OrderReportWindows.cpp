@@ -5,10 +5,13 @@
 #include "platform/ui/WindowRegistry.h"
 #include "reports/orders/CodeList.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace reports::orders {
@@ -46,13 +49,6 @@ common::reports::ReportWindowOptions family(const char* file, const char* captio
 }
 
 }  // namespace
-
-std::optional<common::reports::Refusal> checkDateRange(controls::DateInput* start, controls::DateInput* end) {
-    const QVariant s = start->value(), e = end->value();
-    if (s.isNull() || e.isNull()) return common::reports::Refusal{common::reports::kInvalidDatesMessage, nullptr};
-    if (s.toDate() > e.toDate()) return common::reports::Refusal{common::reports::kDateOrderMessage, nullptr};
-    return std::nullopt;
-}
 
 OrderStatusReport::OrderStatusReport(QWidget* parent)
     : common::reports::ReportWindow(QStringLiteral("OrderStatusReport"),
@@ -131,7 +127,7 @@ frmOrderVolume::frmOrderVolume(QWidget* parent)
     criteriaArea()->addLayout(row);
 }
 
-std::optional<common::reports::Refusal> frmOrderVolume::check() { return checkDateRange(txtStartDate_, txtEndDate_); }
+std::optional<common::reports::Refusal> frmOrderVolume::check() { return common::reports::checkDateRange(txtStartDate_, txtEndDate_); }
 
 QVariantList frmOrderVolume::parameters(common::reports::Destination) {
     return {txtStartDate_->value().toDate().toString(QStringLiteral("MM/dd/yyyy")),

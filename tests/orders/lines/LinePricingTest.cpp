@@ -11,7 +11,6 @@
 
 using namespace data;
 using namespace orders::core;
-using namespace orders::lines;
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 using namespace orders::core;
-using namespace orders::lines;
 
 namespace {
 
