@@ -16,6 +16,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
+#include "purchasing/PurchasingWidgets.h"
 #include "purchasing/SupplierTerms.h"
 
 #include <QFormLayout>
@@ -107,13 +108,7 @@ void FinishedGoodsUpdate::build() {
     txtTerms->setObjectName(termsText("txtTerms"));
     txtTerms->bind(TData1_, termsText("Terms"));
     // Text is stored as typed: leaving the id or the terms turns a double quote into a backquote.
-    for (controls::TextInput* box : {txtPubId_, txtTerms}) {
-        connect(box, &controls::TextInput::lostFocus, box, [box] {
-            if (!box->text().contains(QLatin1Char('"'))) return;
-            box->setText(QString(box->text()).replace(QLatin1Char('"'), QLatin1Char('`')));
-            box->commitToField();
-        });
-    }
+    for (controls::TextInput* box : {txtPubId_, txtTerms}) cleanedOnLeaving(box);
     lblProductID_ = new QLabel(termsText("Product ID:"), this);
     lblProductID_->setObjectName(termsText("lblProductID"));
     auto* form = new QFormLayout;

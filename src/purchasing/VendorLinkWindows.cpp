@@ -19,6 +19,7 @@
 #include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 #include "purchasing/PurchasingHandOver.h"
+#include "purchasing/PurchasingWidgets.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -372,12 +373,7 @@ void VendorLinkEditor::build() {
     auto* itemNumber = new controls::TextInput(this);
     itemNumber->setObjectName(QStringLiteral("txtVendorItemID"));
     itemNumber->bind(TData1_, QStringLiteral("VendorItemId"));
-    connect(itemNumber, &controls::TextInput::lostFocus, itemNumber, [itemNumber] {
-        // Text is stored as typed; only a double quote becomes a backquote.
-        if (!itemNumber->text().contains(QLatin1Char('"'))) return;
-        itemNumber->setText(QString(itemNumber->text()).replace(QLatin1Char('"'), QLatin1Char('`')));
-        itemNumber->commitToField();
-    });
+    cleanedOnLeaving(itemNumber);
     auto* primary = new controls::CheckInput(this);
     primary->setObjectName(QStringLiteral("chkPrimary"));
     primary->bind(TData1_, QStringLiteral("IsPrimary"));

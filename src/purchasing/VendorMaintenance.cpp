@@ -279,12 +279,8 @@ const ui::WindowRegistration vendorListRegistration([] {
     ui::WindowInfo info;
     info.name = kVendorList;
     info.kind = ui::WindowKind::Child;
+    info.right = kVendorRight + QLatin1Char('|') + kVendorViewRight;  // either; ViewVendor alone only looks
     info.factory = []() -> QWidget* {
-        // Either right opens the list; ViewVendor alone only looks.
-        if (!UserHasRight(kVendorRight) && !UserHasRight(kVendorViewRight)) {
-            ui::msg(kNoRightMessage, ui::MessageIcon::Warning);
-            return nullptr;
-        }
         static const codes::CodeTable table = vendorTable();
         return new VendorMaintenance(table);
     };
