@@ -30,7 +30,7 @@ namespace {
 const QString kReceiptSource = QStringLiteral("ComponentReceipt");
 
 // The open line of the order that the receipt names; nothing when it is not open.
-std::optional<data::Recordset> openLine(const QString& componentId, int purchaseId, int seqNo) {
+std::optional<data::Recordset> openComponentLine(const QString& componentId, int purchaseId, int seqNo) {
     data::Recordset lines = SelectOpenPurchaseDetailsByProdID(componentPurchaseKey(), componentId, purchaseId);
     for (lines.moveFirst(); !lines.isEOF(); lines.moveNext())
         if (lines.value(QStringLiteral("seqno")).toInt() == seqNo) return lines;
@@ -49,7 +49,7 @@ std::optional<QString> saveComponentReceipt(const ComponentReceiptEntry& e) {
     bool whole = false;
     const int qty = e.quantity.trimmed().toInt(&whole);
     if (!whole || qty < 1) return kPositiveQuantity;
-    const std::optional<data::Recordset> line = openLine(e.componentId, e.purchaseId, e.seqNo);
+    const std::optional<data::Recordset> line = openComponentLine(e.componentId, e.purchaseId, e.seqNo);
     if (!line) return kPickComponentLine;
     const Money cost = Money::fromDouble(line->value(QStringLiteral("vkCost")).toDouble());
     const Money sell = Money::fromDouble(line->value(QStringLiteral("vkSell")).toDouble());

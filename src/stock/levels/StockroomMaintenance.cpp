@@ -50,7 +50,7 @@ void deleteEmptyPlaces(data::Connection& c, const data::Recordset& row, const QS
     c.exec(sql, params);
 }
 
-QString currentText(const codes::CodeListPane& list, const char* field) {
+QString currentStockroomText(const codes::CodeListPane& list, const char* field) {
     return list.dataControl()->value(sr(field)).toString().trimmed();
 }
 
@@ -91,7 +91,7 @@ CodeTable stockroomTable() {
     };
     t.hooks.beforeDelete = [](codes::CodeListPane& list) {
         if (list.dataControl()->rowCount() == 0) return true;
-        if (stockHeldAt(list.dataControl()->recordset(), currentText(list, "Code"), QString()) == 0) return true;
+        if (stockHeldAt(list.dataControl()->recordset(), currentStockroomText(list, "Code"), QString()) == 0) return true;
         ui::msg(kStockroomHeldMessage, ui::MessageIcon::Warning);
         return false;
     };
@@ -140,12 +140,12 @@ const CodeTable& StockroomMaintenance::locationTable() {
         d.duplicateMessage = sr("This Location already exists! Cannot Add!");
         d.hooks.beforeDelete = [](codes::CodeListPane& list) {
             if (list.dataControl()->rowCount() == 0) return true;
-            const QString location = currentText(list, "Location");
+            const QString location = currentStockroomText(list, "Location");
             if (location.compare(database::kOnHandLocation, Qt::CaseInsensitive) == 0) {
                 ui::msg(kOnHandLocationMessage, ui::MessageIcon::Warning);
                 return false;
             }
-            if (stockHeldAt(list.dataControl()->recordset(), currentText(list, "Code"), location) == 0) return true;
+            if (stockHeldAt(list.dataControl()->recordset(), currentStockroomText(list, "Code"), location) == 0) return true;
             ui::msg(kLocationHeldMessage, ui::MessageIcon::Warning);
             return false;
         };

@@ -44,7 +44,7 @@ void changePlace(data::Connection& c, const LegacyAdjustmentEntry& e, const QStr
 
 QString placeStockroom(const QString& stockroom, const QString& location) { return stockroomToWrite(stockroom, location); }
 
-LegacyOutcome refusal(const QString& message, const QString& focus = QString(), bool closes = false) {
+LegacyOutcome legacyRefusal(const QString& message, const QString& focus = QString(), bool closes = false) {
     LegacyOutcome o;
     o.message = message;
     o.focus = focus;
@@ -60,13 +60,13 @@ bool isAddMode(const QString& mode) { return mode == QLatin1String("A") || mode 
 LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
     bool number = false;
     const int qty = e.quantity.trimmed().toInt(&number);
-    if (!number || qty == 0) return refusal(kQuantityRequired, QStringLiteral("txtQty"));
-    if (e.reasonCode.trimmed().isEmpty()) return refusal(kReasonRequired, QStringLiteral("cboReason"));
-    if (e.stockroom.trimmed().isEmpty()) return refusal(kStockroomRequired, QStringLiteral("cboStockroom"));
-    if (e.location.trimmed().isEmpty()) return refusal(kLocationRequired, QStringLiteral("cboLocation"));
+    if (!number || qty == 0) return legacyRefusal(kQuantityRequired, QStringLiteral("txtQty"));
+    if (e.reasonCode.trimmed().isEmpty()) return legacyRefusal(kReasonRequired, QStringLiteral("cboReason"));
+    if (e.stockroom.trimmed().isEmpty()) return legacyRefusal(kStockroomRequired, QStringLiteral("cboStockroom"));
+    if (e.location.trimmed().isEmpty()) return legacyRefusal(kLocationRequired, QStringLiteral("cboLocation"));
     const bool component = isComponentMode(e.mode);
     const bool adding = isAddMode(e.mode);
-    if (!adding && !e.loaded) return refusal(kLedgerRowChanged, QString(), true);
+    if (!adding && !e.loaded) return legacyRefusal(kLedgerRowChanged, QString(), true);
     const QString type = component ? QStringLiteral("C") : QStringLiteral("P");
     const QString item = e.itemId.trimmed();
     data::Connection& c = data::MainConnection();
@@ -76,8 +76,8 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
                                                         "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?"),
                                          keyValues(e.key) << item);
         if (!sdType.isValid())
-            return refusal(QStringLiteral("The product %1 is not in the catalogue. Nothing was saved.").arg(item), QStringLiteral("txtPubId"));
-        if (sdType.toString().trimmed() == QLatin1String("D")) return refusal(kDemandItem, QString(), true);
+            return legacyRefusal(QStringLiteral("The product %1 is not in the catalogue. Nothing was saved.").arg(item), QStringLiteral("txtPubId"));
+        if (sdType.toString().trimmed() == QLatin1String("D")) return legacyRefusal(kDemandItem, QString(), true);
     }
 
     const QString location = e.location.trimmed();
@@ -116,7 +116,7 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
                     .rowsAffected;
             if (changed != 1) {
                 tx.rollback();
-                return refusal(kLedgerRowChanged, QString(), true);
+                return legacyRefusal(kLedgerRowChanged, QString(), true);
             }
             out.autoId = old.autoId;
         }
@@ -129,7 +129,7 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
         if (!component) CheckBreakPoint(item, wasAtBreakPoint, e.stockroom, e.location, e.key);
         tx.commit();
     } catch (const BelowZero&) {
-        return refusal(kNegativeBalance, QString(), true);
+        return legacyRefusal(kNegativeBalance, QString(), true);
     }
     out.saved = true;
     out.closes = true;

@@ -35,7 +35,7 @@ namespace ss = database::stocksample;
 namespace {
 
 const QString kAnalyst = QStringLiteral("COUNT");
-const QString kComponent = QStringLiteral("CMP-100");
+const QString kAnalysisComponent = QStringLiteral("CMP-100");
 const QString kNoRights = QStringLiteral("You do NOT have the rights to access this screen!");
 
 class StockAnalysisTest : public StockTest {
@@ -84,7 +84,7 @@ protected:
         Connection& c = MainConnection();
         c.insert(QStringLiteral("Component Definition"),
                  {{QStringLiteral("CustomerId"), orderKey().customerId}, {QStringLiteral("Division"), orderKey().division},
-                  {QStringLiteral("Department"), orderKey().department}, {QStringLiteral("ComponentId"), kComponent},
+                  {QStringLiteral("Department"), orderKey().department}, {QStringLiteral("ComponentId"), kAnalysisComponent},
                   {QStringLiteral("Description"), QStringLiteral("Binder rings")}});
         const int purchaseId = c.insert(QStringLiteral("PurchaseHeader"),
                                         {{QStringLiteral("RecordType"), 0}, {QStringLiteral("Status"), QStringLiteral("OPEN")},
@@ -96,7 +96,7 @@ protected:
         c.insert(QStringLiteral("PurchaseDetail"),
                  {{QStringLiteral("CustomerId"), k.customerId}, {QStringLiteral("Division"), k.division},
                   {QStringLiteral("Department"), k.department}, {QStringLiteral("PurchaseId"), purchaseId},
-                  {QStringLiteral("SeqNo"), 1}, {QStringLiteral("Status"), 1}, {QStringLiteral("ProductIdentifier"), kComponent},
+                  {QStringLiteral("SeqNo"), 1}, {QStringLiteral("Status"), 1}, {QStringLiteral("ProductIdentifier"), kAnalysisComponent},
                   {QStringLiteral("OrderQty"), 20}, {QStringLiteral("RecQty"), 0},
                   {QStringLiteral("VKCost"), QVariant::fromValue(Money::fromDouble(1.5))},
                   {QStringLiteral("VKSell"), QVariant::fromValue(Money::fromDouble(2.25))}, {QStringLiteral("VKOwned"), -1}});
@@ -215,7 +215,7 @@ TEST_P(StockAnalysisTest, AComponentReceiptWritesEverythingOrNothing) {
     stock::ComponentReceiptEntry e;
     e.key = orderKey();
     e.userId = kAnalyst;
-    e.componentId = kComponent;
+    e.componentId = kAnalysisComponent;
     e.purchaseId = purchaseId;
     e.seqNo = 1;
     e.quantity = QStringLiteral("5");
@@ -229,7 +229,7 @@ TEST_P(StockAnalysisTest, AComponentReceiptWritesEverythingOrNothing) {
     // Through the windows: the analysis of the component, its Receive, the order and line picked.
     grant({QStringLiteral("Inventory")});
     stock::InventoryMaintenance* w = openList();
-    ASSERT_TRUE(standOn(w->TData3, QStringLiteral("ComponentId"), kComponent));
+    ASSERT_TRUE(standOn(w->TData3, QStringLiteral("ComponentId"), kAnalysisComponent));
     ui::ModalRunner::setDriver(stock::kComponentReceipt, [&](QDialog* d) {
         auto* r = qobject_cast<stock::ComponentReceipt*>(d);
         ASSERT_TRUE(r->cboPO->setBoundText(purchaseId));
@@ -251,7 +251,7 @@ TEST_P(StockAnalysisTest, AComponentReceiptWritesEverythingOrNothing) {
     EXPECT_EQ(onHandAfter, QStringLiteral("5"));
     Connection& c = MainConnection();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"RecQty\" FROM \"PurchaseDetail\" WHERE \"PurchaseId\" = ?"), {purchaseId}).toInt(), 5);
-    Recordset layer = c.select(QStringLiteral("SELECT * FROM \"ComponentValuations\" WHERE \"ComponentId\" = ?"), {kComponent}, QString(), true);
+    Recordset layer = c.select(QStringLiteral("SELECT * FROM \"ComponentValuations\" WHERE \"ComponentId\" = ?"), {kAnalysisComponent}, QString(), true);
     ASSERT_EQ(layer.count(), 1);
     layer.moveFirst();
     EXPECT_EQ(layer.value(QStringLiteral("Qty")).toInt(), 5);
@@ -262,7 +262,7 @@ TEST_P(StockAnalysisTest, AComponentReceiptWritesEverythingOrNothing) {
                        {layer.value(QStringLiteral("VALID"))})
                   .toInt(),
               1);
-    EXPECT_EQ(placeQty(kComponent, QStringLiteral("C"), QString(), database::kOnHandLocation).toInt(), 5);
+    EXPECT_EQ(placeQty(kAnalysisComponent, QStringLiteral("C"), QString(), database::kOnHandLocation).toInt(), 5);
 }
 
 TESSARY_ENGINES(StockAnalysisTest);

@@ -29,18 +29,18 @@ namespace ss = database::stocksample;
 
 namespace {
 
-const QString kEditor = QStringLiteral("LEGACY");
-const QString kEmptyPlace = QStringLiteral("C-03");
-const QString kComponent = QStringLiteral("CMP-7");
+const QString kLegacyEditor = QStringLiteral("LEGACY");
+const QString kLegacyEmptyPlace = QStringLiteral("C-03");
+const QString kLegacyComponent = QStringLiteral("CMP-7");
 
 class LegacyAdjustmentTest : public StockTest {
 protected:
     void SetUp() override {
         StockTest::SetUp();
         Connection& c = MainConnection();
-        c.insert(QStringLiteral("Security"), {{QStringLiteral("UserId"), kEditor}, {QStringLiteral("Inventory"), true}});
+        c.insert(QStringLiteral("Security"), {{QStringLiteral("UserId"), kLegacyEditor}, {QStringLiteral("Inventory"), true}});
         ResetUserRights();
-        Session::instance().setCurrentUserId(kEditor);
+        Session::instance().setCurrentUserId(kLegacyEditor);
         Session::instance().setCurrentCustomer(orderKey(), Session::Refresh::ByCaller);
         c.insert(QStringLiteral("Reason Codes"), {{QStringLiteral("Code"), QStringLiteral("CNT")}, {QStringLiteral("Description"), QStringLiteral("Count")}});
         const QVariantHash key{{QStringLiteral("CustomerId"), orderKey().customerId},
@@ -48,15 +48,15 @@ protected:
                                {QStringLiteral("Department"), orderKey().department}};
         QVariantHash place = key;
         place.insert(QStringLiteral("Code"), ss::kStockroom);
-        place.insert(QStringLiteral("Location"), kEmptyPlace);
+        place.insert(QStringLiteral("Location"), kLegacyEmptyPlace);
         place.insert(QStringLiteral("Inventory"), 1);
         c.insert(QStringLiteral("Stockroom Detail"), place);
         QVariantHash component = key;
-        component.insert(QStringLiteral("ComponentId"), kComponent);
+        component.insert(QStringLiteral("ComponentId"), kLegacyComponent);
         c.insert(QStringLiteral("Component Definition"), component);
         StockHandOver& h = Session::instance().stock();
         h.CurrentProductId = ss::kPlacedProduct;
-        h.CurrentComponentId = kComponent;
+        h.CurrentComponentId = kLegacyComponent;
     }
     void TearDown() override {
         ui::ModalRunner::clearDrivers();
@@ -127,7 +127,7 @@ TEST_P(LegacyAdjustmentTest, AnEditAtAChangedLocationLeavesBothLocationsRight) {
     rows.moveFirst();
     EXPECT_EQ(rows.value(QStringLiteral("Qty")).toInt(), 7);
     EXPECT_EQ(valueText(rows.value(QStringLiteral("LocInStockroom"))), ss::kLocationA);
-    EXPECT_EQ(valueText(rows.value(QStringLiteral("UserId"))), kEditor);
+    EXPECT_EQ(valueText(rows.value(QStringLiteral("UserId"))), kLegacyEditor);
 }
 
 TEST_P(LegacyAdjustmentTest, RefusalsWriteNothingAndComponentsPostTheirOwnRows) {
@@ -139,7 +139,7 @@ TEST_P(LegacyAdjustmentTest, RefusalsWriteNothingAndComponentsPostTheirOwnRows) 
             click(d, QStringLiteral("cmd"));
             EXPECT_EQ(prompter().lastMessage(), kReasonRequired);
             // Taking stock from a place without a row closes the editor with nothing written.
-            post(d, kEmptyPlace, QStringLiteral("-5"));
+            post(d, kLegacyEmptyPlace, QStringLiteral("-5"));
             EXPECT_EQ(prompter().lastMessage(), kNegativeBalance);
             EXPECT_FALSE(d->isVisible());
         });
@@ -149,23 +149,23 @@ TEST_P(LegacyAdjustmentTest, RefusalsWriteNothingAndComponentsPostTheirOwnRows) 
         EXPECT_TRUE(stock::inventoryHandOver().AdjustmentEditCancelled);
     });
     EXPECT_EQ(ledger(QStringLiteral("P")).count(), 0);
-    EXPECT_FALSE(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, kEmptyPlace).isValid());
+    EXPECT_FALSE(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, kLegacyEmptyPlace).isValid());
 
     // A component received at the on-hand location of a stockroom lands on its on-hand row.
     analyse(QStringLiteral("ComponentInventory"), [](QDialog* inv) {
         ui::ModalRunner::setDriver(kAdjustmentsUpdate, [](QDialog* d) {
-            EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtPubId"))->text(), kComponent);
+            EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtPubId"))->text(), kLegacyComponent);
             post(d, database::kOnHandLocation, QStringLiteral("4"));
         });
         click(inv, QStringLiteral("cmdAddAdjustment"));
         EXPECT_EQ(child<controls::DataControl>(inv, QStringLiteral("TDCLedger"))->rowCount(), 1);
     });
-    EXPECT_EQ(placeQty(kComponent, QStringLiteral("C"), QString(), database::kOnHandLocation).toInt(), 4);
+    EXPECT_EQ(placeQty(kLegacyComponent, QStringLiteral("C"), QString(), database::kOnHandLocation).toInt(), 4);
     Recordset rows = ledger(QStringLiteral("C"));
     ASSERT_EQ(rows.count(), 1);
     rows.moveFirst();
     EXPECT_EQ(valueText(rows.value(QStringLiteral("Stockroom"))), ss::kStockroom);  // the ledger keeps the picked stockroom
-    EXPECT_EQ(valueText(rows.value(QStringLiteral("PubId"))), kComponent);
+    EXPECT_EQ(valueText(rows.value(QStringLiteral("PubId"))), kLegacyComponent);
 }
 
 TESSARY_ENGINES(LegacyAdjustmentTest);
