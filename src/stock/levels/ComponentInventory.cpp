@@ -206,7 +206,6 @@ void ComponentInventory::openEditor(const QString& window, const QString& mode, 
         if (window == QLatin1String("AdjustmentsUpdate")) inventoryHandOver().AdjustmentEditMode = mode;
         else if (!mode.isEmpty()) inventoryHandOver().FinishedGoodsEditMode = mode;
         {
-            ui::BusyCursor busy;
             ui::WindowRegistry::openAvailable(window, ui::OpenPattern::M);
         }
         refreshAll();

@@ -5,6 +5,7 @@
 #include "database/OnHand.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataList.h"
+#include "platform/controls/WorkField.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
@@ -32,7 +33,7 @@ const QString kReceiptSource = QStringLiteral("ComponentReceipt");
 // The open line of the order that the receipt names; nothing when it is not open.
 std::optional<data::Recordset> openComponentLine(const QString& componentId, int purchaseId, int seqNo) {
     data::Recordset lines = SelectOpenPurchaseDetailsByProdID(componentPurchaseKey(), componentId, purchaseId);
-    for (lines.moveFirst(); !lines.isEOF(); lines.moveNext())
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
         if (lines.value(QStringLiteral("seqno")).toInt() == seqNo) return lines;
     return std::nullopt;
 }
@@ -148,7 +149,7 @@ void ComponentReceipt::fillLines() {
     QList<data::FieldInfo> fields{controls::workField(QStringLiteral("seqno"), data::ColType::Int32),
                                   controls::workField(QStringLiteral("LineText"), data::ColType::Text, 120)};
     QList<QVariantList> rows;
-    for (lines.moveFirst(); !lines.isEOF(); lines.moveNext())
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
         rows << QVariantList{lines.value(QStringLiteral("seqno")),
                              QStringLiteral("%1: ordered %2, received %3")
                                  .arg(lines.value(QStringLiteral("seqno")).toInt())

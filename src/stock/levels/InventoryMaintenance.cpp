@@ -144,7 +144,6 @@ void InventoryMaintenance::openStockWindow(const QString& window, QPushButton* b
         StockHandOver& h = Session::instance().stock();
         h.StockProductId = TData2->value(QStringLiteral("ProductIdentifier")).toString();
         if (!kind.isEmpty()) h.StockMovementKind = kind;
-        ui::BusyCursor busy;
         button->setEnabled(false);
         struct Enable {
             QPushButton* b;
@@ -159,7 +158,6 @@ void InventoryMaintenance::openProductAnalysis() {
     StockHandOver& h = Session::instance().stock();
     h.CurrentProductId = TData2->value(QStringLiteral("ProductIdentifier")).toString();
     h.ProductListData = TData2;
-    ui::BusyCursor busy;
     ui::WindowRegistry::openAvailable(QStringLiteral("ProductInventory"), ui::OpenPattern::M);
     requeryOn(TData2, QStringLiteral("ProductIdentifier"), h.CurrentProductId);
 }
@@ -168,7 +166,6 @@ void InventoryMaintenance::openComponentAnalysis() {
     if (!hasCurrentRow(TData3, kNoComponentSelected)) return;
     const QString component = TData3->value(QStringLiteral("ComponentId")).toString();
     Session::instance().stock().CurrentComponentId = component;
-    ui::BusyCursor busy;
     ui::WindowRegistry::openAvailable(QStringLiteral("ComponentInventory"), ui::OpenPattern::M);
     requeryOn(TData3, QStringLiteral("ComponentId"), component);
 }

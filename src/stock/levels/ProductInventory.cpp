@@ -273,7 +273,6 @@ void ProductInventory::openAdjustmentEditor(const QString& mode) {
         if (!hasStockRight(QStringLiteral("Inventory"))) return;
         if (mode == QLatin1String("E") && !hasCurrentRow(TDCAdjustments, QStringLiteral("Nothing to Change!"))) return;
         inventoryHandOver().AdjustmentEditMode = mode;
-        ui::BusyCursor busy;
         ui::WindowRegistry::openAvailable(QStringLiteral("AdjustmentsUpdate"), ui::OpenPattern::M);
     });
 }
@@ -282,7 +281,6 @@ void ProductInventory::openSupplierEditor(const QString& mode) {
     trace::guard(kProductSource, QStringLiteral("Sub cmd%1Supplier_Click").arg(mode == QLatin1String("A") ? "Add" : "Edit"), [&] {
         if (mode == QLatin1String("E") && !hasCurrentRow(TDCSuppliers, QStringLiteral("Nothing to Change!"))) return;
         inventoryHandOver().FinishedGoodsEditMode = mode;
-        ui::BusyCursor busy;
         ui::WindowRegistry::openAvailable(QStringLiteral("FinishedGoodsUpdate"), ui::OpenPattern::M);
         TDCSuppliers->requery();
     });

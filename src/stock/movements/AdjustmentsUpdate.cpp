@@ -134,7 +134,6 @@ controls::DataControl* AdjustmentsUpdate::itemData() const {
 }
 
 void AdjustmentsUpdate::load() {
-    const bool component = isComponentMode(mode_);
     setWindowTitle(isAddMode(mode_) ? QStringLiteral("Adjustment") : QStringLiteral("Adjustment Update"));
     TData2->setRecordset(legacyRows(QStringLiteral("SELECT * FROM \"Reason Codes\" ORDER BY \"Description\", \"Code\""), {}));
     TData4->setRecordset(legacyRows(QStringLiteral("SELECT * FROM \"Stockrooms\" WHERE ") + kKeyWhere + QStringLiteral(" ORDER BY \"Code\""),

@@ -72,7 +72,7 @@ protected:
     static bool standOn(controls::DataControl* rows, const QString& field, const QString& value) {
         return rows->find([&](const Recordset& r) { return valueText(r.value(field)).trimmed() == value; }, true);
     }
-    static QVariant placeQty(const QString& item, const QString& type, const QString& stockroom, const QString& location) {
+    QVariant placeQty(const QString& item, const QString& type, const QString& stockroom, const QString& location) {
         return MainConnection().scalar(QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE \"CustomerId\" = ? "
                                                       "AND \"ProductIdentifier\" = ? AND \"Type\" = ? AND \"Stockroom\" = ? "
                                                       "AND \"LocInStockroom\" = ?"),
@@ -112,7 +112,8 @@ TEST_P(StockAnalysisTest, TheListButtonsRefuseWithoutTheirRightAndWithoutARow) {
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->cmdValuations->isVisibleTo(w));  // shown only to holders of the right
     for (const QString& b : stockButtons) click(w, b);
-    EXPECT_EQ(prompter().messages(), QStringList(3, kNoRights));
+    w->cmdValuations->click();  // hidden, and refused where it runs too
+    EXPECT_EQ(prompter().messages(), QStringList(4, kNoRights));
 
     grant({QStringLiteral("Inventory"), QStringLiteral("ProductValuationMaint")});
     w = openList();
@@ -263,6 +264,24 @@ TEST_P(StockAnalysisTest, AComponentReceiptWritesEverythingOrNothing) {
                   .toInt(),
               1);
     EXPECT_EQ(placeQty(kAnalysisComponent, QStringLiteral("C"), QString(), database::kOnHandLocation).toInt(), 5);
+}
+
+TEST_P(StockAnalysisTest, TheComponentListOpensTheComponentAnalysis) {
+    seedComponentOrder();
+    std::unique_ptr<QWidget> components(ui::WindowRegistry::create(QStringLiteral("frmComponentMaint")));
+    ASSERT_TRUE(components);
+    components->show();
+    settle();
+    ASSERT_TRUE(standOn(child<controls::DataControl>(components.get(), QStringLiteral("TData1")), QStringLiteral("ComponentId"),
+                        kAnalysisComponent));
+    QString shown;
+    ui::ModalRunner::setDriver(stock::kComponentInventory, [&](QDialog* d) {
+        shown = child<QLineEdit>(d, QStringLiteral("txtComponentId"))->text() + QLatin1Char(' ') +
+                child<QLineEdit>(d, QStringLiteral("txtDescription"))->text();
+        d->accept();
+    });
+    click(components.get(), QStringLiteral("cmdAnalysis"));
+    EXPECT_EQ(shown, kAnalysisComponent + QStringLiteral(" Binder rings"));
 }
 
 TESSARY_ENGINES(StockAnalysisTest);

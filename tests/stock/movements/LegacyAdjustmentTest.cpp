@@ -29,7 +29,7 @@ namespace ss = database::stocksample;
 
 namespace {
 
-const QString kLegacyEditor = QStringLiteral("LEGACY");
+const QString kLegacyEditor = QStringLiteral("LEGCY");
 const QString kLegacyEmptyPlace = QStringLiteral("C-03");
 const QString kLegacyComponent = QStringLiteral("CMP-7");
 
@@ -77,7 +77,7 @@ protected:
         typeInto(d, QStringLiteral("txtQty"), qty);
         click(d, QStringLiteral("cmd"));
     }
-    static QVariant placeQty(const QString& item, const QString& type, const QString& stockroom, const QString& location) {
+    QVariant placeQty(const QString& item, const QString& type, const QString& stockroom, const QString& location) {
         return MainConnection().scalar(QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE \"CustomerId\" = ? "
                                                       "AND \"ProductIdentifier\" = ? AND \"Type\" = ? AND \"Stockroom\" = ? "
                                                       "AND \"LocInStockroom\" = ?"),
