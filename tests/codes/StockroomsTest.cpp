@@ -7,6 +7,7 @@
 #include "database/OnHand.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
 #include "stock/levels/StockroomMaintenance.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
@@ -96,15 +97,36 @@ TEST_P(StockroomsTest, AStockroomAddedHereHasItsOnHandLocation) {
     auto* sm = qobject_cast<stock::StockroomMaintenance*>(window_.data());
     EXPECT_EQ(sm->locations()->dataControl()->rowCount(), 1);
 
-    // Whichever statement fails, neither the stockroom nor its location stays.
-    expectAllOrNothing(
-        data::MainConnection(),
-        [this] {
-            if (!window_) open();
-            addStockroom(QStringLiteral("WH8"));
-            prompter().reset();
-        },
-        kStockTables);
+    // Whichever statement of the save fails, the stockroom and its location are written
+    // together or not at all.
+    data::Connection& c = data::MainConnection();
+    const QString before = databaseSnapshot(c, kStockTables);
+    const auto removeWh8 = [&c] {
+        c.exec(QStringLiteral("DELETE FROM \"Stockroom Detail\" WHERE \"Code\" = 'WH8'"));
+        c.exec(QStringLiteral("DELETE FROM \"Stockrooms\" WHERE \"Code\" = 'WH8'"));
+    };
+    int statements = 0;
+    for (int n = 0; n == 0 || n <= statements; ++n) {
+        if (!window_) open();
+        driveEditor(QStringLiteral("StockroomUpdate"), [&c, &statements, n](QDialog* d) {
+            typeInto(d, QStringLiteral("txtCode"), QStringLiteral("WH8"));
+            if (n == 0) data::resetStatementCount(c);
+            else data::failStatement(c, n);
+            click(d, QStringLiteral("cmdSave"));
+            if (n == 0) statements = data::statementsExecuted(c);
+            data::clearFault(c);
+            if (d->isVisible()) d->reject();
+        });
+        click(window_, QStringLiteral("TData1_btnAdd"));
+        if (count(QStringLiteral("Stockrooms"), QStringLiteral("\"Code\" = 'WH8'")) == 0) {
+            EXPECT_EQ(databaseSnapshot(c, kStockTables).toStdString(), before.toStdString()) << "statement " << n;
+            continue;
+        }
+        EXPECT_EQ(count(QStringLiteral("Stockroom Detail"), QStringLiteral("\"Code\" = 'WH8' AND \"Location\" = 'TOLVANE ONHAND'")), 1)
+            << "statement " << n;
+        removeWh8();
+    }
+    EXPECT_GT(statements, 2);
 }
 
 TEST_P(StockroomsTest, StockStillHeldRefusesTheDelete) {

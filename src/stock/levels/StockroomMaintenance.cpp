@@ -11,6 +11,7 @@
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/ui/Prompter.h"
 
 #include <QGridLayout>
@@ -83,11 +84,17 @@ CodeTable stockroomTable() {
     t.hooks.written = [](codes::CodeEditor& editor, bool added) {
         if (!added) return;
         const data::Recordset& row = editor.listData()->recordset();
-        database::ensureStockroomOnHandLocation(
-            data::MainConnection(),
-            CustomerKey(row.value(sr("CustomerId")).toString(), row.value(sr("Division")).toString(),
-                        row.value(sr("Department")).toString()),
-            row.value(sr("Code")).toString());
+        const CustomerKey key(row.value(sr("CustomerId")).toString(), row.value(sr("Division")).toString(),
+                              row.value(sr("Department")).toString());
+        const QString code = row.value(sr("Code")).toString().trimmed();
+        data::Connection& c = data::MainConnection();
+        // Only beside a stockroom that was written: otherwise the save fails as a whole.
+        if (!c.scalar(sr("SELECT 1 FROM \"Stockrooms\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+                         "AND \"Code\" = ?"),
+                      {key.customerId, key.division, key.department, code})
+                 .isValid())
+            throw data::DbError(data::ErrorKind::Statement, sr("The stockroom %1 was not written.").arg(code));
+        database::ensureStockroomOnHandLocation(c, key, code);
     };
     t.hooks.beforeDelete = [](codes::CodeListPane& list) {
         if (list.dataControl()->rowCount() == 0) return true;
