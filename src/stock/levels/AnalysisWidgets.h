@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -30,6 +31,21 @@ controls::DataGrid* gridOver(const QString& name, controls::DataControl* rows, c
                              QWidget* parent);
 
 QPushButton* namedButton(const QString& name, const QString& caption, QWidget* parent);
+
+// A read-only box that shows a value.
+QLineEdit* shownValue(const QString& name, QWidget* parent);
+
+// A tab page: a grid above a row of buttons and the grid's navigator.
+QWidget* tabPage(QWidget* grid, const QList<QPushButton*>& buttons, QWidget* navigator);
+
+// The supplier terms (Finished Goods) of one item of a Type, bound to the item parameter
+// `parameter`, primary supplier first; and the columns its grid shows.
+controls::DataControl* supplierTerms(const QString& type, const QString& parameter, QWidget* parent);
+QList<controls::DataGrid::ColumnSpec> supplierColumns();
+
+// The ledger rows of one item of the current customer and one Type ("P" or "C"), newest
+// first, with the reason texts; binds the key and then the item (pITEMID).
+QString ledgerSql(const QString& type);
 
 // True when the rows have a current row; otherwise shows the message.
 bool hasCurrentRow(const controls::DataControl* rows, const QString& emptyMessage);

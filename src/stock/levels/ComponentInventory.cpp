@@ -26,25 +26,6 @@ namespace {
 const QString kComponentSource = QStringLiteral("ComponentInventory");
 const QStringList kComponentParameter{QStringLiteral("pCOMPONENTID")};
 
-QLineEdit* componentValue(const QString& name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    return e;
-}
-
-QWidget* componentPage(QWidget* grid, const QList<QPushButton*>& buttons, QWidget* rows) {
-    auto* w = new QWidget;
-    auto* v = new QVBoxLayout(w);
-    v->addWidget(grid, 1);
-    auto* h = new QHBoxLayout;
-    for (QPushButton* b : buttons) h->addWidget(b);
-    h->addStretch();
-    h->addWidget(rows);
-    v->addLayout(h);
-    return w;
-}
-
 }  // namespace
 
 ComponentInventory::ComponentInventory(QWidget* parent) : QDialog(parent) {
@@ -67,28 +48,15 @@ ComponentInventory::ComponentInventory(QWidget* parent) : QDialog(parent) {
         TDCAdjustments->setParameter(QStringLiteral("pDIVISION"), key.paddedDivision());
         TDCAdjustments->setParameter(QStringLiteral("pDEPARTMENT"), key.paddedDepartment());
     });
-    TDCLedger = keyedData(
-        QStringLiteral("TDCLedger"), QStringLiteral("Adjustments"),
-        QStringLiteral("SELECT a.\"AutoId\", a.\"CustomerId\", a.\"Division\", a.\"Department\", a.\"AdjDate\", a.\"AdjTime\", "
-                       "a.\"UserId\", a.\"Qty\", a.\"oldQty\", a.\"ReasonCode\", r.\"Reason\", a.\"Comment\", a.\"PubId\", "
-                       "a.\"Type\", a.\"Stockroom\", a.\"LocInStockroom\", a.\"AdjReasonId\" FROM \"Adjustments\" a "
-                       "LEFT JOIN \"AdjustmentReasons\" r ON r.\"AdjReasonId\" = a.\"AdjReasonId\" "
-                       "WHERE a.\"CustomerId\" = ? AND a.\"Division\" = ? AND a.\"Department\" = ? AND a.\"PubId\" = ? "
-                       "AND a.\"Type\" = 'C' ORDER BY a.\"AdjDate\" DESC NULLS LAST, a.\"AdjTime\" DESC NULLS LAST, "
-                       "a.\"AutoId\" DESC"),
-        this, kComponentParameter);
-    TDCSuppliers = new controls::DataControl(this);
-    TDCSuppliers->setObjectName(QStringLiteral("TDCSuppliers"));
-    TDCSuppliers->setCaption(QStringLiteral("Suppliers"));
-    TDCSuppliers->setRecordSource(QStringLiteral("SELECT * FROM \"Finished Goods\" WHERE \"ProductId\" = ? AND \"Type\" = 'C' "
-                                                 "ORDER BY \"IsPrimary\", \"SuppId\""));
-    TDCSuppliers->declareParameters(kComponentParameter);
+    TDCLedger = keyedData(QStringLiteral("TDCLedger"), QStringLiteral("Adjustments"), ledgerSql(QStringLiteral("C")), this,
+                          kComponentParameter);
+    TDCSuppliers = supplierTerms(QStringLiteral("C"), kComponentParameter.first(), this);
 
-    txtComponentId = componentValue(QStringLiteral("txtComponentId"), this);
-    txtDescription = componentValue(QStringLiteral("txtDescription"), this);
-    txtOnHand = componentValue(QStringLiteral("txtOnHand"), this);
-    txtBreakPt = componentValue(QStringLiteral("txtBreakPt"), this);
-    txtMaxOH = componentValue(QStringLiteral("txtMaxOH"), this);
+    txtComponentId = shownValue(QStringLiteral("txtComponentId"), this);
+    txtDescription = shownValue(QStringLiteral("txtDescription"), this);
+    txtOnHand = shownValue(QStringLiteral("txtOnHand"), this);
+    txtBreakPt = shownValue(QStringLiteral("txtBreakPt"), this);
+    txtMaxOH = shownValue(QStringLiteral("txtMaxOH"), this);
     cmdReceive = namedButton(QStringLiteral("cmdReceive"), QStringLiteral("&Receive..."), this);
     cmdAddAdjustment = namedButton(QStringLiteral("cmdAddAdjustment"), QStringLiteral("&Add..."), this);
     cmdEditAdjustment = namedButton(QStringLiteral("cmdEditAdjustment"), QStringLiteral("&Edit..."), this);
@@ -111,7 +79,7 @@ ComponentInventory::ComponentInventory(QWidget* parent) : QDialog(parent) {
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
-    tabs->addTab(componentPage(gridOver(QStringLiteral("tgAdjustments"), TDCAdjustments,
+    tabs->addTab(tabPage(gridOver(QStringLiteral("tgAdjustments"), TDCAdjustments,
                                         {{QStringLiteral("Date"), QStringLiteral("AdjDate"), QStringLiteral("MM/DD/YYYY")},
                                          {QStringLiteral("User"), QStringLiteral("UserID"), {}},
                                          {QStringLiteral("Qty"), QStringLiteral("Qty"), QStringLiteral("#,##0")},
@@ -120,7 +88,7 @@ ComponentInventory::ComponentInventory(QWidget* parent) : QDialog(parent) {
                                         this),
                                {cmdReceive}, TDCAdjustments),
                  QStringLiteral("Valuation History"));
-    tabs->addTab(componentPage(gridOver(QStringLiteral("tgLedger"), TDCLedger,
+    tabs->addTab(tabPage(gridOver(QStringLiteral("tgLedger"), TDCLedger,
                                         {{QStringLiteral("Date"), QStringLiteral("AdjDate"), QStringLiteral("MM/DD/YYYY")},
                                          {QStringLiteral("Time"), QStringLiteral("AdjTime"), {}},
                                          {QStringLiteral("User"), QStringLiteral("UserId"), {}},
@@ -132,14 +100,7 @@ ComponentInventory::ComponentInventory(QWidget* parent) : QDialog(parent) {
                                         this),
                                {cmdAddAdjustment, cmdEditAdjustment}, TDCLedger),
                  QStringLiteral("Adjustments"));
-    tabs->addTab(componentPage(gridOver(QStringLiteral("tgSuppliers"), TDCSuppliers,
-                                        {{QStringLiteral("Supplier"), QStringLiteral("SuppId"), {}},
-                                         {QStringLiteral("Primary"), QStringLiteral("IsPrimary"), {}},
-                                         {QStringLiteral("UOM"), QStringLiteral("UOM"), {}},
-                                         {QStringLiteral("Unit Price"), QStringLiteral("UnitPrice"), QStringLiteral("$#,##0.000")},
-                                         {QStringLiteral("Lead Days"), QStringLiteral("LeadDays"), {}},
-                                         {QStringLiteral("Terms"), QStringLiteral("Terms"), {}}},
-                                        this),
+    tabs->addTab(tabPage(gridOver(QStringLiteral("tgSuppliers"), TDCSuppliers, supplierColumns(), this),
                                {cmdAddSupplier, cmdEditSupplier, cmdVendors}, TDCSuppliers),
                  QStringLiteral("Suppliers"));
 

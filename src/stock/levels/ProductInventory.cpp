@@ -29,25 +29,6 @@ const QString kProductSource = QStringLiteral("ProductInventory");
 const QStringList kProductParameter{QStringLiteral("pPRODUCTID")};
 const QString kProductKey = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
 
-QLineEdit* shownValue(const QString& name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    return e;
-}
-
-QWidget* productPage(QWidget* grid, const QList<QPushButton*>& buttons, QWidget* rows) {
-    auto* w = new QWidget;
-    auto* v = new QVBoxLayout(w);
-    v->addWidget(grid, 1);
-    auto* h = new QHBoxLayout;
-    for (QPushButton* b : buttons) h->addWidget(b);
-    h->addStretch();
-    h->addWidget(rows);
-    v->addLayout(h);
-    return w;
-}
-
 }  // namespace
 
 ProductInventory::ProductInventory(QWidget* parent) : QDialog(parent) {
@@ -66,16 +47,8 @@ ProductInventory::ProductInventory(QWidget* parent) : QDialog(parent) {
                                                 "ORDER BY CASE WHEN \"Stockroom\" = '' THEN 0 ELSE 1 END, \"Stockroom\", "
                                                 "\"LocInStockroom\""),
                              this, kProductParameter);
-    TDCAdjustments = keyedData(
-        QStringLiteral("TDCAdjustments"), QStringLiteral("Adjustments"),
-        QStringLiteral("SELECT a.\"AutoId\", a.\"CustomerId\", a.\"Division\", a.\"Department\", a.\"AdjDate\", a.\"AdjTime\", "
-                       "a.\"UserId\", a.\"Qty\", a.\"oldQty\", a.\"ReasonCode\", r.\"Reason\", a.\"Comment\", a.\"PubId\", "
-                       "a.\"Type\", a.\"Stockroom\", a.\"LocInStockroom\", a.\"AdjReasonId\" FROM \"Adjustments\" a "
-                       "LEFT JOIN \"AdjustmentReasons\" r ON r.\"AdjReasonId\" = a.\"AdjReasonId\" "
-                       "WHERE a.\"CustomerId\" = ? AND a.\"Division\" = ? AND a.\"Department\" = ? AND a.\"PubId\" = ? "
-                       "AND a.\"Type\" = 'P' ORDER BY a.\"AdjDate\" DESC NULLS LAST, a.\"AdjTime\" DESC NULLS LAST, "
-                       "a.\"AutoId\" DESC"),
-        this, kProductParameter);
+    TDCAdjustments = keyedData(QStringLiteral("TDCAdjustments"), QStringLiteral("Adjustments"), ledgerSql(QStringLiteral("P")), this,
+                               kProductParameter);
     TDCReserved = keyedData(QStringLiteral("TDCReserved"), QStringLiteral("Reserved Orders"),
                             QStringLiteral("SELECT \"OrderId\", \"SeqNo\", \"Status\", \"Qty\" FROM \"Order Detail\" WHERE ") +
                                 kProductKey +
@@ -86,13 +59,7 @@ ProductInventory::ProductInventory(QWidget* parent) : QDialog(parent) {
                                            "\"Received\", \"OnOrder\" FROM \"ReOrders\" WHERE ") +
                                 kProductKey + QStringLiteral(" AND \"PubId\" = ? ORDER BY \"AutoId\" DESC"),
                             this, kProductParameter);
-    // Supplier terms carry no customer key: the product's rows of type "P".
-    TDCSuppliers = new controls::DataControl(this);
-    TDCSuppliers->setObjectName(QStringLiteral("TDCSuppliers"));
-    TDCSuppliers->setCaption(QStringLiteral("Suppliers"));
-    TDCSuppliers->setRecordSource(QStringLiteral("SELECT * FROM \"Finished Goods\" WHERE \"ProductId\" = ? AND \"Type\" = 'P' "
-                                                 "ORDER BY \"IsPrimary\", \"SuppId\""));
-    TDCSuppliers->declareParameters(kProductParameter);
+    TDCSuppliers = supplierTerms(QStringLiteral("P"), kProductParameter.first(), this);
 
     txtPubId = shownValue(QStringLiteral("txtPubId"), this);
     txtDescription = shownValue(QStringLiteral("txtDescription"), this);
@@ -127,14 +94,14 @@ ProductInventory::ProductInventory(QWidget* parent) : QDialog(parent) {
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
-    tabs->addTab(productPage(gridOver(QStringLiteral("tgLocations"), TDCLocations,
+    tabs->addTab(tabPage(gridOver(QStringLiteral("tgLocations"), TDCLocations,
                                {{QStringLiteral("Stockroom"), QStringLiteral("Stockroom"), {}},
                                 {QStringLiteral("Location"), QStringLiteral("LocInStockroom"), {}},
                                 {QStringLiteral("Qty"), QStringLiteral("Qty"), QStringLiteral("#,##0")}},
                                this),
                       {cmdCount}, TDCLocations),
                  QStringLiteral("Locations"));
-    tabs->addTab(productPage(gridOver(QStringLiteral("tgAdjustments"), TDCAdjustments,
+    tabs->addTab(tabPage(gridOver(QStringLiteral("tgAdjustments"), TDCAdjustments,
                                {{QStringLiteral("Date"), QStringLiteral("AdjDate"), QStringLiteral("MM/DD/YYYY")},
                                 {QStringLiteral("Time"), QStringLiteral("AdjTime"), {}},
                                 {QStringLiteral("User"), QStringLiteral("UserId"), {}},
@@ -148,7 +115,7 @@ ProductInventory::ProductInventory(QWidget* parent) : QDialog(parent) {
                                this),
                       {cmdAddAdjustment, cmdEditAdjustment}, TDCAdjustments),
                  QStringLiteral("Adjustments"));
-    tabs->addTab(productPage(gridOver(QStringLiteral("tgReserved"), TDCReserved,
+    tabs->addTab(tabPage(gridOver(QStringLiteral("tgReserved"), TDCReserved,
                                {{QStringLiteral("Order"), QStringLiteral("OrderId"), {}},
                                 {QStringLiteral("Line"), QStringLiteral("SeqNo"), {}},
                                 {QStringLiteral("Status"), QStringLiteral("Status"), {}},
@@ -156,7 +123,7 @@ ProductInventory::ProductInventory(QWidget* parent) : QDialog(parent) {
                                this),
                       {}, TDCReserved),
                  QStringLiteral("Reserved Orders"));
-    tabs->addTab(productPage(gridOver(QStringLiteral("tgReprints"), TDCReprints,
+    tabs->addTab(tabPage(gridOver(QStringLiteral("tgReprints"), TDCReprints,
                                {{QStringLiteral("Qty"), QStringLiteral("Qty"), QStringLiteral("#,##0")},
                                 {QStringLiteral("Dollars"), QStringLiteral("Dollars"), QStringLiteral("$#,##0.00")},
                                 {QStringLiteral("Released"), QStringLiteral("Released"), {}},
@@ -167,14 +134,7 @@ ProductInventory::ProductInventory(QWidget* parent) : QDialog(parent) {
                                this),
                       {}, TDCReprints),
                  QStringLiteral("Reprints"));
-    tabs->addTab(productPage(gridOver(QStringLiteral("tgSuppliers"), TDCSuppliers,
-                               {{QStringLiteral("Supplier"), QStringLiteral("SuppId"), {}},
-                                {QStringLiteral("Primary"), QStringLiteral("IsPrimary"), {}},
-                                {QStringLiteral("UOM"), QStringLiteral("UOM"), {}},
-                                {QStringLiteral("Unit Price"), QStringLiteral("UnitPrice"), QStringLiteral("$#,##0.000")},
-                                {QStringLiteral("Lead Days"), QStringLiteral("LeadDays"), {}},
-                                {QStringLiteral("Terms"), QStringLiteral("Terms"), {}}},
-                               this),
+    tabs->addTab(tabPage(gridOver(QStringLiteral("tgSuppliers"), TDCSuppliers, supplierColumns(), this),
                       {cmdAddSupplier, cmdEditSupplier}, TDCSuppliers),
                  QStringLiteral("Suppliers"));
 
