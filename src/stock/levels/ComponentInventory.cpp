@@ -165,7 +165,7 @@ void ComponentInventory::openEditor(const QString& window, const QString& mode, 
         }
         if (rows && !hasCurrentRow(rows, QStringLiteral("Nothing to Change!"))) return;
         if (window == QLatin1String("AdjustmentsUpdate")) inventoryHandOver().AdjustmentEditMode = mode;
-        else if (!mode.isEmpty()) inventoryHandOver().FinishedGoodsEditMode = mode;
+        else if (!mode.isEmpty()) Session::instance().codeLists().editMode(QStringLiteral("FinishedGoodsEditMode")) = mode;
         {
             ui::WindowRegistry::openAvailable(window, ui::OpenPattern::M);
         }

@@ -1,7 +1,8 @@
 #pragma once
-// Hand-over values of the stock analysis windows and the editors they open (the older
-// adjustment editor of stock movements, the supplier terms of purchasing): the editor's
-// mode and its answer. Cleared by Session::reset.
+// Hand-over values between the stock analysis windows and the older adjustment editor of
+// stock movements that they open: the editor's mode and its answer. Cleared by
+// Session::reset. (The supplier terms' mode is kept with the other edit modes, in
+// Session::instance().codeLists().)
 
 #include <QString>
 
@@ -12,8 +13,6 @@ struct InventoryHandOver {
     QString AdjustmentEditMode = QStringLiteral(".");
     // True after the editor's Cancel, false after a Save that wrote.
     bool AdjustmentEditCancelled = false;
-    // The supplier-terms editor: "A", "E", "CA", "CE", "." idle.
-    QString FinishedGoodsEditMode = QStringLiteral(".");
 };
 
 InventoryHandOver& inventoryHandOver();

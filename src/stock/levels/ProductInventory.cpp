@@ -240,7 +240,7 @@ void ProductInventory::openAdjustmentEditor(const QString& mode) {
 void ProductInventory::openSupplierEditor(const QString& mode) {
     trace::guard(kProductSource, QStringLiteral("Sub cmd%1Supplier_Click").arg(mode == QLatin1String("A") ? "Add" : "Edit"), [&] {
         if (mode == QLatin1String("E") && !hasCurrentRow(TDCSuppliers, QStringLiteral("Nothing to Change!"))) return;
-        inventoryHandOver().FinishedGoodsEditMode = mode;
+        Session::instance().codeLists().editMode(QStringLiteral("FinishedGoodsEditMode")) = mode;
         ui::WindowRegistry::openAvailable(QStringLiteral("FinishedGoodsUpdate"), ui::OpenPattern::M);
         TDCSuppliers->requery();
     });

@@ -194,6 +194,25 @@ TEST_P(StockAnalysisTest, ACountStoresTheCountAndTheOldQuantityAndMovesOnlyThatP
     EXPECT_EQ(valueText(row.value(QStringLiteral("PubId"))), ss::kPlacedProduct);
 }
 
+TEST_P(StockAnalysisTest, TheSupplierTermsOpenOnTheAnalysedItem) {
+    grant({QStringLiteral("Vendors")});
+    QStringList opened;
+    ui::ModalRunner::setDriver(QStringLiteral("FinishedGoodsUpdate"), [&](QDialog* d) {
+        opened << Session::instance().codeLists().editMode(QStringLiteral("FinishedGoodsEditMode")) + QLatin1Char(' ') +
+                      child<QLineEdit>(d, QStringLiteral("txtPubId"))->text().trimmed();
+        click(d, QStringLiteral("cmdCancel"));
+    });
+    Session::instance().stock().CurrentProductId = ss::kPlacedProduct;
+    ui::ModalRunner::setDriver(stock::kProductInventory, [](QDialog* d) {
+        click(d, QStringLiteral("cmdAddSupplier"));
+        click(d, QStringLiteral("cmdEditSupplier"));  // no supplier row yet
+        d->accept();
+    });
+    ui::WindowRegistry::openAvailable(stock::kProductInventory, ui::OpenPattern::M);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("A ") + ss::kPlacedProduct});
+    EXPECT_EQ(prompter().lastMessage(), QStringLiteral("Nothing to Change!"));
+}
+
 TEST_P(StockAnalysisTest, TheCatalogueAnalysisButtonOpensTheProductAnalysis) {
     std::unique_ptr<QWidget> catalogue(ui::WindowRegistry::create(QStringLiteral("CustomerMaintenance")));
     ASSERT_TRUE(catalogue);
