@@ -74,7 +74,7 @@ char productValueRule(const QString& column) {
 
 QVariantList BuildCustomerProductValues(const data::Recordset& work, const CustomerKey& key, bool insert,
                                         bool autoProductId) {
-    QVariantList values = key.values();
+    QVariantList values{key.paddedId(), key.paddedDivision(), key.paddedDepartment()};
     const QStringList names = database::productValueNames();
     for (int i = 0; i < names.size(); ++i) values << ruleValue(kRules[i], work.value(names[i]), work);
     if (insert) values << (autoProductId ? 1 : 0);

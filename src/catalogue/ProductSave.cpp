@@ -97,7 +97,7 @@ QString WriteProduct(data::Connection& c, const ProductSaveRequest& r) {
     }
     SaveDistributionLocations(c, r.key, id, r.selectedLocations);
     if (r.adding) database::ensureOnHandRow(c, r.key, id);
-    const QVariantList rollUp = r.key.values() + QVariantList{id, r.userId};
+    const QVariantList rollUp = QVariantList{r.key.paddedId(), r.key.paddedDivision(), r.key.paddedDepartment(), id, r.userId};
     if (!r.overridePrice) data::CallProcedurePositional(QStringLiteral("proc_RollUpProductBOM"), rollUp, c);
     data::CallProcedurePositional(QStringLiteral("proc_UpdateProductBOMPricing"), rollUp, c);
     return id;

@@ -29,26 +29,25 @@ const QString kAddSheetProduct = QStringLiteral(
 const QString kAddKitProduct = QStringLiteral(
     "INSERT INTO \"Customer Product Identification\" (\"CustomerId\", \"Division\", \"Department\", \"ProductIdentifier\", "
     "\"RevisionNumber\", \"Description\", \"InTechPub\") VALUES (?, ?, ?, ?, ?, ?, 1) ON CONFLICT DO NOTHING");
-const QString kFindBillLine = QStringLiteral(
-    "SELECT 1 FROM \"Customer Product Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
-    "AND \"ProductIdentifier\" = ? AND \"ComponentId\" = ?");
+const QString kFindBillLine =
+    QStringLiteral("SELECT 1 FROM \"Customer Product Detail\" WHERE ") + CustomerKey::where() +
+    QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"ComponentId\" = ?");
 const QString kAddBillLine = QStringLiteral(
     "INSERT INTO \"Customer Product Detail\" (\"CustomerId\", \"Division\", \"Department\", \"ProductIdentifier\", "
     "\"ComponentId\", \"RevisionNumber\", \"Type\", \"Quantity\", \"NUV\") VALUES (?, ?, ?, ?, ?, ?, 'P', 1, 1)");
 
-QVariantList sheetKey() { return {kSheetCustomer.customerId, kSheetCustomer.division, kSheetCustomer.department}; }
 
 void importSheetRow(data::Connection& c, const InstructionSheetRow& r, InstructionSheetCounts& counts) {
-    if (c.exec(kAddSheetProduct, sheetKey() << r.sheet << r.revision << r.modality << r.description).rowsAffected > 0) {
+    if (c.exec(kAddSheetProduct, kSheetCustomer.values() << r.sheet << r.revision << r.modality << r.description).rowsAffected > 0) {
         ++counts.productsAdded;
         database::ensureOnHandRow(c, kSheetCustomer, r.sheet);
     }
-    if (c.exec(kAddKitProduct, sheetKey() << r.kit << r.revision << r.description).rowsAffected > 0) {
+    if (c.exec(kAddKitProduct, kSheetCustomer.values() << r.kit << r.revision << r.description).rowsAffected > 0) {
         ++counts.productsAdded;
         database::ensureOnHandRow(c, kSheetCustomer, r.kit);
     }
-    if (!c.scalar(kFindBillLine, sheetKey() << r.kit << r.sheet).isValid()) {
-        c.exec(kAddBillLine, sheetKey() << r.kit << r.sheet << r.revision);
+    if (!c.scalar(kFindBillLine, kSheetCustomer.values() << r.kit << r.sheet).isValid()) {
+        c.exec(kAddBillLine, kSheetCustomer.values() << r.kit << r.sheet << r.revision);
         ++counts.billLinesAdded;
     }
 }

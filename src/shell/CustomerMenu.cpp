@@ -83,10 +83,9 @@ void MainMenu::customerClicked(int index) {
 }
 
 void MainMenu::followCurrentCustomer(const CustomerKey& key) {
-    if (customerEntries_.isEmpty()) return;  // not built yet: the build checks the current entry
     const int row = customerMenuRow(key.customerId, key.division, key.department);
     if (row == 0 && UserHasRight(QStringLiteral("CustomerList"))) {
-        buildCustomerMenu();  // a new account gets its entry
+        buildCustomerMenu();  // a new account, or a menu not built yet: the build ticks the entry
         return;
     }
     ClearCustMenuCheck();
