@@ -150,7 +150,7 @@ TEST_P(StockAnalysisTest, TheListButtonsRefuseWithoutTheirRightAndWithoutARow) {
 
 TEST_P(StockAnalysisTest, AfterATransferTheListStandsOnTheSameProductWithFreshQuantities) {
     grant({QStringLiteral("Inventory")});
-    stock::InventoryMaintenance* w = openList();
+    stock::levels::InventoryMaintenance* w = openList();
     ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
     ASSERT_GT(w->TData2->position(), 0);  // not simply the first row
     const auto pick = [](QWidget* d, const QString& picker, const QString& value) {
