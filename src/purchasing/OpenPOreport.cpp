@@ -11,8 +11,8 @@ namespace purchasing {
 
 namespace {
 
-reports::ReportWindowOptions openPoReportOptions() {
-    reports::ReportWindowOptions o;
+common::reports::ReportWindowOptions openPoReportOptions() {
+    common::reports::ReportWindowOptions o;
     o.reportFile = QStringLiteral("OpenPOReport.rpt");
     o.caption = QStringLiteral("Open Purchase Orders Report");
     o.label = QStringLiteral("Open Purchase Orders");
@@ -51,11 +51,11 @@ OpenPOreport::OpenPOreport(QWidget* parent) : ReportWindow(QStringLiteral("OpenP
     criteriaArea()->addWidget(box);
 }
 
-QVariantList OpenPOreport::parameters(reports::Destination) {
+QVariantList OpenPOreport::parameters(common::reports::Destination) {
     return {optOpenPOs_->isChecked() ? QStringLiteral("Open Purchase Orders") : QStringLiteral("ALL Purchase Orders")};
 }
 
-void OpenPOreport::prepare(report::Report& report, reports::Destination destination) {
+void OpenPOreport::prepare(report::Report& report, common::reports::Destination destination) {
     report.setDataSource(QStringLiteral("rows"), openPoRows(optOpenPOs_->isChecked()));
     ReportWindow::prepare(report, destination);
 }

@@ -14,14 +14,14 @@ namespace purchasing {
 // order number and line; only the orders whose Status is "OPEN" when openOnly.
 data::Recordset openPoRows(bool openOnly);
 
-class OpenPOreport : public reports::ReportWindow {
+class OpenPOreport : public common::reports::ReportWindow {
     Q_OBJECT
 public:
     explicit OpenPOreport(QWidget* parent = nullptr);
 
 protected:
-    QVariantList parameters(reports::Destination destination) override;
-    void prepare(report::Report& report, reports::Destination destination) override;
+    QVariantList parameters(common::reports::Destination destination) override;
+    void prepare(report::Report& report, common::reports::Destination destination) override;
 
 private:
     QRadioButton* optOpenPOs_;

@@ -245,11 +245,11 @@ void InventoryReport::cmdShowReport_Click() {
         crviewer1_->setReport(report_);
     } catch (const data::DbError& e) {
         busy.release();
-        ui::msg(processingErrorMessage(e.number(), e.description()));
+        ui::msg(common::reports::processingErrorMessage(e.number(), e.description()));
         return;
     } catch (const report::ReportError& e) {
         busy.release();
-        ui::msg(processingErrorMessage(kReportEngineErrorNumber, e.message()));
+        ui::msg(common::reports::processingErrorMessage(kReportEngineErrorNumber, e.message()));
         return;
     }
     criteria_->hide();

@@ -18,8 +18,8 @@ namespace reports::inventory {
 
 namespace {
 
-ReportWindowOptions reorderReportOptions() {
-    ReportWindowOptions o;
+common::reports::ReportWindowOptions reorderReportOptions() {
+    common::reports::ReportWindowOptions o;
     o.reportFile = QStringLiteral("reorder.rpt");
     o.caption = QStringLiteral("Reorder Report");
     o.label = QStringLiteral("Reorder");
@@ -111,7 +111,7 @@ data::Recordset reorderRows(const CustomerKey& key, const QStringList& stockroom
     return out;
 }
 
-ReorderReport::ReorderReport(QWidget* parent) : ReportWindow(QStringLiteral("ReorderReport"), reorderReportOptions(), parent) {
+ReorderReport::ReorderReport(QWidget* parent) : common::reports::ReportWindow(QStringLiteral("ReorderReport"), reorderReportOptions(), parent) {
     auto* fraStockrooms = new QGroupBox(QStringLiteral("Stockroom (Hold ctrl for multiple)"), this);
     fraStockrooms->setObjectName(QStringLiteral("fraStockroomHoldCtrlForMulti"));
     lstStockrooms_ = new reports::orders::CodeList(true, fraStockrooms);
@@ -138,26 +138,26 @@ ReorderReport::ReorderReport(QWidget* parent) : ReportWindow(QStringLiteral("Reo
             rows.append({sources.valueAt(r, 0).toString(), sources.valueAt(r, 1).toString().trimmed()});
         lstInventoryProc_->setRows(rows);
     } catch (const data::DbError& e) {
-        ui::msg(processingErrorMessage(e.number(), e.description()));
+        ui::msg(common::reports::processingErrorMessage(e.number(), e.description()));
     }
 }
 
-std::optional<Refusal> ReorderReport::check() {
+std::optional<common::reports::Refusal> ReorderReport::check() {
     if (lstStockrooms_->selectedCodes().isEmpty())
-        return Refusal{QStringLiteral("You MUST select at least ONE stockroom!"), lstStockrooms_};
+        return common::reports::Refusal{QStringLiteral("You MUST select at least ONE stockroom!"), lstStockrooms_};
     if (lstInventoryProc_->selectedCodes().isEmpty())
-        return Refusal{QStringLiteral("You MUST select at least one inventory source!"), lstInventoryProc_};
+        return common::reports::Refusal{QStringLiteral("You MUST select at least one inventory source!"), lstInventoryProc_};
     return std::nullopt;
 }
 
-QVariantList ReorderReport::parameters(Destination) { return {reports::orders::customerName(Session::instance().currentCustomer())}; }
+QVariantList ReorderReport::parameters(common::reports::Destination) { return {reports::orders::customerName(Session::instance().currentCustomer())}; }
 
-void ReorderReport::prepare(report::Report& report, Destination destination) {
+void ReorderReport::prepare(report::Report& report, common::reports::Destination destination) {
     QList<int> sources;
     for (const QString& s : lstInventoryProc_->selectedCodes()) sources << s.toInt();
     report.setDataSource(QStringLiteral("rows"),
                          reorderRows(Session::instance().currentCustomer(), lstStockrooms_->selectedCodes(), sources));
-    ReportWindow::prepare(report, destination);
+    common::reports::ReportWindow::prepare(report, destination);
 }
 
 namespace {

@@ -24,15 +24,15 @@ QString openPoText(const QStringList& numbers);
 // The report's rows (see the window's description), by product and stockroom.
 data::Recordset reorderRows(const CustomerKey& key, const QStringList& stockrooms, const QList<int>& sources);
 
-class ReorderReport : public ReportWindow {
+class ReorderReport : public common::reports::ReportWindow {
     Q_OBJECT
 public:
     explicit ReorderReport(QWidget* parent = nullptr);
 
 protected:
-    std::optional<Refusal> check() override;
-    QVariantList parameters(Destination destination) override;
-    void prepare(report::Report& report, Destination destination) override;
+    std::optional<common::reports::Refusal> check() override;
+    QVariantList parameters(common::reports::Destination destination) override;
+    void prepare(report::Report& report, common::reports::Destination destination) override;
 
 private:
     reports::orders::CodeList* lstStockrooms_;

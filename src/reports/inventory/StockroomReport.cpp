@@ -17,8 +17,8 @@ namespace reports::inventory {
 
 namespace {
 
-ReportWindowOptions stockroomReportOptions() {
-    ReportWindowOptions o;
+common::reports::ReportWindowOptions stockroomReportOptions() {
+    common::reports::ReportWindowOptions o;
     o.reportFile = QStringLiteral("StockroomNEW.rpt");
     o.caption = QStringLiteral("Stockroom Dictionary Items");
     o.label = QStringLiteral("Stockroom Dictionary");
@@ -55,7 +55,7 @@ data::Recordset stockroomRows(const CustomerKey& key, const QStringList& stockro
 }
 
 StockroomReport::StockroomReport(QWidget* parent)
-    : ReportWindow(QStringLiteral("StockroomReport"), stockroomReportOptions(), parent) {
+    : common::reports::ReportWindow(QStringLiteral("StockroomReport"), stockroomReportOptions(), parent) {
     auto* fraStockrooms = new QGroupBox(QStringLiteral("Stockroom (Hold ctrl for multiple)"), this);
     fraStockrooms->setObjectName(QStringLiteral("fraStockroomHoldCtrlForMulti"));
     lstStockrooms_ = new reports::orders::CodeList(true, fraStockrooms);
@@ -78,24 +78,24 @@ StockroomReport::StockroomReport(QWidget* parent)
         modalities << codeRows(QStringLiteral("Modality Codes"), QStringLiteral("Modality"), key);
         lstModalities_->setRows(modalities);
     } catch (const data::DbError& e) {
-        ui::msg(processingErrorMessage(e.number(), e.description()));
+        ui::msg(common::reports::processingErrorMessage(e.number(), e.description()));
     }
 }
 
-std::optional<Refusal> StockroomReport::check() {
+std::optional<common::reports::Refusal> StockroomReport::check() {
     if (lstStockrooms_->selectedCodes().isEmpty())
-        return Refusal{QStringLiteral("You MUST select at least ONE stockroom!"), lstStockrooms_};
+        return common::reports::Refusal{QStringLiteral("You MUST select at least ONE stockroom!"), lstStockrooms_};
     if (lstModalities_->selectedCodes().isEmpty())
-        return Refusal{QStringLiteral("You MUST select at least ONE modality!"), lstModalities_};
+        return common::reports::Refusal{QStringLiteral("You MUST select at least ONE modality!"), lstModalities_};
     return std::nullopt;
 }
 
-QVariantList StockroomReport::parameters(Destination) { return {reports::orders::customerName(Session::instance().currentCustomer())}; }
+QVariantList StockroomReport::parameters(common::reports::Destination) { return {reports::orders::customerName(Session::instance().currentCustomer())}; }
 
-void StockroomReport::prepare(report::Report& report, Destination destination) {
+void StockroomReport::prepare(report::Report& report, common::reports::Destination destination) {
     report.setDataSource(QStringLiteral("rows"), stockroomRows(Session::instance().currentCustomer(),
                                                                lstStockrooms_->selectedCodes(), lstModalities_->selectedCodes()));
-    ReportWindow::prepare(report, destination);
+    common::reports::ReportWindow::prepare(report, destination);
 }
 
 namespace {

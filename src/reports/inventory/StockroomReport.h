@@ -22,15 +22,15 @@ inline const QString kNoModalityDescription = QStringLiteral("NO MODALITY ASSIGN
 // modality, not a missing one), by product, revision and stockroom.
 data::Recordset stockroomRows(const CustomerKey& key, const QStringList& stockrooms, const QStringList& modalities);
 
-class StockroomReport : public ReportWindow {
+class StockroomReport : public common::reports::ReportWindow {
     Q_OBJECT
 public:
     explicit StockroomReport(QWidget* parent = nullptr);
 
 protected:
-    std::optional<Refusal> check() override;
-    QVariantList parameters(Destination destination) override;
-    void prepare(report::Report& report, Destination destination) override;
+    std::optional<common::reports::Refusal> check() override;
+    QVariantList parameters(common::reports::Destination destination) override;
+    void prepare(report::Report& report, common::reports::Destination destination) override;
 
 private:
     reports::orders::CodeList* lstStockrooms_;
