@@ -148,6 +148,30 @@ TEST_P(StockAnalysisTest, TheListButtonsRefuseWithoutTheirRightAndWithoutARow) {
     EXPECT_EQ(Session::instance().stock().StockProductId, ss::kPlacedProduct);
 }
 
+TEST_P(StockAnalysisTest, AfterATransferTheListStandsOnTheSameProductWithFreshQuantities) {
+    grant({QStringLiteral("Inventory")});
+    stock::InventoryMaintenance* w = openList();
+    ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
+    ASSERT_GT(w->TData2->position(), 0);  // not simply the first row
+    const auto pick = [](QWidget* d, const QString& picker, const QString& value) {
+        auto* combo = child<controls::DataCombo>(d, picker);
+        ASSERT_TRUE(combo->setBoundText(value)) << picker.toStdString();
+        emit combo->activated(combo->currentIndex());
+        settle();
+    };
+    ui::ModalRunner::setDriver(QStringLiteral("ProdTransfer"), [&](QDialog* d) {
+        pick(d, QStringLiteral("cboLocation"), database::kOnHandLocation);
+        pick(d, QStringLiteral("cboStockroom2"), ss::kStockroom);
+        pick(d, QStringLiteral("cboLocation2"), ss::kLocationB);
+        typeInto(d, QStringLiteral("txtQty"), QStringLiteral("30"));
+        click(d, QStringLiteral("cmdSave"));
+    });
+    click(w, QStringLiteral("cmdTransfer"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(valueText(w->TData2->value(QStringLiteral("ProductIdentifier"))), ss::kPlacedProduct);
+    EXPECT_EQ(w->TData2->value(QStringLiteral("OnHand")).toInt(), ss::kOnHand - 30);
+}
+
 TEST_P(StockAnalysisTest, ACountStoresTheCountAndTheOldQuantityAndMovesOnlyThatPlace) {
     stock::InventoryMaintenance* w = openList();
     ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
