@@ -88,8 +88,9 @@ QString InsertCustomerProduct(data::Connection& c, const QVariantList& values) {
     return row.value(QStringLiteral("ProductIdentifier")).toString();
 }
 
-void UpdateCustomerProduct(data::Connection& c, const QVariantList& values) {
-    data::CallProcedurePositional(QStringLiteral("proc_UpdateCustomerProductIdentification"), values, c);
+void UpdateCustomerProduct(data::Connection& c, const QVariantList& values, const QVariant& version) {
+    data::CallProcedurePositional(QStringLiteral("proc_UpdateCustomerProductIdentification"), values + QVariantList{version},
+                                  c);
 }
 
 void InsertPriceHistory(data::Connection& c, const CustomerKey& key, const QString& productId, const QVariant& newPrice,

@@ -37,7 +37,9 @@ QVariantList BuildCustomerProductValues(const data::Recordset& work, const Custo
 // Runs the insert and returns the identifier the product was stored under (the chosen one
 // for "*AUTOID*" with the automatic flag); empty when the procedure gave back no row.
 QString InsertCustomerProduct(data::Connection& c, const QVariantList& values);
-void UpdateCustomerProduct(data::Connection& c, const QVariantList& values);
+// version: the row version read with the product; a row that no longer has it throws the
+// concurrency error and nothing is written.
+void UpdateCustomerProduct(data::Connection& c, const QVariantList& values, const QVariant& version = QVariant());
 
 // A price-history row of the product: new and old base price, by the user.
 void InsertPriceHistory(data::Connection& c, const CustomerKey& key, const QString& productId, const QVariant& newPrice,

@@ -120,9 +120,10 @@ TEST_P(ProductSaveTest, StampsFollowTheStatusStockTypeAndDates) {
     MainConnection().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"Obsolete\" = ? WHERE "
                                          "\"ProductIdentifier\" = ?"),
                           {false, sample::kStockProduct});
-    ProductSaveRequest r = request(false, sample::kStockProduct, {{QStringLiteral("Description"), QStringLiteral("12\" ruler")}});
+    ProductSaveRequest r =
+        request(false, sample::kStockProduct, {{QStringLiteral("Description"), QStringLiteral("O'Brien's 12\" ruler")}});
     StampProduct(r, {QVariant(), QStringLiteral("Manufacture"), QStringLiteral("__/__/____"), 4});
-    EXPECT_EQ(r.work.value(QStringLiteral("Description")).toString(), QStringLiteral("12'' ruler"));
+    EXPECT_EQ(r.work.value(QStringLiteral("Description")).toString(), QStringLiteral("O'Brien's 12` ruler"));
     EXPECT_TRUE(r.work.value(QStringLiteral("Obsolete")).toBool());
     EXPECT_TRUE(r.work.value(QStringLiteral("ObsoleteDate")).toDateTime().isValid());
     EXPECT_EQ(r.work.value(QStringLiteral("ObsoleteUserId")).toString(), QStringLiteral("CLERK"));

@@ -9,6 +9,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
+#include <optional>
 
 namespace codes {
 namespace {
@@ -199,9 +201,16 @@ void CodeEditor::save() {
             }
         }
         try {
+            std::optional<data::Transaction> transaction;
+            if (table_.hooks.written) transaction.emplace();
             controls::SaveEditRecord(work_, list);
             list->update();
+            if (transaction) {
+                table_.hooks.written(data::MainConnection(), *this, add);
+                transaction->commit();
+            }
         } catch (const data::DbError& e) {
+            if (table_.hooks.written) list_->refresh();  // the list forgets a row that was undone
             if (e.kind() == data::ErrorKind::Concurrency && table_.conflictReported) concurrencyFailed();
             else writeFailed(table_.writeFailedMessage, e, table_.failureClosesList);
             return;
