@@ -2,6 +2,7 @@
 
 #include "common/Session.h"
 #include "platform/data/Connections.h"
+#include "platform/trace/GuardedApplication.h"
 #include "platform/ui/Prompter.h"
 #include "shell/FirstStart.h"
 #include "shell/MainMenu.h"
@@ -66,7 +67,7 @@ int runApplication(int argc, char* argv[]) {
     const QString commandLine = arguments.join(QLatin1Char(' '));
     if (prepare) return runPrepareDatabase(argc, argv, commandLine);
 
-    QApplication app(argc, argv);
+    trace::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessary"));
     ConnectionsCloser closer;
     const bool quitAfterSignIn = !qEnvironmentVariableIsEmpty("TESSARY_QUIT_AFTER_SIGNIN");

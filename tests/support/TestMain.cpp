@@ -4,6 +4,7 @@
 // box, dialog or mail attempted while a transaction is open fails the test.
 
 #include "platform/data/Connections.h"
+#include "platform/trace/GuardedApplication.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/ModalRunner.h"
 #include "support/ScriptedPrompter.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    trace::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessary"));
 
     QTemporaryDir logDir;
