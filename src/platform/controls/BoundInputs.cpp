@@ -8,6 +8,10 @@
 #include "platform/ui/Prompter.h"
 
 #include <QFocusEvent>
+#include <QRegularExpression>
+#include <cmath>
+#include <optional>
+#include <utility>
 #include <algorithm>
 #include <QRegularExpressionValidator>
 #include <QStyle>
@@ -188,6 +192,19 @@ void NumberInput::loadFromField() {
     loading_ = false;
 }
 
+namespace {
+// The values a whole-number column holds; nothing for other columns.
+std::optional<std::pair<double, double>> wholeNumberRange(data::ColType type) {
+    switch (type) {
+        case data::ColType::Int16: return std::pair{-32768.0, 32767.0};
+        case data::ColType::Int32:
+        case data::ColType::Identity: return std::pair{-2147483648.0, 2147483647.0};
+        case data::ColType::Int64: return std::pair{-9007199254740992.0, 9007199254740992.0};
+        default: return std::nullopt;
+    }
+}
+}  // namespace
+
 void NumberInput::refuse() {
     ui::msg(QStringLiteral("\"%1\" is not a valid number. A comma may only separate groups of three digits, as in 1,234.56.")
                 .arg(numberText()));
@@ -200,11 +217,35 @@ void NumberInput::commitToField() {
     const data::FieldInfo f = fieldInfo();
     std::optional<Money> amount;
     if (!typed.isEmpty()) {
-        const bool grouped = withoutThousandsSeparators(typed).has_value();
-        if (grouped && f.type == data::ColType::Money) amount = Money::parse(typed);
-        if (!grouped || (f.type == data::ColType::Money && !amount)) {
+        const std::optional<QString> ungrouped = withoutThousandsSeparators(typed);
+        if (ungrouped && f.type == data::ColType::Money) amount = Money::parse(typed);
+        if (!ungrouped || (f.type == data::ColType::Money && !amount)) {
             refuse();
             return;
+        }
+        // Only a finite number: "nan", "inf", "1e999" and words are refused, never read as 0.
+        static const QRegularExpression number(QStringLiteral("^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?$"));
+        bool ok = false;
+        const double d = ungrouped->toDouble(&ok);
+        if (!number.match(*ungrouped).hasMatch() || !ok || !std::isfinite(d)) {
+            ui::msg(QStringLiteral("\"%1\" is not a number.").arg(typed));
+            refused_ = true;
+            return;
+        }
+        // A whole-number column takes whole numbers within its range: never rounded or wrapped.
+        if (const std::optional<std::pair<double, double>> range = wholeNumberRange(f.type)) {
+            if (d != std::trunc(d)) {
+                ui::msg(QStringLiteral("\"%1\" is not a whole number.").arg(typed));
+                refused_ = true;
+                return;
+            }
+            if (d < range->first || d > range->second) {
+                ui::msg(QStringLiteral("The value must be between %1 and %2!")
+                            .arg(qlonglong(range->first))
+                            .arg(qlonglong(range->second)));
+                refused_ = true;
+                return;
+            }
         }
     }
     QVariant v = value();

@@ -331,15 +331,15 @@ TEST(BoundInputs, DateMaskCheckBoxAndNumberFollowTheirFields) {
 // the field keeps its value and collecting the inputs reports the refusal.
 TEST(BoundInputs, TypedAmountsAreReadStrictly) {
     DataControl dc;
-    dc.setWorkingLayout({workField(QStringLiteral("Fee"), ColType::Money), workField(QStringLiteral("Qty"), ColType::Double)},
+    dc.setWorkingLayout({workField(QStringLiteral("Fee"), ColType::Money), workField(QStringLiteral("Qty"), ColType::Double),
+                         workField(QStringLiteral("Count"), ColType::Int32), workField(QStringLiteral("Small"), ColType::Int16)},
                         1);
     QWidget w;
-    auto* fee = new NumberInput(&w);
-    fee->setObjectName(QStringLiteral("txtFee"));
-    fee->bind(&dc, QStringLiteral("Fee"));
-    auto* qty = new NumberInput(&w);
-    qty->setObjectName(QStringLiteral("txtQty"));
-    qty->bind(&dc, QStringLiteral("Qty"));
+    for (const char* name : {"Fee", "Qty", "Count", "Small"}) {
+        auto* box = new NumberInput(&w);
+        box->setObjectName(QStringLiteral("txt") + QString::fromLatin1(name));
+        box->bind(&dc, QString::fromLatin1(name));
+    }
 
     typeInto(&w, QStringLiteral("txtFee"), QStringLiteral("1,234.5678"));
     EXPECT_EQ(dc.value(QStringLiteral("Fee")).value<Money>(), Money::fromRaw(12345678));
@@ -350,21 +350,32 @@ TEST(BoundInputs, TypedAmountsAreReadStrictly) {
     struct Case {
         const char* input;
         const char* typed;
+        const char* says = nullptr;  // what the message holds; the typed text when not given
     };
+    const char* inRange = "The value must be between -2147483648 and 2147483647!";
     for (const Case& c : {Case{"txtFee", "12,50"}, Case{"txtFee", "1,2"}, Case{"txtFee", "1,234,5"},
-                          Case{"txtFee", "999999999999999"}, Case{"txtQty", "12,50"}}) {
+                          Case{"txtFee", "999999999999999"}, Case{"txtQty", "12,50"}, Case{"txtQty", "nan"},
+                          Case{"txtQty", "inf"}, Case{"txtQty", "1e999"}, Case{"txtQty", "abc"}, Case{"txtFee", "nan"},
+                          Case{"txtCount", "2147483648", inRange}, Case{"txtCount", "99999999999", inRange},
+                          Case{"txtCount", "2.5", "\"2.5\" is not a whole number."},
+                          Case{"txtSmall", "40000", "The value must be between -32768 and 32767!"}}) {
         SCOPED_TRACE(c.typed);
         prompter().reset();
         dc.setValue(QStringLiteral("Fee"), QVariant::fromValue(Money::fromWhole(7)));
         dc.setValue(QStringLiteral("Qty"), 3.0);
+        dc.setValue(QStringLiteral("Count"), 5);
+        dc.setValue(QStringLiteral("Small"), 6);
         typeInto(&w, QString::fromLatin1(c.input), QString::fromLatin1(c.typed));
         ASSERT_EQ(prompter().messages().size(), 1);
-        EXPECT_TRUE(prompter().lastMessage().contains(QString::fromLatin1(c.typed)));
+        EXPECT_TRUE(prompter().lastMessage().contains(QString::fromLatin1(c.says ? c.says : c.typed)))
+            << prompter().lastMessage().toStdString();
         EXPECT_EQ(dc.value(QStringLiteral("Fee")).value<Money>(), Money::fromWhole(7));
         EXPECT_EQ(dc.value(QStringLiteral("Qty")).toDouble(), 3.0);
+        EXPECT_EQ(dc.value(QStringLiteral("Count")).toInt(), 5);
+        EXPECT_EQ(dc.value(QStringLiteral("Small")).toInt(), 6);
         EXPECT_EQ(child<NumberInput>(&w, QString::fromLatin1(c.input))->text(), QString::fromLatin1(c.typed));  // kept to correct
         EXPECT_FALSE(dc.commitInputs());
-        typeInto(&w, QString::fromLatin1(c.input), QStringLiteral("12.50"));
+        typeInto(&w, QString::fromLatin1(c.input), QStringLiteral("12"));
         EXPECT_TRUE(dc.commitInputs());
     }
 }
