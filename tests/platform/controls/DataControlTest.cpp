@@ -15,6 +15,7 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
@@ -325,6 +326,42 @@ TEST(BoundInputs, DateMaskCheckBoxAndNumberFollowTheirFields) {
 
     dc.setValue(QStringLiteral("Due"), NullValue());
     EXPECT_EQ(due->maskedText(), QStringLiteral("__/__/____"));
+}
+
+// A date box holding what is not a date stops the save: one message, the focus on the box,
+// the typed text kept for correction and the field's value unchanged.
+TEST(BoundInputs, ADateBoxHoldingNoDateRefusesTheSave) {
+    DataControl dc;
+    dc.setWorkingLayout({workField(QStringLiteral("Due"), ColType::Date), workField(QStringLiteral("Shipped"), ColType::Date)}, 1);
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    for (const char* name : {"Due", "Shipped"}) {
+        auto* box = new DateInput(&w);
+        box->setObjectName(QStringLiteral("txt") + QString::fromLatin1(name));
+        box->bind(&dc, QString::fromLatin1(name));
+        layout->addWidget(box);
+    }
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* due = child<DateInput>(&w, QStringLiteral("txtDue"));
+    for (const char* typed : {"02312024", "13012025", "0201", "02/30/2023"}) {
+        SCOPED_TRACE(typed);
+        prompter().reset();
+        dc.setValue(QStringLiteral("Due"), QDate(2024, 5, 6));
+        child<DateInput>(&w, QStringLiteral("txtShipped"))->setFocus();
+        due->setText(QString::fromLatin1(typed));
+        EXPECT_FALSE(dc.commitInputs());
+        ASSERT_EQ(prompter().messages().size(), 1);
+        EXPECT_TRUE(prompter().lastMessage().endsWith(QStringLiteral("is not a valid date. Please enter a date as mm/dd/yyyy.")));
+        EXPECT_EQ(dc.value(QStringLiteral("Due")).toDate(), QDate(2024, 5, 6));
+        EXPECT_EQ(QApplication::focusWidget(), due);
+    }
+    due->setText(QStringLiteral("02292024"));
+    prompter().reset();
+    EXPECT_TRUE(dc.commitInputs());
+    EXPECT_EQ(dc.value(QStringLiteral("Due")).toDate(), QDate(2024, 2, 29));
+    EXPECT_TRUE(prompter().messages().isEmpty());
 }
 
 // Typed amounts: a comma only separates thousands; anything else is refused with a message,
