@@ -79,6 +79,12 @@ void TextInput::bind(DataControl* dc, const QString& field) {
 }
 
 void TextInput::loadFromField() {
+    // The box takes no more than its column holds, also where the data control learnt its
+    // fields after the box was bound.
+    if (!explicitMax_) {
+        const data::FieldInfo f = fieldInfo();
+        if (f.type == data::ColType::Text && f.definedSize > 0 && maxLength() != f.definedSize) setMaxLength(f.definedSize);
+    }
     loading_ = true;
     const QString t = valueText(fieldValue());
     if (t != text()) setText(t);
