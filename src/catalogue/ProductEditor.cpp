@@ -355,8 +355,13 @@ void CustomerProductIdentificationMaintenance::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (activated_) return;
     activated_ = true;
-    trace::guard(QStringLiteral("CustomerProductIdentificationMaintenance"), QStringLiteral("Form_Activate"),
-                 [this] { Form_Activate(); });
+    // A read that fails while opening leaves a working copy that is not the product (its
+    // locations unread, say): the editor closes and its Save writes nothing.
+    if (!trace::guard(QStringLiteral("CustomerProductIdentificationMaintenance"), QStringLiteral("Form_Activate"),
+                      [this] { Form_Activate(); })) {
+        loadFailed_ = true;
+        QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
+    }
 }
 
 void CustomerProductIdentificationMaintenance::Form_Activate() {

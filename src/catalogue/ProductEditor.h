@@ -81,6 +81,7 @@ private:
     QPushButton *cmdDistLocAdd = nullptr, *cmdDistLocRemove = nullptr;
     QString userEmail_;
     bool activated_ = false;
+    bool loadFailed_ = false;  // the opening could not read everything: the editor writes nothing
 };
 
 }  // namespace catalogue

@@ -203,6 +203,10 @@ bool CustomerProductIdentificationMaintenance::checkBeforeSave() {
 }
 
 void CustomerProductIdentificationMaintenance::cmdSave_Click() {
+    if (loadFailed_) {
+        ui::msg(QStringLiteral("The product could not be read completely, so nothing is saved. Please reopen it."));
+        return;
+    }
     ui::BusyCursor busy;
     if (!checkBeforeSave()) return;
     ProductSaveRequest request;

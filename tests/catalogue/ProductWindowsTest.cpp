@@ -237,6 +237,43 @@ TEST_P(ProductWindowsTest, AProductChangedOnAnotherWorkstationIsNotOverwritten) 
     EXPECT_EQ(MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Customer Product Identification Price History\"")).toInt(), 0);
 }
 
+TEST_P(ProductWindowsTest, AnEditorWhoseOpeningFailedClosesAndWritesNothing) {
+    addLocations();
+    MainConnection().insert(QStringLiteral("Customer Product Distribution Location"),
+                            {{QStringLiteral("CustomerId"), orderKey().customerId},
+                             {QStringLiteral("Division"), orderKey().division},
+                             {QStringLiteral("Department"), orderKey().department},
+                             {QStringLiteral("ProductIdentifier"), sample::kStockProduct},
+                             {QStringLiteral("DistributionLocationID"), 3}});
+    list_ = openList();
+    list_->showProduct(sample::kStockProduct);
+    const QString before = databaseSnapshot(MainConnection());
+    int failedOpenings = 0;
+    // Each read of the opening fails in turn, until an opening gets through.
+    for (int n = 1; n < 40; ++n) {
+        prompter().reset();
+        bool failed = false, driven = false;
+        ui::ModalRunner::setDriver(QStringLiteral("CustomerProductIdentificationMaintenance"), [&](QDialog* d) {
+            driven = true;
+            auto* editor = qobject_cast<CustomerProductIdentificationMaintenance*>(d);
+            data::clearFault(MainConnection());
+            failed = !prompter().messages().isEmpty();
+            if (!failed) return;
+            click(editor, QStringLiteral("cmdSave"));  // were it still open, its Save writes nothing
+            settle();
+            EXPECT_FALSE(editor->isVisible()) << n;
+        });
+        data::failStatement(MainConnection(), n);
+        click(list_, QStringLiteral("cmdChange1"));
+        data::clearFault(MainConnection());
+        if (driven && !failed) break;
+        if (!driven) EXPECT_FALSE(prompter().messages().isEmpty()) << n;  // failed before the editor showed
+        else ++failedOpenings;
+        EXPECT_EQ(databaseSnapshot(MainConnection()), before) << "statement " << n;
+    }
+    EXPECT_GE(failedOpenings, 1);
+}
+
 TEST_P(ProductWindowsTest, ObsoleteForAProductInAnActiveBomAsksAndNoRestores) {
     list_ = openList();
     list_->showProduct(sample::kSubProduct);  // a product line of the active KIT-200
