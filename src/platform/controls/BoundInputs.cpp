@@ -4,10 +4,12 @@
 #include "platform/data/DbError.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
+#include "platform/types/StorableText.h"
 #include "platform/types/Values.h"
 #include "platform/ui/Prompter.h"
 
 #include <QFocusEvent>
+#include <QLabel>
 #include <QRegularExpression>
 #include <cmath>
 #include <optional>
@@ -91,11 +93,35 @@ void TextInput::loadFromField() {
     loading_ = false;
 }
 
-void TextInput::commitToField() { write(valueFromText(text(), fieldInfo())); }
+namespace {
+// The name a message gives a box: its label's caption, else its object name.
+QString boxName(const QWidget* box) {
+    if (box->parentWidget())
+        for (const QLabel* label : box->parentWidget()->findChildren<QLabel*>())
+            if (label->buddy() == box) return label->text().remove(QLatin1Char('&')).trimmed().remove(QRegularExpression(QStringLiteral(":$")));
+    return box->objectName();
+}
+}  // namespace
+
+void TextInput::commitToField() {
+    // A character no column holds (NUL, another control character, broken UTF-16) is refused
+    // naming the box; the typed text stays for correction and the field keeps its value.
+    refused_ = false;
+    const qsizetype bad = unstorableCharacter(text(), true);
+    if (bad >= 0) {
+        ui::msg(QStringLiteral("The box \"%1\" holds a character that cannot be stored (position %2). Please remove it.")
+                    .arg(boxName(this))
+                    .arg(bad + 1));
+        refused_ = true;
+        return;
+    }
+    write(valueFromText(text(), fieldInfo()));
+}
 
 void TextInput::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     commitToField();
+    if (refused_) return;  // said once; the text waits for correction
     emit lostFocus();
     commitToField();
 }

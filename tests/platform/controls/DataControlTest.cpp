@@ -16,6 +16,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
@@ -362,6 +363,35 @@ TEST(BoundInputs, ADateBoxHoldingNoDateRefusesTheSave) {
     EXPECT_TRUE(dc.commitInputs());
     EXPECT_EQ(dc.value(QStringLiteral("Due")).toDate(), QDate(2024, 2, 29));
     EXPECT_TRUE(prompter().messages().isEmpty());
+}
+
+// A character that no column stores (NUL, another control character, half a surrogate
+// pair) is refused naming the box; the typed text stays and the field keeps its value.
+TEST(BoundInputs, TextThatCannotBeStoredIsRefusedNamingTheBox) {
+    DataControl dc;
+    dc.setWorkingLayout({workField(QStringLiteral("Name"), ColType::Text, 40)}, 1);
+    QWidget w;
+    auto* layout = new QFormLayout(&w);
+    auto* name = new TextInput(&w);
+    name->setObjectName(QStringLiteral("txtName"));
+    name->bind(&dc, QStringLiteral("Name"));
+    layout->addRow(QStringLiteral("Ship To &Name:"), name);
+    dc.setValue(QStringLiteral("Name"), QStringLiteral("Kept"));
+    for (const QString& typed : {QStringLiteral("A") + QChar(0) + QStringLiteral("B"), QStringLiteral("A") + QChar(0x07),
+                                 QStringLiteral("A") + QChar(0xD800), QChar(0xDFFF) + QStringLiteral("A")}) {
+        prompter().reset();
+        name->setText(typed);
+        EXPECT_FALSE(dc.commitInputs());
+        ASSERT_EQ(prompter().messages().size(), 1);
+        EXPECT_TRUE(prompter().lastMessage().startsWith(QStringLiteral("The box \"Ship To Name\" holds a character")))
+            << prompter().lastMessage().toStdString();
+        EXPECT_EQ(name->text(), typed);
+        EXPECT_EQ(dc.value(QStringLiteral("Name")).toString(), QStringLiteral("Kept"));
+    }
+    name->setText(QString::fromUtf8("Caf\xC3\xA9 \xF0\x9F\x96\x8A"));
+    prompter().reset();
+    EXPECT_TRUE(dc.commitInputs());
+    EXPECT_EQ(dc.value(QStringLiteral("Name")).toString(), QString::fromUtf8("Caf\xC3\xA9 \xF0\x9F\x96\x8A"));
 }
 
 // Typed amounts: a comma only separates thousands; anything else is refused with a message,

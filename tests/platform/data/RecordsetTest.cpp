@@ -275,6 +275,24 @@ TEST_P(RecordsetTest, ProcedureRunsInsideTheCallersTransaction) {
     EXPECT_EQ(countItems(), 4);
 }
 
+TEST_P(RecordsetTest, TextThatNoEngineStoresAsItIsIsRefusedAlike) {
+    const QString emoji = QString::fromUtf8("Pen \xF0\x9F\x96\x8A");  // a whole surrogate pair is fine
+    MainConnection().exec(QStringLiteral("UPDATE \"Fixture Items\" SET \"Description\" = ? WHERE \"Code\" = 'A1'"), {emoji});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Description\" FROM \"Fixture Items\" WHERE \"Code\" = 'A1'")).toString(), emoji);
+    const QString bad[] = {QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"), QStringLiteral("x") + QChar(0xD800),
+                           QChar(0xDC00) + QStringLiteral("y"), QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")};
+    for (const QString& text : bad) {
+        try {
+            MainConnection().exec(QStringLiteral("UPDATE \"Fixture Items\" SET \"Description\" = ? WHERE \"Code\" = 'A1'"), {text});
+            ADD_FAILURE() << "stored";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Parameter);
+            EXPECT_FALSE(e.description().contains(QStringLiteral("ab"))) << "the message shows no value";
+        }
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Description\" FROM \"Fixture Items\" WHERE \"Code\" = 'A1'")).toString(), emoji);
+}
+
 TEST_P(RecordsetTest, WholeNumberParametersAreNeverRoundedOrWrapped) {
     struct Case {
         QVariant small, whole;
