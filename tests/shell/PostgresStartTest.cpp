@@ -95,6 +95,32 @@ TEST_F(PostgresStart, AFreshDatabasePreparedByTheCommandLetsTheAdministratorSign
     expectNoServerWords(signedIn);
 }
 
+TEST_F(PostgresStart, PreparationsStartedAtOnceAddOneAdministratorAndTheOthersSaySoPlainly) {
+    testsupport::FreshPgDatabase fresh(*server_);
+    QTemporaryDir homes[3];
+    std::unique_ptr<QProcess> runs[3];
+    for (int i = 0; i < 3; ++i) {
+        writeSettings(homes[i].path(), fresh.name());
+        runs[i] = startApp({homes[i].path(), {}, {}, {QStringLiteral("--prepare-database")}, {}});
+    }
+    int prepared = 0;
+    for (auto& r : runs) {
+        const AppRun run = finishApp(*r);
+        expectNoServerWords(run);
+        EXPECT_FALSE(run.err.contains(QStringLiteral("duplicate key"))) << run.err.toStdString();
+        if (run.exitCode == 0) {
+            ++prepared;
+            EXPECT_TRUE(run.out.contains(QStringLiteral("Sign in as ADMIN with the password"))) << run.out.toStdString();
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.contains(QStringLiteral("already has users"))) << run.err.toStdString();
+        }
+    }
+    EXPECT_EQ(prepared, 1);
+    auto c = fresh.connect();
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Security\"")).toInt(), 1);
+}
+
 TEST_F(PostgresStart, AReadOnlyServerIsSaidAtStart) {
     testsupport::FreshPgDatabase fresh(*server_);
     QTemporaryDir home;
