@@ -328,6 +328,7 @@ void CustomerProductIdentificationMaintenance::openWorkingCopy() {
     if (ProductIdentificationEditMode() == QLatin1String("E")) controls::LoadEditRecord(list_->TData2, TData1);
     else setDefaults();
     rollUpCost();
+    rollUpPrice();
     TData1->loadInputs();
     if (NullToZero(statusCode()).toInt() == 4) input(QStringLiteral("txtReplacedBy"))->setEnabled(true);
 }
@@ -340,6 +341,12 @@ void CustomerProductIdentificationMaintenance::setDefaults() {
                           "IsMarcom", "IsLumacast", "InExtFulfill", "InDlrn", "DoNotReorder", "ObsoleteBreakPt", "Status"})
         TData1->setValue(QString::fromLatin1(f), 0);
     TData1->setValue(QStringLiteral("CustomerRevisedDate"), QDate::currentDate());
+}
+
+void CustomerProductIdentificationMaintenance::rollUpPrice() {
+    cRolledPrice->setText(RolledUpPriceOnOpen(data::MainConnection(), Session::instance().currentCustomer(),
+                                              TData1->value(QStringLiteral("ProductIdentifier")).toString())
+                              .toString(2));
 }
 
 void CustomerProductIdentificationMaintenance::rollUpCost() {

@@ -53,6 +53,7 @@ private:
     void activateAdd();
     void setDefaults();
     void rollUpCost();
+    void rollUpPrice();  // fills "Rolled Up Price:"
     void showLocations();
     void cmdDistLocAdd_Click();
     void cmdDistLocRemove_Click();

@@ -6,6 +6,7 @@
 
 #include "platform/data/Recordset.h"
 #include "platform/types/CustomerKey.h"
+#include "platform/types/Money.h"
 
 #include <QList>
 #include <QString>
@@ -54,6 +55,14 @@ void InsertColumnEditLog(data::Connection& c, const CustomerKey& key, const QStr
 // shows it on opening: quantity times the component's cost for a component line, times the
 // sub-product's rolled-up cost for a sub-product line; unknown items and Nulls count 0.
 double RolledUpCostOnOpen(data::Connection& c, const CustomerKey& key, const QString& productId);
+
+// The price the product's bill of materials rolls up to, shown as "Rolled Up Price:" when the
+// editor opens: for a component line of quantity q, the customer's price range holding q
+// (above BeginQty up to EndQty; else the range of the largest BeginQty): "E" adds q x
+// CustomerPrice, "B" CustomerPrice once, a range without a price q x BaselinePrice x
+// (1 + CustomerMarkup); without a range q x BaselinePrice. A sub-product line adds q x the
+// sub-product's Price. Nothing is written.
+Money RolledUpPriceOnOpen(data::Connection& c, const CustomerKey& key, const QString& productId);
 
 // The status names of codes 0 to 5 ("Active" ... "Inactive"); empty for any other value.
 QString productStatusName(const QVariant& code);
