@@ -378,7 +378,8 @@ void CustomerMaintenance::cmdCopyProduct_Click() {
     CopyOutcome outcome;
     {
         ui::BusyCursor busy;
-        outcome = CopyProductRows(data::MainConnection(), Session::instance().currentCustomer(), source, newId, newRev);
+        outcome = CopyProductRows(data::MainConnection(), Session::instance().currentCustomer(), source, newId, newRev,
+                                  Session::instance().currentUserId());
     }
     if (outcome == CopyOutcome::IdentifierInUse) {
         ui::msg(QStringLiteral("This Product Already Exists!\r\n\r\nCan NOT Copy!"));
