@@ -1,10 +1,14 @@
 #include "orders/desk/QuickQtySave.h"
 
 #include "common/OrderStages.h"
+#include "database/LineStatus.h"
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connections.h"
+#include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
 
+#include <QDate>
+#include <QTime>
 #include <cmath>
 
 namespace orders::desk {
@@ -19,9 +23,11 @@ bool isOpenLine(const CustomerKey& key, const QString& status) {
     return s.compare(kCancelled, Qt::CaseInsensitive) != 0 && !IsEndStage(key, s);
 }
 
+const QString kReceived = QStringLiteral("REC");
+
 QString updateText() {
     return database::versionedUpdateText(
-        QStringLiteral("Order Detail"), {QStringLiteral("Qty"), QStringLiteral("ShipSeqNo")},
+        QStringLiteral("Order Detail"), {QStringLiteral("Qty"), QStringLiteral("ShipSeqNo"), QStringLiteral("Status")},
         {QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department"),
          QStringLiteral("OrderId"), QStringLiteral("SeqNo")});
 }
@@ -52,21 +58,32 @@ QString quantityProblem(const QList<QtyLine>& lines) {
     return QString();
 }
 
-int saveQuickQuantities(const CustomerKey& key, qint32 orderId, const QList<QtyLine>& lines) {
+int saveQuickQuantities(const CustomerKey& key, qint32 orderId, const QList<QtyLine>& lines, const QString& userId) {
     data::Connection& db = data::MainConnection();
     const QString update = updateText();
     data::Transaction transaction(db);
     int written = 0;
     for (const QtyLine& line : lines) {
         if (!isOpenLine(key, line.status)) continue;
-        const QVariantList values = {*quantityOf(line.qty), 0, key.customerId, key.division, key.department,
-                                     orderId,               line.seqNo, line.lastTimestamp};
+        const qint64 qty = *quantityOf(line.qty);
+        const bool changed = !line.loadedQty.isValid() || quantityOf(line.loadedQty) != qty;
+        const QString status = line.status.trimmed();
+        const bool backToReceived = changed && status.compare(kReceived, Qt::CaseInsensitive) != 0;
+        const QVariantList values = {qty,          0,           backToReceived ? kReceived : line.status,
+                                     key.customerId, key.division, key.department,
+                                     orderId,        line.seqNo,   line.lastTimestamp};
         if (db.exec(update, values).rowsAffected == 0)
             database::refuseStale(QStringLiteral("Unable to update the following order detail because it was modified by "
                                                  "another user or process. Please reopen the order and reapply your "
                                                  "changes.\r\n\r\nOrder: %1, Seq No: %2")
                                       .arg(orderId)
                                       .arg(line.seqNo));
+        if (backToReceived)
+            data::CallProcedurePositional(QStringLiteral("proc_InsertOrderLineStatHist"),
+                                          {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), orderId, line.seqNo,
+                                           status, QDate::currentDate(), database::statusTimeText(QTime::currentTime()),
+                                           userId.left(5), kReceived, 0},
+                                          db);
         ++written;
     }
     transaction.commit();
