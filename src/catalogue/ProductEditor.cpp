@@ -387,12 +387,21 @@ void CustomerProductIdentificationMaintenance::Form_Activate() {
     CheckRequiredFields(false, this, Session::instance().currentCustomer());
     const QString name = productStatusName(TData1->value(QStringLiteral("Status")));
     if (!name.isEmpty()) StatusNameAtOpen = name;
-    userEmail_ = GetUserEmailAddress();
-    if (editing) {
-        cmdWebEdit->show();
-        cmdPriceTier->setVisible(priceTierEnabled(Session::instance().currentCustomer()));
-    }
+    ShowWebEditForWebUsers();
+    ShowPriceTierWhenEnabled();
     ApplyFieldControl(this);
+}
+
+// Web Edit is offered in edit mode to every user (the web-user lookup decides nothing); the
+// page behind it receives the user's e-mail address.
+void CustomerProductIdentificationMaintenance::ShowWebEditForWebUsers() {
+    userEmail_ = GetUserEmailAddress();
+    if (ProductIdentificationEditMode() == QLatin1String("E")) cmdWebEdit->show();
+}
+
+void CustomerProductIdentificationMaintenance::ShowPriceTierWhenEnabled() {
+    if (ProductIdentificationEditMode() == QLatin1String("E"))
+        cmdPriceTier->setVisible(priceTierEnabled(Session::instance().currentCustomer()));
 }
 
 void CustomerProductIdentificationMaintenance::activateEdit() {

@@ -54,6 +54,8 @@ private:
     void setDefaults();
     void rollUpCost();
     void rollUpPrice();  // fills "Rolled Up Price:"
+    void ShowWebEditForWebUsers();
+    void ShowPriceTierWhenEnabled();
     void showLocations();
     void cmdDistLocAdd_Click();
     void cmdDistLocRemove_Click();
