@@ -14,6 +14,7 @@ class QSpinBox;
 namespace orders {
 
 class OrderWorkingSet;
+struct OrderTypeFlags;
 
 // A quantity typed into the split dialog: a text that reads as a number loses every "-",
 // "," and "." and is read as a whole number ("1,000" 1000, "-3" 3, "2.5" 25); any other
@@ -25,9 +26,15 @@ int ParseQuantity(const QString& text, int previous);
 // when it has a BOM. Refused (false, nothing changed) unless 1 <= splitQty < Qty.
 bool SplitOrderDetail(OrderWorkingSet& set, int splitQty);
 
-// Removes the current line and its BOM rows ("Nothing to Delete!" when there is none); a
-// stored line removed is deleted by the next save.
-void DeleteWorkingLine(OrderWorkingSet& set);
+// The one way to remove the current line and its BOM rows ("Nothing to Delete!" when there
+// is none): a closed or billed line is refused ("... has been closed and CANNOT be
+// updated."); a stored line is removed only when the user says so; a routed line of an
+// order type that reroutes by itself cancels its shipment first (ConfirmCancelShipment),
+// or stays. A stored line removed is deleted by the next save. True when removed.
+bool DeleteWorkingLine(OrderWorkingSet& set, const OrderTypeFlags& flags);
+
+// The same for the current box: a stored box is removed only when the user says so.
+bool DeleteWorkingBox(OrderWorkingSet& set);
 
 class frmOrderSplit : public QDialog, public OrderWorkingSetDialog {
 public:

@@ -1,5 +1,7 @@
 #include "orders/editor/OrderEdit.h"
 
+#include "orders/editor/LineSplit.h"
+
 #include "orders/editor/OrderLineStatus.h"
 #include "orders/editor/OrderTotals.h"
 
@@ -285,11 +287,7 @@ void OrderEdit::lineNavigatorPressed(int button, bool* cancel) {
             context.orderEditor = this;
             openOrderDialog(kLineEditorWindow, context);
         } else if (button == static_cast<int>(controls::NavButton::Delete)) {
-            if (set_->lines().isEmpty()) {
-                ui::msg(QStringLiteral("Nothing to Delete!"));
-                return;
-            }
-            set_->removeCurrentLine();
+            if (!DeleteWorkingLine(*set_, flags_)) return;
             CalcOrderTotals(*set_);
             refreshHeaderControls();
         }
@@ -306,8 +304,7 @@ void OrderEdit::boxNavigatorPressed(int button, bool* cancel) {
             context.boxEditMode = QStringLiteral("A");
             context.orderEditor = this;
             openOrderDialog(kBoxEditorWindow, context);
-        } else if (!set_->boxes().isEmpty() && !set_->boxes().eof() && !set_->boxes().bof()) {
-            set_->boxes().remove();
+        } else if (DeleteWorkingBox(*set_)) {
             refreshGrids();
         }
     });
