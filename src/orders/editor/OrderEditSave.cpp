@@ -117,7 +117,8 @@ void OrderEdit::PrepareHeaderForSave() {
     for (const auto& [name, code] : types)
         if (findChild<QRadioButton*>(QString::fromLatin1(name))->isChecked())
             set_->setHeaderValue(QStringLiteral("CCType"), QString::fromLatin1(code));
-    // The charges follow the working lines the order is saved with.
+    // The charges follow the working lines the order is saved with, priced by their BOMs first.
+    if (!set_->isClosed()) RollUpOrderBOMs(*set_);
     CalcOrderTotals(*set_);
     // The PO fee is charged when a third party PO number is given, as the order's totals charge it.
     const bool poGiven = !trimBlanks(valueText(set_->headerValue(QStringLiteral("ThirdPartyPO")))).isEmpty();

@@ -7,6 +7,8 @@
 #include "common/OrderMailHook.h"
 #include "common/OrderRoutingHook.h"
 #include "common/Session.h"
+#include "orders/editor/OrderTotals.h"
+#include "orders/editor/OrderWorkingSet.h"
 #include "orders/editor/OrderWrites.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/controls/DataControl.h"
@@ -14,6 +16,7 @@
 #include "platform/data/FaultHook.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyMath.h"
 #include "platform/types/Values.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
@@ -62,6 +65,13 @@ TEST_P(OrderEditSaveTest, ANewOrderIsWrittenWholeAndASecondSaveUpdatesIt) {
     // The demand line's price is rolled up from its BOM rows: 2 x 1.50 + 2 x 0.25.
     EXPECT_DOUBLE_EQ(scalar("SELECT \"Price\" FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = 2", {id}).toDouble(),
                      3.5);
+    // The stored totals are those of the stored lines, the rolled-up price included.
+    {
+        auto stored = orders::OrderWorkingSet::open(orders::kModeEdit, orderKey(), id);
+        orders::CalcOrderTotals(*stored);
+        EXPECT_EQ(moneyOrZero(scalar("SELECT \"CurOrderTotal\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id})),
+                  moneyOrZero(stored->headerValue("CurOrderTotal")));
+    }
     // The editor now holds the stored order: a second Save updates and inserts nothing.
     EXPECT_EQ(editor->workingSet().orderId(), id);
     EXPECT_EQ(editor->workingSet().mode(), orders::kModeEdit);
