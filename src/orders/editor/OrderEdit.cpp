@@ -1,5 +1,6 @@
 #include "orders/editor/OrderEdit.h"
 
+#include "orders/editor/LineBoms.h"
 #include "orders/editor/LineSplit.h"
 
 #include "orders/editor/OrderLineStatus.h"
@@ -152,12 +153,18 @@ void OrderEdit::buildWorkingCopies() {
     txtOrderType_->setFocus();
     chkSuppressEmail_->setChecked(false);
     if (isNewOrderMode(mode_)) datWorkingOrderDetail_->setButtonEnabled(controls::NavButton::Delete, true);
+    QStringList bomProblems;
     if (mode_ == kModeEdit) {
         LoadOrderTypeFlags();
+        // The stored BOM rows came with the working set; rows of lines without a BOM go, and
+        // lines that take their product's catalogue BOM get it.
+        bomProblems = AttachProductBOMs(*set_, flags_);
         if (AnyLineInEndStage(set_->lines(), set_->customer())) txtOrderType_->setEnabled(false);
     }
     if (!set_->lines().isEmpty()) set_->lines().moveFirst();
     if (mode_ == kModeEdit && UserHasRight(QStringLiteral("PCard"))) CipherCardNumber(true);
+    refreshGrids();
+    for (const QString& problem : bomProblems) ui::msg(problem);
 }
 
 void OrderEdit::refreshHeaderControls() {

@@ -147,12 +147,16 @@ void OrderWorkingSet::loadStored(qint32 orderId, data::Connection& connection) {
     copyRows(data::CallProcedure(QStringLiteral("proc_SelectShipDetails"), keyAndOrder(customer_, orderId), connection)
                  .rows,
              boxes_);
+    LoadOrderBOMDetails(orderId, connection);
+    loadedLines_ = versionsOf(lines_, QStringLiteral("SeqNo"));
+    loadedBoxes_ = versionsOf(boxes_, QStringLiteral("BoxId"));
+}
+
+void OrderWorkingSet::LoadOrderBOMDetails(qint32 orderId, data::Connection& connection) {
     copyRows(data::CallProcedure(QStringLiteral("proc_SelectQVCustProdDetails"), keyAndOrder(customer_, orderId),
                                  connection)
                  .rows,
              bomRows_);
-    loadedLines_ = versionsOf(lines_, QStringLiteral("SeqNo"));
-    loadedBoxes_ = versionsOf(boxes_, QStringLiteral("BoxId"));
 }
 
 qint32 OrderWorkingSet::orderId() const { return headerValue(QStringLiteral("OrderId")).toInt(); }

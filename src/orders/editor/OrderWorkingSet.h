@@ -117,6 +117,8 @@ public:
 
 private:
     void loadStored(qint32 orderId, data::Connection& connection);
+    // Appends the stored BOM rows of the order to the working BOM rows, in the order read.
+    void LoadOrderBOMDetails(qint32 orderId, data::Connection& connection);
     void copyRequesterAndShipTo(qint32 sourceOrderId, data::Connection& connection);
     void startNewOrder();
 
