@@ -205,6 +205,9 @@ bool SaveOrderDetails(OrderWorkingSet& set, qint32 orderId, const QString& email
         const Inputs key = keyAndOrder(set, orderId);
         const auto found = stored.constFind(seqNo.toInt());
         if (found == stored.cend()) {
+            // A line read from the database that is gone from it was deleted elsewhere: a
+            // conflict, never brought back as a new line.
+            if (!lines.value(QStringLiteral("LastTimestamp")).isNull()) lineChangedElsewhere(orderId, seqNo);
             writeRow(QStringLiteral("proc_InsertOrderDetail"), lines, plus(key, QStringLiteral("@pBlank"), QStringLiteral(" ")), c);
             adjust = true;
             continue;
@@ -247,6 +250,14 @@ void SaveShippingDetails(OrderWorkingSet& set, qint32 orderId, data::Connection&
     for (boxes.moveFirst(); !boxes.eof(); boxes.moveNext()) {
         if (boxes.value(QStringLiteral("BoxId")).isNull()) setField(boxes, QStringLiteral("BoxId"), ++next);
         const bool update = stored.contains(boxes.value(QStringLiteral("BoxId")).toInt());
+        // Likewise a box read from the database that another workstation deleted.
+        if (!update && !boxes.value(QStringLiteral("LastTimestamp")).isNull())
+            throw data::DbError(data::ErrorKind::Concurrency,
+                                QStringLiteral("Unable to update the following shipping detail because it was modified by "
+                                               "another user or process. Please reopen the order and reapply your "
+                                               "changes.\r\n\r\nOrder: %1, Box: %2")
+                                    .arg(orderId)
+                                    .arg(boxes.value(QStringLiteral("BoxId")).toInt()));
         const QString proc = update ? QStringLiteral("proc_UpdateOrderShippingDetail")
                                     : QStringLiteral("proc_InsertOrderShippingDetail2");
         Inputs given = keyAndOrder(set, orderId);

@@ -143,6 +143,34 @@ TEST_P(OrderEditSaveTest, TheSecondWorkstationsSaveGetsTheConcurrencyMessage) {
     first.reset();
 }
 
+TEST_P(OrderEditSaveTest, ALineOrBoxDeletedElsewhereIsAConflictNeverAnInsert) {
+    const struct {
+        const char* table;
+        const char* key;
+        int value;
+    } cases[] = {{"Order Detail", "SeqNo", 3}, {"Order Shipping Detail", "BoxId", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        prompter().reset();
+        auto editor = openEditor(orders::kModeEdit, storedOrderId());
+        // A statement outside the application removes the row; the header is untouched.
+        data::MainConnection().exec(QStringLiteral("DELETE FROM %1 WHERE \"OrderId\" = ? AND %2 = ?")
+                                        .arg(data::q(QString::fromLatin1(c.table)), data::q(QString::fromLatin1(c.key))),
+                                    {storedOrderId(), c.value});
+        setHeader(*editor, "ShName2", "Dock 9");
+        pressSave(*editor);
+        EXPECT_FALSE(editor->editResult().saved);
+        ASSERT_EQ(prompter().messages().size(), 1);
+        EXPECT_TRUE(prompter().lastMessage().startsWith("The order you are editing has been changed by another process user."))
+            << prompter().lastMessage().toStdString();
+        EXPECT_EQ(rows(QString::fromLatin1(c.table), QStringLiteral("\"OrderId\" = ? AND %1 = ?").arg(data::q(QString::fromLatin1(c.key))),
+                       {storedOrderId(), c.value}),
+                  0);
+        EXPECT_NE(scalar("SELECT \"ShName2\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {storedOrderId()}).toString(),
+                  "Dock 9");
+    }
+}
+
 TEST_P(OrderEditSaveTest, ARemovedStoredLineIsDeletedWithItsBomRowsAndRecorded) {
     auto editor = openEditor(orders::kModeEdit, storedOrderId());
     orders::OrderWorkingSet& set = editor->workingSet();
