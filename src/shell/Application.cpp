@@ -9,6 +9,7 @@
 #include "shell/Startup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <cstdio>
@@ -51,6 +52,11 @@ int runPrepareDatabase(int argc, char* argv[], const QString& commandLine) {
         return 1;
     }
     printAdministrator(QStringLiteral("The database %1 is prepared.").arg(prepared.database), prepared.adminPassword);
+    if (!prepared.newKeyFile.isEmpty())
+        printLine(stdout, QStringLiteral("The installation's card key is %1. Copy it to every other workstation, readable by "
+                                         "its user only (mode 0600), and name it there as KeyFile in the [SECURITY] section "
+                                         "of VK.INI.")
+                              .arg(QDir::toNativeSeparators(prepared.newKeyFile)));
     return 0;
 }
 

@@ -163,6 +163,21 @@ PreparedDatabase prepareDatabase(const QString& commandLine) {
                         .arg(QDir::toNativeSeparators(files.file));
         return out;
     }
+    // The installation's key enciphers the card data of every workstation: the preparation
+    // writes it once, beside the settings, and names it there.
+    const QString section = QString::fromLatin1(cipher::kKeyFileSection), name = QString::fromLatin1(cipher::kKeyFileKey);
+    if (GetIniString(files.file, section, name, QString()).isEmpty()) {
+        const QString keyPath = QDir(QFileInfo(files.file).absolutePath()).filePath(QStringLiteral("tessary.key"));
+        if (!QFileInfo::exists(keyPath)) {
+            const cipher::KeyFileResult key = cipher::createKeyFile(keyPath);
+            if (!key) {
+                out.error = key.error;
+                return out;
+            }
+            out.newKeyFile = keyPath;
+        }
+        WriteIniString(files.file, section, name, keyPath);
+    }
     StartupOptions options;
     options.interactive = false;
     const StartupResult started = startUp(commandLine, options);

@@ -9,6 +9,7 @@
 #include "support/DbFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -82,6 +83,13 @@ TEST_F(PostgresStart, AFreshDatabasePreparedByTheCommandLetsTheAdministratorSign
     expectNoServerWords(prepared);
     const auto m = QRegularExpression(QStringLiteral("Sign in as ADMIN with the password ([A-Z0-9]{12})\\n")).match(prepared.out);
     ASSERT_TRUE(m.hasMatch()) << prepared.out.toStdString();
+    // The installation's card key: written beside the settings, owner-only, named there and said.
+    const QString settings = home.filePath(QStringLiteral("config/Tessary/VK.INI"));
+    const QString key = GetIniString(settings, QStringLiteral("SECURITY"), QStringLiteral("KeyFile"), QString());
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(key));
+    EXPECT_EQ(QFileInfo(key).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_TRUE(prepared.out.contains(QStringLiteral("The installation's card key is ") + key)) << prepared.out.toStdString();
 
     // Preparing again adds nobody and keeps the password.
     const AppRun again = runApp({home.path(), {}, {}, {QStringLiteral("--prepare-database")}, {}});
