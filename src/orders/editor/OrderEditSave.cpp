@@ -63,6 +63,16 @@ const QStringList& cardColumns() {
     return columns;
 }
 
+// What a card column shows when its stored value does not decipher with this key.
+const QString kUnreadableCardText = QStringLiteral("(unreadable with this key)");
+
+// The stored card text as a user with PCard is shown it; empty when it does not decipher.
+QString shownCardText(const cipher::TextCipher& box, const QString& stored) {
+    if (stored.isEmpty()) return QString();
+    const cipher::CipherResult r = box.Decrypt(stored);
+    return r.ok ? trimBlanks(r.text).replace(QLatin1Char(' '), QLatin1Char('-')) : QString();
+}
+
 struct Failure {
     int number = 0;
     QString description;
@@ -94,20 +104,37 @@ bool isWeekend(const QDate& d) { return d.isValid() && d.dayOfWeek() >= 6; }
 
 // --- header preparation ---------------------------------------------------------------------
 
+// Deciphering shows the stored card data in clear; a value this installation's key cannot
+// decipher shows as unreadable. Enciphering (the save) always leaves cipher text in the
+// header: a user with PCard has what the box holds enciphered, unless the box still holds
+// the stored value (or the unreadable mark), which is written back as stored; without
+// PCard the stored cipher text is written back whatever the box holds.
 void OrderEdit::CipherCardNumber(bool decipher) {
     cipher::TextCipher box;
+    const bool mayChange = UserHasRight(QStringLiteral("PCard"));
     for (const QString& column : cardColumns()) {
-        const QString text = trimBlanks(valueText(set_->headerValue(column)));
-        if (text.isEmpty()) continue;
-        const cipher::CipherResult r = decipher ? box.Decrypt(text) : box.Encrypt(text);
-        if (!r.ok) {
-            // A stored value that does not decipher is shown as it is stored.
-            if (decipher) continue;
-            throw data::DbError(data::ErrorKind::Parameter, QStringLiteral("The card data cannot be enciphered: ") + r.error);
+        const QString stored = set_->storedCardText(column);
+        if (decipher) {
+            if (stored.isEmpty()) continue;
+            const cipher::CipherResult r = box.Decrypt(stored);
+            set_->setHeaderValue(column, r.ok ? trimBlanks(r.text).replace(QLatin1Char(' '), QLatin1Char('-'))
+                                              : kUnreadableCardText);
+            continue;
         }
-        QString value = r.text;
-        if (decipher) value = trimBlanks(value).replace(QLatin1Char(' '), QLatin1Char('-'));
-        set_->setHeaderValue(column, value);
+        const QString text = trimBlanks(valueText(set_->headerValue(column)));
+        QString cipherText = stored;
+        if (mayChange && text != stored && text != kUnreadableCardText && text != shownCardText(box, stored)) {
+            if (!text.isEmpty()) {
+                const cipher::CipherResult r = box.Encrypt(text);
+                if (!r.ok)
+                    throw data::DbError(data::ErrorKind::Parameter, QStringLiteral("The card data cannot be enciphered: ") + r.error);
+                cipherText = r.text;
+            } else {
+                cipherText.clear();
+            }
+        }
+        set_->setHeaderValue(column, cipherText);
+        set_->setStoredCardText(column, cipherText);
     }
     datOrderHeader_->loadInputs();
 }
@@ -123,7 +150,7 @@ void OrderEdit::PrepareHeaderForSave() {
     // The PO fee is charged when a third party PO number is given, as the order's totals charge it.
     const bool poGiven = !trimBlanks(valueText(set_->headerValue(QStringLiteral("ThirdPartyPO")))).isEmpty();
     set_->setHeaderValue(QStringLiteral("CurPOAmount"), QVariant::fromValue(Money::fromWhole(poGiven ? 5 : 0)));
-    if (isNewOrderMode(mode_) || UserHasRight(QStringLiteral("PCard"))) CipherCardNumber(false);
+    CipherCardNumber(false);
     const QString due = trimBlanks(txtDueDate_->maskedText());
     if (!trimBlanks(txtOrderType_->currentText()).isEmpty() && (due.isEmpty() || due == kEmptyDate))
         SetDueDateFromOrderType();

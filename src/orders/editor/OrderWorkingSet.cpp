@@ -138,6 +138,8 @@ void OrderWorkingSet::copyRequesterAndShipTo(qint32 sourceOrderId, data::Connect
 void OrderWorkingSet::loadStored(qint32 orderId, data::Connection& connection) {
     Recordset stored = selectStoredHeader(connection, customer_, orderId);
     copyRows(stored, header_);
+    for (const char* column : {"CCNo", "CCACode"})
+        storedCard_.insert(QString::fromLatin1(column), trimBlanks(valueText(headerValue(QString::fromLatin1(column)))));
     const QString status = headerValue(QStringLiteral("OrdStatus")).toString();
     if (status != QLatin1String("CLSD") && status != QLatin1String("OPEN"))
         setField(header_, QStringLiteral("OrdStatus"), QStringLiteral("OPEN"));

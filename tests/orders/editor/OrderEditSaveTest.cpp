@@ -11,6 +11,7 @@
 #include "orders/editor/OrderWorkingSet.h"
 #include "orders/editor/OrderWrites.h"
 #include "platform/cipher/TextCipher.h"
+#include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
@@ -203,6 +204,47 @@ TEST_P(OrderEditSaveTest, CardDataIsStoredEncipheredWhoeverTypesIt) {
     auto clerk = openEditor(orders::kModeEdit, id);
     EXPECT_TRUE(child<QLineEdit>(clerk.get(), "txtCardNumber")->isReadOnly());
     EXPECT_TRUE(child<QLineEdit>(clerk.get(), "txtAccessCode")->isReadOnly());
+}
+
+TEST_P(OrderEditSaveTest, CardDataIsAlwaysStoredEncipheredAndNeverSavedOver) {
+    const auto storedNumber = [](int id) {
+        return scalar("SELECT \"CCNo\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id}).toString();
+    };
+    // A number enciphered with another installation's key.
+    const QString foreign =
+        cipher::TextCipher({QStringLiteral("anotherInstallationsKeyPhrase0123456789abcdef"), 3}).Encrypt("5500 0000 0000 0004").text;
+    ASSERT_FALSE(foreign.isEmpty());
+    data::MainConnection().exec("UPDATE \"Order Header\" SET \"CCNo\" = ? WHERE \"OrderId\" = ?", {foreign, storedOrderId()});
+    signIn({"PCard"});
+    {
+        // Shown as unreadable, and a save writes the stored text back as it is.
+        auto editor = openEditor(orders::kModeEdit, storedOrderId());
+        EXPECT_EQ(child<QLineEdit>(editor.get(), "txtCardNumber")->text(), "(unreadable with this key)");
+        setHeader(*editor, "ShName2", "Dock 1");
+        pressSave(*editor);
+        ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
+        EXPECT_EQ(storedNumber(storedOrderId()), foreign);
+    }
+    // A number this key enciphered survives a second save unchanged (never enciphered twice).
+    auto editor = openEditor(orders::kModeEdit, storedOrderId());
+    testsupport::typeInto(editor.get(), "txtCardNumber", "4111 1111 1111 1111");
+    pressSave(*editor);
+    ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
+    const QString mine = storedNumber(storedOrderId());
+    setHeader(*editor, "ShName2", "Dock 2");
+    pressSave(*editor);
+    EXPECT_EQ(storedNumber(storedOrderId()), mine);
+    EXPECT_EQ(cipher::TextCipher().Decrypt(mine).text, "4111 1111 1111 1111");
+    // Without PCard the stored text is written back whatever the box holds, even set from code.
+    signIn();
+    auto clerk = openEditor(orders::kModeEdit, storedOrderId());
+    auto* box = child<controls::TextInput>(clerk.get(), "txtCardNumber");
+    box->setText("4000 0000 0000 0002");
+    box->commitToField();
+    setHeader(*clerk, "ShName2", "Dock 3");
+    pressSave(*clerk);
+    ASSERT_TRUE(clerk->editResult().saved) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(storedNumber(storedOrderId()), mine);
 }
 
 // --- routing and mail after the commit --------------------------------------------------------
