@@ -68,6 +68,10 @@ void FieldBinding::write(const QVariant& value) {
 
 // --- text ---------------------------------------------------------------------------------
 
+// Set on a text box while it holds what no column stores; the data control reads it.
+extern const char* const kTextRefusedProperty;
+const char* const kTextRefusedProperty = "tessaryRefusedText";
+
 TextInput::TextInput(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::returnPressed, this, [this] { commitToField(); });
 }
@@ -106,13 +110,12 @@ QString boxName(const QWidget* box) {
 void TextInput::commitToField() {
     // A character no column holds (NUL, another control character, broken UTF-16) is refused
     // naming the box; the typed text stays for correction and the field keeps its value.
-    refused_ = false;
     const qsizetype bad = unstorableCharacter(text(), true);
+    setProperty(kTextRefusedProperty, bad >= 0);
     if (bad >= 0) {
         ui::msg(QStringLiteral("The box \"%1\" holds a character that cannot be stored (position %2). Please remove it.")
                     .arg(boxName(this))
                     .arg(bad + 1));
-        refused_ = true;
         return;
     }
     write(valueFromText(text(), fieldInfo()));
@@ -121,7 +124,7 @@ void TextInput::commitToField() {
 void TextInput::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     commitToField();
-    if (refused_) return;  // said once; the text waits for correction
+    if (property(kTextRefusedProperty).toBool()) return;  // said once; the text waits for correction
     emit lostFocus();
     commitToField();
 }

@@ -50,10 +50,7 @@ public:
     explicit TextInput(QWidget* parent = nullptr);
     void bind(DataControl* dc, const QString& field);
     void loadFromField() override;
-    // A text holding a character that no column stores is refused with a message naming
-    // the box; it stays as typed and the field keeps its value.
     void commitToField() override;
-    bool refusesInput() const override { return refused_; }
 
 signals:
     // The user left the input (after its text went to the field).
@@ -67,7 +64,6 @@ protected:
 
 private:
     bool explicitMax_ = false;
-    bool refused_ = false;
     friend class MaskInput;
 };
 

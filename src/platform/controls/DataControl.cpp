@@ -388,6 +388,9 @@ void DataControl::unbindInput(QWidget* widget) {
     inputs_.removeIf([widget](const auto& p) { return p.first.isNull() || p.first == widget; });
 }
 
+// Set by a text box that holds what no column stores (BoundInputs.cpp).
+extern const char* const kTextRefusedProperty;
+
 bool DataControl::commitInputs() {
     const auto inputs = inputs_;
     bool accepted = true;
@@ -395,7 +398,7 @@ bool DataControl::commitInputs() {
     for (const auto& p : inputs)
         if (!p.first.isNull()) {
             p.second->commitToField();
-            if (p.second->refusesInput()) accepted = false;
+            if (p.second->refusesInput() || p.first->property(kTextRefusedProperty).toBool()) accepted = false;
             // A date box holding what is not a date (02/31/2024, 13/01/2025, a half-typed
             // date) keeps it for correction and stops the save: the first one says so and
             // takes the focus.
