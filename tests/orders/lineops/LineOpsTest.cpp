@@ -385,6 +385,13 @@ TEST_P(LineOpsTest, AStoredLineIsRemovedOnlyWhenItMayBeAndTheUserSaysSo) {
     EXPECT_EQ(set->boxes().count(), boxes - 1);
 }
 
+TEST_P(LineOpsTest, TheNamedRollUpsGiveWhatTheLineTakes) {
+    RollUpOrderLineBoms(*set);
+    EXPECT_EQ(RollUpBOMPrice(*set, 2, database::sample::kDemandProduct), line(2, "Price").value<Money>());
+    EXPECT_EQ(RollUpBOMCost(*set, 2, database::sample::kDemandProduct), line(2, "Cost").value<Money>());
+    EXPECT_EQ(RollUpBOMPrice(*set, 1, database::sample::kStockProduct), Money());  // no rows
+}
+
 TEST_P(LineOpsTest, NewBoxTakesTheNextNumberAndTheShipDate) {
     data::MainConnection().exec("INSERT INTO \"Postage\" (\"CustomerId\", \"Division\", \"Department\", \"AccountNo\", \"ShippingMethod\") "
                                 "VALUES (?, ?, ?, ?, ?)",
