@@ -211,6 +211,12 @@ void CodeEditor::save() {
             }
         } catch (const data::DbError& e) {
             if (table_.hooks.written) list_->refresh();  // the list forgets a row that was undone
+            if (e.kind() == data::ErrorKind::Parameter) {
+                // A value no column stores: nothing is written, editor and list stay open with it.
+                list->cancelUpdate();
+                ui::msg(data::failedWriteMessage(table_.writeFailedMessage, e));
+                return;
+            }
             if (e.kind() == data::ErrorKind::Concurrency && table_.conflictReported) concurrencyFailed();
             else writeFailed(table_.writeFailedMessage, e, table_.failureClosesList);
             return;
