@@ -144,6 +144,25 @@ TEST_P(OrderEditSaveTest, TheSecondWorkstationsSaveGetsTheConcurrencyMessage) {
     first.reset();
 }
 
+TEST_P(OrderEditSaveTest, AnInvalidDueDateStopsTheSaveWithAMessage) {
+    for (const char* typed : {"02312024", "13012025", "0201"}) {
+        SCOPED_TRACE(typed);
+        prompter().reset();
+        auto editor = newOrderReadyToSave();
+        auto* due = child<QLineEdit>(editor.get(), "txtDueDate");
+        due->setText(QString::fromLatin1(typed));
+        const QString shown = due->displayText();
+        pressSave(*editor);
+        EXPECT_FALSE(editor->editResult().saved);
+        EXPECT_TRUE(editor->isVisible());
+        ASSERT_FALSE(prompter().messages().isEmpty());
+        EXPECT_EQ(prompter().messages().first(),
+                  QStringLiteral("\"%1\" is not a valid date. Please enter a date as mm/dd/yyyy.").arg(shown));
+        EXPECT_EQ(due->displayText(), shown);
+        EXPECT_EQ(rows("Order Header"), 1);
+    }
+}
+
 TEST_P(OrderEditSaveTest, ALineOrBoxDeletedElsewhereIsAConflictNeverAnInsert) {
     const struct {
         const char* table;
