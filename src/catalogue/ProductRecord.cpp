@@ -73,7 +73,7 @@ char productValueRule(const QString& column) {
     return 0;
 }
 
-QVariantList BuildCustomerProductValues(const data::Recordset& work, const CustomerKey& key, bool insert,
+QVariantList BuildCustomerProductSql(const data::Recordset& work, const CustomerKey& key, bool insert,
                                         bool autoProductId) {
     QVariantList values{key.paddedId(), key.paddedDivision(), key.paddedDepartment()};
     const QStringList names = database::productValueNames();

@@ -32,7 +32,7 @@ char productValueRule(const QString& column);
 // last) or proc_UpdateCustomerProductIdentification, from the working copy's current row:
 // the customer key as held (blank-padded), then the 67 columns by their rules. Text is
 // passed as typed (bound, never escaped); a double quote becomes a backquote.
-QVariantList BuildCustomerProductValues(const data::Recordset& work, const CustomerKey& key, bool insert,
+QVariantList BuildCustomerProductSql(const data::Recordset& work, const CustomerKey& key, bool insert,
                                         bool autoProductId);
 
 // Runs the insert and returns the identifier the product was stored under (the chosen one

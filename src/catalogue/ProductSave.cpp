@@ -92,7 +92,7 @@ void StampProduct(ProductSaveRequest& r, const ProductStampInput& in) {
 
 QString WriteProduct(data::Connection& c, const ProductSaveRequest& r) {
     writeHistory(c, r);
-    const QVariantList values = BuildCustomerProductValues(r.work, r.key, r.adding, r.autoProductId);
+    const QVariantList values = BuildCustomerProductSql(r.work, r.key, r.adding, r.autoProductId);
     QString id = r.productIdText;
     if (r.adding) {
         id = InsertCustomerProduct(c, values);
