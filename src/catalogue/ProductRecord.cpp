@@ -74,7 +74,7 @@ char productValueRule(const QString& column) {
 }
 
 QVariantList BuildCustomerProductSql(const data::Recordset& work, const CustomerKey& key, bool insert,
-                                        bool autoProductId) {
+                                     bool autoProductId) {
     QVariantList values{key.paddedId(), key.paddedDivision(), key.paddedDepartment()};
     const QStringList names = database::productValueNames();
     for (int i = 0; i < names.size(); ++i) values << ruleValue(kRules[i], work.value(names[i]), work);

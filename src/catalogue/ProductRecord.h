@@ -33,7 +33,7 @@ char productValueRule(const QString& column);
 // the customer key as held (blank-padded), then the 67 columns by their rules. Text is
 // passed as typed (bound, never escaped); a double quote becomes a backquote.
 QVariantList BuildCustomerProductSql(const data::Recordset& work, const CustomerKey& key, bool insert,
-                                        bool autoProductId);
+                                     bool autoProductId);
 
 // Runs the insert and returns the identifier the product was stored under (the chosen one
 // for "*AUTOID*" with the automatic flag); empty when the procedure gave back no row.
