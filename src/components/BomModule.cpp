@@ -78,7 +78,8 @@ Money priceOfBreak(const Recordset& row, const QString& componentId, QString& ty
     const QVariant markup = row.value(QStringLiteral("CustomerMarkup"));
     if (IsBlank(markup)) return Money();
     const std::optional<Money> base = baselinePrice(componentId);
-    return base ? *base * markup.toDouble() + *base : Money();
+    // markup x base + base, rounded once
+    return base ? *base * (markup.toDouble() + 1.0) : Money();
 }
 
 // One order line's stored rows, rolled up from productId.
