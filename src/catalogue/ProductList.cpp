@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -294,9 +295,10 @@ QString CustomerMaintenance::currentProduct() const { return TData2->value(QStri
 void CustomerMaintenance::openEditor(const QString& mode, QPushButton* button) {
     ProductIdentificationEditMode() = mode;
     button->setEnabled(false);
+    // Also when the editor's opening fails, the button is usable again.
+    const auto enable = qScopeGuard([button] { button->setEnabled(true); });
     CustomerProductIdentificationMaintenance editor(this, this);
     ui::ModalRunner::exec(&editor);
-    button->setEnabled(true);
 }
 
 void CustomerMaintenance::cmdAdd1_Click() {

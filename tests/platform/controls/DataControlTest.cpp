@@ -19,6 +19,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -421,8 +422,7 @@ TEST(BoundInputs, TypedAmountsAreReadStrictly) {
     };
     const char* inRange = "The value must be between -2147483648 and 2147483647!";
     for (const Case& c : {Case{"txtFee", "12,50"}, Case{"txtFee", "1,2"}, Case{"txtFee", "1,234,5"},
-                          Case{"txtFee", "999999999999999"}, Case{"txtQty", "12,50"}, Case{"txtQty", "nan"},
-                          Case{"txtQty", "inf"}, Case{"txtQty", "1e999"}, Case{"txtQty", "abc"}, Case{"txtFee", "nan"},
+                          Case{"txtFee", "999999999999999"}, Case{"txtQty", "12,50"},
                           Case{"txtCount", "2147483648", inRange}, Case{"txtCount", "99999999999", inRange},
                           Case{"txtCount", "2.5", "\"2.5\" is not a whole number."},
                           Case{"txtSmall", "40000", "The value must be between -32768 and 32767!"}}) {
@@ -443,6 +443,23 @@ TEST(BoundInputs, TypedAmountsAreReadStrictly) {
         EXPECT_EQ(child<NumberInput>(&w, QString::fromLatin1(c.input))->text(), QString::fromLatin1(c.typed));  // kept to correct
         EXPECT_FALSE(dc.commitInputs());
         typeInto(&w, QString::fromLatin1(c.input), QStringLiteral("12"));
+        EXPECT_TRUE(dc.commitInputs());
+    }
+
+    // Letters never reach a number box from the keyboard; text put there otherwise that is no
+    // finite number is refused, never read as 0.
+    auto* qty = child<NumberInput>(&w, QStringLiteral("txtQty"));
+    for (const char* typed : {"nan", "inf", "1e999", "abc"}) {
+        SCOPED_TRACE(typed);
+        typeInto(&w, QStringLiteral("txtQty"), QString::fromLatin1(typed));
+        EXPECT_FALSE(qty->text().contains(QRegularExpression(QStringLiteral("[a-z]"))));
+        dc.setValue(QStringLiteral("Qty"), 3.0);
+        prompter().reset();
+        qty->setText(QString::fromLatin1(typed));
+        EXPECT_FALSE(dc.commitInputs());
+        EXPECT_EQ(prompter().messages().size(), 1);
+        EXPECT_EQ(dc.value(QStringLiteral("Qty")).toDouble(), 3.0);
+        qty->setText(QStringLiteral("12"));
         EXPECT_TRUE(dc.commitInputs());
     }
 }
