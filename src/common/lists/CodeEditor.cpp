@@ -210,7 +210,7 @@ void CodeEditor::save() {
                 transaction->commit();
             }
         } catch (const data::DbError& e) {
-            if (table_.hooks.written) list_->refresh();  // the list forgets a row that was undone
+            if (table_.hooks.written && add) list_->refresh();  // the list forgets a row that was undone
             if (e.kind() == data::ErrorKind::Parameter) {
                 // A value no column stores: nothing is written, editor and list stay open with it.
                 list->cancelUpdate();

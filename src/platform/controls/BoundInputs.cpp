@@ -86,10 +86,10 @@ void TextInput::bind(DataControl* dc, const QString& field) {
 
 void TextInput::loadFromField() {
     // The box takes no more than its column holds, also where the data control learnt its
-    // fields after the box was bound.
+    // fields after the box was bound; a shorter limit of the window's own stays.
     if (!explicitMax_) {
         const data::FieldInfo f = fieldInfo();
-        if (f.type == data::ColType::Text && f.definedSize > 0 && maxLength() != f.definedSize) setMaxLength(f.definedSize);
+        if (f.type == data::ColType::Text && f.definedSize > 0 && maxLength() > f.definedSize) setMaxLength(f.definedSize);
     }
     loading_ = true;
     const QString t = valueText(fieldValue());
