@@ -48,6 +48,8 @@ void Session::reset() {
     modifyReason_ = ModifyReasonHandOver{};
     currentOrder_ = CurrentOrderHandOver{};
     distCharge_ = DistChargeHandOver{};
+    stock_ = StockHandOver{};
+    for (const auto& clear : folderHandOverResets_) clear();
 }
 
 CustomerRows::CustomerRows() {

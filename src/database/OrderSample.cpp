@@ -1,5 +1,7 @@
 #include "database/OrderSample.h"
 
+#include "database/Seed.h"
+
 #include "database/OnHand.h"
 #include "platform/data/Connection.h"
 #include "platform/types/Money.h"
@@ -204,11 +206,7 @@ void seedPeople(data::Connection& c, const CustomerKey& key) {
 
 // The lists every customer shares; rows already there are kept.
 void seedSharedLists(data::Connection& c) {
-    const std::pair<int, const char*> adjustments[] = {{1, "Count correction"}, {2, "Damaged"}, {3, "Found"}};
-    for (const auto& [id, reason] : adjustments)
-        c.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?) ON CONFLICT DO NOTHING")
-                   .arg(q(QStringLiteral("AdjustmentReasons")), q(QStringLiteral("AdjReasonId")), q(QStringLiteral("Reason"))),
-               {id, QString::fromLatin1(reason)});
+    seedAdjustmentReasons(c);
     const QString exists = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ?")
                                .arg(q(QStringLiteral("Reasons")), q(QStringLiteral("ReasonType")), q(QStringLiteral("Reason")));
     int sort = 0;

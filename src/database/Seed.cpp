@@ -1,5 +1,7 @@
 #include "database/Seed.h"
 
+#include "database/CountryCodes.h"
+
 #include "platform/data/Connection.h"
 #include "platform/data/Transaction.h"
 
@@ -76,13 +78,39 @@ void seedProductStatuses(data::Connection& c) {
     }
 }
 
+// The countries, in one statement.
+void seedCountryCodes(data::Connection& c) {
+    QStringList rows;
+    QVariantList params;
+    for (const CountryCode& country : countryCodes()) {
+        rows << QStringLiteral("(?, ?)");
+        params << QString::fromLatin1(country.iso3) << QString::fromUtf8(country.friendlyName);
+    }
+    c.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES %4 ON CONFLICT DO NOTHING")
+               .arg(q(QStringLiteral("Country Codes")), q(QStringLiteral("ISO3")), q(QStringLiteral("FriendlyName")),
+                    rows.join(QStringLiteral(", "))),
+           params);
+}
+
+const std::pair<int, const char*> kAdjustmentReasons[] = {{1, "Count correction"}, {2, "Damaged"}, {3, "Found"},
+                                                          {4, "Lost"},             {5, "Obsolete"}, {6, "Returned"}};
+
 }  // namespace
+
+void seedAdjustmentReasons(data::Connection& c) {
+    for (const auto& [id, reason] : kAdjustmentReasons)
+        c.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?) ON CONFLICT DO NOTHING")
+                   .arg(q(QStringLiteral("AdjustmentReasons")), q(QStringLiteral("AdjReasonId")), q(QStringLiteral("Reason"))),
+               {id, QString::fromLatin1(reason)});
+}
 
 QString baseDataVersion() {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const StageRow& row : kGenericStages)
         hash.addData(QByteArray(row.stage) + '|' + row.description + '|' + (row.endStatus ? '1' : '0') + '\n');
     for (const char* name : kSiteOptions) hash.addData(QByteArray(name) + '\n');
+    for (const auto& [id, reason] : kAdjustmentReasons) hash.addData(QByteArray::number(id) + '|' + reason + '\n');
+    for (const CountryCode& country : countryCodes()) hash.addData(QByteArray(country.iso3) + '|' + country.friendlyName + '\n');
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
@@ -91,6 +119,8 @@ void seedBaseData(data::Connection& connection) {
     seedGenericStages(connection);
     seedSiteOptions(connection);
     seedProductStatuses(connection);
+    seedAdjustmentReasons(connection);
+    seedCountryCodes(connection);
     tx.commit();
 }
 

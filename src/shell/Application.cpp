@@ -3,6 +3,7 @@
 #include "common/Session.h"
 #include "platform/data/Connections.h"
 #include "platform/trace/GuardedApplication.h"
+#include "platform/types/DateText.h"
 #include "platform/ui/Prompter.h"
 #include "shell/FirstStart.h"
 #include "shell/MainMenu.h"
@@ -63,6 +64,7 @@ int runPrepareDatabase(int argc, char* argv[], const QString& commandLine) {
 }  // namespace
 
 int runApplication(int argc, char* argv[]) {
+    datetext::keepLocalZoneLoaded();
     QStringList arguments;
     bool prepare = false;
     for (int i = 1; i < argc; ++i) {

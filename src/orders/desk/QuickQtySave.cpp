@@ -3,9 +3,9 @@
 #include "common/OrderStages.h"
 #include "database/LineStatus.h"
 #include "database/OrderProcedureSupport.h"
-#include "platform/data/Connections.h"
+#include "orders/core/OrderSave.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
-#include "platform/data/Transaction.h"
 
 #include <QDate>
 #include <QTime>
@@ -30,6 +30,36 @@ QString updateText() {
         QStringLiteral("Order Detail"), {QStringLiteral("Qty"), QStringLiteral("ShipSeqNo"), QStringLiteral("Status")},
         {QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department"),
          QStringLiteral("OrderId"), QStringLiteral("SeqNo")});
+}
+
+// Each open line's new quantity, inside the save's transaction. An open line whose quantity
+// changed goes back to "REC" with a status-history row by userId, so that the reroute decides
+// it again (its stock may no longer suffice).
+void writeQuantities(data::Connection& db, const QString& update, const CustomerKey& key, qint32 orderId,
+                     const QList<QtyLine>& lines, const QString& userId, int& written) {
+    for (const QtyLine& line : lines) {
+        if (!isOpenLine(key, line.status)) continue;
+        const qint64 qty = *quantityOf(line.qty);
+        const bool changed = !line.loadedQty.isValid() || quantityOf(line.loadedQty) != qty;
+        const QString status = line.status.trimmed();
+        const bool backToReceived = changed && status.compare(kReceived, Qt::CaseInsensitive) != 0;
+        const QVariantList values = {qty,          0,           backToReceived ? kReceived : line.status,
+                                     key.customerId, key.division, key.department,
+                                     orderId,        line.seqNo,   line.lastTimestamp};
+        if (db.exec(update, values).rowsAffected == 0)
+            database::refuseStale(QStringLiteral("Unable to update the following order detail because it was modified by "
+                                                 "another user or process. Please reopen the order and reapply your "
+                                                 "changes.\r\n\r\nOrder: %1, Seq No: %2")
+                                      .arg(orderId)
+                                      .arg(line.seqNo));
+        if (backToReceived)
+            data::CallProcedurePositional(QStringLiteral("proc_InsertOrderLineStatHist"),
+                                          {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), orderId, line.seqNo,
+                                           status, QDate::currentDate(), database::statusTimeText(QTime::currentTime()),
+                                           userId.left(5), kReceived, 0},
+                                          db);
+        ++written;
+    }
 }
 
 }  // namespace
@@ -58,35 +88,18 @@ QString quantityProblem(const QList<QtyLine>& lines) {
     return QString();
 }
 
-int saveQuickQuantities(const CustomerKey& key, qint32 orderId, const QList<QtyLine>& lines, const QString& userId) {
-    data::Connection& db = data::MainConnection();
+int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, const QString& userId,
+                        std::function<void()> afterCommit) {
+    const CustomerKey& key = order.customer;
+    const qint32 orderId = order.orderId;
     const QString update = updateText();
-    data::Transaction transaction(db);
     int written = 0;
-    for (const QtyLine& line : lines) {
-        if (!isOpenLine(key, line.status)) continue;
-        const qint64 qty = *quantityOf(line.qty);
-        const bool changed = !line.loadedQty.isValid() || quantityOf(line.loadedQty) != qty;
-        const QString status = line.status.trimmed();
-        const bool backToReceived = changed && status.compare(kReceived, Qt::CaseInsensitive) != 0;
-        const QVariantList values = {qty,          0,           backToReceived ? kReceived : line.status,
-                                     key.customerId, key.division, key.department,
-                                     orderId,        line.seqNo,   line.lastTimestamp};
-        if (db.exec(update, values).rowsAffected == 0)
-            database::refuseStale(QStringLiteral("Unable to update the following order detail because it was modified by "
-                                                 "another user or process. Please reopen the order and reapply your "
-                                                 "changes.\r\n\r\nOrder: %1, Seq No: %2")
-                                      .arg(orderId)
-                                      .arg(line.seqNo));
-        if (backToReceived)
-            data::CallProcedurePositional(QStringLiteral("proc_InsertOrderLineStatHist"),
-                                          {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), orderId, line.seqNo,
-                                           status, QDate::currentDate(), database::statusTimeText(QTime::currentTime()),
-                                           userId.left(5), kReceived, 0},
-                                          db);
-        ++written;
-    }
-    transaction.commit();
+    OrderSave save(order);
+    if (afterCommit) save.then(std::move(afterCommit));
+    save.run([&](data::Connection& db) {
+        writeQuantities(db, update, key, orderId, lines, userId, written);
+        return written > 0;
+    });
     return written;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The write of the quick quantity change as a plain routine: the new quantities of an
-// order's lines in one transaction on the main connection, each line's row version compared
-// inside the statement that writes it.
+// order's lines through the order's save (OrderSave), in one transaction on the main
+// connection, each line's row version compared inside the statement that writes it.
 
-#include "platform/types/CustomerKey.h"
+#include "platform/types/OrderRef.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace orders::desk {
@@ -39,8 +40,10 @@ QString quantityProblem(const QList<QtyLine>& lines);
 // written. An open line whose quantity changed goes back to "REC", with a status-history
 // row by userId, so that the reroute decides it again (its stock may no longer suffice).
 // All in one transaction: a line whose row version changed since it was loaded throws the
-// concurrency error naming the order and the line, and nothing is written. Returns the
-// number of lines written. The quantities must have passed quantityProblem.
-int saveQuickQuantities(const CustomerKey& key, qint32 orderId, const QList<QtyLine>& lines, const QString& userId);
+// concurrency error naming the order and the line, and nothing is written. Once a line is
+// committed, `afterCommit` runs (routing and documents); its error reaches the caller.
+// Returns the number of lines written. The quantities must have passed quantityProblem.
+int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, const QString& userId,
+                        std::function<void()> afterCommit = {});
 
 }  // namespace orders::desk

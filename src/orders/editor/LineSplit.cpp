@@ -4,12 +4,12 @@
 
 #include "common/OrderStages.h"
 #include "orders/editor/LineStatusChange.h"
-#include "orders/editor/OrderTypeFlags.h"
+#include "orders/core/OrderTypeFlags.h"
 #include "platform/types/Values.h"
 
 #include "platform/data/DbError.h"
 #include "platform/trace/Trace.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowRegistry.h"

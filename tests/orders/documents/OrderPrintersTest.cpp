@@ -3,8 +3,8 @@
 // list goes to, read from the printed PDF.
 
 #include "DocumentFixture.h"
-#include "orders/routing/OrderPrinters.h"
-#include "orders/routing/PackSlip.h"
+#include "orders/documents/OrderPrinters.h"
+#include "orders/documents/PackSlip.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 
@@ -53,9 +53,9 @@ TEST_P(OrderPrintersTest, RushOrdersAreDueOneOrTwoDaysAfterTheyWerePlaced) {
                  {QVariant(), false}};
     for (const auto& c : cases) {
         setHeader(order, QStringLiteral("DueDte"), c.due);
-        EXPECT_EQ(IsRushOrder(order), c.rush) << c.due.toString().toStdString();
+        EXPECT_EQ(IsRushOrder({key(), order}), c.rush) << c.due.toString().toStdString();
     }
-    EXPECT_FALSE(IsRushOrder(order + 1000));
+    EXPECT_FALSE(IsRushOrder({key(), order + 1000}));
 }
 
 TEST_P(OrderPrintersTest, PickListPrinterAndCopiesFollowReportNameRushAndConfiguredPrinters) {
@@ -85,7 +85,7 @@ TEST_P(OrderPrintersTest, PickListPrinterAndCopiesFollowReportNameRushAndConfigu
         addLine(order, 1, database::sample::kStockProduct, QStringLiteral("STK"), 4);
         setHeader(order, QStringLiteral("DueDte"), QDateTime(QDate(2024, 5, c.rush ? 8 : 10), QTime(0, 0)));
         const int before = int(jobs().size());
-        EXPECT_TRUE(PrintPackSlip(order, 1, database::sample::kRerouteType, false, QString()));
+        EXPECT_TRUE(PrintPackSlip({key(), order}, 1, database::sample::kRerouteType, false, QString()));
         ASSERT_EQ(jobs().size(), before + 1);
         const PrintJob& job = jobs().last();
         EXPECT_EQ(job.printer, QString::fromLatin1(c.printer));
@@ -105,9 +105,9 @@ TEST_P(OrderPrintersTest, CallOutPickListGoesToPortraitOrRushAndIgnoresTheLandsc
                  {QStringLiteral("RUSHPRINTER"), QStringLiteral("Rush")}});
     const int order = newOrder(database::sample::kRerouteType);
     addLine(order, 1, database::sample::kStockProduct, QStringLiteral("STK"), 4);
-    EXPECT_TRUE(printPickListFor(order, 1, database::sample::kRerouteType, false, QString()));
+    EXPECT_TRUE(printPickListFor({key(), order}, 1, database::sample::kRerouteType, false, QString()));
     setHeader(order, QStringLiteral("DueDte"), QDateTime(QDate(2024, 5, 8), QTime(0, 0)));
-    EXPECT_TRUE(printPickListFor(order, 1, database::sample::kRerouteType, false, QString()));
+    EXPECT_TRUE(printPickListFor({key(), order}, 1, database::sample::kRerouteType, false, QString()));
     ASSERT_EQ(jobs().size(), 2);
     EXPECT_EQ(jobs()[0].printer, QStringLiteral("Portrait"));
     EXPECT_EQ(jobs()[1].printer, QStringLiteral("Rush"));
@@ -115,7 +115,7 @@ TEST_P(OrderPrintersTest, CallOutPickListGoesToPortraitOrRushAndIgnoresTheLandsc
     // Without a portrait printer nothing prints, and the user hears why.
     setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("null")}});
     setHeader(order, QStringLiteral("Viewed"), 0);
-    EXPECT_FALSE(printPickListFor(order, 1, database::sample::kRerouteType, false, QString()));
+    EXPECT_FALSE(printPickListFor({key(), order}, 1, database::sample::kRerouteType, false, QString()));
     EXPECT_EQ(jobs().size(), 2);
     EXPECT_EQ(viewed(order).toInt(), 0);
     EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("ORDERPRINTER"))) << prompter().lastMessage().toStdString();
@@ -128,7 +128,7 @@ TEST_P(OrderPrintersTest, UnsetLandscapePrinterOrFailedPrintIsReportedAndLeavesT
     for (const char* unset : {"", "NuLL"}) {
         setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QString::fromLatin1(unset)}});
         prompter().reset();
-        EXPECT_FALSE(PrintPackSlip(order, 1, database::sample::kRerouteType, false, QString()));
+        EXPECT_FALSE(PrintPackSlip({key(), order}, 1, database::sample::kRerouteType, false, QString()));
         EXPECT_EQ(prompter().lastMessage(),
                   QStringLiteral("The pick and pack list of order %1, shipment 1, was not printed.\r\n\r\nError: 482: No landscape "
                                  "order printer is set for this workstation (LANDSCAPEORDERPRINTER in [Printers] of the user "
@@ -138,7 +138,7 @@ TEST_P(OrderPrintersTest, UnsetLandscapePrinterOrFailedPrintIsReportedAndLeavesT
     setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")}});
     spooler().failing << QStringLiteral("Landscape");
     prompter().reset();
-    EXPECT_FALSE(PrintPackSlip(order, 1, database::sample::kRerouteType, false, QString()));
+    EXPECT_FALSE(PrintPackSlip({key(), order}, 1, database::sample::kRerouteType, false, QString()));
     EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("out of paper")));
     EXPECT_TRUE(jobs().isEmpty());
     EXPECT_EQ(viewed(order).toInt(), 0);
