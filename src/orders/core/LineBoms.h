@@ -17,6 +17,11 @@ class OrderWorkingSet;
 // catalogue BOM of its product. Returns the messages of products whose BOM contains itself.
 QStringList AttachProductBOMs(OrderWorkingSet& set, const OrderTypeFlags& flags);
 
+// A stored order as it opens: its stored BOM rows came with the working set; rows of lines
+// without a BOM go and every open line without a BOM gets its product's catalogue BOM, as
+// AttachProductBOMs (whose messages it returns).
+QStringList LoadOrderBOM(OrderWorkingSet& set, const OrderTypeFlags& flags);
+
 // The rolled-up unit price (cost) of a product within the BOM rows of line seqNo: each
 // taking-part product row is priced at its own level's roll-up (the price only where its
 // OverridePrice is false) and stored so; 0 when the line has no rows. Throws when a product

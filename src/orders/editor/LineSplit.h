@@ -1,5 +1,5 @@
 #pragma once
-// Splitting an order line in two and removing a line, in the order editor's working set, and
+// Splitting an order line in two in the order editor's working set, and
 // the split dialog frmOrderSplit in which the user divides the quantity.
 
 #include "orders/editor/OrderEditorEntry.h"
@@ -25,16 +25,6 @@ int ParseQuantity(const QString& text, int previous);
 // version), numbered 1 + the highest working or stored SeqNo, with a copy of its BOM rows
 // when it has a BOM. Refused (false, nothing changed) unless 1 <= splitQty < Qty.
 bool SplitOrderDetail(OrderWorkingSet& set, int splitQty);
-
-// The one way to remove the current line and its BOM rows ("Nothing to Delete!" when there
-// is none): a closed or billed line is refused ("... has been closed and CANNOT be
-// updated."); a stored line is removed only when the user says so; a routed line of an
-// order type that reroutes by itself cancels its shipment first (ConfirmCancelShipment),
-// or stays. A stored line removed is deleted by the next save. True when removed.
-bool DeleteWorkingLine(OrderWorkingSet& set, const OrderTypeFlags& flags);
-
-// The same for the current box: a stored box is removed only when the user says so.
-bool DeleteWorkingBox(OrderWorkingSet& set);
 
 class frmOrderSplit : public QDialog, public OrderWorkingSetDialog {
 public:

@@ -1,6 +1,7 @@
 #include "orders/editor/OrderEdit.h"
 
 #include "orders/core/LineBoms.h"
+#include "orders/core/LineRemoval.h"
 #include "orders/core/OrderLineStatus.h"
 #include "orders/core/OrderTotals.h"
 #include "orders/editor/LineSplit.h"
@@ -156,9 +157,7 @@ void OrderEdit::buildWorkingCopies() {
     QStringList bomProblems;
     if (mode_ == kModeEdit) {
         LoadOrderTypeFlags();
-        // The stored BOM rows came with the working set; rows of lines without a BOM go, and
-        // lines that take their product's catalogue BOM get it.
-        bomProblems = AttachProductBOMs(*set_, flags_);
+        bomProblems = LoadOrderBOM(*set_, flags_);
         if (AnyLineInEndStage(set_->lines(), set_->customer())) txtOrderType_->setEnabled(false);
     }
     if (!set_->lines().isEmpty()) set_->lines().moveFirst();

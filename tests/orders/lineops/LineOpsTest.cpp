@@ -4,6 +4,7 @@
 
 #include "orders/editor/HistoryDialogs.h"
 #include "orders/core/LineBoms.h"
+#include "orders/core/LineRemoval.h"
 #include "orders/editor/LineSplit.h"
 #include "orders/core/LineStatusChange.h"
 #include "orders/editor/LineStatusWindows.h"
