@@ -110,17 +110,23 @@ QHash<qint32, QVariant> storedVersions(const QString& table, const QString& keyF
                             .arg(seqNo.toInt()));
 }
 
-void requestValuationPriceAdjustment(const OrderWorkingSet& set, qint32 orderId, data::Connection& c) {
-    const CustomerKey& key = set.customer();
+// Whether the order's customer prices by valuations: asked afresh at every save.
+bool IsCustomerUsingValuations(const CustomerKey& key, data::Connection& c) {
     Recordset uses = data::CallProcedure(QStringLiteral("proc_SelectIsCustomerUsingValuations"),
                                          {{QStringLiteral("@pCustomerId"), key.customerId},
                                           {QStringLiteral("@pDivision"), key.division},
                                           {QStringLiteral("@pDepartment"), key.department}},
                                          c)
                          .rows;
-    if (uses.isEmpty()) return;
+    if (uses.isEmpty()) return false;
     uses.moveFirst();
-    if (!uses.value(QStringLiteral("ProductValuation")).toBool()) return;
+    return uses.value(QStringLiteral("ProductValuation")).toBool();
+}
+
+// Records the order for the valuation price adjustment when its customer uses valuations.
+void RequestValuationPriceAdjustment(const OrderWorkingSet& set, qint32 orderId, data::Connection& c) {
+    const CustomerKey& key = set.customer();
+    if (!IsCustomerUsingValuations(key, c)) return;
     data::CallProcedure(QStringLiteral("proc_InsertPendingOrdersCPIPriceAdj"),
                         {{QStringLiteral("@pOrderID"), orderId},
                          {QStringLiteral("@pCustomerId"), key.customerId},
@@ -149,7 +155,17 @@ bool isWorkingLine(const OrderWorkingSet& set, const QVariant& seqNo) {
 
 }  // namespace
 
-qint32 SaveOrderHeader(OrderWorkingSet& set, bool insert, data::Connection& c) {
+namespace {
+
+// A procedure with the values it is called with, built and not yet run.
+struct BoundCall {
+    QString proc;
+    Inputs inputs;
+};
+
+// The header's write: proc_InsertOrder for a new order (the database hands its number
+// back), proc_UpdateOrder with the order's number and the version the editor loaded.
+BoundCall BuildOrderHeaderCommand(OrderWorkingSet& set, bool insert) {
     const QString proc = insert ? QStringLiteral("proc_InsertOrder") : QStringLiteral("proc_UpdateOrder");
     const CustomerKey& key = set.customer();
     Inputs given = {{QStringLiteral("@pCustomerId"), key.customerId},
@@ -161,7 +177,23 @@ qint32 SaveOrderHeader(OrderWorkingSet& set, bool insert, data::Connection& c) {
               << std::pair{QStringLiteral("@pLastTimestamp"), set.headerValue(QStringLiteral("LastTimestamp"))};
     Recordset header = set.header();
     header.moveFirst();
-    const data::ProcResult r = data::CallProcedure(proc, sendable(proc, data::inputsFromRow(proc, header, given), true), c);
+    return {proc, sendable(proc, data::inputsFromRow(proc, header, given), true)};
+}
+
+// One line's write from the working lines' current row: proc_InsertOrderDetail, or
+// proc_UpdateOrderDetail compared by the version the line was loaded with.
+BoundCall BuildOrderDetailSql(const Inputs& keyAndOrder, const Recordset& lines, bool insert) {
+    const QString proc = insert ? QStringLiteral("proc_InsertOrderDetail") : QStringLiteral("proc_UpdateOrderDetail");
+    const Inputs given = insert ? plus(keyAndOrder, QStringLiteral("@pBlank"), QStringLiteral(" "))
+                                : plus(keyAndOrder, QStringLiteral("@pLastTimestamp"), lines.value(QStringLiteral("LastTimestamp")));
+    return {proc, sendable(proc, data::inputsFromRow(proc, lines, given), false)};
+}
+
+}  // namespace
+
+qint32 SaveOrderHeader(OrderWorkingSet& set, bool insert, data::Connection& c) {
+    const BoundCall command = BuildOrderHeaderCommand(set, insert);
+    const data::ProcResult r = data::CallProcedure(command.proc, command.inputs, c);
     return insert ? r.out(QStringLiteral("@pOrderId")).toInt() : set.orderId();
 }
 
@@ -208,7 +240,8 @@ bool SaveOrderDetails(OrderWorkingSet& set, qint32 orderId, const QString& email
             // A line read from the database that is gone from it was deleted elsewhere: a
             // conflict, never brought back as a new line.
             if (!lines.value(QStringLiteral("LastTimestamp")).isNull()) lineChangedElsewhere(orderId, seqNo);
-            writeRow(QStringLiteral("proc_InsertOrderDetail"), lines, plus(key, QStringLiteral("@pBlank"), QStringLiteral(" ")), c);
+            const BoundCall insert = BuildOrderDetailSql(key, lines, true);
+            data::CallProcedure(insert.proc, insert.inputs, c);
             adjust = true;
             continue;
         }
@@ -221,9 +254,10 @@ bool SaveOrderDetails(OrderWorkingSet& set, qint32 orderId, const QString& email
             (statusChanged && status.toUpper() == QLatin1String("CANC")))
             adjust = true;
         if (statusChanged && IsEmailStage(emailStages, status)) mailDue = true;
-        writeRow(QStringLiteral("proc_UpdateOrderDetail"), lines, plus(key, QStringLiteral("@pLastTimestamp"), version), c);
+        const BoundCall update = BuildOrderDetailSql(key, lines, false);
+        data::CallProcedure(update.proc, update.inputs, c);
     }
-    if (adjust) requestValuationPriceAdjustment(set, orderId, c);
+    if (adjust) RequestValuationPriceAdjustment(set, orderId, c);
     return mailDue;
 }
 
