@@ -255,6 +255,11 @@ void writeOrderTotals(data::Recordset& header, const data::Recordset& lines, con
 
 namespace orders {
 
-void CalcOrderTotals(OrderWorkingSet& set) { writeOrderTotals(set.header(), set.lines(), set.customer()); }
+void CalcOrderTotals(OrderWorkingSet& set) {
+    data::Recordset& header = set.header();
+    writeOrderTotals(header, set.lines(), set.customer());
+    // Written through at once: a pending edit would be dropped by the header's next move.
+    if (header.editMode() != data::EditMode::None) header.update();
+}
 
 }  // namespace orders
