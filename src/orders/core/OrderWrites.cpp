@@ -182,10 +182,10 @@ BoundCall BuildOrderHeaderCommand(OrderWorkingSet& set, bool insert) {
 
 // One line's write from the working lines' current row: proc_InsertOrderDetail, or
 // proc_UpdateOrderDetail compared by the version the line was loaded with.
-BoundCall BuildOrderDetailSql(const Inputs& keyAndOrder, const Recordset& lines, bool insert) {
+BoundCall BuildOrderDetailSql(const Inputs& key, const Recordset& lines, bool insert) {
     const QString proc = insert ? QStringLiteral("proc_InsertOrderDetail") : QStringLiteral("proc_UpdateOrderDetail");
-    const Inputs given = insert ? plus(keyAndOrder, QStringLiteral("@pBlank"), QStringLiteral(" "))
-                                : plus(keyAndOrder, QStringLiteral("@pLastTimestamp"), lines.value(QStringLiteral("LastTimestamp")));
+    const Inputs given = insert ? plus(key, QStringLiteral("@pBlank"), QStringLiteral(" "))
+                                : plus(key, QStringLiteral("@pLastTimestamp"), lines.value(QStringLiteral("LastTimestamp")));
     return {proc, sendable(proc, data::inputsFromRow(proc, lines, given), false)};
 }
 
