@@ -7,6 +7,9 @@ namespace shell {
 // The option that prepares the PostgreSQL database the settings name (schema, base rows and
 // ADMIN with a password printed once), then ends.
 inline constexpr char kPrepareDatabaseOption[] = "--prepare-database";
+// The option that reads one line from the standard input and prints it enciphered with the
+// key file that the settings file names, for an administrator to paste into a setting.
+inline constexpr char kEncipherOption[] = "--encipher";
 
 // Runs the application and returns its exit code. On a first start (no settings file at
 // all) it creates the settings and SQLite databases and prints the generated administrator

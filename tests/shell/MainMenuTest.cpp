@@ -287,12 +287,12 @@ TEST_P(MainMenuTest, WebReportsOpenTheirEncodedAddress) {
     Session::instance().settings().ReportServerUrl = QStringLiteral("https://reports.example.com/");
     auto w = openAs({QStringLiteral("Reports"), QStringLiteral("CCProcessing")});
     w->action(QStringLiteral("mnuReportsInventoryRpt(13)"))->trigger();
-    w->action(QStringLiteral("mnuReportsBillingRpt(3)"))->trigger();
+    w->action(QStringLiteral("mnuReportOrdersRpt(2)"))->trigger();
     w->action(QStringLiteral("mnuWebReporting"))->trigger();
     EXPECT_EQ(opened, (QStringList{
                           "https://reports.example.com/reports/SQL%20Reports/Kestrow%20Reports/Inventory/Aged%20Inventory.rdl",
-                          "https://reports.example.com/reports/SQL%20Reports/Kestrow%20Reports/Orders/Credit%20Cards/"
-                          "Credit%20Card%20Detail.rdl",
+                          "https://reports.example.com/reports/SQL%20Reports/Kestrow%20Reports/Inventory/"
+                          "Reorder%20Report.rdl",
                           "https://reports.example.com/reports/SQL%20Reports/"}));
     EXPECT_TRUE(prompter().messages().isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "common/reports/ReportWindow.h"
 
 #include "common/Session.h"
+#include "platform/controls/BoundInputs.h"
 #include "platform/data/DbError.h"
 #include "platform/report/Printers.h"
 #include "platform/report/ReportExport.h"
@@ -304,6 +305,13 @@ void ReportWindow::showEvent(QShowEvent* event) {
 bool ReportWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) activated();
     return QWidget::event(event);
+}
+
+std::optional<Refusal> checkDateRange(controls::DateInput* start, controls::DateInput* end) {
+    const QVariant s = start->value(), e = end->value();
+    if (s.isNull() || e.isNull()) return Refusal{kInvalidDatesMessage, nullptr};
+    if (s.toDate() > e.toDate()) return Refusal{kDateOrderMessage, nullptr};
+    return std::nullopt;
 }
 
 }  // namespace reports

@@ -29,6 +29,9 @@ class QVBoxLayout;
 namespace report {
 class ReportViewer;
 }
+namespace controls {
+class DateInput;
+}
 
 namespace reports {
 
@@ -91,6 +94,9 @@ struct Refusal {
     QString message;
     QWidget* focus = nullptr;
 };
+
+// The date-range checks of the family: both dates valid, the start not after the end.
+std::optional<Refusal> checkDateRange(controls::DateInput* start, controls::DateInput* end);
 
 class ReportWindow : public QWidget {
     Q_OBJECT

@@ -47,13 +47,6 @@ ReportWindowOptions family(const char* file, const char* caption, const char* la
 
 }  // namespace
 
-std::optional<Refusal> checkDateRange(controls::DateInput* start, controls::DateInput* end) {
-    const QVariant s = start->value(), e = end->value();
-    if (s.isNull() || e.isNull()) return Refusal{kInvalidDatesMessage, nullptr};
-    if (s.toDate() > e.toDate()) return Refusal{kDateOrderMessage, nullptr};
-    return std::nullopt;
-}
-
 OrderStatusReport::OrderStatusReport(QWidget* parent)
     : ReportWindow(QStringLiteral("OrderStatusReport"),
                    family("OrderStatusReport.rpt", "Order Status Report", "Order Status"), parent) {

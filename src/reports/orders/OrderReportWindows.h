@@ -65,7 +65,4 @@ private:
     controls::DateInput* txtEndDate_;
 };
 
-// The date-range checks of the family: both dates valid, the start not after the end.
-std::optional<Refusal> checkDateRange(controls::DateInput* start, controls::DateInput* end);
-
 }  // namespace reports::orders

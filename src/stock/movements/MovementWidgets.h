@@ -1,0 +1,24 @@
+#pragma once
+// Small pieces the stock movement windows build their controls and queries from.
+
+#include <QString>
+#include <QVariantList>
+
+class QLineEdit;
+class QWidget;
+
+namespace controls {
+class DataControl;
+}
+
+namespace stock::movements {
+
+// The condition on the customer key of a table, and the current customer's key to bind to it.
+inline const QString kKeyWhere = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
+QVariantList currentKeyValues();
+
+QLineEdit* namedLine(const QString& name, QWidget* parent, bool readOnly);
+// A data control that gives a picker its rows and is not shown.
+controls::DataControl* hiddenData(const QString& name, QWidget* parent);
+
+}  // namespace stock::movements
