@@ -20,7 +20,7 @@ bool differs(const QVariant& a, const QVariant& b, bool asText = false) {
     return a.toString().toDouble() != b.toString().toDouble();
 }
 
-QVariantList keyAnd(const CustomerKey& key, const QVariantList& more) {
+QVariantList productSaveKeyAnd(const CustomerKey& key, const QVariantList& more) {
     return QVariantList{key.paddedId(), key.paddedDivision(), key.paddedDepartment()} + more;
 }
 
@@ -102,7 +102,7 @@ QString WriteProduct(data::Connection& c, const ProductSaveRequest& r) {
     }
     SaveDistributionLocations(c, r.key, id, r.selectedLocations);
     if (r.adding) database::ensureOnHandRow(c, r.key, id);
-    const QVariantList rollUp = keyAnd(r.key, {id, r.userId});
+    const QVariantList rollUp = productSaveKeyAnd(r.key, {id, r.userId});
     if (!r.overridePrice) data::CallProcedurePositional(QStringLiteral("proc_RollUpProductBOM"), rollUp, c);
     data::CallProcedurePositional(QStringLiteral("proc_UpdateProductBOMPricing"), rollUp, c);
     return id;

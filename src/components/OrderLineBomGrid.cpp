@@ -84,8 +84,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     return b;
 }
 
-const ui::WindowRegistration registration({kOrderLineBomWindow, ui::WindowKind::Dialog,
-                                           [] { return new QvCustomerProductDetail; }});
+const ui::WindowRegistration orderLineBomGridRegistration({kOrderLineBomWindow, ui::WindowKind::Dialog,
+                                                           [] { return new QvCustomerProductDetail; }});
 
 }  // namespace
 

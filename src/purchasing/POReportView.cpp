@@ -11,14 +11,14 @@
 namespace purchasing {
 namespace {
 
-const QString kWindow = QStringLiteral("POReportView");
+const QString kReportViewWindow = QStringLiteral("POReportView");
 
-ui::WindowRegistration registration({kWindow, ui::WindowKind::Dialog, [] { return new POReportView; }});
+ui::WindowRegistration reportViewRegistration({kReportViewWindow, ui::WindowKind::Dialog, [] { return new POReportView; }});
 
 }  // namespace
 
 POReportView::POReportView(QWidget* parent) : QDialog(parent) {
-    setObjectName(kWindow);
+    setObjectName(kReportViewWindow);
     setWindowTitle(QStringLiteral("PO Report"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     CRViewer1_ = new report::ReportViewer(this);
@@ -30,7 +30,7 @@ POReportView::POReportView(QWidget* parent) : QDialog(parent) {
     // The viewer's print button prints the report through the print dialog.
     connect(CRViewer1_, &report::ReportViewer::printButtonClicked, this, [this](bool* useDefault) {
         *useDefault = false;
-        trace::guard(kWindow, QStringLiteral("CRViewer1_PrintButtonClicked"), [this] { report_.printWithDialog(); });
+        trace::guard(kReportViewWindow, QStringLiteral("CRViewer1_PrintButtonClicked"), [this] { report_.printWithDialog(); });
     });
 }
 
@@ -51,7 +51,7 @@ void POReportView::closeEvent(QCloseEvent* event) {
 }
 
 void POReportView::ShowPOReport() {
-    const bool shown = trace::guard(kWindow, QStringLiteral("ShowPOReport"), [this] {
+    const bool shown = trace::guard(kReportViewWindow, QStringLiteral("ShowPOReport"), [this] {
         report_ = purchaseOrderReport(PurchaseId);
         if (POPrint) {
             // The default printer, without a dialog.

@@ -40,11 +40,11 @@
 namespace purchasing {
 namespace {
 
-const QString kWindow = QStringLiteral("PurchasingEdit");
+const QString kEditWindow = QStringLiteral("PurchasingEdit");
 const QString kSystemGenerated = QStringLiteral("(system generated)");
-const QString kEmptyDate = QStringLiteral("__/__/____");
+const QString kEditEmptyDate = QStringLiteral("__/__/____");
 
-ui::WindowRegistration registration({kWindow, ui::WindowKind::Dialog, [] { return new PurchasingEdit; }});
+ui::WindowRegistration editRegistration({kEditWindow, ui::WindowKind::Dialog, [] { return new PurchasingEdit; }});
 
 // A rate shown as a percentage with two decimals (a stored 0.055 shows as 5.50%).
 class PercentInput : public QLineEdit, public controls::FieldBinding {
@@ -103,7 +103,7 @@ QString errorText(const std::exception& e) {
 }  // namespace
 
 PurchasingEdit::PurchasingEdit(QWidget* parent) : QDialog(parent) {
-    setObjectName(kWindow);
+    setObjectName(kEditWindow);
     setWindowTitle(QStringLiteral("Purchasing Edit"));
     PurchasingHandOver& hand = purchasingHandOver();
     mode_ = hand.PurchaseOrderEditMode;
@@ -153,7 +153,7 @@ PurchasingEdit::PurchasingEdit(QWidget* parent) : QDialog(parent) {
     resize(900, 640);
 
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdSave_, &QPushButton::clicked, this, [this] { trace::guard(kWindow, QStringLiteral("cmdSave_Click"), [this] { cmdSave_Click(); }); });
+    connect(cmdSave_, &QPushButton::clicked, this, [this] { trace::guard(kEditWindow, QStringLiteral("cmdSave_Click"), [this] { cmdSave_Click(); }); });
     connect(datPurchaseDetail_, &controls::DataControl::willOpenData, this, [this] {
         const QVariant id = datPurchaseHeader_->value(QStringLiteral("PurchaseId"));
         datPurchaseDetail_->setParameter(QStringLiteral("pPurchaseId"), mode_ == QLatin1String("A") || IsNullValue(id) ? 0 : id.toInt());
@@ -304,7 +304,7 @@ void PurchasingEdit::buildDetailTab(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(tgPurchaseDetail_, 1);
     layout->addLayout(buttons);
-    connect(cmdEdit_, &QPushButton::clicked, this, [this] { trace::guard(kWindow, QStringLiteral("cmdEdit_Click"), [this] { cmdEdit_Click(); }); });
+    connect(cmdEdit_, &QPushButton::clicked, this, [this] { trace::guard(kEditWindow, QStringLiteral("cmdEdit_Click"), [this] { cmdEdit_Click(); }); });
     connect(cmdCalculate_, &QPushButton::clicked, this, [this] { cmdCalculate_Click(); });
     connect(tgPurchaseDetail_, &controls::DataGrid::dblClick, this, [this] {
         if (datWorkingPurchaseDetail_->isBusy() || datWorkingPurchaseDetail_->rowCount() == 0) return;
@@ -340,7 +340,7 @@ void PurchasingEdit::refreshHeader() {
 }
 
 void PurchasingEdit::Form_Activate() {
-    trace::guard(kWindow, QStringLiteral("Form_Activate"), [this] {
+    trace::guard(kEditWindow, QStringLiteral("Form_Activate"), [this] {
         ui::BusyCursor busy;
         PurchasingHandOver& hand = purchasingHandOver();
         const bool first = !activated_;
@@ -586,8 +586,8 @@ bool PurchasingEdit::ValidatePurchaseOrder() {
         return false;
     };
     if (optPurchase_->isChecked() && cboVendor_->currentText().isEmpty()) return fail(cboVendor_, QStringLiteral("A vendor must be selected."));
-    if (cboDueDate_->maskedText() == kEmptyDate) return fail(cboDueDate_, QStringLiteral("A due date must be entered."));
-    if (cboOrderDate_->maskedText() == kEmptyDate) return fail(cboOrderDate_, QStringLiteral("An order date must be entered."));
+    if (cboDueDate_->maskedText() == kEditEmptyDate) return fail(cboDueDate_, QStringLiteral("A due date must be entered."));
+    if (cboOrderDate_->maskedText() == kEditEmptyDate) return fail(cboOrderDate_, QStringLiteral("An order date must be entered."));
     return true;
 }
 

@@ -26,12 +26,12 @@
 namespace purchasing {
 namespace {
 
-const QString kWindow = QStringLiteral("PurchasingLineEdit");
+const QString kLineEditWindow = QStringLiteral("PurchasingLineEdit");
 const QString kCatalogueQuery = QStringLiteral(
     "SELECT \"Description\", \"UOM\" FROM \"Customer Product Identification\" WHERE \"ProductIdentifier\" = ? AND "
     "\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
 
-ui::WindowRegistration registration({kWindow, ui::WindowKind::Dialog, [] { return new PurchasingLineEdit; }});
+ui::WindowRegistration lineEditRegistration({kLineEditWindow, ui::WindowKind::Dialog, [] { return new PurchasingLineEdit; }});
 
 controls::NumberInput* moneyInput(QWidget* parent, const char* name, controls::DataControl* dc, const char* field, int decimals) {
     auto* n = named(new controls::NumberInput(parent), name);
@@ -62,7 +62,7 @@ QString writeError(const QString& lead, const std::exception& e) {
 }  // namespace
 
 PurchasingLineEdit::PurchasingLineEdit(QWidget* parent) : QDialog(parent) {
-    setObjectName(kWindow);
+    setObjectName(kLineEditWindow);
     setWindowTitle(QStringLiteral("Edit Purchasing Detail Line"));
     datPurchaseDetail_ = named(new controls::DataControl(this), "datPurchaseDetail");
     datPurchaseDetail_->setWorkingLayout(lineWorkingLayout(), 1);
@@ -140,7 +140,7 @@ PurchasingLineEdit::PurchasingLineEdit(QWidget* parent) : QDialog(parent) {
     connect(cboCustomer_, &QComboBox::activated, this, [this] { cboCustomer_LostFocus(); });
     connect(txtProductIdentifier_, &controls::TextInput::lostFocus, this, [this] { txtProductIdentifier_LostFocus(); });
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdSave_, &QPushButton::clicked, this, [this] { trace::guard(kWindow, QStringLiteral("cmdSave_Click"), [this] { cmdSave_Click(); }); });
+    connect(cmdSave_, &QPushButton::clicked, this, [this] { trace::guard(kLineEditWindow, QStringLiteral("cmdSave_Click"), [this] { cmdSave_Click(); }); });
 }
 
 void PurchasingLineEdit::takeWorkingLines(controls::DataControl* workingLines) {

@@ -33,19 +33,19 @@
 namespace purchasing {
 namespace {
 
-const QString kWindow = QStringLiteral("PurchasingMaint");
-const QString kEmptyDate = QStringLiteral("__/__/____");
+const QString kMaintWindow = QStringLiteral("PurchasingMaint");
+const QString kMaintEmptyDate = QStringLiteral("__/__/____");
 const QString kEmptyList = QStringLiteral("No purchase orders available.  Please click the plus to create a new order.");
 
-ui::WindowRegistration registration(
-    {kWindow, ui::WindowKind::Child, [] { return new PurchasingMaint; }, QStringLiteral("ViewPurchaseOrders")});
+ui::WindowRegistration maintRegistration(
+    {kMaintWindow, ui::WindowKind::Child, [] { return new PurchasingMaint; }, QStringLiteral("ViewPurchaseOrders")});
 
 QString typed(const QLineEdit* box) { return box->text().remove(QLatin1Char('\'')).trimmed(); }
 
 }  // namespace
 
 PurchasingMaint::PurchasingMaint(QWidget* parent) : QWidget(parent) {
-    setObjectName(kWindow);
+    setObjectName(kMaintWindow);
     setWindowTitle(QStringLiteral("Purchasing"));
     datPurchaseHeaders_ = named(new controls::DataControl(this), "datPurchaseHeaders");
     datPurchaseHeaders_->setProcedureSource(QStringLiteral("proc_SelectPurchaseHeaderFilter"));
@@ -124,7 +124,7 @@ PurchasingMaint::PurchasingMaint(QWidget* parent) : QWidget(parent) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this,
-                [b, action] { trace::guard(kWindow, b->objectName() + QStringLiteral("_Click"), action); });
+                [b, action] { trace::guard(kMaintWindow, b->objectName() + QStringLiteral("_Click"), action); });
     };
     addButton("cmdFilter", QStringLiteral("Filter"), [this] { cmdFilter_Click(); });
     addButton("cmdClear", QStringLiteral("Clear"), [this] { cmdClear_Click(); });
@@ -189,7 +189,7 @@ bool PurchasingMaint::event(QEvent* event) {
 }
 
 void PurchasingMaint::Form_Activate() {
-    trace::guard(kWindow, QStringLiteral("Form_Activate"), [this] {
+    trace::guard(kMaintWindow, QStringLiteral("Form_Activate"), [this] {
         // Without the right to maintain orders the list deletes nothing; the editor refuses saving.
         if (!UserHasRight(QStringLiteral("MaintainPurchaseOrders"))) datPurchaseHeaders_->setButtonEnabled(controls::NavButton::Delete, false);
         cmdFilter_Click();
@@ -203,7 +203,7 @@ void PurchasingMaint::SetPurchaseFilter() {
         controls::DataControl* dc = datPurchaseHeaders_;
         const QDate none(1900, 1, 1);
         const auto date = [&](controls::DateInput* box, const char* param, const QString& message) {
-            if (box->maskedText() == kEmptyDate) {
+            if (box->maskedText() == kMaintEmptyDate) {
                 dc->setParameter(QLatin1String(param), none);
                 return true;
             }

@@ -114,7 +114,7 @@ void addStatusRow(OrderWorkingSet& set, int seqNo, const QString& from, const QS
     rows.update();
 }
 
-void addBox(OrderWorkingSet& set, const QString& tracking) {
+void twoWorkstationsTestAddBox(OrderWorkingSet& set, const QString& tracking) {
     data::Recordset& boxes = set.boxes();
     boxes.addNew();
     boxes.setValue(QStringLiteral("Weight"), 1.5);
@@ -148,7 +148,7 @@ QJsonArray enterNewOrders(const WorkerPlace& w, const QString& user) {
             addWorkingLine(*set, seq, seq % 2 == 0, seq + i % 7);
             addStatusRow(*set, seq, QString(), QStringLiteral("REC"));
         }
-        addBox(*set, QStringLiteral("1ZW%1N%2").arg(w.number).arg(i));
+        twoWorkstationsTestAddBox(*set, QStringLiteral("1ZW%1N%2").arg(w.number).arg(i));
         saved.append(save(*set, user).orderId);
     }
     return saved;
@@ -171,7 +171,7 @@ void editSharedOrders(const WorkerPlace& w, const QString& user, SharedResult& o
             set->lines().moveFirst();
             setField(set->lines(), QStringLiteral("Qty"), set->lines().value(QStringLiteral("Qty")).toInt() + 1);
             addStatusRow(*set, 1, QStringLiteral("STK"), QStringLiteral("STK"));
-            addBox(*set, QStringLiteral("1ZS%1R%2").arg(w.number).arg(round));
+            twoWorkstationsTestAddBox(*set, QStringLiteral("1ZS%1R%2").arg(w.number).arg(round));
             sets.push_back(std::move(set));
         }
         barrier(w, QStringLiteral("read%1").arg(round));

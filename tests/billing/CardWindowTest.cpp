@@ -41,8 +41,11 @@ protected:
                                        {QStringLiteral("Inactive"), false}});
     }
     void TearDown() override {
+        // The card window may be owned by the desk, so deleting one can delete the other.
+        QList<QPointer<QWidget>> open;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == billing::kCreditCardTransWindow || w->objectName() == orders::desk::kOrderMaintWindow) delete w;
+            if (w->objectName() == billing::kCreditCardTransWindow || w->objectName() == orders::desk::kOrderMaintWindow) open << w;
+        for (const QPointer<QWidget>& w : open) delete w.data();
         CardTest::TearDown();
     }
     // Opens the desk on the order and presses CC, as the user does.

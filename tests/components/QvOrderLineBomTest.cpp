@@ -22,9 +22,11 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
+#include <QTime>
 #include <gtest/gtest.h>
 #include <memory>
 #include <tuple>

@@ -21,7 +21,7 @@ namespace ss = database::stocksample;
 
 namespace {
 
-Money moneyOf(const QVariant& v) { return Connection::fromStorage(v, ColType::Money).value<Money>(); }
+Money purchaseRecordsTestMoneyOf(const QVariant& v) { return Connection::fromStorage(v, ColType::Money).value<Money>(); }
 
 class PurchaseRecordsTest : public testsupport::StockTest {
 protected:
@@ -63,7 +63,7 @@ TEST_P(PurchaseRecordsTest, HeaderStatementsBindBlanksAndRefuseAStaleUpdate) {
         EXPECT_EQ(row.value(QLatin1String(blank)).toString(), QString()) << blank;
     }
     EXPECT_TRUE(row.value(QStringLiteral("DueDate")).isNull());
-    EXPECT_EQ(moneyOf(row.value(QStringLiteral("Handling"))), Money());
+    EXPECT_EQ(purchaseRecordsTestMoneyOf(row.value(QStringLiteral("Handling"))), Money());
     EXPECT_EQ(row.value(QStringLiteral("OverageUnits")).toInt(), 0);
     EXPECT_FALSE(row.value(QStringLiteral("TaxSpread")).toBool());
 
@@ -118,7 +118,7 @@ TEST_P(PurchaseRecordsTest, LineStatementsKeepTheTextAndReturnTheNineteenColumns
     EXPECT_EQ(stored.field(18).name, QStringLiteral("LastTimestamp"));
     ASSERT_TRUE(stored.find([](const Recordset& r) { return r.value(QStringLiteral("SeqNo")).toInt() == 3; }, true));
     EXPECT_EQ(stored.value(QStringLiteral("Description")).toString(), QStringLiteral("O'Brien's `best` binder"));
-    EXPECT_EQ(moneyOf(stored.value(QStringLiteral("VKCost"))), Money()) << "an empty landed cost is 0";
+    EXPECT_EQ(purchaseRecordsTestMoneyOf(stored.value(QStringLiteral("VKCost"))), Money()) << "an empty landed cost is 0";
     EXPECT_EQ(stored.value(QStringLiteral("RecQty")).toInt(), 0);
     EXPECT_EQ(stored.value(QStringLiteral("SpreadItem")).toInt(), 1) << "a flag as its stored whole number";
     EXPECT_EQ(c_().scalar(QStringLiteral("SELECT \"UserId\" FROM \"PurchaseDetail\" WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 3"),

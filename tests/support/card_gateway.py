@@ -87,7 +87,11 @@ def main():
         f.write(str(server.server_address[1]))
     os.replace(args.port_file + ".part", args.port_file)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    time.sleep(args.lifetime)
+    # Ends with the test program too, so a crashed test leaves no server holding its output.
+    parent = os.getppid()
+    deadline = time.monotonic() + args.lifetime
+    while time.monotonic() < deadline and os.getppid() == parent:
+        time.sleep(0.5)
 
 
 if __name__ == "__main__":

@@ -23,7 +23,7 @@ namespace codes::order {
 
 namespace {
 
-int px(int twips) { return twips / 15; }
+int orderHistoryPx(int twips) { return twips / 15; }
 
 void restorePointer() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
@@ -75,7 +75,7 @@ HistoryViewer::HistoryViewer(const HistoryViewerSpec& spec, QWidget* parent) : Q
     grid_->setAllowUpdate(false);
     for (const HistoryColumn& c : spec.columns) {
         const int col = grid_->addColumn(c.caption, c.field);
-        grid_->setColumnWidth(col, px(c.twips));
+        grid_->setColumnWidth(col, orderHistoryPx(c.twips));
         if (c.check) grid_->setItemDelegateForColumn(col, new CheckColumnDelegate(grid_));
     }
     auto* exit = new QPushButton(QStringLiteral("Exit"), this);
@@ -86,7 +86,7 @@ HistoryViewer::HistoryViewer(const HistoryViewerSpec& spec, QWidget* parent) : Q
     buttons->addStretch();
     buttons->addWidget(exit);
     layout->addLayout(buttons);
-    setFixedSize(px(spec.twips.width()), px(spec.twips.height()));
+    setFixedSize(orderHistoryPx(spec.twips.width()), orderHistoryPx(spec.twips.height()));
 
     connect(exit, &QPushButton::clicked, this, [this] {
         trace::guard(spec_.name, QStringLiteral("Sub cmdExit_Click"), [this] { reject(); });
@@ -148,7 +148,7 @@ HistoryType::HistoryType(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(okButton);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    setFixedSize(px(5085), px(2970));
+    setFixedSize(orderHistoryPx(5085), orderHistoryPx(2970));
 
     connect(okButton, &QPushButton::clicked, this, &HistoryType::ok);
     connect(cancel, &QPushButton::clicked, this, [this] {

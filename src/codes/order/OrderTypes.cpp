@@ -116,6 +116,6 @@ codes::CodeListWindow* makeList(const codes::CodeTable& table) {
     return w;
 }
 
-const codes::CodeTableRegistration registration(orderTypes(), makeList);
+const codes::CodeTableRegistration orderTypesRegistration(orderTypes(), makeList);
 
 }  // namespace

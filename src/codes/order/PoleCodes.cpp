@@ -32,6 +32,6 @@ codes::CodeTable poleCodes() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(poleCodes());
+const codes::CodeTableRegistration poleCodesRegistration(poleCodes());
 
 }  // namespace

@@ -66,6 +66,6 @@ codes::CodeTable externalSources() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(externalSources(), codes::titledNavigatorList);
+const codes::CodeTableRegistration externalSourcesRegistration(externalSources(), codes::titledNavigatorList);
 
 }  // namespace

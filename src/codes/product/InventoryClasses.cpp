@@ -38,6 +38,6 @@ codes::CodeTable inventoryClasses() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(inventoryClasses());
+const codes::CodeTableRegistration inventoryClassesRegistration(inventoryClasses());
 
 }  // namespace

@@ -47,6 +47,6 @@ codes::CodeTable mediaTypes() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(mediaTypes(), codes::titledNavigatorList);
+const codes::CodeTableRegistration mediaTypesRegistration(mediaTypes(), codes::titledNavigatorList);
 
 }  // namespace

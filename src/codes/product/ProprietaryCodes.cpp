@@ -45,6 +45,6 @@ codes::CodeTable proprietaryCodes() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(proprietaryCodes());
+const codes::CodeTableRegistration proprietaryCodesRegistration(proprietaryCodes());
 
 }  // namespace

@@ -35,6 +35,6 @@ codes::CodeTable unitsOfMeasure() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(unitsOfMeasure());
+const codes::CodeTableRegistration unitsOfMeasureRegistration(unitsOfMeasure());
 
 }  // namespace

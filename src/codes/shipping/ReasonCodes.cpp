@@ -34,6 +34,6 @@ codes::CodeTable reasonCodes() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(reasonCodes());
+const codes::CodeTableRegistration reasonCodesRegistration(reasonCodes());
 
 }  // namespace

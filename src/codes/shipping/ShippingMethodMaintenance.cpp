@@ -49,7 +49,8 @@ CodeTable methods() {
     return t;
 }
 
-const CodeTableRegistration registration(methods(), [](const CodeTable& t) { return new ShippingMethodMaintenance(t); });
+const CodeTableRegistration shippingMethodMaintenanceRegistration(methods(),
+                                                                  [](const CodeTable& t) { return new ShippingMethodMaintenance(t); });
 
 }  // namespace
 

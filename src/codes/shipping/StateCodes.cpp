@@ -33,6 +33,6 @@ codes::CodeTable stateCodes() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(stateCodes());
+const codes::CodeTableRegistration stateCodesRegistration(stateCodes());
 
 }  // namespace

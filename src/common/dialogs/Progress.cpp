@@ -10,8 +10,7 @@
 
 namespace {
 
-ui::WindowRegistration registration({QStringLiteral("Progress"), ui::WindowKind::Dialog,
-                                     [] { return new Progress; }});
+ui::WindowRegistration progressRegistration({QStringLiteral("Progress"), ui::WindowKind::Dialog, [] { return new Progress; }});
 
 }  // namespace
 

@@ -24,12 +24,12 @@ namespace orders {
 
 namespace {
 
-const QString kWindow = QStringLiteral("ManualCloseShipSeq");
+const QString kManualCloseShipSeqWindow = QStringLiteral("ManualCloseShipSeq");
 
 }  // namespace
 
 ManualCloseShipSeq::ManualCloseShipSeq(QWidget* parent) : QDialog(parent) {
-    setObjectName(kWindow);
+    setObjectName(kManualCloseShipSeqWindow);
     setWindowTitle(QStringLiteral("Manual Close Order"));
     auto* grid = new QGridLayout(this);
     cboPackShipNum_ = new QComboBox(this);
@@ -47,13 +47,13 @@ ManualCloseShipSeq::ManualCloseShipSeq(QWidget* parent) : QDialog(parent) {
     row->addWidget(cancel);
     grid->addLayout(row, 2, 0, 1, 2);
     connect(close, &QPushButton::clicked, this,
-            [this] { trace::guard(kWindow, QStringLiteral("Sub cmdClose_Click"), [this] { cmdClose_Click(); }); });
+            [this] { trace::guard(kManualCloseShipSeqWindow, QStringLiteral("Sub cmdClose_Click"), [this] { cmdClose_Click(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // datShipments: the open shipments of the desk's order for the current customer.
     Session& s = Session::instance();
     const CustomerKey& key = s.currentCustomer();
-    trace::guard(kWindow, QStringLiteral("Sub datShipments_WillOpenData"), [&] {
+    trace::guard(kManualCloseShipSeqWindow, QStringLiteral("Sub datShipments_WillOpenData"), [&] {
         datShipments_ = data::CallProcedure(QStringLiteral("proc_SelectOpenOrderShipments"),
                                             {{QStringLiteral("@pCustomerId"), key.customerId},
                                              {QStringLiteral("@pDivision"), key.division},
@@ -106,7 +106,8 @@ void ManualCloseShipSeq::cmdClose_Click() {
 }
 
 namespace {
-const ui::WindowRegistration manualCloseShipSeq({kWindow, ui::WindowKind::Dialog, [] { return new ManualCloseShipSeq; }, {}});
+const ui::WindowRegistration manualCloseShipSeq(
+    {kManualCloseShipSeqWindow, ui::WindowKind::Dialog, [] { return new ManualCloseShipSeq; }, {}});
 }  // namespace
 
 }  // namespace orders

@@ -37,13 +37,13 @@ namespace orders::desk {
 
 namespace {
 
-const QString kSource = QStringLiteral("OrderMaint");
+const QString kOrderMaintSource = QStringLiteral("OrderMaint");
 // The customer whose desk always shows "Man. Close".
 const QString kManualCloseCustomer = QStringLiteral("BQ1000 ");
 
 const ui::WindowRegistration registration({kOrderMaintWindow, ui::WindowKind::Child, [] { return new OrderMaint; }, QString()});
 
-void handler(const QString& name, const std::function<void()>& body) { trace::guard(kSource, name, body); }
+void handler(const QString& name, const std::function<void()>& body) { trace::guard(kOrderMaintSource, name, body); }
 
 void defaultPointer() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();

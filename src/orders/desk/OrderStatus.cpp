@@ -16,14 +16,14 @@ namespace {
 const QString kWindow = QStringLiteral("OrderStatus");
 
 // A report that cannot run has been reported; no window stays open for it.
-const ui::WindowRegistration registration({kWindow, ui::WindowKind::Dialog,
-                                           []() -> QWidget* {
-                                               auto* window = new OrderStatus;
-                                               if (window->loaded()) return window;
-                                               delete window;
-                                               return nullptr;
-                                           },
-                                           QString()});
+const ui::WindowRegistration orderStatusRegistration({kWindow, ui::WindowKind::Dialog,
+                                                      []() -> QWidget* {
+                                                          auto* window = new OrderStatus;
+                                                          if (window->loaded()) return window;
+                                                          delete window;
+                                                          return nullptr;
+                                                      },
+                                                      QString()});
 
 }  // namespace
 

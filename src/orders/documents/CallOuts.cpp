@@ -52,7 +52,7 @@ QStringList listedProducts(qint32 orderId, const QVariant& seqNo) {
     return out;
 }
 
-void printOnBomPrinter(const report::Report& sheet, const BomPrinter& printer) {
+void callOutsPrintOnBomPrinter(const report::Report& sheet, const BomPrinter& printer) {
     printDocument(sheet, printer.printer, printer.copies, false);
 }
 
@@ -97,9 +97,9 @@ void PrintBomCallOuts() {
     for (int i = 0; i < lines.rows.count(); ++i) {
         const QVariant seqNo = lines.rows.valueAt(i, seqColumn);
         int sheet = 0;
-        printOnBomPrinter(callOutSheet(name, sheet, orderId, seqNo, linePubId(orderId, seqNo.toInt())), printer);
+        callOutsPrintOnBomPrinter(callOutSheet(name, sheet, orderId, seqNo, linePubId(orderId, seqNo.toInt())), printer);
         for (const QString& product : listedProducts(orderId, seqNo))
-            printOnBomPrinter(callOutSheet(name, ++sheet, orderId, seqNo, product), printer);
+            callOutsPrintOnBomPrinter(callOutSheet(name, ++sheet, orderId, seqNo, product), printer);
     }
 }
 
@@ -115,10 +115,10 @@ std::optional<report::Report> PrintOrderBomCallOuts(bool viewOnly) {
                                    : callOutSheet(name, 0, orderId, seqNo, product);
     if (viewOnly) return own;
     // The printer is read again before every sheet, so a change between sheets counts.
-    printOnBomPrinter(own, bomPrinter());
+    callOutsPrintOnBomPrinter(own, bomPrinter());
     if (vrd) return std::nullopt;
     int sheet = 0;
     for (const QString& listed : listedProducts(orderId, seqNo))
-        printOnBomPrinter(callOutSheet(name, ++sheet, orderId, seqNo, listed), bomPrinter());
+        callOutsPrintOnBomPrinter(callOutSheet(name, ++sheet, orderId, seqNo, listed), bomPrinter());
     return std::nullopt;
 }

@@ -29,7 +29,7 @@ namespace orders {
 namespace {
 
 const QString kShipDateSource = QStringLiteral("ShipDateEdit.frm");
-const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
+const QString kLineStatusWindowsDateFormat = QStringLiteral("MM/dd/yyyy");
 constexpr int kChangeStatusId = 900;
 constexpr int kSetModifyDateId = 901;
 const QString kModDateWindow = QStringLiteral("OrderSetModDate");
@@ -77,7 +77,7 @@ ShipDateEdit::ShipDateEdit(Use use, QWidget* parent) : QDialog(parent), use_(use
     connect(cancel, &QPushButton::clicked, this, &ShipDateEdit::cmdCancel_Click);
     shipDatePrompt().NewShipDate.clear();
     shipDatePrompt().EnteredShipDate.clear();
-    txtShipDate_->setText(QDate::currentDate().toString(kDateFormat));
+    txtShipDate_->setText(QDate::currentDate().toString(kLineStatusWindowsDateFormat));
 }
 
 void ShipDateEdit::showEvent(QShowEvent* event) {
@@ -86,7 +86,7 @@ void ShipDateEdit::showEvent(QShowEvent* event) {
 }
 
 void ShipDateEdit::cmdSave_Click() {
-    const QDate date = QDate::fromString(txtShipDate_->text(), kDateFormat);
+    const QDate date = QDate::fromString(txtShipDate_->text(), kLineStatusWindowsDateFormat);
     const bool valid = date.isValid() && date >= QDate(1753, 1, 1);
     if (use_ == Use::Caller) {
         if (valid) {

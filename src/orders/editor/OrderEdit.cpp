@@ -368,7 +368,7 @@ OrderEditResult OpenOrderEditor(const QString& mode, const OrderRef& order) {
 
 namespace {
 
-const ui::WindowRegistration registration({kOrderEditWindow, ui::WindowKind::Dialog, [] { return new OrderEdit; }, {}});
+const ui::WindowRegistration orderEditRegistration({kOrderEditWindow, ui::WindowKind::Dialog, [] { return new OrderEdit; }, {}});
 
 }  // namespace
 

@@ -29,8 +29,8 @@ namespace orders {
 
 namespace {
 
-const QString kSource = QStringLiteral("OrderEdit");
-const QString kEmptyDate = QStringLiteral("__/__/____");
+const QString kOrderFormStateSource = QStringLiteral("OrderEdit");
+const QString kOrderFormStateEmptyDate = QStringLiteral("__/__/____");
 
 // The controls a web order ("GB", "OPEN") leaves open to its user.
 const QStringList& webOrderControls() {
@@ -106,7 +106,7 @@ void OrderEdit::connectFieldHandlers() {
         return [this, signature, handler] {
             // A field left because the editor closes after its save changes nothing.
             if (closing_) return;
-            trace::guard(kSource, signature, [this, handler] { (this->*handler)(); });
+            trace::guard(kOrderFormStateSource, signature, [this, handler] { (this->*handler)(); });
         };
     };
     connect(txtOrderType_, &controls::DataCombo::lostFocus, this,
@@ -159,7 +159,7 @@ void OrderEdit::txtOrderType_LostFocus() {
     LoadOrderTypeFlags();
     if (!isNewOrderMode(mode_)) return;
     const QString text = txtOrderType_->currentText();
-    if (!trimBlanks(text).isEmpty() || trimBlanks(txtDueDate_->maskedText()) == kEmptyDate) SetDueDateFromOrderType();
+    if (!trimBlanks(text).isEmpty() || trimBlanks(txtDueDate_->maskedText()) == kOrderFormStateEmptyDate) SetDueDateFromOrderType();
     if (mode_ != kModeAdd) return;
     if ((text == QLatin1String("ET") && set_->customer().customerId == QLatin1String("MRQ1000")) ||
         text == QLatin1String("GB")) {
@@ -202,7 +202,7 @@ void OrderEdit::txtClockNo_LostFocus() {
 void OrderEdit::txtDueDate_GotFocus() { dueDateOnEntry_ = txtDueDate_->maskedText(); }
 
 void OrderEdit::txtDueDate_LostFocus() {
-    if (txtDueDate_->maskedText() == kEmptyDate) return;
+    if (txtDueDate_->maskedText() == kOrderFormStateEmptyDate) return;
     const QVariant due = txtDueDate_->value();
     if (due.isNull() || due.toDate() >= QDate::currentDate()) return;
     ui::NormalCursor normal;
@@ -214,7 +214,7 @@ void OrderEdit::txtDueDate_LostFocus() {
 
 void OrderEdit::txtModifyDate_LostFocus() {
     const QString text = txtModifyDate_->maskedText();
-    if (text == kEmptyDate || trimBlanks(text).isEmpty()) return;
+    if (text == kOrderFormStateEmptyDate || trimBlanks(text).isEmpty()) return;
     const QDate typed = txtModifyDate_->value().toDate();
     if (!typed.isValid() || typed == lastModifyDte_) return;
     lastModifyDte_ = typed;

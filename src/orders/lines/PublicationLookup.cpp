@@ -46,7 +46,7 @@ namespace {
 
 const QString kSource = QStringLiteral("PublicationLookup");
 
-const ui::WindowRegistration registration({kSource, ui::WindowKind::Dialog, [] { return new PublicationLookup; }, {}});
+const ui::WindowRegistration publicationLookupRegistration({kSource, ui::WindowKind::Dialog, [] { return new PublicationLookup; }, {}});
 
 void restorePointer() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();

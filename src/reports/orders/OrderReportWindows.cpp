@@ -5,10 +5,13 @@
 #include "platform/ui/WindowRegistry.h"
 #include "reports/orders/CodeList.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace reports::orders {

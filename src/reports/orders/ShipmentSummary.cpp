@@ -9,6 +9,8 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace reports::orders {
@@ -222,8 +225,8 @@ QVariantList ShipmentSummary::parameters(Destination destination) {
 }
 
 namespace {
-const ui::WindowRegistration registration(
-    {QStringLiteral("ShipmentSummary"), ui::WindowKind::Dialog, [] { return static_cast<QWidget*>(new ShipmentSummary); }, QString()});
+const ui::WindowRegistration shipmentSummaryRegistration({QStringLiteral("ShipmentSummary"), ui::WindowKind::Dialog,
+                                                          [] { return static_cast<QWidget*>(new ShipmentSummary); }, QString()});
 }
 
 }  // namespace reports::orders

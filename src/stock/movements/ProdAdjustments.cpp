@@ -60,7 +60,7 @@ void ProdAdjustments::cmdSave_Click() {
 }
 
 namespace {
-const ui::WindowRegistration registration({kAdjustmentWindow, ui::WindowKind::Dialog, [] { return new ProdAdjustments; },
+const ui::WindowRegistration adjustmentRegistration({kAdjustmentWindow, ui::WindowKind::Dialog, [] { return new ProdAdjustments; },
                                            QStringLiteral("Inventory")});
 }  // namespace
 

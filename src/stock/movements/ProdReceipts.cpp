@@ -109,7 +109,7 @@ void ProdReceipts::cmdSave_Click() {
 }
 
 namespace {
-const ui::WindowRegistration registration({kReceiptWindow, ui::WindowKind::Dialog, [] { return new ProdReceipts; },
+const ui::WindowRegistration receiptRegistration({kReceiptWindow, ui::WindowKind::Dialog, [] { return new ProdReceipts; },
                                            QStringLiteral("Inventory")});
 }  // namespace
 

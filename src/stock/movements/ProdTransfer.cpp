@@ -217,7 +217,7 @@ void ProdTransfer::cmdCancel_Click() {
 }
 
 namespace {
-const ui::WindowRegistration registration({kTransferWindow, ui::WindowKind::Dialog, [] { return new ProdTransfer; },
+const ui::WindowRegistration transferRegistration({kTransferWindow, ui::WindowKind::Dialog, [] { return new ProdTransfer; },
                                            QStringLiteral("Inventory")});
 }  // namespace
 

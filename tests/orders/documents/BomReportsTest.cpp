@@ -15,6 +15,7 @@
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QComboBox>

@@ -9,6 +9,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTest>

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QTime>
+
 using namespace doctest;
 using testsupport::prompter;
 

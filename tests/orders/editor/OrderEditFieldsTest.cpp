@@ -16,10 +16,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <optional>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTime>
 #include <functional>
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>

@@ -9,8 +9,10 @@
 #include "support/DbFixture.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTime>
 #include <cstdint>
 #include <limits>
 #include <gtest/gtest.h>

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 using namespace reporttest;
 using namespace reports::orders;
