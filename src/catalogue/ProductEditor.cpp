@@ -245,6 +245,8 @@ void CustomerProductIdentificationMaintenance::buildInputs() {
     cmdWebEdit = button(this, "cmdWebEdit", "Web Edit");
     cmdPriceTier->hide();
     cmdWebEdit->hide();
+    cmdVendors = button(this, "cmdVendors", "Vendors");
+    cmdVendors->hide();
 }
 
 void CustomerProductIdentificationMaintenance::layoutWindow() {
@@ -299,7 +301,7 @@ void CustomerProductIdentificationMaintenance::layoutWindow() {
     locations->addLayout(moves);
     locations->addWidget(lstDistLocList);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdPriceTier, cmdWebEdit, cmdSave, cmdExit}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdVendors, cmdPriceTier, cmdWebEdit, cmdSave, cmdExit}) buttons->addWidget(b);
     auto* right = new QVBoxLayout;
     right->addLayout(flags);
     right->addWidget(labelFor(QStringLiteral("Distribution Locations:"), this));
@@ -390,6 +392,7 @@ void CustomerProductIdentificationMaintenance::Form_Activate() {
     if (!name.isEmpty()) StatusNameAtOpen = name;
     ShowWebEditForWebUsers();
     ShowPriceTierWhenEnabled();
+    if (editing) cmdVendors->show();  // a stored product has vendor links
     ApplyFieldControl(this);
 }
 

@@ -407,7 +407,7 @@ void CustomerMaintenance::cmdInventory_Click() {
     ui::BusyCursor busy;
     if (!hasRows(QString())) return;
     Session::instance().stock().CurrentProductId = currentProduct();
-    Session::instance().stock().ProductListData = TData1;
+    Session::instance().stock().ProductListData = TData2;
     cmdInventory->setEnabled(false);
     openByName(QStringLiteral("ProductInventory"), ui::OpenPattern::M);
     cmdInventory->setEnabled(true);

@@ -12,6 +12,16 @@ T* named(T* widget, const char* name) {
     return widget;
 }
 
+// Text is stored as typed: when the user leaves the input, a double quote becomes a
+// backquote and nothing else changes.
+inline void cleanedOnLeaving(controls::TextInput* box) {
+    QObject::connect(box, &controls::TextInput::lostFocus, box, [box] {
+        if (!box->text().contains(QLatin1Char('"'))) return;
+        box->setText(QString(box->text()).replace(QLatin1Char('"'), QLatin1Char('`')));
+        box->commitToField();
+    });
+}
+
 inline controls::TextInput* textInput(QWidget* parent, const char* name, controls::DataControl* dc, const char* field) {
     auto* t = named(new controls::TextInput(parent), name);
     t->bind(dc, QLatin1String(field));

@@ -156,14 +156,14 @@ TEST_P(MainMenuTest, WindowsOpenedByNameCheckTheirRight) {
 }
 
 // The command table and the window registry agree: a window opened by a command that needs a
-// right carries that right in its registration.
+// right carries that right (or those rights, joined by "|") in its registration.
 TEST(Commands, EveryWindowCarriesTheRightOfTheCommandThatOpensIt) {
     for (const shell::Command& c : shell::commands()) {
         if (c.action != shell::Action::Open || c.rights.isEmpty()) continue;
         const ui::WindowInfo* info = ui::WindowRegistry::info(c.target);
         if (!info) continue;  // not built yet
-        EXPECT_TRUE(c.rights.contains(info->right)) << c.target.toStdString() << " carries \"" << info->right.toStdString()
-                                                    << "\"";
+        for (const QString& right : info->right.split(QLatin1Char('|')))
+            EXPECT_TRUE(c.rights.contains(right)) << c.target.toStdString() << " carries \"" << info->right.toStdString() << "\"";
     }
 }
 

@@ -201,13 +201,14 @@ void CodeEditor::save() {
             }
         }
         try {
-            std::optional<data::Transaction> transaction;
-            if (table_.hooks.written) transaction.emplace();
+            // A table that writes further rows with the row writes them in one transaction.
+            std::optional<data::Transaction> together;
+            if (table_.hooks.written) together.emplace();
             controls::SaveEditRecord(work_, list);
             list->update();
-            if (transaction) {
-                table_.hooks.written(data::MainConnection(), *this, add);
-                transaction->commit();
+            if (together) {
+                table_.hooks.written(*this, add);
+                together->commit();
             }
         } catch (const data::DbError& e) {
             if (table_.hooks.written && add) list_->refresh();  // the list forgets a row that was undone
