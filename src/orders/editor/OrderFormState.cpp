@@ -159,7 +159,10 @@ void OrderEdit::txtOrderType_LostFocus() {
     LoadOrderTypeFlags();
     if (!isNewOrderMode(mode_)) return;
     const QString text = txtOrderType_->currentText();
-    if (!trimBlanks(text).isEmpty() || trimBlanks(txtDueDate_->maskedText()) == kOrderFormStateEmptyDate) SetDueDateFromOrderType();
+    // A due date box refusing what was typed keeps it for correction.
+    const bool dueRefused = trimBlanks(txtDueDate_->maskedText()) != kOrderFormStateEmptyDate && !txtDueDate_->hasValidDate();
+    if (!dueRefused && (!trimBlanks(text).isEmpty() || trimBlanks(txtDueDate_->maskedText()) == kOrderFormStateEmptyDate))
+        SetDueDateFromOrderType();
     if (mode_ != kModeAdd) return;
     if ((text == QLatin1String("ET") && set_->customer().customerId == QLatin1String("MRQ1000")) ||
         text == QLatin1String("GB")) {
