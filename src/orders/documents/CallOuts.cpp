@@ -56,13 +56,21 @@ void callOutsPrintOnBomPrinter(const report::Report& sheet, const BomPrinter& pr
     printDocument(sheet, printer.printer, printer.copies, false);
 }
 
+// The current customer's name, as a statement with its bound values.
+std::pair<QString, QVariantList> GetCustomerNameSql() {
+    return {QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                           "AND \"Department\" = ?"),
+            currentKeyValues()};
+}
+
+// The lines of the order that get call-out sheets, as a procedure call with its inputs.
+QList<std::pair<QString, QVariant>> GetBomListSql(qint32 orderId) { return orderProcInputs(orderId); }
+
 }  // namespace
 
 QString CurrentCustomerName() {
-    const data::Recordset row = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ?"),
-        QString(), currentKeyValues());
+    const auto [sql, values] = GetCustomerNameSql();
+    const data::Recordset row = data::OpenReadOnlyRecordset(sql, QString(), values);
     return row.isEmpty() ? QString() : row.valueAt(0, 0).toString().trimmed();
 }
 
@@ -84,7 +92,7 @@ void PrintBomCallOuts() {
     if (!assignCallOutIds(orderId)) return;
     const BomPrinter printer = bomPrinter();
     const QString name = CurrentCustomerName();
-    const data::ProcResult lines = data::CallProcedure(QStringLiteral("proc_SelectQVBOMList"), orderProcInputs(orderId));
+    const data::ProcResult lines = data::CallProcedure(QStringLiteral("proc_SelectQVBOMList"), GetBomListSql(orderId));
     const int seqColumn = lines.rows.fieldIndex(QStringLiteral("SeqNo"));
     for (int i = 0; i < lines.rows.count(); ++i) {
         const QVariant seqNo = lines.rows.valueAt(i, seqColumn);

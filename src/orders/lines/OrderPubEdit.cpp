@@ -263,7 +263,7 @@ void OrderPubEdit::takeWorkingSet(orders::OrderWorkingSet& set, const orders::Or
         layout << f;
     }
     datOrderDetail_->setWorkingLayout(layout, 1);
-    flags_ = orders::LoadOrderTypeFlags(set.customer(), orderType());
+    LoadOrderTypeFlagsForLine();
     fillLists();
     takeWorkingLine();
     setUpMode();
@@ -418,6 +418,8 @@ void OrderPubEdit::storeCombos() {
 
 // FillDistributionLocations: the product's locations; the line's own chosen, else the first
 // (the second for a new line with two or more).
+void OrderPubEdit::LoadOrderTypeFlagsForLine() { flags_ = orders::LoadOrderTypeFlags(set_->customer(), orderType()); }
+
 void OrderPubEdit::FillDistributionLocations() {
     const CustomerKey& key = set_->customer();
     data::Recordset rows = data::CallProcedure(QStringLiteral("proc_SelectDistributionLocationByProduct"),
