@@ -3,17 +3,16 @@
 #include "common/Session.h"
 #include "common/dialogs/Progress.h"
 #include "database/OnHand.h"
+#include "imports/ImportChunks.h"
 #include "imports/ImportFile.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
-#include "platform/data/Transaction.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
 #include "shell/Routines.h"
 
 #include <QDir>
 #include <cmath>
-#include <optional>
 
 namespace imports {
 namespace {
@@ -80,24 +79,22 @@ QList<InstructionSheetRow> readInstructionSheets(const QString& path) {
 InstructionSheetCounts importInstructionSheetRows(const QList<InstructionSheetRow>& rows, int chunkSize, data::Connection& c,
                                                   const std::function<bool(int)>& onRow) {
     InstructionSheetCounts counts;
-    std::optional<data::Transaction> chunk;
-    int inChunk = 0;
+    ImportChunks<InstructionSheetCounts> chunks(c, chunkSize, counts);
     for (int i = 0; i < rows.size(); ++i) {
-        if (!chunk) chunk.emplace(c);
-        importSheetRow(c, rows.at(i), counts);
-        ++counts.rows;
+        const InstructionSheetRow row = rows.at(i);
+        chunks.record([&c, &counts, row] {
+            importSheetRow(c, row, counts);
+            ++counts.rows;
+        });
         const bool last = i + 1 == rows.size();
-        if (++inChunk >= chunkSize || last) {
-            chunk->commit();
-            chunk.reset();
-            inChunk = 0;
-        }
+        if (last) chunks.finish();
         // The user interface runs only between chunks, outside the transaction.
-        if (!chunk && onRow && !onRow(i) && !last) {
+        if (chunks.betweenChunks() && onRow && !onRow(i) && !last) {
             counts.cancelled = true;
             break;
         }
     }
+    chunks.finish();
     return counts;
 }
 

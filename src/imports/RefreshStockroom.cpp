@@ -3,6 +3,7 @@
 #include "common/Session.h"
 #include "common/dialogs/Processing.h"
 #include "database/OnHand.h"
+#include "imports/ImportChunks.h"
 #include "imports/ImportFile.h"
 #include "imports/StockroomDictionary.h"
 #include "platform/data/Connections.h"
@@ -15,8 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <memory>
-#include <optional>
 
 namespace imports {
 namespace {
@@ -131,6 +130,7 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
     }
     RefreshCounts& counts = result.counts;
     int lineNumber = 0;
+    ImportChunks<RefreshCounts> chunks(c, chunkSize, counts);
     try {
         ImportLineReader reader(path);
         if (progress.start) progress.start(reader.size());
@@ -139,32 +139,24 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
 
         qint64 charactersRead = 0;
         ImportLine line;
-        std::optional<data::Transaction> chunk;
-        int inChunk = 0;
         while (reader.next(line)) {
             lineNumber = line.number;
-            if (!chunk) {
+            if (chunks.betweenChunks()) {
                 if (progress.show) progress.show(charactersRead, counts);
                 if (progress.cancelled && progress.cancelled()) {
                     result.outcome = RefreshOutcome::Cancelled;
                     result.message = kRefreshFailedLead + QStringLiteral("\n\nUser CANCELED!");
                     return result;
                 }
-                chunk.emplace(c);
             }
             charactersRead += line.bytes.size();
-            importDictionaryRecord(c, key, readDictionaryRecord(line.text), counts);
-            ++counts.recordsRead;
-            if (++inChunk >= chunkSize) {
-                chunk->commit();
-                chunk.reset();
-                inChunk = 0;
-            }
+            const StockroomDictionaryRecord record = readDictionaryRecord(line.text);
+            chunks.record([&c, &key, &counts, record] {
+                importDictionaryRecord(c, key, record, counts);
+                ++counts.recordsRead;
+            });
         }
-        if (chunk) {
-            chunk->commit();
-            chunk.reset();
-        }
+        chunks.finish();
         lineNumber = 0;
         if (progress.show) progress.show(charactersRead, counts);
         {
@@ -183,6 +175,7 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
         result.message = lineNumber > 0 ? QStringLiteral("Line %1: ").arg(lineNumber) + text : failedMessage(e.description());
         return result;
     } catch (const ImportError& e) {
+        chunks.finish();
         result.outcome = RefreshOutcome::Failed;
         result.message = failedMessage(e.message());
         return result;

@@ -31,12 +31,14 @@ common::reports::ReportWindowOptions stockroomReportOptions() {
 
 }  // namespace
 
-data::Recordset stockroomRows(const CustomerKey& key, const QStringList& stockrooms, const QStringList& modalities) {
+data::Recordset stockroomRows(const CustomerKey& key, const QStringList& stockrooms,
+                              const std::optional<QStringList>& modalities) {
     const QVariantList k{key.customerId, key.division, key.department};
     QVariantList params = k;
     for (const QString& s : stockrooms) params << s;
     params << k << k;
-    for (const QString& m : modalities) params << m;
+    if (modalities)
+        for (const QString& m : *modalities) params << m;
     const QString sql =
         QStringLiteral(
             "SELECT DISTINCT pl.\"Stockroom\", RTRIM(COALESCE(cpi.\"Modality\", '')) AS \"Modality\", cpi.\"ProductIdentifier\", "
@@ -48,9 +50,10 @@ data::Recordset stockroomRows(const CustomerKey& key, const QStringList& stockro
             "AND tot.\"ProductIdentifier\" = cpi.\"ProductIdentifier\" AND tot.\"Type\" = 'P' "
             "AND COALESCE(tot.\"Stockroom\", '') = '' AND tot.\"LocInStockroom\" = 'TOLVANE ONHAND' "
             "WHERE cpi.\"CustomerId\" = ? AND cpi.\"Division\" = ? AND cpi.\"Department\" = ? AND cpi.\"Obsolete\" = 0 "
-            "AND cpi.\"Modality\" IN (%2) "
+            "%2"
             "ORDER BY cpi.\"ProductIdentifier\", cpi.\"RevisionNumber\" NULLS FIRST, pl.\"Stockroom\"")
-            .arg(placeholders(int(stockrooms.size())), placeholders(int(modalities.size())));
+            .arg(placeholders(int(stockrooms.size())),
+                 modalities ? QStringLiteral("AND cpi.\"Modality\" IN (%1) ").arg(placeholders(int(modalities->size()))) : QString());
     return data::OpenReadOnlyRecordset(sql, QString(), params);
 }
 

@@ -7,6 +7,8 @@
 #include "platform/data/Recordset.h"
 #include "platform/types/CustomerKey.h"
 
+#include <optional>
+
 namespace reports::orders {
 class CodeList;
 }
@@ -19,8 +21,9 @@ inline const QString kNoModalityDescription = QStringLiteral("NO MODALITY ASSIGN
 
 // The report's rows: the customer's products that are not obsolete, have an on-hand row,
 // a "P" place in one of the stockrooms and one of the modalities (" " matches an empty
-// modality, not a missing one), by product, revision and stockroom.
-data::Recordset stockroomRows(const CustomerKey& key, const QStringList& stockrooms, const QStringList& modalities);
+// modality, not a missing one; no list: every modality), by product, revision and stockroom.
+data::Recordset stockroomRows(const CustomerKey& key, const QStringList& stockrooms,
+                              const std::optional<QStringList>& modalities);
 
 class StockroomReport : public common::reports::ReportWindow {
     Q_OBJECT

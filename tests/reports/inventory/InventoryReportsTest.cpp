@@ -10,6 +10,8 @@
 #include "platform/ui/WindowRegistry.h"
 #include "purchasing/OpenPOreport.h"
 #include "reports/inventory/InventoryReport.h"
+#include "reports/inventory/PhysicalReport.h"
+#include "reports/inventory/ViewerReports.h"
 #include "reports/inventory/ReorderReport.h"
 #include "reports/inventory/StockroomReport.h"
 #include "reports/orders/CodeList.h"
@@ -140,7 +142,7 @@ TEST_P(InventoryReportsTest, StockroomReportChecksItsPicksAndListsProductsByPick
     list("lstModalities")->selectCode(QStringLiteral(" "));
     list("lstModalities")->selectCode(QStringLiteral("VID"));
 
-    const data::Recordset rows = stockroomRows(key(), {QStringLiteral("B2"), QStringLiteral("A1")}, {QStringLiteral(" "), QStringLiteral("VID")});
+    const data::Recordset rows = stockroomRows(key(), {QStringLiteral("B2"), QStringLiteral("A1")}, QStringList{QStringLiteral(" "), QStringLiteral("VID")});
     QStringList got;
     for (int r = 0; r < rows.count(); ++r)
         got << rows.valueAt(r, 0).toString() + QLatin1Char(':') + rows.valueAt(r, 2).toString() + QLatin1Char(':') +
@@ -403,6 +405,60 @@ TEST_P(InventoryReportsTest, OpenPurchaseOrdersReportListsTheOlderTablesLines) {
     const QString path = QDir(exportFolder()).filePath(QStringLiteral("OpenPOs%1.xlsx").arg(QDate::currentDate().toString(QStringLiteral("MMddyyyy"))));
     const QString sheet = QString::fromUtf8(QJsonDocument(testsupport::readWorkbook(path)).toJson(QJsonDocument::Compact));
     for (const char* s : {"WIDGET-1", "WIDGET-3", "A-300"}) EXPECT_TRUE(sheet.contains(QLatin1String(s))) << s << sheet.toStdString();
+}
+
+// The physical count sheet lists every modality; the obsolete and price viewers show their
+// reports as they open.
+TEST_P(InventoryReportsTest, PhysicalCountObsoleteAndPriceReports) {
+    addCode(QStringLiteral("Stockrooms"), QStringLiteral("Code"), QStringLiteral("A1"), QStringLiteral("Annex"));
+    addProduct(QStringLiteral("P-NULL"), QVariant());
+    addProduct(QStringLiteral("P-VID"), QStringLiteral("VID"));
+    addProduct(QStringLiteral("P-OLD"), QStringLiteral("VID"), true);
+    addProduct(QStringLiteral("P-GONE"), QString(), true);
+    for (const char* id : {"P-NULL", "P-VID", "P-OLD"}) {
+        addOnHand(QString::fromLatin1(id), 4);
+        addPlace(QString::fromLatin1(id), QStringLiteral("A1"), QStringLiteral("BIN"), 1);
+    }
+    const data::Recordset all = stockroomRows(key(), {QStringLiteral("A1")}, std::nullopt);
+    QStringList listed;
+    for (int r = 0; r < all.count(); ++r) listed << all.valueAt(r, 2).toString();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("P-NULL"), QStringLiteral("P-VID")})) << "every modality, a missing one too";
+
+    auto* w = openWindow<PhysicalReport>("PhysicalReport");
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Physical Count Report"));
+    click(w, QStringLiteral("cmdOK"));
+    EXPECT_EQ(prompter().lastMessage(), QStringLiteral("You MUST select at least ONE stockroom!"));
+    list("lstStockrooms")->selectCode(QStringLiteral("A1"));
+    click(w, QStringLiteral("optFile"));
+    click(w, QStringLiteral("cmdOK"));
+    const QString path = QDir(exportFolder()).filePath(QStringLiteral("PhysicalCount%1.xlsx").arg(QDate::currentDate().toString(QStringLiteral("MMddyyyy"))));
+    const QString sheet = QString::fromUtf8(QJsonDocument(testsupport::readWorkbook(path)).toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("P-NULL")) && sheet.contains(QStringLiteral("P-VID"))) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains(QStringLiteral("P-OLD")));
+
+    const data::Recordset obsolete = obsoleteRows(key());
+    ASSERT_EQ(obsolete.count(), 2);
+    EXPECT_EQ(obsolete.valueAt(0, 0).toString(), QStringLiteral("P-GONE"));
+    EXPECT_TRUE(obsolete.valueAt(0, 3).isNull()) << "no on-hand row: an empty OnHand";
+    EXPECT_EQ(obsolete.valueAt(1, 3).toInt(), 4);
+    auto* viewer = openWindow<ObsoleteReport>("ObsoleteReport");
+    ASSERT_FALSE(viewer->currentReport().isNull()) << prompter().lastMessage().toStdString();
+    const QString pdf = QDir(folder()).filePath(QStringLiteral("obsolete.pdf"));
+    viewer->currentReport().exportPdf(pdf);
+    const QString text = testsupport::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("P-GONE")) && text.contains(QStringLiteral("P-OLD")) && text.contains(QStringLiteral("Acme Learning")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("P-VID")));
+    delete viewer;
+
+    auto* prices = openWindow<ProductPricesReport>("ProductPricesReport");
+    ASSERT_FALSE(prices->currentReport().isNull()) << prompter().lastMessage().toStdString();
+    const QString pricesPdf = QDir(folder()).filePath(QStringLiteral("prices.pdf"));
+    prices->currentReport().exportPdf(pricesPdf);
+    const QString priceText = testsupport::pdfText(pricesPdf);
+    EXPECT_TRUE(priceText.contains(QStringLiteral("P-VID")) && priceText.contains(QStringLiteral("Product Prices"))) << priceText.toStdString();
+    EXPECT_FALSE(priceText.contains(QStringLiteral("P-OLD")));
+    delete prices;
 }
 
 TESSARY_ENGINES(InventoryReportsTest);
