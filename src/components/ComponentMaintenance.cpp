@@ -55,7 +55,7 @@ common::lists::CodeTable componentTable() {
     t.requiredMessage = QStringLiteral("Component Id is required");
     t.duplicateMessage = QStringLiteral("This Component already exists! Cannot Add!");
     // A new component gets its on-hand row with it.
-    t.hooks.written = [](codes::CodeEditor& editor, bool added) {
+    t.hooks.written = [](common::lists::CodeEditor& editor, bool added) {
         if (added)
             database::ensureOnHandRow(data::MainConnection(), Session::instance().currentCustomer(),
                                       editor.workingCopy()->value(QStringLiteral("ComponentId")).toString(),

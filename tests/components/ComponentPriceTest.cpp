@@ -159,7 +159,7 @@ TEST_P(ComponentPriceTest, APriceChangedOrRemovedAfterTheCheckIsNotOverwritten) 
 }
 
 TEST_P(ComponentPriceTest, ANewComponentGetsItsOnHandRow) {
-    auto* list = dynamic_cast<codes::CodeListWindow*>(ui::WindowRegistry::open(QStringLiteral("frmComponentMaint")));
+    auto* list = dynamic_cast<common::lists::CodeListWindow*>(ui::WindowRegistry::open(QStringLiteral("frmComponentMaint")));
     ASSERT_NE(list, nullptr);
     settle();
     ui::ModalRunner::setDriver(QStringLiteral("frmComponentUpdate"), [](QDialog* d) {

@@ -199,7 +199,7 @@ void InventoryReport::cmdLookUp_Click() {
     {
         ui::BusyCursor busy;
         cmdLookUp_->setEnabled(false);
-        PublicationLookup dialog(this);
+        ::orders::lines::PublicationLookup dialog(this);
         busy.release();
         ui::ModalRunner::exec(&dialog);
         cmdLookUp_->setEnabled(true);
@@ -249,7 +249,7 @@ void InventoryReport::cmdShowReport_Click() {
         return;
     } catch (const report::ReportError& e) {
         busy.release();
-        ui::msg(common::reports::processingErrorMessage(kReportEngineErrorNumber, e.message()));
+        ui::msg(common::reports::processingErrorMessage(common::reports::kReportEngineErrorNumber, e.message()));
         return;
     }
     criteria_->hide();

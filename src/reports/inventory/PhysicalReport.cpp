@@ -16,8 +16,8 @@ namespace reports::inventory {
 
 namespace {
 
-ReportWindowOptions physicalReportOptions() {
-    ReportWindowOptions o;
+common::reports::ReportWindowOptions physicalReportOptions() {
+    common::reports::ReportWindowOptions o;
     o.reportFile = QStringLiteral("physicalcount.rpt");
     o.caption = QStringLiteral("Physical Count Report");
     o.label = QStringLiteral("Physical Count");
@@ -30,7 +30,7 @@ ReportWindowOptions physicalReportOptions() {
 
 }  // namespace
 
-PhysicalReport::PhysicalReport(QWidget* parent) : ReportWindow(QStringLiteral("PhysicalReport"), physicalReportOptions(), parent) {
+PhysicalReport::PhysicalReport(QWidget* parent) : common::reports::ReportWindow(QStringLiteral("PhysicalReport"), physicalReportOptions(), parent) {
     auto* fraStockrooms = new QGroupBox(QStringLiteral("Stockroom (Hold ctrl for multiple)"), this);
     fraStockrooms->setObjectName(QStringLiteral("fraStockroomHoldCtrlForMulti"));
     lstStockrooms_ = new reports::orders::CodeList(true, fraStockrooms);
@@ -40,22 +40,22 @@ PhysicalReport::PhysicalReport(QWidget* parent) : ReportWindow(QStringLiteral("P
     try {
         lstStockrooms_->setRows(codeRows(QStringLiteral("Stockrooms"), QStringLiteral("Code"), Session::instance().currentCustomer()));
     } catch (const data::DbError& e) {
-        ui::msg(processingErrorMessage(e.number(), e.description()));
+        ui::msg(common::reports::processingErrorMessage(e.number(), e.description()));
     }
 }
 
-std::optional<Refusal> PhysicalReport::check() {
+std::optional<common::reports::Refusal> PhysicalReport::check() {
     if (lstStockrooms_->selectedCodes().isEmpty())
-        return Refusal{QStringLiteral("You MUST select at least ONE stockroom!"), lstStockrooms_};
+        return common::reports::Refusal{QStringLiteral("You MUST select at least ONE stockroom!"), lstStockrooms_};
     return std::nullopt;
 }
 
-QVariantList PhysicalReport::parameters(Destination) { return {reports::orders::customerName(Session::instance().currentCustomer())}; }
+QVariantList PhysicalReport::parameters(common::reports::Destination) { return {reports::orders::customerName(Session::instance().currentCustomer())}; }
 
-void PhysicalReport::prepare(report::Report& report, Destination destination) {
+void PhysicalReport::prepare(report::Report& report, common::reports::Destination destination) {
     report.setDataSource(QStringLiteral("rows"),
                          stockroomRows(Session::instance().currentCustomer(), lstStockrooms_->selectedCodes(), std::nullopt));
-    ReportWindow::prepare(report, destination);
+    common::reports::ReportWindow::prepare(report, destination);
 }
 
 namespace {

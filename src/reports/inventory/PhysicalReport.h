@@ -12,15 +12,15 @@ class CodeList;
 
 namespace reports::inventory {
 
-class PhysicalReport : public ReportWindow {
+class PhysicalReport : public common::reports::ReportWindow {
     Q_OBJECT
 public:
     explicit PhysicalReport(QWidget* parent = nullptr);
 
 protected:
-    std::optional<Refusal> check() override;
-    QVariantList parameters(Destination destination) override;
-    void prepare(report::Report& report, Destination destination) override;
+    std::optional<common::reports::Refusal> check() override;
+    QVariantList parameters(common::reports::Destination destination) override;
+    void prepare(report::Report& report, common::reports::Destination destination) override;
 
 private:
     reports::orders::CodeList* lstStockrooms_;

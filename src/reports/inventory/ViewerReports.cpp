@@ -50,21 +50,21 @@ void ReportViewerWindow::showEvent(QShowEvent* event) {
         crViewer1_->setReport(report_);
     } catch (const data::DbError& e) {
         busy.release();
-        ui::msg(processingErrorMessage(e.number(), e.description()));
+        ui::msg(common::reports::processingErrorMessage(e.number(), e.description()));
     } catch (const report::ReportError& e) {
         busy.release();
-        ui::msg(processingErrorMessage(kReportEngineErrorNumber, e.message()));
+        ui::msg(common::reports::processingErrorMessage(common::reports::kReportEngineErrorNumber, e.message()));
     }
 }
 
 void ReportViewerWindow::viewerPrint(bool* useDefault) {
     *useDefault = false;
     try {
-        printReport(report_, true);
+        common::reports::printReport(report_, true);
     } catch (const report::ReportError& e) {
-        ui::msg(processingErrorMessage(kReportEngineErrorNumber, e.message()));
+        ui::msg(common::reports::processingErrorMessage(common::reports::kReportEngineErrorNumber, e.message()));
     } catch (const data::DbError& e) {
-        ui::msg(processingErrorMessage(e.number(), e.description()));
+        ui::msg(common::reports::processingErrorMessage(e.number(), e.description()));
     }
 }
 

@@ -84,7 +84,7 @@ TEST_P(RoutingProceduresTest, TheReleaseLeavesAHoldSetByHand) {
                                             {3, "RT-OK", "HOLD", "S", 1}, {4, "RT-OK", "STK", "S", 1}});
     auto change = [&](int seq, const char* from, const char* to, const char* user) {
         data::CallProcedurePositional("proc_InsertOrderLineStatHist",
-                                      routing::keyValues(orderKey())
+                                      orderKey().values()
                                           << order << seq << from << QDate::currentDate() << "10:00:00" << user << to << 0);
     };
     change(1, "STK", "HOLD", "CLERK");

@@ -68,8 +68,8 @@ TEST_P(OrderEditSaveTest, ANewOrderIsWrittenWholeAndASecondSaveUpdatesIt) {
                      3.5);
     // The stored totals are those of the stored lines, the rolled-up price included.
     {
-        auto stored = orders::OrderWorkingSet::open(orders::kModeEdit, orderKey(), id);
-        orders::CalcOrderTotals(*stored);
+        auto stored = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), id);
+        orders::core::CalcOrderTotals(*stored);
         EXPECT_EQ(moneyOrZero(scalar("SELECT \"CurOrderTotal\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id})),
                   moneyOrZero(stored->headerValue("CurOrderTotal")));
     }
@@ -172,7 +172,7 @@ TEST_P(OrderEditSaveTest, ALineOrBoxDeletedElsewhereIsAConflictNeverAnInsert) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         prompter().reset();
-        auto editor = openEditor(orders::kModeEdit, storedOrderId());
+        auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
         // A statement outside the application removes the row; the header is untouched.
         data::MainConnection().exec(QStringLiteral("DELETE FROM %1 WHERE \"OrderId\" = ? AND %2 = ?")
                                         .arg(data::q(QString::fromLatin1(c.table)), data::q(QString::fromLatin1(c.key))),
@@ -237,7 +237,7 @@ TEST_P(OrderEditSaveTest, CardDataIsAlwaysStoredEncipheredAndNeverSavedOver) {
     signIn({"PCard"});
     {
         // Shown as unreadable, and a save writes the stored text back as it is.
-        auto editor = openEditor(orders::kModeEdit, storedOrderId());
+        auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
         EXPECT_EQ(child<QLineEdit>(editor.get(), "txtCardNumber")->text(), "(unreadable with this key)");
         setHeader(*editor, "ShName2", "Dock 1");
         pressSave(*editor);
@@ -245,7 +245,7 @@ TEST_P(OrderEditSaveTest, CardDataIsAlwaysStoredEncipheredAndNeverSavedOver) {
         EXPECT_EQ(storedNumber(storedOrderId()), foreign);
     }
     // A number this key enciphered survives a second save unchanged (never enciphered twice).
-    auto editor = openEditor(orders::kModeEdit, storedOrderId());
+    auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
     testsupport::typeInto(editor.get(), "txtCardNumber", "4111 1111 1111 1111");
     pressSave(*editor);
     ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
@@ -256,7 +256,7 @@ TEST_P(OrderEditSaveTest, CardDataIsAlwaysStoredEncipheredAndNeverSavedOver) {
     EXPECT_EQ(cipher::TextCipher().Decrypt(mine).text, "4111 1111 1111 1111");
     // Without PCard the stored text is written back whatever the box holds, even set from code.
     signIn();
-    auto clerk = openEditor(orders::kModeEdit, storedOrderId());
+    auto clerk = openEditor(orders::core::kModeEdit, storedOrderId());
     auto* box = child<controls::TextInput>(clerk.get(), "txtCardNumber");
     box->setText("4000 0000 0000 0002");
     box->commitToField();
