@@ -84,8 +84,10 @@ void MainMenu::customerClicked(int index) {
 
 void MainMenu::followCurrentCustomer(const CustomerKey& key) {
     const int row = customerMenuRow(key.customerId, key.division, key.department);
-    if (row == 0 && UserHasRight(QStringLiteral("CustomerList"))) {
-        buildCustomerMenu();  // a new account, or a menu not built yet: the build ticks the entry
+    // A new account, or a menu this window has not built yet (the session's list may be
+    // another window's): the build ticks the entry.
+    if ((row == 0 || customerEntries_.isEmpty()) && UserHasRight(QStringLiteral("CustomerList"))) {
+        buildCustomerMenu();
         return;
     }
     ClearCustMenuCheck();
