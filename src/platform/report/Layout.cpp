@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace report {
@@ -62,11 +63,40 @@ private:
         if (it != fontIds_.constEnd()) return *it;
         doc_.fonts.push_back(f.font());
         metrics_.emplace_back(doc_.fonts.back(), &measure_);
+        advances_.push_back(latinAdvances(metrics_.back(), doc_.fonts.back()));
         const int id = int(doc_.fonts.size()) - 1;
         fontIds_.insert(key, id);
         return id;
     }
     const QFontMetricsF& fm(int id) const { return metrics_[size_t(id)]; }
+
+    // The advance of each printable Latin-1 character (-1 for the others) and the most a
+    // pair of characters may widen through kerning, for a quick test before measuring.
+    struct LatinAdvances {
+        std::array<double, 256> of;
+        double slack = 0;
+    };
+    static LatinAdvances latinAdvances(const QFontMetricsF& m, const QFont& font) {
+        LatinAdvances a;
+        a.of.fill(-1);
+        for (char16_t u = 0x20; u < 0x100; ++u)
+            if (u < 0x7F || (u >= 0xA0 && u != 0xAD)) a.of[u] = m.horizontalAdvance(QChar(u));
+        a.slack = 0.1 * font.pointSizeF();
+        return a;
+    }
+    // Whether a text is surely no wider than `width`: its characters' own advances, each
+    // with room for kerning, stay within it. Shaping (the exact width) costs far more.
+    bool surelyFits(int f, const QString& text, double width) const {
+        const LatinAdvances& a = advances_[size_t(f)];
+        double sum = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= 0x100 || a.of[u] < 0) return false;
+            sum += a.of[u] + a.slack;
+            if (sum > width) return false;
+        }
+        return true;
+    }
     Page& page() { return doc_.pages.back(); }
 
     void newPage() {
@@ -273,7 +303,7 @@ private:
         QString shown = text;
         int flags = int(align) | Qt::AlignTop;
         if (wrap) flags |= Qt::TextWordWrap;
-        else if (fm(f).horizontalAdvance(text) > inner.width()) shown = fm(f).elidedText(text, Qt::ElideRight, inner.width());
+        else if (!surelyFits(f, text, inner.width()) && fm(f).horizontalAdvance(text) > inner.width()) shown = fm(f).elidedText(text, Qt::ElideRight, inner.width());
         if (!shown.isEmpty()) page().ops.push_back({PageOp::Kind::Text, inner, shown, f, flags, {}});
     }
 
@@ -338,6 +368,7 @@ private:
     Document doc_;
     QImage measure_;
     std::vector<QFontMetricsF> metrics_;
+    std::vector<LatinAdvances> advances_;
     QHash<QString, int> fontIds_;
     double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
     double headerHeight_ = 0, footerHeight_ = 0;
