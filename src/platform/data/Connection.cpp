@@ -106,27 +106,29 @@ bool sameStoredValue(const QVariant& a, const QVariant& b) {
     return a == b;
 }
 
-// Binds the stored form of each value, skipping those the statement holds already. The
-// first run binds every value; the list of bound values is complete only once all are.
-void bindChanged(const Connection& c, KeptStatement& statement, const QVariantList& params) {
-    QVariantList& bound = statement.bound;
-    if (bound.size() != params.size()) {
-        bound.clear();
-        QVariantList all;
-        all.reserve(params.size());
-        for (int i = 0; i < params.size(); ++i) {
-            all << c.toStorage(params.at(i));
-            statement.query.bindValue(i, all.last());
+// SQLite: whether the table's identity column is its rowid in this database (declared
+// INTEGER PRIMARY KEY, the only key column). A table that gained its identity column through
+// an upgrade keeps it in a column of its own. Asked once per table while the schema stands.
+bool storedIdentityIsRowid(Connection& c, StatementCache& cache, const Table& t) {
+    const auto known = cache.rowidIdentity.constFind(t.name);
+    if (known != cache.rowidIdentity.constEnd()) return known.value();
+    int keys = 0;
+    bool identityKey = false;
+    {
+        const faulthook::Uncounted control(c);
+        Recordset cols = c.select(QStringLiteral("SELECT \"name\", \"type\" FROM pragma_table_info(?) WHERE \"pk\" > 0"),
+                                  {t.name}, QString(), true);
+        if (!cols.isEmpty()) {
+            for (cols.moveFirst(); !cols.eof(); cols.moveNext()) {
+                ++keys;
+                identityKey = cols.value(0).toString().compare(t.identity()->name, Qt::CaseInsensitive) == 0 &&
+                              cols.value(1).toString().trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            }
         }
-        bound = std::move(all);
-        return;
     }
-    for (int i = 0; i < params.size(); ++i) {
-        QVariant value = c.toStorage(params.at(i));
-        if (sameStoredValue(bound.at(i), value)) continue;
-        statement.query.bindValue(i, value);
-        bound[i] = std::move(value);
-    }
+    const bool rowid = keys == 1 && identityKey;
+    cache.rowidIdentity.insert(t.name, rowid);
+    return rowid;
 }
 
 QString describeParams(const QVariantList& params) {
@@ -137,6 +139,26 @@ QString describeParams(const QVariantList& params) {
 }
 
 }  // namespace
+
+void bindChanged(const Connection& c, QSqlQuery& query, QVariantList& bound, const QVariantList& params) {
+    if (bound.size() != params.size()) {
+        bound.clear();
+        QVariantList all;
+        all.reserve(params.size());
+        for (int i = 0; i < params.size(); ++i) {
+            all << c.toStorage(params.at(i));
+            query.bindValue(i, all.last());
+        }
+        bound = std::move(all);
+        return;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        QVariant value = c.toStorage(params.at(i));
+        if (sameStoredValue(bound.at(i), value)) continue;
+        query.bindValue(i, value);
+        bound[i] = std::move(value);
+    }
+}
 
 QString q(const QString& identifier) {
     QString s = identifier;
@@ -423,7 +445,7 @@ ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
             kept->bound.clear();
         }
         if (ok) {
-            bindChanged(*this, *kept, params);
+            bindChanged(*this, kept->query, kept->bound, params);
             ok = query.exec();
         }
     }
@@ -463,19 +485,35 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
 
 QVariant Connection::insert(const QString& table, const QVariantHash& values) {
     const Table* t = Schema::table(table);
-    QStringList cols;
-    QVariantList params;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const Column* c = t ? t->column(it.key()) : nullptr;
-        cols << (c ? c->name : it.key());
-        params << (c && c->secret ? trace::secretValue(it.value()) : it.value());
+    // The statement for these columns of the table, built once: the same inserts run again
+    // and again.
+    QString key = table;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) key += QLatin1Char('\n') + it.key();
+    auto kept = d_->prepared.inserts.constFind(key);
+    if (kept == d_->prepared.inserts.constEnd()) {
+        KeptInsert made;
+        QStringList cols;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const Column* c = t ? t->column(it.key()) : nullptr;
+            cols << (c ? c->name : it.key());
+            made.secret << (c && c->secret);
+        }
+        made.sql = dialect().insertStatement(t, t ? t->name : table, cols);
+        if (d_->prepared.inserts.size() > 128) d_->prepared.inserts.clear();
+        kept = d_->prepared.inserts.insert(key, made);
     }
-    const QString sql = dialect().insertStatement(t, t ? t->name : table, cols);
+    QVariantList params;
+    params.reserve(values.size());
+    int i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i)
+        params << (kept->secret.at(i) ? trace::secretValue(it.value()) : it.value());
+    const QString sql = kept->sql;
     ExecResult r = exec(sql, params);
     if (!t || !t->identity()) return QVariant();
     if (const QVariant given = values.value(t->identity()->name); given.isValid() && !given.isNull()) return given;
     if (spec_.engine == Engine::PostgreSQL) return r.lastInsertId;
-    // SQLite: the identity of the row just inserted, found by its rowid.
+    // SQLite: the identity of the row just inserted is its rowid, or found by its rowid.
+    if (storedIdentityIsRowid(*this, d_->prepared, *t)) return fromStorage(r.lastInsertId, ColType::Identity);
     return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(q(t->identity()->name), q(t->name)),
                   {r.lastInsertId});
 }

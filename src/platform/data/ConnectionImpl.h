@@ -3,10 +3,12 @@
 // being read (data layer internals: Connection.cpp and Recordset.cpp only).
 
 #include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
 
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -25,12 +27,41 @@ struct KeptStatement {
     QVariantList bound;
 };
 
+struct Table;
+
+// The fields of a kept select's result as a recordset sees them: worked out on its first run
+// and taken again while the driver describes the same columns of the same table.
+struct SelectLayout {
+    QSqlRecord record;            // the columns as the driver described them
+    const Table* table = nullptr;
+    qsizetype tableColumns = 0;   // the table's column count when worked out
+    QList<FieldInfo> fields;
+    QVector<ColType> types;
+    QHash<QString, int> byName;   // as Recordset keeps it
+};
+
+// A kept select with the values (in stored form) bound on its last run, as KeptStatement.
+struct KeptSelect {
+    QSqlQuery query;
+    QVariantList bound;
+    std::shared_ptr<const SelectLayout> layout;
+};
+
+// The statement of an insert into a table of given columns, with the columns holding a
+// secret, as Connection::insert builds it.
+struct KeptInsert {
+    QString sql;
+    QVector<bool> secret;
+};
+
 // Prepared statements by SQL text, kept for the next run of the same text: the write-back
 // of a recordset runs one statement many times, a procedure one statement per call.
 // Selects are kept apart from the other statements: they read numbers exactly.
 struct StatementCache {
     std::unordered_map<QString, KeptStatement> statements;  // (a query is not to be copied)
-    QHash<QString, QSqlQuery> selects;
+    std::unordered_map<QString, KeptSelect> selects;
+    QHash<QString, bool> rowidIdentity;  // SQLite: by table, whether its identity is the rowid
+    QHash<QString, KeptInsert> inserts;  // by table and column names as given
 
     KeptStatement& statement(const QSqlDatabase& db, const QString& sql) {
         auto it = statements.find(sql);
@@ -38,17 +69,19 @@ struct StatementCache {
         if (statements.size() > 128) statements.clear();
         return statements.emplace(sql, KeptStatement{newQuery(db), {}}).first->second;
     }
-    QSqlQuery& select(const QSqlDatabase& db, const QString& sql) {
+    KeptSelect& select(const QSqlDatabase& db, const QString& sql) {
         auto it = selects.find(sql);
-        if (it != selects.end()) return it.value();
+        if (it != selects.end()) return it->second;
         if (selects.size() > 128) selects.clear();
         QSqlQuery query = newQuery(db);
         if (db.driverName() == QLatin1String("QPSQL")) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        return selects.insert(sql, std::move(query)).value();
+        return selects.emplace(sql, KeptSelect{std::move(query), {}, {}}).first->second;
     }
     void clear() {
         statements.clear();
         selects.clear();
+        rowidIdentity.clear();
+        inserts.clear();
     }
 
 private:
@@ -58,6 +91,11 @@ private:
         return query;
     }
 };
+
+// Binds the stored form of each value on a kept statement, skipping those it holds already
+// (`bound`: the values of its last run). The first run binds every value; the list of bound
+// values is complete only once all are.
+void bindChanged(const Connection& c, QSqlQuery& query, QVariantList& bound, const QVariantList& params);
 
 struct Connection::Impl {
     QString name;

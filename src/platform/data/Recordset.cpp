@@ -50,7 +50,7 @@ ColType typeFromMeta(QMetaType m) {
 }
 
 // The single table of "SELECT ... FROM table [WHERE ...]" when the statement reads one.
-QString singleTableOf(const QString& sql) {
+QString findSingleTable(const QString& sql) {
     static const QRegularExpression fromRe(
         QStringLiteral("\\bFROM\\s+(?:\"((?:[^\"]|\"\")+)\"|\\[([^\\]]+)\\]|([A-Za-z_][A-Za-z0-9_]*))"),
         QRegularExpression::CaseInsensitiveOption);
@@ -63,6 +63,26 @@ QString singleTableOf(const QString& sql) {
     for (int i = 1; i <= 3; ++i)
         if (!m.captured(i).isEmpty()) return m.captured(i).replace(QStringLiteral("\"\""), QStringLiteral("\""));
     return QString();
+}
+
+// The same, remembered by statement: the same statements run again and again.
+QString singleTableOf(const QString& sql) {
+    thread_local QHash<QString, QString> known;
+    auto it = known.constFind(sql);
+    if (it != known.constEnd()) return it.value();
+    if (known.size() > 512) known.clear();
+    const QString table = findSingleTable(sql);
+    known.insert(sql, table);
+    return table;
+}
+
+// Each field's index by its lower-cased name and by its name as given (which finds the same
+// field without lower-casing on every lookup); the first of a name wins.
+QHash<QString, int> fieldIndexByName(const QList<FieldInfo>& fields) {
+    QHash<QString, int> byName;
+    for (int i = fields.size() - 1; i >= 0; --i) byName.insert(fields[i].name.toLower(), i);
+    for (const FieldInfo& f : fields) byName.insert(f.name, byName.value(f.name.toLower()));
+    return byName;
 }
 
 }  // namespace
@@ -85,10 +105,7 @@ struct Recordset::Shared {
 
     void setFields(QList<FieldInfo> f) {
         fields = std::move(f);
-        byName.clear();
-        for (int i = fields.size() - 1; i >= 0; --i) byName.insert(fields[i].name.toLower(), i);
-        // The names as given find the same field without lower-casing on every lookup.
-        for (const FieldInfo& f : fields) byName.insert(f.name, byName.value(f.name.toLower()));
+        byName = fieldIndexByName(fields);
         updatePlan.reset();
     }
 
@@ -453,55 +470,24 @@ void Recordset::requery() {
 
 namespace {
 
-void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
-    Connection& c = *s.connection;
-    c.open();
-    s.reader.reset();
-    faulthook::countStatement(c, s.sql);
-    // A select with values read whole is prepared once per connection and kept.
-    const bool kept = firstRows < 0 && !s.params.isEmpty();
-    std::optional<QSqlQuery> fresh;
-    if (!kept) fresh.emplace(c.database());
-    QSqlQuery& query = kept ? statements.select(c.database(), s.sql) : *fresh;
-    if (!kept) {
-        // Read in stages on PostgreSQL, the result is taken whole by the driver (a forward-only
-        // one would be cut short by the next statement on the connection); only converting
-        // its rows waits.
-        query.setForwardOnly(firstRows < 0 || c.engine() != Engine::PostgreSQL);
-        if (c.engine() == Engine::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    }
-    bool ok = true;
-    if (s.params.isEmpty()) {
-        ok = query.exec(s.sql);
-    } else {
-        ok = (kept && query.lastQuery() == s.sql) || query.prepare(s.sql);
-        if (ok) {
-            for (int i = 0; i < s.params.size(); ++i) query.bindValue(i, c.toStorage(s.params.at(i)));
-            ok = query.exec();
-        }
-    }
-    if (!ok) {
-        DbError err = c.dialect().translate(query.lastError(), s.sql);
-        trace::logError(QStringLiteral("Recordset.cpp"), QStringLiteral("open"), err.description() + QStringLiteral(" | ") + s.sql);
-        query.finish();
-        if (kept) statements.selects.remove(s.sql);
-        if (err.kind() == ErrorKind::ConnectionLost) c.close();  // the next use opens it again
-        throw err;
-    }
-
-    const QSqlRecord rec = query.record();
-    QList<FieldInfo> fields;
-    QVector<ColType> types;
+// The fields of a result as a recordset sees them: each column of the unique table (when
+// there is one) with its declared kind, the others as the driver reads them.
+std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const Table* table) {
+    auto layout = std::make_shared<SelectLayout>();
+    layout->record = rec;
+    layout->table = table;
+    layout->tableColumns = table ? table->columns.size() : 0;
+    QList<FieldInfo>& fields = layout->fields;
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
         FieldInfo info;
         info.name = f.name();
         info.type = typeFromMeta(f.metaType());
         info.readOnly = true;
-        if (s.table) {
-            const int tc = s.table->columnIndex(info.name);
+        if (table) {
+            const int tc = table->columnIndex(info.name);
             if (tc >= 0) {
-                const Column& col = s.table->columns.at(tc);
+                const Column& col = table->columns.at(tc);
                 info.type = col.type;
                 info.definedSize = col.type == ColType::Text ? col.size : 0;
                 info.nullable = col.nullable;
@@ -510,7 +496,6 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
             }
         }
         fields << info;
-        types << info.type;
     }
     // A column named twice (a join) belongs to the unique table only once: the first.
     QSet<int> seen;
@@ -522,11 +507,88 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
         }
         seen.insert(f.tableColumn);
     }
-    s.setFields(fields);
+    for (const FieldInfo& f : fields) layout->types << f.type;
+    layout->byName = fieldIndexByName(fields);
+    return layout;
+}
+
+// Whether a layout worked out before still holds: the driver describes the same columns and
+// the table (which a later declaration may have replaced in place) still has the same ones
+// where the fields found them.
+bool layoutHolds(const SelectLayout& layout, const QSqlRecord& rec, const Table* table) {
+    if (layout.table != table || !(layout.record == rec)) return false;
+    if (!table) return true;
+    if (table->columns.size() != layout.tableColumns) return false;
+    for (const FieldInfo& f : layout.fields) {
+        if (f.tableColumn < 0) continue;
+        const Column& col = table->columns.at(f.tableColumn);
+        if (col.name.compare(f.name, Qt::CaseInsensitive) != 0 || col.type != f.type || col.nullable != f.nullable ||
+            (col.type == ColType::Text ? col.size : 0) != f.definedSize)
+            return false;
+    }
+    return true;
+}
+
+void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
+    Connection& c = *s.connection;
+    c.open();
+    s.reader.reset();
+    faulthook::countStatement(c, s.sql);
+    // A select with values read whole is prepared once per connection and kept, with the
+    // layout of its fields.
+    const bool kept = firstRows < 0 && !s.params.isEmpty();
+    std::optional<QSqlQuery> fresh;
+    KeptSelect* keptSelect = nullptr;
+    if (kept) keptSelect = &statements.select(c.database(), s.sql);
+    else fresh.emplace(c.database());
+    QSqlQuery& query = kept ? keptSelect->query : *fresh;
+    if (!kept) {
+        // Read in stages on PostgreSQL, the result is taken whole by the driver (a forward-only
+        // one would be cut short by the next statement on the connection); only converting
+        // its rows waits.
+        query.setForwardOnly(firstRows < 0 || c.engine() != Engine::PostgreSQL);
+        if (c.engine() == Engine::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    }
+    bool ok = true;
+    if (s.params.isEmpty()) {
+        ok = query.exec(s.sql);
+    } else if (kept) {
+        if (query.lastQuery() != s.sql) {
+            ok = query.prepare(s.sql);
+            keptSelect->bound.clear();
+        }
+        if (ok) {
+            bindChanged(c, query, keptSelect->bound, s.params);
+            ok = query.exec();
+        }
+    } else {
+        ok = query.prepare(s.sql);
+        if (ok) {
+            for (int i = 0; i < s.params.size(); ++i) query.bindValue(i, c.toStorage(s.params.at(i)));
+            ok = query.exec();
+        }
+    }
+    if (!ok) {
+        DbError err = c.dialect().translate(query.lastError(), s.sql);
+        trace::logError(QStringLiteral("Recordset.cpp"), QStringLiteral("open"), err.description() + QStringLiteral(" | ") + s.sql);
+        query.finish();
+        if (kept) statements.selects.erase(s.sql);
+        if (err.kind() == ErrorKind::ConnectionLost) c.close();  // the next use opens it again
+        throw err;
+    }
+
+    const QSqlRecord rec = query.record();
+    std::shared_ptr<const SelectLayout> layout;
+    if (kept && keptSelect->layout && layoutHolds(*keptSelect->layout, rec, s.table)) layout = keptSelect->layout;
+    else layout = layoutOf(rec, s.table);
+    if (kept) keptSelect->layout = layout;
+    s.fields = layout->fields;
+    s.byName = layout->byName;
+    s.updatePlan.reset();
     s.rows.clear();
     s.deletedCount = 0;
     ++s.generation;
-    s.reader = kept ? std::make_unique<RowReader>(&query, types) : std::make_unique<RowReader>(std::move(query), types);
+    s.reader = kept ? std::make_unique<RowReader>(&query, layout->types) : std::make_unique<RowReader>(std::move(query), layout->types);
     s.open = true;
     try {
         readRows(s, firstRows);
