@@ -4,6 +4,8 @@
 #include "platform/data/Dialect.h"
 #include "platform/trace/Trace.h"
 
+#include <QHash>
+
 namespace database {
 
 using namespace data;
@@ -53,7 +55,16 @@ const QString& StatementText::on(const Connection& connection) {
 }
 
 QString insertText(const Connection& connection, const QString& table, const QStringList& columns) {
-    return connection.dialect().insertStatement(Schema::table(table), table, columns);
+    // The same inserts run again and again: each statement is built once per engine.
+    thread_local QHash<QString, QString> built;
+    const QString key = QString::number(int(connection.engine())) + QLatin1Char('\n') + table + QLatin1Char('\n') +
+                        columns.join(QLatin1Char('\n'));
+    auto it = built.constFind(key);
+    if (it != built.constEnd()) return it.value();
+    if (built.size() > 256) built.clear();
+    const QString sql = connection.dialect().insertStatement(Schema::table(table), table, columns);
+    built.insert(key, sql);
+    return sql;
 }
 
 QString versionedUpdateText(const QString& table, const QStringList& columns, const QStringList& keys) {

@@ -106,13 +106,16 @@ void splitOrderDetail(ProcContext& ctx) {
     const QVariant newSeqNo = db.scalar(
         QStringLiteral("SELECT COALESCE(MAX(\"SeqNo\"), 0) + 1 FROM \"Order Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
         orderKeyInputs(ctx));
-    const QStringList lineColumns = customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(orderDetailValueColumns());
-    db.exec(copyText(kDetail, lineColumns, true), QVariantList{newSeqNo, split} + line);
+    // The copies' statements are the same on every split: built once.
+    static const QString lineCopy =
+        copyText(kDetail, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(orderDetailValueColumns()), true);
+    db.exec(lineCopy, QVariantList{newSeqNo, split} + line);
     db.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Qty\" = ? WHERE ") + kOfLine, QVariantList{kept} + line);
     if (found.value(1).toInt() != 0) {
-        const QStringList bomColumns = customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(qvDetailValueColumns());
-        db.exec(copyText(kLineBom, bomColumns, false) + QStringLiteral(" ORDER BY \"AutoId\""),
-                QVariantList{newSeqNo} + line);
+        static const QString bomCopy =
+            copyText(kLineBom, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(qvDetailValueColumns()), false) +
+            QStringLiteral(" ORDER BY \"AutoId\"");
+        db.exec(bomCopy, QVariantList{newSeqNo} + line);
     }
     whole.commit();
 }

@@ -161,6 +161,16 @@ void bindChanged(const Connection& c, QSqlQuery& query, QVariantList& bound, con
 }
 
 QString q(const QString& identifier) {
+    const qsizetype n = identifier.size();
+    if (!identifier.contains(QLatin1Char('"'))) {
+        // The common case, in one allocation: statements quote every name they use.
+        QString out(n + 2, Qt::Uninitialized);
+        QChar* d = out.data();
+        d[0] = QLatin1Char('"');
+        std::copy_n(identifier.constData(), n, d + 1);
+        d[n + 1] = QLatin1Char('"');
+        return out;
+    }
     QString s = identifier;
     s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + s + QLatin1Char('"');
