@@ -1,5 +1,6 @@
 #include "stock/movements/UsageStatistics.h"
 
+#include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 
 namespace stock::movements {
