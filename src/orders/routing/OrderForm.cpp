@@ -42,15 +42,10 @@ bool PrintOrderForm(qint32 OrderId, const QString& OrdTyp, const QString& FormNo
                     const QString& ErrorRecipient) {
     const OrderPrinterNames printers = GetOrderPrinters();
     const QString what = QStringLiteral("The order form of order %1").arg(OrderId);
-    if (isUnsetPrinter(printers.landscape)) {
-        reportNotPrinted(kOrderFormRoutine, OrderId, what,
-                         QStringLiteral("No landscape order printer is set for this workstation (LANDSCAPEORDERPRINTER in "
-                                        "[Printers] of the user settings)."),
-                         EmailErrors, ErrorRecipient);
-        return false;
-    }
     const QStringList pieces = legendPieces(statusLegend());
-    const report::InstalledPrinter printer = FindPrinter(printers.portrait);
+    // A workstation without its order printers shows the form in the preview instead.
+    const report::InstalledPrinter printer =
+        isUnsetPrinter(printers.landscape) ? report::InstalledPrinter{} : FindPrinter(printers.portrait);
     const int copies = ParseCopies(printerSetting(QStringLiteral("ORDERCOPIES")));
     const QString file = orderTypeReport(OrdTyp, QStringLiteral("PrtOrder.Rpt"));
     const CustomerKey& key = Session::instance().currentCustomer();
@@ -59,6 +54,7 @@ bool PrintOrderForm(qint32 OrderId, const QString& OrdTyp, const QString& FormNo
             ? QVariantList{key.paddedId(), key.paddedDivision(), key.paddedDepartment(), OrderId, 0}
             : QVariantList{OrderId,           pieces[0],    pieces[1], pieces[2], key.paddedId(), key.paddedDivision(),
                            key.paddedDepartment(), FormNote, orderFormTitle(OrdTyp)};
-    return printOrderDocument({kOrderFormRoutine, what, OrderId, EmailErrors, ErrorRecipient}, openDocument(file, params), printer,
+    return printOrderDocument({kOrderFormRoutine, what, OrderId, EmailErrors, ErrorRecipient, QStringLiteral("Pack Slip Printer")},
+                              openDocument(file, params), printer,
                               copies);
 }

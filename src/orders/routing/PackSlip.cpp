@@ -36,22 +36,16 @@ bool printPickList(PickList kind, qint32 orderId, qint32 shipSeqNo, const QStrin
     const OrderPrinterNames printers = GetOrderPrinters();
     const QString gate = kind == PickList::Plain ? printers.landscape : printers.portrait;
     const QString what = QStringLiteral("The pick and pack list of order %1, shipment %2,").arg(orderId).arg(shipSeqNo);
-    if (isUnsetPrinter(gate)) {
-        reportNotPrinted(kPackSlipRoutine, orderId, what,
-                         QStringLiteral("No %1 is set for this workstation (%2 in [Printers] of the user settings).")
-                             .arg(kind == PickList::Plain ? QStringLiteral("landscape order printer") : QStringLiteral("order printer"),
-                                  kind == PickList::Plain ? QStringLiteral("LANDSCAPEORDERPRINTER") : QStringLiteral("ORDERPRINTER")),
-                         emailErrors, errorRecipient);
-        return false;
-    }
     const QString file = orderTypeReport(
         ordTyp, kind == PickList::Plain ? QStringLiteral("PickPackList.Rpt") : QStringLiteral("QVBOMVRDReportCallOut.Rpt"));
     const PrinterChoice choice = pickListPrinter(kind, printers, reportPathFor(file), orderId);
-    const report::InstalledPrinter printer = FindPrinter(choice.name);
+    // A workstation without its pick-list printer shows the list in the preview instead.
+    const report::InstalledPrinter printer = isUnsetPrinter(gate) ? report::InstalledPrinter{} : FindPrinter(choice.name);
     const CustomerKey& key = Session::instance().currentCustomer();
     const report::Report r =
         openDocument(file, {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), orderId, shipSeqNo});
-    return printOrderDocument({kPackSlipRoutine, what, orderId, emailErrors, errorRecipient}, r, printer,
+    const QString caption = kind == PickList::Plain ? QStringLiteral("Pack Slip Printer") : QStringLiteral("Order Printer");
+    return printOrderDocument({kPackSlipRoutine, what, orderId, emailErrors, errorRecipient, caption}, r, printer,
                               ParseCopies(choice.copyText));
 }
 
@@ -92,9 +86,10 @@ void markOrderPrinted(qint32 orderId, const QString& routine, bool emailErrors, 
             QVariantList{orderId} + currentKeyValues());
     } catch (const data::DbError& e) {
         const DocumentFault fault{e.number(), e.description()};
-        if (emailErrors)
-            routing::mailErrorReport(errorRecipient, QStringLiteral("Error in %1 function!").arg(routine), routine, orderId, fault);
-        else if (e.kind() == data::ErrorKind::Concurrency)
+        if (emailErrors &&
+            routing::mailErrorReport(errorRecipient, QStringLiteral("Error in %1 function!").arg(routine), routine, orderId, fault))
+            return;
+        if (e.kind() == data::ErrorKind::Concurrency)
             ui::msg(QStringLiteral("The Record you are trying to update has been changed by another user and I was unable to "
                                    "update the print flag. \r\n\r\nYour current list of orders will now be refreshed."),
                     ui::MessageIcon::Information);
@@ -108,6 +103,26 @@ bool printOrderDocument(const OrderDocument& doc, const report::Report& report, 
     PrintCopiesState& shared = printCopiesState();
     shared.PrintCollate = true;
     shared.PrintPagesOnly = false;
+    if (printer.isNull()) {
+        const QString reason = QStringLiteral("No %1 is chosen for this workstation (Maintenance, Configuration).")
+                                   .arg(doc.printerCaption.isEmpty() ? QStringLiteral("printer") : doc.printerCaption);
+        bool printed = false;
+        try {
+            printed = previewForPrinting(report, copies, shared.PrintCollate, QStringLiteral("Print Preview - ") + reason);
+        } catch (...) {
+            reportNotPrinted(doc.routine, doc.orderId, doc.what, currentFault().description, doc.emailErrors, doc.errorRecipient);
+            return false;
+        }
+        if (!printed) {
+            // The user closed it unprinted and knows; the mailed record still says so.
+            if (doc.emailErrors)
+                reportNotPrinted(doc.routine, doc.orderId, doc.what, reason + QStringLiteral(" Its preview was closed unprinted."),
+                                 true, doc.errorRecipient);
+            return false;
+        }
+        markOrderPrinted(doc.orderId, doc.routine, doc.emailErrors, doc.errorRecipient);
+        return true;
+    }
     try {
         printDocument(report, printer, copies, shared.PrintCollate);
     } catch (...) {
