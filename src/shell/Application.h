@@ -7,6 +7,8 @@ namespace shell {
 // The option that prepares the PostgreSQL database the settings name (schema, base rows and
 // ADMIN with a password printed once), then ends.
 inline constexpr char kPrepareDatabaseOption[] = "--prepare-database";
+// With it, the preparation also loads the demo data of the embedded first start.
+inline constexpr char kDemoDataOption[] = "--demo-data";
 
 // Runs the application and returns its exit code. On a first start (no settings file at
 // all) it creates the settings and SQLite databases and prints the generated administrator

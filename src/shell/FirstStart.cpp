@@ -131,7 +131,7 @@ FirstStartDatabase createFirstDatabases(const data::ConnectionSpec& main, const 
     return out;
 }
 
-PreparedDatabase prepareDatabase(const QString& commandLine) {
+PreparedDatabase prepareDatabase(const QString& commandLine, bool demoData) {
     PreparedDatabase out;
     const SettingsFiles files = findSettingsFiles(commandLine.trimmed().toUpper());
     if (!files.found) {
@@ -161,9 +161,10 @@ PreparedDatabase prepareDatabase(const QString& commandLine) {
             return out;
         }
         fillStartingCalendar(c);
+        if (demoData) database::seedDemoData(c);
         out.adminPassword = createAdministrator(c);
     } catch (const data::DbError& e) {
-        out.error = QStringLiteral("The administrator cannot be added.\n\n") + e.description();
+        out.error = QStringLiteral("The database cannot be prepared.\n\n") + e.description();
     }
     return out;
 }

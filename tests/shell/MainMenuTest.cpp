@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSet>
 
 using namespace shelltest;
@@ -395,6 +396,27 @@ TEST_P(MainMenuTest, RoutinesRunWhenRegistered) {
     shell::Routines::remove(QStringLiteral("ImportInstructionSheets"));
     w->updateAvailability();
     EXPECT_FALSE(w->action(QStringLiteral("mnuUtil(3)"))->isEnabled());
+}
+
+// The menu bar is reached by Alt and a letter of each menu, no letter twice; an entry that a
+// command key also runs shows the key's chord.
+TEST_P(MainMenuTest, MenusHaveMnemonicsAndEntriesShowTheirChords) {
+    auto w = openAs({"CustomerList", "Reports", "Inquiries", "SystemSec"});
+    QSet<QChar> letters;
+    for (QAction* a : w->menuBar()->actions()) {
+        const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0) << a->text().toStdString();
+        const QChar letter = a->text().at(amp + 1).toUpper();
+        EXPECT_FALSE(letters.contains(letter)) << a->text().toStdString();
+        letters.insert(letter);
+    }
+    const QString orders = w->action(QStringLiteral("mnuMaint(0)"))->text();
+    EXPECT_EQ(orders, QStringLiteral("Order Maintenance\t") + QKeySequence(QStringLiteral("Ctrl+K, O")).toString(QKeySequence::NativeText));
+    for (const shell::Command& c : shell::commands()) {
+        if (c.menu.isEmpty() || c.shortcut.isEmpty() || !w->action(c.objectName())) continue;
+        EXPECT_TRUE(w->action(c.objectName())->text().endsWith(QKeySequence(c.shortcut).toString(QKeySequence::NativeText)))
+            << c.objectName().toStdString();
+    }
 }
 
 TESSARY_ENGINES(MainMenuTest);
