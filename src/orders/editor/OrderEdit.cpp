@@ -125,6 +125,17 @@ void OrderEdit::showEvent(QShowEvent* event) {
     if (firstActivation_) Form_Activate();
 }
 
+void OrderEdit::reject() {
+    const bool unsavedNewOrder = isNewOrderMode(mode_) && set_->orderId() == 0 && !set_->lines().isEmpty();
+    if (unsavedNewOrder) {
+        ui::NormalCursor normal;
+        if (!ui::Prompter::instance().question(QStringLiteral("This new order and its lines are not saved. Discard them?"),
+                                               ui::kAppTitle, true))
+            return;
+    }
+    QDialog::reject();
+}
+
 void OrderEdit::closeEvent(QCloseEvent* event) {
     restorePointer();
     QDialog::closeEvent(event);

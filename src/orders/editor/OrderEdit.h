@@ -59,6 +59,10 @@ public:
     void PrepareHeaderForSave();
     void CipherCardNumber(bool decipher);
 
+    // Escape and Cancel: a new order that has lines is entered work, so the user is asked
+    // before it is thrown away.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

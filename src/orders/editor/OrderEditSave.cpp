@@ -149,7 +149,8 @@ QString fails(bool failed, const char* message) { return failed ? QString::fromL
 
 QString splitTypeOf(const data::Recordset& lines) { return valueText(lines.value(QStringLiteral("SplitType"))); }
 
-// The first open line whose bill of materials does not fit its split type.
+// The first open line whose bill of materials does not fit its split type. Given a clone,
+// so that the walk leaves the grid's current line where the user put it.
 QString lineBomFailure(data::Recordset lines, bool checkBom) {
     if (!checkBom) return QString();
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
@@ -157,9 +158,16 @@ QString lineBomFailure(data::Recordset lines, bool checkBom) {
         const QVariant hasBom = lines.value(QStringLiteral("HasBOM"));
         if (hasBom.isNull() || !hasBom.isValid()) continue;
         const QString split = splitTypeOf(lines);
-        if (!hasBom.toBool() && split == QLatin1String("D")) return QStringLiteral("'Manufacture' Items require a BOM.");
+        // The message names the line and what mends it.
+        const QString line = QStringLiteral("Line %1 (%2): ")
+                                 .arg(valueText(lines.value(QStringLiteral("SeqNo"))),
+                                      trimBlanks(valueText(lines.value(QStringLiteral("PubId")))));
+        if (!hasBom.toBool() && split == QLatin1String("D"))
+            return line + QStringLiteral("'Manufacture' Items require a BOM. Attach its BOM with BOM or Atch All BOM on the "
+                                         "Publications tab.");
         if (hasBom.toBool() && (split == QLatin1String("S") || split == QLatin1String("O")))
-            return QStringLiteral("'Inventory' or 'On Release' Items can not have a BOM.");
+            return line + QStringLiteral("'Inventory' or 'On Release' Items can not have a BOM. Remove it with Clear BOMs on "
+                                         "the Publications tab.");
     }
     return QString();
 }
@@ -215,10 +223,10 @@ bool OrderEdit::ValidateOrder() {
                          at("txtActualDate")}
            << OrderCheck{[&] { return fails(earlier("txtModifyDate"), "The Modify Date is earlier than the Order Date."); },
                          at("txtModifyDate")}
-           << OrderCheck{[this] { return lineBomFailure(set_->lines(), flags_.CheckBOM); }}
+           << OrderCheck{[this] { return lineBomFailure(set_->lines().clone(), flags_.CheckBOM); }}
            << OrderCheck{[this] {
                   return fails(trimBlanks(cboShippingMethod_->currentText()) == QLatin1String("TLVN INV") &&
-                                   anyInventoryLine(set_->lines()),
+                                   anyInventoryLine(set_->lines().clone()),
                                "You cannot have an item in Inventory or On Release if the shipping method is "
                                "TolvaneTech Inventory.");
               }};

@@ -88,6 +88,7 @@ QWidget* WindowRegistry::create(const QString& name) {
 
 void WindowRegistry::show(QWidget* window, WindowKind kind) {
     window->setAttribute(Qt::WA_DeleteOnClose);
+    fitContent(window);
     fitTitle(window);
     if (kind == WindowKind::Child && state().mdi && !qobject_cast<QDialog*>(window)) {
         QMdiSubWindow* sub = state().mdi->addSubWindow(window);
