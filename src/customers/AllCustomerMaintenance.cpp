@@ -24,6 +24,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 
 namespace customers {
 namespace {
@@ -219,7 +221,9 @@ codes::CodeTable customerTable() {
     t.right = kRight;
     t.listSize = QSize(900, 420);
     t.gridName = s("tgCustomers");
-    t.columns = {{s("Cust #"), s("AutoId")},           {s("Name"), s("Name")},
+    // The account's key, not its internal row number, identifies it to the user.
+    t.columns = {{s("Cust #"), s("CustomerId")},       {s("Division"), s("Division")},
+                 {s("Department"), s("Department")},   {s("Name"), s("Name")},
                  {s("Billing Name"), s("BillingName")}, {s("Billing Address"), s("BillingAddressLine1")},
                  {QString(), s("BillingAddressLine2")}, {s("Billing City"), s("BillingCity")},
                  {s("Billing State"), s("BillingState")}, {s("Billing Country"), s("BillingCountry")},
@@ -260,6 +264,23 @@ public:
         mainPane()->dataControl()->setButtonEnabled(controls::NavButton::Delete, false);
         mainPane()->addButton()->setEnabled(UserHasRight(kRight));
     }
+
+protected:
+    // A window of its own: it opens whole on the screen the main window is on.
+    void showEvent(QShowEvent* event) override {
+        codes::CodeListWindow::showEvent(event);
+        if (placed_) return;
+        placed_ = true;
+        QWidget* main = shell::MainMenu::instance();
+        const QScreen* screen = main ? main->screen() : this->screen();
+        if (!screen) return;
+        const QRect room = screen->availableGeometry();
+        resize(size().boundedTo(room.size() - QSize(40, 80)));
+        move(room.center() - rect().center());
+    }
+
+private:
+    bool placed_ = false;
 };
 
 const ui::WindowRegistration registration([] {

@@ -149,6 +149,8 @@ std::optional<OrderMailData> loadOrderMail(Connection& connection, const OrderMa
     o.shipments = readShipments(connection, orderKey);
     if (request.customerId.trimmed() != ordermail::kKrvCustomer) {
         o.displayColor = GetSiteOptionValue(QStringLiteral("Email.DisplayColor"), request.customerId.trimmed(), 0);
+        // Headings are white: without a colour of its own the customer's mail takes the layout's.
+        if (o.displayColor.trimmed().isEmpty()) o.displayColor = ordermail::kDefaultDisplayColor;
         o.surveyMid = SelectSendSurvey(connection, request, ordermail::trimmed(o.orderType));
     }
     return o;

@@ -62,6 +62,25 @@ bool OrderMaint::autoRerouteGuard() const {
     return IsAutoReroute(currentText("OrdTyp")) && !IsBlank(n) && n.toInt() == currentOrderId();
 }
 
+// Why the guard refused: the order type that does not reroute automatically (with its
+// description), or an order that is part of another one.
+QString OrderMaint::autoRerouteRefusal(const QString& action) const {
+    const QString type = currentText("OrdTyp");
+    if (IsAutoReroute(type)) {
+        return QStringLiteral("Order %1 is part of order %2: %3 is available only on order %2.")
+            .arg(currentOrderId())
+            .arg(valueText(datOrders_->value(QStringLiteral("nOrderId"))), action);
+    }
+    const CustomerKey& key = Session::instance().currentCustomer();
+    const QString description =
+        trimBlanks(valueText(data::MainConnection().scalar(
+            QStringLiteral("SELECT \"Description\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                           "AND \"Department\" = ? AND \"OrdTyp\" = ?"),
+            {key.customerId, key.division, key.department, type})));
+    const QString named = description.isEmpty() ? type : QStringLiteral("%1 (%2)").arg(type, description);
+    return QStringLiteral("The order type %1 is not Auto-Reroute, %2 is not available for this order.").arg(named, action);
+}
+
 void OrderMaint::withButton(QPushButton* button, const QString& handlerName, const std::function<void()>& body) {
     QPointer<QPushButton> guard(button);
     button->setEnabled(false);
@@ -210,7 +229,7 @@ void OrderMaint::cmdQuickQtyChange_Click() {
         return;
     }
     if (!autoRerouteGuard()) {
-        ui::msg(QStringLiteral("This customer is not Auto-Reroute, quick qty change is not available."));
+        ui::msg(autoRerouteRefusal(QStringLiteral("quick qty change")));
         return;
     }
     Session::instance().currentOrder().CurrentOrderId = currentOrderId();
@@ -225,7 +244,7 @@ void OrderMaint::cmdManualClose_Click() {
         return;
     }
     if (!autoRerouteGuard()) {
-        ui::msg(QStringLiteral("This customer is not Auto-Reroute, manual close is not available."));
+        ui::msg(autoRerouteRefusal(QStringLiteral("manual close")));
         return;
     }
     Session::instance().currentOrder().CurrentOrderId = currentOrderId();

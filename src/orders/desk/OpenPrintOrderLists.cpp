@@ -9,6 +9,7 @@
 #include "platform/data/Recordset.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QHBoxLayout>
@@ -63,6 +64,7 @@ void OpenPrintOrderList::list(const QList<Column>& columns, const QString& pubId
     grid_->setRowCount(rows.count());
     for (int r = 0; r < rows.count(); ++r)
         for (int c = 0; c < columns.size(); ++c) grid_->setItem(r, c, new QTableWidgetItem(rows.valueAt(r, c).toString()));
+    ui::fitColumnsInView(grid_);
 }
 
 CurrentReprints::CurrentReprints(QWidget* parent)
