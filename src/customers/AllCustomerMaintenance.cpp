@@ -87,6 +87,29 @@ void besideInput(codes::CodeEditor& e, const char* input, QWidget* label, QWidge
     grid->addWidget(widget, row, label ? 3 : 2);
 }
 
+// Puts a heading on a row of its own above an input of the editor's grid: the rows from the
+// input's on move down by one.
+void headingAbove(codes::CodeEditor& e, const char* input, QLabel* heading) {
+    auto* grid = qobject_cast<QGridLayout*>(e.layout());
+    int top = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(e.input(s(input))), &top, &column, &rows, &columns);
+    struct Placed {
+        QLayoutItem* item;
+        int row, column, rows, columns;
+    };
+    QList<Placed> below;
+    for (int i = grid->count() - 1; i >= 0; --i) {
+        int r = 0, c = 0, rs = 0, cs = 0;
+        grid->getItemPosition(i, &r, &c, &rs, &cs);
+        if (r >= top) below << Placed{grid->takeAt(i), r, c, rs, cs};
+    }
+    for (const Placed& p : below) grid->addItem(p.item, p.row + 1, p.column, p.rows, p.columns);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    grid->addWidget(heading, top, 0, 1, 2);
+}
+
 // The row of Save and Close, to which the editor's own buttons are added.
 QLayout* buttonRow(codes::CodeEditor& e) {
     auto* save = e.findChild<QPushButton*>(s("cmdSave"));
@@ -145,7 +168,7 @@ void editorBuilt(codes::CodeEditor& e) {
                                                  .arg(data::q(s("State Codes")), data::q(s("Description")), data::q(s("Code")))));
     stateCombo(e, states, "TDBCombo1", "State", "cCITY");
     stateCombo(e, states, "TDBCombo2", "BillingState", "cBILLINGCITY");
-    besideInput(e, "cBILLINGNAME", nullptr, new QLabel(s("Billing Information"), &e));
+    headingAbove(e, "cBILLINGNAME", new QLabel(s("Billing Information"), &e));
     besideInput(e, "cSALESMANFIRST", nullptr, new QLabel(s("Tolvane Rep"), &e));
     setCheckCaption(e, "chkSendPackingSlip", "Send Packing Slip");
     setCheckCaption(e, "chkTaxExempt", "Tax Exempt");
