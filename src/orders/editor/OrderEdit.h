@@ -59,10 +59,6 @@ public:
     void PrepareHeaderForSave();
     void CipherCardNumber(bool decipher);
 
-    // Escape and Cancel: a new order that has lines is entered work, so the user is asked
-    // before it is thrown away.
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -70,6 +66,9 @@ protected:
 
 private:
     friend class OrderEditLayout;
+    // Cancel, Escape and the window's close box: a new order that has lines is entered work,
+    // so the user is asked before it is thrown away. True when the editor may close.
+    bool mayDiscard();
     void buildWindow();
     void connectHandlers();
     void connectFieldHandlers();

@@ -61,6 +61,8 @@ void fitColumnsInView(QTableView* table) {
 }
 
 void fitContent(QWidget* window) {
+    // A window that set no size of its own starts from the size its layout asks for.
+    if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
     if (QLayout* layout = window->layout()) layout->activate();
     int wider = 0;
     for (const QTableView* table : window->findChildren<QTableView*>())
