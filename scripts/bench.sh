@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-release}"
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 bash "$root/scripts/setup.sh"
-BUILD_DIR="$build" BUILD_TYPE=Release bash "$root/scripts/build.sh" -DTESSARY_BUILD_TESTS=OFF
+BUILD_DIR="$build" BUILD_TYPE=Release bash "$root/scripts/build.sh" -DTESSARY_BUILD_TESTS=OFF -DTESSARY_BENCHMARKS=ON
 pgdir="$(mktemp -d /tmp/tessary-pg.XXXXXX)"
 results="$(mktemp -d /tmp/tessary-bench.XXXXXX)"
 trap 'bash "$root/scripts/pg-test-server.sh" stop "$pgdir"; rm -rf "$results"' EXIT

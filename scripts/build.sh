@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or the folder given as BUILD_DIR).
+# Configures and builds into build/ (or the folder given as BUILD_DIR); extra arguments are
+# options for cmake.
 # Under CI (CI=true) the debug build carries no debug information: it compiles and links faster.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,6 +12,9 @@ if [ "${CI:-}" = "true" ] && [ "$type" = "Debug" ]; then
 fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${extra[@]}" "$@"
+elif [ "$#" -gt 0 ]; then
+  # Options given to an existing build folder still apply.
+  cmake -S "$root" -B "$build" "$@"
 fi
 # New Q_OBJECT headers from a merge are not always noticed by the moc step of an existing
 # build folder; letting it check every file again costs a second.
