@@ -6,6 +6,7 @@
 
 #include "common/Session.h"
 #include "orders/editor/OrderEditorEntry.h"
+#include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
@@ -90,7 +91,9 @@ TEST_P(OrderEditKeyboardTest, EditAndBomOpenOnTheClickedLine) {
     clickLine(grid, 1);  // the demand line, which has a bill of materials
     prompter().reset();
     testsupport::click(editor.get(), QStringLiteral("cmdBOM"));
-    if (ui::WindowRegistry::has(orders::kBomTreeWindow)) EXPECT_EQ(bomLine, 2) << prompter().lastMessage().toStdString();
+    if (ui::WindowRegistry::has(orders::kBomTreeWindow)) {
+        EXPECT_EQ(bomLine, 2) << prompter().lastMessage().toStdString();
+    }
     EXPECT_EQ(Session::instance().bomTree().BomOrderLineSeq, 2);
 }
 
