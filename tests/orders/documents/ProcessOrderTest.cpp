@@ -101,7 +101,9 @@ TEST_P(ProcessOrderTest, OwnDocumentDependsOnTypeStatusAndOrderNumber) {
             EXPECT_TRUE(jobs().last().text().contains(QString::fromLatin1(c.printed)));
         }
     }
-    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    // Only the closed reroute order, with nothing left to print, says so.
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().lastMessage().toStdString();
+    EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("has no shipment left to print")));
 }
 
 TEST_P(ProcessOrderTest, CallOutSheetsFollowOnlyWhenSomethingPrinted) {
