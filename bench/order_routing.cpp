@@ -12,7 +12,7 @@
 #include "common/Session.h"
 #include "database/LineStatus.h"
 #include "database/OnHand.h"
-#include "orders/routing/RouteOrderDetail.h"
+#include "orders/core/RouteOrderDetail.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Dialect.h"
 
@@ -96,7 +96,7 @@ void timeRuns(benchmark::State& state, Engine engine, Route route) {
 
 void RouteThroughRouting(benchmark::State& state, Engine engine) {
     timeRuns(state, engine, [&](Connection&, int orderId) {
-        if (!RouteOrderDetail(orderId, false, QString())) throw std::runtime_error("no line reached an e-mail stage");
+        if (!RouteOrderDetail({kKey, orderId}, false, QString())) throw std::runtime_error("no line reached an e-mail stage");
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "catalogue/ProductEditor.h"
 
+#include "common/UserEmailAddress.h"
 #include "catalogue/ProductList.h"
 #include "catalogue/ProductRecord.h"
 #include "catalogue/ProductSave.h"

@@ -48,6 +48,7 @@ void Session::reset() {
     modifyReason_ = ModifyReasonHandOver{};
     currentOrder_ = CurrentOrderHandOver{};
     distCharge_ = DistChargeHandOver{};
+    for (const auto& clear : folderHandOverResets_) clear();
 }
 
 CustomerRows::CustomerRows() {

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QString>
 #include <QVector>
+#include <functional>
+#include <vector>
 
 // The start-up values of the settings files (the shared file unless noted).
 struct SiteSettings {
@@ -199,6 +201,10 @@ public:
     CurrentOrderHandOver& currentOrder() { return currentOrder_; }
     DistChargeHandOver& distCharge() { return distCharge_; }
 
+    // A hand-over kept in the folder of the one subsystem whose windows use it registers how
+    // it is cleared, so that reset() clears it with the hand-overs above.
+    void clearOnReset(std::function<void()> clear) { folderHandOverResets_.push_back(std::move(clear)); }
+
     // Back to the state before start-up (tests).
     void reset();
 
@@ -226,6 +232,7 @@ private:
     ModifyReasonHandOver modifyReason_;
     CurrentOrderHandOver currentOrder_;
     DistChargeHandOver distCharge_;
+    std::vector<std::function<void()>> folderHandOverResets_;
 };
 
 // Requeries every window that shows the current customer's rows (the CustomerRows

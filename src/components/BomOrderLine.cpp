@@ -2,8 +2,8 @@
 
 #include "common/OrderStages.h"
 #include "components/OrderLineBomCopy.h"
-#include "orders/editor/OrderWorkingSet.h"
-#include "orders/routing/RerouteOrder.h"
+#include "orders/core/OrderWorkingSet.h"
+#include "orders/core/RerouteOrder.h"
 #include "platform/types/MoneyMath.h"
 
 namespace components {
@@ -22,7 +22,7 @@ bool findLine(Recordset& lines, qint32 seqNo) {
 // With automatic rerouting, a routed line whose price would change asks to cancel its
 // shipment; false when the user says No.
 bool shipmentAllows(orders::OrderWorkingSet& order, const OrderBomLine& line, Money total) {
-    if (order.lines().isEmpty() || !IsAutoReroute(line.orderType)) return true;
+    if (order.lines().isEmpty() || !IsAutoReroute(order.customer(), line.orderType)) return true;
     Recordset lines = order.lines().clone();
     if (!findLine(lines, line.seqNo)) return true;
     const int shipment = lines.value(QStringLiteral("ShipSeqNo")).toInt();

@@ -4,7 +4,7 @@
 #include "components/BomTreeSet.h"
 #include "components/BomWorkingSet.h"
 #include "components/OrderLineBomCopy.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/data/DbError.h"
 #include "platform/types/MoneyMath.h"
 #include "platform/types/Values.h"

@@ -2,7 +2,7 @@
 
 #include "components/BomWorkingSet.h"
 
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/types/MoneyValue.h"
 
 #include <QList>

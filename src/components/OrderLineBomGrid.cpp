@@ -4,7 +4,7 @@
 #include "common/UserRights.h"
 #include "components/BomModule.h"
 #include "components/BomTreeSet.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/DbError.h"

@@ -1,7 +1,7 @@
 #include "components/OrderLineBomPickers.h"
 
 #include "components/BomTreeSet.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connection.h"

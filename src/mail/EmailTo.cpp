@@ -1,5 +1,6 @@
 #include "mail/EmailTo.h"
 
+#include "common/UserEmailAddress.h"
 #include "common/Session.h"
 #include "mail/OrderMail.h"
 #include "platform/data/Connections.h"

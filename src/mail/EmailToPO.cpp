@@ -1,5 +1,6 @@
 #include "mail/EmailToPO.h"
 
+#include "common/UserEmailAddress.h"
 #include "mail/OrderMail.h"
 #include "mail/OrderMailFormat.h"
 #include "mail/SendEmail.h"

@@ -70,8 +70,6 @@ QString readOrderStatusToken(const QString& token);
 
 // The name of the order's customer followed by one blank, or empty.
 QString GetOrderCustomerName(const QVariant& orderId, data::Connection& connection);
-// The signed-in user's e-mail address from Security, trimmed, or empty.
-QString GetUserEmailAddress();
 
 // Runs proc_SelectSendSurvey for an order; the mid value when it asks for an invitation.
 std::optional<QVariant> SelectSendSurvey(data::Connection& connection, const OrderMailRequest& request,

@@ -4,7 +4,6 @@
 #include "mail/OrderMail.h"
 #include "mail/OrderMailFormat.h"
 
-#include "common/Session.h"
 #include "common/SiteOptions.h"
 #include "mail/CustomerLayouts.h"
 #include "platform/cipher/TextCipher.h"
@@ -25,12 +24,6 @@ QString MakeOrderStatusToken(const QString& clearText) {
 QString readOrderStatusToken(const QString& token) {
     const cipher::CipherResult r = cipher::TextCipher().Decrypt(token);
     return r ? r.text : QString();
-}
-
-QString GetUserEmailAddress() {
-    const QVariant address = MainConnection().scalar(
-        QStringLiteral("SELECT \"EmailAddress\" FROM \"Security\" WHERE \"UserId\" = ?"), {Session::instance().currentUserId()});
-    return NullToText(address);
 }
 
 QString GetOrderCustomerName(const QVariant& orderId, Connection& connection) {

@@ -1,7 +1,6 @@
 // Sends the order e-mail: reads the order, composes it in the customer's layout, sends it,
 // and in the default layout copies the customer user who placed the order.
 
-#include "common/OrderMailHook.h"
 #include "mail/MailSettings.h"
 #include "mail/OrderMail.h"
 #include "mail/OrderMailFormat.h"
@@ -15,24 +14,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The order editor and the desk reach the order mail through the common hook.
-const bool registered = [] {
-    registerOrderMailSender([](OrderMailAsk& ask) {
-        OrderMailRequest request;
-        request.customerId = ask.customer.paddedId();
-        request.division = ask.customer.paddedDivision();
-        request.department = ask.customer.paddedDepartment();
-        request.orderId = ask.orderId;
-        request.orderStatus = ask.orderStatus;
-        request.sender = ask.sender;
-        request.attachments = {QString(), QString()};
-        SendOrderEmail(data::MainConnection(), request);
-        ask.sender = request.sender;
-    });
-    registerUserAddressReader(&GetUserEmailAddress);
-    return true;
-}();
 
 // The logo of the KRV1000 layout goes after the caller's files, with its reference name.
 void sendKrv(const ComposedOrderMail& mail, const OrderMailRequest& request) {

@@ -17,7 +17,7 @@
 #include "database/Seed.h"
 #include "orders/editor/OrderEdit.h"
 #include "orders/editor/OrderEditorEntry.h"
-#include "orders/routing/RerouteOrder.h"
+#include "orders/core/RerouteOrder.h"
 #include "platform/cipher/PasswordHash.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"

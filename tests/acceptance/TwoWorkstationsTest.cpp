@@ -10,8 +10,8 @@
 
 #include "common/Session.h"
 #include "database/OrderSample.h"
-#include "orders/editor/OrderWorkingSet.h"
-#include "orders/editor/OrderWrites.h"
+#include "orders/core/OrderWorkingSet.h"
+#include "orders/core/OrderWrites.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Transaction.h"

@@ -6,7 +6,7 @@
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "components/BomTreeEditor.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
 #include "platform/types/Money.h"

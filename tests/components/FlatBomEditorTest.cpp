@@ -6,7 +6,7 @@
 #include "FlatComponentFixture.h"
 
 #include "components/FlatBomEditor.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
 #include "platform/types/Values.h"

@@ -3,13 +3,11 @@
 // working set as the order editor hands it. Every change lands in the working set; the order
 // editor's save stores it.
 
-#include "common/OrderMailHook.h"
-#include "common/OrderRoutingHook.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "components/OrderLineBomGrid.h"
 #include "orders/editor/OrderEdit.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
@@ -156,15 +154,11 @@ TEST_P(QvOrderLineBomTest, FromTheOrderEditorTheLinesRowsChangeInItsWorkingSetAn
     c.exec("UPDATE \"Order Header\" SET \"DueDte\" = ? WHERE \"OrderId\" = ?",
            {QDateTime(QDate(2024, 3, 11), QTime(0, 0)), storedOrderId()});
     cipher::installKey({QStringLiteral("k3yPhraseForTheOrderLineBomTestsOnly0123456789"), 7});
-    const OrderRouting routing = registeredOrderRouting();
-    const OrderMailSender mail = registeredOrderMailSender();
-    registerOrderRouting({});
-    registerOrderMailSender({});
     Session::instance().orderEdit().OrderEditMode = orders::kModeEdit;
     std::unique_ptr<orders::OrderEdit> editor(qobject_cast<orders::OrderEdit*>(ui::WindowRegistry::create("OrderEdit")));
     ASSERT_NE(editor, nullptr);
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
-    ASSERT_TRUE(editor->openOrder(orders::kModeEdit, storedOrderId()));
+    ASSERT_TRUE(editor->openOrder(orders::kModeEdit, {orderKey(), storedOrderId()}));
     editor->show();
     settle();
     orders::OrderWorkingSet& set = editor->workingSet();
@@ -228,8 +222,6 @@ TEST_P(QvOrderLineBomTest, FromTheOrderEditorTheLinesRowsChangeInItsWorkingSetAn
     EXPECT_EQ(joined(lineRows(*reread, kBomLine)), joined(lineRows(set, kBomLine)));
     EXPECT_EQ(moneyOrZero(lineValue(*reread, kBomLine, "Price")).toString(4), "13.7500");
     EXPECT_TRUE(lineValue(*reread, kBomLine, "HasBOM").toBool());
-    registerOrderRouting(routing);
-    registerOrderMailSender(mail);
 }
 
 // Four levels: KIT-200 > SUB-210 > SUB-220 > SUB-230 > CMP-DEEP.

@@ -1,14 +1,15 @@
 #include "orders/desk/BackorderRun.h"
 
-#include "common/OrderMailHook.h"
 #include "common/OrderStages.h"
 #include "common/Session.h"
-#include "orders/routing/OrderForm.h"
-#include "orders/routing/PackSlip.h"
-#include "orders/routing/ProcessOrder.h"
-#include "orders/routing/RerouteOrder.h"
-#include "orders/routing/RoutingErrors.h"
-#include "orders/routing/RoutingProcedures.h"
+#include "common/UserEmailAddress.h"
+#include "orders/core/OrderSave.h"
+#include "orders/documents/OrderForm.h"
+#include "orders/documents/PackSlip.h"
+#include "orders/documents/ProcessOrder.h"
+#include "orders/core/RerouteOrder.h"
+#include "orders/core/RoutingErrors.h"
+#include "orders/core/RoutingProcedures.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
@@ -86,12 +87,11 @@ BackorderDecision allocateLine(const CustomerKey& key, const BackOrder& order, c
     return d;
 }
 
-// The order's line pass in one transaction, committed only when a line changed. An
-// allocation moves the due date to today plus the order type's business days, inside it.
+// The order's line pass, inside the save's transaction: it commits only when a line changed.
+// An allocation moves the due date to today plus the order type's business days, inside it.
 Allocation allocateOrder(const CustomerKey& key, const BackOrder& order, const BackorderView& view,
                          const QString& emailStages) {
     Allocation result;
-    data::Transaction transaction;
     data::Recordset lines = data::CallProcedurePositional(QStringLiteral("proc_SelectOrderDetailStatus"),
                                                           keyValues(key) << order.orderId)
                                 .rows;
@@ -103,41 +103,46 @@ Allocation allocateOrder(const CustomerKey& key, const BackOrder& order, const B
         allocated = allocated || d.allocated();
         result.mail = result.mail || (d.allocated() && IsEmailStage(emailStages, d.status));
     }
-    if (!result.changed) return result;  // rolled back as the scope ends
-    if (allocated) SetOrderDueDate(order.orderId, order.ordTyp, QDate::currentDate());
-    transaction.commit();
+    if (!result.changed) return result;
+    if (allocated) SetOrderDueDate({key, order.orderId}, order.ordTyp, QDate::currentDate());
     return result;
 }
 
 // The new ship sequence, in a transaction of its own.
-qint32 sequenceOrder(qint32 orderId) {
+qint32 sequenceOrder(const OrderRef& order) {
     data::Transaction transaction;
-    const qint32 shipSeqNo = BuildProcessOrderCommand(orderId).execute();
+    const qint32 shipSeqNo = BuildProcessOrderCommand(order).execute();
     transaction.commit();
     return shipSeqNo;
 }
 
 // The order's own document: its pick and pack list when its type reroutes automatically
 // and it is its own order (only for a ship sequence), else its order form.
-void printOrder(const BackOrder& order, qint32 shipSeqNo) {
-    if (IsAutoReroute(order.ordTyp) && order.orderId == order.nOrderId) {
-        if (shipSeqNo > 0) PrintPackSlip(order.orderId, shipSeqNo, order.ordTyp, false, QString());
+void printOrder(const OrderRef& ref, const BackOrder& order, qint32 shipSeqNo) {
+    if (IsAutoReroute(ref.customer, order.ordTyp) && order.orderId == order.nOrderId) {
+        if (shipSeqNo > 0) PrintPackSlip(ref, shipSeqNo, order.ordTyp, false, QString());
         return;
     }
-    PrintOrderForm(order.orderId, order.ordTyp, QStringLiteral(" "), false, QString());
+    PrintOrderForm(ref, order.ordTyp, QStringLiteral(" "), false, QString());
 }
 
-// One order, start to end. Throws what stops the run.
+// One order, start to end, through the order's save: the line pass is its writes; the
+// hold, the release, the new ship sequence with its document and the status mail (when a
+// line was allocated into an e-mail stage) follow the commit. Throws what stops the run.
 void processOrder(const CustomerKey& key, const BackOrder& order, const BackorderView& view, const QString& emailStages) {
-    const Allocation done = allocateOrder(key, order, view, emailStages);
-    if (!done.changed) return;
-    ProcessHoldOrderDetail(order.orderId, false, QString());
-    ReleaseOrderDetail(order.orderId);
-    const qint32 shipSeqNo = sequenceOrder(order.orderId);
-    printOrder(order, shipSeqNo);
-    if (!done.mail) return;
-    OrderMailAsk ask{key, order.orderId, order.ordStatus, userEmailAddress()};
-    askOrderMail(ask);
+    const OrderRef ref{key, order.orderId};
+    OrderSave save(ref);
+    save.hold(false, QString())
+        .then([&] {
+            ReleaseOrderDetail(ref);
+            printOrder(ref, order, sequenceOrder(ref));
+        })
+        .mail([&order] { return order.ordStatus; }, GetUserEmailAddress());
+    save.run([&](data::Connection&) {
+        const Allocation done = allocateOrder(key, order, view, emailStages);
+        if (done.mail) save.setMailDue();
+        return done.changed;
+    });
 }
 
 }  // namespace
@@ -170,14 +175,13 @@ BackorderDecision decideBackorderLine(const routing::LineFacts& line, const std:
     return d;
 }
 
-void ReleaseOrderDetail(qint32 orderId) {
+void ReleaseOrderDetail(const OrderRef& order) {
     try {
-        const CustomerKey key = Session::instance().currentCustomer();
         data::Transaction transaction;
-        data::CallProcedurePositional(QStringLiteral("proc_ReleaseOrderDetail"), keyValues(key) << orderId);
+        data::CallProcedurePositional(QStringLiteral("proc_ReleaseOrderDetail"), keyValues(order.customer) << order.orderId);
         transaction.commit();
     } catch (...) {
-        routing::reportRoutineError(kReleaseReport, orderId, false, QString(), std::current_exception());
+        routing::reportRoutineError(kReleaseReport, order.orderId, false, QString(), std::current_exception());
     }
 }
 

@@ -6,7 +6,8 @@
 // status mail when allocation is one of the customer's e-mail stages. The run yields to the
 // user interface after every order and stops there when asked to.
 
-#include "orders/routing/LineDecision.h"
+#include "orders/core/LineDecision.h"
+#include "platform/types/OrderRef.h"
 
 #include <QString>
 #include <functional>
@@ -48,6 +49,6 @@ void ProcessBackorders(const BackorderView& view);
 
 // proc_ReleaseOrderDetail for the order in a transaction of its own; its errors are shown
 // and the run goes on.
-void ReleaseOrderDetail(qint32 orderId);
+void ReleaseOrderDetail(const OrderRef& order);
 
 }  // namespace orders::desk

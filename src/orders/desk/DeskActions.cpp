@@ -3,12 +3,13 @@
 // (status report, quick quantity change, manual close, card payments).
 
 #include "common/Session.h"
+#include "common/UserEmailAddress.h"
 #include "common/UserRights.h"
 #include "mail/EmailTo.h"
 #include "mail/OrderMail.h"
 #include "orders/desk/OrderMaint.h"
-#include "orders/routing/ProcessOrder.h"
-#include "orders/routing/RerouteOrder.h"
+#include "orders/documents/ProcessOrder.h"
+#include "orders/core/RerouteOrder.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
@@ -48,6 +49,8 @@ bool OrderMaint::hasOrders(const QString& emptyMessage) const {
 
 qint32 OrderMaint::currentOrderId() const { return datOrders_->value(QStringLiteral("OrderId")).toInt(); }
 
+OrderRef OrderMaint::orderRef(qint32 orderId) const { return {Session::instance().currentCustomer(), orderId}; }
+
 // A cell of the current row as the grid shows it (dates month first).
 QString OrderMaint::currentText(const char* field) const {
     const QString name = QString::fromLatin1(field);
@@ -59,19 +62,19 @@ QString OrderMaint::currentText(const char* field) const {
 // The order type reroutes automatically and the row is the order's own (nOrderId = OrderId).
 bool OrderMaint::autoRerouteGuard() const {
     const QVariant n = datOrders_->value(QStringLiteral("nOrderId"));
-    return IsAutoReroute(currentText("OrdTyp")) && !IsBlank(n) && n.toInt() == currentOrderId();
+    return IsAutoReroute(Session::instance().currentCustomer(), currentText("OrdTyp")) && !IsBlank(n) && n.toInt() == currentOrderId();
 }
 
 // Why the guard refused: the order type that does not reroute automatically (with its
 // description), or an order that is part of another one.
 QString OrderMaint::autoRerouteRefusal(const QString& action) const {
     const QString type = currentText("OrdTyp");
-    if (IsAutoReroute(type)) {
+    const CustomerKey& key = Session::instance().currentCustomer();
+    if (IsAutoReroute(key, type)) {
         return QStringLiteral("Order %1 is part of order %2: %3 is available only on order %2.")
             .arg(currentOrderId())
             .arg(valueText(datOrders_->value(QStringLiteral("nOrderId"))), action);
     }
-    const CustomerKey& key = Session::instance().currentCustomer();
     const QString description =
         trimBlanks(valueText(data::MainConnection().scalar(
             QStringLiteral("SELECT \"Description\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
@@ -126,7 +129,7 @@ void OrderMaint::PrintSelectedOrders(bool withBom) {
     if (rows.size() < 2) rows = {datOrders_->position()};
     for (int position : rows) {
         datOrders_->setPosition(position);
-        ProcessOrder(currentOrderId(), datOrders_->value(QStringLiteral("nOrderId")).toInt(), currentText("OrdStatus"),
+        ProcessOrder(orderRef(currentOrderId()), datOrders_->value(QStringLiteral("nOrderId")).toInt(), currentText("OrdStatus"),
                      currentText("OrdTyp"), withBom, false, QString());
     }
     tgOrders_->clearSelection();
@@ -147,7 +150,7 @@ void OrderMaint::cmdReprint_Click() {
     CurrentOrderHandOver& order = Session::instance().currentOrder();
     order.CurrentOrderId = currentOrderId();
     order.CurrentOrderType = currentText("OrdTyp");
-    RerouteOrder(order.CurrentOrderId, currentText("OrdStatus"), order.CurrentOrderType, currentText("OrdDte"),
+    RerouteOrder(orderRef(order.CurrentOrderId), currentText("OrdStatus"), order.CurrentOrderType, currentText("OrdDte"),
                  currentText("DueDte"), QString(), false, QString());
     ui::WindowRegistry::openAvailable(QStringLiteral("ReprintPackPickList"), ui::OpenPattern::M);
     requeryAndFind(Session::instance().currentOrder().CurrentOrderId);
@@ -193,7 +196,7 @@ void OrderMaint::rerouteRow(int position, const QString& sender) {
     if (!numeric) return;
     // A failure of one order is reported and the next is still rerouted.
     trace::guard(kSource, QStringLiteral("RerouteOrder"), [&] {
-        RerouteOrder(orderId, currentText("OrdStatus"), currentText("OrdTyp"), currentText("OrdDte"), currentText("DueDte"),
+        RerouteOrder(orderRef(orderId), currentText("OrdStatus"), currentText("OrdTyp"), currentText("OrdDte"), currentText("DueDte"),
                      sender, false, QString());
     });
 }

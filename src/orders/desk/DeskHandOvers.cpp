@@ -1,20 +1,28 @@
 #include "orders/desk/DeskHandOvers.h"
 
+#include "common/Session.h"
+
 namespace orders {
 
-ReprintListHandOver& reprintList() {
-    static ReprintListHandOver handOver;
-    return handOver;
+namespace {
+
+// The hand-over, made on first use and cleared from then on by Session::reset.
+template <typename HandOver>
+HandOver& deskHandOver() {
+    static HandOver* handOver = [] {
+        auto* made = new HandOver;  // lives for the whole run
+        Session::instance().clearOnReset([made] { *made = HandOver{}; });
+        return made;
+    }();
+    return *handOver;
 }
 
-DuplicateListHandOver& duplicateList() {
-    static DuplicateListHandOver handOver;
-    return handOver;
-}
+}  // namespace
 
-OrderCriteriaHandOver& orderCriteria() {
-    static OrderCriteriaHandOver handOver;
-    return handOver;
-}
+ReprintListHandOver& reprintList() { return deskHandOver<ReprintListHandOver>(); }
+
+DuplicateListHandOver& duplicateList() { return deskHandOver<DuplicateListHandOver>(); }
+
+OrderCriteriaHandOver& orderCriteria() { return deskHandOver<OrderCriteriaHandOver>(); }
 
 }  // namespace orders

@@ -1,7 +1,8 @@
 #pragma once
 // The hand-overs of the small order dialogs that a caller drives through shared values:
-// the open print-order lists and the order criteria dialog. One struct per hand-over,
-// program-wide like the Session's.
+// the open print-order lists and the order criteria dialog. Only the order desk's windows
+// use them, so they live here: one struct per hand-over, program-wide like the Session's
+// and cleared with them by Session::reset.
 
 #include <QString>
 

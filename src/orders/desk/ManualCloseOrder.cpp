@@ -5,7 +5,7 @@
 #include "database/ShipmentScanCode.h"
 #include "orders/desk/DeskControls.h"
 #include "orders/desk/ScannedShipment.h"
-#include "orders/routing/LabelSetup.h"
+#include "orders/documents/LabelSetup.h"
 #include "platform/data/Procedures.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/ModalRunner.h"

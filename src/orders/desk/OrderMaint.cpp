@@ -2,10 +2,10 @@
 
 #include "common/UserRights.h"
 #include "orders/desk/DeskGrid.h"
-#include "orders/routing/DocumentJobs.h"
+#include "orders/documents/DocumentJobs.h"
 #include "orders/desk/OrderDesk.h"
 #include "orders/editor/OrderEditorEntry.h"
-#include "orders/routing/PackSlip.h"
+#include "orders/documents/PackSlip.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
@@ -448,7 +448,7 @@ void OrderMaint::cmdAdvanced_Click() {
 // --- into the order editor -------------------------------------------------------------------
 
 void OrderMaint::openEditor(const QString& mode, qint32 orderId) {
-    const OrderEditResult result = OpenOrderEditor(mode, orderId);
+    const OrderEditResult result = OpenOrderEditor(mode, orderRef(orderId));
     if (!result.saved) return;
     if (mode == QStringLiteral("E")) {
         requeryAndFind(result.orderId);

@@ -6,6 +6,7 @@
 
 #include "common/Session.h"
 #include "orders/desk/OrderListFilter.h"
+#include "platform/types/OrderRef.h"
 
 #include <QList>
 #include <QPointer>
@@ -71,6 +72,8 @@ private:
     // --- desk actions ---------------------------------------------------------------------
     bool hasOrders(const QString& emptyMessage) const;
     qint32 currentOrderId() const;
+    // An order of the list: the desk's customer's order of that number, as it travels on.
+    OrderRef orderRef(qint32 orderId) const;
     QString currentText(const char* field) const;
     bool autoRerouteGuard() const;
     QString autoRerouteRefusal(const QString& action) const;

@@ -2,8 +2,8 @@
 
 #include "common/Session.h"
 #include "orders/editor/LineStatusWindows.h"
-#include "orders/editor/OrderWorkingSet.h"
-#include "orders/editor/OrderWrites.h"
+#include "orders/core/OrderWorkingSet.h"
+#include "orders/core/OrderWrites.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"

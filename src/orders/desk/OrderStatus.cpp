@@ -1,7 +1,7 @@
 #include "orders/desk/OrderStatus.h"
 
 #include "common/Session.h"
-#include "orders/routing/DocumentJobs.h"
+#include "orders/documents/DocumentJobs.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/BusyCursor.h"

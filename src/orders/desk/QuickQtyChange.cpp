@@ -2,10 +2,11 @@
 
 #include "common/Session.h"
 #include "orders/desk/QuickQtySave.h"
-#include "orders/routing/DocumentJobs.h"
-#include "orders/routing/ProcessOrder.h"
-#include "orders/routing/RerouteOrder.h"
-#include "orders/routing/RoutingErrors.h"
+#include "orders/documents/DocumentJobs.h"
+#include "orders/documents/ProcessOrder.h"
+#include "orders/core/RerouteOrder.h"
+#include "orders/core/RoutingErrors.h"
+#include "orders/core/RoutingProcedures.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/RecordHandOver.h"
@@ -102,7 +103,7 @@ QString dateText(const QVariant& value) {
 QuickQtyChange::QuickQtyChange(QWidget* parent) : QDialog(parent) {
     setObjectName(kQuickQtyChangeWindow);
     setWindowTitle(QStringLiteral("Change Order Detail Qty"));
-    orderId_ = Session::instance().currentOrder().CurrentOrderId;
+    order_ = {Session::instance().currentCustomer(), Session::instance().currentOrder().CurrentOrderId};
     build();
 }
 
@@ -114,8 +115,8 @@ void QuickQtyChange::build() {
     datOrderDetail_->declareParameters({QStringLiteral("pCustomerId"), QStringLiteral("pDivision"),
                                         QStringLiteral("pDepartment"), QStringLiteral("pOrderId")});
     connect(datOrderDetail_, &controls::DataControl::willOpenData, this, [this] {
-        setCustomerKeyParameters(*datOrderDetail_);
-        datOrderDetail_->setParameter(QStringLiteral("pOrderId"), orderId_);
+        setCustomerKeyParameters(*datOrderDetail_, order_.customer);
+        datOrderDetail_->setParameter(QStringLiteral("pOrderId"), order_.orderId);
     });
     datWorkingOrderDetail_ = new controls::DataControl(this);
     datWorkingOrderDetail_->setObjectName(QStringLiteral("datWorkingOrderDetail"));
@@ -181,10 +182,16 @@ void QuickQtyChange::cmdSave_Click() {
         return;
     }
     int written = 0;
+    bool committed = false;
     try {
         ui::BusyCursor busy;
-        written = saveQuickQuantities(Session::instance().currentCustomer(), orderId_, lines);
+        // Once committed, the order is rerouted and its documents print.
+        written = saveQuickQuantities(order_, lines, [this, &committed] {
+            committed = true;
+            rerouteAndPrint();
+        });
     } catch (const data::DbError& e) {
+        if (committed) throw;
         // Rolled back: nothing of the save stays; the user may reopen the order and retry.
         ui::msg(data::failedWriteMessage(QStringLiteral("Unable to change Quantity, please try again."), e));
         return;
@@ -193,32 +200,39 @@ void QuickQtyChange::cmdSave_Click() {
         ui::msg(QStringLiteral("Unable to change Quantity, please try again."));
         return;
     }
-    rerouteAndPrint();
     accept();
 }
 
 void QuickQtyChange::rerouteAndPrint() {
     ui::BusyCursor busy;
-    const CustomerKey& key = Session::instance().currentCustomer();
+    const CustomerKey& key = order_.customer;
     const QString recipient = Session::instance().settings().QuibEmailAddress;
     data::Recordset header = data::MainConnection().select(
         QStringLiteral("SELECT \"OrdStatus\", \"OrdTyp\", \"OrdDte\", \"DueDte\", \"Email\", \"nOrderId\" "
                        "FROM \"Order Header\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
                        "AND \"OrderId\" = ?"),
-        {key.customerId, key.division, key.department, orderId_}, QString(), true);
-    if (header.isEmpty()) return;
+        {key.customerId, key.division, key.department, order_.orderId}, QString(), true);
+    const routing::RoutineReport report{QStringLiteral("RerouteOrder"),
+                                        QStringLiteral("The following error occurred while attemping to reroute the order.  ")};
+    if (header.isEmpty()) {
+        // An order that cannot be found any more is reported, never rerouted.
+        try {
+            routing::requireOrder(order_);
+        } catch (...) {
+            routing::reportRoutineError(report, order_.orderId, true, recipient, std::current_exception());
+        }
+        return;
+    }
     header.moveFirst();
     const QString status = header.value(0).toString();
     const QString type = header.value(1).toString();
     try {
-        RerouteOrder(orderId_, status, type, dateText(header.value(2)), dateText(header.value(3)),
+        RerouteOrder(order_, status, type, dateText(header.value(2)), dateText(header.value(3)),
                      header.value(4).toString().trimmed(), true, recipient);
     } catch (...) {
-        routing::reportRoutineError({QStringLiteral("RerouteOrder"), QStringLiteral("The following error occurred while "
-                                                                                   "attemping to reroute the order.  ")},
-                                    orderId_, true, recipient, std::current_exception());
+        routing::reportRoutineError(report, order_.orderId, true, recipient, std::current_exception());
     }
-    ProcessOrder(orderId_, header.value(5).toInt(), status, type, true, true, recipient);
+    ProcessOrder(order_, header.value(5).toInt(), status, type, true, true, recipient);
 }
 
 }  // namespace orders::desk

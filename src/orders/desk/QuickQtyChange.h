@@ -6,6 +6,8 @@
 // documents again; a line changed by someone else meanwhile stops the save, nothing is
 // written, and the window stays open.
 
+#include "platform/types/OrderRef.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -41,7 +43,7 @@ private:
     QPushButton* cmdSave_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
     bool activated_ = false;
-    qint32 orderId_ = 0;
+    OrderRef order_;  // the desk's order, taken once as the window opens
 };
 
 }  // namespace orders::desk

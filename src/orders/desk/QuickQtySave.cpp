@@ -2,8 +2,8 @@
 
 #include "common/OrderStages.h"
 #include "database/OrderProcedureSupport.h"
-#include "platform/data/Connections.h"
-#include "platform/data/Transaction.h"
+#include "orders/core/OrderSave.h"
+#include "platform/data/Connection.h"
 
 #include <cmath>
 
@@ -24,6 +24,23 @@ QString updateText() {
         QStringLiteral("Order Detail"), {QStringLiteral("Qty"), QStringLiteral("ShipSeqNo")},
         {QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department"),
          QStringLiteral("OrderId"), QStringLiteral("SeqNo")});
+}
+
+// Each open line's new quantity, inside the save's transaction.
+void writeQuantities(data::Connection& db, const QString& update, const CustomerKey& key, qint32 orderId,
+                     const QList<QtyLine>& lines, int& written) {
+    for (const QtyLine& line : lines) {
+        if (!isOpenLine(key, line.status)) continue;
+        const QVariantList values = {*quantityOf(line.qty), 0, key.customerId, key.division, key.department,
+                                     orderId,               line.seqNo, line.lastTimestamp};
+        if (db.exec(update, values).rowsAffected == 0)
+            database::refuseStale(QStringLiteral("Unable to update the following order detail because it was modified by "
+                                                 "another user or process. Please reopen the order and reapply your "
+                                                 "changes.\r\n\r\nOrder: %1, Seq No: %2")
+                                      .arg(orderId)
+                                      .arg(line.seqNo));
+        ++written;
+    }
 }
 
 }  // namespace
@@ -52,24 +69,17 @@ QString quantityProblem(const QList<QtyLine>& lines) {
     return QString();
 }
 
-int saveQuickQuantities(const CustomerKey& key, qint32 orderId, const QList<QtyLine>& lines) {
-    data::Connection& db = data::MainConnection();
+int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, std::function<void()> afterCommit) {
+    const CustomerKey& key = order.customer;
+    const qint32 orderId = order.orderId;
     const QString update = updateText();
-    data::Transaction transaction(db);
     int written = 0;
-    for (const QtyLine& line : lines) {
-        if (!isOpenLine(key, line.status)) continue;
-        const QVariantList values = {*quantityOf(line.qty), 0, key.customerId, key.division, key.department,
-                                     orderId,               line.seqNo, line.lastTimestamp};
-        if (db.exec(update, values).rowsAffected == 0)
-            database::refuseStale(QStringLiteral("Unable to update the following order detail because it was modified by "
-                                                 "another user or process. Please reopen the order and reapply your "
-                                                 "changes.\r\n\r\nOrder: %1, Seq No: %2")
-                                      .arg(orderId)
-                                      .arg(line.seqNo));
-        ++written;
-    }
-    transaction.commit();
+    OrderSave save(order);
+    if (afterCommit) save.then(std::move(afterCommit));
+    save.run([&](data::Connection& db) {
+        writeQuantities(db, update, key, orderId, lines, written);
+        return written > 0;
+    });
     return written;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The write of the quick quantity change as a plain routine: the new quantities of an
-// order's lines in one transaction on the main connection, each line's row version compared
-// inside the statement that writes it.
+// order's lines through the order's save (OrderSave), in one transaction on the main
+// connection, each line's row version compared inside the statement that writes it.
 
-#include "platform/types/CustomerKey.h"
+#include "platform/types/OrderRef.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace orders::desk {
@@ -37,7 +38,9 @@ QString quantityProblem(const QList<QtyLine>& lines);
 // lines in an end stage of the order's customer or in "CANC" keep theirs and are not
 // written. All in one transaction: a line whose row version changed since it was loaded
 // throws the concurrency error naming the order and the line, and nothing is written.
-// Returns the number of lines written. The quantities must have passed quantityProblem.
-int saveQuickQuantities(const CustomerKey& key, qint32 orderId, const QList<QtyLine>& lines);
+// Once a line is committed, `afterCommit` runs (routing and documents); its error reaches
+// the caller. Returns the number of lines written. The quantities must have passed
+// quantityProblem.
+int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, std::function<void()> afterCommit = {});
 
 }  // namespace orders::desk

@@ -3,7 +3,7 @@
 #include "orders/editor/HistoryDialogs.h"
 
 #include "common/Session.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"

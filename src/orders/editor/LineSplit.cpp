@@ -4,7 +4,7 @@
 
 #include "platform/data/DbError.h"
 #include "platform/trace/Trace.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowRegistry.h"

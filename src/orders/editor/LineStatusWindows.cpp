@@ -2,9 +2,9 @@
 
 #include "orders/editor/LineStatusWindows.h"
 
-#include "orders/editor/LineStatusChange.h"
-#include "orders/editor/OrderTypeFlags.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/LineStatusChange.h"
+#include "orders/core/OrderTypeFlags.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/trace/Trace.h"

@@ -1,10 +1,10 @@
 #include "orders/editor/OrderEdit.h"
 
-#include "orders/editor/OrderLineStatus.h"
-#include "orders/editor/OrderTotals.h"
+#include "orders/core/OrderLineStatus.h"
+#include "orders/core/OrderTotals.h"
 
 #include <QPointer>
-#include "orders/editor/OrderWorkingLayouts.h"
+#include "orders/core/OrderWorkingLayouts.h"
 
 #include "common/FieldRules.h"
 #include "common/Session.h"
@@ -84,9 +84,10 @@ QWidget* OrderEdit::control(const QString& name) const {
     return w;
 }
 
-bool OrderEdit::openOrder(const QString& mode, qint32 orderId) {
+bool OrderEdit::openOrder(const QString& mode, const OrderRef& order) {
+    const qint32 orderId = order.orderId;
     try {
-        std::unique_ptr<OrderWorkingSet> loaded = OrderWorkingSet::open(mode, Session::instance().currentCustomer(), orderId);
+        std::unique_ptr<OrderWorkingSet> loaded = OrderWorkingSet::open(mode, order.customer, orderId);
         // What the histories compare with: the stored order as it was when the editor opened
         // (for a copy, the order copied).
         if (mode == kModeCopy) {
@@ -167,7 +168,10 @@ void OrderEdit::buildWorkingCopies() {
         if (AnyLineInEndStage(set_->lines(), set_->customer())) txtOrderType_->setEnabled(false);
     }
     if (!set_->lines().isEmpty()) set_->lines().moveFirst();
-    if (mode_ == kModeEdit && UserHasRight(QStringLiteral("PCard"))) CipherCardNumber(true);
+    if (mode_ == kModeEdit && UserHasRight(QStringLiteral("PCard"))) {
+        CipherCardNumber(*set_, true);
+        datOrderHeader_->loadInputs();
+    }
 }
 
 void OrderEdit::refreshHeaderControls() {
@@ -363,14 +367,14 @@ void OrderEdit::showStatusMenu() {
 
 // --- opening --------------------------------------------------------------------------------
 
-OrderEditResult OpenOrderEditor(const QString& mode, qint32 orderId) {
+OrderEditResult OpenOrderEditor(const QString& mode, const OrderRef& order) {
     Session::instance().orderEdit().OrderEditMode = mode;
     std::unique_ptr<QWidget> window(ui::WindowRegistry::create(kOrderEditWindow));
     auto* editor = qobject_cast<OrderEdit*>(window.get());
     if (!editor) return {};
     // Kept until its result is read.
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (!editor->openOrder(mode, orderId)) return {};
+    if (!editor->openOrder(mode, order)) return {};
     ui::ModalRunner::exec(editor);
     return editor->editResult();
 }

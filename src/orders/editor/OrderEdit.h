@@ -1,11 +1,12 @@
 #pragma once
-// The order editor `OrderEdit` ("Order Edit"): one order of the current customer in a
-// working set (OrderWorkingSet) while it is edited, written whole by Save in one
-// transaction. Opened through OpenOrderEditor (OrderEditorEntry.h).
+// The order editor `OrderEdit` ("Order Edit"): one order in a working set (OrderWorkingSet)
+// while it is edited, saved whole through the order's save (OrderSave). Opened through
+// OpenOrderEditor (OrderEditorEntry.h).
 
 #include "orders/editor/OrderEditorEntry.h"
-#include "orders/editor/OrderTypeFlags.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderSave.h"
+#include "orders/core/OrderTypeFlags.h"
+#include "orders/core/OrderWorkingSet.h"
 
 #include <QDate>
 #include <QDialog>
@@ -37,9 +38,10 @@ public:
     explicit OrderEdit(QWidget* parent = nullptr);
     ~OrderEdit() override;
 
-    // Builds the working set for the mode ("A", "C", "E") and the current customer's order
-    // (the source order for "C"). False when the order cannot be read (said why).
-    bool openOrder(const QString& mode, qint32 orderId);
+    // Builds the working set for the mode ("A", "C", "E") and the order (the source order
+    // for "C"; for "A" only its customer counts). False when the order cannot be read (said
+    // why).
+    bool openOrder(const QString& mode, const OrderRef& order);
 
     OrderWorkingSet& workingSet() { return *set_; }
     OrderEditResult editResult() const { return result_; }
@@ -47,17 +49,15 @@ public:
 
     // Whether a status may be set on a line of this order (line editor, status menu).
     bool ValidStatus(const QString& status, bool bAutoShip) const;
-    // Raises the concurrency error when the stored header changed since the editor loaded it.
-    void CheckLastTimeStamp();
 
     // The activation steps (first showing, and after each dialog the editor opened).
     void Form_Activate();
     void SetFormState();
     void LoadOrderTypeFlags();
     void SetDueDateFromOrderType();
-    bool ValidateOrder();
-    void PrepareHeaderForSave();
-    void CipherCardNumber(bool decipher);
+    // The order checks (ValidateOrder) over the working set: the first that fails is shown
+    // and its control takes the focus. True when all pass.
+    bool checkOrder();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,7 +81,9 @@ private:
     bool saveAllowed();
     void addHeaderModHistoryRow();
     void reportSaveFailure(const std::exception_ptr& error, bool inTransaction);
-    void afterCommit(const OrderWriteResult& written);
+    HeaderPreparation headerPreparation() const;
+    // Right after the commit: the working set is the stored order from now on.
+    void takeSavedOrder(const OrderWriteResult& written);
 
     // Header field handlers.
     void txtOrderType_LostFocus();

@@ -2,10 +2,10 @@
 // clearing the BOM of the chosen lines, and rolling every line's price up from its BOM.
 
 #include "orders/editor/OrderEdit.h"
-#include "orders/editor/LineBoms.h"
+#include "orders/core/LineBoms.h"
 
-#include "orders/editor/OrderLineStatus.h"
-#include "orders/editor/OrderWrites.h"
+#include "orders/core/OrderLineStatus.h"
+#include "orders/core/OrderWrites.h"
 
 #include "common/Session.h"
 #include "platform/controls/DataControl.h"

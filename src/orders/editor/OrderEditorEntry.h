@@ -2,14 +2,16 @@
 // How other windows open the order editor, and how the order editor hands its working set
 // to the dialogs that change it.
 //
-//   OpenOrderEditor("E", orderId);   // the order desk: edit an order of the current customer
-//   OpenOrderEditor("A", 0);         // a new order
-//   OpenOrderEditor("C", sourceId);  // a new order copied from sourceId
+//   OpenOrderEditor("E", {key, orderId});   // the order desk: edit the customer's order
+//   OpenOrderEditor("A", {key, 0});         // a new order of the customer
+//   OpenOrderEditor("C", {key, sourceId});  // a new order copied from sourceId
 //
 // The dialogs of the order road (line editor, split, box editor, status menu, a line's bill
 // of materials, line history) are built elsewhere and registered by window name; the
 // editor creates them through the window registry and, when they implement
 // OrderWorkingSetDialog, hands them the working set before showing them modally.
+
+#include "platform/types/OrderRef.h"
 
 #include <QString>
 
@@ -54,10 +56,10 @@ struct OrderEditResult {
     qint32 orderId = 0;  // the order saved (a new order's new number), else the order given
 };
 
-// Sets OrderEditMode to mode ("A", "C" or "E"), opens the order editor modally on the
-// current customer's order orderId (the order copied for "C"; ignored for "A") and returns
-// when it closes. Nothing is opened, and saved stays false, when the editor refuses to open
-// (the order is gone, the user lacks the right); it has then said why.
-OrderEditResult OpenOrderEditor(const QString& mode, qint32 orderId);
+// Sets OrderEditMode to mode ("A", "C" or "E"), opens the order editor modally on the order
+// (the order copied for "C"; for "A" only its customer counts) and returns when it closes.
+// Nothing is opened, and saved stays false, when the editor refuses to open (the order is
+// gone, the user lacks the right); it has then said why.
+OrderEditResult OpenOrderEditor(const QString& mode, const OrderRef& order);
 
 }  // namespace orders

@@ -3,7 +3,7 @@
 
 #include "orders/editor/OrderEdit.h"
 
-#include "orders/editor/OrderLineStatus.h"
+#include "orders/core/OrderLineStatus.h"
 
 #include "common/Session.h"
 #include "common/UserRights.h"
@@ -97,11 +97,7 @@ void OrderEdit::applyClosedOrderLocks() {
 }
 
 void OrderEdit::SetDueDateFromOrderType() {
-    const int days = OrderTypeDays(set_->customer(), txtOrderType_->currentText());
-    const data::ProcResult r = data::CallProcedure(
-        QStringLiteral("proc_AddBusinessDays"),
-        {{QStringLiteral("pStartDate"), set_->headerValue(QStringLiteral("OrdDte"))}, {QStringLiteral("@pDays"), days}});
-    set_->setHeaderValue(QStringLiteral("DueDte"), r.out(QStringLiteral("@pEndDate")));
+    orders::SetDueDateFromOrderType(*set_, txtOrderType_->currentText());
     datOrderHeader_->loadInputs(QStringLiteral("DueDte"));
 }
 

@@ -3,7 +3,7 @@
 #include "orders/editor/ShippingInfoEdit.h"
 
 #include "common/Session.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/controls/DataList.h"
 #include "platform/data/Connections.h"
 #include "platform/trace/Trace.h"

@@ -7,7 +7,7 @@
 // the database here.
 
 #include "orders/editor/OrderEditorEntry.h"
-#include "orders/editor/OrderTypeFlags.h"
+#include "orders/core/OrderTypeFlags.h"
 
 #include <QDate>
 #include <QDialog>

@@ -7,10 +7,10 @@
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "common/Values.h"
-#include "orders/editor/OrderWorkingSet.h"
-#include "orders/lines/LinePricing.h"
-#include "orders/lines/LineRules.h"
-#include "orders/lines/OrderTotals.h"
+#include "orders/core/OrderWorkingSet.h"
+#include "orders/core/LinePricing.h"
+#include "orders/core/LineRules.h"
+#include "orders/core/OrderTotals.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/FieldText.h"
@@ -227,7 +227,7 @@ bool OrderPubEditSave::run() {
     writeLine();
     appendHistories();
     markProblem();
-    CalcOrderTotals(w_.set_->header(), w_.set_->lines(), w_.set_->customer());
+    orders::CalcOrderTotals(*w_.set_);
     edit.commit();
     ModifyReasonHandOver& reason = Session::instance().modifyReason();
     reason.ModifyReasonId = 0;

@@ -15,14 +15,6 @@
 
 namespace controls {
 
-data::FieldInfo workField(const QString& name, data::ColType type, int size) {
-    data::FieldInfo f;
-    f.name = name;
-    f.type = type;
-    f.definedSize = type == data::ColType::Text ? size : 0;
-    return f;
-}
-
 class DataControl::BusyScope {
 public:
     explicit BusyScope(DataControl* d) : d_(d) { ++d_->busy_; }

@@ -13,6 +13,7 @@
 // N_btnNext, N_btnLast, N_btnAdd, N_btnDelete, N_btnFilter, and the caption label
 // N_lblCaption.
 
+#include "platform/controls/WorkField.h"
 #include "platform/data/Recordset.h"
 
 #include <QHash>
@@ -46,9 +47,6 @@ struct DataError {
     QString fieldName;
     QString source;
 };
-
-// A field of a working copy or row array: name, kind and (text) width.
-data::FieldInfo workField(const QString& name, data::ColType type = data::ColType::Text, int size = 0);
 
 // An input bound to a field of a data control (see BoundInputs.h).
 class BoundInput {

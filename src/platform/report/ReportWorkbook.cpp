@@ -1,7 +1,7 @@
 // A report as a workbook: its title, then each table of its body with captions, typed rows,
 // group rows and totals; a report without tables gives its texts one to a row.
 
-#include "platform/report/Report.h"
+#include "platform/report/ReportExport.h"
 #include "platform/workbook/Workbook.h"
 
 #include <QFileInfo>
@@ -111,6 +111,7 @@ void Report::exportWorkbook(const QString& path) const {
     const LayoutInput in = input(storage);
     const Definition& def = *in.definition;
     const QString title = def.title.isEmpty() ? QFileInfo(def.name).completeBaseName() : def.title;
+    if (fileHeldOpen(path)) throw FileInUseError(path);
     try {
         workbook::Workbook wb(path);
         workbook::Sheet& sheet = wb.addSheet(workbook::Workbook::sheetNameFrom(title));

@@ -3,17 +3,17 @@
 // between orders, and stopped by an error on the second order.
 
 #include "DeskDialogTest.h"
-#include "../routing/RoutingWorld.h"
-#include "common/OrderMailHook.h"
+#include "../core/RoutingWorld.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "orders/desk/BackorderRun.h"
 #include "orders/desk/ProcessBackorders.h"
-#include "orders/routing/RerouteOrder.h"
+#include "orders/core/RerouteOrder.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
+#include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDateTime>
@@ -72,9 +72,8 @@ class BackorderTest : public desktest::DeskDialogTest {
 protected:
     void SetUp() override {
         DeskDialogTest::SetUp();
-        // The program's own mail comes back afterwards, for the tests that follow.
-        mailBefore_ = registeredOrderMailSender();
-        registerOrderMailSender([this](OrderMailAsk& ask) { mailed_ << ask.orderId.toInt(); });
+        // The status mails go to a real SMTP server.
+        mail_ = std::make_unique<routingtest::MailFolder>();
         routingtest::addProduct(key(), "BO-STK", 2, 10);
         routingtest::addProduct(key(), "BO-SPLIT", 2, 6);
         routingtest::addProduct(key(), "BO-SHORT", 2, 2);
@@ -84,10 +83,17 @@ protected:
         grant({"ProcessBackorders"});
     }
     void TearDown() override {
-        registerOrderMailSender(mailBefore_);
+        mail_.reset();
         DeskDialogTest::TearDown();
     }
-    OrderMailSender mailBefore_;
+    std::unique_ptr<routingtest::MailFolder> mail_;
+    // The orders whose status mail arrived, by the number that ends the subject.
+    QList<int> mailed() const {
+        QList<int> orders;
+        for (const testsupport::ReceivedMail& m : mail_->mails())
+            orders << m.facts.value(QStringLiteral("subject")).toString().section(QLatin1Char(' '), -1).toInt();
+        return orders;
+    }
     void grant(const QStringList& rights) { DeskDialogTest::grant(QStringLiteral("BACK1"), rights); }
     desktest::WindowHandle openWindow() {
         return open(QStringLiteral("frmProcessBackorders"));
@@ -109,7 +115,6 @@ protected:
     int fromStock_ = 0;
     int split_ = 0;
     int short_ = 0;
-    QList<int> mailed_;
 };
 
 TEST_P(BackorderTest, RunAllocatesSplitsAndLeavesTheShortOrder) {
@@ -123,7 +128,7 @@ TEST_P(BackorderTest, RunAllocatesSplitsAndLeavesTheShortOrder) {
     // The allocated order's pick list; the split order has no ready line, so no document.
     ASSERT_EQ(jobs().size(), 1);
     EXPECT_TRUE(jobs().first().text().contains(QStringLiteral("Order %1 Shipment 1").arg(fromStock_)));
-    EXPECT_EQ(mailed_, QList<int>{fromStock_});  // allocation is an e-mail stage
+    EXPECT_EQ(mailed(), QList<int>{fromStock_});  // allocation is an e-mail stage
     EXPECT_EQ(text(w.get(), "txtOrderId"), QString::number(short_));
     EXPECT_EQ(text(w.get(), "txtPubId"), "BO-SHORT");
     EXPECT_EQ(text(w.get(), "txtStatus"), "Not Enough Stock");
@@ -170,6 +175,34 @@ TEST_P(BackorderTest, ErrorOnTheSecondOrderKeepsTheFirst) {
     expectUntouched(short_, "1:BACK:S:5");
     EXPECT_EQ(jobs().size(), 1);
     EXPECT_EQ(testsupport::child<QPushButton>(w.get(), "cmdCancel")->text(), "Done");
+}
+
+// An order's line pass is the writes of the order's save. Each statement failing in turn
+// leaves nothing of the order, and nothing after the commit runs, until the failing
+// statement is one that runs after the commit: from then on the whole allocation is kept.
+TEST_P(BackorderTest, AnOrdersWritesAreAllOrNothing) {
+    for (int order : {split_, short_}) {
+        data::MainConnection().exec("DELETE FROM \"Order Detail\" WHERE \"OrderId\" = ?", {order});
+        data::MainConnection().exec("DELETE FROM \"Order Header\" WHERE \"OrderId\" = ?", {order});
+    }
+    const orders::desk::BackorderView view{[](const QString&, const QString&) {}, [](const QString&) {},
+                                           [](int, int) {}, [] { return false; }};
+    data::Connection& c = data::MainConnection();
+    const QString before = testsupport::databaseSnapshot(c);
+    int failedWithNothingKept = 0;
+    for (int n = 1; n < 100; ++n) {
+        data::failStatement(c, n);
+        orders::desk::ProcessBackorders(view);
+        const bool fired = data::statementsExecuted(c) >= n;
+        data::clearFault(c);
+        ASSERT_TRUE(fired) << "statement " << n << " was never reached";
+        if (testsupport::databaseSnapshot(c) != before) break;
+        ++failedWithNothingKept;
+        EXPECT_TRUE(jobs().isEmpty()) << n;
+        EXPECT_TRUE(mailed().isEmpty()) << n;
+    }
+    EXPECT_GT(failedWithNothingKept, 3);
+    expectAllocated();
 }
 
 TEST_P(BackorderTest, NeedsItsRight) {

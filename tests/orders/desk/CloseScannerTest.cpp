@@ -4,7 +4,7 @@
 #include "CloseFixture.h"
 #include "database/ShipmentScanCode.h"
 #include "orders/desk/ShippingTransaction.h"
-#include "orders/routing/LabelSetup.h"
+#include "orders/documents/LabelSetup.h"
 #include "platform/data/Connections.h"
 #include "platform/types/Money.h"
 #include "platform/ui/ModalRunner.h"

@@ -4,7 +4,7 @@
 #include "CloseFixture.h"
 #include "common/Session.h"
 #include "orders/desk/DeskHandOvers.h"
-#include "orders/editor/LineStatusChange.h"
+#include "orders/core/LineStatusChange.h"
 #include "platform/data/Connections.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
@@ -146,6 +146,15 @@ TEST_P(HistoryDeskTest, PrintOrderListsHoldOnlyOpenPrintAndReprintOrdersOfThePro
     orders::duplicateList().DuplicateListPubId.clear();
     duplicates = qobject_cast<QDialog*>(open(QStringLiteral("DuplicatePublications")));
     EXPECT_TRUE(gridColumn(duplicates, QStringLiteral("TDBGrid1"), 0).isEmpty());
+
+    // The desk's own hand-overs are cleared with the session's.
+    orders::duplicateList().EditCurrentOrderChosen = true;
+    orders::orderCriteria().CriteriaBillingStatus = QStringLiteral("CANCEL");
+    Session::instance().reset();
+    EXPECT_TRUE(orders::reprintList().ReprintListPubId.isEmpty());
+    EXPECT_FALSE(orders::reprintList().CancelReprintGeneration);
+    EXPECT_FALSE(orders::duplicateList().EditCurrentOrderChosen);
+    EXPECT_TRUE(orders::orderCriteria().CriteriaBillingStatus.isEmpty());
 }
 
 TESSARY_ENGINES(HistoryDeskTest);

@@ -5,7 +5,7 @@
 #include "orders/desk/OrderModifyDate.h"
 #include "orders/editor/LineStatusWindows.h"
 #include "orders/editor/OrderEditorEntry.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/data/Connections.h"
 #include "platform/ui/ModalRunner.h"
 #include "support/Drive.h"

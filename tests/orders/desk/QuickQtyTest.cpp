@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_P(QuickQtyTest, SaveResetsOpenLinesOnly) {
-    const int written = orders::desk::saveQuickQuantities(key(), order_, loaded({5, 0, 7, 9, 9}));
+    const int written = orders::desk::saveQuickQuantities({key(), order_}, loaded({5, 0, 7, 9, 9}));
     EXPECT_EQ(written, 3);
     EXPECT_EQ(column("Qty"), (QList<int>{5, 0, 7, 2, 2}));
     EXPECT_EQ(column("ShipSeqNo"), (QList<int>{0, 0, 0, 3, 4}));
@@ -103,7 +103,7 @@ TEST_P(QuickQtyTest, BumpedVersionCommitsNothing) {
     line(2, "Qty", 3);  // another workstation changes line 2
     const QString before = testsupport::databaseSnapshot(data::MainConnection(), {"Order Detail"});
     try {
-        orders::desk::saveQuickQuantities(key(), order_, lines);
+        orders::desk::saveQuickQuantities({key(), order_}, lines);
         ADD_FAILURE() << "the stale line was written";
     } catch (const data::DbError& e) {
         EXPECT_EQ(e.kind(), data::ErrorKind::Concurrency);
@@ -115,7 +115,7 @@ TEST_P(QuickQtyTest, BumpedVersionCommitsNothing) {
 TEST_P(QuickQtyTest, WriteIsAllOrNothing) {
     const QList<QtyLine> lines = loaded({5, 6, 7, 2, 2});
     const int statements = testsupport::expectAllOrNothing(data::MainConnection(), [&] {
-        orders::desk::saveQuickQuantities(key(), order_, lines);
+        orders::desk::saveQuickQuantities({key(), order_}, lines);
     });
     EXPECT_GE(statements, 3);
 }

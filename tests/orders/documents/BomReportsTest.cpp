@@ -4,7 +4,7 @@
 
 #include "DocumentFixture.h"
 #include "common/Session.h"
-#include "orders/routing/BomReports.h"
+#include "orders/documents/BomReports.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"

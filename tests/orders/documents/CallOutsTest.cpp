@@ -3,10 +3,10 @@
 
 #include "DocumentFixture.h"
 #include "common/Session.h"
-#include "orders/routing/BomViewers.h"
-#include "orders/routing/CallOuts.h"
-#include "orders/routing/Certificates.h"
-#include "orders/routing/OrderForm.h"
+#include "orders/documents/BomViewers.h"
+#include "orders/documents/CallOuts.h"
+#include "orders/documents/Certificates.h"
+#include "orders/documents/OrderForm.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
 #include "platform/report/ReportViewer.h"
@@ -195,7 +195,7 @@ TEST_P(CallOutsTest, OrderFormLegendPrintsInPiecesOf250) {
         legend += stage + QStringLiteral("->") + description + QStringLiteral("   ");
     }
     ASSERT_EQ(legend.size(), 600);
-    EXPECT_EQ(statusLegend(), legend);
+    EXPECT_EQ(statusLegend(key()), legend);
     const QStringList pieces = legendPieces(legend);
     EXPECT_EQ(pieces.join(QString()), legend);
     EXPECT_EQ(pieces[0].size(), 250);
@@ -203,7 +203,7 @@ TEST_P(CallOutsTest, OrderFormLegendPrintsInPiecesOf250) {
     EXPECT_EQ(pieces[2].size(), 100);
     EXPECT_EQ(legendPieces(legend + legend).join(QString()), (legend + legend).left(750));
     setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("Office")}, {QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("x")}});
-    ASSERT_TRUE(PrintOrderForm(order_, kRerouteType, QStringLiteral(" "), false, QString()));
+    ASSERT_TRUE(PrintOrderForm({key(), order_}, kRerouteType, QStringLiteral(" "), false, QString()));
     // Each piece is a paragraph of its own on the form.
     QString text = jobs().last().text();
     text.remove(QRegularExpression(QStringLiteral("\\s")));

@@ -2,7 +2,7 @@
 // count, the refusals, and one printed label per box read back with pdftotext and zbarimg.
 
 #include "DocumentFixture.h"
-#include "orders/routing/LabelSetup.h"
+#include "orders/documents/LabelSetup.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/Readers.h"

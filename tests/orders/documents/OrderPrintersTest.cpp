@@ -3,8 +3,8 @@
 // list goes to, read from the printed PDF.
 
 #include "DocumentFixture.h"
-#include "orders/routing/OrderPrinters.h"
-#include "orders/routing/PackSlip.h"
+#include "orders/documents/OrderPrinters.h"
+#include "orders/documents/PackSlip.h"
 #include "support/Readers.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
@@ -59,9 +59,9 @@ TEST_P(OrderPrintersTest, RushOrdersAreDueOneOrTwoDaysAfterTheyWerePlaced) {
                  {QVariant(), false}};
     for (const auto& c : cases) {
         setHeader(order, QStringLiteral("DueDte"), c.due);
-        EXPECT_EQ(IsRushOrder(order), c.rush) << c.due.toString().toStdString();
+        EXPECT_EQ(IsRushOrder({key(), order}), c.rush) << c.due.toString().toStdString();
     }
-    EXPECT_FALSE(IsRushOrder(order + 1000));
+    EXPECT_FALSE(IsRushOrder({key(), order + 1000}));
 }
 
 TEST_P(OrderPrintersTest, PickListPrinterAndCopiesFollowReportNameRushAndConfiguredPrinters) {
@@ -91,7 +91,7 @@ TEST_P(OrderPrintersTest, PickListPrinterAndCopiesFollowReportNameRushAndConfigu
         addLine(order, 1, database::sample::kStockProduct, QStringLiteral("STK"), 4);
         setHeader(order, QStringLiteral("DueDte"), QDateTime(QDate(2024, 5, c.rush ? 8 : 10), QTime(0, 0)));
         const int before = int(jobs().size());
-        EXPECT_TRUE(PrintPackSlip(order, 1, database::sample::kRerouteType, false, QString()));
+        EXPECT_TRUE(PrintPackSlip({key(), order}, 1, database::sample::kRerouteType, false, QString()));
         ASSERT_EQ(jobs().size(), before + 1);
         const PrintJob& job = jobs().last();
         EXPECT_EQ(job.printer, QString::fromLatin1(c.printer));
@@ -111,9 +111,9 @@ TEST_P(OrderPrintersTest, CallOutPickListGoesToPortraitOrRushAndIgnoresTheLandsc
                  {QStringLiteral("RUSHPRINTER"), QStringLiteral("Rush")}});
     const int order = newOrder(database::sample::kRerouteType);
     addLine(order, 1, database::sample::kStockProduct, QStringLiteral("STK"), 4);
-    EXPECT_TRUE(printPickListFor(order, 1, database::sample::kRerouteType, false, QString()));
+    EXPECT_TRUE(printPickListFor({key(), order}, 1, database::sample::kRerouteType, false, QString()));
     setHeader(order, QStringLiteral("DueDte"), QDateTime(QDate(2024, 5, 8), QTime(0, 0)));
-    EXPECT_TRUE(printPickListFor(order, 1, database::sample::kRerouteType, false, QString()));
+    EXPECT_TRUE(printPickListFor({key(), order}, 1, database::sample::kRerouteType, false, QString()));
     ASSERT_EQ(jobs().size(), 2);
     EXPECT_EQ(jobs()[0].printer, QStringLiteral("Portrait"));
     EXPECT_EQ(jobs()[1].printer, QStringLiteral("Rush"));
@@ -126,7 +126,7 @@ TEST_P(OrderPrintersTest, CallOutPickListGoesToPortraitOrRushAndIgnoresTheLandsc
         title = d->windowTitle();
         d->reject();
     });
-    EXPECT_FALSE(printPickListFor(order, 1, database::sample::kRerouteType, false, QString()));
+    EXPECT_FALSE(printPickListFor({key(), order}, 1, database::sample::kRerouteType, false, QString()));
     EXPECT_EQ(title, QStringLiteral("Print Preview - No Order Printer is chosen for this workstation (Maintenance, Configuration)."));
     EXPECT_EQ(jobs().size(), 2);
     EXPECT_EQ(viewed(order).toInt(), 0);
@@ -154,7 +154,7 @@ TEST_P(OrderPrintersTest, WithoutItsPrinterAListIsPreviewedAndPrintedToAPdfFileT
         toFile.outputFile = pdf;
         prompter().reset();
         prompter().answerPrinter(toFile);
-        EXPECT_TRUE(PrintPackSlip(order, 1, database::sample::kRerouteType, false, QString()));
+        EXPECT_TRUE(PrintPackSlip({key(), order}, 1, database::sample::kRerouteType, false, QString()));
         EXPECT_TRUE(testsupport::pdfText(pdf).contains(QStringLiteral("Pick and Pack List - Order %1 Shipment 1").arg(order)))
             << testsupport::pdfText(pdf).toStdString();
         EXPECT_EQ(viewed(order).toInt(), -1);
@@ -164,7 +164,7 @@ TEST_P(OrderPrintersTest, WithoutItsPrinterAListIsPreviewedAndPrintedToAPdfFileT
     print = false;
     setHeader(order, QStringLiteral("Viewed"), 0);
     prompter().reset();
-    EXPECT_FALSE(PrintPackSlip(order, 1, database::sample::kRerouteType, false, QString()));
+    EXPECT_FALSE(PrintPackSlip({key(), order}, 1, database::sample::kRerouteType, false, QString()));
     EXPECT_EQ(viewed(order).toInt(), 0);
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
 }
@@ -176,7 +176,7 @@ TEST_P(OrderPrintersTest, FailedPrintIsReportedOnceAndLeavesTheOrderUnprinted) {
     setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")}});
     spooler().failing << QStringLiteral("Landscape");
     prompter().reset();
-    EXPECT_FALSE(PrintPackSlip(order, 1, database::sample::kRerouteType, false, QString()));
+    EXPECT_FALSE(PrintPackSlip({key(), order}, 1, database::sample::kRerouteType, false, QString()));
     ASSERT_EQ(prompter().messages().size(), 1);
     EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("out of paper")));
     EXPECT_TRUE(jobs().isEmpty());

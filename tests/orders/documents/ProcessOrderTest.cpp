@@ -3,7 +3,7 @@
 // call-out sheets when asked, and one error path.
 
 #include "DocumentFixture.h"
-#include "orders/routing/ProcessOrder.h"
+#include "orders/documents/ProcessOrder.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
 #include "support/FaultSweep.h"
@@ -57,7 +57,7 @@ TEST_P(ProcessOrderTest, ThreeLocationsGiveThreePickListsAndOneStamp) {
     addLine(order, 4, kStockProduct, QStringLiteral("STK"), 3, 20);
     addLine(order, 5, kStockProduct, QStringLiteral("STK"), 5, 10);
     addLine(order, 6, kStockProduct, QStringLiteral("BACK"), 6);
-    ProcessOrder(order, order, QStringLiteral("OPEN"), kRerouteType, false, false, QString());
+    ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), kRerouteType, false, false, QString());
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
     // The order's own lines make shipment 1; the locations 10, 20, 30 shipments 2, 3, 4.
     EXPECT_EQ(shipSeqs(order), (QList<int>{1, 4, 2, 3, 2, 0}));
@@ -69,7 +69,7 @@ TEST_P(ProcessOrderTest, ThreeLocationsGiveThreePickListsAndOneStamp) {
     EXPECT_EQ(stamped(order), 3);
     EXPECT_EQ(viewed(order).toInt(), -1);
     // Nothing new to ship: no shipment, no list, the stamps stay.
-    ProcessOrder(order, order, QStringLiteral("OPEN"), kRerouteType, false, false, QString());
+    ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), kRerouteType, false, false, QString());
     EXPECT_EQ(jobs().size(), 4);
     EXPECT_EQ(stamped(order), 3);
 }
@@ -93,7 +93,7 @@ TEST_P(ProcessOrderTest, OwnDocumentDependsOnTypeStatusAndOrderNumber) {
         const int order = newOrder(QString::fromLatin1(c.type), QString::fromLatin1(c.status));
         addLine(order, 1, kStockProduct, QStringLiteral("STK"), 2);
         const int before = int(jobs().size());
-        ProcessOrder(order, c.copied ? order + 1 : order, QString::fromLatin1(c.status), QString::fromLatin1(c.type), false,
+        ProcessOrder({key(), order}, c.copied ? order + 1 : order, QString::fromLatin1(c.status), QString::fromLatin1(c.type), false,
                      false, QString());
         EXPECT_EQ(shipSeqs(order), QList<int>{c.shipSeq});
         ASSERT_EQ(jobs().size(), before + (c.printed ? 1 : 0));
@@ -108,12 +108,12 @@ TEST_P(ProcessOrderTest, OwnDocumentDependsOnTypeStatusAndOrderNumber) {
 
 TEST_P(ProcessOrderTest, CallOutSheetsFollowOnlyWhenSomethingPrinted) {
     // The stored order: line 2 carries a bill of materials.
-    ProcessOrder(storedOrderId(), storedOrderId(), QStringLiteral("OPEN"), kRerouteType, true, false, QString());
+    ProcessOrder({key(), storedOrderId()}, storedOrderId(), QStringLiteral("OPEN"), kRerouteType, true, false, QString());
     ASSERT_EQ(jobs().size(), 3);  // the pick list, then the line's own sheet and its sub-product's
     EXPECT_TRUE(jobs()[1].text().contains(QRegularExpression(QStringLiteral("Line 2 +Sheet 0")))) << jobs()[1].text().toStdString();
     EXPECT_EQ(jobs()[1].printer, QStringLiteral("Bom"));
     // Nothing ready to ship: no list, and so no sheets.
-    ProcessOrder(storedOrderId(), storedOrderId(), QStringLiteral("OPEN"), kRerouteType, true, false, QString());
+    ProcessOrder({key(), storedOrderId()}, storedOrderId(), QStringLiteral("OPEN"), kRerouteType, true, false, QString());
     EXPECT_EQ(jobs().size(), 3);
 }
 
@@ -121,7 +121,7 @@ TEST_P(ProcessOrderTest, CallOutSheetsFollowOnlyWhenSomethingPrinted) {
 TEST_P(ProcessOrderTest, AClosedOrderWithNothingLeftToPrintSaysSo) {
     const int order = newOrder(kRerouteType, QStringLiteral("CLSD"));
     addLine(order, 1, kStockProduct, QStringLiteral("SHIP"), 2);
-    ProcessOrder(order, order, QStringLiteral("CLSD"), kRerouteType, false, false, QString());
+    ProcessOrder({key(), order}, order, QStringLiteral("CLSD"), kRerouteType, false, false, QString());
     EXPECT_TRUE(jobs().isEmpty());
     EXPECT_EQ(prompter().messages(),
               QStringList{QStringLiteral("Order %1 has no shipment left to print a pick and pack list for (it is closed, or every "
@@ -134,7 +134,7 @@ TEST_P(ProcessOrderTest, FailureEndsTheRunKeepsTheShipSequenceAndReachesTheCalle
     addLine(order, 1, kStockProduct, QStringLiteral("STK"), 2);
     addLine(order, 2, kStockProduct, QStringLiteral("STK"), 2, 10);
     setOrderTypeReport(kPlainType, QStringLiteral("NoSuchForm.rpt"));
-    ProcessOrder(order, order, QStringLiteral("OPEN"), kPlainType, true, false, QString());
+    ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), kPlainType, true, false, QString());
     ASSERT_EQ(prompter().messages().size(), 1);
     EXPECT_TRUE(prompter().lastMessage().startsWith(
         QStringLiteral("The following error occurred while processing the order.  \r\n\r\nError: 20500: The report file "
@@ -153,7 +153,7 @@ TEST_P(ProcessOrderTest, UnsetPrinterInMailModeIsMailedToTheCallersRecipientAndP
     setSharedSetting(QStringLiteral("DATA"), QStringLiteral("EmailServerAlt"), QStringLiteral("127.0.0.1:%1").arg(testsupport::unusedPort()));
     setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QString()}});
     ui::ModalRunner::setDriver(QStringLiteral("ReportPreview"), [](QDialog* d) { d->reject(); });  // closed unprinted
-    ProcessOrder(storedOrderId(), storedOrderId(), QStringLiteral("OPEN"), kRerouteType, true, true, QStringLiteral("desk@example.com"));
+    ProcessOrder({key(), storedOrderId()}, storedOrderId(), QStringLiteral("OPEN"), kRerouteType, true, true, QStringLiteral("desk@example.com"));
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
     EXPECT_TRUE(jobs().isEmpty());
     const QList<testsupport::ReceivedMail> mails = sink.messages();
@@ -176,7 +176,7 @@ TEST_P(ProcessOrderTest, ShipSequenceIsAllOrNothing) {
     addLine(order, 3, kStockProduct, QStringLiteral("STK"), 2, 10);
     const int statements = testsupport::expectAllOrNothing(data::MainConnection(), [&] {
         data::Transaction t;
-        BuildProcessOrderCommand(order).execute();
+        BuildProcessOrderCommand({key(), order}).execute();
         t.commit();
     });
     EXPECT_GE(statements, 6);

@@ -121,7 +121,7 @@ TEST_P(OrderEditFieldsTest, ValidationReportsTheFirstFailedCheckAndGoesToItsCont
         editor->LoadOrderTypeFlags();
         c.change(*editor);
         prompter().reset();
-        EXPECT_EQ(editor->ValidateOrder(), QString(c.message).isEmpty());
+        EXPECT_EQ(editor->checkOrder(), QString(c.message).isEmpty());
         EXPECT_EQ(prompter().messages(), QString(c.message).isEmpty() ? QStringList() : QStringList{c.message});
         if (*c.focus) {
             EXPECT_EQ(focusedName(*editor), c.focus);
@@ -325,18 +325,18 @@ TEST_P(OrderEditFieldsTest, TheDeskOpensTheEditorThroughOneEntry) {
         setHeader(*editor, "ShName1", "Through the entry");
         d->findChild<QPushButton*>("cmdSave")->click();
     });
-    const orders::OrderEditResult saved = orders::OpenOrderEditor("E", storedOrderId());
+    const orders::OrderEditResult saved = orders::OpenOrderEditor("E", {orderKey(), storedOrderId()});
     EXPECT_EQ(Session::instance().orderEdit().OrderEditMode, "E");
     EXPECT_TRUE(saved.saved) << prompter().lastMessage().toStdString();
     EXPECT_EQ(saved.orderId, storedOrderId());
     EXPECT_EQ(scalar("SELECT \"ShName1\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {storedOrderId()}).toString(),
               "Through the entry");
     ui::ModalRunner::setDriver("OrderEdit", [](QDialog* d) { d->findChild<QPushButton*>("cmdClose")->click(); });
-    EXPECT_FALSE(orders::OpenOrderEditor("C", storedOrderId()).saved);
+    EXPECT_FALSE(orders::OpenOrderEditor("C", {orderKey(), storedOrderId()}).saved);
     EXPECT_EQ(rows("Order Header"), 1);
     // An order the customer does not have opens nothing.
     prompter().reset();
-    EXPECT_FALSE(orders::OpenOrderEditor("E", storedOrderId() + 100).saved);
+    EXPECT_FALSE(orders::OpenOrderEditor("E", {orderKey(), storedOrderId() + 100}).saved);
     EXPECT_EQ(prompter().messages().size(), 1);
 }
 

@@ -1,7 +1,5 @@
 #include "OrderEditFixture.h"
 
-#include "common/OrderMailHook.h"
-#include "common/OrderRoutingHook.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "platform/cipher/TextCipher.h"
@@ -37,17 +35,9 @@ void OrderEditTest::SetUp() {
     cipher::installKey({QStringLiteral("k3yPhraseForTheOrderEditorTestsOnly0123456789"), 7});
     signIn();
     testsupport::prompter().reset();
-    // Each test registers the routing and mail it wants; what the program registered comes
-    // back afterwards, for the tests that follow in the same program.
-    routingBefore_ = registeredOrderRouting();
-    mailBefore_ = registeredOrderMailSender();
-    registerOrderRouting({});
-    registerOrderMailSender({});
 }
 
 void OrderEditTest::TearDown() {
-    registerOrderRouting(routingBefore_);
-    registerOrderMailSender(mailBefore_);
     ui::ModalRunner::clearDrivers();
     testsupport::OrderTest::TearDown();
 }
@@ -68,7 +58,7 @@ std::unique_ptr<orders::OrderEdit> OrderEditTest::openEditor(const QString& mode
     EXPECT_NE(editor, nullptr);
     if (!editor) return editor;
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
-    EXPECT_TRUE(editor->openOrder(mode, orderId));
+    EXPECT_TRUE(editor->openOrder(mode, {Session::instance().currentCustomer(), orderId}));
     editor->show();
     testsupport::settle();
     return editor;

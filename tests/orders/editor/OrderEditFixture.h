@@ -2,8 +2,6 @@
 // The order editor as a user meets it: opened by name offscreen on the order world of
 // support/OrderFixture.h, driven through its controls, read back from the database.
 
-#include "common/OrderMailHook.h"
-#include "common/OrderRoutingHook.h"
 #include "orders/editor/OrderEdit.h"
 
 #include "support/OrderFixture.h"
@@ -38,11 +36,6 @@ protected:
     static QVariant scalar(const QString& sql, const QVariantList& params = {});
     // Sets the status of every stored line of the order.
     static void setStoredStatuses(int orderId, const QString& status);
-
-private:
-    // The routing and mail registered before the test, put back after it.
-    OrderRouting routingBefore_;
-    OrderMailSender mailBefore_;
 };
 
 }  // namespace editortest

@@ -4,10 +4,8 @@
 
 #include "OrderEditFixture.h"
 
-#include "common/OrderMailHook.h"
-#include "common/OrderRoutingHook.h"
 #include "common/Session.h"
-#include "orders/editor/OrderWrites.h"
+#include "orders/core/OrderWrites.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
@@ -18,6 +16,8 @@
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SmtpProgramFolder.h"
+#include "database/OnHand.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -169,30 +169,37 @@ TEST_P(OrderEditSaveTest, CardDataIsStoredEncipheredWhoeverTypesIt) {
 
 // --- routing and mail after the commit --------------------------------------------------------
 
-struct Asked {
-    QList<int> routed;
-    QList<int> held;
-    QList<int> mailed;
-    bool insideTransaction = false;
-    int storedWhenAsked = -1;  // lines of the order stored when routing was asked
-};
-
+// Routing and mail as they really run after the commit: what routing wrote (its status
+// history rows, by "AUTO") and the mails a real SMTP server received.
 class OrderEditAfterCommitTest : public OrderEditSaveTest {
 protected:
-    void record(bool routeMails) {
-        registerOrderRouting({[this, routeMails](qint32 id, int, const QString&) {
-                                  asked_.routed << id;
-                                  asked_.insideTransaction |= data::MainTransactionOpen();
-                                  asked_.storedWhenAsked = rows("Order Detail", "\"OrderId\" = ?", {id});
-                                  return routeMails;
-                              },
-                              [this](qint32 id, int, const QString&) { asked_.held << id; }});
-        registerOrderMailSender([this](OrderMailAsk& ask) {
-            asked_.mailed << ask.orderId.toInt();
-            asked_.insideTransaction |= data::MainTransactionOpen();
-        });
+    void SetUp() override {
+        OrderEditSaveTest::SetUp();
+        mail_ = std::make_unique<testsupport::SmtpProgramFolder>();
+        ASSERT_TRUE(mail_->sink().started());
     }
-    Asked asked_;
+    void TearDown() override {
+        mail_.reset();
+        OrderEditSaveTest::TearDown();
+    }
+    // The lines routing decided for the order.
+    static int routed(int orderId) {
+        return rows("Order Status History", "\"OrderId\" = ? AND \"EmpId\" = 'AUTO'", {orderId});
+    }
+    // The mails that arrived since the last call.
+    int newMails() {
+        const int now = mail_->mails().size();
+        const int arrived = now - seen_;
+        seen_ = now;
+        return arrived;
+    }
+    // Whether the stock product's stock covers the order's line on hold (5).
+    void stockCovers(bool covers) {
+        const int now = database::onHandQty(data::MainConnection(), orderKey(), database::sample::kStockProduct).value_or(0);
+        database::adjustOnHand(data::MainConnection(), orderKey(), database::sample::kStockProduct, (covers ? 100 : 0) - now);
+    }
+    std::unique_ptr<testsupport::SmtpProgramFolder> mail_;
+    int seen_ = 0;
 };
 
 TEST_P(OrderEditAfterCommitTest, RoutingAndMailFollowTheCommitAsTheRulesSay) {
@@ -201,7 +208,7 @@ TEST_P(OrderEditAfterCommitTest, RoutingAndMailFollowTheCommitAsTheRulesSay) {
         const char* type;        // the order's type (RR reroutes automatically, PO does not)
         const char* lineStatus;  // the new status of stored line 3 ("HOLD" before)
         bool suppress;
-        bool routeMails;         // what the routing double answers
+        bool covered;            // the stock covers line 3, so routing moves it to the mail stage "STK"
         bool closed;
         bool routed;
         bool mailed;
@@ -216,12 +223,13 @@ TEST_P(OrderEditAfterCommitTest, RoutingAndMailFollowTheCommitAsTheRulesSay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        asked_ = {};
-        record(c.routeMails);
         data::MainConnection().exec("UPDATE \"Order Header\" SET \"OrdTyp\" = ?, \"OrdStatus\" = ? WHERE \"OrderId\" = ?",
                                     {c.type, c.closed ? "CLSD" : "OPEN", storedOrderId()});
         data::MainConnection().exec("UPDATE \"Order Detail\" SET \"Status\" = 'HOLD' WHERE \"OrderId\" = ? AND \"SeqNo\" = 3",
                                     {storedOrderId()});
+        data::MainConnection().exec("DELETE FROM \"Order Status History\" WHERE \"OrderId\" = ?", {storedOrderId()});
+        stockCovers(c.covered);
+        newMails();
         auto editor = openEditor(orders::kModeEdit, storedOrderId());
         editor->workingSet().lines().setPosition(2);
         orders::setField(editor->workingSet().lines(), "Status", c.lineStatus);
@@ -229,31 +237,31 @@ TEST_P(OrderEditAfterCommitTest, RoutingAndMailFollowTheCommitAsTheRulesSay) {
         prompter().reset();
         pressSave(*editor);
         ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
-        EXPECT_EQ(asked_.routed, c.routed ? QList<int>{storedOrderId()} : QList<int>{});
-        EXPECT_EQ(asked_.held, asked_.routed);
-        EXPECT_EQ(asked_.mailed, c.mailed ? QList<int>{storedOrderId()} : QList<int>{});
-        EXPECT_FALSE(asked_.insideTransaction);
-        if (c.routed) {
-            EXPECT_EQ(asked_.storedWhenAsked, 3);
-        }
+        EXPECT_EQ(routed(storedOrderId()) > 0, c.routed);
+        EXPECT_EQ(newMails(), c.mailed ? 1 : 0);
     }
 }
 
 TEST_P(OrderEditAfterCommitTest, NothingIsAskedForASaveThatFails) {
-    record(true);
+    stockCovers(true);
     auto editor = newOrderReadyToSave();
     setHeader(*editor, "OrdTyp", database::sample::kRerouteType);
+    setHeader(*editor, "Email", "clinic@example.com");
+    // The stock line waits for routing, which will allocate it (a mail stage).
+    editor->workingSet().lines().setPosition(0);
+    orders::setField(editor->workingSet().lines(), "Status", "REC");
+    const int before = newestOrder();
     data::failStatement(data::MainConnection(), 4);
     pressSave(*editor);
     data::clearFault(data::MainConnection());
     EXPECT_FALSE(editor->editResult().saved);
-    EXPECT_TRUE(asked_.routed.isEmpty());
-    EXPECT_TRUE(asked_.mailed.isEmpty());
+    EXPECT_EQ(newestOrder(), before);
+    EXPECT_EQ(newMails(), 0);
     // A new order is routed after its commit and mailed only when routing says so.
     pressSave(*editor);
     ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
-    EXPECT_EQ(asked_.routed, QList<int>{newestOrder()});
-    EXPECT_EQ(asked_.mailed, QList<int>{newestOrder()});
+    EXPECT_GT(routed(newestOrder()), 0);
+    EXPECT_EQ(newMails(), 1);
 }
 
 }  // namespace

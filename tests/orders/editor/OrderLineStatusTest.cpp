@@ -1,8 +1,8 @@
 // The line-status tests: closed statuses, the statuses an order type allows, and the walks
 // over the working lines that leave the cursor where the form state relies on it.
 
-#include "orders/editor/OrderLineStatus.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderLineStatus.h"
+#include "orders/core/OrderWorkingSet.h"
 
 #include "database/OrderSample.h"
 #include "support/OrderFixture.h"

@@ -1,7 +1,7 @@
 // The order editor's working set on both engines: what each mode loads, what a copy takes
 // from its source, and all-or-nothing changes.
 
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 
 #include "database/OrderSample.h"
 #include "platform/data/Connections.h"

@@ -3,12 +3,12 @@
 // bills of materials, split and removal, and the box editor.
 
 #include "orders/editor/HistoryDialogs.h"
-#include "orders/editor/LineBoms.h"
+#include "orders/core/LineBoms.h"
 #include "orders/editor/LineSplit.h"
-#include "orders/editor/LineStatusChange.h"
+#include "orders/core/LineStatusChange.h"
 #include "orders/editor/LineStatusWindows.h"
-#include "orders/editor/OrderWorkingSet.h"
-#include "orders/editor/OrderWrites.h"
+#include "orders/core/OrderWorkingSet.h"
+#include "orders/core/OrderWrites.h"
 #include "orders/editor/ShippingInfoEdit.h"
 
 #include "support/OrderFixture.h"

@@ -2,7 +2,7 @@
 // ranking both pass (on both engines), the rolled-up cost, and the line BOM roll-up with
 // its override rules and its guard against a product that contains itself.
 
-#include "orders/lines/LinePricing.h"
+#include "orders/core/LinePricing.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
 #include "support/DbFixture.h"

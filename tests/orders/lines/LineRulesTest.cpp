@@ -2,7 +2,7 @@
 // order type "GB"), the save checks in their order, the status choice, the new line number
 // and the order-type flags the line editor reads (both engines).
 
-#include "orders/lines/LineRules.h"
+#include "orders/core/LineRules.h"
 #include "platform/data/Connections.h"
 #include "support/DbFixture.h"
 

@@ -7,7 +7,7 @@
 #include "common/UserRights.h"
 #include "common/Values.h"
 #include "orders/editor/OrderEditorEntry.h"
-#include "orders/editor/OrderWorkingSet.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"

@@ -3,9 +3,8 @@
 // exemptions, the discounts, the PO fee, half-even rounding, and Null counting as 0. The
 // charges come from the working lines, also of an order not saved yet.
 
-#include "orders/editor/OrderTotals.h"
-#include "orders/editor/OrderWorkingSet.h"
-#include "orders/lines/OrderTotals.h"
+#include "orders/core/OrderTotals.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
 #include "support/DbFixture.h"
@@ -83,7 +82,7 @@ protected:
             working.setValue(QStringLiteral("Status"), seq % 2 ? QStringLiteral("CANC") : QStringLiteral("REC"));
             working.update();
         }
-        CalcOrderTotals(header_, working, kTotalsKey);
+        writeOrderTotals(header_, working, kTotalsKey);
     }
 
     Recordset header_;
@@ -292,7 +291,7 @@ TEST_P(OrderTotalsTest, PoFeeFollowsTheThirdPartyNumber) {
     }
     EXPECT_EQ(orderlines::poFee(QStringLiteral("X")), orderlines::kPoFee);
 
-    // The order editor reaches the same computation through its hook, over its working set.
+    // The order editor reaches the same computation over its working set.
     std::unique_ptr<orders::OrderWorkingSet> working = orders::OrderWorkingSet::open(QStringLiteral("A"), kTotalsKey, 0);
     working->header().setValue(QStringLiteral("ThirdPartyPO"), QStringLiteral("PO-2"));
     orders::CalcOrderTotals(*working);

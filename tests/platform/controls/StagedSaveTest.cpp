@@ -1,9 +1,9 @@
-// The staged save and the validation list of the editors, and lists reading inside a
-// save's transaction, on both engines.
+// The validation list of the editors, and lists reading inside a save's transaction, on
+// both engines.
 
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
-#include "platform/controls/StagedSave.h"
+#include "platform/controls/ValidationList.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
 #include "support/DbFixture.h"
@@ -65,57 +65,6 @@ TEST_P(StagedSaveTest, TheValidationListReportsTheFirstFailureTurnsToItsPageAndF
     EXPECT_EQ(laterChecks, 0);
     e.name->setText(QStringLiteral("Named"));
     EXPECT_EQ(checks.firstFailure()->message, QStringLiteral("never reached"));
-}
-
-TEST_P(StagedSaveTest, AFailedWriteLeavesNothingKeepsTheUsersValuesAndRunsNoAfterCommitWork) {
-    insert(QStringLiteral("TAKEN"), QStringLiteral("Before"));
-    Editor e;
-    e.code->setText(QStringLiteral("NEW"));
-    e.name->setText(QStringLiteral("Typed by the user"));
-    QStringList log;
-    SaveStages save;
-    save.checks = [&] { return ValidationList().add([&] { return e.code->text().isEmpty(); }, e.code, QStringLiteral("Code is required")).run(); };
-    save.write = [&](data::Transaction& t) {
-        insert(e.code->text(), e.name->text());
-        t.afterCommit([&] { log << QStringLiteral("mail"); });
-        insert(QStringLiteral("TAKEN"), e.name->text());  // the second statement fails: duplicate key
-    };
-    save.afterCommit = [&] { log << QStringLiteral("print"); };
-    save.undo = [&] { log << QStringLiteral("undo"); };
-    save.failureLead = QStringLiteral("Unable to add record.");
-    EXPECT_EQ(StagedSave(save), SaveOutcome::Failed);
-    EXPECT_EQ(rows(), 1);
-    EXPECT_EQ(log, QStringList{QStringLiteral("undo")});
-    EXPECT_TRUE(prompter().lastMessage().startsWith(QStringLiteral("Unable to add record.\nError Number 2627")))
-        << prompter().lastMessage().toStdString();
-    EXPECT_TRUE(e.window.isVisible());
-    EXPECT_EQ(e.name->text(), QStringLiteral("Typed by the user"));
-    EXPECT_FALSE(data::MainTransactionOpen());
-
-    // Refused by its checks: nothing written, nothing run.
-    e.code->clear();
-    log.clear();
-    EXPECT_EQ(StagedSave(save), SaveOutcome::Refused);
-    EXPECT_EQ(prompter().lastMessage(), QStringLiteral("Code is required"));
-    EXPECT_TRUE(log.isEmpty());
-}
-
-TEST_P(StagedSaveTest, ASavedWriteCommitsThenRunsItsAfterCommitWorkInOrder) {
-    auto other = db().otherConnection();
-    QStringList log;
-    SaveStages save;
-    save.write = [&](data::Transaction& t) {
-        insert(QStringLiteral("A"), QStringLiteral("Alpha"));
-        insert(QStringLiteral("B"), QStringLiteral("Beta"));
-        t.afterCommit([&] { log << QStringLiteral("route"); });
-    };
-    save.afterCommit = [&] {
-        log << QStringLiteral("mail:%1").arg(other->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Staged Rows\"")).toInt());
-        ui::msg(QStringLiteral("Order saved"));  // speaking is allowed once committed
-    };
-    EXPECT_EQ(StagedSave(save), SaveOutcome::Saved);
-    EXPECT_EQ(log, (QStringList{"route", "mail:2"}));
-    EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Order saved")});
 }
 
 TEST_P(StagedSaveTest, ListsReadOnTheMainConnectionInsideASave) {

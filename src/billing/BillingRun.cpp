@@ -1,0 +1,88 @@
+#include "billing/BillingRun.h"
+
+#include "common/Session.h"
+#include "common/dialogs/Progress.h"
+#include "platform/types/DateText.h"
+#include "platform/types/Money.h"
+#include "platform/types/Values.h"
+
+#include <cmath>
+
+namespace billing {
+
+BillingRunState& billingRun() {
+    static BillingRunState state;
+    return state;
+}
+
+ShipPeriod ShipPeriod::ofDays(const QDate& first, const QDate& last) {
+    return {QDateTime(first, QTime(0, 0)), QDateTime(last.addDays(1), QTime(0, 0))};
+}
+
+qint32 wholeNumber(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return 0;
+    double d = 0;
+    if (value.metaType() == QMetaType::fromType<Money>())
+        d = value.value<Money>().toDouble();
+    else
+        d = value.toDouble();
+    // The default rounding mode sends a half to the even neighbour.
+    return qint32(std::nearbyint(d));
+}
+
+QVariant dateTimeValue(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return QVariant(QMetaType::fromType<QDateTime>());
+    if (value.typeId() == QMetaType::QDateTime) return value;
+    if (value.typeId() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
+    // Lines of a period repeat their dates: the last text read is kept with its value.
+    static QString lastText;
+    static QVariant lastValue;
+    const QString text = value.toString();
+    if (text == lastText && lastValue.isValid()) return lastValue;
+    const auto dt = datetext::parseDateTime(text);
+    if (!dt) throw ConversionError(QStringLiteral("\"%1\" is not a date").arg(text));
+    lastText = text;
+    lastValue = *dt;
+    return lastValue;
+}
+
+QString trimmedText(const QVariant& value) { return value.isNull() ? QString() : trimBlanks(value.toString()); }
+
+QString exportStamp(const QDateTime& at) { return at.toString(QStringLiteral("MMddyyyyHHmmss")); }
+
+QString exportPath(const QString& folder, const QString& name, const QDateTime& at) {
+    return folder + QLatin1Char('/') + name + exportStamp(at) + QStringLiteral(".xlsx");
+}
+
+int maxCycles() {
+    const int n = Session::instance().settings().MaxCycles;
+    return n < 1 ? 100 : n;
+}
+
+RunProgress::RunProgress() : cycles_(maxCycles()) {}
+
+RunProgress::~RunProgress() {
+    if (window_) window_->unload();
+}
+
+void RunProgress::stage(const QString& text, int total) {
+    text_ = text;
+    total_ = total;
+    if (window_) {
+        window_->setStage(text_);
+        window_->setProgress(0, total_);
+    }
+}
+
+void RunProgress::step(int i) {
+    if (i % cycles_ != 0) return;
+    if (!window_) {
+        window_ = std::make_unique<Progress>();
+        window_->setStage(text_);
+        window_->show();
+    }
+    window_->setProgress(i, total_);
+    Progress::yield();
+}
+
+}  // namespace billing

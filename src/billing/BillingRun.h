@@ -1,0 +1,74 @@
+#pragma once
+// What the billing exports share: the run state that OK fills and the selection reads, the
+// period of ship dates, whole-number conversion, the export file names and the progress
+// window of a long run.
+
+#include "platform/types/CustomerKey.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class Progress;
+
+namespace billing {
+
+// The run state of the print and distribution exports: the two dates as their fields show
+// them ("mm/dd/yyyy") and the selected order types, in the order the list reports them.
+struct BillingRunState {
+    QString BillingStartDate;
+    QString BillingEndDate;
+    QStringList BillingWorkArray;
+    qint16 BillingOrderTypeIndex = 0;
+};
+BillingRunState& billingRun();
+
+// A period of ship dates that covers both whole days: from the start day's midnight up to,
+// not including, the midnight after the end day.
+struct ShipPeriod {
+    QDateTime from;
+    QDateTime before;
+    static ShipPeriod ofDays(const QDate& first, const QDate& last);
+};
+
+// A value as a whole number: the nearest one, a half going to the even neighbour; Null is 0.
+qint32 wholeNumber(const QVariant& value);
+
+// A date or date-time read from a query as a date-time (SQLite gives the stored text of a
+// joined column); Null stays Null.
+QVariant dateTimeValue(const QVariant& value);
+// A text value trimmed; Null gives "".
+QString trimmedText(const QVariant& value);
+
+// The moment of an export as it goes into a file name: "mmddyyyyHHMMSS".
+QString exportStamp(const QDateTime& at);
+// The folder as set, then the name, the stamp and ".xlsx"; no separator is added or taken
+// away at the folder's end beyond the one the name starts with.
+QString exportPath(const QString& folder, const QString& name, const QDateTime& at);
+
+// The "Please Wait" window of a long run: shown once the work passes `MaxCycles` rows, it
+// tells the stage and the share done and lets the window repaint every `MaxCycles` rows.
+class RunProgress {
+public:
+    RunProgress();
+    ~RunProgress();
+    RunProgress(const RunProgress&) = delete;
+    RunProgress& operator=(const RunProgress&) = delete;
+    // Starts a stage of `total` rows.
+    void stage(const QString& text, int total);
+    // Row i (from 1) of the stage; yields every MaxCycles rows.
+    void step(int i);
+
+private:
+    std::unique_ptr<Progress> window_;
+    QString text_;
+    int total_ = 0;
+    int cycles_ = 100;
+};
+
+// MaxCycles as the settings give it (100 when unset or below 1).
+int maxCycles();
+
+}  // namespace billing

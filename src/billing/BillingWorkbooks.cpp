@@ -1,0 +1,143 @@
+#include "billing/BillingWorkbooks.h"
+
+#include "billing/BillingRun.h"
+#include "platform/ui/Prompter.h"
+#include "platform/workbook/Workbook.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+
+namespace billing {
+
+namespace {
+
+using workbook::Align;
+using workbook::Format;
+
+constexpr int kNone = -1;
+
+// How one layout places the line set's fields: the column of each field (kNone: not
+// written), the captions of the header row, and each column's number format and alignment.
+struct Layout {
+    QString sheet;
+    QString title;
+    QStringList captions;
+    QList<int> columnOfField;              // 0-based sheet column per field
+    QHash<int, QString> formats;           // 1-based column -> number format
+    QList<int> right;                      // 1-based columns aligned right
+    QList<int> wrapped;                    // 1-based columns whose caption wraps (width 17)
+    bool headerLeft = false;               // the whole header row aligned left afterwards
+};
+
+Layout printLayout() {
+    Layout l;
+    l.sheet = QStringLiteral("Print Billing");
+    l.title = QStringLiteral("Print Billing Report");
+    l.captions = {QStringLiteral("Order Number"), QStringLiteral("Order Date"), QStringLiteral("Unit Number"),
+                  QStringLiteral("Account Number"), QStringLiteral("Modality"), QStringLiteral("Order Type"),
+                  QStringLiteral("Direction Number"), QStringLiteral("Description"), QStringLiteral("Qty"),
+                  QStringLiteral("Unit Price"), QStringLiteral("Extended Price"), QStringLiteral("Ship/Complete Date"),
+                  QStringLiteral("Requestor Name"), QStringLiteral("Requestor Email"),
+                  QStringLiteral("Requestor MSA/Clock #"), QStringLiteral("Name #1"), QStringLiteral("Name #2"),
+                  QStringLiteral("8.5 x 11 B&W Impressions"), QStringLiteral("11 x 17 B&W Impressions"),
+                  QStringLiteral("8.5 x 11 Color Impressions"), QStringLiteral("11 x 17 Color Impressions"),
+                  QStringLiteral("KAJ Color Impressions"), QStringLiteral("KAJ B&W Impressions"),
+                  QStringLiteral("8.5 x 5.5 B&W Impressions"), QStringLiteral("Invoice As")};
+    for (int c = 0; c < 25; ++c) l.columnOfField << c;
+    l.formats = {{3, workbook::kTextFormat}, {6, workbook::kTextFormat}, {10, workbook::kMoneyFormat}};
+    l.right = {7, 8, 9, 14, 15, 16, 17, 18, 19, 20};
+    l.wrapped = {14, 15, 16, 17, 18, 19, 20};
+    return l;
+}
+
+Layout distributionLayout() {
+    Layout l;
+    l.sheet = QStringLiteral("Distribution Billing");
+    l.title = QStringLiteral("Distribution Billing Report");
+    // 19 captions over 18 data columns: the charge code is not written, the fee and the
+    // stockroom move one column to the left, and the last caption stays empty.
+    l.captions = {QStringLiteral("Order Number"), QStringLiteral("Order Date"), QStringLiteral("Unit Number"),
+                  QStringLiteral("Account Number"), QStringLiteral("Ship-To City"), QStringLiteral("Ship-To State"),
+                  QStringLiteral("Ship_To Zip"), QStringLiteral("Order Type"), QStringLiteral("Direction Number"),
+                  QStringLiteral("Ship Method"), QStringLiteral("SD Qty"), QStringLiteral("Ship/Complete Date"),
+                  QStringLiteral("Requestor Name"), QStringLiteral("Requestor Email"),
+                  QStringLiteral("Requestor MSA/Clock #"), QStringLiteral("Invoice As"),
+                  QStringLiteral("Distribution Fee"), QStringLiteral("Stockroom"), QString()};
+    for (int c = 0; c < 16; ++c) l.columnOfField << c;
+    l.columnOfField << kNone << 16 << 17;
+    l.formats = {{17, workbook::kMoneyFormat}, {3, workbook::kTextFormat}, {9, workbook::kTextFormat}};
+    l.right = {11, 17};
+    l.headerLeft = true;
+    return l;
+}
+
+bool writeLayout(const Layout& l, const data::Recordset& lines, const QString& path, RunProgress* progress) {
+    const int n = lines.count();
+    if (n < 1) {
+        ui::msg(QStringLiteral("There are no records to export!"));
+        return false;
+    }
+    return saveWorkbook(path, [&](workbook::Workbook& book) {
+        const int m = lines.fieldCount();
+        workbook::Sheet& sheet = book.addSheet(l.sheet);
+        writeBillingTitle(sheet, l.title);
+        for (auto it = l.formats.cbegin(); it != l.formats.cend(); ++it)
+            sheet.setColumnFormat(it.key() - 1, Format().withNumberFormat(it.value()));
+        if (progress) progress->stage(QStringLiteral("Writing the workbook....."), n);
+        for (int i = 0; i < n; ++i) {
+            if (progress) progress->step(i + 1);
+            for (int f = 0; f < m && f < l.columnOfField.size(); ++f)
+                if (l.columnOfField[f] != kNone) sheet.write(3 + i, l.columnOfField[f], billingCellValue(lines.valueAt(i, f)));
+        }
+        for (int c = 1; c <= l.captions.size(); ++c) {
+            const QString& caption = l.captions[c - 1];
+            const bool wrapped = l.wrapped.contains(c);
+            sheet.write(2, c - 1, caption.isEmpty() ? QVariant() : QVariant(caption),
+                        wrapped ? Format().withBold().withWrap() : Format().withBold());
+            if (wrapped) sheet.setColumnWidth(c - 1, 17);
+        }
+        for (int c = 2; c <= l.captions.size(); ++c) {
+            sheet.autofitColumn(c - 1);
+            sheet.setColumnFormat(c - 1, Format().withAlign(l.right.contains(c) ? Align::Right : Align::Left));
+        }
+        if (l.headerLeft) sheet.setRowFormat(2, Format().withAlign(Align::Left));
+    });
+}
+
+}  // namespace
+
+void writeBillingTitle(workbook::Sheet& sheet, const QString& title) {
+    sheet.writeTitle(0, title, Format().withBold().withFont(QStringLiteral("MS Sans Serif"), 18));
+}
+
+QVariant billingCellValue(const QVariant& value) {
+    if (value.typeId() == QMetaType::QDateTime && !value.isNull()) {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0)) return dt.date();
+    }
+    return value;
+}
+
+bool saveWorkbook(const QString& path, const std::function<void(workbook::Workbook&)>& fill) {
+    try {
+        workbook::Workbook book(path);
+        fill(book);
+        book.save();
+    } catch (const workbook::WorkbookError& e) {
+        ui::msg(e.message(), ui::MessageIcon::Critical);
+        return false;
+    }
+    ui::msg(QStringLiteral("The file has been saved as '") + path + QLatin1Char('\''));
+    return true;
+}
+
+bool ExportPrintBillingToExcel(const data::Recordset& lines, const QString& path, RunProgress* progress) {
+    return writeLayout(printLayout(), lines, path, progress);
+}
+
+bool ExportDistributionBillingToExcel(const data::Recordset& lines, const QString& path, RunProgress* progress) {
+    return writeLayout(distributionLayout(), lines, path, progress);
+}
+
+}  // namespace billing

@@ -1,0 +1,37 @@
+#pragma once
+// The billing workbooks: one sheet with the title in A1 ("MS Sans Serif", bold, 18), an
+// empty row, bold captions in row 3 and one typed row per line from row 4, with the
+// columns' number formats, widths and alignments.
+
+#include "platform/data/Recordset.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace workbook {
+class Sheet;
+class Workbook;
+}
+
+namespace billing {
+
+class RunProgress;
+
+// Write the line set to a new workbook at the path and say where it was saved. A workbook
+// that cannot be written or saved (a missing or read-only folder) is reported with the
+// reason; false then, and no file is left. Nothing is written for an empty line set.
+bool ExportPrintBillingToExcel(const data::Recordset& lines, const QString& path, RunProgress* progress = nullptr);
+bool ExportDistributionBillingToExcel(const data::Recordset& lines, const QString& path,
+                                      RunProgress* progress = nullptr);
+
+// The title cell and a worksheet value as the billing workbooks write it: a date-time at
+// midnight as a date.
+void writeBillingTitle(workbook::Sheet& sheet, const QString& title);
+QVariant billingCellValue(const QVariant& value);
+
+// Makes a workbook at the path, lets `fill` write it and saves it, then says where it was
+// saved; a workbook that cannot be written or saved is reported with the reason (false).
+bool saveWorkbook(const QString& path, const std::function<void(workbook::Workbook&)>& fill);
+
+}  // namespace billing

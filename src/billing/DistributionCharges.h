@@ -1,0 +1,43 @@
+#pragma once
+// Distribution charges: the lines of one order that share one ship date (date and time) form
+// a shipment; its total quantity is priced from the customer's ranges in `Distrib Charges`
+// for the order type and charge code of its last line (a block row, then the each-unit rows
+// with their packaging), and the charge is spread over its lines by quantity.
+
+#include "platform/data/Recordset.h"
+#include "platform/types/CustomerKey.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace billing {
+
+class RunProgress;
+
+// The customer's block and each-unit ranges, read once per export.
+class ChargeRanges {
+public:
+    struct Row {
+        QVariant startQty, endQty, amount, pAmount;
+        qint64 autoId = 0;
+    };
+    void load(const CustomerKey& key);
+    // The charge per unit of a shipment of `quantity` units of an order type and charge code
+    // (a blank code is the customer's default for the order type).
+    double chargePerUnit(const QString& orderType, const QString& chargeCode, qint32 quantity) const;
+
+private:
+    // Rows by order type, code and kind ("B" block rows with the minimum flag, "E" each-unit
+    // rows), ordered by EndQty (Null first), then AutoId.
+    QHash<QString, QList<Row>> rows_;
+    const QList<Row>& rows(const QString& orderType, const QString& code, QChar kind) const;
+};
+
+// Fills DistributionFee on every line of the distribution line set (ordered by order, ship
+// date and product) and leaves it on its first line. A range row that is used without an
+// end quantity or an amount fails the calculation.
+void CalcDistributionCharges(data::Recordset& lines, const CustomerKey& key, RunProgress* progress = nullptr);
+
+}  // namespace billing

@@ -1,0 +1,185 @@
+#include "billing/PrintBillingLines.h"
+
+#include "billing/BillingRun.h"
+#include "common/Session.h"
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/types/Money.h"
+#include "platform/types/Values.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Prompter.h"
+
+namespace billing {
+
+namespace {
+
+using data::ColType;
+using data::FieldInfo;
+
+const QString kNoRecords = QStringLiteral("No Print records to process!");
+
+qint64 lineKey(qint32 orderId, qint32 seqNo) { return (qint64(orderId) << 32) | quint32(seqNo); }
+
+int impressionIndex(const QString& componentId) {
+    const QString code = trimBlanks(componentId).toUpper();
+    for (int i = 0; i < int(kImpressionCodes.size()); ++i)
+        if (code == QLatin1String(kImpressionCodes[i])) return i;
+    return -1;
+}
+
+QString impressionList() {
+    QStringList codes;
+    for (const char* c : kImpressionCodes) codes << QStringLiteral("'%1'").arg(QLatin1String(c));
+    return codes.join(QStringLiteral(", "));
+}
+
+// The first 40 characters of the trimmed text; Null stays Null.
+QVariant shipName(const QVariant& v) {
+    if (v.isNull()) return QVariant(QMetaType::fromType<QString>());
+    return trimBlanks(v.toString()).left(40);
+}
+
+QString errorNumber(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const data::DbError*>(&e)) return QString::number(db->number());
+    return QStringLiteral("0");
+}
+
+}  // namespace
+
+QList<FieldInfo> printLineFields() {
+    QList<FieldInfo> f = {
+        {QStringLiteral("OrderId"), ColType::Int32},      {QStringLiteral("OrdDte"), ColType::DateTime},
+        {QStringLiteral("Dept"), ColType::Text, 30},      {QStringLiteral("AccountNumber"), ColType::Text, 40},
+        {QStringLiteral("Modality"), ColType::Text, 15},  {QStringLiteral("OrdTyp"), ColType::Text, 2},
+        {QStringLiteral("PubId"), ColType::Text, 40},     {QStringLiteral("Description"), ColType::Text, 65},
+        {QStringLiteral("Qty"), ColType::Int32},          {QStringLiteral("Price"), ColType::Double},
+        {QStringLiteral("ExtPrice"), ColType::Double},    {QStringLiteral("ShipDte"), ColType::DateTime},
+        {QStringLiteral("Requestor"), ColType::Text, 36}, {QStringLiteral("Email"), ColType::Text, 100},
+        {QStringLiteral("ClockNo"), ColType::Text, 15},   {QStringLiteral("ShName1"), ColType::Text, 40},
+        {QStringLiteral("ShName2"), ColType::Text, 40},
+    };
+    for (const char* name : {"8_5_x_11BWImp", "11_x_17BWImp", "8_5_x_11ColImp", "11_x_17ColImp", "KAJColImp", "KAJBWImp",
+                             "8_5_x_5_5BWImp"})
+        f << FieldInfo{QLatin1String(name), ColType::Int32};
+    f << FieldInfo{QStringLiteral("BillType"), ColType::Text, 2};
+    return f;
+}
+
+qint32 GetLineComponentQty(const QString& componentId, const QString& orderId, const QString& seqNo) {
+    const CustomerKey& key = Session::instance().currentCustomer();
+    const data::Recordset rows = data::OpenReadOnlyRecordset(
+        QStringLiteral("SELECT \"Quantity\" FROM \"Qv Customer Product Detail\" WHERE \"CustomerId\" = ? "
+                       "AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = ? "
+                       "AND \"ComponentId\" = ? ORDER BY \"AutoId\" LIMIT 1"),
+        QString(), {key.customerId, key.division, key.department, orderId.toInt(), seqNo.toInt(), componentId});
+    if (rows.isEmpty()) return 0;
+    return wholeNumber(rows.value(0));
+}
+
+void ImpressionCounts::load(const CustomerKey& key, qint32 firstOrder, qint32 lastOrder) {
+    lines_.clear();
+    const data::Recordset rows = data::OpenReadOnlyRecordset(
+        QStringLiteral("SELECT \"OrderId\", \"SeqNo\", \"ComponentId\", \"Quantity\" FROM \"Qv Customer Product Detail\" "
+                       "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" >= ? "
+                       "AND \"OrderId\" <= ? AND \"ComponentId\" IN (%1) ORDER BY \"OrderId\", \"SeqNo\", \"AutoId\"")
+            .arg(impressionList()),
+        QString(), {key.customerId, key.division, key.department, firstOrder, lastOrder});
+    // A line's first row of a component counts, as a look-up of that one component finds it.
+    QHash<qint64, std::array<bool, 7>> seen;
+    for (int r = 0; r < rows.count(); ++r) {
+        const int index = impressionIndex(rows.valueAt(r, 2).toString());
+        if (index < 0) continue;
+        const qint64 k = lineKey(rows.valueAt(r, 0).toInt(), rows.valueAt(r, 1).toInt());
+        auto& done = seen[k];
+        if (done[index]) continue;
+        done[index] = true;
+        lines_[k][index] = wholeNumber(rows.valueAt(r, 3));
+    }
+}
+
+ImpressionCounts::Counts ImpressionCounts::of(qint32 orderId, qint32 seqNo) const {
+    return lines_.value(lineKey(orderId, seqNo), Counts{});
+}
+
+std::optional<data::Recordset> BuildPrintBillingLines(data::Recordset& input, RunProgress* progress) {
+    data::Recordset out = data::Recordset::detached(printLineFields());
+    if (input.isEmpty()) {
+        ui::msg(kNoRecords);
+        return out;
+    }
+    const int n = input.count();
+    int at = 0, fOrder = -1, fSeq = -1;
+    try {
+        auto idx = [&](const char* name) {
+            const int i = input.fieldIndex(QLatin1String(name));
+            if (i < 0) data::throwUnknownName(QLatin1String(name), QStringLiteral("the selected print lines"));
+            return i;
+        };
+        fOrder = idx("OrderID");
+        fSeq = idx("SeqNo");
+        const int fSplit = idx("SplitType"), fOrdDte = idx("OrdDte"), fDept = idx("Dept"), fAccount = idx("AccountNumber"),
+                  fModality = idx("Modality"), fType = idx("OrdTyp"), fPub = idx("PubID"), fDesc = idx("PubDescription"),
+                  fQty = idx("Qty"), fPrice = idx("Price"), fShip = idx("SHIPDATE"), fReq = idx("Requestor"),
+                  fEmail = idx("EMAIL"), fClock = idx("ClockNo"), fName1 = idx("ShName1"), fName2 = idx("ShName2"),
+                  fBill = idx("BillType");
+        qint32 first = 0, last = 0;
+        for (int r = 0; r < n; ++r) {
+            const qint32 id = input.valueAt(r, fOrder).toInt();
+            first = r == 0 ? id : qMin(first, id);
+            last = r == 0 ? id : qMax(last, id);
+        }
+        ImpressionCounts impressions;
+        impressions.load(Session::instance().currentCustomer(), first, last);
+        if (progress) progress->stage(QStringLiteral("Building print billing lines....."), n);
+
+        QVariantList row;
+        row.reserve(25);
+        for (at = 0; at < n; ++at) {
+            const QVariant split = input.valueAt(at, fSplit);
+            const QString splitType = split.isNull() ? QString() : split.toString();
+            if (splitType != QLatin1String("D") && splitType != QLatin1String("O")) continue;
+            if (progress) progress->step(at + 1);
+            const QVariant orderId = input.valueAt(at, fOrder);
+            const qint32 qty = wholeNumber(input.valueAt(at, fQty));
+            const QVariant priceValue = input.valueAt(at, fPrice);
+            const double price = priceValue.isNull() ? 0.0
+                                 : priceValue.metaType() == QMetaType::fromType<Money>() ? priceValue.value<Money>().toDouble()
+                                                                                          : priceValue.toDouble();
+            row.clear();
+            row << orderId.toInt() << dateTimeValue(input.valueAt(at, fOrdDte));
+            const QVariant dept = input.valueAt(at, fDept), account = input.valueAt(at, fAccount);
+            row << (dept.isNull() ? QString() : dept.toString()) << (account.isNull() ? QString() : account.toString());
+            row << NullToText(input.valueAt(at, fModality)) << trimmedText(input.valueAt(at, fType))
+                << trimmedText(input.valueAt(at, fPub)) << input.valueAt(at, fDesc) << qty << price
+                << price * double(qty) << dateTimeValue(input.valueAt(at, fShip))
+                << trimmedText(input.valueAt(at, fReq)) << trimmedText(input.valueAt(at, fEmail))
+                << trimmedText(input.valueAt(at, fClock)) << shipName(input.valueAt(at, fName1))
+                << shipName(input.valueAt(at, fName2));
+            for (qint32 c : impressions.of(orderId.toInt(), input.valueAt(at, fSeq).toInt())) row << c;
+            row << trimmedText(input.valueAt(at, fBill));
+            out.appendRow(row);
+        }
+    } catch (const std::exception& e) {
+        const bool onRow = at >= 0 && at < n && fOrder >= 0 && fSeq >= 0;
+        const QString description = dynamic_cast<const data::DbError*>(&e)
+                                        ? static_cast<const data::DbError&>(e).description()
+                                        : QString::fromUtf8(e.what());
+        ui::NormalCursor normal;
+        ui::msg(QStringLiteral("The following error occurred while attemping to Process the Print Billing Records. "
+                               "The error causing the problem was ") +
+                (onRow ? valueText(input.valueAt(at, fOrder)) : QString()) +
+                QStringLiteral(" Sequence number ") +
+                (onRow ? valueText(input.valueAt(at, fSeq)) : QString()) +
+                QStringLiteral(".\r\n\r\nError: ") + errorNumber(e) + QStringLiteral(": ") + description);
+        return std::nullopt;
+    }
+    input.close();
+    input = data::Recordset();
+    if (out.isEmpty())
+        ui::msg(kNoRecords);
+    else
+        out.moveFirst();
+    return out;
+}
+
+}  // namespace billing

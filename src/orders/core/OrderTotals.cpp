@@ -1,0 +1,231 @@
+#include "orders/core/OrderTotals.h"
+
+#include "orders/core/OrderWorkingSet.h"
+#include "common/Values.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Recordset.h"
+
+#include <QSet>
+
+namespace orderlines {
+namespace {
+
+using data::q;
+
+QString keyWhere() {
+    return QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?")
+        .arg(q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")), q(QStringLiteral("Department")));
+}
+
+QVariantList keyParams(const CustomerKey& key) { return {key.customerId, key.division, key.department}; }
+
+double numberOrZero(const QVariant& value) {
+    if (IsBlank(value)) return 0;
+    if (value.metaType() == QMetaType::fromType<Money>()) return value.value<Money>().toDouble();
+    return value.toDouble();
+}
+
+qint64 wholeOrZero(const QVariant& value) { return IsBlank(value) ? 0 : value.toLongLong(); }
+
+Money amountOf(const data::Recordset& rs, const char* name) { return moneyOrZero(rs.value(QLatin1String(name))); }
+
+// Step one: the category's discount rates, or the header's own where the category keeps them.
+DiscountRates currentDiscount(data::Connection& c, const data::Recordset& header, const CustomerKey& key) {
+    DiscountRates rates;
+    rates.discPercent = amountOf(header, "CurDiscPercent");
+    rates.itemVolumePercent = amountOf(header, "CurItmVolDisc_Perc");
+    rates.itemVolumeQty = wholeOrZero(header.value(QStringLiteral("CurItmVolDisc_Qty")));
+    const QString userType = NullToText(header.value(QStringLiteral("UserType")));
+    const DiscountRates none;
+    if (userType.isEmpty()) return none;
+    const data::Recordset category = c.select(
+        QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 AND %6 = ?")
+            .arg(q(QStringLiteral("DiscountPercent")), q(QStringLiteral("ItmVolDiscount_Perc")),
+                 q(QStringLiteral("ItmVolDiscount_Qty")), q(QStringLiteral("User Categories")), keyWhere(),
+                 q(QStringLiteral("Code"))),
+        keyParams(key) << userType, QString(), true);
+    if (category.isEmpty()) return none;
+    const double discount = numberOrZero(category.value(QStringLiteral("DiscountPercent")));
+    const qint64 volumeQty = wholeOrZero(category.value(QStringLiteral("ItmVolDiscount_Qty")));
+    if (discount > 0) {
+        rates.discPercent = Money::fromDouble(discount);
+    } else if (volumeQty > 0) {
+        rates.itemVolumePercent = Money::fromDouble(numberOrZero(category.value(QStringLiteral("ItmVolDiscount_Perc"))));
+        rates.itemVolumeQty = volumeQty;
+    } else {
+        return none;
+    }
+    return rates;
+}
+
+QList<ChargeLine> chargeLines(const data::Recordset& lines) {
+    QList<ChargeLine> out;
+    if (!lines.isOpen()) return out;
+    data::Recordset walk = lines.clone();
+    for (walk.moveFirst(); !walk.eof(); walk.moveNext())
+        out << ChargeLine{NullToText(walk.value(QStringLiteral("PubId"))), moneyOrZero(walk.value(QStringLiteral("Price"))),
+                          wholeOrZero(walk.value(QStringLiteral("Qty")))};
+    return out;
+}
+
+bool isWisconsin(const QVariant& state) {
+    const QString s = NullToText(state).toUpper();
+    return s == QLatin1String("WI") || s == QLatin1String("WIS") || s == QLatin1String("WISCONSIN");
+}
+
+// The account is listed as exempt in the county.
+bool accountExempt(data::Connection& c, const CustomerKey& key, const QString& account, const QString& county) {
+    return c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 = ? AND %4 = ?")
+                        .arg(q(QStringLiteral("Counties")), keyWhere(), q(QStringLiteral("AccountCode")),
+                             q(QStringLiteral("CountyIdent"))),
+                    keyParams(key) << account << county)
+        .isValid();
+}
+
+// The county's rate: its row without an account first, then by row number.
+double countyRate(data::Connection& c, const CustomerKey& key, const QString& county) {
+    const QVariant rate = c.scalar(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = ? "
+                       "ORDER BY CASE WHEN COALESCE(%5, '') = '' THEN 0 ELSE 1 END, %6")
+            .arg(q(QStringLiteral("taxRate")), q(QStringLiteral("Counties")), keyWhere(), q(QStringLiteral("CountyIdent")),
+                 q(QStringLiteral("AccountCode")), q(QStringLiteral("AutoId"))),
+        keyParams(key) << county);
+    return numberOrZero(rate);
+}
+
+bool categoryTaxExempt(data::Connection& c, const CustomerKey& key, const QString& userType) {
+    const data::Recordset category =
+        c.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = ?")
+                     .arg(q(QStringLiteral("Taxable")), q(QStringLiteral("User Categories")), keyWhere(), q(QStringLiteral("Code"))),
+                 keyParams(key) << userType, QString(), true);
+    if (category.isEmpty()) return false;
+    const QVariant taxable = category.value(QStringLiteral("Taxable"));
+    return !IsBlank(taxable) && !taxable.toBool();
+}
+
+Money salesTax(data::Connection& c, const data::Recordset& header, const CustomerKey& key, Money base) {
+    const QString userType = NullToText(header.value(QStringLiteral("UserType")));
+    if (!userType.isEmpty() && categoryTaxExempt(c, key, userType)) return {};
+    if (!isWisconsin(header.value(QStringLiteral("BillToStProv")))) return {};
+    const QString county = NullToText(header.value(QStringLiteral("CountyCode")));
+    const QString account = NullToText(header.value(QStringLiteral("ShipAcctNum")));
+    if (!account.isEmpty() && accountExempt(c, key, account, county)) return {};
+    const QVariant exempt = header.value(QStringLiteral("TaxExempt"));
+    if (county.isEmpty() || (!IsBlank(exempt) && exempt.toBool())) return {};
+    return base * countyRate(c, key, county);
+}
+
+}  // namespace
+
+QList<ChargeRange> chargeRanges(data::Connection& c, const CustomerKey& key, const QString& orderType,
+                                const QString& chargeCode) {
+    const data::Recordset rs = c.select(
+        QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 AND %7 = ? AND %8 = ? ORDER BY %1, %4, %9")
+            .arg(q(QStringLiteral("RangeType")), q(QStringLiteral("StartQty")), q(QStringLiteral("EndQty")),
+                 q(QStringLiteral("Amount")), q(QStringLiteral("Distrib Charges")), keyWhere(), q(QStringLiteral("OrderType")),
+                 q(QStringLiteral("DistChargeCode")), q(QStringLiteral("AutoId"))),
+        keyParams(key) << orderType.trimmed() << chargeCode, QString(), true);
+    QList<ChargeRange> out;
+    data::Recordset walk = rs;
+    for (walk.moveFirst(); !walk.eof(); walk.moveNext())
+        out << ChargeRange{NullToText(walk.value(QStringLiteral("RangeType"))).toUpper(),
+                           numberOrZero(walk.value(QStringLiteral("StartQty"))),
+                           numberOrZero(walk.value(QStringLiteral("EndQty"))), amountOf(walk, "Amount")};
+    return out;
+}
+
+Money handlingCharge(int productCount, const QList<ChargeRange>& rows) {
+    Money base;
+    Money each;
+    for (const ChargeRange& r : rows) {
+        if (r.startQty > productCount || productCount > r.endQty) continue;
+        if (r.rangeType == QLatin1String("B"))
+            base = r.amount;
+        else if (r.rangeType == QLatin1String("E"))
+            each = r.amount;
+    }
+    const Money handling = each.isZero() || !base.isZero() ? base : each * static_cast<std::int64_t>(productCount);
+    return handling.rounded(2);
+}
+
+Money shippingCharge(Money subtotal, const QList<ChargeRange>& rows) {
+    Money flat;
+    Money rate;
+    for (const ChargeRange& r : rows) {
+        if (!(Money::fromDouble(r.startQty) < subtotal && subtotal <= Money::fromDouble(r.endQty))) continue;
+        if (r.rangeType == QLatin1String("B"))
+            flat = r.amount;
+        else if (r.rangeType == QLatin1String("P"))
+            rate = r.amount;
+    }
+    return rate.isZero() ? flat.rounded(2) : exactProduct(subtotal, rate, 2);
+}
+
+Money poFee(const QVariant& thirdPartyPO) { return IsBlank(thirdPartyPO) ? Money() : kPoFee; }
+
+Money discountedSubtotal(const QList<ChargeLine>& lines, const DiscountRates& rates) {
+    const Money one = Money::fromWhole(1);
+    ExactSum sum;
+    for (const ChargeLine& l : lines) {
+        Money factor = one;
+        if (rates.orderDiscounted)
+            factor = one - rates.discPercent;
+        else if (rates.itemVolumeQty > 0 && l.qty >= rates.itemVolumeQty)
+            factor = one - rates.itemVolumePercent;
+        sum.add(l.price, factor, l.qty);
+    }
+    return sum.rounded(2);
+}
+
+int distinctProducts(const QList<ChargeLine>& lines) {
+    QSet<QString> ids;
+    for (const ChargeLine& l : lines) ids.insert(l.pubId.trimmed());
+    return int(ids.size());
+}
+
+OrderCharges computeOrderCharges(data::Connection& c, const data::Recordset& header, const data::Recordset& lines,
+                                 const CustomerKey& key) {
+    OrderCharges out;
+    DiscountRates rates = currentDiscount(c, header, key);
+    rates.orderDiscounted = amountOf(header, "DiscPercent") > Money();
+    out.curDiscPercent = rates.discPercent;
+    out.curItmVolDiscPerc = rates.itemVolumePercent;
+    out.curItmVolDiscQty = rates.itemVolumeQty;
+
+    const QList<ChargeLine> working = chargeLines(lines);
+    const QString orderType = NullToText(header.value(QStringLiteral("OrdTyp")));
+    out.subtotal = discountedSubtotal(working, rates);
+    out.handling = handlingCharge(distinctProducts(working), chargeRanges(c, key, orderType, QStringLiteral("HAND")));
+    out.shipping = shippingCharge(out.subtotal, chargeRanges(c, key, orderType, QStringLiteral("SHIP")));
+    out.tax = salesTax(c, header, key, out.subtotal + out.handling + out.shipping);
+    out.poAmount = poFee(header.value(QStringLiteral("ThirdPartyPO")));
+    out.total = out.subtotal + out.handling + out.shipping + out.tax + out.poAmount;
+    return out;
+}
+
+void writeOrderCharges(data::Recordset& header, const OrderCharges& charges) {
+    auto money = [](Money m) { return QVariant::fromValue(m); };
+    header.setValue(QStringLiteral("CurDiscPercent"), money(charges.curDiscPercent));
+    header.setValue(QStringLiteral("CurItmVolDisc_Perc"), money(charges.curItmVolDiscPerc));
+    header.setValue(QStringLiteral("CurItmVolDisc_Qty"), QVariant(int(charges.curItmVolDiscQty)));
+    header.setValue(QStringLiteral("CurOrderSubtotal"), money(charges.subtotal));
+    header.setValue(QStringLiteral("CurHandling"), money(charges.handling));
+    header.setValue(QStringLiteral("CurShipping"), money(charges.shipping));
+    header.setValue(QStringLiteral("CurTax"), money(charges.tax));
+    header.setValue(QStringLiteral("CurPOAmount"), money(charges.poAmount));
+    header.setValue(QStringLiteral("CurOrderTotal"), money(charges.total));
+}
+
+}  // namespace orderlines
+
+void writeOrderTotals(data::Recordset& header, const data::Recordset& lines, const CustomerKey& key) {
+    const orderlines::OrderCharges charges = orderlines::computeOrderCharges(data::MainConnection(), header, lines, key);
+    orderlines::writeOrderCharges(header, charges);
+}
+
+namespace orders {
+
+void CalcOrderTotals(OrderWorkingSet& set) { writeOrderTotals(set.header(), set.lines(), set.customer()); }
+
+}  // namespace orders

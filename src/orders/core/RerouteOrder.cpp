@@ -1,0 +1,129 @@
+#include "orders/core/RerouteOrder.h"
+
+#include "common/RoutineError.h"
+#include "orders/core/RouteOrderDetail.h"
+#include "orders/core/RoutingErrors.h"
+#include "orders/core/RoutingProcedures.h"
+#include "orders/core/StatusMail.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Procedures.h"
+#include "platform/data/Recordset.h"
+#include "platform/data/Transaction.h"
+#include "platform/types/DateText.h"
+#include "platform/types/Values.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using namespace routing;
+
+const RoutineReport kHoldReport{
+    QStringLiteral("ProcessHoldOrderDetail"),
+    QStringLiteral("The following error occurred while checking for products to be put on hold in the order.  ")};
+const RoutineReport kDiscrepancyReport{
+    QStringLiteral("CheckForDiscrepancy"),
+    QStringLiteral("The following error occurred while attemping to check for discrepancies in the order.  ")};
+
+constexpr qint16 kDefaultDays = 5;
+
+// A column of the key's [Order Types] row of the type; nothing when there is no row.
+std::optional<QVariant> orderTypeValue(const CustomerKey& key, const QString& orderType, const QString& column) {
+    data::Recordset row = data::MainConnection().select(
+        QStringLiteral("SELECT %1 FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                       "AND \"Department\" = ? AND \"OrdTyp\" = ?")
+            .arg(data::q(column)),
+        keyValues(key) << orderType, QString(), true);
+    if (row.isEmpty()) return std::nullopt;
+    row.moveFirst();
+    return row.value(0);
+}
+
+bool isAutoReroute(const CustomerKey& key, const QString& orderType) {
+    const auto value = orderTypeValue(key, orderType, QStringLiteral("AutoReroute"));
+    return value && !IsBlank(*value) && value->toInt() != 0;
+}
+
+// Days as a 16-bit whole number, half to even.
+qint16 daysOf(const QVariant& days) {
+    const double rounded = std::nearbyint(days.toDouble());
+    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
+        throw common::RoutineError::overflow();
+    return static_cast<qint16>(rounded);
+}
+
+// One order procedure in a transaction of its own, reported at this boundary.
+void runReported(const RoutineReport& report, const QString& procedure, const OrderRef& order, bool emailErrors,
+                 const QString& errorRecipient) {
+    try {
+        data::Transaction transaction;
+        data::CallProcedurePositional(procedure, keyValues(order.customer) << order.orderId);
+        transaction.commit();
+    } catch (...) {
+        reportRoutineError(report, order.orderId, emailErrors, errorRecipient, std::current_exception());
+    }
+}
+
+QDate orderDateOf(const QString& orderDate) {
+    const std::optional<QDateTime> parsed = datetext::parseDateTime(orderDate.trimmed());
+    if (!parsed) throw common::RoutineError(common::RoutineError::typeMismatch().number,
+                                            QStringLiteral("Type mismatch: the order date \"%1\" is no date.").arg(orderDate));
+    return parsed->date();
+}
+
+}  // namespace
+
+bool IsAutoReroute(const CustomerKey& customer, const QString& orderType) { return isAutoReroute(customer, orderType); }
+
+bool HasBackOrderFlag(const OrderRef& order) {
+    data::Recordset rows = data::CallProcedurePositional(QStringLiteral("proc_SelectBackOrderFlagByOrderID"),
+                                                         keyValues(order.customer) << order.orderId)
+                               .rows;
+    if (rows.isEmpty()) return false;
+    rows.moveFirst();
+    const QVariant flag = rows.value(QStringLiteral("BackOrderFlag"));
+    return !flag.isNull() && flag.toInt() == 1;
+}
+
+void ProcessHoldOrderDetail(const OrderRef& order, bool emailErrors, const QString& errorRecipient) {
+    runReported(kHoldReport, QStringLiteral("proc_HoldOrderDetail"), order, emailErrors, errorRecipient);
+}
+
+void CheckForDiscrepancy(const OrderRef& order, bool emailErrors, const QString& errorRecipient) {
+    runReported(kDiscrepancyReport, QStringLiteral("proc_SetDiscrepancy"), order, emailErrors, errorRecipient);
+}
+
+QDate AddBusinessDays(const QDate& start, qint16 days) {
+    return data::CallProcedure(QStringLiteral("proc_AddBusinessDays"),
+                               {{QStringLiteral("pStartDate"), start}, {QStringLiteral("@pDays"), static_cast<int>(days)}})
+        .out(QStringLiteral("@pEndDate"))
+        .toDate();
+}
+
+void SetOrderDueDate(const OrderRef& order, const QString& orderType, const QDate& orderDate) {
+    const CustomerKey& key = order.customer;
+    qint16 days = kDefaultDays;
+    const auto typeDays = orderTypeValue(key, orderType, QStringLiteral("Days"));
+    if (typeDays && !IsBlank(*typeDays)) days = daysOf(*typeDays);
+    const QDate due = AddBusinessDays(orderDate, days);
+    data::MainConnection().exec(
+        QStringLiteral("UPDATE \"Order Header\" SET \"DueDte\" = ? WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                       "AND \"Department\" = ? AND \"OrderId\" = ?"),
+        QVariantList{QDateTime(due, QTime(0, 0))} + (keyValues(key) << order.orderId));
+}
+
+void RerouteOrder(const OrderRef& order, const QString& orderStatus, const QString& orderType, const QString& orderDate,
+                  const QString& dueDate, const QString& sender, bool emailErrors, const QString& errorRecipient) {
+    if (orderStatus == QLatin1String("CLSD") || !isAutoReroute(order.customer, orderType)) return;
+    requireOrder(order);
+    AttachAllBoms(order, emailErrors, errorRecipient);
+    const bool emailFlag = HasBackOrderFlag(order) ? false : RouteOrderDetail(order, emailErrors, errorRecipient);
+    ProcessHoldOrderDetail(order, emailErrors, errorRecipient);
+    CheckForDiscrepancy(order, emailErrors, errorRecipient);
+    if (IsBlank(dueDate)) SetOrderDueDate(order, orderType, orderDateOf(orderDate));
+    if (!emailFlag) return;
+    QString from = sender;
+    orders::SendStatusMail(order, orderStatus, from);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Routing of an order's lines against stock, and the attach of the catalogue's bills of
+// materials to its demand lines. Each call is one transaction on the main connection,
+// begun and committed here: call them when no transaction is open (after a save has
+// committed). They catch every error, roll the whole call back, and report it (mailed
+// to errorRecipient when emailErrors, else shown); nothing reaches the caller.
+
+#include "platform/types/OrderRef.h"
+
+#include <QString>
+
+// Decides each "REC"/"HOLD" line of the order (see LineDecision.h) after the order's
+// distribution locations are grouped and rerouted. True when a line was given a status
+// that is one of the customer's e-mail stages; false after an error, since everything the
+// call did was rolled back. An order that cannot be found is such an error.
+bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& errorRecipient);
+
+// Gives every line of the order with split type "D" and no bill of materials yet its
+// product's catalogue bill (common/OrderBoms.h) and marks it as carrying one, by SeqNo.
+void AttachAllBoms(const OrderRef& order, bool emailErrors, const QString& errorRecipient);

@@ -1,0 +1,70 @@
+#include "orders/core/RoutingErrors.h"
+
+#include "common/RoutineError.h"
+#include "common/SendMail.h"
+#include "platform/data/DbError.h"
+#include "platform/report/Definition.h"
+#include "platform/trace/Trace.h"
+#include "platform/ui/Prompter.h"
+
+namespace routing {
+
+ErrorParts errorParts(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const data::DbError& e) {
+        return {e.number(), e.description()};
+    } catch (const report::ReportError& e) {
+        return {kReportEngineError, e.message()};
+    } catch (const common::RoutineError& e) {
+        return {e.number, e.description};
+    } catch (const std::exception& e) {
+        return {common::RoutineError::invalidCall().number, QString::fromUtf8(e.what())};
+    } catch (...) {
+        return {common::RoutineError::invalidCall().number, common::RoutineError::invalidCall().description};
+    }
+}
+
+QString mailedReportText(const QString& routine, qint64 orderId, const ErrorParts& parts) {
+    return QStringLiteral("The following %1 error occurred while running the %2 function for orderid -  %3 Error %4: %5")
+        .arg(kRunTimeErrorWord, routine)
+        .arg(orderId)
+        .arg(parts.number)
+        .arg(parts.description);
+}
+
+QString shownReportText(const QString& sentence, const ErrorParts& parts) {
+    const QString error = QStringLiteral("Error: %1: %2").arg(parts.number).arg(parts.description);
+    return sentence.isEmpty() ? error : sentence + QStringLiteral("\r\n\r\n") + error;
+}
+
+bool mailErrorReport(const QString& recipient, const QString& subject, const QString& routine, qint64 orderId,
+                     const ErrorParts& parts) {
+    const QString text = mailedReportText(routine, orderId, parts);
+    return SendMail(recipient, recipient, QStringLiteral(" "), subject, text, text, {});
+}
+
+void showErrorReport(const QString& sentence, const ErrorParts& parts) {
+    ui::msg(shownReportText(sentence, parts), ui::MessageIcon::None, ui::kAppTitle);
+}
+
+void reportError(bool emailErrors, const QString& recipient, const QString& subject, const QString& routine,
+                 qint64 orderId, const QString& sentence, const ErrorParts& parts) {
+    const QString source = QStringLiteral("routing");
+    trace::logError(source, routine, QStringLiteral("order %1: %2 %3").arg(orderId).arg(parts.number).arg(parts.description));
+    try {
+        if (emailErrors && mailErrorReport(recipient, subject, routine, orderId, parts)) return;
+        showErrorReport(sentence, parts);
+    } catch (const std::exception& e) {
+        // Nowhere left to report to: the trace log keeps it.
+        trace::logError(source, routine, QStringLiteral("the report failed: ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void reportRoutineError(const RoutineReport& report, qint64 orderId, bool emailErrors, const QString& errorRecipient,
+                        std::exception_ptr error) {
+    reportError(emailErrors, errorRecipient, QStringLiteral("Error in %1 function!").arg(report.routine), report.routine,
+                orderId, report.sentence, errorParts(error));
+}
+
+}  // namespace routing

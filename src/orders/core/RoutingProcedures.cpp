@@ -1,0 +1,72 @@
+#include "orders/core/RoutingProcedures.h"
+
+#include "common/OrderBoms.h"
+#include "common/RoutineError.h"
+#include "database/LineStatus.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Procedures.h"
+#include "platform/data/Recordset.h"
+#include "platform/data/Transaction.h"
+
+namespace routing {
+
+using data::CallProcedurePositional;
+
+void requireOrder(const OrderRef& order) {
+    const QVariant found = data::MainConnection().scalar(
+        QStringLiteral("SELECT 1 FROM \"Order Header\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                       "AND \"Department\" = ? AND \"OrderId\" = ?"),
+        keyValues(order.customer) << order.orderId);
+    if (found.isValid() && !found.isNull()) return;
+    throw common::RoutineError(kOrderNotFound, QStringLiteral("Order %1 of customer %2 cannot be found: it may have "
+                                                              "been deleted at another workstation.")
+                                                   .arg(order.orderId)
+                                                   .arg(order.customer.display()));
+}
+
+QVariantList keyValues(const CustomerKey& key) { return {key.paddedId(), key.paddedDivision(), key.paddedDepartment()}; }
+
+void RouteByDistributionLocation(const CustomerKey& key, qint32 orderId) {
+    const QVariantList values = keyValues(key) << orderId;
+    data::Transaction both;  // joins the caller's transaction when one is open
+    CallProcedurePositional(QStringLiteral("proc_GroupDistributionLocations"), values);
+    CallProcedurePositional(QStringLiteral("proc_RerouteByDistributionLocation"), values);
+    both.commit();
+}
+
+void SetLineStatus(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& oldStatus,
+                   const QString& newStatus) {
+    database::changeLineStatus(data::MainConnection(), key, orderId, seqNo, oldStatus, newStatus);
+}
+
+void SetLineSplitType(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& splitType) {
+    CallProcedurePositional(QStringLiteral("proc_UpdateOrderDetailSplitType"),
+                            keyValues(key) << splitType << orderId << seqNo);
+}
+
+void SplitOrderLine(const CustomerKey& key, qint32 orderId, qint32 seqNo, qint64 keptQty, qint64 splitQty) {
+    CallProcedurePositional(QStringLiteral("proc_SplitOrderDetail"), keyValues(key) << orderId << seqNo << keptQty << splitQty);
+}
+
+void AttachProductBom(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& productId) {
+    const common::LineBom bom = common::expandProductBom(productId, common::catalogueBomReader(key));
+    if (!bom.cycles.isEmpty()) throw common::RoutineError(5, common::bomCycleMessage(productId, bom));
+    const QVariantList line = keyValues(key) << orderId << seqNo;
+    data::Transaction whole;  // joins the caller's transaction when one is open
+    data::MainConnection().exec(
+        QStringLiteral("DELETE FROM \"Qv Customer Product Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                       "AND \"Department\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
+        line);
+    for (const QVariantHash& row : bom.rows) {
+        QVariantList values = line;
+        for (const QString& column : common::lineBomColumns()) values << row.value(column);
+        CallProcedurePositional(QStringLiteral("proc_InsertQVCustProdDetails"), values);
+    }
+    whole.commit();
+}
+
+void SetLineBomFlag(const CustomerKey& key, qint32 orderId, qint32 seqNo) {
+    CallProcedurePositional(QStringLiteral("proc_SetProductBOMFlag"), keyValues(key) << orderId << seqNo);
+}
+
+}  // namespace routing

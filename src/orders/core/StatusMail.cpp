@@ -1,0 +1,21 @@
+#include "orders/core/StatusMail.h"
+
+#include "mail/OrderMail.h"
+#include "platform/data/Connections.h"
+
+namespace orders {
+
+void SendStatusMail(const OrderRef& order, const QString& orderStatus, QString& sender) {
+    OrderMailRequest request;
+    request.customerId = order.customer.paddedId();
+    request.division = order.customer.paddedDivision();
+    request.department = order.customer.paddedDepartment();
+    request.orderId = order.orderId;
+    request.orderStatus = orderStatus;
+    request.sender = sender;
+    request.attachments = {QString(), QString()};
+    SendOrderEmail(data::MainConnection(), request);
+    sender = request.sender;
+}
+
+}  // namespace orders

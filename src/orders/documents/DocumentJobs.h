@@ -1,0 +1,87 @@
+#pragma once
+// What every order document does alike: open its report file from the report folder and
+// set its parameters by position, print it on a printer with copies and collation, and
+// report a failure the way its caller asked (by mail to the caller's error recipient, or
+// in a message box).
+
+#include "orders/core/RoutingErrors.h"
+#include "platform/report/Printers.h"
+#include "platform/report/Report.h"
+#include "platform/types/OrderRef.h"
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <utility>
+
+namespace controls {
+class DataControl;
+}
+
+// The number and description of a failure; reported through routing's error reports.
+using DocumentFault = routing::ErrorParts;
+
+// Report engine failures carry routing::kReportEngineError; failed print-outs and printers
+// that are not set carry kPrinterError.
+inline constexpr int kPrinterError = 482;
+
+// The fault of the exception being handled; call inside a catch block.
+DocumentFault currentFault();
+
+// How the caller wants errors reported.
+struct ErrorReport {
+    bool EmailErrors = false;
+    QString ErrorRecipient;
+};
+
+// By mail to the caller's error recipient under the subject when the caller asked for it,
+// else in a message box (routing::reportError).
+void reportDocumentError(const ErrorReport& how, const QString& subject, const QString& routine, qint32 orderId,
+                         const QString& sentence, const DocumentFault& fault);
+
+// A customer key as bound values (CustomerId, Division, Department); the current
+// customer's for the document windows that show the current customer's rows.
+QVariantList keyValuesOf(const CustomerKey& key);
+QVariantList currentKeyValues();
+// The inputs of a procedure of an order: the blank-padded key and the order under the name
+// given; the current customer's order for the document windows.
+QList<std::pair<QString, QVariant>> orderProcInputs(const OrderRef& order,
+                                                    const QString& orderParam = QStringLiteral("@pOrderId"));
+QList<std::pair<QString, QVariant>> orderProcInputs(qint32 orderId, const QString& orderParam = QStringLiteral("@pOrderId"));
+
+// Sets a data control's parameters pCustomerId, pDivision and pDepartment to the key,
+// blank-padded; the current customer's key when none is given.
+void setCustomerKeyParameters(controls::DataControl& dc, const CustomerKey& key);
+void setCustomerKeyParameters(controls::DataControl& dc);
+
+// The path of a report file in the report folder as the printer rules read it.
+QString reportPathFor(const QString& file);
+
+// Opens a report file and sets its parameters 1..n, and lays it out, so that whatever is
+// wrong with the file or its data shows here, before anything prints. Throws ReportError.
+report::Report openDocument(const QString& file, const QVariantList& parameters);
+
+// Prints the report on the printer; throws ReportError when the print-out fails. Without a
+// printer (none set for the document and none installed) the document is shown in the
+// print preview instead, whose Print button asks for a printer or a PDF file. True when
+// it was printed; false when the user closed the preview without printing.
+bool printDocument(const report::Report& report, const report::InstalledPrinter& printer, int copies, bool collate);
+
+// The preview of a document that has no printer, under the title given (a default one when
+// empty): Print asks through the print dialog (a PDF file included) and closes the preview
+// once printed. True when it printed.
+bool previewForPrinting(const report::Report& report, int copies, bool collate, const QString& title = QString());
+
+// Runs an event handler of a document window: a failure is shown ("Error: n: text") and
+// the window stays usable; the busy pointer of the handler is restored on the way out.
+void documentHandler(const std::function<void()>& body);
+
+// The factory of a window that does its job while it is made: the window when something
+// is left to show, else nothing (the window is deleted and no window stays open).
+template <typename Window>
+Window* windowLeftToShow() {
+    auto* w = new Window;
+    if (!w->printedOnLoad()) return w;
+    delete w;
+    return nullptr;
+}

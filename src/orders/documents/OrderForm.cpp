@@ -1,0 +1,60 @@
+#include "orders/documents/OrderForm.h"
+
+#include "orders/documents/DocumentJobs.h"
+#include "orders/documents/OrderPrinters.h"
+#include "orders/documents/PackSlip.h"
+#include "platform/data/Connections.h"
+
+namespace {
+
+const QString kOrderFormRoutine = QStringLiteral("PrintOrderForm");
+constexpr int kLegendPiece = 250;
+
+QString orderFormTitle(const CustomerKey& customer, const QString& ordTyp) {
+    const data::Recordset row = data::OpenReadOnlyRecordset(
+        QStringLiteral("SELECT \"Description\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                       "AND \"Department\" = ? AND \"OrdTyp\" = ?"),
+        QString(), keyValuesOf(customer) << ordTyp);
+    if (row.isEmpty()) return QStringLiteral("Order Form");
+    return row.valueAt(0, 0).toString().trimmed() + QStringLiteral(" Order Form");
+}
+
+}  // namespace
+
+QString statusLegend(const CustomerKey& customer) {
+    const data::Recordset rows = data::OpenReadOnlyRecordset(
+        QStringLiteral("SELECT \"Stage\", \"Description\" FROM \"Status Definitions\" WHERE \"CustomerId\" = ? "
+                       "AND \"Division\" = ? AND \"Department\" = ? ORDER BY \"Seq\" NULLS LAST, \"Stage\""),
+        QString(), keyValuesOf(customer));
+    QString legend;
+    for (int i = 0; i < rows.count(); ++i)
+        legend += rows.valueAt(i, 0).toString().trimmed() + QStringLiteral("->") + rows.valueAt(i, 1).toString().trimmed() +
+                  QStringLiteral("   ");
+    return legend;
+}
+
+QStringList legendPieces(const QString& legend) {
+    return {legend.mid(0, kLegendPiece), legend.mid(kLegendPiece, kLegendPiece), legend.mid(2 * kLegendPiece, kLegendPiece)};
+}
+
+bool PrintOrderForm(const OrderRef& Order, const QString& OrdTyp, const QString& FormNote, bool EmailErrors,
+                    const QString& ErrorRecipient) {
+    const qint32 OrderId = Order.orderId;
+    const OrderPrinterNames printers = GetOrderPrinters();
+    const QString what = QStringLiteral("The order form of order %1").arg(OrderId);
+    const QStringList pieces = legendPieces(statusLegend(Order.customer));
+    // A workstation without its order printers shows the form in the preview instead.
+    const report::InstalledPrinter printer =
+        isUnsetPrinter(printers.landscape) ? report::InstalledPrinter{} : FindPrinter(printers.portrait);
+    const int copies = ParseCopies(printerSetting(QStringLiteral("ORDERCOPIES")));
+    const QString file = orderTypeReport(Order.customer, OrdTyp, QStringLiteral("PrtOrder.Rpt"));
+    const CustomerKey& key = Order.customer;
+    const QVariantList params =
+        reportPathFor(file).toUpper().contains(QStringLiteral("-ORDER"))
+            ? QVariantList{key.paddedId(), key.paddedDivision(), key.paddedDepartment(), OrderId, 0}
+            : QVariantList{OrderId,           pieces[0],    pieces[1], pieces[2], key.paddedId(), key.paddedDivision(),
+                           key.paddedDepartment(), FormNote, orderFormTitle(Order.customer, OrdTyp)};
+    return printOrderDocument({kOrderFormRoutine, what, Order, EmailErrors, ErrorRecipient, QStringLiteral("Pack Slip Printer")},
+                              openDocument(file, params), printer,
+                              copies);
+}

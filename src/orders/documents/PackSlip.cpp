@@ -1,0 +1,145 @@
+#include "orders/documents/PackSlip.h"
+
+#include "common/Session.h"
+#include "common/dialogs/PrintCopies.h"
+#include "orders/documents/DocumentJobs.h"
+#include "orders/documents/OrderPrinters.h"
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/ui/Prompter.h"
+
+namespace {
+
+const QString kPackSlipRoutine = QStringLiteral("PrintPackSlip");
+
+enum class PickList { Plain, CallOut };
+
+struct PrinterChoice {
+    QString name;
+    QString copyText;
+};
+
+// The printer of a pick and pack list: the portrait printer with ORDERCOPIES for a report
+// marked as portrait by its path, else the rush printer for a rush order when one is set,
+// else the landscape (plain) or portrait (call-out) printer, one copy.
+PrinterChoice pickListPrinter(PickList kind, const OrderPrinterNames& printers, const QString& path, const OrderRef& order) {
+    const QString upper = path.toUpper();
+    const bool portraitReport =
+        upper.contains(QStringLiteral("-ORDER")) || (kind == PickList::Plain && upper.contains(QStringLiteral("ZEK")));
+    if (portraitReport) return {printers.portrait, printerSetting(QStringLiteral("ORDERCOPIES"))};
+    if (IsRushOrder(order) && !printers.rush.isEmpty()) return {printers.rush, QStringLiteral("1")};
+    return {kind == PickList::Plain ? printers.landscape : printers.portrait, QStringLiteral("1")};
+}
+
+bool printPickList(PickList kind, const OrderRef& order, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors,
+                   const QString& errorRecipient) {
+    const qint32 orderId = order.orderId;
+    const OrderPrinterNames printers = GetOrderPrinters();
+    const QString gate = kind == PickList::Plain ? printers.landscape : printers.portrait;
+    const QString what = QStringLiteral("The pick and pack list of order %1, shipment %2,").arg(orderId).arg(shipSeqNo);
+    const QString file = orderTypeReport(
+        order.customer, ordTyp, kind == PickList::Plain ? QStringLiteral("PickPackList.Rpt") : QStringLiteral("QVBOMVRDReportCallOut.Rpt"));
+    const PrinterChoice choice = pickListPrinter(kind, printers, reportPathFor(file), order);
+    // A workstation without its pick-list printer shows the list in the preview instead.
+    const report::InstalledPrinter printer = isUnsetPrinter(gate) ? report::InstalledPrinter{} : FindPrinter(choice.name);
+    const CustomerKey& key = order.customer;
+    const report::Report r =
+        openDocument(file, {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), orderId, shipSeqNo});
+    const QString caption = kind == PickList::Plain ? QStringLiteral("Pack Slip Printer") : QStringLiteral("Order Printer");
+    return printOrderDocument({kPackSlipRoutine, what, order, emailErrors, errorRecipient, caption}, r, printer,
+                              ParseCopies(choice.copyText));
+}
+
+}  // namespace
+
+bool usesCallOutPickList(const CustomerKey& customer) { return customer.paddedId() == kCallOutPickListCustomer; }
+
+bool usesCallOutPickList() { return usesCallOutPickList(Session::instance().currentCustomer()); }
+
+bool PrintPackSlip(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
+                   const QString& ErrorRecipient) {
+    return printPickList(PickList::Plain, Order, ShipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
+}
+
+bool PrintPackSlipCallOut(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
+                          const QString& ErrorRecipient) {
+    return printPickList(PickList::CallOut, Order, ShipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
+}
+
+bool printPickListFor(const OrderRef& order, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors,
+                      const QString& errorRecipient) {
+    return usesCallOutPickList(order.customer) ? PrintPackSlipCallOut(order, shipSeqNo, ordTyp, emailErrors, errorRecipient)
+                                               : PrintPackSlip(order, shipSeqNo, ordTyp, emailErrors, errorRecipient);
+}
+
+QString orderTypeReport(const CustomerKey& customer, const QString& ordTyp, const QString& defaultFile) {
+    const data::Recordset row = data::OpenReadOnlyRecordset(
+        QStringLiteral("SELECT \"OrderReport\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                       "AND \"Department\" = ? AND \"OrdTyp\" = ?"),
+        QString(), keyValuesOf(customer) << ordTyp);
+    const QString own = row.isEmpty() ? QString() : row.valueAt(0, 0).toString().trimmed();
+    return own.isEmpty() ? defaultFile : own;
+}
+
+void markOrderPrinted(const OrderRef& order, const QString& routine, bool emailErrors, const QString& errorRecipient) {
+    const qint32 orderId = order.orderId;
+    try {
+        data::MainConnection().exec(
+            QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = -1 WHERE \"OrderId\" = ? AND \"CustomerId\" = ? "
+                           "AND \"Division\" = ? AND \"Department\" = ?"),
+            QVariantList{orderId} + keyValuesOf(order.customer));
+    } catch (const data::DbError& e) {
+        const DocumentFault fault{e.number(), e.description()};
+        if (emailErrors &&
+            routing::mailErrorReport(errorRecipient, QStringLiteral("Error in %1 function!").arg(routine), routine, orderId, fault))
+            return;
+        if (e.kind() == data::ErrorKind::Concurrency)
+            ui::msg(QStringLiteral("The Record you are trying to update has been changed by another user and I was unable to "
+                                   "update the print flag. \r\n\r\nYour current list of orders will now be refreshed."),
+                    ui::MessageIcon::Information);
+        else
+            ui::msg(QString::number(e.number()) + QStringLiteral("\r\n\r\n") + e.description());
+    }
+}
+
+bool printOrderDocument(const OrderDocument& doc, const report::Report& report, const report::InstalledPrinter& printer,
+                        int copies) {
+    PrintCopiesState& shared = printCopiesState();
+    shared.PrintCollate = true;
+    shared.PrintPagesOnly = false;
+    if (printer.isNull()) {
+        const QString reason = QStringLiteral("No %1 is chosen for this workstation (Maintenance, Configuration).")
+                                   .arg(doc.printerCaption.isEmpty() ? QStringLiteral("printer") : doc.printerCaption);
+        bool printed = false;
+        try {
+            printed = previewForPrinting(report, copies, shared.PrintCollate, QStringLiteral("Print Preview - ") + reason);
+        } catch (...) {
+            reportNotPrinted(doc.routine, doc.order.orderId, doc.what, currentFault().description, doc.emailErrors, doc.errorRecipient);
+            return false;
+        }
+        if (!printed) {
+            // The user closed it unprinted and knows; the mailed record still says so.
+            if (doc.emailErrors)
+                reportNotPrinted(doc.routine, doc.order.orderId, doc.what, reason + QStringLiteral(" Its preview was closed unprinted."),
+                                 true, doc.errorRecipient);
+            return false;
+        }
+        markOrderPrinted(doc.order, doc.routine, doc.emailErrors, doc.errorRecipient);
+        return true;
+    }
+    try {
+        printDocument(report, printer, copies, shared.PrintCollate);
+    } catch (...) {
+        reportNotPrinted(doc.routine, doc.order.orderId, doc.what, currentFault().description, doc.emailErrors,
+                         doc.errorRecipient);
+        return false;
+    }
+    markOrderPrinted(doc.order, doc.routine, doc.emailErrors, doc.errorRecipient);
+    return true;
+}
+
+void reportNotPrinted(const QString& routine, qint32 orderId, const QString& what, const QString& reason, bool emailErrors,
+                      const QString& errorRecipient) {
+    reportDocumentError({emailErrors, errorRecipient}, QStringLiteral("Error in %1 function!").arg(routine), routine, orderId,
+                        what + QStringLiteral(" was not printed."), {kPrinterError, reason});
+}

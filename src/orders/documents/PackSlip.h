@@ -1,0 +1,56 @@
+#pragma once
+// The pick and pack list of one ship sequence of an order, and its call-out variant for
+// the customer that has its own. Both return true when the list
+// printed (and the order is then marked printed); everything else is reported: a printer
+// that is not set and a failed print-out here, a failed print flag here too, and a failure
+// while the report is prepared by throwing to the caller.
+
+#include "platform/report/Printers.h"
+#include "platform/report/Report.h"
+#include "platform/types/OrderRef.h"
+
+#include <QString>
+
+inline const QString kCallOutPickListCustomer = QStringLiteral("VRD4000");
+
+bool PrintPackSlip(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
+                   const QString& ErrorRecipient);
+bool PrintPackSlipCallOut(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
+                          const QString& ErrorRecipient);
+
+// True when the customer (the current one when none is given) prints the call-out variant.
+bool usesCallOutPickList(const CustomerKey& customer);
+bool usesCallOutPickList();
+
+// The pick and pack list of the order's customer's kind.
+bool printPickListFor(const OrderRef& order, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors, const QString& errorRecipient);
+
+// --- shared with the order form ---
+
+// The customer's order type's own report file (OrderReport, trimmed), or the default name.
+QString orderTypeReport(const CustomerKey& customer, const QString& ordTyp, const QString& defaultFile);
+
+// Marks the order printed (Viewed -1); a failure is reported as the routine's own.
+void markOrderPrinted(const OrderRef& order, const QString& routine, bool emailErrors, const QString& errorRecipient);
+
+// The print-out of an order's own document with collation (the shared PrintCollate and
+// PrintPagesOnly are set as the order documents leave them): a failed print-out is
+// reported and false; after a print-out the order is marked printed and true. Without a
+// printer the document is shown in the print preview, whose Print asks for a printer or a
+// PDF file; a preview closed unprinted is false (and reported where errors are mailed).
+struct OrderDocument {
+    QString routine;  // "PrintPackSlip"
+    QString what;     // "The order form of order 12"
+    OrderRef order;
+    bool emailErrors = false;
+    QString errorRecipient;
+    // The Configuration window's name of the printer setting the document needs ("Pack
+    // Slip Printer"); without that printer the document is shown in the preview.
+    QString printerCaption;
+};
+bool printOrderDocument(const OrderDocument& doc, const report::Report& report, const report::InstalledPrinter& printer,
+                        int copies);
+
+// Reports that a document did not print: its printer is not set, or the print-out failed.
+void reportNotPrinted(const QString& routine, qint32 orderId, const QString& what, const QString& reason,
+                      bool emailErrors, const QString& errorRecipient);

@@ -1,0 +1,23 @@
+#pragma once
+// The ship sequence of an order and the documents it prints: the
+// order's own pick and pack list (or its order form), one pick and pack list per
+// distribution location to print with one print-date stamp for them, and, when asked, the
+// call-out sheets.
+
+#include "platform/types/OrderRef.h"
+
+#include <QString>
+
+// proc_ProcessOrder for an order, not yet run: the caller opens the transaction, runs it
+// and commits.
+struct ProcessOrderCommand {
+    OrderRef Order;
+    // Runs the procedure on the main connection; the new ship sequence (0 when none).
+    qint32 execute() const;
+};
+ProcessOrderCommand BuildProcessOrderCommand(const OrderRef& Order);
+
+// Errors end it through one path: mailed to ErrorRecipient (EmailErrors) or shown; the
+// document routines report theirs to the same recipient.
+void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStatus, const QString& OrdTyp, bool PrintBom,
+                  bool EmailErrors, const QString& ErrorRecipient);

@@ -1,0 +1,71 @@
+#pragma once
+// The order reports of the report window family: order status, open orders, open print
+// orders and order volume.
+
+#include "common/reports/ReportWindow.h"
+
+namespace controls {
+class DateInput;
+}
+class QLineEdit;
+
+namespace reports::orders {
+
+class CodeList;
+
+class OrderStatusReport : public ReportWindow {
+    Q_OBJECT
+public:
+    explicit OrderStatusReport(QWidget* parent = nullptr);
+
+protected:
+    QVariantList parameters(Destination destination) override;
+    void activated() override;
+
+private:
+    controls::DateInput* txtBeginDate_;
+    controls::DateInput* txtEndDate_;
+    QLineEdit* txtProductIdentifier_;
+    CodeList* lstOrderTypes_;
+    CodeList* lstStatuses_;
+};
+
+class OpenOrderReport : public ReportWindow {
+    Q_OBJECT
+public:
+    explicit OpenOrderReport(QWidget* parent = nullptr);
+
+protected:
+    QVariantList parameters(Destination destination) override;
+
+private:
+    CodeList* lstOrderTypes_;
+};
+
+class OpenPrintOrderReport : public ReportWindow {
+    Q_OBJECT
+public:
+    explicit OpenPrintOrderReport(QWidget* parent = nullptr);
+
+protected:
+    QVariantList parameters(Destination destination) override;
+};
+
+class frmOrderVolume : public ReportWindow {
+    Q_OBJECT
+public:
+    explicit frmOrderVolume(QWidget* parent = nullptr);
+
+protected:
+    std::optional<Refusal> check() override;
+    QVariantList parameters(Destination destination) override;
+
+private:
+    controls::DateInput* txtStartDate_;
+    controls::DateInput* txtEndDate_;
+};
+
+// The date-range checks of the family: both dates valid, the start not after the end.
+std::optional<Refusal> checkDateRange(controls::DateInput* start, controls::DateInput* end);
+
+}  // namespace reports::orders

@@ -1,0 +1,207 @@
+// Distribution charges: the worked examples, the range rules case by case, and a month of
+// shipments priced by the export and by an independent walk written here from the rules,
+// one look-up at a time, that must agree on every line.
+
+#include "BillingFixture.h"
+
+#include "billing/BillingRun.h"
+#include "billing/BillingSelection.h"
+#include "billing/DistributionBillingLines.h"
+#include "billing/DistributionCharges.h"
+#include "platform/data/Connections.h"
+#include "platform/types/MoneyValue.h"
+
+#include <QHash>
+#include <cmath>
+
+using namespace billingtest;
+using billing::ChargeRanges;
+
+namespace {
+
+class DistributionChargeTest : public BillingTest {
+protected:
+    // The customer's ranges of the rule cases (order type "DS"; "XX" has none).
+    void addCaseRanges() {
+        addExampleRanges(QStringLiteral("DS"), QStringLiteral("SHIP"));
+        addRange(QStringLiteral("DS"), QStringLiteral("TWO"), QStringLiteral("B"), 1, 100, 25.00);
+        addRange(QStringLiteral("DS"), QStringLiteral("TWO"), QStringLiteral("B"), 101, 250, 40.00);
+        addRange(QStringLiteral("DS"), QString(), QStringLiteral("B"), 1, 50, 10.00);
+        addRange(QStringLiteral("DS"), QString(), QStringLiteral("E"), 2, 100, 0.50);
+        addRange(QStringLiteral("DS"), QString(), QStringLiteral("E"), 101, 1000, 0.25);
+        addRange(QStringLiteral("DS"), QStringLiteral("NOB"), QStringLiteral("E"), 1, 200, 0.20);
+        addRange(QStringLiteral("DS"), QStringLiteral("LOW"), QStringLiteral("B"), 1, 100, 25.00);
+        addRange(QStringLiteral("DS"), QStringLiteral("LOW"), QStringLiteral("E"), 101, 150, 0.30);
+        addRange(QStringLiteral("DS"), QStringLiteral("BIG"), QStringLiteral("B"), 1, 250, 30.00);
+        // A percent row and a block row without the minimum flag are never read.
+        addRange(QStringLiteral("DS"), QStringLiteral("SHIP"), QStringLiteral("P"), 3, 100000, 0.5);
+        data::MainConnection().exec(
+            QStringLiteral("INSERT INTO \"Distrib Charges\" (\"CustomerId\", \"Division\", \"Department\", \"OrderType\", "
+                           "\"DistChargeCode\", \"RangeType\", \"StartQty\", \"EndQty\", \"Amount\", \"MinimumAmount\") "
+                           "VALUES (?, ?, ?, 'DS', 'SHIP', 'B', 4, 100000, 999, 0)"),
+            {billingCustomer().customerId, billingCustomer().division, billingCustomer().department});
+    }
+};
+
+TEST_P(DistributionChargeTest, RangeRulesCaseByCase) {
+    addCaseRanges();
+    ChargeRanges ranges;
+    ranges.load(billingCustomer());
+    struct Case {
+        const char* type;
+        const char* code;
+        int quantity;
+        double charge;  // the whole shipment's charge
+        const char* why;
+    };
+    const Case cases[] = {
+        {"DS", "SHIP", 600, 81.02, "worked example: block, a used-up range and the last one"},
+        {"DS", "SHIP", 300, 45.02, "worked example: ends in the first each-unit range"},
+        {"DS", "SHIP", 80, 25.00, "worked example: inside the block"},
+        {"DS", "SHIP", 100, 25.00, "the block's end quantity is inside it"},
+        {"DS", "SHIP", 101, 25.12, "one unit past the block"},
+        {"DS", "SHIP", 500, 65.02, "ends on an each-unit range's end: packaging once"},
+        {"DS", "SHIP", 3000, 250.00, "default each-unit rows; units past their last range bear no charge"},
+        {"ds", "ship ", 300, 45.02, "order type and code compare as the database does"},
+        {"DS", "TWO", 50, 40.00, "two block rows: the largest end quantity is taken"},
+        {"DS", "NOB", 80, 16.00, "default block, the code's own each-unit rows"},
+        {"DS", "NOB", 300, 85.00, "the code's rows do not hold the quantity: default rows"},
+        {"DS", "LOW", 300, 75.00, "own block, default each-unit rows from the covered quantity"},
+        {"DS", "BIG", 300, 42.50, "a default range wholly below the block adds nothing"},
+        {"DS", " ", 20, 10.00, "no code: the default block"},
+        {"XX", "SHIP", 500, 0.00, "no range at all"},
+    };
+    for (const Case& c : cases) {
+        const double perUnit = ranges.chargePerUnit(QLatin1String(c.type), QLatin1String(c.code), c.quantity);
+        EXPECT_NEAR(perUnit * c.quantity, c.charge, 1e-9) << c.why;
+    }
+    // A shipment of no units is charged its block, undivided.
+    EXPECT_NEAR(ranges.chargePerUnit(QStringLiteral("DS"), QStringLiteral("SHIP"), 0), 25.00, 1e-12);
+}
+
+TEST_P(DistributionChargeTest, WorkedExamplesSpreadOverTheLinesByQuantity) {
+    addExampleRanges(QStringLiteral("DS"), QStringLiteral("SHIP"));
+    for (const char* pub : {"A", "B"}) addProduct(QLatin1String(pub), {{QStringLiteral("DistChargeCode"), QStringLiteral("SHIP")}});
+    const int big = addOrder(QStringLiteral("DS")), small = addOrder(QStringLiteral("DS"));
+    addLine(big, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 120}});
+    addLine(big, 2, QStringLiteral("B"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 480}});
+    addLine(small, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 30}});
+    addLine(small, 2, QStringLiteral("B"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 50}});
+    data::Recordset selected = billing::selectDistributionLines(
+        billingCustomer(), billing::ShipPeriod::ofDays(QDate(2024, 3, 1), QDate(2024, 3, 31)), {QStringLiteral("DS")});
+    data::Recordset lines = billing::BuildDistributionBillingLines(selected);
+    ASSERT_EQ(lines.count(), 4);
+    const double fees[] = {16.204, 64.816, 9.375, 15.625};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(lines.valueAt(i, lines.fieldIndex(QStringLiteral("DistributionFee"))).toDouble(), fees[i], 1e-9) << i;
+}
+
+// The charge of a shipment as the rules describe it, one SQL look-up at a time.
+double ruleCharge(const QString& type, const QString& code, qint64 quantity) {
+    const CustomerKey k = billingCustomer();
+    auto lookup = [&](const QString& tail, const QVariantList& more) {
+        return data::MainConnection().select(
+            QStringLiteral("SELECT \"EndQty\", \"Amount\", \"pAmount\" FROM \"Distrib Charges\" WHERE \"CustomerId\" = ? "
+                           "AND \"Division\" = ? AND \"Department\" = ? AND \"OrderType\" = ? AND ") + tail,
+            QVariantList{k.customerId, k.division, k.department, type} + more, QString(), true);
+    };
+    auto money = [](const QVariant& v) { return moneyOfValue(v).toDouble(); };
+    double block = 0, each = 0, pack = 0;
+    qint64 covered = 0, remaining = quantity;
+    data::Recordset b = lookup(QStringLiteral("\"DistChargeCode\" = ? AND \"EndQty\" >= ? AND \"RangeType\" = 'B' AND "
+                                              "\"MinimumAmount\" = 1 ORDER BY \"EndQty\""),
+                               {code, quantity});
+    if (b.isEmpty())
+        b = lookup(QStringLiteral("\"DistChargeCode\" = ? AND \"RangeType\" = 'B' AND \"MinimumAmount\" = 1 ORDER BY \"EndQty\""),
+                   {code});
+    if (b.isEmpty())
+        b = lookup(QStringLiteral("\"DistChargeCode\" = '' AND \"RangeType\" = 'B' AND \"MinimumAmount\" = 1 ORDER BY \"EndQty\""),
+                   {});
+    if (!b.isEmpty()) {
+        b.moveLast();
+        block = money(b.value(1));
+        covered = qint64(b.value(0).toDouble());
+        remaining = quantity - covered;
+    }
+    if (remaining >= 1) {
+        const data::Recordset test = lookup(
+            QStringLiteral("\"DistChargeCode\" = ? AND \"RangeType\" = 'E' AND \"StartQty\" <= ? AND \"EndQty\" >= ?"),
+            {code, quantity, quantity});
+        data::Recordset rows =
+            test.isEmpty() ? lookup(QStringLiteral("\"DistChargeCode\" = '' AND \"RangeType\" = 'E' ORDER BY \"EndQty\""), {})
+                           : lookup(QStringLiteral("\"DistChargeCode\" = ? AND \"RangeType\" = 'E' ORDER BY \"EndQty\""), {code});
+        for (rows.moveFirst(); !rows.eof() && remaining > 0; rows.moveNext()) {
+            const qint64 units = qint64(rows.value(0).toDouble()) - covered;
+            const bool packaging = !rows.value(2).isNull();
+            if (units >= remaining) {
+                each += double(remaining) * money(rows.value(1));
+                if (packaging) pack += money(rows.value(2));
+                break;
+            }
+            each += double(units) * money(rows.value(1));
+            if (packaging) pack += double(units) * money(rows.value(2));
+            remaining -= units;
+            covered = quantity - remaining;
+        }
+    }
+    return block + each + pack;
+}
+
+TEST_P(DistributionChargeTest, AMonthAgreesWithTheRulesOnEveryLine) {
+    addCaseRanges();
+    const char* codes[] = {"SHIP", "NOB", "LOW", nullptr};
+    for (int p = 0; p < 8; ++p) {
+        QVariantHash extra;
+        if (codes[p % 4]) extra.insert(QStringLiteral("DistChargeCode"), QLatin1String(codes[p % 4]));
+        addProduct(QStringLiteral("P%1").arg(p), extra);
+    }
+    quint32 seed = 47;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % quint32(n));
+    };
+    for (int o = 0; o < 30; ++o) {
+        const int order = addOrder(QStringLiteral("DS"));
+        int seq = 0;
+        for (int s = 0, shipments = 1 + next(3); s < shipments; ++s) {
+            const QDateTime when = at(2024, 3, 1 + next(28), 8 + s * 3, next(60));
+            for (int l = 0, n = 1 + next(4); l < n; ++l)
+                addLine(order, ++seq, QStringLiteral("P%1").arg(next(8)), QStringLiteral("SHIP"), when,
+                        {{QStringLiteral("SDQty"), next(5) == 0 ? 0 : next(700)}});
+        }
+    }
+    data::Recordset selected = billing::selectDistributionLines(
+        billingCustomer(), billing::ShipPeriod::ofDays(QDate(2024, 3, 1), QDate(2024, 3, 31)), {QStringLiteral("DS")});
+    data::Recordset lines = billing::BuildDistributionBillingLines(selected);
+    ASSERT_GT(lines.count(), 60);
+    const int fOrder = lines.fieldIndex(QStringLiteral("OrderId")), fShip = lines.fieldIndex(QStringLiteral("ShipDte")),
+              fQty = lines.fieldIndex(QStringLiteral("SDQty")), fCode = lines.fieldIndex(QStringLiteral("DistChargeCode")),
+              fFee = lines.fieldIndex(QStringLiteral("DistributionFee"));
+    int groups = 0;
+    for (int first = 0; first < lines.count();) {
+        int end = first;
+        qint64 quantity = 0;
+        double fees = 0;
+        while (end < lines.count() && lines.valueAt(end, fOrder) == lines.valueAt(first, fOrder) &&
+               lines.valueAt(end, fShip) == lines.valueAt(first, fShip)) {
+            quantity += lines.valueAt(end, fQty).toInt();
+            fees += lines.valueAt(end, fFee).toDouble();
+            ++end;
+        }
+        const QString code = lines.valueAt(end - 1, fCode).toString().trimmed();
+        const double charge = ruleCharge(QStringLiteral("DS"), code, quantity);
+        for (int i = first; i < end; ++i) {
+            const double expected = quantity == 0 ? 0.0 : lines.valueAt(i, fQty).toInt() * charge / double(quantity);
+            EXPECT_NEAR(lines.valueAt(i, fFee).toDouble(), expected, 1e-9) << "line " << i;
+        }
+        if (quantity != 0) {
+            EXPECT_NEAR(fees, charge, 1e-9) << "group at line " << first;
+        }
+        ++groups;
+        first = end;
+    }
+    EXPECT_GT(groups, 30);
+}
+
+TESSARY_ENGINES(DistributionChargeTest);
+
+}  // namespace

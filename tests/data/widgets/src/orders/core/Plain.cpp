@@ -1,0 +1,3 @@
+#include "orders/core/Plain.h"
+
+#include <QString>

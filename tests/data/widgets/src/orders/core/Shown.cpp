@@ -1,0 +1,2 @@
+#include "orders/core/Plain.h"
+#include "platform/ui/Window.h"

@@ -1,0 +1,183 @@
+// The procedures behind routing on both engines: the split, holds and releases, the
+// discrepancy and back-order flags, distribution-location groups, and the bill of materials
+// an order line takes from the catalogue.
+
+#include "RoutingWorld.h"
+#include "common/OrderBoms.h"
+#include "orders/core/RoutingProcedures.h"
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/data/Procedures.h"
+#include "platform/data/Transaction.h"
+#include "platform/types/Money.h"
+#include "support/FaultSweep.h"
+
+#include <gtest/gtest.h>
+
+using namespace routingtest;
+
+namespace {
+
+class RoutingProceduresTest : public testsupport::OrderTest {
+protected:
+    void call(const QString& procedure, int orderId) {
+        data::CallProcedurePositional(procedure, routing::keyValues(orderKey()) << orderId);
+    }
+};
+
+TEST_P(RoutingProceduresTest, SplitNumbersOnFromTheHighestLineAndCopiesTheBill) {
+    addProduct(orderKey(), "RT-KIT", 1, 0);
+    const int order = addOrder(orderKey(), {{3, "RT-KIT", "REC", "S", 8, true}, {7, "RT-KIT", "BACK", "S", 1}});
+    data::MainConnection().insert("Qv Customer Product Detail",
+                                  {{"CustomerId", orderKey().customerId}, {"Division", orderKey().division},
+                                   {"Department", orderKey().department}, {"OrderId", order}, {"SeqNo", 3},
+                                   {"BOMSeq", 10}, {"ProductIdentifier", "RT-KIT"}, {"ComponentId", "CMP-A"},
+                                   {"Type", "C"}, {"NUV", 0}, {"Invoice", 0}, {"OverridePrice", 0}});
+    testsupport::expectAllOrNothing(data::MainConnection(), [&] { routing::SplitOrderLine(orderKey(), order, 3, 6, 2); });
+    routing::SplitOrderLine(orderKey(), order, 3, 6, 2);
+    EXPECT_EQ(linesOf(order), (QStringList{"3:REC:S:6", "7:BACK:S:1", "8:REC:S:2"}));
+    EXPECT_EQ(bomRowCount(order, 3), 1);
+    EXPECT_EQ(bomRowCount(order, 8), 1);
+    EXPECT_EQ(lineValue(order, 8, "Description").toString(), "Line 3");
+    // Quantities that do not divide the line are refused, nothing written.
+    for (const auto& [kept, split] : std::initializer_list<std::pair<int, int>>{{0, 6}, {6, 1}, {5, 0}})
+        EXPECT_THROW(routing::SplitOrderLine(orderKey(), order, 3, kept, split), data::DbError);
+    EXPECT_THROW(routing::SplitOrderLine(orderKey(), order, 4, 1, 1), data::DbError);
+    EXPECT_EQ(linesOf(order).size(), 3);
+}
+
+TEST_P(RoutingProceduresTest, HoldsWhileTheOrderWaitsAndReleasesWhenItNoLongerDoes) {
+    addProduct(orderKey(), "RT-OK", 2, 20);
+    struct Case {
+        QString waiting;   // status of the second line
+        bool shipPartial;
+        QString afterHold;
+        QString afterRelease;
+    };
+    const Case cases[] = {
+        {"BACK", false, "HOLD", "HOLD"}, {"DMND", false, "HOLD", "HOLD"}, {"PROD", false, "HOLD", "HOLD"},
+        {"REC", false, "HOLD", "HOLD"},  {"SHIP", false, "STK", "STK"},   {"BACK", true, "STK", "STK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waiting.toStdString());
+        const int order =
+            addOrder(orderKey(), {{1, "RT-OK", "STK", "S", 1}, {2, "RT-OK", c.waiting, "S", 1}}, "RR", c.shipPartial);
+        call("proc_HoldOrderDetail", order);
+        EXPECT_EQ(lineValue(order, 1, "Status").toString(), c.afterHold);
+        call("proc_ReleaseOrderDetail", order);
+        EXPECT_EQ(lineValue(order, 1, "Status").toString(), c.afterRelease);
+        EXPECT_EQ(historyRowCount(order), c.afterHold == "HOLD" ? 1 : 0);
+        // Once the waiting line has its stock, the release lets the held line go.
+        data::MainConnection().exec("UPDATE \"Order Detail\" SET \"Status\" = 'STK' WHERE \"OrderId\" = ? AND \"SeqNo\" = 2",
+                                    {order});
+        call("proc_ReleaseOrderDetail", order);
+        EXPECT_EQ(lineValue(order, 1, "Status").toString(), "STK");
+    }
+}
+
+TEST_P(RoutingProceduresTest, DiscrepancyIsSetOnceForUnknownProductsAndQuantitiesAboveTheMaximum) {
+    addProduct(orderKey(), "RT-MAX", 2, 20, 5);
+    struct Case {
+        Line line;
+        int want;
+    };
+    const Case cases[] = {
+        {{1, "RT-MAX", "REC", "S", 5}, 0},
+        {{1, "RT-MAX", "REC", "S", 6}, 1},
+        {{1, "RT-UNKNOWN", "REC", "S", 1}, 1},
+        {{1, "RT-UNKNOWN", "CANC", "S", 1}, 0},
+    };
+    for (const Case& c : cases) {
+        const int order = addOrder(orderKey(), {c.line});
+        call("proc_SetDiscrepancy", order);
+        call("proc_SetDiscrepancy", order);
+        EXPECT_EQ(headerValue(order, "Problem").toInt(), c.want) << c.line.product.toStdString();
+        EXPECT_EQ(data::MainConnection()
+                      .scalar("SELECT COUNT(*) FROM \"Discrepancy History\" WHERE \"OrderId\" = ? AND \"UserId\" = 'AUTO'",
+                              {order})
+                      .toInt(),
+                  c.want);
+    }
+}
+
+TEST_P(RoutingProceduresTest, DistributionLocationsGetAShipSequenceEachAndShipFromThere) {
+    addProduct(orderKey(), "RT-OK", 2, 20);
+    const int order = addOrder(orderKey(), {{1, "RT-OK", "REC", "S", 1, false, 9},
+                                            {2, "RT-OK", "STK", "S", 1, false, 4},
+                                            {3, "RT-OK", "HOLD", "S", 1, false, 9},
+                                            {4, "RT-OK", "REC", "S", 1},
+                                            {5, "RT-OK", "BACK", "S", 1, false, 4}});
+    data::MainConnection().exec("UPDATE \"Order Header\" SET \"LastShipSeqNo\" = 2 WHERE \"OrderId\" = ?", {order});
+    testsupport::expectAllOrNothing(data::MainConnection(), [&] { routing::RouteByDistributionLocation(orderKey(), order); });
+    routing::RouteByDistributionLocation(orderKey(), order);
+    QStringList seqs;
+    for (int line = 1; line <= 5; ++line) seqs << lineValue(order, line, "ShipSeqNo").toString();
+    EXPECT_EQ(seqs, (QStringList{"4", "3", "4", "0", "0"}));
+    EXPECT_EQ(headerValue(order, "LastShipSeqNo").toInt(), 4);
+    EXPECT_EQ(linesOf(order), (QStringList{"1:STK:S:1", "2:STK:S:1", "3:STK:S:1", "4:REC:S:1", "5:BACK:S:1"}));
+}
+
+TEST_P(RoutingProceduresTest, BackOrderFlag) {
+    struct Case {
+        QString status;
+        bool shipPartial;
+        int want;
+    };
+    const Case cases[] = {{"BACK", false, 1}, {"BACK", true, 0}, {"REC", false, 0}};
+    for (const Case& c : cases) {
+        const int order = addOrder(orderKey(), {{1, "RT-X", c.status, "S", 1}}, "RR", c.shipPartial);
+        data::Recordset rows = data::CallProcedurePositional("proc_SelectBackOrderFlagByOrderID",
+                                                             routing::keyValues(orderKey()) << order)
+                                   .rows;
+        ASSERT_EQ(rows.count(), 1);
+        rows.moveFirst();
+        EXPECT_EQ(rows.value("BackOrderFlag").toInt(), c.want) << c.status.toStdString();
+    }
+}
+
+TEST_P(RoutingProceduresTest, ALineTakesTheWholeCatalogueBillWithPricesOfItsSubProducts) {
+    const common::LineBom bom =
+        common::expandProductBom(database::sample::kDemandProduct, common::catalogueBomReader(orderKey()));
+    EXPECT_TRUE(bom.cycles.isEmpty());
+    QStringList rows;
+    for (const QVariantHash& r : bom.rows)
+        rows << r.value("ProductIdentifier").toString() + "/" + r.value("ComponentId").toString() + "/" +
+                    r.value("Quantity").value<Money>().toString() + "/" + r.value("ExtPrice").value<Money>().toString() +
+                    "/" + r.value("ExtCost").value<Money>().toString();
+    EXPECT_EQ(rows, (QStringList{"KIT-200/CMP-BINDER/1.0000/0.0000/0.0000", "KIT-200/SUB-210/2.0000/18.0000/12.0000",
+                                 "SUB-210/CMP-SHEET/50.0000/0.0000/0.0000", "SUB-210/CMP-TAB/5.0000/0.0000/0.0000"}));
+    EXPECT_EQ(bom.rows.at(1).value("Description").toString(), "Tabbed workbook");
+}
+
+TESSARY_ENGINES(RoutingProceduresTest);
+
+// The walk over the catalogue, without a database: each product is read once, and a
+// product met below itself is reported, never descended into again.
+TEST(RoutingOrderBoms, ReadsEachProductOnceAndReportsLoops) {
+    const QHash<QString, QList<std::pair<QString, QString>>> catalogue{
+        {"A", {{"B", "P"}, {"C", "P"}, {"X1", "C"}}},
+        {"B", {{"D", "P"}}},
+        {"C", {{"d", "P"}}},   // the same sub-product, in another letter case
+        {"D", {{"X2", "C"}, {"A", "P"}}},
+    };
+    QStringList reads;
+    const common::CatalogueBomReader read = [&](const QString& id) {
+        reads << id;
+        QList<data::FieldInfo> fields;
+        for (const char* name : {"BOMSeq", "ProductIdentifier", "RevisionNumber", "ComponentId", "ComponentRev", "Type",
+                                 "Description", "NUV", "Invoice", "Quantity", "Price", "ExtPrice", "Cost", "Comments",
+                                 "OverridePrice"})
+            fields.append({name, data::ColType::Text, 0});
+        data::Recordset rows = data::Recordset::detached(fields);
+        for (const auto& [component, type] : catalogue.value(id.toUpper()))
+            rows.appendRow({10, id, "A", component, "A", type, QVariant(), 0, 0, 1.0, 1.0, 1.0, 0.5, QVariant(), 0});
+        return rows;
+    };
+    const common::LineBom bom = common::expandProductBom("A", read);
+    EXPECT_EQ(reads, (QStringList{"A", "B", "D", "C"}));
+    EXPECT_EQ(bom.rows.size(), 7);
+    EXPECT_EQ(bom.cycles, QStringList{"A > B > D > A"});
+    EXPECT_EQ(common::bomCycleMessage("A", bom), "The bill of materials of A contains itself: A > B > D > A.");
+}
+
+}  // namespace
