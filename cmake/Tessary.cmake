@@ -3,10 +3,23 @@
 set(TESSARY_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
 set(TESSARY_LAYERS "" CACHE INTERNAL "")
 
+# tessary_precompiled_header(<target> <scope>)
+# Precompiles src/platform/pch.h for <target>. The header is named by a path relative to the
+# build folder, so the precompiled header made from it is the same in every checkout and
+# ccache serves it (and every compile that uses it) to a second checkout from the cache.
+# <scope> PUBLIC also gives the relative include folder to the targets that use <target>.
+function(tessary_precompiled_header target scope)
+  file(RELATIVE_PATH folder "${PROJECT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}/src/platform")
+  target_compile_options(${target} ${scope} "-I${folder}")
+  target_precompile_headers(${target} PRIVATE "<pch.h>")
+endfunction()
+
 # tessary_layer(<target> <folder> <deps...>)
-# Compiles every .cpp below <folder> once, as an object library. Windows register
-# themselves from static objects, so executables link the objects of every layer
-# (tessary_link_layers) and no registration is dropped by the linker. A folder with no
+# Compiles every .cpp below <folder> once, as an object library; the layer's dependencies
+# are the layers it may use (the layer rule). tessary_library() then links the objects of
+# every layer into one shared library, so a change relinks that library and only the
+# programs whose own sources changed. Windows register themselves from static objects: the
+# library holds every object file whole, so no registration is dropped. A folder with no
 # sources yet becomes an interface library that passes its dependencies on.
 function(tessary_layer target folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -24,7 +37,7 @@ function(tessary_layer target folder)
     target_compile_options(${target} PRIVATE ${TESSARY_WARNINGS})
     target_include_directories(${target} PUBLIC "${PROJECT_BINARY_DIR}/generated")
     if(target STREQUAL "tessary_platform")
-      target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src/platform/pch.h")
+      tessary_precompiled_header(${target} PUBLIC)
     else()
       target_precompile_headers(${target} REUSE_FROM tessary_platform)
     endif()
@@ -36,11 +49,13 @@ function(tessary_layer target folder)
   endif()
 endfunction()
 
-# Links the objects of every layer into an executable.
-function(tessary_link_layers target)
+# tessary_library(<target>)
+# The shared library made of the objects of every layer declared so far.
+function(tessary_library target)
+  add_library(${target} SHARED)
   foreach(l IN LISTS TESSARY_LAYERS)
     if(l)
-      target_link_libraries(${target} PRIVATE ${l})
+      target_link_libraries(${target} PUBLIC ${l})
     endif()
   endforeach()
 endfunction()

@@ -8,9 +8,11 @@ bash "$root/scripts/build.sh"
 build="${BUILD_DIR:-$root/build}"
 
 pgdir="$(mktemp -d /tmp/tessary-pg.XXXXXX)"
-trap 'bash "$root/scripts/pg-test-server.sh" stop "$pgdir"' EXIT
+# The tests copy their empty databases from templates made once in this run.
+TESSARY_TEST_TEMPLATES="$(mktemp -d /tmp/tessary-templates.XXXXXX)"
+trap 'bash "$root/scripts/pg-test-server.sh" stop "$pgdir"; rm -rf "$TESSARY_TEST_TEMPLATES"' EXIT
 TESSARY_TEST_PG="$(bash "$root/scripts/pg-test-server.sh" start "$pgdir")"
-export TESSARY_TEST_PG
+export TESSARY_TEST_PG TESSARY_TEST_TEMPLATES
 export QT_QPA_PLATFORM=offscreen
 
 cd "$build"

@@ -3,6 +3,7 @@
 #include "catalogue/CopyProduct.h"
 #include "catalogue/ProductEditor.h"
 #include "catalogue/WebLinks.h"
+#include "common/Session.h"
 #include "common/UserRights.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
@@ -66,11 +67,6 @@ const ui::WindowRegistration registration({QStringLiteral("CustomerMaintenance")
 QWidget* openByName(const QString& name, ui::OpenPattern pattern) { return ui::WindowRegistry::openAvailable(name, pattern); }
 
 }  // namespace
-
-CatalogueHandOver& catalogueHandOver() {
-    static CatalogueHandOver h;
-    return h;
-}
 
 CustomerMaintenance::CustomerMaintenance(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CustomerMaintenance"));
@@ -403,7 +399,8 @@ void CustomerMaintenance::cmdThumbnail_Click() {
 void CustomerMaintenance::cmdInventory_Click() {
     ui::BusyCursor busy;
     if (!hasRows(QString())) return;
-    catalogueHandOver().CurrentProductId = currentProduct();
+    Session::instance().stock().CurrentProductId = currentProduct();
+    Session::instance().stock().ProductListData = TData1;
     cmdInventory->setEnabled(false);
     openByName(QStringLiteral("ProductInventory"), ui::OpenPattern::M);
     cmdInventory->setEnabled(true);
@@ -417,8 +414,8 @@ void CustomerMaintenance::openStockWindow(const QString& window, QPushButton* bu
         if (!hasRight(right)) return;
         ui::BusyCursor busy;
         if (!hasRows(QStringLiteral("No Product Selected!"))) return;
-        catalogueHandOver().StockProductId = currentProduct();
-        catalogueHandOver().StockMovementKind = kind;
+        Session::instance().stock().StockProductId = currentProduct();
+        Session::instance().stock().StockMovementKind = kind;
         button->setEnabled(false);
         openByName(window, ui::OpenPattern::M);
         button->setEnabled(true);
@@ -433,7 +430,7 @@ void CustomerMaintenance::cmdValuations_Click() {
     {
         ui::BusyCursor busy;
         if (hasRows(QStringLiteral("No Product Selected!"))) {
-            catalogueHandOver().StockProductId = currentProduct();
+            Session::instance().stock().StockProductId = currentProduct();
             cmdValuations->setEnabled(false);
             openByName(QStringLiteral("ProductValuationMaint"), ui::OpenPattern::M);
             cmdValuations->setEnabled(true);

@@ -81,14 +81,6 @@ private:
     QMdiSubWindow* frame_ = nullptr;
 };
 
-// The shared values the list hands to the windows it opens by name.
-struct CatalogueHandOver {
-    QString CurrentProductId;        // Analysis
-    QString StockProductId;          // Adjust, Receive, Valuations
-    QString StockMovementKind;       // "ADJ", "REC"
-};
-CatalogueHandOver& catalogueHandOver();
-
 // The open product list standing on a product, for the command keys that act on that
 // product; null after telling the user what is missing.
 CustomerMaintenance* productListOnAProduct();

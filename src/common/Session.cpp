@@ -48,6 +48,7 @@ void Session::reset() {
     modifyReason_ = ModifyReasonHandOver{};
     currentOrder_ = CurrentOrderHandOver{};
     distCharge_ = DistChargeHandOver{};
+    stock_ = StockHandOver{};
     for (const auto& clear : folderHandOverResets_) clear();
 }
 

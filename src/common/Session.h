@@ -147,6 +147,20 @@ struct CodeListHandOver {
     QString& editMode(const QString& name) { return EditModes[name]; }
 };
 
+// The stock hand-overs, shared by the catalogue, the stock windows and purchasing:
+// `StockProductId` (the product to adjust, receive, transfer or value) and
+// `StockMovementKind` ("ADJ", "REC"; "." after Cancel or a save that wrote), set before a
+// stock window opens; `CurrentProductId` and `ProductListData` (the product of the product
+// stock analysis and the list it was opened from), `CurrentComponentId` (the component of
+// the component stock analysis).
+struct StockHandOver {
+    QString StockProductId;
+    QString StockMovementKind;
+    QString CurrentProductId;
+    QPointer<QObject> ProductListData;
+    QString CurrentComponentId;
+};
+
 // A window that shows the current customer's rows. It subscribes itself when it is made:
 // RefreshForms calls requeryCustomerRows on every such window alive.
 class CustomerRows {
@@ -200,6 +214,7 @@ public:
     ModifyReasonHandOver& modifyReason() { return modifyReason_; }
     CurrentOrderHandOver& currentOrder() { return currentOrder_; }
     DistChargeHandOver& distCharge() { return distCharge_; }
+    StockHandOver& stock() { return stock_; }
 
     // A hand-over kept in the folder of the one subsystem whose windows use it registers how
     // it is cleared, so that reset() clears it with the hand-overs above.
@@ -232,6 +247,7 @@ private:
     ModifyReasonHandOver modifyReason_;
     CurrentOrderHandOver currentOrder_;
     DistChargeHandOver distCharge_;
+    StockHandOver stock_;
     std::vector<std::function<void()>> folderHandOverResets_;
 };
 

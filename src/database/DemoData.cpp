@@ -3,6 +3,7 @@
 #include "database/DemoOrders.h"
 #include "database/OnHand.h"
 #include "database/OrderSample.h"
+#include "database/StockSample.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/Money.h"
@@ -137,7 +138,8 @@ void seedOrders(data::Connection& c, const QDate& base) {
     for (int i = 0; i < 3; ++i) {
         const DemoAccount& a = account(i);
         const CustomerKey key(QString::fromLatin1(a.customerId), QString::fromLatin1(a.division), QString::fromLatin1(a.department));
-        if (!onHandQty(c, key, sample::kStockProduct).has_value()) {
+        const bool fresh = !onHandQty(c, key, sample::kStockProduct).has_value();
+        if (fresh) {
             sample::seedCatalogue(c, key);
             for (const DemoAccount::Extra& e : a.extras)
                 sample::addStockProduct(c, key, QString::fromLatin1(e.id), e.description, e.price, e.onHand);
@@ -146,8 +148,11 @@ void seedOrders(data::Connection& c, const QDate& base) {
             // Enough of the field guide on the shelf for its open demo orders and new ones.
             adjustOnHand(c, key, sample::kStockProduct, kDemoStockOnHand - sample::kStockOnHand);
         }
-        if (c.scalar(anyOrder, {key.customerId, key.division, key.department}).isValid()) continue;
-        demo::insertDemoOrders(c, key, a.shipTo, base, a.orders, 7919u * unsigned(i + 1));
+        if (!c.scalar(anyOrder, {key.customerId, key.division, key.department}).isValid())
+            demo::insertDemoOrders(c, key, a.shipTo, base, a.orders, 7919u * unsigned(i + 1));
+        // Stock at several places and purchase orders (after the orders, whose lines name
+        // only the products above); the first account keeps cost layers.
+        if (fresh) stocksample::seedStockWorld(c, key, i == 0);
     }
 }
 

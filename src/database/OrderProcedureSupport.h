@@ -3,6 +3,7 @@
 // over declared column lists kept once per engine, and the row-version refusal.
 
 #include "platform/data/Procedures.h"
+#include "platform/data/Schema.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,7 @@
 #include "database/Seed.h"
 
+#include "database/CountryCodes.h"
+
 #include "platform/data/Connection.h"
 #include "platform/data/Transaction.h"
 
@@ -96,11 +98,10 @@ const std::pair<const char*, const char*> kStateCodes[] = {
     {"AA", "Armed Forces Amer."}, {"AE", "Armed Forces Europe"}, {"AP", "Armed Forces Pacific"},
 };
 
-// The reason codes of stock adjustments (older editor) and the adjustment reasons.
+// The reason codes of stock adjustments (older editor).
 const std::pair<const char*, const char*> kReasonCodes[] = {
     {"CNT", "Count correction"}, {"DMG", "Damaged"}, {"FND", "Found"}, {"RET", "Returned"}, {"OBS", "Obsolete"},
 };
-const std::pair<int, const char*> kAdjustmentReasons[] = {{1, "Count correction"}, {2, "Damaged"}, {3, "Found"}};
 // The reasons a clerk gives for moving an order's dates.
 const char* const kModifyDateReasons[] = {"Customer request", "Stock delay", "Carrier delay"};
 
@@ -118,13 +119,6 @@ void seedCodes(data::Connection& c, const QString& table, const QString& codeCol
 void seedGlobalLists(data::Connection& c) {
     seedCodes(c, QStringLiteral("State Codes"), QStringLiteral("Code"), kStateCodes, std::size(kStateCodes));
     seedCodes(c, QStringLiteral("Reason Codes"), QStringLiteral("Code"), kReasonCodes, std::size(kReasonCodes));
-    const QString adjustment = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                                   .arg(q(QStringLiteral("AdjustmentReasons")), q(QStringLiteral("AdjReasonId")));
-    for (const auto& [id, reason] : kAdjustmentReasons) {
-        if (c.scalar(adjustment, {id}).isValid()) continue;
-        c.insert(QStringLiteral("AdjustmentReasons"),
-                 {{QStringLiteral("AdjReasonId"), id}, {QStringLiteral("Reason"), QString::fromLatin1(reason)}});
-    }
     const QString reasonThere = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ?")
                                     .arg(q(QStringLiteral("Reasons")), q(QStringLiteral("ReasonType")), q(QStringLiteral("Reason")));
     int sort = 0;
@@ -137,7 +131,31 @@ void seedGlobalLists(data::Connection& c) {
     }
 }
 
+// The countries, in one statement.
+void seedCountryCodes(data::Connection& c) {
+    QStringList rows;
+    QVariantList params;
+    for (const CountryCode& country : countryCodes()) {
+        rows << QStringLiteral("(?, ?)");
+        params << QString::fromLatin1(country.iso3) << QString::fromUtf8(country.friendlyName);
+    }
+    c.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES %4 ON CONFLICT DO NOTHING")
+               .arg(q(QStringLiteral("Country Codes")), q(QStringLiteral("ISO3")), q(QStringLiteral("FriendlyName")),
+                    rows.join(QStringLiteral(", "))),
+           params);
+}
+
+const std::pair<int, const char*> kAdjustmentReasons[] = {{1, "Count correction"}, {2, "Damaged"}, {3, "Found"},
+                                                          {4, "Lost"},             {5, "Obsolete"}, {6, "Returned"}};
+
 }  // namespace
+
+void seedAdjustmentReasons(data::Connection& c) {
+    for (const auto& [id, reason] : kAdjustmentReasons)
+        c.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?) ON CONFLICT DO NOTHING")
+                   .arg(q(QStringLiteral("AdjustmentReasons")), q(QStringLiteral("AdjReasonId")), q(QStringLiteral("Reason"))),
+               {id, QString::fromLatin1(reason)});
+}
 
 QString baseDataVersion() {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -146,8 +164,9 @@ QString baseDataVersion() {
     for (const char* name : kSiteOptions) hash.addData(QByteArray(name) + '\n');
     for (const auto& [code, description] : kStateCodes) hash.addData(QByteArray(code) + '|' + description + '\n');
     for (const auto& [code, description] : kReasonCodes) hash.addData(QByteArray(code) + '|' + description + '\n');
-    for (const auto& [id, reason] : kAdjustmentReasons) hash.addData(QByteArray::number(id) + '|' + reason + '\n');
     for (const char* reason : kModifyDateReasons) hash.addData(QByteArray(reason) + '\n');
+    for (const auto& [id, reason] : kAdjustmentReasons) hash.addData(QByteArray::number(id) + '|' + reason + '\n');
+    for (const CountryCode& country : countryCodes()) hash.addData(QByteArray(country.iso3) + '|' + country.friendlyName + '\n');
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
@@ -157,6 +176,8 @@ void seedBaseData(data::Connection& connection) {
     seedSiteOptions(connection);
     seedProductStatuses(connection);
     seedGlobalLists(connection);
+    seedAdjustmentReasons(connection);
+    seedCountryCodes(connection);
     tx.commit();
 }
 

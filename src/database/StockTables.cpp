@@ -1,6 +1,9 @@
 // Stockrooms, their locations and the quantities of products and components held there.
-// A product's on-hand quantity is the Qty of its on-hand row (empty Stockroom, location
-// "TOLVANE ONHAND", Type "P"); the stockroom-location rows say where that stock lies.
+// Stock lies in places, each a row of [Product Locations] with Type in its key: the
+// on-hand row (empty Stockroom, location "TOLVANE ONHAND") holds what lies at the firm's
+// own on-hand place, and each stockroom-location row what lies there. The rows are
+// separate quantities, never parts of one another: "on hand" for taking orders is the
+// on-hand row's Qty, and the break-point test sums every "P" row of the product.
 
 #include "database/TableKeys.h"
 
@@ -17,7 +20,7 @@ Table productLocations() {
     Column qty = int32(QStringLiteral("Qty"), false);
     qty.defaultValue = 0;
     t.columns << text(QStringLiteral("ProductIdentifier"), 40, false)  // the component id on "C" rows
-              << text(QStringLiteral("Stockroom"), 4, false) << text(QStringLiteral("LocInStockroom"), 22, false) << qty
+              << text(QStringLiteral("Stockroom"), 4, false) << text(QStringLiteral("LocInStockroom"), 25, false) << qty
               << text(QStringLiteral("Type"), 1, false)  // "P" product, "C" component
               << text(QStringLiteral("AdjLink"), 28);
     t.primaryKey = customerKeyAnd({QStringLiteral("ProductIdentifier"), QStringLiteral("Type"), QStringLiteral("Stockroom"),

@@ -2,6 +2,7 @@
 
 #include "common/Session.h"
 #include "platform/data/Connections.h"
+#include "platform/types/DateText.h"
 #include "platform/ui/Prompter.h"
 #include "shell/FirstStart.h"
 #include "shell/MainMenu.h"
@@ -56,6 +57,7 @@ int runPrepareDatabase(int argc, char* argv[], const QString& commandLine, bool 
 }  // namespace
 
 int runApplication(int argc, char* argv[]) {
+    datetext::keepLocalZoneLoaded();
     QStringList arguments;
     bool prepare = false;
     bool demoData = false;

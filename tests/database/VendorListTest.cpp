@@ -40,8 +40,8 @@ TEST_P(VendorListTest, OutSourceVendorsByName) {
         {"INHOUSE", QStringLiteral("Basement Press"), 0},
     };
     for (const auto& v : vendors)
-        c.insert(QStringLiteral("Vendor Identification"), {{QStringLiteral("VendorId"), QString::fromLatin1(v.id)},
-                                                           {QStringLiteral("Name"), v.name},
+        c.insert(QStringLiteral("Vendor Identification"), {{QStringLiteral("VendId"), QString::fromLatin1(v.id)},
+                                                           {QStringLiteral("VendName"), v.name},
                                                            {QStringLiteral("OutSource"), v.outSource}});
     const QStringList outside{QStringLiteral("APEX=apex Print"), QStringLiteral("BIND=Bindery"),
                               QStringLiteral("MILL=Paper Mill"), QStringLiteral("NONAME=Null")};

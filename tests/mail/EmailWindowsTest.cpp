@@ -117,18 +117,24 @@ protected:
         oldTmp_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", tmp_->path().toLocal8Bit());
         auto& c = data::MainConnection();
-        c.insert("Vendor Identification", {{"VendorId", "V1"}, {"Name", "Paper Mill"}, {"Email", "sales@vendor.example"}});
-        c.insert("Vendor Identification", {{"VendorId", "V2"}, {"Name", "Quiet Mill"}});
+        vendorV1_ = c.insert("Vendor Identification", {{"VendId", "V1"}, {"VendName", "Paper Mill"}, {"Email", "sales@vendor.example"}})
+                        .toInt();
+        vendorV2_ = c.insert("Vendor Identification", {{"VendId", "V2"}, {"VendName", "Quiet Mill"}}).toInt();
     }
     void TearDown() override {
         qputenv("TMPDIR", oldTmp_);
         OrderMailTest::TearDown();
     }
+    // vendor: "V1", "V2" (the vendors above) or another code, which names no vendor. Order
+    // numbers are unique: an earlier order of the same number is renumbered first.
     int po(const QVariant& email, const QString& vendor) {
-        return data::MainConnection()
-            .insert("PurchaseHeader", {{"PurchaseOrder", "PO-4711"}, {"Email", email}, {"VendorId", vendor}})
-            .toInt();
+        const QVariant id = vendor == "V1" ? QVariant(vendorV1_) : vendor == "V2" ? QVariant(vendorV2_) : QVariant(999999);
+        auto& c = data::MainConnection();
+        c.exec("UPDATE \"PurchaseHeader\" SET \"PurchaseOrder\" = NULL WHERE \"PurchaseOrder\" = 'PO-4711'");
+        return c.insert("PurchaseHeader", {{"PurchaseOrder", "PO-4711"}, {"Email", email}, {"VendorId", id}}).toInt();
     }
+    int vendorV1_ = 0;
+    int vendorV2_ = 0;
     std::unique_ptr<Opened<frmEmailToPO>> open(int purchaseId) {
         auto w = openWindow<frmEmailToPO>("frmEmailToPO");
         (*w)->PurchaseId = purchaseId;

@@ -5,6 +5,8 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 
 namespace testsupport {
@@ -21,6 +23,94 @@ QString pgConnectString(const PgServer& s, const QString& schema) {
 }
 
 QAtomicInt schemaCounter;
+
+// A name no other test process uses at the same time.
+QString uniqueName(const QString& prefix) {
+    return QStringLiteral("%1%2_%3_%4")
+        .arg(prefix)
+        .arg(QCoreApplication::applicationPid())
+        .arg(schemaCounter.fetchAndAddRelaxed(1))
+        .arg(QRandomGenerator::global()->bounded(1000000));
+}
+
+std::unique_ptr<data::Connection> openPg(const PgServer& server, const QString& database, const QString& schema) {
+    PgServer s = server;
+    s.database = database;
+    auto c = std::make_unique<data::Connection>(data::ConnectionSpec::fromConnectString(pgConnectString(s, schema), s.user, QString()));
+    c->open();
+    return c;
+}
+
+// Every test starts from a database that holds every declared table. Creating the tables
+// is the slow part, so it is done once per version of the declarations and copied for each
+// test: a file beside the test programs on SQLite, a template database on PostgreSQL.
+
+// Schema names inside each PostgreSQL test database (a copy of the template).
+const QString kPgSchema = QStringLiteral("tessary");
+const QString kPgQelmSchema = QStringLiteral("tessary_qelm");
+
+QString declarationsVersion(data::Engine engine) {
+    data::ConnectionSpec spec;
+    spec.engine = engine;
+    const data::Connection probe(spec);
+    return data::Schema::version(probe).left(16);
+}
+
+// The folder of the SQLite templates: the one the test command gives for its run
+// (TESSARY_TEST_TEMPLATES), else one for this process.
+QString sqliteTemplateFolder() {
+    const QString given = qEnvironmentVariable("TESSARY_TEST_TEMPLATES");
+    if (!given.isEmpty()) return given;
+    static QTemporaryDir own;
+    return own.path();
+}
+
+// Copies the template of the current declarations to `path`, making it first when no test
+// has yet: `create` makes the database at `path` with every table and closes it.
+void copySqliteTemplate(const QString& path, const std::function<void()>& create) {
+    const QString folder = sqliteTemplateFolder();
+    const QString templ = folder + QStringLiteral("/sqlite-%1.db").arg(declarationsVersion(data::Engine::SQLite));
+    if (QFile::exists(templ) && QFile::copy(templ, path)) return;
+    create();
+    // Published under its final name in one step, so a test never copies a half-written file.
+    QDir().mkpath(folder);
+    const QString partial = templ + QLatin1Char('.') + uniqueName(QString());
+    if (QFile::copy(path, partial) && !QFile::rename(partial, templ)) QFile::remove(partial);
+}
+
+// The name of the template database of the current declarations, made by the first test
+// that needs it (one at a time, under an advisory lock of the server).
+QString pgTemplate(const PgServer& server) {
+    const QString name = QStringLiteral("tmpl_") + declarationsVersion(data::Engine::PostgreSQL);
+    const QString exists = QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?");
+    auto admin = openPg(server, server.database, QString());
+    if (admin->scalar(exists, {name}).isValid()) return name;
+    admin->exec(QStringLiteral("SELECT pg_advisory_lock(7319, 1)"));
+    try {
+        if (!admin->scalar(exists, {name}).isValid()) {
+            // Made under another name and renamed when complete.
+            const QString partial = name + QStringLiteral("_partial");
+            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(data::q(partial)));
+            admin->exec(QStringLiteral("CREATE DATABASE %1").arg(data::q(partial)));
+            {
+                // citext where every schema sees it, as in the server's own database.
+                auto c = openPg(server, partial, QString());
+                c->exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"));
+                c->exec(QStringLiteral("CREATE SCHEMA %1").arg(data::q(kPgSchema)));
+                c->exec(QStringLiteral("CREATE SCHEMA %1").arg(data::q(kPgQelmSchema)));
+                c->close();
+                auto tables = openPg(server, partial, kPgSchema);
+                data::Schema::upgrade(*tables);
+            }
+            admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(data::q(partial), data::q(name)));
+        }
+    } catch (...) {
+        admin->exec(QStringLiteral("SELECT pg_advisory_unlock(7319, 1)"));
+        throw;
+    }
+    admin->exec(QStringLiteral("SELECT pg_advisory_unlock(7319, 1)"));
+    return name;
+}
 
 }  // namespace
 
@@ -41,10 +131,7 @@ std::optional<PgServer> pgServer() {
 }
 
 FreshPgDatabase::FreshPgDatabase(const PgServer& server) : server_(server) {
-    name_ = QStringLiteral("fresh_%1_%2_%3")
-                .arg(QCoreApplication::applicationPid())
-                .arg(schemaCounter.fetchAndAddRelaxed(1))
-                .arg(QRandomGenerator::global()->bounded(1000000));
+    name_ = uniqueName(QStringLiteral("fresh_"));
     // CREATE DATABASE cannot run with bound values; the name is made above, never taken from input.
     data::Connection admin(data::ConnectionSpec::fromConnectString(pgConnectString(server_, QString()), server_.user, QString()));
     admin.exec(QStringLiteral("CREATE DATABASE %1").arg(data::q(name_)));
@@ -83,42 +170,62 @@ TestDatabase::TestDatabase(data::Engine engine, bool createSchema) : engine_(eng
     auto& cs = data::ConnectionSettings::instance();
     cs = data::ConnectionSettings{};
     if (engine == data::Engine::SQLite) {
-        connectString_ = QStringLiteral("Provider=SQLite;Data Source=") + dir_.filePath(QStringLiteral("main.db"));
+        const QString mainFile = dir_.filePath(QStringLiteral("main.db"));
+        connectString_ = QStringLiteral("Provider=SQLite;Data Source=") + mainFile;
         cs.Provider = QStringLiteral("SQLite");
         cs.QelmConnectString = QStringLiteral("Provider=SQLite;Data Source=") + dir_.filePath(QStringLiteral("qelm.db"));
-    } else {
-        const auto server = pgServer();
-        if (!server) throw std::runtime_error("PostgreSQL tests need TESSARY_TEST_PG (run them through scripts/test.sh)");
-        schema_ = QStringLiteral("t%1_%2_%3")
-                      .arg(QCoreApplication::applicationPid())
-                      .arg(schemaCounter.fetchAndAddRelaxed(1))
-                      .arg(QRandomGenerator::global()->bounded(1000000));
-        userName_ = server->user;
-        data::Connection admin(data::ConnectionSpec::fromConnectString(pgConnectString(*server, QString()), userName_, QString()));
-        admin.open();
-        admin.exec(QStringLiteral("CREATE SCHEMA %1").arg(data::q(schema_)));
-        admin.exec(QStringLiteral("CREATE SCHEMA %1").arg(data::q(schema_ + QStringLiteral("_qelm"))));
-        connectString_ = pgConnectString(*server, schema_);
-        cs.Provider = QStringLiteral("PostgreSQL");
-        cs.QelmConnectString = pgConnectString(*server, schema_ + QStringLiteral("_qelm"));
-        cs.QelmUserName = userName_;
+        cs.ConnectString = connectString_;
+        if (createSchema) {
+            copySqliteTemplate(mainFile, [] {
+                data::Schema::upgrade(data::MainConnection());
+                data::ResetConnections();
+            });
+            // Open, as a test has always found it.
+            data::MainConnection();
+        }
+        return;
     }
+    const auto server = pgServer();
+    if (!server) throw std::runtime_error("PostgreSQL tests need TESSARY_TEST_PG (run them through scripts/test.sh)");
+    userName_ = server->user;
+    if (createSchema) {
+        // A database of its own, copied from the template.
+        const QString templ = pgTemplate(*server);
+        database_ = uniqueName(QStringLiteral("t"));
+        auto admin = openPg(*server, server->database, QString());
+        admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(data::q(database_), data::q(templ)));
+        PgServer own = *server;
+        own.database = database_;
+        connectString_ = pgConnectString(own, kPgSchema);
+        cs.QelmConnectString = pgConnectString(own, kPgQelmSchema);
+    } else {
+        // Empty schemas of its own in the server's database.
+        schema_ = uniqueName(QStringLiteral("t"));
+        auto admin = openPg(*server, server->database, QString());
+        admin->exec(QStringLiteral("CREATE SCHEMA %1").arg(data::q(schema_)));
+        admin->exec(QStringLiteral("CREATE SCHEMA %1").arg(data::q(schema_ + QStringLiteral("_qelm"))));
+        connectString_ = pgConnectString(*server, schema_);
+        cs.QelmConnectString = pgConnectString(*server, schema_ + QStringLiteral("_qelm"));
+    }
+    cs.Provider = QStringLiteral("PostgreSQL");
+    cs.QelmUserName = userName_;
     cs.ConnectString = connectString_;
     cs.UserName = userName_;
-    if (createSchema) data::Schema::upgrade(data::MainConnection());
+    if (createSchema) data::MainConnection();
 }
 
 TestDatabase::~TestDatabase() {
     data::ResetConnections();
-    if (engine_ == data::Engine::PostgreSQL && !schema_.isEmpty()) {
-        try {
-            const auto server = pgServer();
-            data::Connection admin(data::ConnectionSpec::fromConnectString(pgConnectString(*server, QString()), userName_, QString()));
-            admin.open();
-            admin.exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(data::q(schema_)));
-            admin.exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(data::q(schema_ + QStringLiteral("_qelm"))));
-        } catch (...) {
+    if (engine_ != data::Engine::PostgreSQL) return;
+    try {
+        const auto server = pgServer();
+        auto admin = openPg(*server, server->database, QString());
+        if (!database_.isEmpty()) admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(data::q(database_)));
+        if (!schema_.isEmpty()) {
+            admin->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(data::q(schema_)));
+            admin->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(data::q(schema_ + QStringLiteral("_qelm"))));
         }
+    } catch (...) {
     }
 }
 

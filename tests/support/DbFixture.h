@@ -1,7 +1,8 @@
 #pragma once
 // A fresh database for each test, on SQLite and, when the test command started a server
-// (TESSARY_TEST_PG), on PostgreSQL. Each PostgreSQL test works in a schema of its own.
-// The shared connection settings point at it and every declared table exists.
+// (TESSARY_TEST_PG), on PostgreSQL. Each PostgreSQL test works in a database of its own.
+// The shared connection settings point at it and every declared table exists (a copy of
+// one made once per version of the table declarations).
 //
 //   class MyTest : public testsupport::DbTest {};
 //   TEST_P(MyTest, Something) { ... data::MainConnection() ... }
@@ -73,7 +74,8 @@ private:
     QTemporaryDir dir_;
     QString connectString_;
     QString userName_;
-    QString schema_;
+    QString schema_;    // PostgreSQL without tables: its schemas in the server's database
+    QString database_;  // PostgreSQL with tables: its own database
 };
 
 class DbTest : public ::testing::TestWithParam<data::Engine> {

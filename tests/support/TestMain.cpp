@@ -5,6 +5,7 @@
 
 #include "platform/data/Connections.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/DateText.h"
 #include "platform/ui/ModalRunner.h"
 #include "support/ScriptedPrompter.h"
 
@@ -56,6 +57,7 @@ void failOnArgMismatch(QtMsgType type, const QMessageLogContext& context, const 
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    datetext::keepLocalZoneLoaded();
     ::testing::InitGoogleTest(&argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);

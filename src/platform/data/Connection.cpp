@@ -4,6 +4,7 @@
 #include "platform/data/Dialect.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/RowReader.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
 
@@ -25,6 +26,32 @@
 
 namespace data {
 namespace {
+
+// The stored forms "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd HH:mm:ss.zzz" (or with a 'T'), read
+// digit by digit: the general format parser costs more than the rest of a row's reading.
+// Anything else (and a time the local zone skips) is left to the general parser.
+std::optional<QDateTime> readStoredDateTime(QStringView s) {
+    if (s.size() != 19 && s.size() != 23) return std::nullopt;
+    const auto digits = [s](qsizetype at, qsizetype n) {
+        int v = 0;
+        for (qsizetype i = at; i < at + n; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9') return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    if ((s[10] != u' ' && s[10] != u'T') || s[13] != u':' || s[16] != u':') return std::nullopt;
+    if (s.size() == 23 && s[19] != u'.') return std::nullopt;
+    const int h = digits(11, 2), mi = digits(14, 2), sec = digits(17, 2), ms = s.size() == 23 ? digits(20, 3) : 0;
+    if (h < 0 || mi < 0 || sec < 0 || ms < 0) return std::nullopt;
+    const QDate date = isoDateAtStart(s);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    QDateTime dt(date, time);
+    if (!dt.isValid() || dt.time() != time) return std::nullopt;
+    return dt;
+}
 
 QAtomicInt connectionCounter;
 
@@ -352,6 +379,7 @@ QVariant Connection::fromStorage(const QVariant& v, ColType type) {
             if (v.typeId() == QMetaType::QDateTime) return v;
             if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
             QString s = v.toString();
+            if (const std::optional<QDateTime> quick = readStoredDateTime(s)) return *quick;
             if (s.size() == 10) return QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
             s.replace(QLatin1Char('T'), QLatin1Char(' '));
             QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));

@@ -4,7 +4,7 @@
 // is a bound parameter, never part of the SQL text.
 
 #include "platform/data/DbError.h"
-#include "platform/data/Schema.h"
+#include "platform/data/ColType.h"
 
 #include <QSqlDatabase>
 #include <QString>

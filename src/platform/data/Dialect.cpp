@@ -150,6 +150,8 @@ public:
         return out;
     }
 
+    QString typedParameter(ColType) const override { return QStringLiteral("?"); }
+
     QString nullSafeEquals(const QString& col, bool exactText) const override {
         return col + (exactText ? QStringLiteral(" IS ? COLLATE BINARY") : QStringLiteral(" IS ?"));
     }
@@ -329,6 +331,12 @@ public:
                                 {table});
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out << rs.value(0).toString();
         return out;
+    }
+
+    QString typedParameter(ColType type) const override {
+        Column c;
+        c.type = type;
+        return QStringLiteral("CAST(? AS %1)").arg(columnType(Table(), c));
     }
 
     QString nullSafeEquals(const QString& col, bool exactText) const override {

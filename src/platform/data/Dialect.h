@@ -29,6 +29,10 @@ public:
     // "a IS ?" on SQLite, "a IS NOT DISTINCT FROM ?" on PostgreSQL. With exactText the text
     // compares exactly, letter case included, though the column compares without regard to it.
     virtual QString nullSafeEquals(const QString& quotedColumn, bool exactText = false) const = 0;
+    // A bound parameter of a column's kind where the statement gives the engine no column
+    // to learn it from (the select list of INSERT ... SELECT): "?" on SQLite, a cast on
+    // PostgreSQL.
+    virtual QString typedParameter(ColType type) const = 0;
     // INSERT returning the identity column, or a plain INSERT when there is none.
     virtual QString insertStatement(const Table* table, const QString& tableName, const QStringList& columns) const = 0;
     // Statements run after a connection opens.

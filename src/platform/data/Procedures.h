@@ -12,7 +12,7 @@
 
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
-#include "platform/data/Schema.h"
+#include "platform/data/ColType.h"
 
 #include <QHash>
 #include <QList>

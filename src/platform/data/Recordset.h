@@ -7,7 +7,7 @@
 // is the concurrency error. A recordset opened in stages (Connection::selectStaged) reads
 // its first rows at once and the rest as soon as anything looks past them.
 
-#include "platform/data/Schema.h"
+#include "platform/data/ColType.h"
 
 #include <QString>
 #include <QVariant>

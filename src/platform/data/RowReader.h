@@ -3,7 +3,7 @@
 // drivers give in the stored form of a kind (SQLite's whole numbers, date text and money
 // numbers) are converted on the way; everything else is taken as it comes.
 
-#include "platform/data/Schema.h"
+#include "platform/data/ColType.h"
 
 #include <QDate>
 #include <QSqlQuery>

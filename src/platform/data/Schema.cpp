@@ -5,10 +5,12 @@
 #include "platform/data/Recordset.h"
 #include "platform/data/ShippingSchema.h"
 #include "platform/data/Transaction.h"
+#include "platform/data/UpgradeSteps.h"
 
 #include <QCryptographicHash>
 #include <QHash>
 #include <map>
+#include <vector>
 
 namespace data {
 namespace {
@@ -23,6 +25,11 @@ Registry& declared() {
 Registry& shippingDeclared() {
     static Registry tables;
     return tables;
+}
+
+std::vector<UpgradeStep>& upgradeSteps() {
+    static std::vector<UpgradeStep> steps;
+    return steps;
 }
 
 QList<const Table*> tablesOf(const Registry& registry) {
@@ -114,7 +121,7 @@ void upgradeTables(Connection& connection, const QList<const Table*>& tables) {
 // The upgrade in one transaction under the engine's lock. With whenStale, a database that
 // another start upgraded while this one waited for the lock is left as it is.
 bool upgradeUnderLock(Connection& connection, const Schema::Populate& populate, const QString& dataVersion,
-                      bool whenStale, const QList<const Table*>& tables) {
+                      bool whenStale, const QList<const Table*>& tables, bool mainDatabase = true) {
     connection.open();
     const QString wanted = wantedVersion(connection, dataVersion, tables);
     Transaction tx(connection, Transaction::Lock::Exclusive);
@@ -123,6 +130,8 @@ bool upgradeUnderLock(Connection& connection, const Schema::Populate& populate, 
         tx.commit();
         return false;
     }
+    if (mainDatabase)
+        for (const UpgradeStep& step : upgradeSteps()) step(connection);
     upgradeTables(connection, tables);
     if (populate) populate(connection);
     writeVersion(connection, wanted);
@@ -156,6 +165,8 @@ const Column* Table::rowVersion() const {
 }
 
 void Schema::declare(Table table) { declared()[table.name.toLower()] = std::move(table); }
+
+void addUpgradeStep(UpgradeStep step) { upgradeSteps().push_back(std::move(step)); }
 
 const Table* Schema::table(const QString& name) { return tableIn(declared(), name); }
 
@@ -194,10 +205,12 @@ QList<const Table*> ShippingSchema::tables() { return tablesOf(shippingDeclared(
 
 bool ShippingSchema::ensureCurrent(Connection& connection) {
     if (Schema::storedVersion(connection) == wantedVersion(connection, QString(), tables())) return false;
-    return upgradeUnderLock(connection, {}, QString(), true, tables());
+    return upgradeUnderLock(connection, {}, QString(), true, tables(), false);
 }
 
-void ShippingSchema::upgrade(Connection& connection) { upgradeUnderLock(connection, {}, QString(), false, tables()); }
+void ShippingSchema::upgrade(Connection& connection) {
+    upgradeUnderLock(connection, {}, QString(), false, tables(), false);
+}
 
 QList<FieldInfo> workingLayout(const QString& tableName, const QStringList& columns) {
     const Table* t = Schema::table(tableName);

@@ -3,6 +3,8 @@
 // its key; from that come the DDL for both engines, the field metadata that recordsets and
 // record hand-over use, and the creation and upgrade of a database.
 
+#include "platform/data/ColType.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,22 +14,6 @@
 namespace data {
 
 class Connection;
-
-enum class ColType {
-    Text,        // text n (size = n)
-    LongText,    // text without a size limit
-    Int16,       // 16-bit whole number
-    Int32,       // 32-bit whole number
-    Int64,       // 64-bit whole number
-    Double,      // double
-    Money,       // Money, four decimal places
-    Bool,        // yes/no, stored 0 or 1
-    Date,        // date
-    DateTime,    // date and time
-    Identity,    // 32-bit whole number given by the database on insert, unique across the table
-    RowVersion,  // whole number raised on every update of the row (LastTimestamp)
-    Blob,        // bytes
-};
 
 struct Column {
     QString name;

@@ -3,8 +3,6 @@
 // report-files/README.md): parameters by position, data sets, page header and footer, and
 // the body's elements.
 
-#include "platform/data/Schema.h"
-
 #include <QFont>
 #include <QList>
 #include <QMarginsF>

@@ -4,7 +4,7 @@
 // and the text forms of values.
 
 #include "platform/data/Recordset.h"
-#include "platform/data/Schema.h"
+#include "platform/data/ColType.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
 #include "platform/types/DateText.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace datetext {
@@ -43,6 +44,13 @@ std::optional<QDateTime> parseDateTime(const QString& text) {
         if (tm.isValid()) return QDateTime(*d, tm);
     }
     return std::nullopt;
+}
+
+void keepLocalZoneLoaded() {
+#ifdef Q_OS_UNIX
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+#endif
 }
 
 }  // namespace datetext

@@ -8,6 +8,7 @@
 #include "platform/controls/WindowHelpers.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Schema.h"
 #include "platform/types/Money.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/Values.h"

@@ -9,6 +9,7 @@
 #include "platform/controls/RecordHandOver.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/Schema.h"
 #include "platform/types/CustomerKey.h"
 #include "platform/types/Values.h"
 #include "platform/ui/ModalRunner.h"

@@ -5,6 +5,7 @@
 #include "platform/controls/DataControl.h"
 #include "platform/controls/ValidationList.h"
 #include "platform/data/Connections.h"
+#include "platform/data/Schema.h"
 #include "platform/data/Transaction.h"
 #include "support/DbFixture.h"
 #include "support/ScriptedPrompter.h"

@@ -3,6 +3,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/Schema.h"
 #include "platform/data/Transaction.h"
 #include "support/DbFixture.h"
 #include "support/FaultSweep.h"

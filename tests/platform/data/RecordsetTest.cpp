@@ -2,6 +2,7 @@
 
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Schema.h"
 #include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
@@ -491,6 +492,29 @@ TEST_P(RecordsetTest, AResultReadInStagesIsTheSnapshotOfItsOpening) {
 }
 
 TESSARY_ENGINES(RecordsetTest);
+
+// Date-times as the engine hands them back as text: the stored forms and the odd ones.
+TEST(StoredDateTimes, ReadAsTheyWereWritten) {
+    const QDate day(2004, 2, 29);
+    const struct {
+        const char* stored;
+        QDateTime expected;
+    } cases[] = {
+        {"2004-02-29 23:59:58", QDateTime(day, QTime(23, 59, 58))},
+        {"2004-02-29T23:59:58", QDateTime(day, QTime(23, 59, 58))},
+        {"2004-02-29 23:59:58.123", QDateTime(day, QTime(23, 59, 58, 123))},
+        {"2004-02-29", QDateTime(day, QTime(0, 0))},
+        {"2004-02-29 23:59:58.123456", QDateTime(day, QTime(23, 59, 58))},
+        {"2003-02-29 10:00:00", QDateTime()},
+        {"2004-02-29 24:00:00", QDateTime()},
+        {"2004-02-2x 10:00:00", QDateTime()},
+    };
+    for (const auto& c : cases) {
+        const QVariant v = Connection::fromStorage(QString::fromLatin1(c.stored), ColType::DateTime);
+        EXPECT_EQ(v.toDateTime(), c.expected) << c.stored;
+        EXPECT_EQ(v.isNull(), !c.expected.isValid()) << c.stored;
+    }
+}
 
 // A failing parameterised case names its engine and table, not the parameter's bytes.
 TEST(TestNames, ParametersPrintReadably) {

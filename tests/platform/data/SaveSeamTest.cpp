@@ -7,6 +7,7 @@
 #include "platform/controls/RecordHandOver.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Schema.h"
 #include "platform/data/Transaction.h"
 #include "platform/mail/SmtpTransport.h"
 #include "platform/ui/ModalRunner.h"

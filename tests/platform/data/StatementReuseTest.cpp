@@ -7,6 +7,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Schema.h"
 #include "platform/types/Money.h"
 #include "support/DbFixture.h"
 

@@ -1,0 +1,121 @@
+#include "stock/levels/BreakPoint.h"
+
+#include "common/SendMail.h"
+#include "common/Session.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Procedures.h"
+#include "platform/types/Values.h"
+
+#include <QDateTime>
+
+namespace stock {
+namespace {
+
+using data::Connection;
+
+// The catalogue values the test and the notice read.
+struct ProductFacts {
+    bool found = false;
+    QString description;
+    QString sdType;
+    bool obsolete = false;
+    bool inMarcom = false;
+    QVariant breakPt;
+    QVariant maxOh;
+};
+
+ProductFacts productFacts(Connection& c, const QString& productId, const CustomerKey& key) {
+    data::Recordset rows = c.select(
+        QStringLiteral("SELECT \"Description\", \"SDType\", \"Obsolete\", \"InMarcom\", \"BreakPt\", \"MaxOH\" "
+                       "FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                       "AND \"Department\" = ? AND \"ProductIdentifier\" = ?"),
+        {key.customerId, key.division, key.department, productId.trimmed()}, QString(), true);
+    ProductFacts f;
+    if (rows.isEmpty()) return f;
+    rows.moveFirst();
+    f.found = true;
+    f.description = NullToText(rows.value(QStringLiteral("Description")));
+    f.sdType = NullToText(rows.value(QStringLiteral("SDType"))).toUpper();
+    f.obsolete = rows.value(QStringLiteral("Obsolete")).toInt() != 0;
+    f.inMarcom = rows.value(QStringLiteral("InMarcom")).toInt() != 0;
+    f.breakPt = rows.value(QStringLiteral("BreakPt"));
+    f.maxOh = rows.value(QStringLiteral("MaxOH"));
+    return f;
+}
+
+// The sum of the product's "P" places; nothing when it has none.
+std::optional<qint64> stockOf(Connection& c, const QString& productId, const CustomerKey& key) {
+    data::Recordset r = c.select(QStringLiteral("SELECT COUNT(*), SUM(\"Qty\") FROM \"Product Locations\" WHERE \"CustomerId\" = ? "
+                                                "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
+                                                "AND \"Type\" = 'P'"),
+                                 {key.customerId, key.division, key.department, productId.trimmed()}, QString(), true);
+    r.moveFirst();
+    if (r.value(0).toInt() == 0) return std::nullopt;
+    return r.value(1).isNull() ? 0 : r.value(1).toLongLong();
+}
+
+bool atBreakPoint(const ProductFacts& f, std::optional<qint64> stock) {
+    if (!stock || !f.found || f.obsolete || f.breakPt.isNull()) return false;
+    if (f.sdType != QLatin1String("S") && f.sdType != QLatin1String("O")) return false;
+    return *stock <= f.breakPt.toLongLong();
+}
+
+struct Notice {
+    QString subject;
+    QString body;
+    QStringList recipients;
+};
+
+Notice noticeOf(Connection& c, const QString& productId, const CustomerKey& key, const ProductFacts& f, qint64 stock) {
+    Notice n;
+    const QString product = productId.trimmed();
+    n.subject = QStringLiteral("Break point reached: %1").arg(product);
+    n.body = QStringLiteral("Customer: %1\nProduct: %2\nDescription: %3\nQuantity on hand: %4\nBreak point: %5\n"
+                            "Maximum on hand: %6\n")
+                 .arg(key.display(), product, f.description, QString::number(stock), valueText(f.breakPt), valueText(f.maxOh));
+    data::Recordset contacts =
+        data::CallProcedurePositional(QStringLiteral("proc_SelectProductMREmail"),
+                                      {key.customerId, key.division, key.department, product, 1}, c)
+            .rows;
+    for (contacts.moveFirst(); contacts.isOpen() && !contacts.eof(); contacts.moveNext()) {
+        const QString address = NullToText(contacts.value(QStringLiteral("Email")));
+        if (!address.isEmpty()) n.recipients << address;
+    }
+    return n;
+}
+
+}  // namespace
+
+bool IsAtBreakPoint(const QString& productId, const CustomerKey& key) {
+    Connection& c = data::MainConnection();
+    const std::optional<qint64> stock = stockOf(c, productId, key);
+    if (!stock) return false;
+    return atBreakPoint(productFacts(c, productId, key), stock);
+}
+
+void CheckBreakPoint(const QString& productId, bool wasAtBreakPoint, const QString& /*stockroom*/,
+                     const QString& /*location*/, const CustomerKey& key) {
+    Connection& c = data::MainConnection();
+    const ProductFacts f = productFacts(c, productId, key);
+    if (!f.found || wasAtBreakPoint) return;
+    if (key.customerId.compare(kMarcomCustomer, Qt::CaseInsensitive) == 0 && !f.inMarcom) return;
+    const std::optional<qint64> stock = stockOf(c, productId, key);
+    if (!atBreakPoint(f, stock)) return;
+    c.insert(QStringLiteral("Break Point History"), {{QStringLiteral("CustomerId"), key.customerId},
+                                                     {QStringLiteral("Division"), key.division},
+                                                     {QStringLiteral("Department"), key.department},
+                                                     {QStringLiteral("ProductIdentifier"), productId.trimmed()},
+                                                     {QStringLiteral("BreakDate"), QDateTime::currentDateTime()},
+                                                     {QStringLiteral("QtyOnHand"), *stock},
+                                                     {QStringLiteral("BreakPt"), f.breakPt},
+                                                     {QStringLiteral("MaxOH"), f.maxOh},
+                                                     {QStringLiteral("UserId"), Session::instance().currentUserId()}});
+    const Notice notice = noticeOf(c, productId, key, f, *stock);
+    const QString sender = Session::instance().settings().QuibEmailAddress;
+    // One mail per contact, after the movement's commit; none when it rolls back.
+    c.afterCommit([notice, sender] {
+        for (const QString& to : notice.recipients) SendMail(sender, to, QString(), notice.subject, notice.body, QString(), {});
+    });
+}
+
+}  // namespace stock
