@@ -96,7 +96,7 @@ inline benchmark::internal::Benchmark* twin(const char* name, EngineCase fn, dat
 
 inline int runBenchmarks(int argc, char** argv, App kind) {
     if (kind == App::Widgets) qputenv("QT_QPA_PLATFORM", "offscreen");
-    datetext::keepLocalZoneLoaded();
+    types::keepLocalZoneLoaded();
     // The heap is not handed back to the system after each large free: otherwise whichever
     // side happens to free at the top of the heap pays system calls for it on every
     // statement (SQLite's temporary b-trees), which measures the allocator, not the code.

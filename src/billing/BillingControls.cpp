@@ -67,7 +67,7 @@ bool dateFieldBlank(const controls::DateInput* field) {
 }
 
 bool dateFieldValid(const controls::DateInput* field) {
-    return datetext::parseDate(field->displayText()).has_value();
+    return types::parseDate(field->displayText()).has_value();
 }
 
 QTableWidget* makeOrderTypeList(QWidget* parent, const QString& name, const QStringList& captions) {
@@ -85,14 +85,14 @@ QTableWidget* makeOrderTypeList(QWidget* parent, const QString& name, const QStr
 void fillOrderTypes(QTableWidget* list, const QStringList& excluded) {
     const CustomerKey& key = Session::instance().currentCustomer();
     QString notIn;
-    QVariantList params{key.customerId, key.division, key.department};
+    QVariantList params = key.values();
     for (const QString& code : excluded) {
         notIn += notIn.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
         params << code;
     }
     const data::Recordset rows = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"OrdTyp\", \"Description\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ?%1 ORDER BY \"OrdTyp\"")
+        (QStringLiteral("SELECT \"OrdTyp\", \"Description\" FROM \"Order Types\" WHERE ") + CustomerKey::where() +
+         QStringLiteral("%1 ORDER BY \"OrdTyp\""))
             .arg(notIn.isEmpty() ? QString() : QStringLiteral(" AND \"OrdTyp\" NOT IN (%1)").arg(notIn)),
         QString(), params);
     const bool withCode = list->columnCount() > 1;

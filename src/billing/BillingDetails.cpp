@@ -104,7 +104,7 @@ void BillingDetailsReport::cmdExport_Click() {
         ui::msg(QStringLiteral("The start or end date provided is invalid.  Please enter a valid start and end date."));
         return;
     }
-    if (*datetext::parseDate(txtStartDate_->displayText()) > *datetext::parseDate(txtEndDate_->displayText())) {
+    if (*types::parseDate(txtStartDate_->displayText()) > *types::parseDate(txtEndDate_->displayText())) {
         ui::msg(QStringLiteral("Start date must be the same or before the end date.  Please enter a valid start and end date."));
         return;
     }

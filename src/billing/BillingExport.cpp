@@ -136,7 +136,7 @@ void BillingExportWindow::cmdCancel_Click() {
 
 void BillingExportWindow::getRecords() {
     const BillingRunState& run = billingRun();
-    const auto first = datetext::parseDate(run.BillingStartDate), last = datetext::parseDate(run.BillingEndDate);
+    const auto first = types::parseDate(run.BillingStartDate), last = types::parseDate(run.BillingEndDate);
     if (!first || !last) throw std::runtime_error("The billing period is not a pair of dates.");
     const ShipPeriod period = ShipPeriod::ofDays(*first, *last);
     const CustomerKey key = Session::instance().currentCustomer();

@@ -39,7 +39,7 @@ QVariant dateTimeValue(const QVariant& value) {
     static QVariant lastValue;
     const QString text = value.toString();
     if (text == lastText && lastValue.isValid()) return lastValue;
-    const auto dt = datetext::parseDateTime(text);
+    const auto dt = types::parseDateTime(text);
     if (!dt) throw ConversionError(QStringLiteral("\"%1\" is not a date").arg(text));
     lastText = text;
     lastValue = *dt;

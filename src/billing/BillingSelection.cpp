@@ -29,7 +29,7 @@ const QString kOrder = QStringLiteral(" ORDER BY h.\"OrderId\", d.\"ShipDate\", 
 }  // namespace
 
 data::Recordset selectPrintLines(const CustomerKey& key, const ShipPeriod& period, const QStringList& orderTypes) {
-    QVariantList params{key.customerId, key.division, key.department, period.from, period.before};
+    QVariantList params = key.values() << period.from << period.before;
     const QString sql =
         QStringLiteral(
             "SELECT h.\"OrderId\", d.\"SeqNo\", h.\"OrdDte\", h.\"Dept\", cpi.\"AccountNumber\", cpi.\"Modality\", "
@@ -40,8 +40,9 @@ data::Recordset selectPrintLines(const CustomerKey& key, const ShipPeriod& perio
             "d.\"AsiaPole\" ") +
         kJoins +
         QStringLiteral(
-            "WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? "
-            "AND d.\"Status\" IN ('COMP', 'SHIP') AND d.\"PrintBilledDate\" IS NULL "
+            "WHERE ") + CustomerKey::where(QStringLiteral("d")) +
+        QStringLiteral(
+            " AND d.\"Status\" IN ('COMP', 'SHIP') AND d.\"PrintBilledDate\" IS NULL "
             "AND d.\"ShipDate\" >= ? AND d.\"ShipDate\" < ? AND d.\"SplitType\" IN ('D', 'O') AND h.\"OrdTyp\" IN (") +
         typeList(orderTypes, params) + QStringLiteral(")") + kOrder;
     data::OpenReadUncommittedConnection();
@@ -50,7 +51,7 @@ data::Recordset selectPrintLines(const CustomerKey& key, const ShipPeriod& perio
 
 data::Recordset selectDistributionLines(const CustomerKey& key, const ShipPeriod& period,
                                         const QStringList& orderTypes) {
-    QVariantList params{key.customerId, key.division, key.department, period.from, period.before};
+    QVariantList params = key.values() << period.from << period.before;
     // One courier per order, that of its first box, so that an order shipped in several
     // boxes bills each line once.
     const QString sql =
@@ -72,8 +73,9 @@ data::Recordset selectDistributionLines(const CustomerKey& key, const ShipPeriod
             "d.\"Masters\", d.\"Proof\", d.\"MicroFiche\", d.\"FullBks\", d.\"UpdateNo\", d.\"TabDist\", d.\"AsiaPole\" ") +
         kJoins +
         QStringLiteral(
-            "WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? "
-            "AND d.\"Status\" = 'SHIP' AND d.\"DistBilledDate\" IS NULL "
+            "WHERE ") + CustomerKey::where(QStringLiteral("d")) +
+        QStringLiteral(
+            " AND d.\"Status\" = 'SHIP' AND d.\"DistBilledDate\" IS NULL "
             "AND d.\"ShipDate\" >= ? AND d.\"ShipDate\" < ? AND h.\"OrdTyp\" IN (") +
         typeList(orderTypes, params) + QStringLiteral(")") + kOrder;
     data::OpenReadUncommittedConnection();

@@ -43,9 +43,9 @@ void ChargeRanges::load(const CustomerKey& key) {
     rows_.clear();
     const data::Recordset rs = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"OrderType\", \"DistChargeCode\", \"RangeType\", \"MinimumAmount\", \"StartQty\", \"EndQty\", "
-                       "\"Amount\", \"pAmount\", \"AutoId\" FROM \"Distrib Charges\" WHERE \"CustomerId\" = ? "
-                       "AND \"Division\" = ? AND \"Department\" = ? AND \"RangeType\" IN ('B', 'E') ORDER BY \"AutoId\""),
-        QStringLiteral("Distrib Charges"), {key.customerId, key.division, key.department});
+                       "\"Amount\", \"pAmount\", \"AutoId\" FROM \"Distrib Charges\" WHERE ") +
+            CustomerKey::where() + QStringLiteral(" AND \"RangeType\" IN ('B', 'E') ORDER BY \"AutoId\""),
+        QStringLiteral("Distrib Charges"), key.values());
     for (int r = 0; r < rs.count(); ++r) {
         const QChar kind = trimBlanks(rs.valueAt(r, 2).toString()).toUpper().at(0);
         // Only block rows that carry the minimum flag are block rows.

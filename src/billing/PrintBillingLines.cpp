@@ -68,10 +68,9 @@ QList<FieldInfo> printLineFields() {
 qint32 GetLineComponentQty(const QString& componentId, const QString& orderId, const QString& seqNo) {
     const CustomerKey& key = Session::instance().currentCustomer();
     const data::Recordset rows = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"Quantity\" FROM \"Qv Customer Product Detail\" WHERE \"CustomerId\" = ? "
-                       "AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = ? "
-                       "AND \"ComponentId\" = ? ORDER BY \"AutoId\" LIMIT 1"),
-        QString(), {key.customerId, key.division, key.department, orderId.toInt(), seqNo.toInt(), componentId});
+        QStringLiteral("SELECT \"Quantity\" FROM \"Qv Customer Product Detail\" WHERE ") + CustomerKey::where() +
+            QStringLiteral(" AND \"OrderId\" = ? AND \"SeqNo\" = ? AND \"ComponentId\" = ? ORDER BY \"AutoId\" LIMIT 1"),
+        QString(), key.values() << orderId.toInt() << seqNo.toInt() << componentId);
     if (rows.isEmpty()) return 0;
     return wholeNumber(rows.value(0));
 }
@@ -79,11 +78,13 @@ qint32 GetLineComponentQty(const QString& componentId, const QString& orderId, c
 void ImpressionCounts::load(const CustomerKey& key, qint32 firstOrder, qint32 lastOrder) {
     lines_.clear();
     const data::Recordset rows = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"OrderId\", \"SeqNo\", \"ComponentId\", \"Quantity\" FROM \"Qv Customer Product Detail\" "
-                       "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" >= ? "
-                       "AND \"OrderId\" <= ? AND \"ComponentId\" IN (%1) ORDER BY \"OrderId\", \"SeqNo\", \"AutoId\"")
+        (QStringLiteral("SELECT \"OrderId\", \"SeqNo\", \"ComponentId\", \"Quantity\" FROM \"Qv Customer Product Detail\" "
+                        "WHERE ") +
+         CustomerKey::where() +
+         QStringLiteral(" AND \"OrderId\" >= ? AND \"OrderId\" <= ? AND \"ComponentId\" IN (%1) "
+                        "ORDER BY \"OrderId\", \"SeqNo\", \"AutoId\""))
             .arg(impressionList()),
-        QString(), {key.customerId, key.division, key.department, firstOrder, lastOrder});
+        QString(), key.values() << firstOrder << lastOrder);
     // A line's first row of a component counts, as a look-up of that one component finds it.
     QHash<qint64, std::array<bool, 7>> seen;
     for (int r = 0; r < rows.count(); ++r) {

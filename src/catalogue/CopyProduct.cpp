@@ -5,6 +5,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QDate>
 
@@ -13,11 +14,7 @@ namespace catalogue {
 namespace {
 
 const QString kKeyAndProduct = QStringLiteral(
-    " WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?");
-
-QVariantList keyAnd(const CustomerKey& key, const QString& productId) {
-    return {key.customerId, key.division, key.department, productId};
-}
+    " WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?");
 
 // The row's values by column, without the columns the database gives a new row.
 QVariantHash rowValues(const data::Recordset& rows, const QStringList& skip) {
@@ -34,7 +31,7 @@ QVariantHash rowValues(const data::Recordset& rows, const QStringList& skip) {
 
 bool productExists(data::Connection& c, const CustomerKey& key, const QString& productId) {
     return c.scalar(QStringLiteral("SELECT 1 FROM \"Customer Product Identification\"") + kKeyAndProduct,
-                    keyAnd(key, productId))
+                    key.values() << productId)
         .isValid();
 }
 
@@ -43,7 +40,7 @@ CopyOutcome CopyProductRows(data::Connection& c, const CustomerKey& key, const Q
     data::Transaction t(c);
     if (productExists(c, key, newId)) return CopyOutcome::IdentifierInUse;
     data::Recordset source = c.select(QStringLiteral("SELECT * FROM \"Customer Product Identification\"") + kKeyAndProduct,
-                                      keyAnd(key, sourceId), QString(), true);
+                                      key.values() << sourceId, QString(), true);
     if (source.isEmpty()) return CopyOutcome::SourceGone;
     source.moveFirst();
     QVariantHash product = rowValues(source, {});
@@ -56,7 +53,7 @@ CopyOutcome CopyProductRows(data::Connection& c, const CustomerKey& key, const Q
 
     data::Recordset bom = c.select(QStringLiteral("SELECT * FROM \"Customer Product Detail\"") + kKeyAndProduct +
                                        QStringLiteral(" ORDER BY \"AutoId\""),
-                                   keyAnd(key, sourceId), QString(), true);
+                                   key.values() << sourceId, QString(), true);
     for (bom.moveFirst(); !bom.eof(); bom.moveNext()) {
         QVariantHash line = rowValues(bom, {});
         line.insert(QStringLiteral("ProductIdentifier"), newId);

@@ -9,13 +9,9 @@ namespace catalogue {
 
 namespace {
 
-QVariantList keyAnd(const CustomerKey& key, const QVariantList& more) {
-    return QVariantList{key.paddedId(), key.paddedDivision(), key.paddedDepartment()} + more;
-}
-
 data::Recordset locationRows(data::Connection& c, const CustomerKey& key, const QString& productId) {
     return data::CallProcedurePositional(QStringLiteral("proc_SelectCustomerProductDistributionLocation"),
-                                         keyAnd(key, {productId}), c)
+                                         key.values() + QVariantList{productId}, c)
         .rows;
 }
 
@@ -103,15 +99,15 @@ void SaveDistributionLocations(data::Connection& c, const CustomerKey& key, cons
     const LocationChanges changes = locationDifference(storedLocations(c, key, productId), selected);
     if (changes.deleteAll) {
         data::CallProcedurePositional(QStringLiteral("proc_DeleteCustomerProductDistributionLocationAll"),
-                                      keyAnd(key, {productId}), c);
+                                      key.values() + QVariantList{productId}, c);
         return;
     }
     for (int id : changes.deletes)
         data::CallProcedurePositional(QStringLiteral("proc_DeleteCustomerProductDistributionLocation"),
-                                      keyAnd(key, {productId, id}), c);
+                                      key.values() + QVariantList{productId, id}, c);
     for (int id : changes.inserts)
         data::CallProcedurePositional(QStringLiteral("proc_InsertCustomerProductDistributionLocation"),
-                                      keyAnd(key, {productId, id, 1}), c);
+                                      key.values() + QVariantList{productId, id, 1}, c);
 }
 
 }  // namespace catalogue

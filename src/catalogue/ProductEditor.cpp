@@ -20,6 +20,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Schema.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Values.h"
 #include "platform/ui/WindowManners.h"
@@ -169,8 +170,8 @@ QWidget* CustomerProductIdentificationMaintenance::input(const QString& name) co
 
 void CustomerProductIdentificationMaintenance::buildLookups() {
     const CustomerKey key = Session::instance().currentCustomer();
-    const QVariantList k{key.customerId, key.division, key.department};
-    const QString where = QStringLiteral(" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
+    const QVariantList k = key.values();
+    const QString where = QStringLiteral(" WHERE ") + CustomerKey::where();
     auto lookup = [&](const char* name, const QString& sql, const QVariantList& params) {
         auto* dc = new controls::DataControl(this);
         dc->setObjectName(QString::fromLatin1(name));

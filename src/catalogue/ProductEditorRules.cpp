@@ -16,6 +16,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
@@ -106,9 +107,9 @@ void CustomerProductIdentificationMaintenance::cStatus_Selected() {
                                                          "JOIN \"Customer Product Identification\" cpi ON cpi.\"CustomerId\" = cpd.\"CustomerId\" "
                                                          "AND cpi.\"Division\" = cpd.\"Division\" AND cpi.\"Department\" = cpd.\"Department\" "
                                                          "AND cpi.\"ProductIdentifier\" = cpd.\"ProductIdentifier\" "
-                                                         "WHERE cpd.\"CustomerId\" = ? AND cpd.\"Division\" = ? AND cpd.\"Department\" = ? "
+                                                         "WHERE ") + CustomerKey::where("cpd") + QStringLiteral(" "
                                                          "AND cpd.\"ComponentId\" = ? AND cpd.\"Type\" = 'P' AND cpi.\"Status\" = 0"),
-                                          {key.customerId, key.division, key.department, productId})
+                                          key.values() << productId)
                                   .isValid();
     if (!usedByActive ||
         ui::Prompter::instance().question(
@@ -139,9 +140,8 @@ void CustomerProductIdentificationMaintenance::chkReleaseToProduction_Click() {
     const CustomerKey key = Session::instance().currentCustomer();
     const QString productId = qobject_cast<QLineEdit*>(input(QStringLiteral("cPRODUCTIDENTIFIER")))->text();
     const bool hasBom = data::MainConnection()
-                            .scalar(QStringLiteral("SELECT 1 FROM \"Customer Product Detail\" WHERE \"CustomerId\" = ? "
-                                                   "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?"),
-                                    {key.customerId, key.division, key.department, productId})
+                            .scalar(QStringLiteral("SELECT 1 FROM \"Customer Product Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?"),
+                                    key.values() << productId)
                             .isValid();
     if (hasBom) return;
     ui::msg(QStringLiteral("Can NOT release!\r\nNo BOM attached!"));
@@ -235,7 +235,7 @@ void CustomerProductIdentificationMaintenance::cmdSave_Click() {
     try {
         const CustomerKey& key = request.key;
         data::CallProcedurePositional(QStringLiteral("proc_UpdateCPIPriceBasedOnValuations"),
-                                      {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), id});
+                                      key.values() << id);
         list_->showProduct(id);
     } catch (const data::DbError& e) {
         const QString lead = request.adding

@@ -12,6 +12,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
@@ -232,9 +233,8 @@ void CustomerMaintenance::Form_Activate() {
 void CustomerMaintenance::TData1_OpenData() {
     const CustomerKey key = Session::instance().currentCustomer();
     TData1->setRecordset(data::OpenRecordset(
-        QStringLiteral("SELECT * FROM \"Customer Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ?"),
-        QString(), {key.customerId, key.division, key.department}));
+        QStringLiteral("SELECT * FROM \"Customer Identification\" WHERE ") + CustomerKey::where(),
+        QString(), key.values()));
     findChild<QLabel*>(QStringLiteral("lblName"))->setText(NullToText(TData1->value(QStringLiteral("Name"))));
     findChild<QLabel*>(QStringLiteral("lblClient"))->setText(NullToText(TData1->value(QStringLiteral("CustomerId"))));
 }
@@ -327,8 +327,7 @@ void CustomerMaintenance::bomReport(bool print) {
     const QVariant customerId = TData1->value(QStringLiteral("CustomerId")), division = TData1->value(QStringLiteral("Division")),
                    department = TData1->value(QStringLiteral("Department"));
     const bool hasBom = data::MainConnection()
-                            .scalar(QStringLiteral("SELECT 1 FROM \"Customer Product Detail\" WHERE \"CustomerId\" = ? "
-                                                   "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?"),
+                            .scalar(QStringLiteral("SELECT 1 FROM \"Customer Product Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?"),
                                     {customerId, division, department, currentProduct()})
                             .isValid();
     if (!hasBom) {

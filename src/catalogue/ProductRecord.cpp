@@ -3,6 +3,7 @@
 #include "database/CatalogueColumns.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Values.h"
 
 #include <QDateTime>
@@ -73,7 +74,7 @@ char productValueRule(const QString& column) {
 
 QVariantList BuildCustomerProductValues(const data::Recordset& work, const CustomerKey& key, bool insert,
                                         bool autoProductId) {
-    QVariantList values{key.paddedId(), key.paddedDivision(), key.paddedDepartment()};
+    QVariantList values = key.values();
     const QStringList names = database::productValueNames();
     for (int i = 0; i < names.size(); ++i) values << ruleValue(kRules[i], work.value(names[i]), work);
     if (insert) values << (autoProductId ? 1 : 0);
@@ -95,7 +96,7 @@ void UpdateCustomerProduct(data::Connection& c, const QVariantList& values) {
 void InsertPriceHistory(data::Connection& c, const CustomerKey& key, const QString& productId, const QVariant& newPrice,
                         const QVariant& oldPrice, const QString& userId) {
     data::CallProcedurePositional(QStringLiteral("proc_InsertCustomerProductIdentificationPriceHistory"),
-                                  {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), productId, newPrice,
+                                  key.values() + QVariantList{productId, newPrice,
                                    oldPrice, 0, 0, userId.left(5)},
                                   c);
 }
@@ -103,7 +104,7 @@ void InsertPriceHistory(data::Connection& c, const CustomerKey& key, const QStri
 void InsertColumnEditLog(data::Connection& c, const CustomerKey& key, const QString& productId, const QString& column,
                          const QString& oldValue, const QString& newValue, const QString& userId) {
     data::CallProcedurePositional(QStringLiteral("proc_InsertColumnEditMgmt"),
-                                  {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), productId, column,
+                                  key.values() + QVariantList{productId, column,
                                    oldValue, newValue, QDateTime::currentDateTime(), userId},
                                   c);
 }
@@ -117,9 +118,8 @@ double RolledUpCostOnOpen(data::Connection& c, const CustomerKey& key, const QSt
         "(SELECT p.\"RolledUpCost\" FROM \"Customer Product Identification\" p WHERE p.\"CustomerId\" = d.\"CustomerId\" "
         "AND p.\"Division\" = d.\"Division\" AND p.\"Department\" = d.\"Department\" "
         "AND p.\"ProductIdentifier\" = d.\"ComponentId\") AS \"ProductCost\" "
-        "FROM \"Customer Product Detail\" d WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? "
-        "AND d.\"Department\" = ? AND d.\"ProductIdentifier\" = ? ORDER BY d.\"AutoId\"");
-    data::Recordset lines = c.select(sql, {key.customerId, key.division, key.department, productId}, QString(), true);
+        "FROM \"Customer Product Detail\" d WHERE ") + CustomerKey::where("d") + QStringLiteral(" AND d.\"ProductIdentifier\" = ? ORDER BY d.\"AutoId\"");
+    data::Recordset lines = c.select(sql, key.values() << productId, QString(), true);
     double total = 0;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
         const QString type = lines.value(QStringLiteral("Type")).toString();

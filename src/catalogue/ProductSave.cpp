@@ -20,10 +20,6 @@ bool differs(const QVariant& a, const QVariant& b, bool asText = false) {
     return a.toString().toDouble() != b.toString().toDouble();
 }
 
-QVariantList keyAnd(const CustomerKey& key, const QVariantList& more) {
-    return QVariantList{key.paddedId(), key.paddedDivision(), key.paddedDepartment()} + more;
-}
-
 void writeHistory(data::Connection& c, const ProductSaveRequest& r) {
     if (r.adding) return;
     data::Recordset work = r.work;
@@ -86,7 +82,7 @@ void StampProduct(ProductSaveRequest& r, const ProductStampInput& in) {
     if (r.adding) w.setValue(QStringLiteral("DateAdded"), QDateTime(QDate::currentDate(), QTime(0, 0)));
     const QString sd = stockTypeCode(in.stockTypeText);
     if (!sd.isEmpty()) w.setValue(QStringLiteral("SDType"), sd);
-    if (in.revisedDateText != datetext::kEmptyMask) w.setValue(QStringLiteral("CustomerRevisedDate"), ToDateOrNull(in.revisedDateText));
+    if (in.revisedDateText != types::kEmptyMask) w.setValue(QStringLiteral("CustomerRevisedDate"), ToDateOrNull(in.revisedDateText));
 }
 
 QString WriteProduct(data::Connection& c, const ProductSaveRequest& r) {
@@ -101,7 +97,7 @@ QString WriteProduct(data::Connection& c, const ProductSaveRequest& r) {
     }
     SaveDistributionLocations(c, r.key, id, r.selectedLocations);
     if (r.adding) database::ensureOnHandRow(c, r.key, id);
-    const QVariantList rollUp = keyAnd(r.key, {id, r.userId});
+    const QVariantList rollUp = r.key.values() + QVariantList{id, r.userId};
     if (!r.overridePrice) data::CallProcedurePositional(QStringLiteral("proc_RollUpProductBOM"), rollUp, c);
     data::CallProcedurePositional(QStringLiteral("proc_UpdateProductBOMPricing"), rollUp, c);
     return id;

@@ -4,6 +4,7 @@
 #include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
 #include "platform/settings/IniFile.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/ui/Prompter.h"
 
 #include <QUrl>
@@ -17,7 +18,6 @@ QString dataSetting(const char* key, const char* defaultValue) {
                         QString::fromLatin1(defaultValue));
 }
 
-QVariantList keyValues(const CustomerKey& key) { return {key.customerId, key.division, key.department}; }
 
 }  // namespace
 
@@ -44,9 +44,8 @@ QString productEditBaseUrl() { return dataSetting("ProductEditURL", "https://www
 
 QString thumbnailLink(const CustomerKey& key, const QString& productIdentifier) {
     const QVariant autoId = data::MainConnection().scalar(
-        QStringLiteral("SELECT \"AutoId\" FROM \"Customer Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ?"),
-        keyValues(key));
+        QStringLiteral("SELECT \"AutoId\" FROM \"Customer Identification\" WHERE ") + CustomerKey::where(),
+        key.values());
     return thumbnailBaseUrl() + QStringLiteral("?CustID=") + (autoId.isValid() ? autoId.toString().trimmed() : QString()) +
            QStringLiteral("&ProdID=") + URLEncode(productIdentifier);
 }
@@ -54,9 +53,8 @@ QString thumbnailLink(const CustomerKey& key, const QString& productIdentifier) 
 QString productEditLink(const QString& page, const QString& userEmail, const CustomerKey& key,
                         const QString& productIdentifier) {
     const QVariant productNumber = data::MainConnection().scalar(
-        QStringLiteral("SELECT \"ProductId\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? "
-                       "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?"),
-        keyValues(key) + QVariantList{productIdentifier});
+        QStringLiteral("SELECT \"ProductId\" FROM \"Customer Product Identification\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?"),
+        key.values() + QVariantList{productIdentifier});
     const QString query = page + userEmail + QStringLiteral("&productid=") +
                           (productNumber.isValid() ? productNumber.toString() : QString());
     const cipher::CipherResult enciphered = cipher::TextCipher().Encrypt(query);
@@ -83,9 +81,9 @@ bool priceTierEnabled(const CustomerKey& key) {
         .scalar(QStringLiteral("SELECT sov.\"Value\" FROM \"SiteOption\" so "
                                "JOIN \"SiteOptionValue\" sov ON so.\"ID\" = sov.\"SiteOptionID\" "
                                "JOIN \"Customer Identification\" ci ON ci.\"AutoId\" = sov.\"CustomerAutoId\" "
-                               "WHERE ci.\"CustomerId\" = ? AND ci.\"Division\" = ? AND ci.\"Department\" = ? "
+                               "WHERE ") + CustomerKey::where("ci") + QStringLiteral(" "
                                "AND so.\"Name\" = 'ShowPriceTier' AND sov.\"Value\" = '1'"),
-                keyValues(key))
+                key.values())
         .isValid();
 }
 

@@ -111,7 +111,7 @@ void CalendarMaintenance::TDBCalendar1_DateDblClick(const QDate& date) {
 }
 
 void CalendarMaintenance::TDBCalendar1_Scroll(const QDate& startDate, const QDate& endDate) {
-    const QString args = trace::formatArgs({{"StartDate", datetext::mdy(startDate)}, {"EndDate", datetext::mdy(endDate)}});
+    const QString args = trace::formatArgs({{"StartDate", types::mdy(startDate)}, {"EndDate", types::mdy(endDate)}});
     handler(
         QStringLiteral("Sub TDBCalendar1_Scroll"),
         [this, startDate] { TDBCalendar1->setValue(QDate(startDate.year(), 1, 1)); }, args);

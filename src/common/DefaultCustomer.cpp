@@ -19,7 +19,7 @@ void LoadDefaultCustomer() {
     Session::instance().setCurrentCustomer(key);
 }
 
-namespace documents {
+namespace common::documents {
 namespace {
 
 Opener& opener() {
@@ -66,12 +66,12 @@ QUrl documentUrl(const QString& target, int* refusal) {
     return QUrl::fromLocalFile(info.absoluteFilePath());
 }
 
-}  // namespace documents
+}  // namespace common::documents
 
 void OpenDocument(const QString& target) {
     const QString title = QStringLiteral("Browser Unavailable");
     int refusal = 0;
-    const QUrl url = documents::documentUrl(target, &refusal);
+    const QUrl url = common::documents::documentUrl(target, &refusal);
     auto noAssociation = [&] {
         ui::msg(ui::kAppTitle + QStringLiteral(" could not find a file association for ") + target +
                     QStringLiteral(" on your system. You should check that your browser is correctly installed and "
@@ -89,7 +89,7 @@ void OpenDocument(const QString& target) {
                 ui::MessageIcon::Warning, title);
         return;
     }
-    const documents::Opener& custom = documents::opener();
+    const common::documents::Opener& custom = common::documents::opener();
     const bool opened = custom ? custom(url) : QDesktopServices::openUrl(url);
     if (!opened) noAssociation();
 }

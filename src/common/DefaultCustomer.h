@@ -15,7 +15,7 @@ void LoadDefaultCustomer();
 // Failures are shown as messages titled "Browser Unavailable".
 void OpenDocument(const QString& target);
 
-namespace documents {
+namespace common::documents {
 
 // What hands an address to the desktop; returns false when nothing could open it. Tests
 // install one that records the address instead of launching anything; an empty function
@@ -27,4 +27,4 @@ void setOpener(Opener opener);
 // `refusal` then receives the error number of the message (2 missing file, 5 a program).
 QUrl documentUrl(const QString& target, int* refusal = nullptr);
 
-}  // namespace documents
+}  // namespace common::documents

@@ -4,6 +4,7 @@
 #include "platform/controls/DataList.h"
 #include "platform/controls/WindowHelpers.h"
 #include "platform/data/Connections.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Values.h"
 #include "platform/ui/Prompter.h"
@@ -28,12 +29,12 @@ namespace {
 QList<FieldRule> readRules(const CustomerKey& key, const QString& form) {
     const QString sql = QStringLiteral(
         "SELECT \"FormColumnName\", \"Disabled\", \"Required\" FROM \"Form_Fields_Required\" "
-        "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"FormName\" = ? ORDER BY \"AutoId\"");
+        "WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"FormName\" = ? ORDER BY \"AutoId\"");
     data::Recordset r = data::ConnectionSettings::instance().RunQuery(
         sql, {key.customerId.trimmed(), key.division.trimmed(), key.department.trimmed(), form.trimmed()});
     if (r.count() == 0) {
         const CustomerKey all = CustomerKey::all();
-        r = data::ConnectionSettings::instance().RunQuery(sql, {all.customerId, all.division, all.department, form});
+        r = data::ConnectionSettings::instance().RunQuery(sql, all.values() << form);
     }
     QList<FieldRule> rules;
     for (r.moveFirst(); !r.eof(); r.moveNext())
@@ -113,7 +114,7 @@ bool IsRequiredFieldEmpty(QWidget* window) {
 
 bool IsControlEmpty(QWidget* control) {
     if (auto* d = qobject_cast<DateInput*>(control))
-        return trimBlanks(d->maskedText()).isEmpty() || d->maskedText() == datetext::kEmptyMask || d->value().isNull();
+        return trimBlanks(d->maskedText()).isEmpty() || d->maskedText() == types::kEmptyMask || d->value().isNull();
     if (qobject_cast<NumberInput*>(control)) return false;
     if (auto* le = qobject_cast<QLineEdit*>(control)) return trimBlanks(le->text()).isEmpty();
     if (auto* cb = qobject_cast<QComboBox*>(control)) return trimBlanks(cb->currentText()).isEmpty();

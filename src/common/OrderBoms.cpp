@@ -92,7 +92,7 @@ LineBom expandProductBom(const QString& productId, const CatalogueBomReader& rea
 CatalogueBomReader catalogueBomReader(const CustomerKey& key) {
     return [key](const QString& productId) {
         return data::CallProcedurePositional(QStringLiteral("proc_SelectProductBOM"),
-                                             {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), productId})
+                                             key.values() << productId)
             .rows;
     };
 }

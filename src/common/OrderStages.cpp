@@ -2,22 +2,18 @@
 
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/ui/Prompter.h"
 
 namespace {
 
-// Empty parts of the key are bound as the empty text, which the key columns hold.
-QString keyPart(const QString& part) { return part.isNull() ? QStringLiteral("") : part; }
-
 // Whether the customer defines the stage with the yes/no column flag set.
 bool stageHasFlag(const CustomerKey& customer, const QString& stage, const QString& flag) {
-    const QString sql = QStringLiteral(
-                            "SELECT 1 FROM \"Status Definitions\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                            "AND \"Department\" = ? AND \"Stage\" = ? AND %1 <> 0")
+    const QString sql = (QStringLiteral(
+                            "SELECT 1 FROM \"Status Definitions\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"Stage\" = ? AND %1 <> 0"))
                             .arg(data::q(flag));
     const QVariant found = data::MainConnection().scalar(
-        sql, {keyPart(customer.customerId), keyPart(customer.division), keyPart(customer.department),
-              keyPart(stage.trimmed())});
+        sql, customer.values() << stage.trimmed());
     return found.isValid();
 }
 
@@ -33,10 +29,9 @@ bool IsEndStage(const CustomerKey& orderCustomer, const QString& stage) {
 
 QString GetEmailStages(const CustomerKey& customer) {
     data::Recordset stages = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"Stage\" FROM \"Status Definitions\" WHERE \"CustomerId\" = ? AND "
-                       "\"Division\" = ? AND \"Department\" = ? AND \"Email\" <> 0 "
+        QStringLiteral("SELECT \"Stage\" FROM \"Status Definitions\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"Email\" <> 0 "
                        "ORDER BY \"Seq\" NULLS LAST, \"Stage\""),
-        QString(), {keyPart(customer.customerId), keyPart(customer.division), keyPart(customer.department)});
+        QString(), customer.values());
     QStringList names;
     if (!stages.isEmpty()) {
         for (stages.moveFirst(); !stages.eof(); stages.moveNext())

@@ -20,8 +20,7 @@ void Session::setCurrentUserId(const QString& userId) {
 void Session::setCurrentCustomer(const CustomerKey& key, Refresh refresh) {
     const bool changed = key != currentCustomer_;
     currentCustomer_ = key;
-    if (!changed) return;
-    emit currentCustomerChanged(key);
+    if (changed) emit currentCustomerChanged(key);
     if (refresh == Refresh::Now) RefreshForms();
 }
 

@@ -9,6 +9,7 @@
 // Session names no window.
 
 #include "platform/types/CustomerKey.h"
+#include "platform/types/OrderRef.h"
 
 #include <QHash>
 #include <QMetaObject>
@@ -87,9 +88,11 @@ struct HistoryOrderIdHandOver {
 // The bill-of-materials tree editor: `BomOrderId` is 0 for a catalogue product's bill of
 // materials, -1 for a line of an order not saved yet, else the order whose line's bill of
 // materials is edited; `BomOrderLineSeq` is that line's SeqNo, `BomOrderType` the order's
-// type; `BomProductId`/`BomProductRev` the product shown at the root.
+// type; `BomProductId`/`BomProductRev` the product shown at the root. The order's documents
+// read the order as `bomOrder()`: its number with the customer key its opener set.
 struct BomTreeHandOver {
     qint32 BomOrderId = 0;
+    CustomerKey BomOrderCustomer;
     qint32 BomOrderLineSeq = 0;
     QString BomOrderType;
     QString BomProductId;
@@ -105,6 +108,8 @@ struct BomTreeHandOver {
     bool BomPrintFromOrder = false;
     bool CocPrintRequested = false;
     QPointer<QObject> BomOrderLineData;
+
+    OrderRef bomOrder() const { return {BomOrderCustomer, BomOrderId}; }
 };
 
 // `OrderEditMode`: "A" add, "C" copy, "E" edit, set before the order editor opens; the
@@ -124,10 +129,13 @@ struct ModifyReasonHandOver {
 };
 
 // `CurrentOrderId`, `CurrentOrderType`: the order desk's selected order and its type, set
-// before it opens the reprint window.
+// before it opens the reprint window, with the customer key the order is stored under.
 struct CurrentOrderHandOver {
     qint32 CurrentOrderId = 0;
     QString CurrentOrderType;
+    CustomerKey CurrentOrderCustomer;
+
+    OrderRef ref() const { return {CurrentOrderCustomer, CurrentOrderId}; }
 };
 
 // The distribution-charge range editor: the order type whose ranges its host lists, set
@@ -186,9 +194,12 @@ public:
     bool loginFailed() const { return loginFailed_; }
     void setLoginFailed(bool failed) { loginFailed_ = failed; }
 
-    // The current customer. Changing it emits currentCustomerChanged; with Refresh::Now
-    // the open customer windows are requeried at once (RefreshForms). Callers that run
-    // RefreshForms themselves right afterwards pass Refresh::ByCaller.
+    // The current customer. setCurrentCustomer is the one door that makes a customer
+    // current (the Customer menu, the order search's Select, a new account, the default
+    // customer at sign-in): a different key emits currentCustomerChanged, which the main
+    // menu and other followers observe; with Refresh::Now every open window showing
+    // customer rows then requeries (RefreshForms), also when the key stayed the same.
+    // Refresh::ByCaller sets the key before any such window is open (start-up, fixtures).
     enum class Refresh { Now, ByCaller };
     const CustomerKey& currentCustomer() const { return currentCustomer_; }
     void setCurrentCustomer(const CustomerKey& key, Refresh refresh = Refresh::Now);

@@ -20,11 +20,11 @@ QString programName() { return QFileInfo(QCoreApplication::applicationFilePath()
 // The painter's mode for a raster operation; false for one it cannot do.
 bool applyRop(QPainter& p, quint32 dwRop) {
     switch (dwRop) {
-    case rop::SRCCOPY: p.setCompositionMode(QPainter::CompositionMode_Source); return true;
-    case rop::SRCPAINT: p.setCompositionMode(QPainter::RasterOp_SourceOrDestination); return true;
-    case rop::SRCAND: p.setCompositionMode(QPainter::RasterOp_SourceAndDestination); return true;
-    case rop::SRCINVERT: p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); return true;
-    case rop::NOTSRCCOPY: p.setCompositionMode(QPainter::RasterOp_NotSource); return true;
+    case common::rop::SRCCOPY: p.setCompositionMode(QPainter::CompositionMode_Source); return true;
+    case common::rop::SRCPAINT: p.setCompositionMode(QPainter::RasterOp_SourceOrDestination); return true;
+    case common::rop::SRCAND: p.setCompositionMode(QPainter::RasterOp_SourceAndDestination); return true;
+    case common::rop::SRCINVERT: p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); return true;
+    case common::rop::NOTSRCCOPY: p.setCompositionMode(QPainter::RasterOp_NotSource); return true;
     default: return false;
     }
 }

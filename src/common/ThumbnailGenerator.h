@@ -12,13 +12,13 @@
 class QPainter;
 
 // Raster operations of PaintPicture (the standard numbers).
-namespace rop {
+namespace common::rop {
 inline constexpr quint32 SRCCOPY = 0x00CC0020;
 inline constexpr quint32 SRCPAINT = 0x00EE0086;
 inline constexpr quint32 SRCAND = 0x008800C6;
 inline constexpr quint32 SRCINVERT = 0x00660046;
 inline constexpr quint32 NOTSRCCOPY = 0x00330008;
-}  // namespace rop
+}  // namespace common::rop
 
 class cMemDC {
 public:
@@ -32,7 +32,7 @@ public:
     // NOTSRCCOPY; any other paints nothing). A negative width or height stands for the
     // surface's. Nothing is painted when there is no surface.
     void PaintPicture(QPainter& hDCTo, int lLeft = 0, int lTop = 0, int lWidth = -1, int lHeight = -1,
-                      int lSrcLeft = 0, int lSrcTop = 0, quint32 dwRop = rop::SRCCOPY) const;
+                      int lSrcLeft = 0, int lSrcTop = 0, quint32 dwRop = common::rop::SRCCOPY) const;
     // A copy of a surface region (negative width or height: the surface's), independent of
     // this surface; a null picture when there is no surface.
     QPixmap Picture(int lLeft = 0, int lTop = 0, int lWidth = -1, int lHeight = -1) const;

@@ -7,6 +7,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/MoneyMath.h"
 #include "platform/types/Values.h"
 
@@ -55,8 +56,8 @@ void copyBomInto(BomTreeSet& set, const CustomerKey& key, const QString& sourceP
 
 void saveCatalogueBom(BomTreeSet& set, const CatalogueBomTarget& target) {
     set.rollUpPrice(target.productId);  // the on-screen total, and the cycle check
-    const QVariantList keyValues{target.key.paddedId(), target.key.paddedDivision(), target.key.paddedDepartment()};
-    const QString keyWhere = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+    const QVariantList keyValues = target.key.values();
+    const QString keyWhere = CustomerKey::where() + QStringLiteral(" "
                                             "AND \"ProductIdentifier\" = ?");
     data::Connection& db = data::MainConnection();
     data::Transaction transaction;

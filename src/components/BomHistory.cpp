@@ -6,6 +6,7 @@
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Values.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
@@ -65,7 +66,7 @@ BOMHistory::BOMHistory(QWidget* parent) : QDialog(parent) {
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     connect(cmdView, &QPushButton::clicked, this, [this] { cmdViewDescription_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] {
-        dialogs::handler(QStringLiteral("BOMHistory"), QStringLiteral("Sub cmdClose_Click"), [this] { reject(); });
+        common::dialogs::handler(QStringLiteral("BOMHistory"), QStringLiteral("Sub cmdClose_Click"), [this] { reject(); });
     });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdView);
@@ -76,7 +77,7 @@ BOMHistory::BOMHistory(QWidget* parent) : QDialog(parent) {
     layout->addWidget(TData1);
     layout->addLayout(buttons);
     connect(TData1, &controls::DataControl::openData, this, [this] {
-        dialogs::handler(QStringLiteral("BOMHistory"), QStringLiteral("Sub TData1_OpenData"), [this] { TData1_OpenData(); });
+        common::dialogs::handler(QStringLiteral("BOMHistory"), QStringLiteral("Sub TData1_OpenData"), [this] { TData1_OpenData(); });
     });
     TData1->refresh();
 }
@@ -85,13 +86,12 @@ BOMHistory::BOMHistory(QWidget* parent) : QDialog(parent) {
 void BOMHistory::TData1_OpenData() {
     const CustomerKey& key = Session::instance().currentCustomer();
     TData1->setRecordset(data::MainConnection().select(
-        QStringLiteral("SELECT * FROM \"Customer Product Detail History\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"ProductIdentifier\" = ? ORDER BY \"cDateTime\", \"AutoId\""),
-        {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), listedProduct()}, QString(), true));
+        QStringLiteral("SELECT * FROM \"Customer Product Detail History\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ? ORDER BY \"cDateTime\", \"AutoId\""),
+        key.values() << listedProduct(), QString(), true));
 }
 
 void BOMHistory::cmdViewDescription_Click() {
-    dialogs::handler(QStringLiteral("BOMHistory"), QStringLiteral("Sub cmdViewDescription_Click"), [] {
+    common::dialogs::handler(QStringLiteral("BOMHistory"), QStringLiteral("Sub cmdViewDescription_Click"), [] {
         const QPointer<QWidget> box(ui::WindowRegistry::create(kBomHistoryDescriptionWindow));
         if (auto* dialog = qobject_cast<QDialog*>(box.data())) ui::ModalRunner::exec(dialog);
         delete box.data();  // unless it deleted itself on closing
@@ -113,7 +113,7 @@ BOMHistoryDescription::BOMHistoryDescription(QWidget* parent) : QDialog(parent) 
 // The description of the history window's current row; an empty box when there is none.
 void BOMHistoryDescription::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    dialogs::handler(QStringLiteral("BOMHistoryDescription"), QStringLiteral("Sub Form_Activate"), [this] {
+    common::dialogs::handler(QStringLiteral("BOMHistoryDescription"), QStringLiteral("Sub Form_Activate"), [this] {
         BOMHistory* history = openHistory();
         const QVariant text = history ? history->TData1->value(QStringLiteral("Description")) : QVariant();
         txtDescription_->setPlainText(valueText(text));

@@ -11,6 +11,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/MoneyMath.h"
 #include "platform/types/Values.h"
 #include "platform/ui/Prompter.h"
@@ -29,14 +30,10 @@ namespace {
 using data::Recordset;
 
 const QString kSource = QStringLiteral("CopyBOM");
-const QString kPricing = QStringLiteral("SELECT * FROM \"Customer Component Pricing\" WHERE \"CustomerId\" = ? AND "
-                                        "\"Division\" = ? AND \"Department\" = ? AND \"ComponentId\" = ? ");
+const QString kPricing = QStringLiteral("SELECT * FROM \"Customer Component Pricing\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ComponentId\" = ? ");
 const QString kPricingOrder = QStringLiteral(" ORDER BY \"BeginQty\", \"EndQty\", \"AutoId\"");
 
-QVariantList keyOf(const QString& componentId) {
-    const CustomerKey& key = Session::instance().currentCustomer();
-    return {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), componentId};
-}
+QVariantList keyOf(const QString& componentId) { return Session::instance().currentCustomer().values() << componentId; }
 
 Recordset read(const QString& sql, const QVariantList& params) {
     return data::MainConnection().select(sql, params, QString(), true);
@@ -49,8 +46,7 @@ Recordset priceBreak(const QString& componentId, qint32 quantity) {
                           keyOf(componentId) << quantity << quantity);
     if (!rows.isEmpty()) return rows;
     const QVariant top = data::MainConnection().scalar(
-        QStringLiteral("SELECT MAX(\"BeginQty\") FROM \"Customer Component Pricing\" WHERE \"CustomerId\" = ? AND "
-                       "\"Division\" = ? AND \"Department\" = ? AND \"ComponentId\" = ?"),
+        QStringLiteral("SELECT MAX(\"BeginQty\") FROM \"Customer Component Pricing\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ComponentId\" = ?"),
         keyOf(componentId));
     return read(kPricing + QStringLiteral("AND \"BeginQty\" = ?") + kPricingOrder,
                 keyOf(componentId) << (top.isNull() ? 0 : top.toInt()));
@@ -58,8 +54,7 @@ Recordset priceBreak(const QString& componentId, qint32 quantity) {
 
 // The component's BaselinePrice; throws when the component has a row whose price is Null.
 std::optional<double> baselinePrice(const QString& componentId) {
-    Recordset rows = read(QStringLiteral("SELECT \"BaselinePrice\" FROM \"Component Definition\" WHERE \"CustomerId\" = ? "
-                                         "AND \"Division\" = ? AND \"Department\" = ? AND \"ComponentId\" = ?"),
+    Recordset rows = read(QStringLiteral("SELECT \"BaselinePrice\" FROM \"Component Definition\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ComponentId\" = ?"),
                           keyOf(componentId));
     if (rows.isEmpty()) return std::nullopt;
     rows.moveFirst();
@@ -84,8 +79,7 @@ double priceOfBreak(const Recordset& row, const QString& componentId, QString& t
 // One order line's stored rows, rolled up from productId.
 QVariant rollUpOrderLine(data::Connection& db, const QVariantList& key, const QVariant& orderId, const QVariant& seqNo,
                          const QString& productId) {
-    Recordset stored = db.select(QStringLiteral("SELECT * FROM \"Qv Customer Product Detail\" WHERE \"CustomerId\" = ? AND "
-                                                "\"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = ? "
+    Recordset stored = db.select(QStringLiteral("SELECT * FROM \"Qv Customer Product Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? AND \"SeqNo\" = ? "
                                                 "ORDER BY \"AutoId\""),
                                  key + QVariantList{orderId, seqNo}, QString(), true);
     if (stored.isEmpty()) return QVariant();
@@ -127,14 +121,13 @@ void copyBomProc(data::ProcContext& ctx) {
     const QVariant orderId = ctx.in(QStringLiteral("@pOrderId")), seqNo = ctx.in(QStringLiteral("@pSeqNo"));
     const common::LineBom bom = common::expandProductBom(product, [&ctx, &key](const QString& id) {
         return data::CallProcedurePositional(QStringLiteral("proc_SelectProductBOM"),
-                                             {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), id}, ctx.db())
+                                             key.values() << id, ctx.db())
             .rows;
     });
     if (!bom.cycles.isEmpty()) throw data::DbError(data::ErrorKind::Constraint, common::bomCycleMessage(product, bom));
     data::Transaction transaction(ctx.db());
-    ctx.db().exec(QStringLiteral("DELETE FROM \"Qv Customer Product Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                                 "AND \"Department\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
-                  {key.customerId, key.division, key.department, orderId, seqNo});
+    ctx.db().exec(QStringLiteral("DELETE FROM \"Qv Customer Product Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
+                  key.values() << orderId << seqNo);
     for (QVariantHash row : bom.rows) {
         row.insert(QStringLiteral("CustomerId"), key.customerId);
         row.insert(QStringLiteral("Division"), key.division);
@@ -146,7 +139,7 @@ void copyBomProc(data::ProcContext& ctx) {
     transaction.commit();
 }
 
-// The error-trace kit's report: logged, shown, and the routine leaves with the price so far.
+// A pricing error is logged and shown, and the routine leaves with the price so far.
 void reportPriceError(const QString& message) {
     trace::logError(kSource, QStringLiteral("Function CalcComponentPrice"), message);
     ui::msg(message);

@@ -21,10 +21,10 @@ namespace components {
 
 namespace {
 
-codes::CodeTable componentTable() {
-    codes::CodeTable t;
+common::lists::CodeTable componentTable() {
+    common::lists::CodeTable t;
     t.table = QStringLiteral("Component Definition");
-    t.scope = codes::Scope::Customer;
+    t.scope = common::lists::Scope::Customer;
     t.codeField = QStringLiteral("ComponentId");
     t.listName = QStringLiteral("frmComponentMaint");
     t.listCaption = QStringLiteral("Component Maintenance");
@@ -40,12 +40,12 @@ codes::CodeTable componentTable() {
     t.addCaption = QStringLiteral("Add Component");
     t.editCaption = QStringLiteral("Edit Component");
     t.editorSize = QSize(420, 280);
-    t.inputs = {codes::textInput(QStringLiteral("cComponentId"), QStringLiteral("Component Id:"), QStringLiteral("ComponentId"), 20, true),
-                codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 65),
-                codes::textInput(QStringLiteral("cUnitOfMeasure"), QStringLiteral("Unit Of Measure:"), QStringLiteral("UnitOfMeasure"), 4),
+    t.inputs = {common::lists::textInput(QStringLiteral("cComponentId"), QStringLiteral("Component Id:"), QStringLiteral("ComponentId"), 20, true),
+                common::lists::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 65),
+                common::lists::textInput(QStringLiteral("cUnitOfMeasure"), QStringLiteral("Unit Of Measure:"), QStringLiteral("UnitOfMeasure"), 4),
                 // What the bill-of-materials component picker filters and sorts by.
-                codes::textInput(QStringLiteral("cReferenceId"), QStringLiteral("Reference Id:"), QStringLiteral("ReferenceId"), 40),
-                codes::textInput(QStringLiteral("cCompType"), QStringLiteral("Type:"), QStringLiteral("CompType"), 100)};
+                common::lists::textInput(QStringLiteral("cReferenceId"), QStringLiteral("Reference Id:"), QStringLiteral("ReferenceId"), 40),
+                common::lists::textInput(QStringLiteral("cCompType"), QStringLiteral("Type:"), QStringLiteral("CompType"), 100)};
     t.requiredInput = QStringLiteral("cComponentId");
     t.requiredMessage = QStringLiteral("Component Id is required");
     t.duplicateMessage = QStringLiteral("This Component already exists! Cannot Add!");
@@ -53,9 +53,9 @@ codes::CodeTable componentTable() {
 }
 
 // The list with a Pricing button: the customer prices of the current component.
-class ComponentMaintenance : public codes::CodeListWindow {
+class ComponentMaintenance : public common::lists::CodeListWindow {
 public:
-    explicit ComponentMaintenance(const codes::CodeTable& table) : codes::CodeListWindow(table) {
+    explicit ComponentMaintenance(const common::lists::CodeTable& table) : common::lists::CodeListWindow(table) {
         auto* pricing = new QPushButton(QStringLiteral("Pricing"), this);
         pricing->setObjectName(QStringLiteral("cmdPricing"));
         gridLayout()->addWidget(pricing, gridLayout()->rowCount(), 0);
@@ -78,7 +78,7 @@ private:
     }
 };
 
-const codes::CodeTableRegistration registration(componentTable(), [](const codes::CodeTable& t) {
+const common::lists::CodeTableRegistration registration(componentTable(), [](const common::lists::CodeTable& t) {
     return new ComponentMaintenance(t);
 });
 

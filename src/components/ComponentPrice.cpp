@@ -7,6 +7,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
@@ -40,10 +41,7 @@ QList<data::FieldInfo> pricingFields() {
             {QStringLiteral("LastTimestamp"), ColType::Int64}};
 }
 
-QVariantList keyOf(const QString& componentId) {
-    const CustomerKey& key = Session::instance().currentCustomer();
-    return {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), componentId};
-}
+QVariantList keyOf(const QString& componentId) { return Session::instance().currentCustomer().values() << componentId; }
 
 // "BeginQty 1 to 99, price 0.5000 (E)": one pricing row as the change report shows it.
 QString describe(const data::Recordset& r) {
@@ -95,8 +93,7 @@ frmComponentPrice::frmComponentPrice(QWidget* parent) : QDialog(parent) {
 data::Recordset frmComponentPrice::storedRows() const {
     return data::MainConnection().select(
         QStringLiteral("SELECT \"AutoId\", \"BeginQty\", \"EndQty\", \"CustomerPrice\", \"RangeType\", \"CustomerMarkup\", "
-                       "\"LastTimestamp\" FROM \"Customer Component Pricing\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"ComponentId\" = ? ORDER BY \"BeginQty\", \"AutoId\""),
+                       "\"LastTimestamp\" FROM \"Customer Component Pricing\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ComponentId\" = ? ORDER BY \"BeginQty\", \"AutoId\""),
         keyOf(componentId_), QString(), true);
 }
 

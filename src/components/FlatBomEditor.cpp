@@ -247,7 +247,7 @@ void CustomerBOMs::saveToOrder() {
 
 void saveCatalogueBom(const CustomerKey& key, const QString& productId, const QString& productRev,
                       const data::Recordset& lines, const QString& userId) {
-    const QVariantList keyValues{key.paddedId(), key.paddedDivision(), key.paddedDepartment()};
+    const QVariantList keyValues = key.values();
     data::Transaction t;
     database::ProductBomChanges changes(data::MainConnection(), keyValues, productId);
     data::Recordset walk = lines.clone();

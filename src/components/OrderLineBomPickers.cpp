@@ -8,6 +8,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
@@ -86,11 +87,11 @@ void OrderLineBomPicker::load() {
     }
     const CustomerKey& key = request_.bom->order().customer();
     const QString sql =
-        QStringLiteral("SELECT * FROM %1 WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? ORDER BY %2")
+        (QStringLiteral("SELECT * FROM %1 WHERE ") + CustomerKey::where() + QStringLiteral(" ORDER BY %2"))
             .arg(quoted(kind_.table), quoted(kind_.idField));
     try {
         TData1->setRecordset(
-            data::MainConnection().select(sql, {key.customerId, key.division, key.department}, QString(), true));
+            data::MainConnection().select(sql, key.values(), QString(), true));
     } catch (const data::DbError& e) {
         ui::msg(QStringLiteral("Error Number %1\n%2").arg(e.number()).arg(e.description()));
     }

@@ -12,7 +12,7 @@ namespace customers {
 
 CustomerKey hostAccount(const QWidget* inside) {
     for (const QWidget* w = inside; w; w = w->parentWidget()) {
-        auto* editor = qobject_cast<const codes::CodeEditor*>(w);
+        auto* editor = qobject_cast<const common::lists::CodeEditor*>(w);
         if (!editor || editor->objectName() != QLatin1String("CustomerMaintenanceEdit")) continue;
         const controls::DataControl* work = editor->workingCopy();
         return CustomerKey(valueText(work->value(QStringLiteral("CustomerId"))),
@@ -22,14 +22,8 @@ CustomerKey hostAccount(const QWidget* inside) {
     return {};
 }
 
-QString accountKeyWhere() {
-    return QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?")
-        .arg(data::q(QStringLiteral("CustomerId")), data::q(QStringLiteral("Division")), data::q(QStringLiteral("Department")));
-}
 
-QVariantList accountKeyValues(const CustomerKey& key) { return {key.customerId, key.division, key.department}; }
-
-void addAccountPanel(codes::CodeEditor& e, QWidget* panel) {
+void addAccountPanel(common::lists::CodeEditor& e, QWidget* panel) {
     auto* grid = qobject_cast<QGridLayout*>(e.layout());
     auto* save = e.findChild<QPushButton*>(QStringLiteral("cmdSave"));
     // The row of Save and Close moves below the new panel.

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace codes {
+namespace common::lists {
 class CodeEditor;
 }
 
@@ -19,19 +19,16 @@ namespace customers {
 // The account of the account editor that holds `inside` (the key of its working copy).
 CustomerKey hostAccount(const QWidget* inside);
 
-// "CustomerId = ? AND Division = ? AND Department = ?" and the key's values for it.
-QString accountKeyWhere();
-QVariantList accountKeyValues(const CustomerKey& key);
 
 // Adds a panel at the bottom of the account editor, above its buttons.
-void addAccountPanel(codes::CodeEditor& accountEditor, QWidget* panel);
+void addAccountPanel(common::lists::CodeEditor& accountEditor, QWidget* panel);
 
 // The contacts list: data control TData3 over the account's contacts, Add and Edit.
-void addContactList(codes::CodeEditor& accountEditor);
+void addContactList(common::lists::CodeEditor& accountEditor);
 
 // The charge ranges: the order type chooser cboChargeOrderType, the ranges of that type in
 // TDCharges with Add and Edit, and the charge-code list cboCharges ("ALL" and the codes in
 // use), which narrows the list to one code.
-void addChargeList(codes::CodeEditor& accountEditor);
+void addChargeList(common::lists::CodeEditor& accountEditor);
 
 }  // namespace customers

@@ -18,7 +18,6 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/MainMenu.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -47,39 +46,39 @@ QStringList workingColumns() {
             s("Inactive")};
 }
 
-QList<codes::EditorInput> editorInputs() {
-    QList<codes::EditorInput> in = {
-        codes::textInput(s("cCustomerId"), s("Customer ID:"), s("CustomerId"), 7, true),
-        codes::textInput(s("cDIVISION"), s("Division:"), s("Division"), 10, true),
-        codes::textInput(s("cDEPARTMENT"), s("Department:"), s("Department"), 10, true),
-        codes::textInput(s("cNAME"), s("Name:"), s("Name"), 50),
-        codes::textInput(s("cADDRESS1"), s("Address 1:"), s("AddressLine1"), 40),
-        codes::textInput(s("cADDRESS2"), s("Address 2:"), s("AddressLine2"), 40),
-        codes::textInput(s("cCITY"), s("City:"), s("City"), 30),
-        codes::maskInput(s("cZIP"), s("Zip Code:"), s("PostalCode"), kZipMask),
-        codes::textInput(s("cBILLINGNAME"), s("Name:"), s("BillingName"), 50),
-        codes::textInput(s("cBILLINGADDRESS1"), s("Address 1:"), s("BillingAddressLine1"), 40),
-        codes::textInput(s("cBILLINGADDRESS2"), s("Address 2:"), s("BillingAddressLine2"), 40),
-        codes::textInput(s("cBILLINGCITY"), s("City:"), s("BillingCity"), 30),
-        codes::maskInput(s("cBILLINGZIP"), s("Zip Code:"), s("BillingPostal"), kZipMask),
-        codes::textInput(s("cSALESMANFIRST"), s("Salesman:"), s("SalesmanFirst"), 15),
-        codes::textInput(s("cSALESMANLAST"), s("Last"), s("SalesmanLast"), 20),
-        codes::checkInput(s("chkSendPackingSlip"), QString(), s("PackingSlip")),
-        codes::checkInput(s("chkTaxExempt"), QString(), s("Exempt")),
-        codes::textInput(s("txtPathToFiles"), s("Path To Files:"), s("PathToFiles"), 240),
-        codes::checkInput(s("chkInActive"), QString(), s("Inactive")),
+QList<common::lists::EditorInput> editorInputs() {
+    QList<common::lists::EditorInput> in = {
+        common::lists::textInput(s("cCustomerId"), s("Customer ID:"), s("CustomerId"), 7, true),
+        common::lists::textInput(s("cDIVISION"), s("Division:"), s("Division"), 10, true),
+        common::lists::textInput(s("cDEPARTMENT"), s("Department:"), s("Department"), 10, true),
+        common::lists::textInput(s("cNAME"), s("Name:"), s("Name"), 50),
+        common::lists::textInput(s("cADDRESS1"), s("Address 1:"), s("AddressLine1"), 40),
+        common::lists::textInput(s("cADDRESS2"), s("Address 2:"), s("AddressLine2"), 40),
+        common::lists::textInput(s("cCITY"), s("City:"), s("City"), 30),
+        common::lists::maskInput(s("cZIP"), s("Zip Code:"), s("PostalCode"), kZipMask),
+        common::lists::textInput(s("cBILLINGNAME"), s("Name:"), s("BillingName"), 50),
+        common::lists::textInput(s("cBILLINGADDRESS1"), s("Address 1:"), s("BillingAddressLine1"), 40),
+        common::lists::textInput(s("cBILLINGADDRESS2"), s("Address 2:"), s("BillingAddressLine2"), 40),
+        common::lists::textInput(s("cBILLINGCITY"), s("City:"), s("BillingCity"), 30),
+        common::lists::maskInput(s("cBILLINGZIP"), s("Zip Code:"), s("BillingPostal"), kZipMask),
+        common::lists::textInput(s("cSALESMANFIRST"), s("Salesman:"), s("SalesmanFirst"), 15),
+        common::lists::textInput(s("cSALESMANLAST"), s("Last"), s("SalesmanLast"), 20),
+        common::lists::checkInput(s("chkSendPackingSlip"), QString(), s("PackingSlip")),
+        common::lists::checkInput(s("chkTaxExempt"), QString(), s("Exempt")),
+        common::lists::textInput(s("txtPathToFiles"), s("Path To Files:"), s("PathToFiles"), 240),
+        common::lists::checkInput(s("chkInActive"), QString(), s("Inactive")),
     };
-    for (codes::EditorInput& i : in)
+    for (common::lists::EditorInput& i : in)
         if (i.field == QLatin1String("PathToFiles")) i.cleaned = false;  // a folder is kept as chosen
     return in;
 }
 
-void setCheckCaption(codes::CodeEditor& e, const char* name, const char* caption) {
+void setCheckCaption(common::lists::CodeEditor& e, const char* name, const char* caption) {
     if (auto* c = qobject_cast<QAbstractButton*>(e.input(s(name)))) c->setText(s(caption));
 }
 
 // Puts a widget beside an input of the editor's grid (in the next two columns).
-void besideInput(codes::CodeEditor& e, const char* input, QWidget* label, QWidget* widget) {
+void besideInput(common::lists::CodeEditor& e, const char* input, QWidget* label, QWidget* widget) {
     auto* grid = qobject_cast<QGridLayout*>(e.layout());
     int row = 0, column = 0, rows = 0, columns = 0;
     grid->getItemPosition(grid->indexOf(e.input(s(input))), &row, &column, &rows, &columns);
@@ -89,7 +88,7 @@ void besideInput(codes::CodeEditor& e, const char* input, QWidget* label, QWidge
 
 // Puts a heading on a row of its own above an input of the editor's grid: the rows from the
 // input's on move down by one.
-void headingAbove(codes::CodeEditor& e, const char* input, QLabel* heading) {
+void headingAbove(common::lists::CodeEditor& e, const char* input, QLabel* heading) {
     auto* grid = qobject_cast<QGridLayout*>(e.layout());
     int top = 0, column = 0, rows = 0, columns = 0;
     grid->getItemPosition(grid->indexOf(e.input(s(input))), &top, &column, &rows, &columns);
@@ -111,7 +110,7 @@ void headingAbove(codes::CodeEditor& e, const char* input, QLabel* heading) {
 }
 
 // The row of Save and Close, to which the editor's own buttons are added.
-QLayout* buttonRow(codes::CodeEditor& e) {
+QLayout* buttonRow(common::lists::CodeEditor& e) {
     auto* save = e.findChild<QPushButton*>(s("cmdSave"));
     QLayout* grid = e.layout();
     for (int i = 0; i < grid->count(); ++i)
@@ -119,14 +118,14 @@ QLayout* buttonRow(codes::CodeEditor& e) {
     return grid;
 }
 
-QPushButton* editorButton(codes::CodeEditor& e, const char* name, const char* caption) {
+QPushButton* editorButton(common::lists::CodeEditor& e, const char* name, const char* caption) {
     auto* b = new QPushButton(s(caption), &e);
     b->setObjectName(s(name));
     b->setAutoDefault(false);
     return b;
 }
 
-void stateCombo(codes::CodeEditor& e, controls::DataControl* states, const char* name, const char* field,
+void stateCombo(common::lists::CodeEditor& e, controls::DataControl* states, const char* name, const char* field,
                 const char* besideOf) {
     auto* combo = new controls::DataCombo(&e);
     combo->setObjectName(s(name));
@@ -135,7 +134,7 @@ void stateCombo(codes::CodeEditor& e, controls::DataControl* states, const char*
     besideInput(e, besideOf, new QLabel(s("State:"), &e), combo);
 }
 
-void browse(codes::CodeEditor& e, QPushButton* button) {
+void browse(common::lists::CodeEditor& e, QPushButton* button) {
     ui::BusyCursor busy;
     button->setEnabled(false);
     {
@@ -146,7 +145,7 @@ void browse(codes::CodeEditor& e, QPushButton* button) {
     button->setEnabled(true);
 }
 
-void copyTables(codes::CodeEditor& e) {
+void copyTables(common::lists::CodeEditor& e) {
     CopyCustomer dialog(&e, &e);
     ui::NormalCursor normal;
     ui::ModalRunner::exec(&dialog);
@@ -160,7 +159,7 @@ void dueDates(QPushButton* button) {
 }
 
 // The state list, the captions of the check boxes and the editor's own buttons.
-void editorBuilt(codes::CodeEditor& e) {
+void editorBuilt(common::lists::CodeEditor& e) {
     auto* states = new controls::DataControl(&e);
     states->setObjectName(s("TData2"));
     states->hide();
@@ -193,7 +192,7 @@ void editorBuilt(codes::CodeEditor& e) {
     copy->setEnabled(right && !e.adding());  // a new account is seeded after its first save
 }
 
-bool nameGiven(codes::CodeEditor& e) {
+bool nameGiven(common::lists::CodeEditor& e) {
     if (!IsBlank(e.inputText(s("cNAME")))) return true;
     ui::msg(s("Name Is Required!"));
     e.input(s("cNAME"))->setFocus();
@@ -202,7 +201,7 @@ bool nameGiven(codes::CodeEditor& e) {
 
 // A new account starts with OrderId 1 and its three flags clear; an account that exists
 // shows its contacts and charge ranges.
-void stamp(codes::CodeEditor& e, bool adding) {
+void stamp(common::lists::CodeEditor& e, bool adding) {
     if (!adding) {
         addContactList(e);
         addChargeList(e);
@@ -213,14 +212,14 @@ void stamp(codes::CodeEditor& e, bool adding) {
     for (const char* flag : {"PackingSlip", "Exempt", "Inactive"}) w->setValue(s(flag), false);
 }
 
-bool addAllowed(codes::CodeListPane&) {
+bool addAllowed(common::lists::CodeListPane&) {
     if (UserHasRight(kRight)) return true;
     ui::msg(s("You do NOT have the rights to access this screen!"), ui::MessageIcon::Warning);
     return false;
 }
 
 // After an add: the offer to seed the account, then the account becomes current.
-bool saved(codes::CodeEditor& e, bool added) {
+bool saved(common::lists::CodeEditor& e, bool added) {
     if (!added) return false;
     bool copy = false;
     {
@@ -228,15 +227,15 @@ bool saved(codes::CodeEditor& e, bool added) {
         copy = ui::ask(s("Would You Like to Copy Another Customer's Tables Into This One?"));
     }
     if (copy) copyTables(e);
-    makeCustomerCurrent(CustomerKey(e.inputText(s("cCustomerId")), e.inputText(s("cDIVISION")),
-                                    e.inputText(s("cDEPARTMENT"))));
+    Session::instance().setCurrentCustomer(CustomerKey(e.inputText(s("cCustomerId")), e.inputText(s("cDIVISION")),
+                                                       e.inputText(s("cDEPARTMENT"))));
     return false;
 }
 
-codes::CodeTable customerTable() {
-    codes::CodeTable t;
+common::lists::CodeTable customerTable() {
+    common::lists::CodeTable t;
     t.table = kTable;
-    t.scope = codes::Scope::Global;
+    t.scope = common::lists::Scope::Global;
     t.codeField = s("CustomerId");
     t.uniqueFields = {s("CustomerId"), s("Division"), s("Department")};
     t.listName = s("AllCustomerMaintenance");
@@ -267,22 +266,22 @@ codes::CodeTable customerTable() {
     t.requiredInput = s("cCustomerId");
     t.requiredMessage = s("Customer Id is a required field");
     t.duplicateMessage = s("This Customer/Division/Department already exists! Cannot Add!");
-    t.hooks.openRows = [](codes::CodeListPane& list) {
+    t.hooks.openRows = [](common::lists::CodeListPane& list) {
         list.dataControl()->setRecordset(data::CallProcedure(s("proc_SelectCustomers")).rows);
     };
     t.hooks.validate = nameGiven;
     t.hooks.stamp = stamp;
     t.hooks.editorBuilt = editorBuilt;
     t.hooks.beforeAdd = addAllowed;
-    t.hooks.beforeDelete = [](codes::CodeListPane&) { return false; };  // accounts are never deleted here
+    t.hooks.beforeDelete = [](common::lists::CodeListPane&) { return false; };  // accounts are never deleted here
     t.hooks.saved = saved;
     return t;
 }
 
 // The list: Add is disabled for a user without the right, and the navigator deletes nothing.
-class AllCustomerMaintenance : public codes::CodeListWindow {
+class AllCustomerMaintenance : public common::lists::CodeListWindow {
 public:
-    explicit AllCustomerMaintenance(const codes::CodeTable& table) : codes::CodeListWindow(table) {
+    explicit AllCustomerMaintenance(const common::lists::CodeTable& table) : common::lists::CodeListWindow(table) {
         setWindowFlags(Qt::Window);
         mainPane()->dataControl()->setButtonEnabled(controls::NavButton::Delete, false);
         mainPane()->addButton()->setEnabled(UserHasRight(kRight));
@@ -291,7 +290,7 @@ public:
 protected:
     // A window of its own: it opens whole on the screen the main window is on.
     void showEvent(QShowEvent* event) override {
-        codes::CodeListWindow::showEvent(event);
+        common::lists::CodeListWindow::showEvent(event);
         if (placed_) return;
         placed_ = true;
         QWidget* main = shell::MainMenu::instance();
@@ -312,8 +311,8 @@ const ui::WindowRegistration registration([] {
     info.kind = ui::WindowKind::Dialog;
     info.right = kRight;
     info.factory = []() -> QWidget* {
-        static const codes::CodeTable table = customerTable();
-        return codes::CodeListWindow::openChecked(table, [](const codes::CodeTable& t) {
+        static const common::lists::CodeTable table = customerTable();
+        return common::lists::CodeListWindow::openChecked(table, [](const common::lists::CodeTable& t) {
             return new AllCustomerMaintenance(t);
         });
     };
@@ -321,10 +320,5 @@ const ui::WindowRegistration registration([] {
 }());
 
 }  // namespace
-
-void makeCustomerCurrent(const CustomerKey& key) {
-    if (shell::MainMenu* menu = shell::MainMenu::instance()) menu->makeCustomerCurrent(key);
-    else Session::instance().setCurrentCustomer(key);
-}
 
 }  // namespace customers

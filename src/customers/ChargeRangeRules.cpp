@@ -57,12 +57,10 @@ std::optional<RangeRefusal> overlapRefusal(double s, double e, bool ship, const 
 QList<StoredRange> rangesNear(const CustomerKey& key, const QString& orderType, const QString& chargeCode, double start,
                               double end, const QVariant& exceptAutoId) {
     using data::q;
-    QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? AND %6 = ? AND %7 = ? AND %8 = ? "
-                                 "AND %1 <= ? AND %2 >= ?")
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND %5 = ? AND %6 = ? AND %1 <= ? AND %2 >= ?")
                       .arg(q(QStringLiteral("StartQty")), q(QStringLiteral("EndQty")), q(QStringLiteral("Distrib Charges")),
-                           q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")), q(QStringLiteral("Department")),
-                           q(QStringLiteral("OrderType")), q(QStringLiteral("DistChargeCode")));
-    QVariantList params = {key.customerId, key.division, key.department, orderType, chargeCode, end, start};
+                           CustomerKey::where(), q(QStringLiteral("OrderType")), q(QStringLiteral("DistChargeCode")));
+    QVariantList params = key.values() << orderType << chargeCode << end << start;
     if (!exceptAutoId.isNull() && exceptAutoId.isValid()) {
         sql += QStringLiteral(" AND %1 <> ?").arg(q(QStringLiteral("AutoId")));
         params << exceptAutoId;

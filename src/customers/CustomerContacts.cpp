@@ -25,21 +25,21 @@ QString s(const char* text) { return QString::fromLatin1(text); }
 
 const QString kPhoneMask = QStringLiteral("(999) 999-9999;_");
 
-void openContacts(codes::CodeListPane& list) {
+void openContacts(common::lists::CodeListPane& list) {
     const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3, %4, %5, %6")
-                            .arg(data::q(s("Customer Contacts")), accountKeyWhere(), data::q(s("ContactType")),
+                            .arg(data::q(s("Customer Contacts")), CustomerKey::where(), data::q(s("ContactType")),
                                  data::q(s("LastName")), data::q(s("FirstName")), data::q(s("AutoId")));
-    list.dataControl()->setRecordset(data::OpenRecordset(sql, QString(), accountKeyValues(hostAccount(&list))));
+    list.dataControl()->setRecordset(data::OpenRecordset(sql, QString(), hostAccount(&list).values()));
 }
 
 // The contact type list of the account, shown by description; the code is stored.
-void editorBuilt(codes::CodeEditor& e) {
+void editorBuilt(common::lists::CodeEditor& e) {
     auto* types = new controls::DataControl(&e);
     types->setObjectName(s("TData2"));
     types->hide();
     const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3, %4")
-                            .arg(data::q(s("Contact Types")), accountKeyWhere(), data::q(s("Description")), data::q(s("Code")));
-    types->setRecordset(data::OpenRecordset(sql, QString(), accountKeyValues(hostAccount(&e))));
+                            .arg(data::q(s("Contact Types")), CustomerKey::where(), data::q(s("Description")), data::q(s("Code")));
+    types->setRecordset(data::OpenRecordset(sql, QString(), hostAccount(&e).values()));
     auto* combo = new controls::DataCombo(&e);
     combo->setObjectName(s("TDBCombo1"));
     combo->setRowSource(types, s("Description"), s("Code"));
@@ -50,7 +50,7 @@ void editorBuilt(codes::CodeEditor& e) {
 }
 
 // A new contact belongs to the account of the list, with empty fields.
-void stamp(codes::CodeEditor& e, bool adding) {
+void stamp(common::lists::CodeEditor& e, bool adding) {
     if (!adding) return;
     const CustomerKey key = hostAccount(e.listPane());
     controls::DataControl* w = e.workingCopy();
@@ -61,7 +61,7 @@ void stamp(codes::CodeEditor& e, bool adding) {
         w->setValue(s(f), QString());
 }
 
-bool typeGiven(codes::CodeEditor& e) {
+bool typeGiven(common::lists::CodeEditor& e) {
     auto* combo = e.findChild<controls::DataCombo*>(s("TDBCombo1"));
     if (!IsBlank(valueText(combo->boundText()))) return true;
     ui::msg(s("Contact Type is Required!"));
@@ -69,10 +69,10 @@ bool typeGiven(codes::CodeEditor& e) {
     return false;
 }
 
-codes::CodeTable contactTable() {
-    codes::CodeTable t;
+common::lists::CodeTable contactTable() {
+    common::lists::CodeTable t;
     t.table = s("Customer Contacts");
-    t.scope = codes::Scope::Global;  // the account's own key, set by the hooks
+    t.scope = common::lists::Scope::Global;  // the account's own key, set by the hooks
     t.codeField = s("ContactType");
     t.uniqueFields = {s("ContactType")};
     t.gridName = s("tgContacts");
@@ -90,12 +90,12 @@ codes::CodeTable contactTable() {
     t.editorSource = s("Vk010104");
     t.addCaption = t.editCaption = s("Update Customer Contacts");
     t.editorSize = QSize(510, 255);
-    t.inputs = {codes::textInput(s("cFIRSTNAME"), s("First Name:"), s("FirstName"), 15),
-                codes::textInput(s("txtEMail"), s("E-Mail Address:"), s("EMail"), 60),
-                codes::textInput(s("cLASTNAME"), s("Last Name:"), s("LastName"), 20),
-                codes::maskInput(s("cPHONENUMBER"), s("Phone Number:"), s("PhoneNumber"), kPhoneMask),
-                codes::textInput(s("cPHONEEXT"), s("Extension:"), s("PhoneExt"), 4),
-                codes::maskInput(s("cFAXNUMBER"), s("Fax Number:"), s("FaxNumber"), kPhoneMask)};
+    t.inputs = {common::lists::textInput(s("cFIRSTNAME"), s("First Name:"), s("FirstName"), 15),
+                common::lists::textInput(s("txtEMail"), s("E-Mail Address:"), s("EMail"), 60),
+                common::lists::textInput(s("cLASTNAME"), s("Last Name:"), s("LastName"), 20),
+                common::lists::maskInput(s("cPHONENUMBER"), s("Phone Number:"), s("PhoneNumber"), kPhoneMask),
+                common::lists::textInput(s("cPHONEEXT"), s("Extension:"), s("PhoneExt"), 4),
+                common::lists::maskInput(s("cFAXNUMBER"), s("Fax Number:"), s("FaxNumber"), kPhoneMask)};
     t.workingCopy = data::workingLayout(t.table, {s("CustomerId"), s("Division"), s("Department"), s("ContactType"),
                                                   s("FirstName"), s("LastName"), s("PhoneNumber"), s("PhoneExt"),
                                                   s("FaxNumber"), s("EMail")});
@@ -106,18 +106,18 @@ codes::CodeTable contactTable() {
     t.hooks.editorBuilt = editorBuilt;
     t.hooks.stamp = stamp;
     t.hooks.validate = typeGiven;
-    t.hooks.beforeDelete = [](codes::CodeListPane&) { return false; };
+    t.hooks.beforeDelete = [](common::lists::CodeListPane&) { return false; };
     return t;
 }
 
 }  // namespace
 
-void addContactList(codes::CodeEditor& accountEditor) {
+void addContactList(common::lists::CodeEditor& accountEditor) {
     auto* box = new QGroupBox(s("Contacts"), &accountEditor);
     box->setObjectName(s("fraContacts"));
     auto* layout = new QVBoxLayout(box);
-    static const codes::CodeTable table = contactTable();
-    auto* pane = new codes::CodeListPane(table, box);
+    static const common::lists::CodeTable table = contactTable();
+    auto* pane = new common::lists::CodeListPane(table, box);
     pane->dataControl()->setButtonEnabled(controls::NavButton::Delete, false);
     layout->addWidget(pane);
     addAccountPanel(accountEditor, box);

@@ -45,9 +45,9 @@ QString chosenOrderType(const QWidget* inside) {
 }
 
 // The ranges of the chosen order type (and of the chosen charge code unless "ALL").
-void openRanges(codes::CodeListPane& list) {
-    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 AND %3 = ?").arg(q(s("Distrib Charges")), accountKeyWhere(), q(s("OrderType")));
-    QVariantList params = accountKeyValues(hostAccount(&list)) << chosenOrderType(&list);
+void openRanges(common::lists::CodeListPane& list) {
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 AND %3 = ?").arg(q(s("Distrib Charges")), CustomerKey::where(), q(s("OrderType")));
+    QVariantList params = hostAccount(&list).values() << chosenOrderType(&list);
     QComboBox* codeBox = codeList(&list);
     if (codeBox && codeBox->currentIndex() > 0) {
         sql += QStringLiteral(" AND %1 = ?").arg(q(s("DistChargeCode")));
@@ -64,8 +64,8 @@ void rebuildCodeList(QComboBox* codeBox, const CustomerKey& key, const QString& 
     codeBox->clear();
     codeBox->addItem(kAll);
     const QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 AND %4 = ? AND %1 <> '' ORDER BY %1")
-                            .arg(q(s("DistChargeCode")), q(s("Distrib Charges")), accountKeyWhere(), q(s("OrderType")));
-    data::Recordset rs = data::MainConnection().select(sql, accountKeyValues(key) << orderType, QString(), true);
+                            .arg(q(s("DistChargeCode")), q(s("Distrib Charges")), CustomerKey::where(), q(s("OrderType")));
+    data::Recordset rs = data::MainConnection().select(sql, key.values() << orderType, QString(), true);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) codeBox->addItem(rs.value(0).toString());
     codeBox->setCurrentIndex(qMax(0, codeBox->findText(chosen)));  // the list stays narrowed as it was
 }
@@ -79,7 +79,7 @@ controls::DataControl* listOf(const QString& name, QWidget* parent, const QList<
     return dc;
 }
 
-controls::DataCombo* boundCombo(codes::CodeEditor& e, const char* name, controls::DataControl* rows, const char* shown,
+controls::DataCombo* boundCombo(common::lists::CodeEditor& e, const char* name, controls::DataControl* rows, const char* shown,
                                 const char* code, const char* field) {
     auto* combo = new controls::DataCombo(&e);
     combo->setObjectName(s(name));
@@ -88,28 +88,28 @@ controls::DataCombo* boundCombo(codes::CodeEditor& e, const char* name, controls
     return combo;
 }
 
-void placeAt(codes::CodeEditor& e, int row, const char* label, QWidget* w) {
+void placeAt(common::lists::CodeEditor& e, int row, const char* label, QWidget* w) {
     auto* grid = qobject_cast<QGridLayout*>(e.layout());
     grid->addWidget(new QLabel(s(label), &e), row, 2);
     grid->addWidget(w, row, 3);
 }
 
 // The order type, charge code and range type lists.
-void editorBuilt(codes::CodeEditor& e) {
+void editorBuilt(common::lists::CodeEditor& e) {
     const CustomerKey key = hostAccount(e.listPane());
     auto* types = new controls::DataControl(&e);
     types->setObjectName(s("TData2"));
     types->hide();
     types->setRecordset(data::OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3, %4")
-                                                .arg(q(s("Order Types")), accountKeyWhere(), q(s("Description")), q(s("OrdTyp"))),
-                                            QString(), accountKeyValues(key)));
+                                                .arg(q(s("Order Types")), CustomerKey::where(), q(s("Description")), q(s("OrdTyp"))),
+                                            QString(), key.values()));
     placeAt(e, 0, "OrderType:", boundCombo(e, "cOrderType", types, "Description", "OrdTyp", "OrderType"));
 
     const QList<data::FieldInfo> codeFields = {controls::workField(s("Code"))};
     QList<QVariantList> codeRows = {{s(" ")}};
     data::Recordset rs = data::MainConnection().select(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(q(s("Code")), q(s("NonStandDistChargeCodes")), accountKeyWhere()),
-        accountKeyValues(key), QString(), true);
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(q(s("Code")), q(s("NonStandDistChargeCodes")), CustomerKey::where()),
+        key.values(), QString(), true);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) codeRows << QVariantList{rs.value(0).toString()};
     auto* codeBox = boundCombo(e, "cboDistChCode", listOf(s("TDataCodes"), &e, codeFields, codeRows), "Code", "Code",
                              "DistChargeCode");
@@ -132,7 +132,7 @@ void editorBuilt(codes::CodeEditor& e) {
 
 // A new range: zero quantities and amount, no minimum, the host's order type; every range
 // belongs to the account of the list.
-void stamp(codes::CodeEditor& e, bool adding) {
+void stamp(common::lists::CodeEditor& e, bool adding) {
     controls::DataControl* w = e.workingCopy();
     const CustomerKey key = hostAccount(e.listPane());
     w->setValue(s("CustomerId"), key.customerId);
@@ -145,7 +145,7 @@ void stamp(codes::CodeEditor& e, bool adding) {
     w->setValue(s("OrderType"), Session::instance().distCharge().DistChargeOrderType);
 }
 
-QWidget* focusOf(codes::CodeEditor& e, RangeFocus f) {
+QWidget* focusOf(common::lists::CodeEditor& e, RangeFocus f) {
     switch (f) {
         case RangeFocus::Start: return e.input(s("StartQty"));
         case RangeFocus::End: return e.input(s("EndQty"));
@@ -156,7 +156,7 @@ QWidget* focusOf(codes::CodeEditor& e, RangeFocus f) {
     return nullptr;
 }
 
-bool refuse(codes::CodeEditor& e, const RangeRefusal& r) {
+bool refuse(common::lists::CodeEditor& e, const RangeRefusal& r) {
     ui::msg(r.message);
     if (r.clearPackaging) {
         e.workingCopy()->setValue(s("pAmount"), QVariant::fromValue(Money()));
@@ -168,7 +168,7 @@ bool refuse(codes::CodeEditor& e, const RangeRefusal& r) {
 
 Money moneyOf(const QVariant& v) { return v.isNull() ? Money() : v.value<Money>(); }
 
-bool validate(codes::CodeEditor& e) {
+bool validate(common::lists::CodeEditor& e) {
     std::optional<double> quantities[2];
     const char* names[2] = {"StartQty", "EndQty"};
     for (int i = 0; i < 2; ++i) {
@@ -197,17 +197,17 @@ bool validate(codes::CodeEditor& e) {
     return true;
 }
 
-bool saved(codes::CodeEditor& e, bool added) {
+bool saved(common::lists::CodeEditor& e, bool added) {
     QWidget* host = e.listPane();
     if (QComboBox* codeBox = codeList(host)) rebuildCodeList(codeBox, hostAccount(host), chosenOrderType(host));
     if (added && e.listData()->position() < 0) e.listData()->moveFirst();
     return false;
 }
 
-codes::CodeTable rangeTable() {
-    codes::CodeTable t;
+common::lists::CodeTable rangeTable() {
+    common::lists::CodeTable t;
     t.table = s("Distrib Charges");
-    t.scope = codes::Scope::Global;  // the account's own key, set by the hooks
+    t.scope = common::lists::Scope::Global;  // the account's own key, set by the hooks
     t.codeField = s("StartQty");
     t.uniqueFields = {s("OrderType"), s("DistChargeCode"), s("StartQty")};
     t.gridName = s("tgCharges");
@@ -229,12 +229,12 @@ codes::CodeTable rangeTable() {
     t.saveIsDefault = true;
     t.closeName = s("cmdCancel");
     t.closeCaption = s("Cancel");
-    t.inputs = {codes::textInput(s("StartQty"), s("Start Quanity:"), s("StartQty"), 12),
-                codes::textInput(s("EndQty"), s("End Quanity:"), s("EndQty"), 12),
-                codes::numberInput(s("Amount"), s("Amount:"), s("Amount"), s("$ ###,##0.00;;$0.00;$0.00"), s("$ ###,##0.00")),
-                codes::checkInput(s("chkMinimumAmount"), QString(), s("MinimumAmount")),
-                codes::numberInput(s("txtPAmount"), s("Packaging:"), s("pAmount"), s("$ ###,##0.00"), s("$ ###,##0.00"))};
-    for (codes::EditorInput& i : t.inputs) {
+    t.inputs = {common::lists::textInput(s("StartQty"), s("Start Quanity:"), s("StartQty"), 12),
+                common::lists::textInput(s("EndQty"), s("End Quanity:"), s("EndQty"), 12),
+                common::lists::numberInput(s("Amount"), s("Amount:"), s("Amount"), s("$ ###,##0.00;;$0.00;$0.00"), s("$ ###,##0.00")),
+                common::lists::checkInput(s("chkMinimumAmount"), QString(), s("MinimumAmount")),
+                common::lists::numberInput(s("txtPAmount"), s("Packaging:"), s("pAmount"), s("$ ###,##0.00"), s("$ ###,##0.00"))};
+    for (common::lists::EditorInput& i : t.inputs) {
         i.cleaned = false;
         i.maximum = 9999999;
     }
@@ -252,13 +252,13 @@ codes::CodeTable rangeTable() {
     t.hooks.stamp = stamp;
     t.hooks.validate = validate;
     t.hooks.saved = saved;
-    t.hooks.beforeDelete = [](codes::CodeListPane&) { return false; };
+    t.hooks.beforeDelete = [](common::lists::CodeListPane&) { return false; };
     return t;
 }
 
 }  // namespace
 
-void addChargeList(codes::CodeEditor& accountEditor) {
+void addChargeList(common::lists::CodeEditor& accountEditor) {
     auto* box = new QGroupBox(s("Distribution Charges"), &accountEditor);
     box->setObjectName(s("fraCharges"));
     auto* layout = new QVBoxLayout(box);
@@ -272,16 +272,16 @@ void addChargeList(codes::CodeEditor& accountEditor) {
     top->addWidget(new QLabel(s("Charge Code:"), box));
     top->addWidget(codeBox);
     layout->addLayout(top);
-    static const codes::CodeTable table = rangeTable();
-    auto* pane = new codes::CodeListPane(table, box);
+    static const common::lists::CodeTable table = rangeTable();
+    auto* pane = new common::lists::CodeListPane(table, box);
     pane->dataControl()->setButtonEnabled(controls::NavButton::Delete, false);
     layout->addWidget(pane);
     addAccountPanel(accountEditor, box);
 
     const CustomerKey key = hostAccount(&accountEditor);
     data::Recordset rs = data::MainConnection().select(
-        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %2, %1").arg(q(s("OrdTyp")), q(s("Description")), q(s("Order Types")), accountKeyWhere()),
-        accountKeyValues(key), QString(), true);
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %2, %1").arg(q(s("OrdTyp")), q(s("Description")), q(s("Order Types")), CustomerKey::where()),
+        key.values(), QString(), true);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         types->addItem(trimBlanks(valueText(rs.value(1))), rs.value(0).toString());
     rebuildCodeList(codeBox, key, types->currentData().toString());

@@ -86,10 +86,9 @@ bool hasTwins(const CopyStep& step, const CustomerKey& source, data::Connection&
     if (!t || testKeyIsUnique(*t, step.testKey)) return false;
     QStringList key;
     for (const QString& k : step.testKey) key << q(k);
-    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ? GROUP BY %5 HAVING COUNT(*) > 1 LIMIT 1")
-                            .arg(q(t->name), q(kCustomerKey.at(0)), q(kCustomerKey.at(1)), q(kCustomerKey.at(2)),
-                                 key.join(QStringLiteral(", ")));
-    return connection.scalar(sql, {source.customerId, source.division, source.department}).isValid();
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE ").arg(q(t->name)) + CustomerKey::where() +
+                        QStringLiteral(" GROUP BY %1 HAVING COUNT(*) > 1 LIMIT 1").arg(key.join(QStringLiteral(", ")));
+    return connection.scalar(sql, source.values()).isValid();
 }
 
 QString copyStatement(const CopyStep& step, const data::Connection& connection, QList<int>* params, bool twins) {
@@ -109,8 +108,7 @@ QString copyStatement(const CopyStep& step, const data::Connection& connection, 
     }
     // A source row is passed over when the target has its test key, or has a row that one
     // of the table's unique keys would not allow beside it.
-    QStringList where = {QStringLiteral("s.%1 = ?").arg(q(kCustomerKey.at(0))), QStringLiteral("s.%1 = ?").arg(q(kCustomerKey.at(1))),
-                         QStringLiteral("s.%1 = ?").arg(q(kCustomerKey.at(2)))};
+    QStringList where = {CustomerKey::where(QStringLiteral("s"))};
     order << 3 << 4 << 5;
     QList<QStringList> keys = {kCustomerKey + step.testKey};
     QList<QStringList> unique = t->uniques;

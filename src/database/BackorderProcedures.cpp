@@ -6,6 +6,7 @@
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using namespace database;
 void selectOrdersInBack(ProcContext& ctx) {
     static const QString sql = QStringLiteral(
         "SELECT h.\"OrderId\", h.\"nOrderId\", h.\"OrdTyp\", h.\"OrdStatus\", h.\"ShipPartial\" FROM \"Order Header\" h "
-        "WHERE h.\"CustomerId\" = ? AND h.\"Division\" = ? AND h.\"Department\" = ? "
+        "WHERE ") + CustomerKey::where("h") + QStringLiteral(" "
         "AND (h.\"OrdStatus\" IS NULL OR h.\"OrdStatus\" <> 'CLSD') "
         "AND EXISTS (SELECT 1 FROM \"Order Detail\" d WHERE d.\"CustomerId\" = h.\"CustomerId\" "
         "AND d.\"Division\" = h.\"Division\" AND d.\"Department\" = h.\"Department\" AND d.\"OrderId\" = h.\"OrderId\" "

@@ -15,6 +15,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
 #include "platform/types/MoneyValue.h"
@@ -27,7 +28,7 @@ using namespace data;
 using namespace database;
 
 QDateTime periodBound(const QVariant& text, const char* which) {
-    const auto dt = datetext::parseDateTime(text.toString());
+    const auto dt = types::parseDateTime(text.toString());
     if (!dt)
         throw DbError(ErrorKind::Parameter, QStringLiteral("The %1 date '%2' of the billing details is not a date.")
                                                  .arg(QLatin1String(which), text.toString()));
@@ -38,7 +39,7 @@ QVariant dateTimeOf(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return QVariant(QMetaType::fromType<QDateTime>());
     if (v.typeId() == QMetaType::QDateTime) return v;
     if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
-    const auto dt = datetext::parseDateTime(v.toString());
+    const auto dt = types::parseDateTime(v.toString());
     return dt ? QVariant(*dt) : QVariant(QMetaType::fromType<QDateTime>());
 }
 
@@ -66,10 +67,10 @@ void selectBillingDetails(ProcContext& ctx) {
             "LEFT JOIN \"Customer Product Identification\" cpi ON cpi.\"CustomerId\" = d.\"CustomerId\" "
             "AND cpi.\"Division\" = d.\"Division\" AND cpi.\"Department\" = d.\"Department\" "
             "AND cpi.\"ProductIdentifier\" = d.\"PubId\" "
-            "WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? "
-            "AND d.\"Status\" IN ('COMP', 'SHIP') AND d.\"ShipDate\" >= ? AND d.\"ShipDate\" < ? "
-            "AND h.\"OrdTyp\" IN (%1) ORDER BY h.\"OrderId\", d.\"SeqNo\"")
-            .arg(marks.join(QStringLiteral(", "))),
+            "WHERE ") + CustomerKey::where(QStringLiteral("d")) +
+            QStringLiteral(" AND d.\"Status\" IN ('COMP', 'SHIP') AND d.\"ShipDate\" >= ? AND d.\"ShipDate\" < ? "
+                           "AND h.\"OrdTyp\" IN (%1) ORDER BY h.\"OrderId\", d.\"SeqNo\"")
+                .arg(marks.join(QStringLiteral(", "))),
         params, QString(), true);
     Recordset out = Recordset::detached({
         {QStringLiteral("Order Number"), ColType::Int32},     {QStringLiteral("Order Type"), ColType::Text, 2},

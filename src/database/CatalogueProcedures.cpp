@@ -5,16 +5,17 @@
 #include "database/LikePattern.h"
 #include "database/OrderColumns.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
 using namespace data;
 using database::customerKeyParams;
 
-QVariantList customerKey(const ProcContext& ctx) {
-    return {ctx.in(QStringLiteral("@pCustomerId")).toString().trimmed(),
-            ctx.in(QStringLiteral("@pDivision")).toString().trimmed(),
-            ctx.in(QStringLiteral("@pDepartment")).toString().trimmed()};
+// The key as given, trimmed; a missing part is the empty text.
+CustomerKey customerKey(const ProcContext& ctx) {
+    return {ctx.in(QStringLiteral("@pCustomerId")).toString(), ctx.in(QStringLiteral("@pDivision")).toString(),
+            ctx.in(QStringLiteral("@pDepartment")).toString()};
 }
 
 // The customer's products matching the search: pProductIdentifier is a LIKE pattern
@@ -27,8 +28,8 @@ void selectPublicationLookup(ProcContext& ctx) {
         "COALESCE(s.\"Description\", 'Unknown') AS \"StatusDesc\", p.\"Status\", p.\"SDType\" "
         "FROM \"Customer Product Identification\" p "
         "LEFT JOIN \"ProductStatus\" s ON s.\"Code\" = p.\"Status\" "
-        "WHERE p.\"CustomerId\" = ? AND p.\"Division\" = ? AND p.\"Department\" = ?");
-    QVariantList params = customerKey(ctx);
+        "WHERE ") + CustomerKey::where("p");
+    QVariantList params = customerKey(ctx).values();
     const QString pattern = ctx.in(QStringLiteral("@pProductIdentifier")).toString().trimmed();
     if (!pattern.isEmpty()) {
         sql += QStringLiteral(" AND p.\"ProductIdentifier\" LIKE ?") + database::kLikeEscape;
@@ -47,16 +48,16 @@ void selectPublicationLookup(ProcContext& ctx) {
 
 void selectBillType(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(QStringLiteral("SELECT \"Code\", \"Description\" FROM \"Billing Order Types\" "
-                                               "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+                                               "WHERE ") + CustomerKey::where() + QStringLiteral(" "
                                                "ORDER BY \"Code\""),
-                                customerKey(ctx), QString(), true));
+                                customerKey(ctx).values(), QString(), true));
 }
 
 void selectProprietaryCodes(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(QStringLiteral("SELECT \"Code\", \"Description\", \"Restricted\" FROM \"Proprietary Codes\" "
-                                               "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+                                               "WHERE ") + CustomerKey::where() + QStringLiteral(" "
                                                "ORDER BY \"Code\""),
-                                customerKey(ctx), QString(), true));
+                                customerKey(ctx).values(), QString(), true));
 }
 
 const ProcedureRegistration selectPublicationLookupProc({

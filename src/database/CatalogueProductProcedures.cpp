@@ -8,6 +8,7 @@
 #include "database/OrderColumns.h"
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Money.h"
 
 #include <QDateTime>
@@ -23,7 +24,7 @@ using database::productValueColumns;
 
 const QString kProducts = QStringLiteral("Customer Product Identification");
 const QString kAutoId = QStringLiteral("*AUTOID*");
-const QString kKeyWhere = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
+const QString kKeyWhere = CustomerKey::where();
 
 QVariantHash productValues(const ProcContext& ctx) {
     QVariantHash values;
@@ -141,7 +142,7 @@ BomTotals bomTotals(Connection& db, const QVariantList& key, const QString& prod
         "LEFT JOIN \"Customer Product Identification\" p ON d.\"Type\" = 'P' AND p.\"CustomerId\" = d.\"CustomerId\" "
         "AND p.\"Division\" = d.\"Division\" AND p.\"Department\" = d.\"Department\" "
         "AND p.\"ProductIdentifier\" = d.\"ComponentId\" "
-        "WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? AND d.\"ProductIdentifier\" = ? "
+        "WHERE ") + CustomerKey::where("d") + QStringLiteral(" AND d.\"ProductIdentifier\" = ? "
         "ORDER BY d.\"AutoId\"");
     Recordset lines = db.select(sql, key + QVariantList{product}, QString(), true);
     BomTotals totals;
@@ -190,7 +191,7 @@ void updateProductBomPricing(ProcContext& ctx) {
                        "FROM \"Customer Product Detail\" d JOIN \"Customer Product Identification\" p "
                        "ON p.\"CustomerId\" = d.\"CustomerId\" AND p.\"Division\" = d.\"Division\" "
                        "AND p.\"Department\" = d.\"Department\" AND p.\"ProductIdentifier\" = d.\"ProductIdentifier\" "
-                       "WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? "
+                       "WHERE ") + CustomerKey::where("d") + QStringLiteral(" "
                        "AND d.\"Type\" = 'P' AND d.\"ComponentId\" = ? ORDER BY d.\"ProductIdentifier\""),
         key + QVariantList{product}, QString(), true);
     for (parents.moveFirst(); !parents.eof(); parents.moveNext()) {

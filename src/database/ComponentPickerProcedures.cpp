@@ -11,6 +11,7 @@
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void selectComponentForBom(ProcContext& ctx) {
     QString sql = QStringLiteral(
         "SELECT \"ComponentId\", \"Description\", \"CompType\", \"ReferenceId\", \"UnitOfMeasure\", \"DefaultBOMSeq\", "
         "\"SpecialInstructions\", \"TolvaneTechCost\", \"BaselinePrice\" FROM \"Component Definition\" "
-        "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
+        "WHERE ") + CustomerKey::where();
     QVariantList params = database::customerKeyInputs(ctx);
     addFilter(ctx, "@pComponentId", "ComponentId", false, sql, params);
     addFilter(ctx, "@pDescription", "Description", true, sql, params);

@@ -18,6 +18,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const QString kSelectSql = QStringLiteral(
     "b.\"BOMSeq\", CASE WHEN b.\"Type\" = 'P' THEN p.\"Description\" ELSE c.\"Description\" END AS \"Description\", "
     "CASE WHEN b.\"Type\" = 'P' THEN p.\"Price\" ELSE c.\"BaselinePrice\" END AS \"Price\" "
     "FROM \"Customer Product Detail\" b ") + database::kBomItemJoins + QStringLiteral(
-    "WHERE b.\"CustomerId\" = ? AND b.\"Division\" = ? AND b.\"Department\" = ? AND b.\"ProductIdentifier\" = ? "
+    "WHERE ") + CustomerKey::where("b") + QStringLiteral(" AND b.\"ProductIdentifier\" = ? "
     "ORDER BY b.\"BOMSeq\" NULLS FIRST, b.\"AutoId\"");
 
 void selectCustomerProductDetail(ProcContext& ctx) {

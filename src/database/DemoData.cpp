@@ -38,9 +38,8 @@ const DemoCustomer kCustomers[] = {
 };
 
 void seedCustomers(data::Connection& c) {
-    const QString exists = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
-                               .arg(q(QStringLiteral("Customer Identification")), q(QStringLiteral("CustomerId")),
-                                    q(QStringLiteral("Division")), q(QStringLiteral("Department")));
+    const QString exists =
+        QStringLiteral("SELECT 1 FROM %1 WHERE ").arg(q(QStringLiteral("Customer Identification"))) + CustomerKey::where();
     for (const DemoCustomer& d : kCustomers) {
         const QString id = QString::fromLatin1(d.customerId);
         // Blank parts of the key are stored as empty text, never as Null.
@@ -132,9 +131,7 @@ void seedComponents(data::Connection& c, const CustomerKey& key) {
 }
 
 void seedOrders(data::Connection& c, const QDate& base) {
-    const QString anyOrder = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
-                                 .arg(q(QStringLiteral("Order Header")), q(QStringLiteral("CustomerId")),
-                                      q(QStringLiteral("Division")), q(QStringLiteral("Department")));
+    const QString anyOrder = QStringLiteral("SELECT 1 FROM %1 WHERE ").arg(q(QStringLiteral("Order Header"))) + CustomerKey::where();
     for (int i = 0; i < 3; ++i) {
         const DemoAccount& a = account(i);
         const CustomerKey key(QString::fromLatin1(a.customerId), QString::fromLatin1(a.division), QString::fromLatin1(a.department));
@@ -148,7 +145,7 @@ void seedOrders(data::Connection& c, const QDate& base) {
             // Enough of the field guide on the shelf for its open demo orders and new ones.
             adjustOnHand(c, key, sample::kStockProduct, kDemoStockOnHand - sample::kStockOnHand);
         }
-        if (!c.scalar(anyOrder, {key.customerId, key.division, key.department}).isValid())
+        if (!c.scalar(anyOrder, key.values()).isValid())
             demo::insertDemoOrders(c, key, a.shipTo, base, a.orders, 7919u * unsigned(i + 1));
         // Stock at several places and purchase orders (after the orders, whose lines name
         // only the products above); the first account keeps cost layers.

@@ -47,11 +47,11 @@ struct Product {
 // with the two-level bill of materials, and the obsolete one (old orders only).
 std::vector<Product> orderableProducts(data::Connection& c, const CustomerKey& key) {
     data::Recordset rows = c.select(
-        QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ? AND %8 = ? AND %9 = ? ORDER BY %1")
+        QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 ORDER BY %1")
             .arg(q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("Description")), q(QStringLiteral("Price")),
                  q(QStringLiteral("SDType")), q(QStringLiteral("Status")), q(QStringLiteral("Customer Product Identification")),
-                 q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")), q(QStringLiteral("Department"))),
-        {key.customerId, key.division, key.department}, QString(), true);
+                 CustomerKey::where()),
+        key.values(), QString(), true);
     std::vector<Product> out;
     for (; !rows.eof(); rows.moveNext()) {
         Product p{rows.value(0).toString(), rows.value(1).toString(), moneyOfValue(rows.value(2)),
@@ -267,10 +267,10 @@ void insertDemoOrders(data::Connection& c, const CustomerKey& key, const DemoShi
         insertBoxes(c, key, orderId, order, dice);
     }
     // This system's orders carry their own number as nOrderId.
-    c.exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL AND %4 = ? AND %5 = ? AND %6 = ?")
+    c.exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL AND %4")
                .arg(q(QStringLiteral("Order Header")), q(QStringLiteral("nOrderId")), q(QStringLiteral("OrderId")),
-                    q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")), q(QStringLiteral("Department"))),
-           {key.customerId, key.division, key.department});
+                    CustomerKey::where()),
+           key.values());
 }
 
 }  // namespace database::demo

@@ -6,14 +6,13 @@
 #include "database/OrderColumns.h"
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
 using namespace data;
 using database::customerKeyInputs;
 using database::customerKeyParams;
-
-QVariantList keyAnd(const ProcContext& ctx, const QVariantList& more) { return customerKeyInputs(ctx) + more; }
 
 // Every location of the customer, the default location 0 included, with Selected 1 where
 // the product is linked to it, 0 elsewhere; in name order.
@@ -25,7 +24,7 @@ void selectProductLocations(ProcContext& ctx) {
         "LEFT JOIN \"Customer Product Distribution Location\" p ON p.\"CustomerId\" = l.\"CustomerId\" "
         "AND p.\"Division\" = l.\"Division\" AND p.\"Department\" = l.\"Department\" "
         "AND p.\"DistributionLocationID\" = l.\"DistributionLocationID\" AND p.\"ProductIdentifier\" = ? "
-        "WHERE l.\"CustomerId\" = ? AND l.\"Division\" = ? AND l.\"Department\" = ? "
+        "WHERE ") + CustomerKey::where("l") + QStringLiteral(" "
         "ORDER BY l.\"DistributionLocation\", l.\"DistributionLocationID\"");
     ctx.setRows(ctx.db().select(sql, QVariantList{ctx.in(QStringLiteral("@pProductId")).toString()} + customerKeyInputs(ctx),
                                 QString(), true));
@@ -36,24 +35,23 @@ void selectProductLocations(ProcContext& ctx) {
 void selectLocationsByProduct(ProcContext& ctx) {
     const QString sql = QStringLiteral(
         "SELECT l.\"DistributionLocation\", l.\"DistributionLocationID\" FROM \"Distribution Locations\" l "
-        "WHERE l.\"CustomerId\" = ? AND l.\"Division\" = ? AND l.\"Department\" = ? "
+        "WHERE ") + CustomerKey::where("l") + QStringLiteral(" "
         "AND (l.\"DistributionLocationID\" = 0 OR EXISTS (SELECT 1 FROM \"Customer Product Distribution Location\" p "
         "WHERE p.\"CustomerId\" = l.\"CustomerId\" AND p.\"Division\" = l.\"Division\" "
         "AND p.\"Department\" = l.\"Department\" AND p.\"DistributionLocationID\" = l.\"DistributionLocationID\" "
         "AND p.\"ProductIdentifier\" = ?)) "
         "ORDER BY CASE WHEN l.\"DistributionLocationID\" = 0 THEN 0 ELSE 1 END, l.\"DistributionLocation\", "
         "l.\"DistributionLocationID\"");
-    ctx.setRows(ctx.db().select(sql, keyAnd(ctx, {ctx.in(QStringLiteral("@pProductIdentifier")).toString()}), QString(),
+    ctx.setRows(ctx.db().select(sql, customerKeyInputs(ctx) + QVariantList{ctx.in(QStringLiteral("@pProductIdentifier")).toString()}, QString(),
                                 true));
 }
 
-const QString kLinkWhere = QStringLiteral(
-    "\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?");
+const QString kLinkWhere = CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?");
 
 // Links the product to the location; a link that exists stays as it is.
 void insertLink(ProcContext& ctx) {
-    const QVariantList key = keyAnd(ctx, {ctx.in(QStringLiteral("@pProductIdentifier")),
-                                          ctx.in(QStringLiteral("@pDistributionLocationID"))});
+    const QVariantList key = customerKeyInputs(ctx) + QVariantList{ctx.in(QStringLiteral("@pProductIdentifier")),
+                                          ctx.in(QStringLiteral("@pDistributionLocationID"))};
     ctx.db().exec(QStringLiteral("INSERT INTO \"Customer Product Distribution Location\" (\"CustomerId\", \"Division\", "
                                  "\"Department\", \"ProductIdentifier\", \"DistributionLocationID\", \"Flag\") "
                                  "SELECT ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM "
@@ -65,13 +63,13 @@ void insertLink(ProcContext& ctx) {
 void deleteLink(ProcContext& ctx) {
     ctx.db().exec(QStringLiteral("DELETE FROM \"Customer Product Distribution Location\" WHERE ") + kLinkWhere +
                       QStringLiteral(" AND \"DistributionLocationID\" = ?"),
-                  keyAnd(ctx, {ctx.in(QStringLiteral("@pProductIdentifier")),
-                               ctx.in(QStringLiteral("@pDistributionLocationID"))}));
+                  customerKeyInputs(ctx) + QVariantList{ctx.in(QStringLiteral("@pProductIdentifier")),
+                               ctx.in(QStringLiteral("@pDistributionLocationID"))});
 }
 
 void deleteAllLinks(ProcContext& ctx) {
     ctx.db().exec(QStringLiteral("DELETE FROM \"Customer Product Distribution Location\" WHERE ") + kLinkWhere,
-                  keyAnd(ctx, {ctx.in(QStringLiteral("@pProductIdentifier"))}));
+                  customerKeyInputs(ctx) + QVariantList{ctx.in(QStringLiteral("@pProductIdentifier"))});
 }
 
 QList<ProcParam> keyAndProduct(const QString& productParam) {

@@ -7,6 +7,7 @@
 #include "database/OrderProcedureSupport.h"
 #include "database/ShipmentScanCode.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -17,17 +18,14 @@ namespace {
 using namespace data;
 using database::customerKeyInputs;
 using database::customerKeyParams;
+using database::orderKeyInputs;
 
-const QString kKeyAndOrder = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ?");
+const QString kKeyAndOrder = CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?");
 // Lines routed from stock that belong to no ship sequence yet.
 const QString kReadyLine = QStringLiteral(" AND \"Status\" = 'STK' AND COALESCE(\"ShipSeqNo\", 0) = 0");
 
 QList<ProcParam> keyAndOrder(const QString& orderParam = QStringLiteral("@pOrderId")) {
     return customerKeyParams() << in(orderParam, ColType::Int32);
-}
-
-QVariantList keyAndOrderInputs(const ProcContext& ctx, const QString& orderParam = QStringLiteral("@pOrderId")) {
-    return customerKeyInputs(ctx) << ctx.in(orderParam);
 }
 
 int lastShipSeqNo(Connection& db, const QVariantList& keyOrder) {
@@ -43,7 +41,7 @@ int lastShipSeqNo(Connection& db, const QVariantList& keyOrder) {
 // whose ready lines routing has not grouped yet. Runs in the caller's transaction.
 void processOrder(ProcContext& ctx) {
     Connection& db = ctx.db();
-    const QVariantList keyOrder = keyAndOrderInputs(ctx);
+    const QVariantList keyOrder = orderKeyInputs(ctx);
     const int first = lastShipSeqNo(db, keyOrder) + 1;
     int next = first;
     int own = 0;
@@ -68,8 +66,7 @@ void processOrder(ProcContext& ctx) {
 // their pick and pack list printed (no print-date row yet).
 const QString kLocationsToPrint = QStringLiteral(
     "SELECT DISTINCT d.\"CustomerId\", d.\"Division\", d.\"Department\", d.\"OrderId\", d.\"ShipSeqNo\", "
-    "d.\"DistributionLocationID\" FROM \"Order Detail\" d WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? "
-    "AND d.\"Department\" = ? AND d.\"OrderId\" = ? AND d.\"Status\" = 'STK' AND d.\"ShipSeqNo\" > 0 "
+    "d.\"DistributionLocationID\" FROM \"Order Detail\" d WHERE ") + CustomerKey::where("d") + QStringLiteral(" AND d.\"OrderId\" = ? AND d.\"Status\" = 'STK' AND d.\"ShipSeqNo\" > 0 "
     "AND d.\"DistributionLocationID\" > 0 AND NOT EXISTS (SELECT 1 FROM \"Distribution Location Prints\" p "
     "WHERE p.\"CustomerId\" = d.\"CustomerId\" AND p.\"Division\" = d.\"Division\" AND p.\"Department\" = d.\"Department\" "
     "AND p.\"OrderId\" = d.\"OrderId\" AND p.\"ShipSeqNo\" = d.\"ShipSeqNo\")");
@@ -78,13 +75,13 @@ void selectDistributionLocationsToPrint(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(
         QStringLiteral("SELECT \"ShipSeqNo\", \"DistributionLocationID\" FROM (") + kLocationsToPrint +
             QStringLiteral(") t ORDER BY \"ShipSeqNo\", \"DistributionLocationID\""),
-        keyAndOrderInputs(ctx), QString(), true));
+        orderKeyInputs(ctx), QString(), true));
 }
 
 // Stamps today's print date on every location's list still to print.
 void updateDistributionLocationPrintDate(ProcContext& ctx) {
     Connection& db = ctx.db();
-    const QVariantList keyOrder = keyAndOrderInputs(ctx);
+    const QVariantList keyOrder = orderKeyInputs(ctx);
     const Recordset rows = db.select(kLocationsToPrint + QStringLiteral(" ORDER BY d.\"ShipSeqNo\""), keyOrder, QString(), true);
     QSet<int> stamped;
     const QDateTime now = QDateTime::currentDateTime();
@@ -103,7 +100,7 @@ void updateDistributionLocationPrintDate(ProcContext& ctx) {
 void selectTransDaysByOrderId(ProcContext& ctx) {
     const Recordset order = ctx.db().select(
         QStringLiteral("SELECT \"OrdDte\", \"DueDte\" FROM \"Order Header\" WHERE ") + kKeyAndOrder,
-        keyAndOrderInputs(ctx, QStringLiteral("@pOrderID")), QString(), true);
+        customerKeyInputs(ctx) << ctx.in(QStringLiteral("@pOrderID")), QString(), true);
     Recordset rows = Recordset::detached({{QStringLiteral("TransDays"), ColType::Int32}});
     if (!order.isEmpty()) {
         const QDateTime ordered = order.valueAt(0, 0).toDateTime();
@@ -117,12 +114,11 @@ void selectTransDaysByOrderId(ProcContext& ctx) {
 // a bill of materials, and the products of its bill-of-materials rows.
 void populateNewOrderRandIds(ProcContext& ctx) {
     Connection& db = ctx.db();
-    const QVariantList keyOrder = keyAndOrderInputs(ctx);
+    const QVariantList keyOrder = orderKeyInputs(ctx);
     const Recordset products = db.select(
-        QStringLiteral("SELECT d.\"SeqNo\", 0 AS \"BOMSeq\", d.\"PubId\" FROM \"Order Detail\" d WHERE d.\"CustomerId\" = ? "
-                       "AND d.\"Division\" = ? AND d.\"Department\" = ? AND d.\"OrderId\" = ? AND d.\"HasBOM\" <> 0 "
+        QStringLiteral("SELECT d.\"SeqNo\", 0 AS \"BOMSeq\", d.\"PubId\" FROM \"Order Detail\" d WHERE ") + CustomerKey::where("d") + QStringLiteral(" AND d.\"OrderId\" = ? AND d.\"HasBOM\" <> 0 "
                        "UNION ALL SELECT b.\"SeqNo\", b.\"BOMSeq\", b.\"ComponentId\" FROM \"Qv Customer Product Detail\" b "
-                       "WHERE b.\"CustomerId\" = ? AND b.\"Division\" = ? AND b.\"Department\" = ? AND b.\"OrderId\" = ? "
+                       "WHERE ") + CustomerKey::where("b") + QStringLiteral(" AND b.\"OrderId\" = ? "
                        "AND b.\"Type\" = 'P' AND b.\"BOMSeq\" > 0 ORDER BY 1, 2"),
         keyOrder + keyOrder, QString(), true);
     for (int i = 0; i < products.count(); ++i) {
@@ -148,7 +144,7 @@ void selectQvBomList(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(
         QStringLiteral("SELECT \"SeqNo\", \"PubId\", \"PubRev\" FROM \"Order Detail\" WHERE ") + kKeyAndOrder +
             QStringLiteral(" AND \"HasBOM\" <> 0 AND COALESCE(\"Status\", '') <> 'CANC' ORDER BY \"SeqNo\""),
-        keyAndOrderInputs(ctx), QString(), true));
+        orderKeyInputs(ctx), QString(), true));
 }
 
 // The products listed under one line (its bill-of-materials rows of type "P"), in BOMSeq
@@ -158,12 +154,12 @@ void selectQvBomProducts(ProcContext& ctx) {
         QStringLiteral("SELECT \"OrderId\", \"SeqNo\", \"BOMSeq\", \"ComponentId\" AS \"ProductIdentifier\", \"ComponentRev\", "
                        "\"Description\", \"Quantity\" FROM \"Qv Customer Product Detail\" WHERE ") +
             kKeyAndOrder + QStringLiteral(" AND \"SeqNo\" = ? AND \"Type\" = 'P' ORDER BY \"BOMSeq\", \"AutoId\""),
-        keyAndOrderInputs(ctx) << ctx.in(QStringLiteral("@pSeqNo")), QString(), true));
+        orderKeyInputs(ctx) << ctx.in(QStringLiteral("@pSeqNo")), QString(), true));
 }
 
 // The order's ship sequences: OrderNo is the scan code ("VK", order, "-", ship sequence).
 void selectOrderShipments(ProcContext& ctx) {
-    const QVariantList keyOrder = keyAndOrderInputs(ctx);
+    const QVariantList keyOrder = orderKeyInputs(ctx);
     const Recordset seqs = ctx.db().select(
         QStringLiteral("SELECT DISTINCT \"ShipSeqNo\" FROM \"Order Detail\" WHERE ") + kKeyAndOrder +
             QStringLiteral(" AND \"ShipSeqNo\" > 0 ORDER BY \"ShipSeqNo\""),

@@ -13,7 +13,7 @@ QString statusTimeText(const QTime& time) { return time.toString(QStringLiteral(
 void changeLineStatus(data::Connection& c, const CustomerKey& key, int orderId, int seqNo, const QString& oldStatus,
                       const QString& newStatus) {
     data::Transaction both(c);  // joins the caller's transaction when one is open
-    const QVariantList head{key.paddedId(), key.paddedDivision(), key.paddedDepartment(), orderId, seqNo};
+    const QVariantList head = key.values() << orderId << seqNo;
     // Today is the current date itself, bound as a date.
     data::CallProcedurePositional(QStringLiteral("proc_InsertOrderLineStatHist"),
                                   head + QVariantList{oldStatus, QDate::currentDate(), statusTimeText(QTime::currentTime()),

@@ -2,6 +2,7 @@
 // an order earns a survey invitation, and whom to tell that a product came in.
 
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ using namespace data;
 // The customer account of a key (one row, or none).
 void selectCustomer(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(
-        QStringLiteral("SELECT * FROM \"Customer Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?"),
+        QStringLiteral("SELECT * FROM \"Customer Identification\" WHERE ") + CustomerKey::where(),
         {ctx.in(QStringLiteral("@pCustomerId")), ctx.in(QStringLiteral("@pDivision")), ctx.in(QStringLiteral("@pDepartment"))},
         QString(), true));
 }
@@ -27,12 +28,10 @@ void selectSendSurvey(ProcContext& ctx) {
     const QVariantList key{ctx.in(QStringLiteral("@pCustomerId")), ctx.in(QStringLiteral("@pDivision")),
                            ctx.in(QStringLiteral("@pDepartment"))};
     const QVariant survey = ctx.db().scalar(
-        QStringLiteral("SELECT \"EmailSurvey\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrdTyp\" = ?"),
+        QStringLiteral("SELECT \"EmailSurvey\" FROM \"Order Types\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrdTyp\" = ?"),
         key + QVariantList{ctx.in(QStringLiteral("@pOrdTyp"))});
     const QVariant autoId = ctx.db().scalar(
-        QStringLiteral("SELECT \"AutoId\" FROM \"Customer Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ?"),
+        QStringLiteral("SELECT \"AutoId\" FROM \"Customer Identification\" WHERE ") + CustomerKey::where(),
         key);
     Recordset rows = Recordset::detached({{QStringLiteral("SendSurvey"), ColType::Int32}, {QStringLiteral("SurveyId"), ColType::Int32}});
     rows.appendRow({survey.isValid() && !survey.isNull() && survey.toInt() != 0 ? 1 : 0, autoId.isValid() ? autoId : QVariant(0)});
@@ -57,7 +56,7 @@ void selectProductMrEmail(ProcContext& ctx) {
         "LEFT JOIN \"Modality Codes\" mc ON mc.\"CustomerId\" = p.\"CustomerId\" AND mc.\"Division\" = p.\"Division\" "
         "AND mc.\"Department\" = p.\"Department\" AND mc.\"Modality\" = p.\"Modality\" "
         "WHERE p.\"ProductId\" = (SELECT MIN(f.\"ProductId\") FROM \"Customer Product Identification\" f "
-        "WHERE f.\"CustomerId\" = ? AND f.\"Division\" = ? AND f.\"Department\" = ? AND f.\"ProductIdentifier\" = ?) "
+        "WHERE ") + CustomerKey::where("f") + QStringLiteral(" AND f.\"ProductIdentifier\" = ?) "
         "AND (? = 1 OR COALESCE(mc.\"EmailOnReceipt\", 0) <> 0) "
         "ORDER BY mr.\"AutoId\"");
     ctx.setRows(ctx.db().select(sql,

@@ -13,6 +13,7 @@
 
 #include "database/OrderProcedureSupport.h"
 #include "database/ShipmentScanCode.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QStringList>
 
@@ -66,12 +67,12 @@ void selectOpenOrderShipments(ProcContext& ctx) {
     QStringList shipTo;
     for (const QString& c : kShipTo) shipTo << QStringLiteral("h.") + q(c);
     const Recordset open = ctx.db().select(
-        QStringLiteral("SELECT DISTINCT d.\"ShipSeqNo\", %1, h.\"OrderId\" FROM \"Order Header\" h "
+        (QStringLiteral("SELECT DISTINCT d.\"ShipSeqNo\", %1, h.\"OrderId\" FROM \"Order Header\" h "
                        "JOIN \"Order Detail\" d ON d.\"CustomerId\" = h.\"CustomerId\" AND d.\"Division\" = h.\"Division\" "
                        "AND d.\"Department\" = h.\"Department\" AND d.\"OrderId\" = h.\"OrderId\" "
-                       "WHERE h.\"CustomerId\" = ? AND h.\"Division\" = ? AND h.\"Department\" = ? AND h.\"OrderId\" = ? "
+                       "WHERE ") + CustomerKey::where("h") + QStringLiteral(" AND h.\"OrderId\" = ? "
                        "AND d.\"ShipSeqNo\" > 0 AND COALESCE(d.\"Status\", '') NOT IN ('CANC', 'REJ', 'SHIP', 'COMP') "
-                       "ORDER BY d.\"ShipSeqNo\"")
+                       "ORDER BY d.\"ShipSeqNo\""))
             .arg(shipTo.join(QStringLiteral(", "))),
         orderKeyInputs(ctx), QString(), true);
     QList<FieldInfo> fields{{QStringLiteral("ShipSeqNo"), ColType::Int32}, {QStringLiteral("OrderNo"), ColType::Text}};

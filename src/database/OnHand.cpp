@@ -11,14 +11,13 @@ const QString kLocations = QStringLiteral("Product Locations");
 
 // The condition that picks an item's on-hand row; binds key, item, type.
 QString onHandRowCondition() {
-    return QStringLiteral("%1 = ? AND %2 = ? AND %3 = ? AND %4 = ? AND %5 = ? AND %6 = '' AND %7 = ?")
-        .arg(q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")), q(QStringLiteral("Department")),
-             q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("Type")), q(QStringLiteral("Stockroom")),
-             q(QStringLiteral("LocInStockroom")));
+    return CustomerKey::where() + QStringLiteral(" AND %1 = ? AND %2 = ? AND %3 = '' AND %4 = ?")
+                                      .arg(q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("Type")),
+                                           q(QStringLiteral("Stockroom")), q(QStringLiteral("LocInStockroom")));
 }
 
 QVariantList onHandRowParams(const CustomerKey& key, const QString& itemId, const QString& type) {
-    return {key.customerId, key.division, key.department, itemId.trimmed(), type, kOnHandLocation};
+    return key.values() << itemId.trimmed() << type << kOnHandLocation;
 }
 
 // Inserts the item's on-hand row with the given quantity; on a row already there, does

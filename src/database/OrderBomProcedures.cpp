@@ -10,6 +10,7 @@
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
@@ -18,14 +19,10 @@ using namespace database;
 
 const QString kBom = QStringLiteral("Qv Customer Product Detail");
 const QString kOfOrder = QStringLiteral(
-    "FROM \"Qv Customer Product Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+    "FROM \"Qv Customer Product Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" "
     "AND \"OrderId\" = ?");
 
 QList<ProcParam> keyAndOrder() { return customerKeyParams() << in(QStringLiteral("@pOrderId"), ColType::Int32); }
-
-QVariantList keyAndOrderInputs(const ProcContext& ctx) {
-    return customerKeyInputs(ctx) << ctx.in(QStringLiteral("@pOrderId"));
-}
 
 void selectRows(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(
@@ -34,10 +31,10 @@ void selectRows(ProcContext& ctx) {
                        "\"ExtPrice\", \"Comments\", \"OverridePrice\", \"OrigPrice\", \"Cost\", \"ExtCost\" %1 "
                        "ORDER BY \"SeqNo\", \"AutoId\"")
             .arg(kOfOrder),
-        keyAndOrderInputs(ctx), kBom, true));
+        orderKeyInputs(ctx), kBom, true));
 }
 
-void deleteRows(ProcContext& ctx) { ctx.db().exec(QStringLiteral("DELETE ") + kOfOrder, keyAndOrderInputs(ctx)); }
+void deleteRows(ProcContext& ctx) { ctx.db().exec(QStringLiteral("DELETE ") + kOfOrder, orderKeyInputs(ctx)); }
 
 void insertRow(ProcContext& ctx) {
     static StatementText insert([](const Connection& c) {

@@ -12,6 +12,7 @@
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ QList<ProcParam> params(const QString& key) {
 
 // DELETE FROM table WHERE key, order, row key and version; the number of rows deleted.
 int deleteVersioned(ProcContext& ctx, const QString& table, const QString& keyColumn) {
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
-                                       "AND \"OrderId\" = ? AND %2 = ? AND \"LastTimestamp\" = COALESCE(?, \"LastTimestamp\")")
+    const QString sql = (QStringLiteral("DELETE FROM %1 WHERE ") + CustomerKey::where() + QStringLiteral(" "
+                                       "AND \"OrderId\" = ? AND %2 = ? AND \"LastTimestamp\" = COALESCE(?, \"LastTimestamp\")"))
                             .arg(q(table), q(keyColumn));
     return ctx.db()
         .exec(sql, customerKeyInputs(ctx) << ctx.in(QStringLiteral("@pOrderId")) << ctx.in(QStringLiteral("@p") + keyColumn)
@@ -43,8 +44,7 @@ void deleteOrderDetail(ProcContext& ctx) {
                                    "Order: %1, Seq No: %2")
                         .arg(orderId.toInt())
                         .arg(seqNo.toInt()));
-    ctx.db().exec(QStringLiteral("DELETE FROM \"Qv Customer Product Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                                 "AND \"Department\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
+    ctx.db().exec(QStringLiteral("DELETE FROM \"Qv Customer Product Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
                   customerKeyInputs(ctx) << orderId << seqNo);
 }
 

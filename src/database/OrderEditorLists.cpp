@@ -13,6 +13,7 @@
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ using namespace database;
 
 // A list of the customer's rows of a table: "SELECT <columns> FROM <table> WHERE key ORDER BY <order>".
 ProcedureDef customerList(const QString& name, const QString& columns, const QString& table, const QString& order) {
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                                       "AND \"Department\" = ? ORDER BY %3")
+    const QString sql = (QStringLiteral("SELECT %1 FROM %2 WHERE ") + CustomerKey::where() + QStringLiteral(" ORDER BY %3"))
                             .arg(columns, q(table), order);
     return {name, customerKeyParams(),
             [sql](ProcContext& ctx) { ctx.setRows(ctx.db().select(sql, customerKeyInputs(ctx), QString(), true)); }};

@@ -16,6 +16,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -124,11 +125,10 @@ void selectLineStatHist(ProcContext& ctx) {
     const QVariantList key = customerKeyInputs(ctx) << ctx.in(QStringLiteral("@pOrderId"));
     Recordset rows = db.select(
         QStringLiteral("SELECT \"OldStatus\", \"StatusDte\", \"StatusTi\", \"EmpId\", \"NewStatus\" FROM \"Order Status "
-                       "History\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ? "
+                       "History\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? "
                        "AND \"SeqNo\" = ? ORDER BY \"StatusDte\", \"AutoId\""),
         key + QVariantList{ctx.in(QStringLiteral("@pSeqNo"))}, QString(), true);
-    QDate previous = dateOf(db.scalar(QStringLiteral("SELECT \"OrdDte\" FROM \"Order Header\" WHERE \"CustomerId\" = ? "
-                                                     "AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ?"),
+    QDate previous = dateOf(db.scalar(QStringLiteral("SELECT \"OrdDte\" FROM \"Order Header\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
                                       key));
     QDate last;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) last = qMax(last, dateOf(rows.value(1)));

@@ -28,6 +28,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QDateTime>
 #include <optional>
@@ -38,7 +39,7 @@ using namespace data;
 using namespace database;
 
 const QString kOfOrder =
-    QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ?");
+    CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?");
 
 CustomerKey keyOf(const ProcContext& ctx) {
     return {ctx.in(QStringLiteral("@pCustomerId")).toString(), ctx.in(QStringLiteral("@pDivision")).toString(),
@@ -59,7 +60,7 @@ std::optional<bool> shipsPartially(ProcContext& ctx) {
 bool orderWaits(ProcContext& ctx) {
     if (shipsPartially(ctx).value_or(true)) return false;
     static const QString sql = QStringLiteral(
-        "SELECT 1 FROM \"Order Detail\" d WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? "
+        "SELECT 1 FROM \"Order Detail\" d WHERE ") + CustomerKey::where("d") + QStringLiteral(" "
         "AND d.\"OrderId\" = ? AND (d.\"Status\" IN ('REC', 'BACK', 'DMND', 'NEW') OR d.\"Status\" IN ("
         "SELECT s.\"Stage\" FROM \"Status Definitions\" s WHERE s.\"CustomerId\" = d.\"CustomerId\" "
         "AND s.\"Division\" = d.\"Division\" AND s.\"Department\" = d.\"Department\" AND s.\"InProduction\" <> 0)) "
@@ -95,7 +96,7 @@ void releaseOrderDetail(ProcContext& ctx) {
 
 void setDiscrepancy(ProcContext& ctx) {
     static const QString faulty = QStringLiteral(
-        "SELECT 1 FROM \"Order Detail\" d WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? "
+        "SELECT 1 FROM \"Order Detail\" d WHERE ") + CustomerKey::where("d") + QStringLiteral(" "
         "AND d.\"OrderId\" = ? AND COALESCE(d.\"Status\", '') <> 'CANC' AND ("
         "NOT EXISTS (SELECT 1 FROM \"Customer Product Identification\" p WHERE p.\"CustomerId\" = d.\"CustomerId\" "
         "AND p.\"Division\" = d.\"Division\" AND p.\"Department\" = d.\"Department\" AND p.\"ProductIdentifier\" = d.\"PubId\") "
@@ -120,7 +121,7 @@ void selectBackOrderFlag(ProcContext& ctx) {
         "WHERE d.\"CustomerId\" = h.\"CustomerId\" AND d.\"Division\" = h.\"Division\" "
         "AND d.\"Department\" = h.\"Department\" AND d.\"OrderId\" = h.\"OrderId\" AND d.\"Status\" = 'BACK') "
         "THEN 1 ELSE 0 END AS \"BackOrderFlag\" FROM \"Order Header\" h "
-        "WHERE h.\"CustomerId\" = ? AND h.\"Division\" = ? AND h.\"Department\" = ? AND h.\"OrderId\" = ?");
+        "WHERE ") + CustomerKey::where("h") + QStringLiteral(" AND h.\"OrderId\" = ?");
     ctx.setRows(ctx.db().select(sql, customerKeyInputs(ctx) << ctx.in(QStringLiteral("@pOrderID")), QString(), true));
 }
 

@@ -18,6 +18,7 @@
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
@@ -31,10 +32,6 @@ ProcParam orderIdParam() { return in(QStringLiteral("@pOrderId"), ColType::Int32
 ProcParam versionParam() { return in(QStringLiteral("@pLastTimestamp"), ColType::Int32); }
 
 QList<ProcParam> keyAndOrder() { return customerKeyParams() << orderIdParam(); }
-
-QVariantList keyAndOrderInputs(const ProcContext& ctx) {
-    return customerKeyInputs(ctx) << ctx.in(QStringLiteral("@pOrderId"));
-}
 
 // Every column but the row's own key part (SeqNo, BoxId), which the update finds it by.
 QList<Column> withoutFirst(const QList<Column>& columns) { return columns.mid(1); }
@@ -87,15 +84,14 @@ QString selectOrderDetailsText() {
             columns << QStringLiteral("CAST(NULL AS VARCHAR(30)) AS \"Location\"")
                     << onHandExpression() + QStringLiteral(" AS \"OHQty\"");
     }
-    return QStringLiteral("SELECT %1 FROM \"Order Detail\" d WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? "
-                          "AND d.\"Department\" = ? AND d.\"OrderId\" = ? ORDER BY d.\"SeqNo\"")
+    return (QStringLiteral("SELECT %1 FROM \"Order Detail\" d WHERE ") + CustomerKey::where("d") + QStringLiteral(" AND d.\"OrderId\" = ? ORDER BY d.\"SeqNo\""))
         .arg(columns.join(QStringLiteral(", ")));
 }
 
 void selectOrderDetails(ProcContext& ctx) {
     static StatementText select([](const Connection&) { return selectOrderDetailsText(); });
     Connection& db = ctx.db();
-    ctx.setRows(db.select(select.on(db), keyAndOrderInputs(ctx), kDetail, true));
+    ctx.setRows(db.select(select.on(db), orderKeyInputs(ctx), kDetail, true));
 }
 
 QList<ProcParam> orderDetailInsertParams() {
@@ -114,9 +110,9 @@ void insertShippingDetail(ProcContext& ctx) {
     QVariant& boxId = values[4];
     if (boxId.isNull())
         boxId = db.scalar(QStringLiteral("SELECT COALESCE(MAX(\"BoxId\"), 0) + 1 FROM \"Order Shipping Detail\" "
-                                         "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+                                         "WHERE ") + CustomerKey::where() + QStringLiteral(" "
                                          "AND \"OrderId\" = ?"),
-                          keyAndOrderInputs(ctx));
+                          orderKeyInputs(ctx));
     db.exec(insert.on(db), values);
 }
 
@@ -141,9 +137,8 @@ void selectShipDetails(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(
         QStringLiteral("SELECT \"BoxId\", \"ShipSeqNo\", \"Weight\", \"TrackingNo\", \"Courier\", \"ShipCharge\", "
                        "\"AccountNumber\", \"TrackingEnd\", \"Qty\", \"MSN\", \"ShipDate\", \"ShipTime\", \"RatedCharge\", "
-                       "\"LastTimestamp\" FROM \"Order Shipping Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrderId\" = ? ORDER BY \"BoxId\""),
-        keyAndOrderInputs(ctx), kBoxes, true));
+                       "\"LastTimestamp\" FROM \"Order Shipping Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? ORDER BY \"BoxId\""),
+        orderKeyInputs(ctx), kBoxes, true));
 }
 
 const ProcedureRegistration insertOrderDetailProc(

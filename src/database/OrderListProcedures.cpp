@@ -11,6 +11,7 @@
 
 #include "database/LikePattern.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/DateText.h"
 
 namespace {
@@ -56,7 +57,7 @@ QString selectList() {
 std::optional<QDate> filterDate(const QVariant& value) {
     QString text = value.toString().trimmed();
     text.replace(QLatin1Char('T'), QLatin1Char(' '));
-    const std::optional<QDateTime> dt = datetext::parseDateTime(text);
+    const std::optional<QDateTime> dt = types::parseDateTime(text);
     if (!dt || dt->date() <= QDate(1900, 1, 1)) return std::nullopt;
     return dt->date();
 }
@@ -111,8 +112,7 @@ void selectOrders(ProcContext& ctx) {
                   database::startsWithPattern(value));
     }
     addLineFilter(f, text("pPubId"), text("pPubStatus"));
-    const QString sql = QStringLiteral("SELECT %1 FROM \"Order Header\" h WHERE h.\"CustomerId\" = ? AND h.\"Division\" = ? "
-                                       "AND h.\"Department\" = ?%2 ORDER BY h.\"OrderId\" DESC")
+    const QString sql = (QStringLiteral("SELECT %1 FROM \"Order Header\" h WHERE ") + CustomerKey::where("h") + QStringLiteral("%2 ORDER BY h.\"OrderId\" DESC"))
                             .arg(selectList(), f.sql);
     // The first rows at once, the rest when something looks past them: a list window shows
     // the first page without reading every order of a large customer.

@@ -18,6 +18,7 @@
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QDateTime>
 
@@ -73,14 +74,13 @@ void updateOrdersToClosed(ProcContext& ctx) {
             "FROM \"Order Detail\" d WHERE d.\"CustomerId\" = \"Order Header\".\"CustomerId\" "
             "AND d.\"Division\" = \"Order Header\".\"Division\" AND d.\"Department\" = \"Order Header\".\"Department\" "
             "AND d.\"OrderId\" = \"Order Header\".\"OrderId\"");
-        return QStringLiteral(
-                   "UPDATE \"Order Header\" SET \"OrdStatus\" = 'CLSD' WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                   "AND \"Department\" = ? AND \"OrderId\" = ? AND UPPER(COALESCE(\"OrdStatus\", '')) <> 'CLSD' "
+        return (QStringLiteral(
+                   "UPDATE \"Order Header\" SET \"OrdStatus\" = 'CLSD' WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? AND UPPER(COALESCE(\"OrdStatus\", '')) <> 'CLSD' "
                    "AND EXISTS (SELECT 1 %1) "
                    "AND NOT EXISTS (SELECT 1 %1 AND UPPER(COALESCE(d.\"Status\", '')) <> 'CANC' AND NOT EXISTS ("
                    "SELECT 1 FROM \"Status Definitions\" s WHERE s.\"CustomerId\" = d.\"CustomerId\" "
                    "AND s.\"Division\" = d.\"Division\" AND s.\"Department\" = d.\"Department\" "
-                   "AND s.\"Stage\" = d.\"Status\" AND s.\"EndStatus\" <> 0))")
+                   "AND s.\"Stage\" = d.\"Status\" AND s.\"EndStatus\" <> 0))"))
             .arg(lines);
     });
     Connection& db = ctx.db();
@@ -89,7 +89,7 @@ void updateOrdersToClosed(ProcContext& ctx) {
 
 void selectIsCustomerUsingValuations(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(QStringLiteral("SELECT \"ProductValuation\" FROM \"Customer Identification\" "
-                                               "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+                                               "WHERE ") + CustomerKey::where() + QStringLiteral(" "
                                                "ORDER BY \"AutoId\""),
                                 customerKeyInputs(ctx), QString(), true));
 }

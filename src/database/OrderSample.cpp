@@ -134,10 +134,10 @@ void seedStock(data::Connection& c, const CustomerKey& key) {
 
 void seedPriceTiers(data::Connection& c, const CustomerKey& key) {
     const QVariant productId = c.scalar(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ? AND %6 = ?")
-            .arg(q(QStringLiteral("ProductId")), q(QStringLiteral("Customer Product Identification")), q(QStringLiteral("CustomerId")),
-                 q(QStringLiteral("Division")), q(QStringLiteral("Department")), q(QStringLiteral("ProductIdentifier"))),
-        {key.customerId, key.division, key.department, kStockProduct});
+        QStringLiteral("SELECT %1 FROM %2 WHERE ")
+                .arg(q(QStringLiteral("ProductId")), q(QStringLiteral("Customer Product Identification"))) +
+            CustomerKey::where() + QStringLiteral(" AND %1 = ?").arg(q(QStringLiteral("ProductIdentifier"))),
+        key.values() << kStockProduct);
     struct Tier {
         int entityType;
         int entityId;

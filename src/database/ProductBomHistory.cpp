@@ -1,6 +1,7 @@
 #include "database/ProductBomHistory.h"
 
 #include "platform/data/Recordset.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -11,8 +12,7 @@ namespace database {
 
 namespace {
 
-const QString kKeyWhere = QStringLiteral(
-    "\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?");
+const QString kKeyWhere = CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?");
 
 QList<StoredBomLine> storedLines(data::Connection& db, const QVariantList& keyAndProduct) {
     data::Recordset rows = db.select(

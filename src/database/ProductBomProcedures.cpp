@@ -13,6 +13,7 @@
 #include "database/OrderColumns.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/MoneyValue.h"
 
 namespace {
@@ -24,7 +25,7 @@ const QString kSql = QStringLiteral(
     "b.\"Type\", COALESCE(p.\"Description\", c.\"Description\"), b.\"NUV\", b.\"Invoice\", b.\"Quantity\", "
     "COALESCE(p.\"Price\", c.\"BaselinePrice\"), COALESCE(p.\"RolledUpCost\", c.\"TolvaneTechCost\"), b.\"Comments\" "
     "FROM \"Customer Product Detail\" b ") + database::kBomItemJoins + QStringLiteral(
-    "WHERE b.\"CustomerId\" = ? AND b.\"Division\" = ? AND b.\"Department\" = ? AND b.\"ProductIdentifier\" = ? "
+    "WHERE ") + CustomerKey::where("b") + QStringLiteral(" AND b.\"ProductIdentifier\" = ? "
     "AND COALESCE(b.\"RevisionNumber\", '') = COALESCE((SELECT MAX(r.\"RevisionNumber\") "
     "FROM \"Customer Product Detail\" r WHERE r.\"CustomerId\" = b.\"CustomerId\" AND r.\"Division\" = b.\"Division\" "
     "AND r.\"Department\" = b.\"Department\" AND r.\"ProductIdentifier\" = b.\"ProductIdentifier\"), '') "

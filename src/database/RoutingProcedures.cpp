@@ -23,6 +23,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QDateTime>
 
@@ -33,8 +34,7 @@ using namespace database;
 
 const QString kDetail = QStringLiteral("Order Detail");
 const QString kLineBom = QStringLiteral("Qv Customer Product Detail");
-const QString kOfLine = QStringLiteral(
-    "\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = ?");
+const QString kOfLine = CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? AND \"SeqNo\" = ?");
 
 ProcParam seqNoParam() { return in(QStringLiteral("@pSeqNo"), ColType::Int32); }
 QVariantList lineInputs(const ProcContext& ctx) { return orderKeyInputs(ctx) << ctx.in(QStringLiteral("@pSeqNo")); }
@@ -46,7 +46,7 @@ void selectOrderDetailStatus(ProcContext& ctx) {
         "AND p.\"Division\" = d.\"Division\" AND p.\"Department\" = d.\"Department\" "
         "AND p.\"ProductIdentifier\" = d.\"PubId\") "
         "AS \"InvProc\", d.\"HasBOM\" "
-        "FROM \"Order Detail\" d WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? "
+        "FROM \"Order Detail\" d WHERE ") + CustomerKey::where("d") + QStringLiteral(" "
         "AND d.\"OrderId\" = ? ORDER BY d.\"SeqNo\"");
     // The lines' columns take their kinds from the lines' table, not from the catalogue's
     // table of the subquery.
@@ -104,8 +104,7 @@ void splitOrderDetail(ProcContext& ctx) {
                         .arg(split)
                         .arg(found.value(0).toInt()));
     const QVariant newSeqNo = db.scalar(
-        QStringLiteral("SELECT COALESCE(MAX(\"SeqNo\"), 0) + 1 FROM \"Order Detail\" WHERE \"CustomerId\" = ? "
-                       "AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ?"),
+        QStringLiteral("SELECT COALESCE(MAX(\"SeqNo\"), 0) + 1 FROM \"Order Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
         orderKeyInputs(ctx));
     const QStringList lineColumns = customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(orderDetailValueColumns());
     db.exec(copyText(kDetail, lineColumns, true), QVariantList{newSeqNo, split} + line);

@@ -4,6 +4,7 @@
 
 #include "platform/data/Connection.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QCryptographicHash>
 #include <QVariantHash>
@@ -33,15 +34,13 @@ const char* const kSiteOptions[] = {"Email.DisplayColor", "ShowPriceTier"};
 void seedGenericStages(data::Connection& c) {
     const QString customerId = QStringLiteral("GENERIC");
     const QString gen = QStringLiteral("GEN");
-    const QString exists = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ? AND %5 = ?")
-                               .arg(q(QStringLiteral("Status Definitions")), q(QStringLiteral("CustomerId")),
-                                    q(QStringLiteral("Division")), q(QStringLiteral("Department")),
-                                    q(QStringLiteral("Stage")));
+    const QString exists = QStringLiteral("SELECT 1 FROM %1 WHERE ").arg(q(QStringLiteral("Status Definitions"))) +
+                           CustomerKey::where() + QStringLiteral(" AND %1 = ?").arg(q(QStringLiteral("Stage")));
     int seq = 0;
     for (const StageRow& row : kGenericStages) {
         seq += 10;
         const QString stage = QString::fromLatin1(row.stage);
-        if (c.scalar(exists, {customerId, gen, gen, stage}).isValid()) continue;
+        if (c.scalar(exists, CustomerKey::generic().values() << stage).isValid()) continue;
         c.insert(QStringLiteral("Status Definitions"),
                  {{QStringLiteral("CustomerId"), customerId},
                   {QStringLiteral("Division"), gen},

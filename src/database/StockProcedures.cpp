@@ -9,6 +9,7 @@
 #include "database/OnHand.h"
 #include "database/OrderColumns.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void selectOnHandQty(ProcContext& ctx) {
         "AND d.\"Department\" = l.\"Department\" AND d.\"PubId\" = l.\"ProductIdentifier\" "
         "AND d.\"Status\" IN ('STK', 'HOLD')), 0) AS \"Reserved\" "
         "FROM \"Product Locations\" l "
-        "WHERE l.\"CustomerId\" = ? AND l.\"Division\" = ? AND l.\"Department\" = ? AND l.\"ProductIdentifier\" = ? "
+        "WHERE ") + CustomerKey::where("l") + QStringLiteral(" AND l.\"ProductIdentifier\" = ? "
         "AND l.\"Type\" = 'P' AND l.\"Stockroom\" = '' AND l.\"LocInStockroom\" = ?");
     auto text = [&ctx](const char* name) { return ctx.in(QString::fromLatin1(name)).toString().trimmed(); };
     ctx.setRows(ctx.db().select(sql, {text("@pCustomerId"), text("@pDivision"), text("@pDepartment"),

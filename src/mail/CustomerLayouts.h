@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace ordermail {
+namespace mail {
 
 inline const QString kKrvCustomer = QStringLiteral("KRV1000");  // own layout with its logo
 inline const QString kZntCustomer = QStringLiteral("ZNT1000");  // prices and totals rows
@@ -15,4 +15,4 @@ inline const QString kHxCustomer = QStringLiteral("HX1000");    // consumer-shop
 // headings on it are white).
 inline const QString kDefaultDisplayColor = QStringLiteral("#164781");
 
-}  // namespace ordermail
+}  // namespace mail

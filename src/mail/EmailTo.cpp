@@ -5,6 +5,7 @@
 #include "mail/OrderMail.h"
 #include "platform/data/Connections.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Values.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowRegistry.h"
@@ -34,8 +35,8 @@ void frmEmailTo::Form_Load() {
     const CustomerKey& key = Session::instance().currentCustomer();
     const data::Recordset types = data::MainConnection().select(
         QStringLiteral("SELECT \"EmailSubject\", \"EmailText\" FROM \"Order Types\" "
-                       "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrdTyp\" = ?"),
-        {key.customerId, key.division, key.department, valueText(field(orders_, "OrdTyp"))}, QString(), true);
+                       "WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrdTyp\" = ?"),
+        key.values() << valueText(field(orders_, "OrdTyp")), QString(), true);
     const QString typeSubject = types.isEmpty() ? QString() : NullToText(types.value(QStringLiteral("EmailSubject")));
     const QString typeText = types.isEmpty() ? QString() : NullToText(types.value(QStringLiteral("EmailText")));
     const QString orderId = valueText(field(orders_, "OrderId"));

@@ -100,7 +100,7 @@ void frmEmailToPO::cmdSave_Click() {
 bool frmEmailToPO::renderAndSend(const QString& pdfPath) {
     ui::BusyCursor busy;
     const QString header = headerText();
-    QString html = ordermail::html(header);
+    QString html = mail::html(header);
     html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
     const QString sender = GetUserEmailAddress();
     try {

@@ -2,7 +2,7 @@
 
 #include "platform/settings/IniFile.h"
 
-namespace mailsettings {
+namespace mail {
 
 namespace {
 QString data(const char* key, const char* fallback) {
@@ -18,4 +18,4 @@ QString receivedStockSender() { return data("ReceivedStockSender", "inventory@fe
 QString orderStatusHost() { return data("OrderStatusHost", "www.fendalux.com"); }
 QString surveyHost() { return data("SurveyHost", "www.fendalux.com"); }
 
-}  // namespace mailsettings
+}  // namespace mail

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace mailsettings {
+namespace mail {
 
 QString customerServiceAddress();  // CustomerServiceEmail: From when a mail names no sender
 QString archiveAddress();          // ArchiveEmail: Bcc when a mail names no blind copy
@@ -13,4 +13,4 @@ QString receivedStockSender();      // ReceivedStockSender: From of the received
 QString orderStatusHost();          // OrderStatusHost: web host of the order-status page
 QString surveyHost();               // SurveyHost: web host of the survey pages
 
-}  // namespace mailsettings
+}  // namespace mail

@@ -4,6 +4,7 @@
 // customer user who placed the order.
 
 #include "mail/OrderMailBlocks.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QList>
 #include <QString>
@@ -31,6 +32,7 @@ struct OrderMailData {
 // What the caller asked for, beside the order.
 struct OrderMailRequest {
     QString customerId, division, department;  // blank-padded as held
+    CustomerKey key() const { return {customerId, division, department}; }
     QVariant orderId;
     QString orderStatus;
     QString sender;       // From; blank: the customer-service address. HX1000 replaces it.

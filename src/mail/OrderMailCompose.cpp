@@ -8,7 +8,7 @@
 
 #include <QDateTime>
 
-using namespace ordermail;
+using namespace mail;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Values.h"
 
 #include <stdexcept>
@@ -38,14 +39,14 @@ QString GetOrderCustomerName(const QVariant& orderId, Connection& connection) {
 
 std::optional<QVariant> SelectSendSurvey(Connection& connection, const OrderMailRequest& request, const QString& orderType) {
     ProcResult r = CallProcedurePositional(QStringLiteral("proc_SelectSendSurvey"),
-                                           {request.customerId, request.division, request.department, orderType,
-                                            request.orderStatus, request.recipient},
+                                           {request.customerId, request.division, request.department, orderType, request.orderStatus,
+                                            request.recipient},
                                            connection);
     Recordset rows = r.rows;
     if (!rows.isOpen() || rows.isEmpty())
         throw std::runtime_error("proc_SelectSendSurvey returned no row for the order mail.");
     rows.moveFirst();
-    if (ordermail::numberOf(rows.value(0)) < 1) return std::nullopt;
+    if (mail::numberOf(rows.value(0)) < 1) return std::nullopt;
     return rows.value(1);
 }
 
@@ -70,14 +71,14 @@ const QString kOrderQuery = QStringLiteral(
     "AND ot.\"Department\" = oh.\"Department\" AND ot.\"OrdTyp\" = oh.\"OrdTyp\" "
     "JOIN \"Customer Identification\" ci ON ci.\"CustomerId\" = oh.\"CustomerId\" AND ci.\"Division\" = oh.\"Division\" "
     "AND ci.\"Department\" = oh.\"Department\" "
-    "WHERE oh.\"CustomerId\" = ? AND oh.\"Division\" = ? AND oh.\"Department\" = ? AND oh.\"OrderId\" = ? "
+    "WHERE ") + CustomerKey::where("oh") + QStringLiteral(" AND oh.\"OrderId\" = ? "
     "ORDER BY od.\"ShipDate\" NULLS FIRST, od.\"SeqNo\"");
 
 // The order's shipment boxes with their carrier services, in ship-date order.
 const QString kShipmentQuery = QStringLiteral(
     "SELECT s.\"TrackingNo\", s.\"ShipDate\", s.\"Weight\", s.\"ShipCharge\", x.\"Courier\", x.\"ServicePlainText\", "
     "x.\"trackURL\" FROM \"Order Shipping Detail\" s JOIN \"SHIPVIA_XREF\" x ON x.\"Courier\" = s.\"ShipVia\" "
-    "WHERE s.\"CustomerId\" = ? AND s.\"Division\" = ? AND s.\"Department\" = ? AND s.\"OrderId\" = ? "
+    "WHERE ") + CustomerKey::where("s") + QStringLiteral(" AND s.\"OrderId\" = ? "
     "ORDER BY s.\"ShipDate\" NULLS FIRST, s.\"BoxId\"");
 
 // A joined column in its stored kind (the engines hand joined dates and money over as text).
@@ -132,7 +133,7 @@ QList<OrderShipment> readShipments(Connection& c, const QVariantList& orderKey) 
 }  // namespace
 
 std::optional<OrderMailData> loadOrderMail(Connection& connection, const OrderMailRequest& request) {
-    const QVariantList orderKey{request.customerId, request.division, request.department, request.orderId};
+    const QVariantList orderKey = request.key().values() << request.orderId;
     Recordset rs = connection.select(kOrderQuery, orderKey, QString(), true);
     if (rs.isEmpty()) return std::nullopt;
     OrderMailData o;
@@ -140,11 +141,11 @@ std::optional<OrderMailData> loadOrderMail(Connection& connection, const OrderMa
     readHeader(rs, o);
     for (; !rs.eof(); rs.moveNext()) o.lines << readLine(rs);
     o.shipments = readShipments(connection, orderKey);
-    if (request.customerId.trimmed() != ordermail::kKrvCustomer) {
+    if (request.customerId.trimmed() != mail::kKrvCustomer) {
         o.displayColor = GetSiteOptionValue(QStringLiteral("Email.DisplayColor"), request.customerId.trimmed(), 0);
         // Headings are white: without a colour of its own the customer's mail takes the layout's.
-        if (o.displayColor.trimmed().isEmpty()) o.displayColor = ordermail::kDefaultDisplayColor;
-        o.surveyMid = SelectSendSurvey(connection, request, ordermail::trimmed(o.orderType));
+        if (o.displayColor.trimmed().isEmpty()) o.displayColor = mail::kDefaultDisplayColor;
+        o.surveyMid = SelectSendSurvey(connection, request, mail::trimmed(o.orderType));
     }
     return o;
 }

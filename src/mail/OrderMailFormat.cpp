@@ -5,7 +5,7 @@
 
 #include <QUrl>
 
-namespace ordermail {
+namespace mail {
 
 QString text(const QVariant& value) { return valueText(value); }
 
@@ -43,4 +43,4 @@ QString currency(Money amount) {
     return negative ? QStringLiteral("(") + shown + QStringLiteral(")") : shown;
 }
 
-}  // namespace ordermail
+}  // namespace mail

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace ordermail {
+namespace mail {
 
 inline const QString kCrLf = QStringLiteral("\r\n");
 
@@ -26,4 +26,4 @@ double numberOf(const QVariant& value);
 // Currency with two decimals and grouping, negatives in parentheses: $1,234.50, ($5.00).
 QString currency(Money amount);
 
-}  // namespace ordermail
+}  // namespace mail

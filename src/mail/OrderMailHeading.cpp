@@ -3,7 +3,7 @@
 #include "mail/OrderMailBlocks.h"
 #include "mail/OrderMailFormat.h"
 
-using namespace ordermail;
+using namespace mail;
 
 namespace {
 

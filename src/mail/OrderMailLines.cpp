@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-using namespace ordermail;
+using namespace mail;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QSet>
 #include <QStringList>
 
-using namespace ordermail;
+using namespace mail;
 
 namespace {
 
@@ -154,14 +154,14 @@ QString GetCarrierDescription(const QVariant& courierCode) {
 }
 
 QString orderStatusAddress(const QString& token) {
-    return QStringLiteral("http://") + mailsettings::orderStatusHost() + QStringLiteral("/orderstatus/status.asp?") + urlPart(token);
+    return QStringLiteral("http://") + mail::orderStatusHost() + QStringLiteral("/orderstatus/status.asp?") + urlPart(token);
 }
 
 QString BuildSurveyLink(OrderMailState& state, const QString& customerId, const std::optional<QVariant>& mid,
                         const QVariant& orderId) {
     if (!mid) return QString();
     const QString page = customerId.trimmed() == kBxCustomer ? QStringLiteral("/survey/bruxsurvey.asp") : QStringLiteral("/survey/survey.asp");
-    const QString address = QStringLiteral("http://") + mailsettings::surveyHost() + page + QStringLiteral("?mid=") +
+    const QString address = QStringLiteral("http://") + mail::surveyHost() + page + QStringLiteral("?mid=") +
                             urlPart(text(*mid)) + QStringLiteral("&sid=") + urlPart(text(orderId));
     state.PlainTextBody += QStringLiteral("Please go to the following URL to fill out our brief customer survey.") + kCrLf +
                            address + kCrLf + kCrLf;

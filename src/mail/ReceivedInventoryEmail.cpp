@@ -26,7 +26,7 @@ QString firstText(const ProcResult& r, const QString& column) {
 
 void SendReceivedInventoryEmail(const QString& product, qint32 quantity, bool backOrder) {
     const CustomerKey& key = Session::instance().currentCustomer();
-    const QVariantList customer{key.paddedId(), key.paddedDivision(), key.paddedDepartment()};
+    const QVariantList customer = key.values();
     QString customerName;
     QString userName;
     if (backOrder) {
@@ -39,7 +39,7 @@ void SendReceivedInventoryEmail(const QString& product, qint32 quantity, bool ba
                              .rows;
     if (!contacts.isOpen()) return;
     const QString item = trimBlanks(product);
-    const QString today = datetext::mdy(QDate::currentDate());
+    const QString today = types::mdy(QDate::currentDate());
     for (contacts.moveFirst(); !contacts.eof(); contacts.moveNext()) {
         const QVariant email = contacts.value(QStringLiteral("Email"));
         if (IsNullValue(email)) {
@@ -59,7 +59,7 @@ void SendReceivedInventoryEmail(const QString& product, qint32 quantity, bool ba
             subject = QStringLiteral("Received %1 '%2'").arg(item, title);
             body = QStringLiteral("Received %1 of %2 '%3' on %4").arg(QString::number(quantity), item, title, today);
         }
-        SendMail(mailsettings::receivedStockSender(), valueText(email), mailsettings::archiveAddress(), subject, body, QString(),
+        SendMail(mail::receivedStockSender(), valueText(email), mail::archiveAddress(), subject, body, QString(),
                  {QString(), QString()});
     }
 }

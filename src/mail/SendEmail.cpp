@@ -10,8 +10,8 @@ smtp::Message orderSideMessage(const QString& htmlBody, const QString& subject, 
                                const QString& textBody, const QString& sender, const QString& blindCopy,
                                const QVariant& orderNumber) {
     smtp::Message m;
-    m.from = sender.isEmpty() ? mailsettings::customerServiceAddress() : sender;
-    m.bcc = blindCopy.isEmpty() ? mailsettings::archiveAddress() : blindCopy.trimmed();
+    m.from = sender.isEmpty() ? mail::customerServiceAddress() : sender;
+    m.bcc = blindCopy.isEmpty() ? mail::archiveAddress() : blindCopy.trimmed();
     m.to = recipients;
     m.subject = subject.isEmpty() ? QStringLiteral("Fendalux-DRN Order: ") + valueText(orderNumber) : subject;
     m.textBody = textBody;

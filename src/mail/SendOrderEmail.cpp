@@ -48,7 +48,7 @@ void SendOrderEmail(data::Connection& connection, OrderMailRequest& request) {
         return;
     }
     SendEmail(mail.html, mail.subject, mail.recipient, mail.text, mail.sender, QString(), request.orderId, request.attachments);
-    if (request.recipient == mailsettings::staffAddress()) return;
+    if (request.recipient == mail::staffAddress()) return;
     const QString copyTo = customerUserAddress(connection, order->userId);
     if (copyTo.contains(QLatin1Char('@')) && !mail.recipient.contains(copyTo))
         SendEmail(mail.html, mail.subject, copyTo, mail.text, mail.sender, QString(), request.orderId, request.attachments);

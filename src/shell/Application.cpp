@@ -57,7 +57,7 @@ int runPrepareDatabase(int argc, char* argv[], const QString& commandLine, bool 
 }  // namespace
 
 int runApplication(int argc, char* argv[]) {
-    datetext::keepLocalZoneLoaded();
+    types::keepLocalZoneLoaded();
     QStringList arguments;
     bool prepare = false;
     bool demoData = false;

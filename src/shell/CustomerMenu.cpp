@@ -1,6 +1,7 @@
 // The Customer menu of the main window: one submenu per initial letter, one entry per
 // active customer, the current customer's entry checked and its letter marked with "*";
-// and the command-key switch of the current customer.
+// and the command-key switch of the current customer. The menu follows the session's
+// current customer: whoever makes a customer current, its entry is the checked one.
 
 #include "shell/MainMenu.h"
 
@@ -72,9 +73,21 @@ void MainMenu::buildCustomerMenu() {
 }
 
 void MainMenu::customerClicked(int index) {
+    const QVector<CustomerMenuRow>& rows = Session::instance().customerMenuList();
+    if (index < 1 || index >= rows.size()) return;
+    const CustomerMenuRow& r = rows.at(index);
+    Session::instance().setCurrentCustomer(CustomerKey(r.customerId, r.division, r.department));
+}
+
+void MainMenu::followCurrentCustomer(const CustomerKey& key) {
+    if (customerEntries_.isEmpty()) return;  // not built yet: the build checks the current entry
+    const int row = customerMenuRow(key.customerId, key.division, key.department);
+    if (row == 0 && UserHasRight(QStringLiteral("CustomerList"))) {
+        buildCustomerMenu();  // a new account gets its entry
+        return;
+    }
     ClearCustMenuCheck();
-    SetCustMenuCheck(index);
-    RefreshForms();
+    SetCustMenuCheck(row);
 }
 
 void MainMenu::ClearCustMenuCheck() {
@@ -93,20 +106,9 @@ void MainMenu::SetCustMenuCheck(int index) {
     const int letter = CustomerMenuLetter(r.name);
     if (index < customerEntries_.size() && customerEntries_.at(index)) customerEntries_.at(index)->setChecked(true);
     letterAction(letter)->setText(letterCaption(letter) + QLatin1Char('*'));
-    Session::instance().setCurrentCustomer(CustomerKey(r.customerId, r.division, r.department),
-                                           Session::Refresh::ByCaller);
 }
 
 void MainMenu::RefreshForms() { ::RefreshForms(); }
-
-void MainMenu::makeCustomerCurrent(const CustomerKey& key) {
-    if (UserHasRight(QStringLiteral("CustomerList"))) buildCustomerMenu();
-    ClearCustMenuCheck();
-    const int row = customerMenuRow(key.customerId, key.division, key.department);
-    if (row > 0) SetCustMenuCheck(row);
-    else Session::instance().setCurrentCustomer(key, Session::Refresh::ByCaller);
-    RefreshForms();
-}
 
 int MainMenu::customerMenuRow(const QString& customerId, const QString& division, const QString& department) const {
     const CustomerKey wanted(customerId, division, department);
@@ -126,8 +128,7 @@ void MainMenu::customerSwitch(CommandItem& item) {
     if (second < 0) return;
     const CustomerKey key(rest.left(first), afterFirst.left(second), afterFirst.mid(second + separator.size()));
     item.caption = QStringLiteral("* ") + item.caption;
-    Session::instance().setCurrentCustomer(key, Session::Refresh::ByCaller);
-    ::RefreshForms();
+    Session::instance().setCurrentCustomer(key);
 }
 
 }  // namespace shell

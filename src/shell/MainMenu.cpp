@@ -42,6 +42,7 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
     updateAvailability();
     resize(1200, 800);
     current() = this;
+    connect(&Session::instance(), &Session::currentCustomerChanged, this, &MainMenu::followCurrentCustomer);
 }
 
 MainMenu::~MainMenu() {

@@ -38,14 +38,11 @@ public:
     // sign-in does not open the sign-in window.
     bool MDIForm_Activate(bool showSignInWindow = true);
 
-    // The Customer menu (the cross-customer order search calls these three too).
+    // The Customer menu: clears every check and "*" mark; checks the entry of the row and
+    // marks its letter; requeries the open customer windows.
     void ClearCustMenuCheck();
     void SetCustMenuCheck(int index);
     void RefreshForms();
-    // Makes an account current as its Customer menu entry does, after rebuilding the menu
-    // (a new account gets its entry); without an entry the key alone is set. Every open
-    // window showing customer rows requeries.
-    void makeCustomerCurrent(const CustomerKey& key);
     // The row of CustomerMenuList holding the key; 0 when none does.
     int customerMenuRow(const QString& customerId, const QString& division, const QString& department) const;
 
@@ -76,6 +73,9 @@ private:
     void applyRights();
     void buildCustomerMenu();
     void customerClicked(int index);
+    // Checks the entry of the session's new current customer; a key without an entry
+    // rebuilds the menu (a new account).
+    void followCurrentCustomer(const CustomerKey& key);
     void openWindow(const Command& command);
     void refreshRule(const Command& command);
     void customerSwitch(CommandItem& item);

@@ -61,7 +61,7 @@ class WebLinksTest : public testsupport::CatalogueTest {};
 
 TEST_P(WebLinksTest, LinksCarryTheEncodedValuesAndOnlyWebAddressesOpen) {
     QList<QUrl> opened;
-    documents::setOpener([&](const QUrl& u) {
+    common::documents::setOpener([&](const QUrl& u) {
         opened << u;
         return true;
     });
@@ -84,7 +84,7 @@ TEST_P(WebLinksTest, LinksCarryTheEncodedValuesAndOnlyWebAddressesOpen) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().scheme(), QStringLiteral("https"));
     EXPECT_EQ(testsupport::prompter().messages().size(), 2);
-    documents::setOpener({});
+    common::documents::setOpener({});
     cipher::installKey({});
 }
 

@@ -28,7 +28,7 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
-using namespace codes;
+using namespace common::lists;
 using namespace codestest;
 using namespace testsupport;
 

@@ -25,7 +25,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-using namespace codes;
+using namespace common::lists;
+using codes::shipping::ShippingMethodMaintenance;
 using namespace codestest;
 using namespace testsupport;
 

@@ -196,7 +196,7 @@ TEST(MemDCTest, SourceInvertCombinesWithTheTarget) {
     QImage target(4, 4, QImage::Format_RGB32);
     target.fill(QColor(255, 255, 0));
     QPainter p(&target);
-    dc.PaintPicture(p, 0, 0, -1, -1, 0, 0, rop::SRCINVERT);
+    dc.PaintPicture(p, 0, 0, -1, -1, 0, 0, common::rop::SRCINVERT);
     p.end();
     EXPECT_EQ(QColor(target.pixel(1, 1)), QColor(255, 0, 0));
 }

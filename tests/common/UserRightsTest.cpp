@@ -70,12 +70,12 @@ TESSARY_ENGINES(UserRightsTest);
 class OpenDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        documents::setOpener([this](const QUrl& url) {
+        common::documents::setOpener([this](const QUrl& url) {
             opened << url;
             return accept;
         });
     }
-    void TearDown() override { documents::setOpener({}); }
+    void TearDown() override { common::documents::setOpener({}); }
     QList<QUrl> opened;
     bool accept = true;
     QTemporaryDir dir;

@@ -56,7 +56,7 @@ protected:
     }
     // Opens the price window on CMP-TAB through the component list and runs `drive` in it.
     void withPrices(const std::function<void(frmComponentPrice*)>& drive) {
-        auto* list = dynamic_cast<codes::CodeListWindow*>(ui::WindowRegistry::open(QStringLiteral("frmComponentMaint")));
+        auto* list = dynamic_cast<common::lists::CodeListWindow*>(ui::WindowRegistry::open(QStringLiteral("frmComponentMaint")));
         ASSERT_NE(list, nullptr);
         settle();
         controls::DataControl* data = list->mainPane()->dataControl();

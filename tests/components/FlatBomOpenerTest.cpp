@@ -169,7 +169,7 @@ TEST_P(FlatBomOpenerTest, TheCustomerRefreshRereadsTheSourceLinesOnly) {
     editor_->datWorkingCustomerProductDetail->press(controls::NavButton::Delete);  // the binder goes
     ASSERT_EQ(editor_->datCustomerProductDetail->rowCount(), 2);
 
-    menu().makeCustomerCurrent(kFlatOtherCustomer);
+    Session::instance().setCurrentCustomer(kFlatOtherCustomer);
     EXPECT_EQ(editor_->datCustomerProductDetail->rowCount(), 0);  // the other customer has no such product
     EXPECT_EQ(flatComponentIds(editor_->datWorkingCustomerProductDetail), QStringList{QStringLiteral("SUB-210")});
 
@@ -177,7 +177,7 @@ TEST_P(FlatBomOpenerTest, TheCustomerRefreshRereadsTheSourceLinesOnly) {
     click(editor_, QStringLiteral("cmdSave"));
     EXPECT_EQ(storedLines(orderKey()), 1);
     EXPECT_EQ(storedLines(kFlatOtherCustomer), 0);
-    menu().makeCustomerCurrent(orderKey());
+    Session::instance().setCurrentCustomer(orderKey());
 }
 
 TESSARY_ENGINES(FlatBomOpenerTest);

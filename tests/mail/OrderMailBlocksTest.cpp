@@ -246,7 +246,7 @@ TEST(OrderMailTexts, StatusTokenIsUrlSafeAndReadsBack) {
     cipher::installKey({QString(44, 'k'), 42});
     const QString token = MakeOrderStatusToken("17-*-50321");
     EXPECT_FALSE(token.contains(' '));
-    EXPECT_EQ(ordermail::urlPart(token), token);
+    EXPECT_EQ(mail::urlPart(token), token);
     EXPECT_EQ(readOrderStatusToken(token), "17-*-50321");
     EXPECT_NE(MakeOrderStatusToken("17-*-50321"), token);  // a fresh nonce every time
 }
@@ -264,8 +264,8 @@ TEST(OrderMailTexts, DueDateSubjectAndCurrency) {
     EXPECT_EQ(orderMailSubject(" Mine ", "Literature", "Acme ", 12345), " Mine ");
     EXPECT_EQ(orderMailSubject("", "", "", 7), "Fendalux Order: 7");
 
-    EXPECT_EQ(ordermail::currency(Money::fromDouble(1234.5)), "$1,234.50");
-    EXPECT_EQ(ordermail::currency(Money::fromWhole(-5)), "($5.00)");
-    EXPECT_EQ(ordermail::currency(Money::fromDouble(0.5)), "$0.50");
-    EXPECT_EQ(ordermail::currency(Money::fromWhole(1234567)), "$1,234,567.00");
+    EXPECT_EQ(mail::currency(Money::fromDouble(1234.5)), "$1,234.50");
+    EXPECT_EQ(mail::currency(Money::fromWhole(-5)), "($5.00)");
+    EXPECT_EQ(mail::currency(Money::fromDouble(0.5)), "$0.50");
+    EXPECT_EQ(mail::currency(Money::fromWhole(1234567)), "$1,234,567.00");
 }

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_P(ReceivedInventoryEmailTest, BackOrderNoticeAndPlainNoticeOneMailPerContact) {
-    const QString today = datetext::mdy(QDate::currentDate());
+    const QString today = types::mdy(QDate::currentDate());
     SendReceivedInventoryEmail("P-100   ", 25, true);
     SendReceivedInventoryEmail("P-100", 25, false);
 

@@ -231,13 +231,34 @@ TEST_P(MainMenuTest, ANewAccountMadeCurrentGetsItsCheckedEntryAndEveryCustomerWi
     ScopedWindow orders(QStringLiteral("OrderMaint"), true);
     ui::WindowRegistry::open(QStringLiteral("OrderMaint"));
     addCustomer(QStringLiteral("AAB"), QString(), QString(), QStringLiteral("Aardvark Books"));  // added after the menu was built
-    w->makeCustomerCurrent(CustomerKey(QStringLiteral("AAB"), QString(), QString()));
+    Session::instance().setCurrentCustomer(CustomerKey(QStringLiteral("AAB"), QString(), QString()));
     EXPECT_EQ(Session::instance().currentCustomer(), CustomerKey(QStringLiteral("AAB"), QString(), QString()));
     EXPECT_EQ(Session::instance().customerMenuList().size(), 3);
     EXPECT_TRUE(w->action(QStringLiteral("mnuCustA(1)"))->isChecked());
     EXPECT_EQ(w->action(QStringLiteral("mnuCustA(1)"))->text(), QStringLiteral("Aardvark Books"));
     EXPECT_FALSE(w->action(QStringLiteral("mnuCustA(2)"))->isChecked());
     EXPECT_EQ(w->action(QStringLiteral("mnuCustAlpha(1)"))->text(), QStringLiteral("A*"));
+    EXPECT_EQ(requeryLog(), QStringList{QStringLiteral("OrderMaint")});
+}
+
+TEST_P(MainMenuTest, TheMenuFollowsACustomerMadeCurrentElsewhere) {
+    addCustomer(QStringLiteral("APL"), QString(), QString(), QStringLiteral("Apple Books"));
+    addCustomer(QStringLiteral("ZEB"), QString(), QString(), QStringLiteral("Zebra Learning"));
+    setDefaultCustomer(QStringLiteral("U1"), QStringLiteral("APL"), QString(), QString());
+    auto w = openAs({QStringLiteral("CustomerList")});
+    QAction* apple = w->action(QStringLiteral("mnuCustA(1)"));
+    QAction* zebra = w->action(QStringLiteral("mnuCustZ(2)"));
+    ASSERT_TRUE(apple->isChecked());
+    ScopedWindow orders(QStringLiteral("OrderMaint"), true);
+    ui::WindowRegistry::open(QStringLiteral("OrderMaint"));
+
+    // As the order search's Select or a command key does: only the session is told.
+    Session::instance().setCurrentCustomer(CustomerKey(QStringLiteral("zeb"), QString(), QString()));
+    EXPECT_TRUE(zebra->isChecked());
+    EXPECT_FALSE(apple->isChecked());
+    EXPECT_EQ(w->action(QStringLiteral("mnuCustAlpha(26)"))->text(), QStringLiteral("Z*"));
+    EXPECT_EQ(w->action(QStringLiteral("mnuCustAlpha(1)"))->text(), QStringLiteral("A"));
+    EXPECT_EQ(w->action(QStringLiteral("mnuCustZ(2)")), zebra);  // the same entries: no rebuild
     EXPECT_EQ(requeryLog(), QStringList{QStringLiteral("OrderMaint")});
 }
 
@@ -281,7 +302,7 @@ TEST_P(MainMenuTest, CommandKeySwitchesTheCustomer) {
 
 TEST_P(MainMenuTest, WebReportsOpenTheirEncodedAddress) {
     QStringList opened;
-    documents::setOpener([&](const QUrl& url) {
+    common::documents::setOpener([&](const QUrl& url) {
         opened << url.toString(QUrl::FullyEncoded);
         return true;
     });

@@ -13,7 +13,7 @@ void ShellTest::SetUp() {
     DbTest::SetUp();
     Session::instance().reset();
     ResetUserRights();
-    documents::setOpener({});
+    common::documents::setOpener({});
     qunsetenv("JQ_USER");
     qunsetenv("JQ_PASS");
     qputenv("AppData", userDir_.path().toLocal8Bit());
@@ -24,7 +24,7 @@ void ShellTest::TearDown() {
     qunsetenv("JQ_USER");
     qunsetenv("JQ_PASS");
     qunsetenv("AppData");
-    documents::setOpener({});
+    common::documents::setOpener({});
     Session::instance().reset();
     ResetUserRights();
     DbTest::TearDown();

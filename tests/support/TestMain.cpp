@@ -57,7 +57,7 @@ void failOnArgMismatch(QtMsgType type, const QMessageLogContext& context, const 
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    datetext::keepLocalZoneLoaded();
+    types::keepLocalZoneLoaded();
     ::testing::InitGoogleTest(&argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);

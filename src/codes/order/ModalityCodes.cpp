@@ -14,7 +14,7 @@
 namespace {
 
 // The contacts below the code's fields, and the code upper-cased when the user leaves it.
-void buildModalityEditor(codes::CodeEditor& editor) {
+void buildModalityEditor(common::lists::CodeEditor& editor) {
     auto* contacts = new codes::order::ModalityContacts(editor, &editor);
     if (auto* grid = qobject_cast<QGridLayout*>(editor.layout())) grid->addWidget(contacts, grid->rowCount(), 0, 1, 2);
     if (auto* code = qobject_cast<controls::TextInput*>(editor.input(QStringLiteral("cCode"))))
@@ -28,14 +28,14 @@ void buildModalityEditor(codes::CodeEditor& editor) {
 
 // A code without a value of the Marcom flag shows it off; the contacts of the code open
 // once its key is in the working copy.
-void stampModalityCode(codes::CodeEditor& editor, bool) {
+void stampModalityCode(common::lists::CodeEditor& editor, bool) {
     controls::DataControl* work = editor.workingCopy();
     if (work->value(QStringLiteral("MarcomFlag")).isNull()) work->setValue(QStringLiteral("MarcomFlag"), false);
     if (auto* contacts = editor.findChild<codes::order::ModalityContacts*>()) contacts->dataControl()->refresh();
 }
 
-codes::CodeTable modalityCodes() {
-    codes::CodeTable t;
+common::lists::CodeTable modalityCodes() {
+    common::lists::CodeTable t;
     t.table = QStringLiteral("Modality Codes");
     t.codeField = QStringLiteral("Modality");
     t.listName = QStringLiteral("ModalityCodeMaintenance");
@@ -50,22 +50,22 @@ codes::CodeTable modalityCodes() {
     t.dataCaption = QStringLiteral("Modality Codes");
     // The list deletes: "Nothing to Delete!" on an empty list, else one question and the
     // code with its contacts in one transaction.
-    t.deletePath = codes::DeletePath::List;
+    t.deletePath = common::lists::DeletePath::List;
     t.editModeName = QStringLiteral("ModalityEditMode");
     t.editorName = QStringLiteral("ModalityCodeUpdate");
     t.editorSource = QStringLiteral("Qv050101");
     t.addCaption = QStringLiteral("Add Modality Code");
     t.editCaption = QStringLiteral("Edit Modality Code");
     t.editorSize = QSize(8925 / 15, 5715 / 15);
-    codes::EditorInput account = codes::textInput(QStringLiteral("txtAccountNumber"), QStringLiteral("Account Number:"),
+    common::lists::EditorInput account = common::lists::textInput(QStringLiteral("txtAccountNumber"), QStringLiteral("Account Number:"),
                                                   QStringLiteral("AccountNumber"), 15);
     account.cleaned = false;
-    t.inputs = {codes::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Modality"), 4, true),
+    t.inputs = {common::lists::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Modality"), 4, true),
                 account,
-                codes::checkInput(QStringLiteral("chkMarcom"), QStringLiteral("Marcom Modality"), QStringLiteral("MarcomFlag")),
-                codes::checkInput(QStringLiteral("chkEmailOnReceipt"), QStringLiteral("Email CSR on Receipt"),
+                common::lists::checkInput(QStringLiteral("chkMarcom"), QStringLiteral("Marcom Modality"), QStringLiteral("MarcomFlag")),
+                common::lists::checkInput(QStringLiteral("chkEmailOnReceipt"), QStringLiteral("Email CSR on Receipt"),
                                   QStringLiteral("EmailOnReceipt")),
-                codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 20)};
+                common::lists::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 20)};
     t.closeCaption = QStringLiteral("Exit");
     t.saveIsDefault = false;
     t.requiredInput = QStringLiteral("cCode");
@@ -82,13 +82,13 @@ codes::CodeTable modalityCodes() {
     };
     // The editor stays open after Save and goes on editing the saved row, whose code can
     // no longer change (its contacts are linked by it).
-    t.hooks.saved = [](codes::CodeEditor& editor, bool) {
+    t.hooks.saved = [](common::lists::CodeEditor& editor, bool) {
         if (QWidget* code = editor.input(QStringLiteral("cCode"))) code->setEnabled(false);
         return true;
     };
     return t;
 }
 
-const codes::CodeTableRegistration registration(modalityCodes());
+const common::lists::CodeTableRegistration registration(modalityCodes());
 
 }  // namespace

@@ -38,23 +38,18 @@ bool guarded(const QString& source, const char* handler, const std::function<voi
     return trace::guard(source, QStringLiteral("Sub ") + QString::fromLatin1(handler), body);
 }
 
-QString keyWhere() {
-    return QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?")
-        .arg(q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")), q(QStringLiteral("Department")));
-}
-
 // The customer key of the code being edited (a new code's is the current customer's).
-QVariantList codeKey(codes::CodeEditor& editor) {
+CustomerKey codeKey(common::lists::CodeEditor& editor) {
     controls::DataControl* w = editor.workingCopy();
-    return {w->value(QStringLiteral("CustomerId")), w->value(QStringLiteral("Division")),
-            w->value(QStringLiteral("Department"))};
+    return {w->value(QStringLiteral("CustomerId")).toString(), w->value(QStringLiteral("Division")).toString(),
+            w->value(QStringLiteral("Department")).toString()};
 }
 
 }  // namespace
 
 // --- the contacts list -------------------------------------------------------------------
 
-ModalityContacts::ModalityContacts(codes::CodeEditor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+ModalityContacts::ModalityContacts(common::lists::CodeEditor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
     setObjectName(QStringLiteral("ModalityContacts"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -99,10 +94,10 @@ QString ModalityContacts::code() const {
 void ModalityContacts::openContacts() {
     // A code that is not stored yet has no contacts: the empty set receives those added.
     const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 AND %3 = ?%4 ORDER BY %5, %6, %7")
-                            .arg(q(QStringLiteral("Modality Responsibility")), keyWhere(), q(QStringLiteral("Modality")),
+                            .arg(q(QStringLiteral("Modality Responsibility")), CustomerKey::where(), q(QStringLiteral("Modality")),
                                  stored_ ? QString() : QStringLiteral(" AND 1 = 0"), q(QStringLiteral("Name")),
                                  q(QStringLiteral("Email")), q(QStringLiteral("AutoId")));
-    data_->setRecordset(data::OpenRecordset(sql, QString(), codeKey(editor_) << code()));
+    data_->setRecordset(data::OpenRecordset(sql, QString(), codeKey(editor_).values() << code()));
 }
 
 void ModalityContacts::add() {
@@ -117,8 +112,8 @@ void ModalityContacts::add() {
         }
         const QVariant found = data::MainConnection().scalar(
             QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 = ?")
-                .arg(q(QStringLiteral("Modality Codes")), keyWhere(), q(QStringLiteral("Modality"))),
-            codeKey(editor_) << trimBlanks(editor_.inputText(QStringLiteral("cCode"))));
+                .arg(q(QStringLiteral("Modality Codes")), CustomerKey::where(), q(QStringLiteral("Modality"))),
+            codeKey(editor_).values() << trimBlanks(editor_.inputText(QStringLiteral("cCode"))));
         if (!found.isValid()) {
             ui::msg(QStringLiteral("You must SAVE before you can add a Modality responsibility!"));
             if (auto* save = editor_.findChild<QPushButton*>(QStringLiteral("cmdSave"))) save->setFocus();
@@ -176,7 +171,7 @@ void ModalityContacts::navigator(controls::NavButton button, bool* cancel) {
             add_->click();
             data_->setEnabled(true);
         } else if (button == controls::NavButton::Filter) {
-            codes::toggleListFilter(data_, grid_);
+            common::lists::toggleListFilter(data_, grid_);
         }
     });
 }
@@ -288,7 +283,7 @@ bool ModalityRespEdit::required(controls::TextInput* input, const QString& messa
 
 bool ModalityRespEdit::duplicateExists() {
     const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 = ? AND %4 = ? AND %5 = ?")
-                            .arg(q(QStringLiteral("Modality Responsibility")), keyWhere(), q(QStringLiteral("Modality")),
+                            .arg(q(QStringLiteral("Modality Responsibility")), CustomerKey::where(), q(QStringLiteral("Modality")),
                                  q(QStringLiteral("Name")), q(QStringLiteral("Email")));
     return data::MainConnection()
         .scalar(sql, {work_->value(QStringLiteral("CustomerId")), work_->value(QStringLiteral("Division")),

@@ -18,7 +18,7 @@ class TextInput;
 enum class NavButton;
 }  // namespace controls
 
-namespace codes {
+namespace common::lists {
 class CodeEditor;
 }
 
@@ -28,11 +28,11 @@ class ModalityContacts : public QWidget {
     Q_OBJECT
 public:
     // `editor` is the modality code editor whose working copy names the code.
-    explicit ModalityContacts(codes::CodeEditor& editor, QWidget* parent = nullptr);
+    explicit ModalityContacts(common::lists::CodeEditor& editor, QWidget* parent = nullptr);
 
     controls::DataControl* dataControl() const { return data_; }
     controls::DataGrid* grid() const { return grid_; }
-    codes::CodeEditor& codeEditor() const { return editor_; }
+    common::lists::CodeEditor& codeEditor() const { return editor_; }
     // The code of the editor's working copy.
     QString code() const;
     // Opens the contacts of the stored code (none while the code is new).
@@ -44,7 +44,7 @@ private:
     void navigator(controls::NavButton button, bool* cancel);
     void runEditor(QPushButton* disabled);
 
-    codes::CodeEditor& editor_;
+    common::lists::CodeEditor& editor_;
     controls::DataControl* data_;
     controls::DataGrid* grid_;
     QPushButton* add_;

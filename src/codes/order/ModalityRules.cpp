@@ -2,18 +2,19 @@
 
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 
 namespace codes::order {
 
 using data::q;
 
 void DeleteModalityContacts(data::Connection& connection, const data::Recordset& code) {
-    const QVariantList link = {code.value(QStringLiteral("CustomerId")), code.value(QStringLiteral("Division")),
-                               code.value(QStringLiteral("Department")), code.value(QStringLiteral("Modality"))};
-    connection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ? AND %5 = ?")
-                        .arg(q(QStringLiteral("Modality Responsibility")), q(QStringLiteral("CustomerId")),
-                             q(QStringLiteral("Division")), q(QStringLiteral("Department")), q(QStringLiteral("Modality"))),
-                    link);
+    const CustomerKey key(code.value(QStringLiteral("CustomerId")).toString(),
+                          code.value(QStringLiteral("Division")).toString(),
+                          code.value(QStringLiteral("Department")).toString());
+    connection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 AND %3 = ?")
+                        .arg(q(QStringLiteral("Modality Responsibility")), CustomerKey::where(), q(QStringLiteral("Modality"))),
+                    key.values() << code.value(QStringLiteral("Modality")));
 }
 
 void DeleteModalityCode(data::Recordset& codes) {

@@ -99,13 +99,12 @@ HistoryViewer::HistoryViewer(const HistoryViewerSpec& spec, QWidget* parent) : Q
 void HistoryViewer::openData() {
     trace::guard(spec_.name, QStringLiteral("Sub TData1_OpenData"), [this] {
         const CustomerKey& key = Session::instance().currentCustomer();
-        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ? AND %5 = ? ORDER BY %6, %7")
-                                .arg(data::q(spec_.table), data::q(QStringLiteral("CustomerId")),
-                                     data::q(QStringLiteral("Division")), data::q(QStringLiteral("Department")),
-                                     data::q(QStringLiteral("OrderId")), data::q(spec_.sortField),
+        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE ").arg(data::q(spec_.table)) + CustomerKey::where() +
+                            QStringLiteral(" AND %1 = ? ORDER BY %2, %3")
+                                .arg(data::q(QStringLiteral("OrderId")), data::q(spec_.sortField),
                                      data::q(QStringLiteral("AutoId")));
-        data_->setRecordset(data::OpenRecordset(
-            sql, QString(), {key.customerId, key.division, key.department, Session::instance().historyOrderId().orderId}));
+        data_->setRecordset(
+            data::OpenRecordset(sql, QString(), key.values() << Session::instance().historyOrderId().orderId));
     });
 }
 

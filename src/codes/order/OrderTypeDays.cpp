@@ -8,6 +8,7 @@
 #include "platform/controls/RecordHandOver.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Values.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/BusyCursor.h"
@@ -87,9 +88,8 @@ void OrderTypeDays::openData() {
         restorePointer();
         const CustomerKey& key = Session::instance().currentCustomer();
         data_->setRecordset(data::OpenRecordset(
-            QStringLiteral("SELECT * FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND "
-                           "\"Department\" = ? ORDER BY \"OrdTyp\""),
-            QString(), {key.customerId, key.division, key.department}));
+            QStringLiteral("SELECT * FROM \"Order Types\" WHERE ") + CustomerKey::where() + QStringLiteral(" ORDER BY \"OrdTyp\""),
+            QString(), key.values()));
     });
 }
 

@@ -19,7 +19,7 @@ using data::ColType;
 
 // Editing a type: a flag that is on cannot be switched off here. Adding: every box starts
 // unticked. Empty fees show 0.
-void stampOrderType(codes::CodeEditor& editor, bool adding) {
+void stampOrderType(common::lists::CodeEditor& editor, bool adding) {
     controls::DataControl* work = editor.workingCopy();
     for (const char* f : {"OrderFee", "LineFee", "LinesIncluded"})
         if (work->value(QString::fromLatin1(f)).isNull()) work->setValue(QString::fromLatin1(f), 0);
@@ -37,8 +37,8 @@ void stampOrderType(codes::CodeEditor& editor, bool adding) {
             if (QWidget* box = editor.input(QString::fromLatin1(l.input))) box->setEnabled(false);
 }
 
-codes::CodeTable orderTypes() {
-    codes::CodeTable t;
+common::lists::CodeTable orderTypes() {
+    common::lists::CodeTable t;
     t.table = QStringLiteral("Order Types");
     t.codeField = QStringLiteral("OrdTyp");
     t.listName = QStringLiteral("OrderTypeMaintenance");
@@ -51,7 +51,7 @@ codes::CodeTable orderTypes() {
                  {QStringLiteral("Description"), QStringLiteral("Description")},
                  {QStringLiteral("Email Survey"), QStringLiteral("EmailSurvey")}};
     t.dataCaption = QStringLiteral("Order Types");
-    t.deletePath = codes::DeletePath::DataControl;
+    t.deletePath = common::lists::DeletePath::DataControl;
     t.editModeName = QStringLiteral("OrderTypeEditMode");
     t.editorName = QStringLiteral("OrderTypeUpdate");
     t.editorSource = QStringLiteral("Qv100101");
@@ -60,22 +60,22 @@ codes::CodeTable orderTypes() {
     t.editorSize = QSize(5970 / 15, 4095 / 15);
     const QString fee = QStringLiteral("#,##0.00");
     t.inputs = {
-        codes::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("OrdTyp"), 2, true),
-        codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 20),
-        codes::numberInput(QStringLiteral("txtOrderFee"), QStringLiteral("Order Fee:"), QStringLiteral("OrderFee"), fee,
+        common::lists::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("OrdTyp"), 2, true),
+        common::lists::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 20),
+        common::lists::numberInput(QStringLiteral("txtOrderFee"), QStringLiteral("Order Fee:"), QStringLiteral("OrderFee"), fee,
                            QStringLiteral("0.00")),
-        codes::numberInput(QStringLiteral("txtLinesIncluded"), QStringLiteral("Lines Included"), QStringLiteral("LinesIncluded"),
+        common::lists::numberInput(QStringLiteral("txtLinesIncluded"), QStringLiteral("Lines Included"), QStringLiteral("LinesIncluded"),
                            QStringLiteral("0"), QStringLiteral("0")),
-        codes::numberInput(QStringLiteral("txtLineFee"), QStringLiteral("Line Fee:"), QStringLiteral("LineFee"), fee,
+        common::lists::numberInput(QStringLiteral("txtLineFee"), QStringLiteral("Line Fee:"), QStringLiteral("LineFee"), fee,
                            QStringLiteral("0.00")),
-        codes::checkInput(QStringLiteral("chkEmailOrders"), QStringLiteral("Email Survey"), QStringLiteral("EmailSurvey")),
-        codes::checkInput(QStringLiteral("chkAutoReRoute"), QStringLiteral("Auto Reroute"), QStringLiteral("AutoReroute")),
-        codes::checkInput(QStringLiteral("chkAutoShippingInv"), QStringLiteral("Auto Shipping Inventory"),
+        common::lists::checkInput(QStringLiteral("chkEmailOrders"), QStringLiteral("Email Survey"), QStringLiteral("EmailSurvey")),
+        common::lists::checkInput(QStringLiteral("chkAutoReRoute"), QStringLiteral("Auto Reroute"), QStringLiteral("AutoReroute")),
+        common::lists::checkInput(QStringLiteral("chkAutoShippingInv"), QStringLiteral("Auto Shipping Inventory"),
                           QStringLiteral("AutoShippingInv")),
-        codes::checkInput(QStringLiteral("chkAutoPrint"), QStringLiteral("Auto Print"), QStringLiteral("AutoPrint")),
+        common::lists::checkInput(QStringLiteral("chkAutoPrint"), QStringLiteral("Auto Print"), QStringLiteral("AutoPrint")),
     };
-    for (codes::EditorInput& in : t.inputs)
-        if (in.kind == codes::InputKind::Number) {
+    for (common::lists::EditorInput& in : t.inputs)
+        if (in.kind == common::lists::InputKind::Number) {
             in.minimum = 0;
             in.maximum = 999999999;
         }
@@ -109,13 +109,13 @@ codes::CodeTable orderTypes() {
     return t;
 }
 
-codes::CodeListWindow* makeList(const codes::CodeTable& table) {
-    auto* w = new codes::CodeListWindow(table);
+common::lists::CodeListWindow* makeList(const common::lists::CodeTable& table) {
+    auto* w = new common::lists::CodeListWindow(table);
     controls::DataGrid* grid = w->mainPane()->grid();
     grid->setItemDelegateForColumn(grid->columnOf(QStringLiteral("EmailSurvey")), new codes::order::YesNoColumnDelegate(grid));
     return w;
 }
 
-const codes::CodeTableRegistration registration(orderTypes(), makeList);
+const common::lists::CodeTableRegistration registration(orderTypes(), makeList);
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 namespace {
 
-codes::CodeTable poleCodes() {
-    codes::CodeTable t;
+common::lists::CodeTable poleCodes() {
+    common::lists::CodeTable t;
     t.table = QStringLiteral("Pole Codes");
     t.codeField = QStringLiteral("Pole");
     t.listName = QStringLiteral("PoleCodeMaintenance");
@@ -15,14 +15,14 @@ codes::CodeTable poleCodes() {
     t.gridName = QStringLiteral("TDBGrid1");
     t.columns = {{QStringLiteral("Code"), QStringLiteral("Pole")}, {QStringLiteral("Description"), QStringLiteral("Description")}};
     t.dataCaption = QStringLiteral("Pole Codes");
-    t.deletePath = codes::DeletePath::DataControl;
+    t.deletePath = common::lists::DeletePath::DataControl;
     t.editModeName = QStringLiteral("PoleCodeEditMode");
     t.editorName = QStringLiteral("PoleCodeUpdate");
     t.editorSource = QStringLiteral("Qv070101");
     t.addCaption = QStringLiteral("Add Pole Code");
     t.editCaption = QStringLiteral("Edit Pole Code");
-    t.inputs = {codes::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Pole"), 1, true),
-                codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 20)};
+    t.inputs = {common::lists::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Pole"), 1, true),
+                common::lists::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 20)};
     t.closeCaption = QStringLiteral("Exit");
     t.saveIsDefault = true;
     t.requiredInput = QStringLiteral("cCode");
@@ -32,6 +32,6 @@ codes::CodeTable poleCodes() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(poleCodes());
+const common::lists::CodeTableRegistration registration(poleCodes());
 
 }  // namespace

@@ -18,8 +18,8 @@ namespace {
 using controls::workField;
 using data::ColType;
 
-codes::CodeTable statusDefinitions() {
-    codes::CodeTable t;
+common::lists::CodeTable statusDefinitions() {
+    common::lists::CodeTable t;
     t.table = QStringLiteral("Status Definitions");
     t.codeField = QStringLiteral("Stage");
     t.listName = QStringLiteral("StatusCodeMaintenance");
@@ -33,25 +33,25 @@ codes::CodeTable statusDefinitions() {
                  {QStringLiteral("Description"), QStringLiteral("Description")},
                  {QStringLiteral("E-Mail"), QStringLiteral("Email")}};
     t.dataCaption = QStringLiteral("Status Definitions");
-    t.deletePath = codes::DeletePath::List;
+    t.deletePath = common::lists::DeletePath::List;
     t.editModeName = QStringLiteral("StatusCodeEditMode");
     t.editorName = QStringLiteral("StatusCodeUpdate");
     t.editorSource = QStringLiteral("Qv090101");
     t.addCaption = QStringLiteral("Add Status Definition");
     t.editCaption = QStringLiteral("Edit Status Definition");
     t.editorSize = QSize(5985 / 15, 2400 / 15);
-    codes::EditorInput code = codes::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Stage"), 4, true);
+    common::lists::EditorInput code = common::lists::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Stage"), 4, true);
     code.labelName = QStringLiteral("lblCode");
-    codes::EditorInput description =
-        codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 20);
+    common::lists::EditorInput description =
+        common::lists::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 20);
     description.labelName = QStringLiteral("lblDescription");
-    codes::EditorInput seq = codes::numberInput(QStringLiteral("TDBNumber1"), QStringLiteral("Seq:"), QStringLiteral("Seq"),
+    common::lists::EditorInput seq = common::lists::numberInput(QStringLiteral("TDBNumber1"), QStringLiteral("Seq:"), QStringLiteral("Seq"),
                                                 QStringLiteral("####0;;0"), QStringLiteral("####0"));
     seq.labelName = QStringLiteral("lblSeq");
     seq.minimum = 0;
     seq.maximum = 99999;
     t.inputs = {code, description, seq,
-                codes::checkInput(QStringLiteral("chkEMailOnChange"), QStringLiteral("E-Mail on Change?"), QStringLiteral("Email"))};
+                common::lists::checkInput(QStringLiteral("chkEMailOnChange"), QStringLiteral("E-Mail on Change?"), QStringLiteral("Email"))};
     t.workingCopy = {workField(QStringLiteral("CustomerId"), ColType::Text, 7),
                      workField(QStringLiteral("Division"), ColType::Text, 10),
                      workField(QStringLiteral("Department"), ColType::Text, 10),
@@ -66,16 +66,16 @@ codes::CodeTable statusDefinitions() {
     t.duplicateMessage = QStringLiteral("This Code already exists.");
     t.conflictClosesList = true;
     // The e-mail box is read on Save: ticked is stored as -1, unticked as 0.
-    t.hooks.editorBuilt = [](codes::CodeEditor& editor) {
+    t.hooks.editorBuilt = [](common::lists::CodeEditor& editor) {
         editor.workingCopy()->unbindInput(editor.input(QStringLiteral("chkEMailOnChange")));
     };
-    t.hooks.stamp = [](codes::CodeEditor& editor, bool adding) {
+    t.hooks.stamp = [](common::lists::CodeEditor& editor, bool adding) {
         controls::DataControl* work = editor.workingCopy();
         if (adding) work->setValue(QStringLiteral("Email"), 0);
         if (auto* box = qobject_cast<controls::CheckInput*>(editor.input(QStringLiteral("chkEMailOnChange"))))
             box->setChecked(work->value(QStringLiteral("Email")).toInt() != 0);
     };
-    t.hooks.validate = [](codes::CodeEditor& editor) {
+    t.hooks.validate = [](common::lists::CodeEditor& editor) {
         auto* box = qobject_cast<controls::CheckInput*>(editor.input(QStringLiteral("chkEMailOnChange")));
         editor.workingCopy()->setValue(QStringLiteral("Email"), box && box->isChecked() ? -1 : 0);
         return true;
@@ -83,9 +83,9 @@ codes::CodeTable statusDefinitions() {
     return t;
 }
 
-codes::CodeListWindow* makeList(const codes::CodeTable& table) {
-    auto* w = new codes::CodeListWindow(table);
-    codes::CodeListPane* pane = w->mainPane();
+common::lists::CodeListWindow* makeList(const common::lists::CodeTable& table) {
+    auto* w = new common::lists::CodeListWindow(table);
+    common::lists::CodeListPane* pane = w->mainPane();
     // Definitions are never edited here: Edit stays greyed, a double click opens nothing.
     pane->editButton()->setEnabled(false);
     controls::DataGrid* grid = pane->grid();
@@ -93,6 +93,6 @@ codes::CodeListWindow* makeList(const codes::CodeTable& table) {
     return w;
 }
 
-const codes::CodeTableRegistration registration(statusDefinitions(), makeList);
+const common::lists::CodeTableRegistration registration(statusDefinitions(), makeList);
 
 }  // namespace

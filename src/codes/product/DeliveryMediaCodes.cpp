@@ -5,10 +5,10 @@
 
 namespace {
 
-codes::CodeTable deliveryMediaCodes() {
-    codes::CodeTable t;
+common::lists::CodeTable deliveryMediaCodes() {
+    common::lists::CodeTable t;
     t.table = QStringLiteral("Delivery Media Codes");
-    t.scope = codes::Scope::Customer;
+    t.scope = common::lists::Scope::Customer;
     t.listName = QStringLiteral("DeliveryCodeMaintenance");
     t.listCaption = QStringLiteral("Delivery Code Maintenance");
     t.listSource = QStringLiteral("Qv0801");
@@ -18,7 +18,7 @@ codes::CodeTable deliveryMediaCodes() {
     t.columns = {{QStringLiteral("Code"), QStringLiteral("Code")},
                  {QStringLiteral("Description"), QStringLiteral("Description")}};
     t.dataCaption = QStringLiteral("Delivery Method Codes");
-    t.deletePath = codes::DeletePath::DataControl;
+    t.deletePath = common::lists::DeletePath::DataControl;
     t.editModeName = QStringLiteral("DeliveryCodeEditMode");
 
     t.editorName = QStringLiteral("DeliveryCodeUpdate");
@@ -26,8 +26,8 @@ codes::CodeTable deliveryMediaCodes() {
     t.addCaption = QStringLiteral("Add Delivery Code");
     t.editCaption = QStringLiteral("Edit Delivery Code");
     t.editorSize = QSize(400, 127);
-    t.inputs = {codes::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Code"), 5, true),
-                codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"),
+    t.inputs = {common::lists::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Code"), 5, true),
+                common::lists::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"),
                                  QStringLiteral("Description"), 20)};
     t.closeCaption = QStringLiteral("Exit");
     t.saveIsDefault = true;
@@ -38,6 +38,6 @@ codes::CodeTable deliveryMediaCodes() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(deliveryMediaCodes(), codes::titledNavigatorList);
+const common::lists::CodeTableRegistration registration(deliveryMediaCodes(), codes::product::titledNavigatorList);
 
 }  // namespace

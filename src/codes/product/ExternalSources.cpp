@@ -14,16 +14,16 @@ namespace {
 const QString kProducts = QStringLiteral("Products");
 
 // True when the user holds Products; else says so.
-bool mayChangeSources(codes::CodeListPane&) {
+bool mayChangeSources(common::lists::CodeListPane&) {
     if (UserHasRight(kProducts)) return true;
     ui::msg(QStringLiteral("You do NOT have the rights to access this feature!"), ui::MessageIcon::Warning);
     return false;
 }
 
-codes::CodeTable externalSources() {
-    codes::CodeTable t;
+common::lists::CodeTable externalSources() {
+    common::lists::CodeTable t;
     t.table = QStringLiteral("Other Sources");
-    t.scope = codes::Scope::Customer;
+    t.scope = common::lists::Scope::Customer;
     t.codeField = QStringLiteral("SourceCode");
     t.listName = QStringLiteral("ExternalSourcesMaintenance");
     t.listCaption = QStringLiteral("External Sources Maintenance");
@@ -39,11 +39,11 @@ codes::CodeTable externalSources() {
     t.addCaption = QStringLiteral("External Sources Update");
     t.editCaption = t.addCaption;
     t.editorSize = QSize(571, 226);
-    codes::EditorInput code =
-        codes::textInput(QStringLiteral("txtSourceCode"), QStringLiteral("Code:"), QStringLiteral("SourceCode"), 20, true);
+    common::lists::EditorInput code =
+        common::lists::textInput(QStringLiteral("txtSourceCode"), QStringLiteral("Code:"), QStringLiteral("SourceCode"), 20, true);
     code.labelName = QStringLiteral("lblCode");
-    codes::EditorInput text =
-        codes::textInput(QStringLiteral("txtText"), QStringLiteral("Text:"), QStringLiteral("Text"), 300);
+    common::lists::EditorInput text =
+        common::lists::textInput(QStringLiteral("txtText"), QStringLiteral("Text:"), QStringLiteral("Text"), 300);
     text.labelName = QStringLiteral("Label1");
     code.cleaned = text.cleaned = false;
     t.inputs = {code, text};
@@ -57,7 +57,7 @@ codes::CodeTable externalSources() {
     t.hooks.beforeAdd = mayChangeSources;
     t.hooks.beforeDelete = mayChangeSources;
     // Without Products the row can only be read.
-    t.hooks.editorBuilt = [](codes::CodeEditor& editor) {
+    t.hooks.editorBuilt = [](common::lists::CodeEditor& editor) {
         if (UserHasRight(kProducts)) return;
         editor.input(QStringLiteral("txtSourceCode"))->setEnabled(false);
         editor.input(QStringLiteral("txtText"))->setEnabled(false);
@@ -66,6 +66,6 @@ codes::CodeTable externalSources() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(externalSources(), codes::titledNavigatorList);
+const common::lists::CodeTableRegistration registration(externalSources(), codes::product::titledNavigatorList);
 
 }  // namespace

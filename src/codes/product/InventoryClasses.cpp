@@ -5,10 +5,10 @@
 
 namespace {
 
-codes::CodeTable inventoryClasses() {
-    codes::CodeTable t;
+common::lists::CodeTable inventoryClasses() {
+    common::lists::CodeTable t;
     t.table = QStringLiteral("Inventory Classes");
-    t.scope = codes::Scope::Global;
+    t.scope = common::lists::Scope::Global;
     t.codeField = QStringLiteral("Class");
     t.listName = QStringLiteral("InventoryClassMaintenance");
     t.listCaption = QStringLiteral("Inventory Class Maintenance");
@@ -19,7 +19,7 @@ codes::CodeTable inventoryClasses() {
     t.columns = {{QStringLiteral("Class"), QStringLiteral("Class")},
                  {QStringLiteral("Description"), QStringLiteral("Description")}};
     t.dataCaption = QStringLiteral("Classes");
-    t.filteredAdd = codes::FilteredAdd::Message;
+    t.filteredAdd = common::lists::FilteredAdd::Message;
     t.editModeName = QStringLiteral("InventoryClassEditMode");
 
     t.editorName = QStringLiteral("InventoryClassUpdate");
@@ -27,8 +27,8 @@ codes::CodeTable inventoryClasses() {
     t.addCaption = QStringLiteral("Add Inventory Class");
     t.editCaption = QStringLiteral("Edit Inventory Class");
     t.editorSize = QSize(402, 130);
-    t.inputs = {codes::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Class"), 4, true),
-                codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"),
+    t.inputs = {common::lists::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Class"), 4, true),
+                common::lists::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"),
                                  QStringLiteral("Description"), 20)};
     t.closeCaption = QStringLiteral("Exit");
     t.saveIsDefault = true;
@@ -38,6 +38,6 @@ codes::CodeTable inventoryClasses() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(inventoryClasses());
+const common::lists::CodeTableRegistration registration(inventoryClasses());
 
 }  // namespace

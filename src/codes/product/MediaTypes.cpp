@@ -8,10 +8,10 @@
 
 namespace {
 
-codes::CodeTable mediaTypes() {
-    codes::CodeTable t;
+common::lists::CodeTable mediaTypes() {
+    common::lists::CodeTable t;
     t.table = QStringLiteral("Media Types");
-    t.scope = codes::Scope::Customer;
+    t.scope = common::lists::Scope::Customer;
     t.listName = QStringLiteral("MediaTypeMaintenance");
     t.listCaption = QStringLiteral("Media Type  Maintenance");
     t.listSource = QStringLiteral("MediaTypeMaintenance");
@@ -22,7 +22,7 @@ codes::CodeTable mediaTypes() {
                  {QStringLiteral("Description"), QStringLiteral("Description")},
                  {QStringLiteral("Web Viewable"), QStringLiteral("WebViewable")}};
     t.dataCaption = QStringLiteral("Media Types");
-    t.deletePath = codes::DeletePath::DataControl;
+    t.deletePath = common::lists::DeletePath::DataControl;
     t.editModeName = QStringLiteral("MediaTypeEditMode");
 
     t.editorName = QStringLiteral("MediaTypeUpdate");
@@ -30,10 +30,10 @@ codes::CodeTable mediaTypes() {
     t.addCaption = QStringLiteral("Add Media Type");
     t.editCaption = QStringLiteral("Edit Media Type");
     t.editorSize = QSize(408, 174);
-    t.inputs = {codes::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Code"), 1, true),
-                codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"),
+    t.inputs = {common::lists::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Code"), 1, true),
+                common::lists::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"),
                                  QStringLiteral("Description"), 25),
-                codes::checkInput(QStringLiteral("chkWebViewable"), QStringLiteral("Web Viewable:"),
+                common::lists::checkInput(QStringLiteral("chkWebViewable"), QStringLiteral("Web Viewable:"),
                                   QStringLiteral("WebViewable"))};
     t.closeCaption = QStringLiteral("Exit");
     t.saveIsDefault = true;
@@ -41,12 +41,12 @@ codes::CodeTable mediaTypes() {
     t.requiredMessage = QStringLiteral("Code is required");
     t.duplicateMessage = QStringLiteral("This Code already exists.");
     t.conflictClosesList = true;
-    t.hooks.stamp = [](codes::CodeEditor& editor, bool adding) {
+    t.hooks.stamp = [](common::lists::CodeEditor& editor, bool adding) {
         if (adding) editor.workingCopy()->setValue(QStringLiteral("WebViewable"), false);
     };
     return t;
 }
 
-const codes::CodeTableRegistration registration(mediaTypes(), codes::titledNavigatorList);
+const common::lists::CodeTableRegistration registration(mediaTypes(), codes::product::titledNavigatorList);
 
 }  // namespace

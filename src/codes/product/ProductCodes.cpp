@@ -5,7 +5,9 @@
 #include "platform/controls/DataControl.h"
 #include "platform/ui/Prompter.h"
 
-namespace codes {
+namespace codes::product {
+
+using namespace common::lists;
 
 CodeListWindow* titledNavigatorList(const CodeTable& table) {
     auto* window = new CodeListWindow(table);
@@ -19,4 +21,4 @@ CodeListWindow* titledNavigatorList(const CodeTable& table) {
     return window;
 }
 
-}  // namespace codes
+}  // namespace codes::product

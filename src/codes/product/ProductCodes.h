@@ -3,11 +3,11 @@
 
 #include "common/lists/CodeTable.h"
 
-namespace codes {
+namespace codes::product {
 
 // A list window whose navigator gives its data control the application title as the title
 // of its own prompts on every press it handles (all but a delete refused while the data
 // control is busy).
-CodeListWindow* titledNavigatorList(const CodeTable& table);
+common::lists::CodeListWindow* titledNavigatorList(const common::lists::CodeTable& table);
 
-}  // namespace codes
+}  // namespace codes::product

@@ -8,10 +8,10 @@
 
 namespace {
 
-codes::CodeTable proprietaryCodes() {
-    codes::CodeTable t;
+common::lists::CodeTable proprietaryCodes() {
+    common::lists::CodeTable t;
     t.table = QStringLiteral("Proprietary Codes");
-    t.scope = codes::Scope::Customer;
+    t.scope = common::lists::Scope::Customer;
     t.listName = QStringLiteral("PropCodeMaintenance");
     t.listCaption = QStringLiteral("Proprietary Code Maintenance");
     t.listSource = QStringLiteral("Qv0401");
@@ -21,7 +21,7 @@ codes::CodeTable proprietaryCodes() {
                  {QStringLiteral("Description"), QStringLiteral("Description")},
                  {QStringLiteral("Restrict"), QStringLiteral("Restricted")}};
     t.dataCaption = QStringLiteral("Proprietary Codes");
-    t.deletePath = codes::DeletePath::DataControl;
+    t.deletePath = common::lists::DeletePath::DataControl;
     t.editModeName = QStringLiteral("PropCodeEditMode");
 
     t.editorName = QStringLiteral("PropCodeUpdate");
@@ -29,22 +29,22 @@ codes::CodeTable proprietaryCodes() {
     t.addCaption = QStringLiteral("Add Proprietary Code");
     t.editCaption = QStringLiteral("Edit Proprietary Code");
     t.editorSize = QSize(400, 164);
-    t.inputs = {codes::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Code"), 1, true),
-                codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"),
+    t.inputs = {common::lists::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Code"), 1, true),
+                common::lists::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"),
                                  QStringLiteral("Description"), 20),
-                codes::checkInput(QStringLiteral("chkRestrict"), QStringLiteral("Restrict:"), QStringLiteral("Restricted"))};
+                common::lists::checkInput(QStringLiteral("chkRestrict"), QStringLiteral("Restrict:"), QStringLiteral("Restricted"))};
     t.closeCaption = QStringLiteral("Exit");
     t.saveIsDefault = true;
     t.requiredInput = QStringLiteral("cCode");
     t.requiredMessage = QStringLiteral("Code is required");
     t.duplicateMessage = QStringLiteral("This Code already exists.");
     t.conflictClosesList = true;
-    t.hooks.stamp = [](codes::CodeEditor& editor, bool adding) {
+    t.hooks.stamp = [](common::lists::CodeEditor& editor, bool adding) {
         if (adding) editor.workingCopy()->setValue(QStringLiteral("Restricted"), 0);
     };
     return t;
 }
 
-const codes::CodeTableRegistration registration(proprietaryCodes());
+const common::lists::CodeTableRegistration registration(proprietaryCodes());
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 namespace {
 
-codes::CodeTable unitsOfMeasure() {
-    codes::CodeTable t;
+common::lists::CodeTable unitsOfMeasure() {
+    common::lists::CodeTable t;
     t.table = QStringLiteral("Unit Of Measure");
-    t.scope = codes::Scope::Customer;
+    t.scope = common::lists::Scope::Customer;
     t.listName = QStringLiteral("UnitOfMeasureMaintenance");
     t.listCaption = QStringLiteral("Unit of Measure Maintenance");
     t.listSource = QStringLiteral("vk2001");
@@ -24,10 +24,10 @@ codes::CodeTable unitsOfMeasure() {
     t.addCaption = QStringLiteral("Add Unit of Measure Code");
     t.editCaption = QStringLiteral("Edit Unit of Measure Code");
     t.editorSize = QSize(400, 137);
-    codes::EditorInput code =
-        codes::textInput(QStringLiteral("TxtCode"), QStringLiteral("Code:"), QStringLiteral("Code"), 4, true);
+    common::lists::EditorInput code =
+        common::lists::textInput(QStringLiteral("TxtCode"), QStringLiteral("Code:"), QStringLiteral("Code"), 4, true);
     code.labelName = QStringLiteral("lblCode");
-    codes::EditorInput description = codes::textInput(QStringLiteral("TxtDescription"), QStringLiteral("Description:"),
+    common::lists::EditorInput description = common::lists::textInput(QStringLiteral("TxtDescription"), QStringLiteral("Description:"),
                                                       QStringLiteral("Description"), 50);
     description.labelName = QStringLiteral("lblDescription");
     t.inputs = {code, description};
@@ -35,6 +35,6 @@ codes::CodeTable unitsOfMeasure() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(unitsOfMeasure());
+const common::lists::CodeTableRegistration registration(unitsOfMeasure());
 
 }  // namespace

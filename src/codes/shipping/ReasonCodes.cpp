@@ -4,10 +4,10 @@
 
 namespace {
 
-codes::CodeTable reasonCodes() {
-    codes::CodeTable t;
+common::lists::CodeTable reasonCodes() {
+    common::lists::CodeTable t;
     t.table = QStringLiteral("Reason Codes");
-    t.scope = codes::Scope::Global;
+    t.scope = common::lists::Scope::Global;
     t.listName = QStringLiteral("ReasonCodeMaintenance");
     t.listCaption = QStringLiteral("Adjustment Reason Code Maintenance");
     t.listSource = QStringLiteral("Vk2701");
@@ -16,7 +16,7 @@ codes::CodeTable reasonCodes() {
     t.gridName = QStringLiteral("TDBGrid1");
     t.columns = {{QStringLiteral("Code"), QStringLiteral("Code")}, {QStringLiteral("Description"), QStringLiteral("Description")}};
     t.dataCaption = QStringLiteral("Reason Codes");
-    t.filteredAdd = codes::FilteredAdd::Message;
+    t.filteredAdd = common::lists::FilteredAdd::Message;
     t.editModeName = QStringLiteral("ReasonCodeEditMode");
 
     t.editorName = QStringLiteral("ReasonCodeUpdate");
@@ -24,8 +24,8 @@ codes::CodeTable reasonCodes() {
     t.addCaption = QStringLiteral("Add Reason Code");
     t.editCaption = QStringLiteral("Edit Reason Code");
     t.editorSize = QSize(403, 131);
-    t.inputs = {codes::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Code"), 6, true),
-                codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 20)};
+    t.inputs = {common::lists::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Code"), 6, true),
+                common::lists::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 20)};
     t.closeCaption = QStringLiteral("Exit");
     t.saveIsDefault = true;
     t.requiredInput = QStringLiteral("cCode");
@@ -34,6 +34,6 @@ codes::CodeTable reasonCodes() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(reasonCodes());
+const common::lists::CodeTableRegistration registration(reasonCodes());
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include "common/lists/CodeListPane.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connection.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QGridLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace codes {
+namespace codes::shipping {
+
+using namespace common::lists;
 namespace {
 
 const QString kShippingMethodMaintenance = QStringLiteral("ShippingMethodMaintenance");
@@ -42,9 +45,10 @@ CodeTable methods() {
     // A method's charges by weight go with it; its carrier accounts stay, since boxes of
     // orders name them by account number whatever the method.
     t.hooks.cascadeDelete = [](data::Connection& c, const data::Recordset& row) {
-        c.exec(k("DELETE FROM \"Shipping Charges\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
-                 "AND \"Code\" = ?"),
-               {row.value(k("CustomerId")), row.value(k("Division")), row.value(k("Department")), row.value(k("Code"))});
+        const CustomerKey key(row.value(k("CustomerId")).toString(), row.value(k("Division")).toString(),
+                              row.value(k("Department")).toString());
+        c.exec(k("DELETE FROM \"Shipping Charges\" WHERE ") + CustomerKey::where() + k(" AND \"Code\" = ?"),
+               key.values() << row.value(k("Code")));
     };
     return t;
 }
@@ -144,4 +148,4 @@ ShippingMethodMaintenance::ShippingMethodMaintenance(const CodeTable& methods, Q
     });
 }
 
-}  // namespace codes
+}  // namespace codes::shipping

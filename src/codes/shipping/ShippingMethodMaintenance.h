@@ -6,23 +6,23 @@
 
 #include "common/lists/CodeListWindow.h"
 
-namespace codes {
+namespace codes::shipping {
 
-class ShippingMethodMaintenance : public CodeListWindow {
+class ShippingMethodMaintenance : public common::lists::CodeListWindow {
     Q_OBJECT
 public:
-    explicit ShippingMethodMaintenance(const CodeTable& methods, QWidget* parent = nullptr);
+    explicit ShippingMethodMaintenance(const common::lists::CodeTable& methods, QWidget* parent = nullptr);
 
-    CodeListPane* carrierAccounts() const { return accounts_; }
-    CodeListPane* charges() const { return charges_; }
+    common::lists::CodeListPane* carrierAccounts() const { return accounts_; }
+    common::lists::CodeListPane* charges() const { return charges_; }
 
     // The declarations of the two detail lists.
-    static const CodeTable& accountsTable();
-    static const CodeTable& chargesTable();
+    static const common::lists::CodeTable& accountsTable();
+    static const common::lists::CodeTable& chargesTable();
 
 private:
-    CodeListPane* accounts_;
-    CodeListPane* charges_;
+    common::lists::CodeListPane* accounts_;
+    common::lists::CodeListPane* charges_;
 };
 
-}  // namespace codes
+}  // namespace codes::shipping

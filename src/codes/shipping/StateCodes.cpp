@@ -4,10 +4,10 @@
 
 namespace {
 
-codes::CodeTable stateCodes() {
-    codes::CodeTable t;
+common::lists::CodeTable stateCodes() {
+    common::lists::CodeTable t;
     t.table = QStringLiteral("State Codes");
-    t.scope = codes::Scope::Global;
+    t.scope = common::lists::Scope::Global;
     t.listName = QStringLiteral("StateCodeMaintenance");
     t.listCaption = QStringLiteral("State Code Maintenance");
     t.listSource = QStringLiteral("Vk0301");
@@ -16,7 +16,7 @@ codes::CodeTable stateCodes() {
     t.gridName = QStringLiteral("TDBGrid1");
     t.columns = {{QStringLiteral("Code"), QStringLiteral("Code")}, {QStringLiteral("Description"), QStringLiteral("Description")}};
     t.dataCaption = QStringLiteral("State Codes");
-    t.filteredAdd = codes::FilteredAdd::Message;
+    t.filteredAdd = common::lists::FilteredAdd::Message;
     t.editModeName = QStringLiteral("StateCodeEditMode");
 
     t.editorName = QStringLiteral("StateCodeUpdate");
@@ -24,8 +24,8 @@ codes::CodeTable stateCodes() {
     t.addCaption = QStringLiteral("Add State Code");
     t.editCaption = QStringLiteral("Edit State Code");
     t.editorSize = QSize(400, 137);
-    t.inputs = {codes::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Code"), 2, true),
-                codes::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 20)};
+    t.inputs = {common::lists::textInput(QStringLiteral("cCode"), QStringLiteral("Code:"), QStringLiteral("Code"), 2, true),
+                common::lists::textInput(QStringLiteral("cDescription"), QStringLiteral("Description:"), QStringLiteral("Description"), 20)};
     t.closeCaption = QStringLiteral("Exit");
     t.requiredInput = QStringLiteral("cCode");
     t.requiredMessage = QStringLiteral("Code is required");
@@ -33,6 +33,6 @@ codes::CodeTable stateCodes() {
     return t;
 }
 
-const codes::CodeTableRegistration registration(stateCodes());
+const common::lists::CodeTableRegistration registration(stateCodes());
 
 }  // namespace

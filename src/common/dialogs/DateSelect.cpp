@@ -27,7 +27,7 @@ void DateTarget::set(const QDate& date) const {
     if (auto* edit = qobject_cast<QDateTimeEdit*>(w)) {
         edit->setDate(date);
     } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
-        line->setText(datetext::mdy(date));
+        line->setText(types::mdy(date));
     } else if (auto* calendar = qobject_cast<QCalendarWidget*>(w)) {
         calendar->setSelectedDate(date);
     } else {
@@ -73,12 +73,12 @@ DateSelect::DateSelect(QWidget* parent) : QDialog(parent) {
     grid->addLayout(buttons, 2, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(ok, &QPushButton::clicked, this, [this] { dialogs::handler(kSource, QStringLiteral("Sub cmdOK_Click"), [this] { cmdOK_Click(); }); });
+    connect(ok, &QPushButton::clicked, this, [this] { common::dialogs::handler(kSource, QStringLiteral("Sub cmdOK_Click"), [this] { cmdOK_Click(); }); });
     connect(cancel, &QPushButton::clicked, this,
-            [this] { dialogs::handler(kSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
+            [this] { common::dialogs::handler(kSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
 
-    dialogs::handler(kSource, QStringLiteral("Sub Form_Load"), [this] { Form_Load(); });
-    dialogs::centreOnScreen(this);
+    common::dialogs::handler(kSource, QStringLiteral("Sub Form_Load"), [this] { Form_Load(); });
+    common::dialogs::centreOnScreen(this);
 }
 
 void DateSelect::Form_Load() {

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace dialogs {
+namespace common::dialogs {
 
 void centreOnScreen(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
@@ -29,4 +29,4 @@ bool handler(const QString& source, const QString& signature, const std::functio
     });
 }
 
-}  // namespace dialogs
+}  // namespace common::dialogs

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace dialogs {
+namespace common::dialogs {
 
 // Moves a window to the centre of the screen it is on (the primary screen when none).
 void centreOnScreen(QWidget* window);
@@ -18,4 +18,4 @@ void centreOnScreen(QWidget* window);
 bool handler(const QString& source, const QString& signature, const std::function<void()>& body,
              std::initializer_list<trace::Arg> args = {});
 
-}  // namespace dialogs
+}  // namespace common::dialogs

@@ -100,17 +100,17 @@ PrintCopies::PrintCopies(QWidget* parent) : QDialog(parent) {
 
     // Connected after the starting values, so that only the user's changes select Pages.
     connect(txtFrom_, &QLineEdit::textChanged, this, [this] {
-        dialogs::handler(kSource, QStringLiteral("Sub txtFrom_Change"), [this] { txtPages_Change(); });
+        common::dialogs::handler(kSource, QStringLiteral("Sub txtFrom_Change"), [this] { txtPages_Change(); });
     });
     connect(txtTo_, &QLineEdit::textChanged, this, [this] {
-        dialogs::handler(kSource, QStringLiteral("Sub txtTo_Change"), [this] { txtPages_Change(); });
+        common::dialogs::handler(kSource, QStringLiteral("Sub txtTo_Change"), [this] { txtPages_Change(); });
     });
     connect(ok, &QPushButton::clicked, this,
-            [this] { dialogs::handler(kSource, QStringLiteral("Sub cmdOK_Click"), [this] { cmdOK_Click(); }); });
+            [this] { common::dialogs::handler(kSource, QStringLiteral("Sub cmdOK_Click"), [this] { cmdOK_Click(); }); });
     connect(cancel, &QPushButton::clicked, this,
-            [this] { dialogs::handler(kSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
+            [this] { common::dialogs::handler(kSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
 
-    dialogs::centreOnScreen(this);
+    common::dialogs::centreOnScreen(this);
 }
 
 void PrintCopies::txtPages_Change() { optPages_->setChecked(true); }

@@ -124,7 +124,7 @@ Processing::Processing(QWidget* parent) : QDialog(parent) {
     cmdCancel_->setAttribute(Qt::WA_NoMousePropagation);
 
     connect(cmdCancel_, &QPushButton::clicked, this,
-            [this] { dialogs::handler(kSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
+            [this] { common::dialogs::handler(kSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
 }
 
 Processing::~Processing() = default;
@@ -163,7 +163,7 @@ void Processing::closeEvent(QCloseEvent* e) {
     }
     e->accept();
     // The window's instance ends with its unloading.
-    dialogs::handler(kSource, QStringLiteral("Sub Form_Terminate"), [] { defaultPointer(); });
+    common::dialogs::handler(kSource, QStringLiteral("Sub Form_Terminate"), [] { defaultPointer(); });
 }
 
 bool Processing::eventFilter(QObject* watched, QEvent* e) {
@@ -171,7 +171,7 @@ bool Processing::eventFilter(QObject* watched, QEvent* e) {
         const auto* me = static_cast<QMouseEvent*>(e);
         const bool overCancel = watched == cmdCancel_;
         const QPoint pos = me->position().toPoint();
-        dialogs::handler(
+        common::dialogs::handler(
             kSource, overCancel ? QStringLiteral("Sub cmdCancel_MouseMove") : QStringLiteral("Sub Form_MouseMove"),
             [overCancel] { overCancel ? defaultPointer() : hourglassPointer(); },
             {{"Button", buttonsCode(me->buttons())}, {"Shift", shiftCode(me->modifiers())}, {"X", pos.x()}, {"Y", pos.y()}});
@@ -189,7 +189,7 @@ void Processing::activate() {
         unload();
         return;
     }
-    dialogs::handler(kSource, QStringLiteral("Sub Form_Activate"), [this] { Form_Activate(); });
+    common::dialogs::handler(kSource, QStringLiteral("Sub Form_Activate"), [this] { Form_Activate(); });
     // Whatever happened, the window does not outlive its refresh.
     unload();
 }

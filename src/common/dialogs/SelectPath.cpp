@@ -95,18 +95,18 @@ SelectPath::SelectPath(QWidget* parent) : QDialog(parent) {
     resize(360, 420);
 
     connect(drive1_, &QComboBox::currentIndexChanged, this,
-            [this] { dialogs::handler(kSource, QStringLiteral("Sub Drive1_Change"), [this] { Drive1_Change(); }, {}); });
+            [this] { common::dialogs::handler(kSource, QStringLiteral("Sub Drive1_Change"), [this] { Drive1_Change(); }, {}); });
     connect(dir1_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (!current.isValid()) return;
         const QString folder = folders_->filePath(current);
-        dialogs::handler(kSource, QStringLiteral("Sub Dir1_Change"), [this, folder] { Dir1_Change(folder); }, {});
+        common::dialogs::handler(kSource, QStringLiteral("Sub Dir1_Change"), [this, folder] { Dir1_Change(folder); }, {});
     });
     connect(save, &QPushButton::clicked, this,
-            [this] { dialogs::handler(kSource, QStringLiteral("Sub cmdSave_Click"), [this] { cmdSave_Click(); }, {}); });
+            [this] { common::dialogs::handler(kSource, QStringLiteral("Sub cmdSave_Click"), [this] { cmdSave_Click(); }, {}); });
     connect(exit, &QPushButton::clicked, this,
-            [this] { dialogs::handler(kSource, QStringLiteral("Sub cmdExit_Click"), [this] { cmdExit_Click(); }, {}); });
+            [this] { common::dialogs::handler(kSource, QStringLiteral("Sub cmdExit_Click"), [this] { cmdExit_Click(); }, {}); });
 
-    dialogs::handler(kSource, QStringLiteral("Sub Form_Load"), [this] { Form_Load(); }, {});
+    common::dialogs::handler(kSource, QStringLiteral("Sub Form_Load"), [this] { Form_Load(); }, {});
 }
 
 void SelectPath::setFolder(const QString& path) {
@@ -121,7 +121,7 @@ void SelectPath::setFolder(const QString& path) {
 void SelectPath::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
-    dialogs::handler(kSource, QStringLiteral("Sub Form_Activate"), [this] { Form_Activate(); }, {});
+    common::dialogs::handler(kSource, QStringLiteral("Sub Form_Activate"), [this] { Form_Activate(); }, {});
 }
 
 void SelectPath::keyPressEvent(QKeyEvent* e) {

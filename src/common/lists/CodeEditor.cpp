@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <cmath>
 
-namespace codes {
+namespace common::lists {
 namespace {
 
 // True when two values of a row are the same code: text compares trimmed and without
@@ -168,10 +168,8 @@ bool CodeEditor::duplicateExists() {
     }
     if (table_.scope == Scope::Customer) {
         const CustomerKey& key = Session::instance().currentCustomer();
-        where << data::q(QStringLiteral("CustomerId")) + QStringLiteral(" = ?")
-              << data::q(QStringLiteral("Division")) + QStringLiteral(" = ?")
-              << data::q(QStringLiteral("Department")) + QStringLiteral(" = ?");
-        params << key.customerId << key.division << key.department;
+        where << CustomerKey::where();
+        params << key.values();
     }
     const QString sql = QStringLiteral("SELECT ") + data::q(table_.codeField) + QStringLiteral(" FROM ") +
                         data::q(table_.table) + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
@@ -258,4 +256,4 @@ void CodeEditor::exitEditor() {
     });
 }
 
-}  // namespace codes
+}  // namespace common::lists

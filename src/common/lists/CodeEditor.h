@@ -21,7 +21,7 @@ namespace data {
 class DbError;
 }
 
-namespace codes {
+namespace common::lists {
 
 class CodeListPane;
 
@@ -69,4 +69,4 @@ private:
     bool closesList_ = false;
 };
 
-}  // namespace codes
+}  // namespace common::lists

@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace codes {
+namespace common::lists {
 namespace {
 
 const QString kDeleteQuestion = QStringLiteral("Are you sure you want to DELETE this record?");
@@ -122,10 +122,8 @@ void CodeListPane::openRows() {
     QVariantList params;
     if (table_.scope == Scope::Customer) {
         const CustomerKey& key = Session::instance().currentCustomer();
-        where << data::q(QStringLiteral("CustomerId")) + QStringLiteral(" = ?")
-              << data::q(QStringLiteral("Division")) + QStringLiteral(" = ?")
-              << data::q(QStringLiteral("Department")) + QStringLiteral(" = ?");
-        params << key.customerId << key.division << key.department;
+        where << CustomerKey::where();
+        params << key.values();
     }
     if (master_) {
         if (!hasMasterRow()) {
@@ -264,4 +262,4 @@ void CodeListPane::runEditor(const QString& mode, QPushButton* disabled) {
         if (CodeListWindow* w = listWindow()) w->closeWindow();
 }
 
-}  // namespace codes
+}  // namespace common::lists

@@ -19,7 +19,7 @@ class DataGrid;
 enum class NavButton;
 }  // namespace controls
 
-namespace codes {
+namespace common::lists {
 
 class CodeListWindow;
 
@@ -79,4 +79,4 @@ private:
     QPointer<CodeListPane> master_;
 };
 
-}  // namespace codes
+}  // namespace common::lists

@@ -14,7 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-namespace codes {
+namespace common::lists {
 
 CodeListWindow::CodeListWindow(const CodeTable& table, QWidget* parent) : QWidget(parent), table_(table) {
     setObjectName(table_.listName);
@@ -84,4 +84,4 @@ void CodeListWindow::showEvent(QShowEvent* event) {
     }
 }
 
-}  // namespace codes
+}  // namespace common::lists

@@ -14,7 +14,7 @@
 class QGridLayout;
 class QPushButton;
 
-namespace codes {
+namespace common::lists {
 
 class CodeListPane;
 
@@ -58,4 +58,4 @@ private:
     bool connectedToArea_ = false;
 };
 
-}  // namespace codes
+}  // namespace common::lists

@@ -6,7 +6,7 @@
 
 #include <map>
 
-namespace codes {
+namespace common::lists {
 namespace {
 
 struct Registry {
@@ -62,4 +62,4 @@ CodeTableRegistration::CodeTableRegistration(const CodeTable& table, ListFactory
     ui::WindowRegistry::add(std::move(info));
 }
 
-}  // namespace codes
+}  // namespace common::lists

@@ -8,23 +8,23 @@
 // Declaring a table (in the table's own source file):
 //
 //   namespace {
-//   codes::CodeTable stateCodes() {
-//       codes::CodeTable t;
+//   common::lists::CodeTable stateCodes() {
+//       common::lists::CodeTable t;
 //       t.table = QStringLiteral("State Codes");
-//       t.scope = codes::Scope::Global;
+//       t.scope = common::lists::Scope::Global;
 //       t.listName = QStringLiteral("StateCodeMaintenance");
 //       t.listCaption = QStringLiteral("State Code Maintenance");
 //       t.right = QStringLiteral("StateCodes");
 //       t.columns = {{"Code", "Code"}, {"Description", "Description"}};
 //       t.editorName = QStringLiteral("StateCodeUpdate");
 //       t.addCaption = ...; t.editCaption = ...;
-//       t.inputs = {codes::textInput("cCode", "Code:", "Code", 2, true),
-//                   codes::textInput("cDescription", "Description:", "Description", 20)};
+//       t.inputs = {common::lists::textInput("cCode", "Code:", "Code", 2, true),
+//                   common::lists::textInput("cDescription", "Description:", "Description", 20)};
 //       t.requiredInput = QStringLiteral("cCode"); t.requiredMessage = ...;
 //       t.duplicateMessage = ...;
 //       return t;
 //   }
-//   const codes::CodeTableRegistration reg(stateCodes());
+//   const common::lists::CodeTableRegistration reg(stateCodes());
 //   }
 //
 // The registration records the declaration (CodeTables::all(), which the table-driven
@@ -61,7 +61,7 @@ namespace data {
 class Connection;
 }
 
-namespace codes {
+namespace common::lists {
 
 class CodeEditor;
 class CodeListPane;
@@ -218,4 +218,4 @@ struct CodeTableRegistration {
     explicit CodeTableRegistration(const CodeTable& table, ListFactory factory = {});
 };
 
-}  // namespace codes
+}  // namespace common::lists

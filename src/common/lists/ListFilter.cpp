@@ -5,7 +5,7 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/RecordHandOver.h"
 
-namespace codes {
+namespace common::lists {
 
 bool toggleListFilter(controls::DataControl* data, controls::DataGrid* grid, const std::function<void()>& ending) {
     QString& listFilter = Session::instance().codeLists().ListFilter;
@@ -21,4 +21,4 @@ bool toggleListFilter(controls::DataControl* data, controls::DataGrid* grid, con
     return grid->allowUpdate();
 }
 
-}  // namespace codes
+}  // namespace common::lists

@@ -11,10 +11,10 @@ class DataControl;
 class DataGrid;
 }  // namespace controls
 
-namespace codes {
+namespace common::lists {
 
 // Toggles filter entry; `ending` runs when filter entry ends, after the filter text is kept
 // and before the empty test. True when filter entry is now on.
 bool toggleListFilter(controls::DataControl* data, controls::DataGrid* grid, const std::function<void()>& ending = {});
 
-}  // namespace codes
+}  // namespace common::lists

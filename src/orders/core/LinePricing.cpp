@@ -3,6 +3,7 @@
 #include "common/Values.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QSet>
 #include <algorithm>
@@ -22,7 +23,7 @@ const QString kTierJoin = QStringLiteral(
     "(t.\"EntityType\" = 0 AND t.\"EntityId\" = 0) OR "
     "(t.\"EntityType\" = 1 AND t.\"EntityId\" = g.\"GroupID\") OR "
     "(t.\"EntityType\" = 2 AND t.\"EntityId\" = ?)) "
-    "WHERE p.\"CustomerId\" = ? AND p.\"Division\" = ? AND p.\"Department\" = ? AND p.\"ProductIdentifier\" = ? ");
+    "WHERE ") + CustomerKey::where("p") + QStringLiteral(" AND p.\"ProductIdentifier\" = ? ");
 
 // The ranking of the same rows. Bound: revision, quantity, quantity, user.
 const QString kTierRanking = QStringLiteral(
@@ -169,11 +170,11 @@ Money bestTierPrice(const TierRequest& request, const QList<TierCandidate>& cand
 }
 
 data::Recordset catalogueRow(data::Connection& c, const CustomerKey& key, const QString& productId) {
-    return c.select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ? AND %5 = ? ORDER BY %6")
-                        .arg(q(QStringLiteral("Customer Product Identification")), q(QStringLiteral("CustomerId")),
-                             q(QStringLiteral("Division")), q(QStringLiteral("Department")),
-                             q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("ProductId"))),
-                    {key.customerId, key.division, key.department, productId.trimmed()}, QString(), true);
+    return c.select(QStringLiteral("SELECT * FROM %1 WHERE ").arg(q(QStringLiteral("Customer Product Identification"))) +
+                        CustomerKey::where() +
+                        QStringLiteral(" AND %1 = ? ORDER BY %2")
+                            .arg(q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("ProductId"))),
+                    key.values() << productId.trimmed(), QString(), true);
 }
 
 Money GetRolledUpCost(data::Connection& c, const CustomerKey& key, const QString& productId) {

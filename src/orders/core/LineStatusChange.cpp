@@ -68,7 +68,7 @@ bool isLineClosedOrBilled(const data::Recordset& lines) {
 QStringList OfferedStages(OrderWorkingSet& set, const OrderTypeFlags& flags) {
     const CustomerKey& key = set.customer();
     Recordset rows = data::CallProcedurePositional(QStringLiteral("proc_SelectStatusDefinitions"),
-                                                   {key.customerId, key.division, key.department})
+                                                   key.values())
                          .rows;
     QStringList stages;
     for (rows.moveFirst(); !rows.eof() && stages.size() < 899; rows.moveNext()) {

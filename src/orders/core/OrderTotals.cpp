@@ -13,13 +13,6 @@ namespace {
 
 using data::q;
 
-QString keyWhere() {
-    return QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?")
-        .arg(q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")), q(QStringLiteral("Department")));
-}
-
-QVariantList keyParams(const CustomerKey& key) { return {key.customerId, key.division, key.department}; }
-
 double numberOrZero(const QVariant& value) {
     if (IsBlank(value)) return 0;
     if (value.metaType() == QMetaType::fromType<Money>()) return value.value<Money>().toDouble();
@@ -42,9 +35,9 @@ DiscountRates currentDiscount(data::Connection& c, const data::Recordset& header
     const data::Recordset category = c.select(
         QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 AND %6 = ?")
             .arg(q(QStringLiteral("DiscountPercent")), q(QStringLiteral("ItmVolDiscount_Perc")),
-                 q(QStringLiteral("ItmVolDiscount_Qty")), q(QStringLiteral("User Categories")), keyWhere(),
+                 q(QStringLiteral("ItmVolDiscount_Qty")), q(QStringLiteral("User Categories")), CustomerKey::where(),
                  q(QStringLiteral("Code"))),
-        keyParams(key) << userType, QString(), true);
+        key.values() << userType, QString(), true);
     if (category.isEmpty()) return none;
     const double discount = numberOrZero(category.value(QStringLiteral("DiscountPercent")));
     const qint64 volumeQty = wholeOrZero(category.value(QStringLiteral("ItmVolDiscount_Qty")));
@@ -77,9 +70,9 @@ bool isWisconsin(const QVariant& state) {
 // The account is listed as exempt in the county.
 bool accountExempt(data::Connection& c, const CustomerKey& key, const QString& account, const QString& county) {
     return c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 = ? AND %4 = ?")
-                        .arg(q(QStringLiteral("Counties")), keyWhere(), q(QStringLiteral("AccountCode")),
+                        .arg(q(QStringLiteral("Counties")), CustomerKey::where(), q(QStringLiteral("AccountCode")),
                              q(QStringLiteral("CountyIdent"))),
-                    keyParams(key) << account << county)
+                    key.values() << account << county)
         .isValid();
 }
 
@@ -88,17 +81,17 @@ double countyRate(data::Connection& c, const CustomerKey& key, const QString& co
     const QVariant rate = c.scalar(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = ? "
                        "ORDER BY CASE WHEN COALESCE(%5, '') = '' THEN 0 ELSE 1 END, %6")
-            .arg(q(QStringLiteral("taxRate")), q(QStringLiteral("Counties")), keyWhere(), q(QStringLiteral("CountyIdent")),
+            .arg(q(QStringLiteral("taxRate")), q(QStringLiteral("Counties")), CustomerKey::where(), q(QStringLiteral("CountyIdent")),
                  q(QStringLiteral("AccountCode")), q(QStringLiteral("AutoId"))),
-        keyParams(key) << county);
+        key.values() << county);
     return numberOrZero(rate);
 }
 
 bool categoryTaxExempt(data::Connection& c, const CustomerKey& key, const QString& userType) {
     const data::Recordset category =
         c.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = ?")
-                     .arg(q(QStringLiteral("Taxable")), q(QStringLiteral("User Categories")), keyWhere(), q(QStringLiteral("Code"))),
-                 keyParams(key) << userType, QString(), true);
+                     .arg(q(QStringLiteral("Taxable")), q(QStringLiteral("User Categories")), CustomerKey::where(), q(QStringLiteral("Code"))),
+                 key.values() << userType, QString(), true);
     if (category.isEmpty()) return false;
     const QVariant taxable = category.value(QStringLiteral("Taxable"));
     return !IsBlank(taxable) && !taxable.toBool();
@@ -123,9 +116,9 @@ QList<ChargeRange> chargeRanges(data::Connection& c, const CustomerKey& key, con
     const data::Recordset rs = c.select(
         QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 AND %7 = ? AND %8 = ? ORDER BY %1, %4, %9")
             .arg(q(QStringLiteral("RangeType")), q(QStringLiteral("StartQty")), q(QStringLiteral("EndQty")),
-                 q(QStringLiteral("Amount")), q(QStringLiteral("Distrib Charges")), keyWhere(), q(QStringLiteral("OrderType")),
+                 q(QStringLiteral("Amount")), q(QStringLiteral("Distrib Charges")), CustomerKey::where(), q(QStringLiteral("OrderType")),
                  q(QStringLiteral("DistChargeCode")), q(QStringLiteral("AutoId"))),
-        keyParams(key) << orderType.trimmed() << chargeCode, QString(), true);
+        key.values() << orderType.trimmed() << chargeCode, QString(), true);
     QList<ChargeRange> out;
     data::Recordset walk = rs;
     for (walk.moveFirst(); !walk.eof(); walk.moveNext())

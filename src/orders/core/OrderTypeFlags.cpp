@@ -1,6 +1,7 @@
 #include "orders/core/OrderTypeFlags.h"
 
 #include "platform/data/Connections.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Values.h"
 
 namespace orders {
@@ -10,10 +11,9 @@ namespace {
 // Read on the main connection, so that inside the save's transaction it reads the same.
 data::Recordset orderTypeRow(const CustomerKey& customer, const QString& columns, const QString& ordTyp) {
     return data::MainConnection().select(
-        QStringLiteral("SELECT %1 FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND "
-                       "\"Department\" = ? AND \"OrdTyp\" = ?")
+        (QStringLiteral("SELECT %1 FROM \"Order Types\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrdTyp\" = ?"))
             .arg(columns),
-        {customer.customerId, customer.division, customer.department, ordTyp}, QString(), true);
+        customer.values() << ordTyp, QString(), true);
 }
 
 }  // namespace

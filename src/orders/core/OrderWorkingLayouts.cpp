@@ -4,6 +4,7 @@
 #include "platform/controls/WorkField.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
+#include "platform/types/CustomerKey.h"
 
 namespace orders {
 
@@ -108,10 +109,10 @@ data::Recordset selectStoredHeader(data::Connection& connection, const CustomerK
     for (const QString& c : percentColumns())
         select << QStringLiteral("%1 * 100 AS %2").arg(data::q(c), data::q(c + QStringLiteral("Display")));
     data::Recordset rows = connection.select(
-        QStringLiteral("SELECT %1 FROM %2 WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
-                       "AND \"OrderId\" = ?")
+        (QStringLiteral("SELECT %1 FROM %2 WHERE ") + CustomerKey::where() + QStringLiteral(" "
+                       "AND \"OrderId\" = ?"))
             .arg(select.join(QStringLiteral(", ")), data::q(kHeader)),
-        {customer.customerId, customer.division, customer.department, orderId}, QString(), true);
+        customer.values() << orderId, QString(), true);
     if (rows.isEmpty())
         throw data::DbError(data::ErrorKind::NoCurrentRecord,
                             QStringLiteral("Order %1 of %2 was not found.").arg(orderId).arg(customer.display()));

@@ -8,6 +8,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Money.h"
 #include "platform/types/Values.h"
 
@@ -92,10 +93,9 @@ QHash<qint32, StoredRow> storedRows(const QString& procedure, const QString& key
 QHash<qint32, QVariant> storedVersions(const QString& table, const QString& keyField, const OrderWorkingSet& set,
                                        qint32 orderId, data::Connection& c) {
     const CustomerKey& key = set.customer();
-    Recordset rows = c.select(QStringLiteral("SELECT %1, \"LastTimestamp\" FROM %2 WHERE \"CustomerId\" = ? AND "
-                                             "\"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ? ORDER BY %1")
+    Recordset rows = c.select((QStringLiteral("SELECT %1, \"LastTimestamp\" FROM %2 WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? ORDER BY %1"))
                                   .arg(data::q(keyField), data::q(table)),
-                              {key.customerId, key.division, key.department, orderId}, QString(), true);
+                              key.values() << orderId, QString(), true);
     QHash<qint32, QVariant> out;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) out.insert(rows.value(0).toInt(), rows.value(1));
     return out;
@@ -377,9 +377,8 @@ OrderWriteResult WriteOrder(OrderWorkingSet& set, const OrderWriteContext& ctx, 
         UpdateOrderToClosed(set, id, c);
     }
     const CustomerKey& key = set.customer();
-    result.headerVersion = c.scalar(QStringLiteral("SELECT \"LastTimestamp\" FROM \"Order Header\" WHERE \"CustomerId\" = ? "
-                                                   "AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ?"),
-                                    {key.customerId, key.division, key.department, id});
+    result.headerVersion = c.scalar(QStringLiteral("SELECT \"LastTimestamp\" FROM \"Order Header\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
+                                    key.values() << id);
     result.lineVersions = storedVersions(QStringLiteral("Order Detail"), QStringLiteral("SeqNo"), set, id, c);
     result.boxVersions = storedVersions(QStringLiteral("Order Shipping Detail"), QStringLiteral("BoxId"), set, id, c);
     return result;

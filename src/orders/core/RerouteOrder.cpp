@@ -9,6 +9,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Values.h"
 
@@ -32,10 +33,9 @@ constexpr qint16 kDefaultDays = 5;
 // A column of the key's [Order Types] row of the type; nothing when there is no row.
 std::optional<QVariant> orderTypeValue(const CustomerKey& key, const QString& orderType, const QString& column) {
     data::Recordset row = data::MainConnection().select(
-        QStringLiteral("SELECT %1 FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrdTyp\" = ?")
+        (QStringLiteral("SELECT %1 FROM \"Order Types\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrdTyp\" = ?"))
             .arg(data::q(column)),
-        keyValues(key) << orderType, QString(), true);
+        key.values() << orderType, QString(), true);
     if (row.isEmpty()) return std::nullopt;
     row.moveFirst();
     return row.value(0);
@@ -59,7 +59,7 @@ void runReported(const RoutineReport& report, const QString& procedure, const Or
                  const QString& errorRecipient) {
     try {
         data::Transaction transaction;
-        data::CallProcedurePositional(procedure, keyValues(order.customer) << order.orderId);
+        data::CallProcedurePositional(procedure, order.customer.values() << order.orderId);
         transaction.commit();
     } catch (...) {
         reportRoutineError(report, order.orderId, emailErrors, errorRecipient, std::current_exception());
@@ -67,7 +67,7 @@ void runReported(const RoutineReport& report, const QString& procedure, const Or
 }
 
 QDate orderDateOf(const QString& orderDate) {
-    const std::optional<QDateTime> parsed = datetext::parseDateTime(orderDate.trimmed());
+    const std::optional<QDateTime> parsed = types::parseDateTime(orderDate.trimmed());
     if (!parsed) throw common::RoutineError(common::RoutineError::typeMismatch().number,
                                             QStringLiteral("Type mismatch: the order date \"%1\" is no date.").arg(orderDate));
     return parsed->date();
@@ -79,7 +79,7 @@ bool IsAutoReroute(const CustomerKey& customer, const QString& orderType) { retu
 
 bool HasBackOrderFlag(const OrderRef& order) {
     data::Recordset rows = data::CallProcedurePositional(QStringLiteral("proc_SelectBackOrderFlagByOrderID"),
-                                                         keyValues(order.customer) << order.orderId)
+                                                         order.customer.values() << order.orderId)
                                .rows;
     if (rows.isEmpty()) return false;
     rows.moveFirst();
@@ -109,9 +109,8 @@ void SetOrderDueDate(const OrderRef& order, const QString& orderType, const QDat
     if (typeDays && !IsBlank(*typeDays)) days = daysOf(*typeDays);
     const QDate due = AddBusinessDays(orderDate, days);
     data::MainConnection().exec(
-        QStringLiteral("UPDATE \"Order Header\" SET \"DueDte\" = ? WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrderId\" = ?"),
-        QVariantList{QDateTime(due, QTime(0, 0))} + (keyValues(key) << order.orderId));
+        QStringLiteral("UPDATE \"Order Header\" SET \"DueDte\" = ? WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
+        QVariantList{QDateTime(due, QTime(0, 0))} + (key.values() << order.orderId));
 }
 
 void RerouteOrder(const OrderRef& order, const QString& orderStatus, const QString& orderType, const QString& orderDate,

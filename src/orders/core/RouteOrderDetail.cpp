@@ -8,6 +8,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ LineFacts factsOf(const data::Recordset& line) {
 // routing transaction, so it sees what this pass has already decided.
 std::optional<StockFacts> stockOf(const CustomerKey& key, const QString& productId) {
     data::Recordset stock =
-        data::CallProcedurePositional(QStringLiteral("proc_SelectOnHandQty"), keyValues(key) << productId).rows;
+        data::CallProcedurePositional(QStringLiteral("proc_SelectOnHandQty"), key.values() << productId).rows;
     if (stock.isEmpty()) return std::nullopt;
     stock.moveFirst();
     return StockFacts{stock.value(QStringLiteral("OnHand")), stock.value(QStringLiteral("Reserved"))};
@@ -65,7 +66,7 @@ bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& er
         RouteByDistributionLocation(key, orderId);
         const QString emailStages = GetEmailStages(key);
         data::Recordset lines =
-            data::CallProcedurePositional(QStringLiteral("proc_SelectOrderDetailStatus"), keyValues(key) << orderId).rows;
+            data::CallProcedurePositional(QStringLiteral("proc_SelectOrderDetailStatus"), key.values() << orderId).rows;
         bool emailFlag = false;
         if (!lines.isEmpty()) {
             for (lines.moveFirst(); !lines.eof(); lines.moveNext())
@@ -87,10 +88,9 @@ void AttachAllBoms(const OrderRef& order, bool emailErrors, const QString& error
         data::Transaction transaction;
         requireOrder(order);
         data::Recordset lines = data::MainConnection().select(
-            QStringLiteral("SELECT \"SeqNo\", \"PubId\" FROM \"Order Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                           "AND \"Department\" = ? AND \"OrderId\" = ? AND \"HasBOM\" = 0 AND \"SplitType\" = 'D' "
+            QStringLiteral("SELECT \"SeqNo\", \"PubId\" FROM \"Order Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? AND \"HasBOM\" = 0 AND \"SplitType\" = 'D' "
                            "ORDER BY \"SeqNo\""),
-            keyValues(key) << orderId, QString(), true);
+            key.values() << orderId, QString(), true);
         if (!lines.isEmpty()) {
             for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
                 const qint32 seqNo = lines.value(0).toInt();

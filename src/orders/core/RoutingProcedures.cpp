@@ -7,6 +7,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 
 namespace routing {
 
@@ -14,9 +15,8 @@ using data::CallProcedurePositional;
 
 void requireOrder(const OrderRef& order) {
     const QVariant found = data::MainConnection().scalar(
-        QStringLiteral("SELECT 1 FROM \"Order Header\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrderId\" = ?"),
-        keyValues(order.customer) << order.orderId);
+        QStringLiteral("SELECT 1 FROM \"Order Header\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
+        order.customer.values() << order.orderId);
     if (found.isValid() && !found.isNull()) return;
     throw common::RoutineError(kOrderNotFound, QStringLiteral("Order %1 of customer %2 cannot be found: it may have "
                                                               "been deleted at another workstation.")
@@ -24,10 +24,8 @@ void requireOrder(const OrderRef& order) {
                                                    .arg(order.customer.display()));
 }
 
-QVariantList keyValues(const CustomerKey& key) { return {key.paddedId(), key.paddedDivision(), key.paddedDepartment()}; }
-
 void RouteByDistributionLocation(const CustomerKey& key, qint32 orderId) {
-    const QVariantList values = keyValues(key) << orderId;
+    const QVariantList values = key.values() << orderId;
     data::Transaction both;  // joins the caller's transaction when one is open
     CallProcedurePositional(QStringLiteral("proc_GroupDistributionLocations"), values);
     CallProcedurePositional(QStringLiteral("proc_RerouteByDistributionLocation"), values);
@@ -41,21 +39,20 @@ void SetLineStatus(const CustomerKey& key, qint32 orderId, qint32 seqNo, const Q
 
 void SetLineSplitType(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& splitType) {
     CallProcedurePositional(QStringLiteral("proc_UpdateOrderDetailSplitType"),
-                            keyValues(key) << splitType << orderId << seqNo);
+                            key.values() << splitType << orderId << seqNo);
 }
 
 void SplitOrderLine(const CustomerKey& key, qint32 orderId, qint32 seqNo, qint64 keptQty, qint64 splitQty) {
-    CallProcedurePositional(QStringLiteral("proc_SplitOrderDetail"), keyValues(key) << orderId << seqNo << keptQty << splitQty);
+    CallProcedurePositional(QStringLiteral("proc_SplitOrderDetail"), key.values() << orderId << seqNo << keptQty << splitQty);
 }
 
 void AttachProductBom(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& productId) {
     const common::LineBom bom = common::expandProductBom(productId, common::catalogueBomReader(key));
     if (!bom.cycles.isEmpty()) throw common::RoutineError(5, common::bomCycleMessage(productId, bom));
-    const QVariantList line = keyValues(key) << orderId << seqNo;
+    const QVariantList line = key.values() << orderId << seqNo;
     data::Transaction whole;  // joins the caller's transaction when one is open
     data::MainConnection().exec(
-        QStringLiteral("DELETE FROM \"Qv Customer Product Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
+        QStringLiteral("DELETE FROM \"Qv Customer Product Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
         line);
     for (const QVariantHash& row : bom.rows) {
         QVariantList values = line;
@@ -66,7 +63,7 @@ void AttachProductBom(const CustomerKey& key, qint32 orderId, qint32 seqNo, cons
 }
 
 void SetLineBomFlag(const CustomerKey& key, qint32 orderId, qint32 seqNo) {
-    CallProcedurePositional(QStringLiteral("proc_SetProductBOMFlag"), keyValues(key) << orderId << seqNo);
+    CallProcedurePositional(QStringLiteral("proc_SetProductBOMFlag"), key.values() << orderId << seqNo);
 }
 
 }  // namespace routing

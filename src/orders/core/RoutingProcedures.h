@@ -19,8 +19,6 @@ inline constexpr int kOrderNotFound = 3021;
 // customer's key: deleted at another workstation, or never saved. Routing never goes on with
 // an order it cannot find, and never under another customer.
 void requireOrder(const OrderRef& order);
-// The key as the procedures take it: blank-padded to 7, 10 and 10.
-QVariantList keyValues(const CustomerKey& key);
 
 // proc_GroupDistributionLocations, then proc_RerouteByDistributionLocation.
 void RouteByDistributionLocation(const CustomerKey& key, qint32 orderId);

@@ -23,7 +23,6 @@ namespace orders::desk {
 
 namespace {
 
-using routing::keyValues;
 
 const routing::RoutineReport kRunReport{
     QStringLiteral("ProcessBackorders"),
@@ -50,7 +49,7 @@ struct Allocation {
 };
 
 QVector<BackOrder> ordersInBack(const CustomerKey& key) {
-    data::Recordset rows = data::CallProcedurePositional(QStringLiteral("proc_SelectOrdersInBack"), keyValues(key)).rows;
+    data::Recordset rows = data::CallProcedurePositional(QStringLiteral("proc_SelectOrdersInBack"), key.values()).rows;
     QVector<BackOrder> orders;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
         orders << BackOrder{rows.value(QStringLiteral("OrderId")).toInt(), rows.value(QStringLiteral("nOrderId")).toInt(),
@@ -62,7 +61,7 @@ QVector<BackOrder> ordersInBack(const CustomerKey& key) {
 
 std::optional<routing::StockFacts> stockOf(const CustomerKey& key, const QString& productId) {
     data::Recordset stock =
-        data::CallProcedurePositional(QStringLiteral("proc_SelectOnHandQty"), keyValues(key) << productId).rows;
+        data::CallProcedurePositional(QStringLiteral("proc_SelectOnHandQty"), key.values() << productId).rows;
     if (stock.isEmpty()) return std::nullopt;
     stock.moveFirst();
     return routing::StockFacts{stock.value(QStringLiteral("OnHand")), stock.value(QStringLiteral("Reserved"))};
@@ -93,7 +92,7 @@ Allocation allocateOrder(const CustomerKey& key, const BackOrder& order, const B
                          const QString& emailStages) {
     Allocation result;
     data::Recordset lines = data::CallProcedurePositional(QStringLiteral("proc_SelectOrderDetailStatus"),
-                                                          keyValues(key) << order.orderId)
+                                                          key.values() << order.orderId)
                                 .rows;
     bool allocated = false;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
@@ -178,7 +177,7 @@ BackorderDecision decideBackorderLine(const routing::LineFacts& line, const std:
 void ReleaseOrderDetail(const OrderRef& order) {
     try {
         data::Transaction transaction;
-        data::CallProcedurePositional(QStringLiteral("proc_ReleaseOrderDetail"), keyValues(order.customer) << order.orderId);
+        data::CallProcedurePositional(QStringLiteral("proc_ReleaseOrderDetail"), order.customer.values() << order.orderId);
         transaction.commit();
     } catch (...) {
         routing::reportRoutineError(kReleaseReport, order.orderId, false, QString(), std::current_exception());

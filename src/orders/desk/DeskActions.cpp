@@ -77,9 +77,9 @@ QString OrderMaint::autoRerouteRefusal(const QString& action) const {
     }
     const QString description =
         trimBlanks(valueText(data::MainConnection().scalar(
-            QStringLiteral("SELECT \"Description\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                           "AND \"Department\" = ? AND \"OrdTyp\" = ?"),
-            {key.customerId, key.division, key.department, type})));
+            QStringLiteral("SELECT \"Description\" FROM \"Order Types\" WHERE ") + CustomerKey::where() +
+                QStringLiteral(" AND \"OrdTyp\" = ?"),
+            key.values() << type)));
     const QString named = description.isEmpty() ? type : QStringLiteral("%1 (%2)").arg(type, description);
     return QStringLiteral("The order type %1 is not Auto-Reroute, %2 is not available for this order.").arg(named, action);
 }
@@ -139,7 +139,9 @@ void OrderMaint::PrintSelectedOrders(bool withBom) {
 void OrderMaint::printBom(QPushButton* button) {
     trace::guard(kSource, button->objectName() + QStringLiteral("_Click"), [&] {
         if (!hasOrders(kNoPrint)) return;
-        Session::instance().bomTree().BomOrderId = currentOrderId();
+        const OrderRef order = orderRef(currentOrderId());
+        Session::instance().bomTree().BomOrderId = order.orderId;
+        Session::instance().bomTree().BomOrderCustomer = order.customer;
         withButton(button, QStringLiteral("QVBOMReport"),
                    [] { ui::WindowRegistry::openAvailable(QStringLiteral("QVBOMReport"), ui::OpenPattern::M); });
     });
@@ -150,7 +152,8 @@ void OrderMaint::cmdReprint_Click() {
     CurrentOrderHandOver& order = Session::instance().currentOrder();
     order.CurrentOrderId = currentOrderId();
     order.CurrentOrderType = currentText("OrdTyp");
-    RerouteOrder(orderRef(order.CurrentOrderId), currentText("OrdStatus"), order.CurrentOrderType, currentText("OrdDte"),
+    order.CurrentOrderCustomer = orderRef(order.CurrentOrderId).customer;
+    RerouteOrder(order.ref(), currentText("OrdStatus"), order.CurrentOrderType, currentText("OrdDte"),
                  currentText("DueDte"), QString(), false, QString());
     ui::WindowRegistry::openAvailable(QStringLiteral("ReprintPackPickList"), ui::OpenPattern::M);
     requeryAndFind(Session::instance().currentOrder().CurrentOrderId);

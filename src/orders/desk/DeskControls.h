@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QString>
 
-namespace orders {
+namespace orders::desk {
 
 inline QLabel* deskLabel(QWidget* parent, const QString& name, const QString& text) {
     auto* l = new QLabel(text, parent);
@@ -22,4 +22,4 @@ inline QPushButton* deskButton(QWidget* parent, const QString& name, const QStri
     return b;
 }
 
-}  // namespace orders
+}  // namespace orders::desk

@@ -2,7 +2,7 @@
 
 #include "common/Session.h"
 
-namespace orders {
+namespace orders::desk {
 
 namespace {
 
@@ -25,4 +25,4 @@ DuplicateListHandOver& duplicateList() { return deskHandOver<DuplicateListHandOv
 
 OrderCriteriaHandOver& orderCriteria() { return deskHandOver<OrderCriteriaHandOver>(); }
 
-}  // namespace orders
+}  // namespace orders::desk

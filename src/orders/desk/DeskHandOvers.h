@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace orders {
+namespace orders::desk {
 
 // `ReprintListPubId` and `CancelReprintGeneration`: the product whose open print and
 // re-print orders "Current Print/Reprint Orders" lists, and the user's answer there.
@@ -34,4 +34,4 @@ ReprintListHandOver& reprintList();
 DuplicateListHandOver& duplicateList();
 OrderCriteriaHandOver& orderCriteria();
 
-}  // namespace orders
+}  // namespace orders::desk

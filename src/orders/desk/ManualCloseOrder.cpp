@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <memory>
 
-namespace orders {
+namespace orders::desk {
 
 namespace {
 
@@ -188,4 +188,4 @@ namespace {
 const ui::WindowRegistration manualCloseOrder({kWindow, ui::WindowKind::Dialog, [] { return new ManualCloseOrder; }, {}});
 }  // namespace
 
-}  // namespace orders
+}  // namespace orders::desk

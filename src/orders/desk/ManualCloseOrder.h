@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace orders {
+namespace orders::desk {
 
 class ManualCloseOrder : public QDialog {
 public:
@@ -40,4 +40,4 @@ private:
     QString lastOrder_;
 };
 
-}  // namespace orders
+}  // namespace orders::desk

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <optional>
 
-namespace orders {
+namespace orders::desk {
 
 namespace {
 
@@ -109,4 +109,4 @@ namespace {
 const ui::WindowRegistration manualCloseShipSeq({kWindow, ui::WindowKind::Dialog, [] { return new ManualCloseShipSeq; }, {}});
 }  // namespace
 
-}  // namespace orders
+}  // namespace orders::desk

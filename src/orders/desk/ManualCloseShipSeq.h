@@ -9,7 +9,7 @@
 class QComboBox;
 class QLineEdit;
 
-namespace orders {
+namespace orders::desk {
 
 class ManualCloseShipSeq : public QDialog {
 public:
@@ -23,4 +23,4 @@ private:
     QLineEdit* txtTotal_;
 };
 
-}  // namespace orders
+}  // namespace orders::desk

@@ -8,6 +8,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
@@ -19,7 +20,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace orders {
+namespace orders::desk {
 
 namespace {
 
@@ -54,13 +55,13 @@ void OpenPrintOrderList::list(const QList<Column>& columns, const QString& pubId
     for (const Column& c : columns) fields << (kHeaderFields.contains(c.field) ? QStringLiteral("h.") : QStringLiteral("d.")) + data::q(c.field);
     const CustomerKey& key = Session::instance().currentCustomer();
     const data::Recordset rows = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT %1 FROM \"Order Header\" h JOIN \"Order Detail\" d ON d.\"CustomerId\" = h.\"CustomerId\" "
+        (QStringLiteral("SELECT %1 FROM \"Order Header\" h JOIN \"Order Detail\" d ON d.\"CustomerId\" = h.\"CustomerId\" "
                        "AND d.\"Division\" = h.\"Division\" AND d.\"Department\" = h.\"Department\" AND d.\"OrderId\" = h.\"OrderId\" "
-                       "WHERE h.\"CustomerId\" = ? AND h.\"Division\" = ? AND h.\"Department\" = ? AND d.\"PubId\" = ? "
+                       "WHERE ") + CustomerKey::where("h") + QStringLiteral(" AND d.\"PubId\" = ? "
                        "AND h.\"OrdTyp\" IN ('PR', 'RP') AND COALESCE(h.\"OrdStatus\", '') NOT IN ('COMP', 'SHIP', 'CANC', 'REJ') "
-                       "ORDER BY h.\"OrderId\", d.\"SeqNo\"")
+                       "ORDER BY h.\"OrderId\", d.\"SeqNo\""))
             .arg(fields.join(QStringLiteral(", "))),
-        QString(), {key.customerId, key.division, key.department, pubId});
+        QString(), key.values() << pubId);
     grid_->setRowCount(rows.count());
     for (int r = 0; r < rows.count(); ++r)
         for (int c = 0; c < columns.size(); ++c) grid_->setItem(r, c, new QTableWidgetItem(rows.valueAt(r, c).toString()));
@@ -123,4 +124,4 @@ const ui::WindowRegistration duplicatePublications({QStringLiteral("DuplicatePub
                                                     [] { return new DuplicatePublications; }, {}});
 }  // namespace
 
-}  // namespace orders
+}  // namespace orders::desk

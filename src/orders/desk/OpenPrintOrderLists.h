@@ -8,7 +8,7 @@
 
 class QTableWidget;
 
-namespace orders {
+namespace orders::desk {
 
 // The order lines of the product in the current customer's open print and re-print orders
 // (any order status but COMP, SHIP, CANC and REJ), by order and line; the columns named,
@@ -40,4 +40,4 @@ public:
     explicit DuplicatePublications(QWidget* parent = nullptr);
 };
 
-}  // namespace orders
+}  // namespace orders::desk

@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <optional>
 
-namespace orders {
+namespace orders::desk {
 
 namespace {
 
@@ -34,8 +34,8 @@ const QString kCancel = QStringLiteral("CANCEL");
 // The proposed date, or the default when it is blank or no date: the date boxes are hidden,
 // so a date the user could not correct is never proposed.
 QString proposedDate(const QString& proposed, const QDate& fallback) {
-    const std::optional<QDate> d = datetext::parseDate(proposed);
-    return datetext::mdy(d ? *d : fallback);
+    const std::optional<QDate> d = types::parseDate(proposed);
+    return types::mdy(d ? *d : fallback);
 }
 
 }  // namespace
@@ -117,4 +117,4 @@ const ui::WindowRegistration orderCriteria({QStringLiteral("OrderCriteria"), ui:
                                             [] { return new OrderCriteria; }, {}});
 }  // namespace
 
-}  // namespace orders
+}  // namespace orders::desk

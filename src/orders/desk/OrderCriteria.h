@@ -8,7 +8,7 @@
 class QComboBox;
 class QLineEdit;
 
-namespace orders {
+namespace orders::desk {
 
 class OrderCriteria : public QDialog {
 public:
@@ -26,4 +26,4 @@ private:
     QLineEdit* cEndDate_;
 };
 
-}  // namespace orders
+}  // namespace orders::desk

@@ -7,6 +7,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/DateText.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/WindowManners.h"
@@ -21,7 +22,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace orders {
+namespace orders::desk {
 
 namespace {
 
@@ -72,10 +73,9 @@ void OrderStatHist::TData1_OpenData() {
     QString columns;
     for (const QString& c : kColumns) columns += data::q(c) + QStringLiteral(", ");
     const data::Recordset rows = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT %1\"AutoId\" FROM \"Order Status History\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrderId\" = ? ORDER BY \"StatusDte\" NULLS FIRST, \"AutoId\"")
+        (QStringLiteral("SELECT %1\"AutoId\" FROM \"Order Status History\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? ORDER BY \"StatusDte\" NULLS FIRST, \"AutoId\""))
             .arg(columns),
-        QString(), {key.customerId, key.division, key.department, s.historyOrderId().orderId});
+        QString(), key.values() << s.historyOrderId().orderId);
     // By date, then by the time of day the text names, then in the order recorded.
     std::vector<int> order(rows.count());
     for (int i = 0; i < rows.count(); ++i) order[i] = i;
@@ -90,7 +90,7 @@ void OrderStatHist::TData1_OpenData() {
     for (int r = 0; r < rows.count(); ++r) {
         for (int c = 0; c < kColumns.size(); ++c) {
             const QVariant v = rows.valueAt(order[r], c);
-            const QString text = c == 2 ? datetext::mdy(v.toDate()) : v.toString();
+            const QString text = c == 2 ? types::mdy(v.toDate()) : v.toString();
             tgHist_->setItem(r, c, new QTableWidgetItem(text));
         }
     }
@@ -102,4 +102,4 @@ const ui::WindowRegistration orderStatHist({QStringLiteral("OrderStatHist"), ui:
                                             [] { return new OrderStatHist; }, {}});
 }  // namespace
 
-}  // namespace orders
+}  // namespace orders::desk

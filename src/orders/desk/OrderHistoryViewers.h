@@ -6,7 +6,7 @@
 
 class QTableWidget;
 
-namespace orders {
+namespace orders::desk {
 
 class OrderStatHist : public QDialog {
 public:
@@ -17,4 +17,4 @@ private:
     QTableWidget* tgHist_;
 };
 
-}  // namespace orders
+}  // namespace orders::desk

@@ -12,11 +12,11 @@ const QString kNoDate = QStringLiteral("1/1/1900");
 
 // An empty box is no condition; anything else must be a whole date.
 bool filterDate(const QString& text, QVariant& out) {
-    if (text == datetext::kEmptyMask || text.trimmed().isEmpty()) {
+    if (text == types::kEmptyMask || text.trimmed().isEmpty()) {
         out = kNoDate;
         return true;
     }
-    const std::optional<QDate> date = datetext::parseDate(text);
+    const std::optional<QDate> date = types::parseDate(text);
     if (!date) return false;
     out = *date;
     return true;

@@ -12,6 +12,7 @@
 #include "platform/controls/WindowHelpers.h"
 #include "platform/data/Connections.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
@@ -139,7 +140,7 @@ OrderMaint::OrderMaint(QWidget* parent) : QWidget(parent) {
     datOrderHeaderStatuses_->hide();
     for (controls::DataControl* list : {datOrderTypes_, datOrderHeaderStatuses_}) {
         list->declareParameters({QStringLiteral("pCustomerId"), QStringLiteral("pDivision"), QStringLiteral("pDepartment")});
-        connect(list, &controls::DataControl::willOpenData, this, [list] { setCustomerKeyParameters(*list); });
+        connect(list, &controls::DataControl::willOpenData, this, [list] { setCustomerKeyParameters(*list, Session::instance().currentCustomer()); });
     }
     datOrders_ = new controls::DataControl(this);
     datOrders_->setObjectName(QStringLiteral("datOrders"));
@@ -339,9 +340,8 @@ void OrderMaint::requeryCustomerRows() {
 void OrderMaint::datCustomer_OpenData() {
     const CustomerKey key = Session::instance().currentCustomer();
     datCustomer_->setRecordset(data::OpenRecordset(
-        QStringLiteral("SELECT * FROM \"Customer Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ?"),
-        QString(), {key.paddedId(), key.paddedDivision(), key.paddedDepartment()}));
+        QStringLiteral("SELECT * FROM \"Customer Identification\" WHERE ") + CustomerKey::where(),
+        QString(), key.values()));
     lblClient_->setText(NullToText(datCustomer_->value(QStringLiteral("CustomerId"))));
     lblName_->setText(NullToText(datCustomer_->value(QStringLiteral("Name"))));
     QApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QVariant>
 #include <memory>
@@ -44,8 +45,7 @@ void WriteOrderModifyDate(OrderWorkingSet& set, qint32 seqNo, data::Connection& 
     SaveModHistory(set, orderId, context, c);
     data::Recordset lines = set.lines().clone();
     moveToLine(lines, seqNo);
-    c.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"ModifyDate\" = ? WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                          "AND \"Department\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
+    c.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"ModifyDate\" = ? WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
            {lines.value(QStringLiteral("ModifyDate")), key.customerId, key.division, key.department, orderId, seqNo});
     tx.commit();
 }

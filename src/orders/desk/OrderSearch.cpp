@@ -19,7 +19,6 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/MainMenu.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,7 +58,7 @@ void fillFromProcedure(QComboBox* box, const QString& procedure, const CustomerK
     box->clear();
     box->addItem(QString(), QString());
     data::Recordset rows = data::CallProcedurePositional(
-                               procedure, {key.paddedId(), key.paddedDivision(), key.paddedDepartment()})
+                               procedure, key.values())
                                .rows;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
         box->addItem(NullToText(rows.value(textColumn)), NullToText(rows.value(codeColumn)));
@@ -246,8 +245,8 @@ std::optional<OrderSearchCriteria> OrderSearch::collectCriteria() const {
     const std::pair<controls::DateInput*, const char*> dates[] = {{txtStartDate_, "Start date is not valid."},
                                                                   {txtEndDate_, "End date is not valid."}};
     for (const auto& [box, message] : dates) {
-        if (box->maskedText() == datetext::kEmptyMask || box->text().trimmed().isEmpty()) continue;
-        const std::optional<QDate> date = datetext::parseDate(box->maskedText());
+        if (box->maskedText() == types::kEmptyMask || box->text().trimmed().isEmpty()) continue;
+        const std::optional<QDate> date = types::parseDate(box->maskedText());
         if (!date) {
             ui::msg(QLatin1String(message));
             return std::nullopt;
@@ -301,8 +300,8 @@ void OrderSearch::cmdClear_Click() {
     if (cboCustomer_->isEnabled()) cboCustomer_->setCurrentIndex(-1);
 }
 
-// The chosen order's customer becomes current through the Customer menu's refresh (every
-// window showing customer rows follows), then the desk shows that one order.
+// The chosen order's customer becomes current (the Customer menu and every window showing
+// customer rows follow), then the desk shows that one order.
 void OrderSearch::cmdSelect_Click() {
     if (!datOrders_->isOpen() || datOrders_->rowCount() == 0 || datOrders_->position() < 0) {
         ui::msg(QStringLiteral("No orders to select."));
@@ -314,8 +313,7 @@ void OrderSearch::cmdSelect_Click() {
     const qint32 orderId = datOrders_->value(QStringLiteral("OrderId")).toInt();
     trace::guard(kOrderSearchWindow, QStringLiteral("Sub cmdSelect_Click"), [&] {
         ui::BusyCursor busy;
-        if (shell::MainMenu* menu = shell::MainMenu::instance()) menu->makeCustomerCurrent(key);
-        else Session::instance().setCurrentCustomer(key);
+        Session::instance().setCurrentCustomer(key);
         showOrderOnDesk(orderId);
         accept();
     });

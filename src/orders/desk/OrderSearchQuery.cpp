@@ -2,6 +2,7 @@
 
 #include "database/LikePattern.h"
 #include "platform/data/Connection.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QDateTime>
 
@@ -98,7 +99,7 @@ bool OrderSearchCriteria::isEmpty() const {
 SqlQuery buildOrderSearch(const OrderSearchCriteria& c) {
     Conditions where;
     if (c.customer && !c.customer->isEmpty())
-        where.add(QStringLiteral("oh.\"CustomerId\" = ? AND oh.\"Division\" = ? AND oh.\"Department\" = ?"),
+        where.add(CustomerKey::where("oh"),
                   {c.customer->customerId, c.customer->division, c.customer->department});
     if (!c.orderId.isEmpty())
         where.add(QStringLiteral("CAST(oh.\"OrderId\" AS VARCHAR(20)) LIKE ?") + database::kLikeEscape,

@@ -13,6 +13,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/DateText.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
@@ -95,7 +96,7 @@ QList<QtyLine> workingLines(controls::DataControl* working) {
 
 QString dateText(const QVariant& value) {
     if (value.isNull()) return QString();
-    return datetext::mdy(value.toDateTime().isValid() ? value.toDateTime().date() : value.toDate());
+    return types::mdy(value.toDateTime().isValid() ? value.toDateTime().date() : value.toDate());
 }
 
 }  // namespace
@@ -209,9 +210,9 @@ void QuickQtyChange::rerouteAndPrint() {
     const QString recipient = Session::instance().settings().QuibEmailAddress;
     data::Recordset header = data::MainConnection().select(
         QStringLiteral("SELECT \"OrdStatus\", \"OrdTyp\", \"OrdDte\", \"DueDte\", \"Email\", \"nOrderId\" "
-                       "FROM \"Order Header\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+                       "FROM \"Order Header\" WHERE ") + CustomerKey::where() + QStringLiteral(" "
                        "AND \"OrderId\" = ?"),
-        {key.customerId, key.division, key.department, order_.orderId}, QString(), true);
+        key.values() << order_.orderId, QString(), true);
     const routing::RoutineReport report{QStringLiteral("RerouteOrder"),
                                         QStringLiteral("The following error occurred while attemping to reroute the order.  ")};
     if (header.isEmpty()) {

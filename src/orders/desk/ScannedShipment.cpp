@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-namespace orders {
+namespace orders::desk {
 
 namespace {
 
@@ -93,4 +93,4 @@ QString scanFailureMessage(ScanOutcome outcome) {
     return QString();
 }
 
-}  // namespace orders
+}  // namespace orders::desk

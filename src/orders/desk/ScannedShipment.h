@@ -4,13 +4,13 @@
 // then uses the order's own customer key), the shipping system's shipments of the order,
 // and the manual shipping transaction.
 //
-//   const orders::ScanCheck r = orders::CheckScannedShipment(code, orders::ScanMode::Close);
-//   if (r.outcome == orders::ScanOutcome::Closed) ...
+//   const orders::desk::ScanCheck r = orders::desk::CheckScannedShipment(code, orders::desk::ScanMode::Close);
+//   if (r.outcome == orders::desk::ScanOutcome::Closed) ...
 
 #include <QString>
 #include <QtGlobal>
 
-namespace orders {
+namespace orders::desk {
 
 enum class ScanMode {
     Close,       // check, then send the transaction
@@ -40,4 +40,4 @@ ScanCheck CheckScannedShipment(const QString& code, ScanMode mode);
 // The message shown for a failed check; empty for one that passed.
 QString scanFailureMessage(ScanOutcome outcome);
 
-}  // namespace orders
+}  // namespace orders::desk

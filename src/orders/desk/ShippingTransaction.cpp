@@ -8,7 +8,7 @@
 #include <QDateTime>
 #include <QVariant>
 
-namespace orders {
+namespace orders::desk {
 
 const QStringList& shipToColumns() {
     static const QStringList columns = {QStringLiteral("ShName1"), QStringLiteral("ShName2"), QStringLiteral("ShAddr1"),
@@ -34,4 +34,4 @@ void SendShippingTransaction(const ShippingTransaction& t) {
     data::CallProcedurePositional(QStringLiteral("proc_InsertQELMShippingTransaction"), values, data::QelmConnection());
 }
 
-}  // namespace orders
+}  // namespace orders::desk

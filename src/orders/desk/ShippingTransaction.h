@@ -3,8 +3,8 @@
 // shipping system's connection, with the 21 values by position. The scanner close and the
 // close of one shipment both send it.
 //
-//   orders::ShippingTransaction t{code, shipTo, Money(), order.customer, order.orderId};
-//   orders::SendShippingTransaction(t);   // DbError DuplicateKey: already closed manually
+//   orders::desk::ShippingTransaction t{code, shipTo, Money(), order.customer, order.orderId};
+//   orders::desk::SendShippingTransaction(t);   // DbError DuplicateKey: already closed manually
 
 #include "platform/types/CustomerKey.h"
 #include "platform/types/Money.h"
@@ -17,7 +17,7 @@ namespace data {
 class Recordset;
 }
 
-namespace orders {
+namespace orders::desk {
 
 // The ship-to columns of an order, in the transaction's order.
 const QStringList& shipToColumns();
@@ -40,4 +40,4 @@ QVariantList shipToOf(const data::Recordset& row);
 // Ship-to values: Null becomes blank and a double quote a backquote; apostrophes stay.
 void SendShippingTransaction(const ShippingTransaction& transaction);
 
-}  // namespace orders
+}  // namespace orders::desk

@@ -8,6 +8,7 @@
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -25,7 +26,7 @@ const QString kProductsWithBom = QStringLiteral(
     "SELECT i.* FROM \"Customer Product Identification\" i INNER JOIN (SELECT DISTINCT \"ProductIdentifier\", "
     "\"CustomerId\", \"Division\", \"Department\" FROM \"Customer Product Detail\") d ON i.\"CustomerId\" = d.\"CustomerId\" "
     "AND i.\"Division\" = d.\"Division\" AND i.\"Department\" = d.\"Department\" AND i.\"ProductIdentifier\" = "
-    "d.\"ProductIdentifier\" WHERE i.\"CustomerId\" = ? AND i.\"Division\" = ? AND i.\"Department\" = ? AND i.\"Status\" = 0 "
+    "d.\"ProductIdentifier\" WHERE ") + CustomerKey::where("i") + QStringLiteral(" AND i.\"Status\" = 0 "
     "AND i.\"SDType\" = 'D' ORDER BY i.\"ProductIdentifier\", i.\"RevisionNumber\"");
 
 void printOnBomPrinter(const report::Report& r) {
@@ -37,7 +38,7 @@ void printOnBomPrinter(const report::Report& r) {
 
 report::Report bomListing() {
     const CustomerKey& key = Session::instance().currentCustomer();
-    return openDocument(QStringLiteral("BOMReport.rpt"), {CurrentCustomerName(), key.customerId, key.division, key.department,
+    return openDocument(QStringLiteral("BOMReport.rpt"), {CustomerName(key), key.customerId, key.division, key.department,
                                                           Session::instance().bomReport().BomReportProductId});
 }
 
@@ -74,7 +75,7 @@ BOMReport::BOMReport(QWidget* parent) : QWidget(parent) {
     connect(TData1_, &controls::DataControl::willOpenData, this, &BOMReport::TData1_WillOpenData);
     connect(TData1_, &controls::DataControl::buttonPressed, this, [this](controls::NavButton button, bool*) {
         if (button == controls::NavButton::Filter)
-            documentHandler([this] { codes::toggleListFilter(TData1_, TDBGrid1_); });
+            documentHandler([this] { common::lists::toggleListFilter(TData1_, TDBGrid1_); });
     });
     connect(print, &QPushButton::clicked, this, [this] { documentHandler([this] { cmdPrintReport_Click(); }); });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
@@ -103,7 +104,7 @@ void BOMReport::requeryCustomerRows() {
 }
 
 void BOMReport::TData1_WillOpenData() {
-    setCustomerKeyParameters(*TData1_);
+    setCustomerKeyParameters(*TData1_, Session::instance().currentCustomer());
 }
 
 void BOMReport::cmdPrintReport_Click() {

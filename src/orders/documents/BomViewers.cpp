@@ -87,10 +87,11 @@ QVBOMReport::QVBOMReport(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     resize(720, 380);
 
-    printAll->setEnabled(!usesCallOutPickList());
+    printAll->setEnabled(!usesCallOutPickList(Session::instance().bomTree().BomOrderCustomer));
     connect(datOrderDetail_, &controls::DataControl::willOpenData, this, [this] {
-        setCustomerKeyParameters(*datOrderDetail_);
-        datOrderDetail_->setParameter(QStringLiteral("pOrderId"), Session::instance().bomTree().BomOrderId);
+        const OrderRef order = Session::instance().bomTree().bomOrder();
+        setCustomerKeyParameters(*datOrderDetail_, order.customer);
+        datOrderDetail_->setParameter(QStringLiteral("pOrderId"), order.orderId);
     });
     const auto callOuts = QStringLiteral("QvBOMReportView");
     const auto certificates = QStringLiteral("QVCOCReportView");
@@ -166,10 +167,10 @@ QvBOMReportView::QvBOMReportView(QWidget* parent) : QDialog(parent) {
     documentHandler([&] {
         ui::BusyCursor busy;
         if (context.BomComponentFilter == QStringLiteral("%")) {
-            PrintBomCallOuts();
+            PrintBomCallOuts(context.bomOrder());
             return;
         }
-        const std::optional<report::Report> sheet = PrintOrderBomCallOuts(view);
+        const std::optional<report::Report> sheet = PrintOrderBomCallOuts(context.bomOrder(), context.BomOrderLineSeq, view);
         if (sheet) CRViewer1_->setReport(*sheet);
     });
     if (view) setWindowState(windowState() | Qt::WindowMaximized);
@@ -180,10 +181,11 @@ QVCOCReportView::QVCOCReportView(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("PrintCFC"));
     viewerControl(this);
     ui::BusyCursor busy;
-    if (Session::instance().bomTree().BomComponentFilter == QStringLiteral("%"))
-        PrintCertificateReports();
+    const BomTreeHandOver& context = Session::instance().bomTree();
+    if (context.BomComponentFilter == QStringLiteral("%"))
+        PrintCertificateReports(context.bomOrder());
     else
-        PrintOrderCertificates();
+        PrintOrderCertificates(context.bomOrder(), context.BomOrderLineSeq);
 }
 
 namespace {

@@ -1,6 +1,5 @@
 #include "orders/documents/CallOuts.h"
 
-#include "common/Session.h"
 #include "orders/documents/DocumentJobs.h"
 #include "orders/documents/OrderPrinters.h"
 #include "orders/documents/PackSlip.h"
@@ -8,6 +7,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
@@ -16,35 +16,35 @@ const QString kCallOutSheetBillType = QStringLiteral("QVBOMReportCallout_DM.rpt"
 const QString kCallOutSheetVrd = QStringLiteral("QVBOMVRDReportCallOut.rpt");
 
 // The line's product, looked up under the order's full key.
-QString linePubId(qint32 orderId, qint32 seqNo) {
+QString linePubId(const OrderRef& order, qint32 seqNo) {
     const data::Recordset row = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"PubId\" FROM \"Order Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
-        QString(), currentKeyValues() << orderId << seqNo);
+        QStringLiteral("SELECT \"PubId\" FROM \"Order Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
+        QString(), order.customer.values() << order.orderId << seqNo);
     if (row.isEmpty())
         throw data::DbError(data::ErrorKind::NoCurrentRecord,
-                            QStringLiteral("Line %1 of order %2 was not found.").arg(seqNo).arg(orderId));
+                            QStringLiteral("Line %1 of order %2 was not found.").arg(seqNo).arg(order.orderId));
     return row.valueAt(0, 0).toString().trimmed();
 }
 
-// Whether the current customer's catalogue has the product with bill type CD, DV or DM.
-bool hasBillTypeSheet(const QString& product) {
+// Whether the customer's catalogue has the product with bill type CD, DV or DM.
+bool hasBillTypeSheet(const CustomerKey& customer, const QString& product) {
     const data::Recordset rows = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT 1 FROM \"Customer Product Identification\" WHERE \"BillType\" IN ('CD', 'DV', 'DM') "
-                       "AND \"ProductIdentifier\" = ? AND \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?"),
-        QString(), QVariantList{product} + currentKeyValues());
+                       "AND \"ProductIdentifier\" = ? AND ") + CustomerKey::where(),
+        QString(), QVariantList{product} + customer.values());
     return !rows.isEmpty();
 }
 
-report::Report callOutSheet(const QString& customerName, int sheet, qint32 orderId, const QVariant& seqNo,
+report::Report callOutSheet(const QString& customerName, int sheet, const OrderRef& order, const QVariant& seqNo,
                             const QString& product) {
-    return openDocument(hasBillTypeSheet(product) ? kCallOutSheetBillType : kCallOutSheet,
-                        QVariantList{customerName, sheet} + currentKeyValues() + QVariantList{orderId, seqNo, product});
+    return openDocument(hasBillTypeSheet(order.customer, product) ? kCallOutSheetBillType : kCallOutSheet,
+                        QVariantList{customerName, sheet} + order.customer.values() +
+                            QVariantList{order.orderId, seqNo, product});
 }
 
 // The products listed under a line, in print order.
-QStringList listedProducts(qint32 orderId, const QVariant& seqNo) {
-    auto inputs = orderProcInputs(orderId);
+QStringList listedProducts(const OrderRef& order, const QVariant& seqNo) {
+    auto inputs = orderProcInputs(order);
     inputs << std::pair<QString, QVariant>{QStringLiteral("@pSeqNo"), seqNo};
     const data::ProcResult r = data::CallProcedure(QStringLiteral("proc_SelectQVBOMProducts"), inputs);
     QStringList out;
@@ -58,18 +58,17 @@ void printOnBomPrinter(const report::Report& sheet, const BomPrinter& printer) {
 
 }  // namespace
 
-QString CurrentCustomerName() {
+QString CustomerName(const CustomerKey& customer) {
     const data::Recordset row = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ?"),
-        QString(), currentKeyValues());
+        QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" WHERE ") + CustomerKey::where(), QString(),
+        customer.values());
     return row.isEmpty() ? QString() : row.valueAt(0, 0).toString().trimmed();
 }
 
-bool assignCallOutIds(qint32 orderId) {
+bool assignCallOutIds(const OrderRef& order) {
     try {
         data::Transaction t;
-        data::CallProcedure(QStringLiteral("proc_PopulateNewOrderRandIds"), orderProcInputs(orderId));
+        data::CallProcedure(QStringLiteral("proc_PopulateNewOrderRandIds"), orderProcInputs(order));
         t.commit();
         return true;
     } catch (...) {
@@ -79,38 +78,34 @@ bool assignCallOutIds(qint32 orderId) {
     }
 }
 
-void PrintBomCallOuts() {
-    const qint32 orderId = Session::instance().bomTree().BomOrderId;
-    if (!assignCallOutIds(orderId)) return;
+void PrintBomCallOuts(const OrderRef& order) {
+    if (!assignCallOutIds(order)) return;
     const BomPrinter printer = bomPrinter();
-    const QString name = CurrentCustomerName();
-    const data::ProcResult lines = data::CallProcedure(QStringLiteral("proc_SelectQVBOMList"), orderProcInputs(orderId));
+    const QString name = CustomerName(order.customer);
+    const data::ProcResult lines = data::CallProcedure(QStringLiteral("proc_SelectQVBOMList"), orderProcInputs(order));
     const int seqColumn = lines.rows.fieldIndex(QStringLiteral("SeqNo"));
     for (int i = 0; i < lines.rows.count(); ++i) {
         const QVariant seqNo = lines.rows.valueAt(i, seqColumn);
         int sheet = 0;
-        printOnBomPrinter(callOutSheet(name, sheet, orderId, seqNo, linePubId(orderId, seqNo.toInt())), printer);
-        for (const QString& product : listedProducts(orderId, seqNo))
-            printOnBomPrinter(callOutSheet(name, ++sheet, orderId, seqNo, product), printer);
+        printOnBomPrinter(callOutSheet(name, sheet, order, seqNo, linePubId(order, seqNo.toInt())), printer);
+        for (const QString& product : listedProducts(order, seqNo))
+            printOnBomPrinter(callOutSheet(name, ++sheet, order, seqNo, product), printer);
     }
 }
 
-std::optional<report::Report> PrintOrderBomCallOuts(bool viewOnly) {
-    const BomTreeHandOver& context = Session::instance().bomTree();
-    const qint32 orderId = context.BomOrderId;
-    const qint32 seqNo = context.BomOrderLineSeq;
-    if (!assignCallOutIds(orderId)) return std::nullopt;
-    const QString name = CurrentCustomerName();
-    const QString product = linePubId(orderId, seqNo);
-    const bool vrd = usesCallOutPickList();
-    const report::Report own = vrd ? openDocument(kCallOutSheetVrd, currentKeyValues() << orderId << seqNo)
-                                   : callOutSheet(name, 0, orderId, seqNo, product);
+std::optional<report::Report> PrintOrderBomCallOuts(const OrderRef& order, qint32 seqNo, bool viewOnly) {
+    if (!assignCallOutIds(order)) return std::nullopt;
+    const QString name = CustomerName(order.customer);
+    const QString product = linePubId(order, seqNo);
+    const bool vrd = usesCallOutPickList(order.customer);
+    const report::Report own = vrd ? openDocument(kCallOutSheetVrd, order.customer.values() << order.orderId << seqNo)
+                                   : callOutSheet(name, 0, order, seqNo, product);
     if (viewOnly) return own;
     // The printer is read again before every sheet, so a change between sheets counts.
     printOnBomPrinter(own, bomPrinter());
     if (vrd) return std::nullopt;
     int sheet = 0;
-    for (const QString& listed : listedProducts(orderId, seqNo))
-        printOnBomPrinter(callOutSheet(name, ++sheet, orderId, seqNo, listed), bomPrinter());
+    for (const QString& listed : listedProducts(order, seqNo))
+        printOnBomPrinter(callOutSheet(name, ++sheet, order, seqNo, listed), bomPrinter());
     return std::nullopt;
 }

@@ -1,16 +1,16 @@
 #include "orders/documents/Certificates.h"
 
-#include "common/Session.h"
 #include "orders/documents/DocumentJobs.h"
 #include "orders/documents/OrderPrinters.h"
 #include "platform/data/Connections.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
 const QString kCertificate = QStringLiteral("QVCOCReport.rpt");
 
-void printCertificate(qint32 orderId, const QVariant& seqNo, const BomPrinter& printer) {
-    printDocument(openDocument(kCertificate, currentKeyValues() << orderId << seqNo), printer.printer,
+void printCertificate(const OrderRef& order, const QVariant& seqNo, const BomPrinter& printer) {
+    printDocument(openDocument(kCertificate, order.customer.values() << order.orderId << seqNo), printer.printer,
                   printer.copies, false);
 }
 
@@ -18,24 +18,22 @@ void showCertificateError() { routing::showErrorReport(QString(), currentFault()
 
 }  // namespace
 
-void PrintCertificateReports() {
+void PrintCertificateReports(const OrderRef& order) {
     try {
         const BomPrinter printer = bomPrinter();
-        const qint32 orderId = Session::instance().bomTree().BomOrderId;
         const data::Recordset lines = data::OpenReadOnlyRecordset(
-            QStringLiteral("SELECT DISTINCT \"PubId\", \"SeqNo\" FROM \"Order Detail\" WHERE \"CustomerId\" = ? "
-                           "AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ? ORDER BY \"SeqNo\""),
-            QString(), currentKeyValues() << orderId);
-        for (int i = 0; i < lines.count(); ++i) printCertificate(orderId, lines.valueAt(i, 1), printer);
+            QStringLiteral("SELECT DISTINCT \"PubId\", \"SeqNo\" FROM \"Order Detail\" WHERE ") + CustomerKey::where() +
+                QStringLiteral(" AND \"OrderId\" = ? ORDER BY \"SeqNo\""),
+            QString(), order.customer.values() << order.orderId);
+        for (int i = 0; i < lines.count(); ++i) printCertificate(order, lines.valueAt(i, 1), printer);
     } catch (...) {
         showCertificateError();
     }
 }
 
-void PrintOrderCertificates() {
+void PrintOrderCertificates(const OrderRef& order, qint32 seqNo) {
     try {
-        const BomTreeHandOver& context = Session::instance().bomTree();
-        printCertificate(context.BomOrderId, context.BomOrderLineSeq, bomPrinter());
+        printCertificate(order, seqNo, bomPrinter());
     } catch (...) {
         showCertificateError();
     }

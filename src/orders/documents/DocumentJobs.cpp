@@ -15,10 +15,6 @@ void reportDocumentError(const ErrorReport& how, const QString& subject, const Q
     routing::reportError(how.EmailErrors, how.ErrorRecipient, subject, routine, orderId, sentence, fault);
 }
 
-QVariantList keyValuesOf(const CustomerKey& key) { return {key.customerId, key.division, key.department}; }
-
-QVariantList currentKeyValues() { return keyValuesOf(Session::instance().currentCustomer()); }
-
 QList<std::pair<QString, QVariant>> orderProcInputs(const OrderRef& order, const QString& orderParam) {
     const CustomerKey& key = order.customer;
     return {{QStringLiteral("@pCustomerId"), key.paddedId()},
@@ -26,12 +22,6 @@ QList<std::pair<QString, QVariant>> orderProcInputs(const OrderRef& order, const
             {QStringLiteral("@pDepartment"), key.paddedDepartment()},
             {orderParam, order.orderId}};
 }
-
-QList<std::pair<QString, QVariant>> orderProcInputs(qint32 orderId, const QString& orderParam) {
-    return orderProcInputs({Session::instance().currentCustomer(), orderId}, orderParam);
-}
-
-void setCustomerKeyParameters(controls::DataControl& dc) { setCustomerKeyParameters(dc, Session::instance().currentCustomer()); }
 
 void setCustomerKeyParameters(controls::DataControl& dc, const CustomerKey& key) {
     dc.setParameter(QStringLiteral("pCustomerId"), key.paddedId());

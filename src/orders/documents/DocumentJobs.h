@@ -39,20 +39,14 @@ struct ErrorReport {
 void reportDocumentError(const ErrorReport& how, const QString& subject, const QString& routine, qint32 orderId,
                          const QString& sentence, const DocumentFault& fault);
 
-// A customer key as bound values (CustomerId, Division, Department); the current
-// customer's for the document windows that show the current customer's rows.
-QVariantList keyValuesOf(const CustomerKey& key);
-QVariantList currentKeyValues();
 // The inputs of a procedure of an order: the blank-padded key and the order under the name
-// given; the current customer's order for the document windows.
+// given.
 QList<std::pair<QString, QVariant>> orderProcInputs(const OrderRef& order,
                                                     const QString& orderParam = QStringLiteral("@pOrderId"));
-QList<std::pair<QString, QVariant>> orderProcInputs(qint32 orderId, const QString& orderParam = QStringLiteral("@pOrderId"));
 
 // Sets a data control's parameters pCustomerId, pDivision and pDepartment to the key,
-// blank-padded; the current customer's key when none is given.
+// blank-padded.
 void setCustomerKeyParameters(controls::DataControl& dc, const CustomerKey& key);
-void setCustomerKeyParameters(controls::DataControl& dc);
 
 // The path of a report file in the report folder as the printer rules read it.
 QString reportPathFor(const QString& file);

@@ -4,6 +4,7 @@
 #include "orders/documents/OrderPrinters.h"
 #include "orders/documents/PackSlip.h"
 #include "platform/data/Connections.h"
+#include "platform/types/CustomerKey.h"
 
 namespace {
 
@@ -12,9 +13,8 @@ constexpr int kLegendPiece = 250;
 
 QString orderFormTitle(const CustomerKey& customer, const QString& ordTyp) {
     const data::Recordset row = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"Description\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrdTyp\" = ?"),
-        QString(), keyValuesOf(customer) << ordTyp);
+        QStringLiteral("SELECT \"Description\" FROM \"Order Types\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrdTyp\" = ?"),
+        QString(), customer.values() << ordTyp);
     if (row.isEmpty()) return QStringLiteral("Order Form");
     return row.valueAt(0, 0).toString().trimmed() + QStringLiteral(" Order Form");
 }
@@ -23,9 +23,9 @@ QString orderFormTitle(const CustomerKey& customer, const QString& ordTyp) {
 
 QString statusLegend(const CustomerKey& customer) {
     const data::Recordset rows = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"Stage\", \"Description\" FROM \"Status Definitions\" WHERE \"CustomerId\" = ? "
-                       "AND \"Division\" = ? AND \"Department\" = ? ORDER BY \"Seq\" NULLS LAST, \"Stage\""),
-        QString(), keyValuesOf(customer));
+        QStringLiteral("SELECT \"Stage\", \"Description\" FROM \"Status Definitions\" WHERE ") + CustomerKey::where() +
+            QStringLiteral(" ORDER BY \"Seq\" NULLS LAST, \"Stage\""),
+        QString(), customer.values());
     QString legend;
     for (int i = 0; i < rows.count(); ++i)
         legend += rows.valueAt(i, 0).toString().trimmed() + QStringLiteral("->") + rows.valueAt(i, 1).toString().trimmed() +

@@ -6,6 +6,7 @@
 #include "orders/documents/OrderPrinters.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/ui/Prompter.h"
 
 namespace {
@@ -54,7 +55,6 @@ bool printPickList(PickList kind, const OrderRef& order, qint32 shipSeqNo, const
 
 bool usesCallOutPickList(const CustomerKey& customer) { return customer.paddedId() == kCallOutPickListCustomer; }
 
-bool usesCallOutPickList() { return usesCallOutPickList(Session::instance().currentCustomer()); }
 
 bool PrintPackSlip(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
                    const QString& ErrorRecipient) {
@@ -74,9 +74,8 @@ bool printPickListFor(const OrderRef& order, qint32 shipSeqNo, const QString& or
 
 QString orderTypeReport(const CustomerKey& customer, const QString& ordTyp, const QString& defaultFile) {
     const data::Recordset row = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"OrderReport\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"OrdTyp\" = ?"),
-        QString(), keyValuesOf(customer) << ordTyp);
+        QStringLiteral("SELECT \"OrderReport\" FROM \"Order Types\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrdTyp\" = ?"),
+        QString(), customer.values() << ordTyp);
     const QString own = row.isEmpty() ? QString() : row.valueAt(0, 0).toString().trimmed();
     return own.isEmpty() ? defaultFile : own;
 }
@@ -85,9 +84,8 @@ void markOrderPrinted(const OrderRef& order, const QString& routine, bool emailE
     const qint32 orderId = order.orderId;
     try {
         data::MainConnection().exec(
-            QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = -1 WHERE \"OrderId\" = ? AND \"CustomerId\" = ? "
-                           "AND \"Division\" = ? AND \"Department\" = ?"),
-            QVariantList{orderId} + keyValuesOf(order.customer));
+            QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = -1 WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
+            order.customer.values() << orderId);
     } catch (const data::DbError& e) {
         const DocumentFault fault{e.number(), e.description()};
         if (emailErrors &&

@@ -18,9 +18,8 @@ bool PrintPackSlip(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTy
 bool PrintPackSlipCallOut(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
                           const QString& ErrorRecipient);
 
-// True when the customer (the current one when none is given) prints the call-out variant.
+// True when the customer prints the call-out variant.
 bool usesCallOutPickList(const CustomerKey& customer);
-bool usesCallOutPickList();
 
 // The pick and pack list of the order's customer's kind.
 bool printPickListFor(const OrderRef& order, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors, const QString& errorRecipient);

@@ -80,10 +80,11 @@ void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStat
             context.BomPrintFromOrder = true;
             context.BomOrderType = OrdTyp;
             context.BomOrderId = OrderId;
+            context.BomOrderCustomer = Order.customer;
             context.BomComponentFilter = QStringLiteral("%");
             context.BomRevisionFilter = QStringLiteral("%");
             context.BomOrderLineSeq = 0;
-            PrintBomCallOuts();
+            PrintBomCallOuts(Order);
         }
     } catch (...) {
         const DocumentFault fault = currentFault();

@@ -57,8 +57,9 @@ bool ReprintPackPickList::event(QEvent* e) {
 }
 
 void ReprintPackPickList::datShipments_WillOpenData() {
-    setCustomerKeyParameters(*datShipments_);
-    datShipments_->setParameter(QStringLiteral("pOrderId"), Session::instance().currentOrder().CurrentOrderId);
+    const OrderRef order = Session::instance().currentOrder().ref();
+    setCustomerKeyParameters(*datShipments_, order.customer);
+    datShipments_->setParameter(QStringLiteral("pOrderId"), order.orderId);
 }
 
 void ReprintPackPickList::cmdPrint_Click() {
@@ -74,7 +75,7 @@ void ReprintPackPickList::cmdPrint_Click() {
     hide();
     const CurrentOrderHandOver& order = Session::instance().currentOrder();
     try {
-        printPickListFor({Session::instance().currentCustomer(), order.CurrentOrderId}, shipSeqNo, order.CurrentOrderType, false, QString());
+        printPickListFor(order.ref(), shipSeqNo, order.CurrentOrderType, false, QString());
     } catch (...) {
         show();  // a list that could not be prepared leaves the window to try again or cancel
         throw;

@@ -18,6 +18,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Money.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"

@@ -15,6 +15,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
@@ -180,9 +181,8 @@ void OrderEdit::txtClockNo_LostFocus() {
     const CustomerKey& key = set_->customer();
     data::Recordset row = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"ReqFirst\", \"ReqLast\", \"ReqInit\", \"ReqPhone\", \"MailCd\", \"EMAIL\" FROM "
-                       "\"Requestor Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND "
-                       "\"Department\" = ? AND \"ClockNo\" = ?"),
-        QString(), {key.customerId, key.division, key.department, clock.toUpper()});
+                       "\"Requestor Identification\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ClockNo\" = ?"),
+        QString(), key.values() << clock.toUpper());
     if (!row.isEmpty()) {
         row.moveFirst();
         const std::pair<const char*, const char*> columns[] = {{"ReqFirst", "ReqFirst"}, {"ReqLast", "ReqLast"},

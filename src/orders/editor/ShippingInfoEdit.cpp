@@ -7,6 +7,7 @@
 #include "platform/controls/DataList.h"
 #include "platform/data/Connections.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/Money.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
@@ -99,15 +100,13 @@ ShippingInfoEdit::ShippingInfoEdit(QWidget* parent) : QDialog(parent) {
 
     data::Connection& db = data::MainConnection();
     fill(cboCourier_,
-         db.select(QStringLiteral("SELECT \"Code\", \"Description\" FROM \"Shipping Methods\" WHERE \"CustomerId\" = ? "
-                                  "AND \"Division\" = ? AND \"Department\" = ? ORDER BY \"Description\", \"Code\""),
-                   {kCourierListCustomer.customerId, kCourierListCustomer.division, kCourierListCustomer.department}),
+         db.select(QStringLiteral("SELECT \"Code\", \"Description\" FROM \"Shipping Methods\" WHERE ") + CustomerKey::where() + QStringLiteral(" ORDER BY \"Description\", \"Code\""),
+                   kCourierListCustomer.values()),
          QStringLiteral("Description"), QStringLiteral("Code"));
     const CustomerKey& key = Session::instance().currentCustomer();
     fill(cboAccount_,
-         db.select(QStringLiteral("SELECT \"AccountNo\" FROM \"Postage\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                                  "AND \"Department\" = ? ORDER BY \"AccountNo\""),
-                   {key.customerId, key.division, key.department}),
+         db.select(QStringLiteral("SELECT \"AccountNo\" FROM \"Postage\" WHERE ") + CustomerKey::where() + QStringLiteral(" ORDER BY \"AccountNo\""),
+                   key.values()),
          QStringLiteral("AccountNo"), QStringLiteral("AccountNo"));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/controls/DataControl.h"
 #include "platform/controls/FieldText.h"
 #include "platform/data/Connections.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
@@ -188,9 +189,8 @@ QVariant OrderPubEdit::orderUserId() const {
     if (set_->orderId() <= 0) return QVariant();
     const CustomerKey& key = set_->customer();
     return data::MainConnection().scalar(
-        QStringLiteral("SELECT \"UserID\" FROM \"Order Header\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND "
-                       "\"Department\" = ? AND \"OrderId\" = ?"),
-        {key.customerId, key.division, key.department, set_->orderId()});
+        QStringLiteral("SELECT \"UserID\" FROM \"Order Header\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
+        key.values() << set_->orderId());
 }
 
 // CheckChosenLineStatus.

@@ -243,21 +243,21 @@ DateInput::DateInput(QWidget* parent) : QLineEdit(parent) {
 void DateInput::bind(DataControl* dc, const QString& field) { attach(this, dc, field); }
 
 QVariant DateInput::value() const {
-    if (auto d = datetext::parseDate(displayText())) return *d;
+    if (auto d = types::parseDate(displayText())) return *d;
     return NullValue();
 }
 
 bool DateInput::hasValidDate() const {
-    return displayText() == datetext::kEmptyMask || datetext::parseDate(displayText()).has_value();
+    return displayText() == types::kEmptyMask || types::parseDate(displayText()).has_value();
 }
 
 void DateInput::setValue(const QVariant& v) {
     QDate d;
     if (v.typeId() == QMetaType::QDate) d = v.toDate();
     else if (v.typeId() == QMetaType::QDateTime) d = v.toDateTime().date();
-    else if (auto p = datetext::parseDate(valueText(v))) d = *p;
-    const QString t = d.isValid() ? datetext::mdy(d) : QString();
-    if (t != text() && !(t.isEmpty() && displayText() == datetext::kEmptyMask)) setText(t);
+    else if (auto p = types::parseDate(valueText(v))) d = *p;
+    const QString t = d.isValid() ? types::mdy(d) : QString();
+    if (t != text() && !(t.isEmpty() && displayText() == types::kEmptyMask)) setText(t);
 }
 
 void DateInput::loadFromField() {
@@ -271,7 +271,7 @@ void DateInput::commitToField() {
     QVariant v = value();
     const data::FieldInfo f = fieldInfo();
     if (!v.isNull() && (f.type == data::ColType::Text || f.type == data::ColType::LongText))
-        v = datetext::mdy(v.toDate());
+        v = types::mdy(v.toDate());
     else if (!v.isNull() && f.type == data::ColType::DateTime)
         v = QDateTime(v.toDate(), QTime(0, 0));
     write(v);

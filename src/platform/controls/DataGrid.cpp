@@ -111,8 +111,8 @@ QString GridModel::formatValue(const QVariant& value, const QString& format) {
         return formatNumber(d, format);
     }
     if (format.compare(QLatin1String("MM/DD/YYYY"), Qt::CaseInsensitive) == 0) {
-        if (value.typeId() == QMetaType::QDate) return datetext::mdy(value.toDate());
-        if (value.typeId() == QMetaType::QDateTime) return datetext::mdy(value.toDateTime().date());
+        if (value.typeId() == QMetaType::QDate) return types::mdy(value.toDate());
+        if (value.typeId() == QMetaType::QDateTime) return types::mdy(value.toDateTime().date());
     }
     return valueText(value);
 }

@@ -46,10 +46,10 @@ QVariant valueFromText(const QString& text, const data::FieldInfo& field) {
         }
         case ColType::Date:
         case ColType::DateTime: {
-            if (t.isEmpty() || t == datetext::kEmptyMask) return NullValue();
+            if (t.isEmpty() || t == types::kEmptyMask) return NullValue();
             if (field.type == ColType::Date) {
-                if (auto d = datetext::parseDate(t)) return *d;
-            } else if (auto dt = datetext::parseDateTime(t)) {
+                if (auto d = types::parseDate(t)) return *d;
+            } else if (auto dt = types::parseDateTime(t)) {
                 return *dt;
             }
             return text;

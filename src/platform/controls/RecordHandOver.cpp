@@ -83,8 +83,8 @@ QVariant convertForList(const data::FieldInfo& e, const QVariant& ev, const data
             QDate d;
             if (ev.typeId() == QMetaType::QDate) d = ev.toDate();
             else if (ev.typeId() == QMetaType::QDateTime) d = ev.toDateTime().date();
-            else if (auto p = datetext::parseDate(text)) d = *p;
-            else if (auto pt = datetext::parseDateTime(text)) d = pt->date();
+            else if (auto p = types::parseDate(text)) d = *p;
+            else if (auto pt = types::parseDateTime(text)) d = pt->date();
             if (!d.isValid()) throw ConversionError(QStringLiteral("Type mismatch: '%1' is not a date (%2)").arg(text, l.name));
             if (l.type == ColType::DateTime) return QDateTime(d, QTime(0, 0));
             return d;

@@ -3,7 +3,7 @@
 namespace data {
 
 int DbError::numberOf(ErrorKind kind) {
-    // The numbers the original data access reported for the same failures.
+    // The stable number of each kind of failure, shown in the "Error Number" messages.
     switch (kind) {
         case ErrorKind::Concurrency: return static_cast<int>(0x80040E38);
         case ErrorKind::DuplicateKey: return 2627;

@@ -418,7 +418,7 @@ QString expandTemplate(const QString& text, const Scope& scope, const LayoutInpu
         if (name == QLatin1String("page")) { out += QString::number(scope.page); continue; }
         if (name == QLatin1String("pages")) { out += QString::number(scope.pages); continue; }
         if (name == QLatin1String("title")) { out += in.definition->title; continue; }
-        if (name == QLatin1String("printDate")) { out += datetext::mdy(QDate::currentDate()); continue; }
+        if (name == QLatin1String("printDate")) { out += types::mdy(QDate::currentDate()); continue; }
         if (name == QLatin1String("count") && scope.count >= 0) { out += QString::number(scope.count); continue; }
         const int f = scope.table ? scope.table->column(name) : -1;
         if (f >= 0) {

@@ -63,7 +63,7 @@ QVariant convert(const QVariant& v, const ParamDef& p, const QString& report, in
     case ParamType::Date: {
         if (v.userType() == QMetaType::QDate) return v;
         if (v.userType() == QMetaType::QDateTime) return v.toDateTime().date();
-        const auto d = datetext::parseDate(text);
+        const auto d = types::parseDate(text);
         if (!d) throw bad();
         return *d;
     }

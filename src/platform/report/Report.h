@@ -56,7 +56,7 @@ public:
     void setParameter(const QString& name, const QVariant& value);
     // Sets parameters 1..n in order.
     void setParameters(const QVariantList& values);
-    // The older control's entry form: "Name;value;TRUE" sets the parameter of that name.
+    // A parameter entry, "Name;value;TRUE", sets the parameter of that name.
     void setParameterEntry(const QString& entry);
     void clearParameters();
 

@@ -83,17 +83,17 @@ QString displayText(const QVariant& v, const QString& format) {
     if (format.startsWith(QLatin1String("number:")))
         return QString::number(v.toDouble(), 'f', std::clamp(format.mid(7).toInt(), 0, 10));
     if (format == QLatin1String("date")) {
-        QDate d = v.userType() == QMetaType::QString ? datetext::parseDate(v.toString()).value_or(QDate()) : v.toDate();
+        QDate d = v.userType() == QMetaType::QString ? types::parseDate(v.toString()).value_or(QDate()) : v.toDate();
         // A date or date-time as SQLite keeps it ("2004-03-05 00:00:00").
         if (!d.isValid() && v.userType() == QMetaType::QString) d = QDate::fromString(v.toString().left(10), Qt::ISODate);
-        return d.isValid() ? datetext::mdy(d) : v.toString();
+        return d.isValid() ? types::mdy(d) : v.toString();
     }
-    if (format == QLatin1String("datetime")) return datetext::general(v.toDateTime());
+    if (format == QLatin1String("datetime")) return types::general(v.toDateTime());
     const int type = v.userType();
     if (type == qMetaTypeId<Money>()) return v.value<Money>().toString(2);
     switch (type) {
-    case QMetaType::QDate: return datetext::mdy(v.toDate());
-    case QMetaType::QDateTime: return datetext::general(v.toDateTime());
+    case QMetaType::QDate: return types::mdy(v.toDate());
+    case QMetaType::QDateTime: return types::general(v.toDateTime());
     case QMetaType::Double:
     case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");

@@ -6,6 +6,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QVariantList>
 
 struct CustomerKey {
     static constexpr int kIdWidth = 7;
@@ -25,6 +26,18 @@ struct CustomerKey {
     QString paddedId() const { return customerId.leftJustified(kIdWidth, QLatin1Char(' '), true); }
     QString paddedDivision() const { return division.leftJustified(kDivisionWidth, QLatin1Char(' '), true); }
     QString paddedDepartment() const { return department.leftJustified(kDepartmentWidth, QLatin1Char(' '), true); }
+
+    // The three values to bind to where(), in its order. Trimmed, as text is stored.
+    QVariantList values() const { return {customerId, division, department}; }
+
+    // The condition that finds a customer's rows, `"CustomerId" = ? AND "Division" = ? AND
+    // "Department" = ?`, bound with values(). With an alias or table name each column is
+    // qualified by it (`h."CustomerId" = ? AND h."Division" = ? ...`).
+    static QString where(const QString& qualifier = QString()) {
+        const QString p = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
+        return p + QStringLiteral("\"CustomerId\" = ? AND ") + p + QStringLiteral("\"Division\" = ? AND ") + p +
+               QStringLiteral("\"Department\" = ?");
+    }
 
     // "ACME / EAST / SALES" for captions and logs.
     QString display() const { return customerId + QStringLiteral(" / ") + division + QStringLiteral(" / ") + department; }

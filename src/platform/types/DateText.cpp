@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace datetext {
+namespace types {
 
 QString mdy(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString(); }
 
@@ -53,4 +53,4 @@ void keepLocalZoneLoaded() {
 #endif
 }
 
-}  // namespace datetext
+}  // namespace types

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace datetext {
+namespace types {
 
 // The empty masked date box.
 inline const QString kEmptyMask = QStringLiteral("__/__/____");
@@ -26,4 +26,4 @@ std::optional<QDateTime> parseDateTime(const QString& text);
 // zone loaded. A zone changed while the program runs is seen at its next start.
 void keepLocalZoneLoaded();
 
-}  // namespace datetext
+}  // namespace types

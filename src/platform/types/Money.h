@@ -1,6 +1,6 @@
 #pragma once
-// Money: whole ten-thousandths in 64 bits, rounding half to even, like the currency type of
-// the original system. Stored as NUMERIC(19,4) on PostgreSQL and as a number on SQLite.
+// Money: whole ten-thousandths in 64 bits, rounding half to even. Stored as NUMERIC(19,4) on
+// PostgreSQL and as a number on SQLite.
 
 #include "platform/types/OverflowError.h"
 
@@ -60,6 +60,6 @@ private:
 
 Q_DECLARE_METATYPE(Money)
 
-// Rounds a double to `decimals` places, half to even (banker's rounding), as the original's
-// currency arithmetic does.
+// Rounds a double to `decimals` places, half to even (banker's rounding), as Money's own
+// arithmetic does.
 double roundHalfEven(double value, int decimals);

@@ -123,9 +123,9 @@ QString valueText(const QVariant& value) {
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDate:
-        return datetext::mdy(value.toDate());
+        return types::mdy(value.toDate());
     case QMetaType::QDateTime:
-        return datetext::general(value.toDateTime());
+        return types::general(value.toDateTime());
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("h:mm:ss AP"));
     default:
@@ -173,8 +173,8 @@ QVariant ToDateOrNull(const QVariant& value) {
     if (id == QMetaType::QDateTime && value.toDateTime().isValid()) return value.toDateTime();
     if (isTextType(id)) {
         const QString t = valueText(value);
-        if (const auto d = datetext::parseDate(t)) return *d;
-        if (const auto dt = datetext::parseDateTime(t)) return *dt;
+        if (const auto d = types::parseDate(t)) return *d;
+        if (const auto dt = types::parseDateTime(t)) return *dt;
     }
     throw ConversionError(QStringLiteral("Type mismatch: \"%1\" is not a date").arg(shown(value)));
 }
@@ -194,6 +194,6 @@ QString SqlText(const QVariant& value) {
 
 QString SqlDateOrNull(const QVariant& value) {
     if (IsNullValue(value)) return QStringLiteral("Null");
-    if (isTextType(value.metaType().id()) && valueText(value) == datetext::kEmptyMask) return QStringLiteral("Null");
+    if (isTextType(value.metaType().id()) && valueText(value) == types::kEmptyMask) return QStringLiteral("Null");
     return QLatin1Char('\'') + NullToText(value) + QLatin1Char('\'');
 }

@@ -110,7 +110,7 @@ QString asText(const Cell& c) {
     case Kind::Text: return c.text;
     case Kind::Number: return numberText(c.number);
     case Kind::Money: return Money::fromDouble(c.number).toString(2);
-    case Kind::Date: return datetext::mdy(QDate(1899, 12, 30).addDays(qint64(c.number)));
+    case Kind::Date: return types::mdy(QDate(1899, 12, 30).addDays(qint64(c.number)));
     case Kind::DateTime: return c.text;
     case Kind::Bool: return c.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case Kind::Blank: break;
@@ -265,7 +265,7 @@ void Sheet::write(int row, int col, const QVariant& value, const Format& format)
     case QMetaType::QDateTime:
         c.kind = Kind::DateTime;
         c.number = excelSerial(value.toDateTime());
-        c.text = datetext::general(value.toDateTime());
+        c.text = types::general(value.toDateTime());
         break;
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
     case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
@@ -320,7 +320,7 @@ QVariant Sheet::value(int row, int col) const {
     case Kind::Number: return c.number;
     case Kind::Money: return QVariant::fromValue(Money::fromDouble(c.number));
     case Kind::Date: return QDate(1899, 12, 30).addDays(qint64(c.number));
-    case Kind::DateTime: return datetext::parseDateTime(c.text).value_or(QDateTime());
+    case Kind::DateTime: return types::parseDateTime(c.text).value_or(QDateTime());
     case Kind::Bool: return c.number != 0;
     case Kind::Blank: break;
     }

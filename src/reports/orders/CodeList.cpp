@@ -69,7 +69,7 @@ namespace {
 
 QList<QPair<QString, QString>> pairs(const QString& sql, const CustomerKey& key) {
     const data::Recordset rs =
-        data::OpenReadOnlyRecordset(sql, QString(), {key.customerId, key.division, key.department});
+        data::OpenReadOnlyRecordset(sql, QString(), key.values());
     QList<QPair<QString, QString>> rows;
     for (int r = 0; r < rs.count(); ++r)
         rows.append({rs.valueAt(r, 0).toString().trimmed(), rs.valueAt(r, 1).toString().trimmed()});
@@ -79,15 +79,15 @@ QList<QPair<QString, QString>> pairs(const QString& sql, const CustomerKey& key)
 }  // namespace
 
 QList<QPair<QString, QString>> orderTypeRows(const CustomerKey& key, bool byDescription) {
-    return pairs(QStringLiteral("SELECT \"OrdTyp\", \"Description\" FROM \"Order Types\" WHERE \"CustomerId\" = ? AND "
-                                "\"Division\" = ? AND \"Department\" = ? ORDER BY ") +
+    return pairs(QStringLiteral("SELECT \"OrdTyp\", \"Description\" FROM \"Order Types\" WHERE ") + CustomerKey::where() +
+                     QStringLiteral(" ORDER BY ") +
                      (byDescription ? QStringLiteral("\"Description\" NULLS LAST, \"OrdTyp\"") : QStringLiteral("\"OrdTyp\"")),
                  key);
 }
 
 QList<QPair<QString, QString>> statusStageRows(const CustomerKey& key) {
-    return pairs(QStringLiteral("SELECT \"Stage\", \"Description\" FROM \"Status Definitions\" WHERE \"CustomerId\" = ? AND "
-                                "\"Division\" = ? AND \"Department\" = ? ORDER BY \"Stage\""),
+    return pairs(QStringLiteral("SELECT \"Stage\", \"Description\" FROM \"Status Definitions\" WHERE ") + CustomerKey::where() +
+                     QStringLiteral(" ORDER BY \"Stage\""),
                  key);
 }
 

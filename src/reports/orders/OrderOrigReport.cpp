@@ -41,12 +41,11 @@ constexpr int kReadableWaitMs = 5000;
 
 report::DataTable originCounts(const CustomerKey& key, const QString& orderType, const QDate& start, const QDate& end) {
     const data::Recordset rs = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"Originator\", COUNT(*) AS \"NumOfOrders\" FROM \"Order Header\" WHERE \"CustomerId\" = ? "
-                       "AND \"Division\" = ? AND \"Department\" = ? AND \"OrdTyp\" = ? AND \"OrdDte\" >= ? AND \"OrdDte\" < ? "
-                       "GROUP BY \"Originator\" ORDER BY \"Originator\" NULLS FIRST"),
-        QString(),
-        {key.customerId, key.division, key.department, orderType, QDateTime(start, QTime(0, 0)),
-         QDateTime(end.addDays(1), QTime(0, 0))});
+        QStringLiteral("SELECT \"Originator\", COUNT(*) AS \"NumOfOrders\" FROM \"Order Header\" WHERE ") +
+            CustomerKey::where() +
+            QStringLiteral(" AND \"OrdTyp\" = ? AND \"OrdDte\" >= ? AND \"OrdDte\" < ? "
+                           "GROUP BY \"Originator\" ORDER BY \"Originator\" NULLS FIRST"),
+        QString(), key.values() << orderType << QDateTime(start, QTime(0, 0)) << QDateTime(end.addDays(1), QTime(0, 0)));
     report::DataTable t;
     t.names = {QStringLiteral("Originator"), QStringLiteral("NumOfOrders")};
     t.types = {data::ColType::Text, data::ColType::Int32};

@@ -4,6 +4,7 @@
 
 #include "platform/data/Connections.h"
 #include "platform/report/ReportData.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QDateTime>
 
@@ -13,6 +14,11 @@ namespace {
 
 QDateTime dayStart(const QVariant& date) { return QDateTime(date.toDate(), QTime(0, 0)); }
 QDateTime nextDayStart(const QVariant& date) { return QDateTime(date.toDate().addDays(1), QTime(0, 0)); }
+
+// The customer key the first three parameters give.
+CustomerKey keyOf(const QVariantList& p) {
+    return {p.value(0).toString(), p.value(1).toString(), p.value(2).toString()};
+}
 
 // Parameters: start date, end date. Per customer and order type: the orders placed in the
 // period, their lines and the units ordered.
@@ -38,11 +44,9 @@ data::Recordset distanceLearningRows(const QVariantList& p) {
     return data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"OrderId\", \"OrdDte\", \"ReqFirst\", \"ReqLast\", \"ClockNo\", \"Dept\", \"Email\", "
                        "\"ShName1\", \"ShName2\", \"ShCity\", \"ShStprov\", \"ShPostal\", \"OrdStatus\" FROM \"Order Header\" "
-                       "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrdDte\" >= ? AND \"OrdDte\" < ? "
-                       "ORDER BY \"OrdDte\", \"OrderId\""),
-        QString(),
-        {p.value(0).toString().trimmed(), p.value(1).toString().trimmed(), p.value(2).toString().trimmed(),
-         dayStart(p.value(3)), nextDayStart(p.value(4))});
+                       "WHERE ") +
+            CustomerKey::where() + QStringLiteral(" AND \"OrdDte\" >= ? AND \"OrdDte\" < ? ORDER BY \"OrdDte\", \"OrderId\""),
+        QString(), keyOf(p).values() << dayStart(p.value(3)) << nextDayStart(p.value(4)));
 }
 
 // The codes of a list text ("RP, ST"); none for the empty text.
@@ -69,9 +73,8 @@ data::Recordset statusRows(const QVariantList& p) {
         "s.\"Description\" AS \"StatusDescription\", h.\"ShName1\", h.\"ShCity\" FROM \"Order Header\" h "
         "LEFT JOIN \"Status Definitions\" s ON s.\"CustomerId\" = h.\"CustomerId\" AND s.\"Division\" = h.\"Division\" "
         "AND s.\"Department\" = h.\"Department\" AND s.\"Stage\" = h.\"OrdStatus\" "
-        "WHERE h.\"CustomerId\" = ? AND h.\"Division\" = ? AND h.\"Department\" = ? AND h.\"OrdDte\" >= ? AND h.\"OrdDte\" < ?");
-    QVariantList args{p.value(0).toString().trimmed(), p.value(1).toString().trimmed(), p.value(2).toString().trimmed(),
-                      dayStart(p.value(4)), nextDayStart(p.value(5))};
+        "WHERE ") + CustomerKey::where(QStringLiteral("h")) + QStringLiteral(" AND h.\"OrdDte\" >= ? AND h.\"OrdDte\" < ?");
+    QVariantList args = keyOf(p).values() << dayStart(p.value(4)) << nextDayStart(p.value(5));
     const QStringList types = codes(p.value(3)), stages = codes(p.value(7));
     if (!types.isEmpty()) {
         sql += QStringLiteral(" AND h.\"OrdTyp\" IN (") + marks(types.size()) + QLatin1Char(')');

@@ -10,10 +10,7 @@ namespace reports::orders {
 
 namespace {
 
-const QString kKeyWhere = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
 const QString kNotRejected = QStringLiteral("(\"OrdStatus\" IS NULL OR \"OrdStatus\" NOT IN ('REJ', 'CANC'))");
-
-QVariantList keyParams(const CustomerKey& k) { return {k.customerId, k.division, k.department}; }
 
 // "?, ?, ?" for the selected types, and the type codes bound to them.
 QString typeMarks(const QStringList& types) {
@@ -53,13 +50,13 @@ report::DataTable lateList(const PerformanceCriteria& c, const QString& where, c
                            const QString& orderBy, bool open, const WorkingDays& days) {
     report::DataTable t = lateListTable();
     if (c.orderTypes.isEmpty()) return t;
-    QVariantList params = keyParams(c.key);
+    QVariantList params = c.key.values();
     for (const QString& type : c.orderTypes) params << type.trimmed();
     params << whereParams;
     const data::Recordset rs = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"OrdTyp\", \"OrderId\", \"OrdDte\", \"ActualDte\", \"OrdStatus\", \"DueDte\", \"Tolvcomm\" "
                        "FROM \"Order Header\" WHERE ") +
-            kKeyWhere + QStringLiteral(" AND \"OrdTyp\" IN (") + typeMarks(c.orderTypes) + QStringLiteral(") AND ") + where +
+            CustomerKey::where() + QStringLiteral(" AND \"OrdTyp\" IN (") + typeMarks(c.orderTypes) + QStringLiteral(") AND ") + where +
             QStringLiteral(" AND ") + kNotRejected + QStringLiteral(" ORDER BY ") + orderBy + QStringLiteral(", \"OrderId\""),
         QString(), params);
     const QHash<QString, int> pos = typePositions(c.orderTypes);
@@ -135,12 +132,12 @@ report::DataTable buildOnTimeSummary(const PerformanceCriteria& c, const Working
         qint64 turnaround = 0;
     };
     std::vector<Counts> counts(size_t(c.orderTypes.size()));
-    QVariantList params = keyParams(c.key);
+    QVariantList params = c.key.values();
     for (const QString& type : c.orderTypes) params << type.trimmed();
     params << dayStart(c.start) << dayStart(c.end.addDays(1));
     const data::Recordset rs = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"OrdTyp\", \"OrdDte\", \"DueDte\", \"ReqDueDte\", \"ActualDte\" FROM \"Order Header\" WHERE ") +
-            kKeyWhere + QStringLiteral(" AND \"OrdTyp\" IN (") + typeMarks(c.orderTypes) +
+            CustomerKey::where() + QStringLiteral(" AND \"OrdTyp\" IN (") + typeMarks(c.orderTypes) +
             QStringLiteral(") AND \"DueDte\" >= ? AND \"DueDte\" < ? AND ") + kNotRejected,
         QString(), params);
     const QHash<QString, int> pos = typePositions(c.orderTypes);

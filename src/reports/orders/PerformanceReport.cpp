@@ -45,9 +45,8 @@ void showView(const PerformanceView& view, const report::DataTable& rows, const 
 
 QString customerName(const CustomerKey& key) {
     const data::Recordset rs = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ?"),
-        QString(), {key.customerId, key.division, key.department});
+        QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" WHERE ") + CustomerKey::where(), QString(),
+        key.values());
     return rs.count() ? rs.valueAt(0, 0).toString().trimmed() : QString();
 }
 

@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-using namespace codes;
+using namespace common::lists;
 using namespace codestest;
 using namespace testsupport;
 

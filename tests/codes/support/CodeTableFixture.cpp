@@ -45,7 +45,7 @@ CodeDatabase::CodeDatabase(data::Engine engine) : db_(std::make_unique<testsuppo
 
 CodeDatabase::~CodeDatabase() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<codes::CodeListWindow*>(w)) delete w;
+        if (qobject_cast<common::lists::CodeListWindow*>(w)) delete w;
     ui::ModalRunner::clearDrivers();
     ResetUserRights();
     data::ResetConnections();
@@ -65,20 +65,20 @@ void setRights(const QStringList& rights) {
     ResetUserRights();
 }
 
-codes::CodeListWindow* openList(const QString& listName) {
+common::lists::CodeListWindow* openList(const QString& listName) {
     QWidget* w = ui::WindowRegistry::open(listName, ui::OpenPattern::O);
     testsupport::settle();
-    return qobject_cast<codes::CodeListWindow*>(w);
+    return qobject_cast<common::lists::CodeListWindow*>(w);
 }
 
-void closeList(QPointer<codes::CodeListWindow>& window) {
+void closeList(QPointer<common::lists::CodeListWindow>& window) {
     if (window) delete window.data();
 }
 
-void seedRow(const codes::CodeTable& table, const CustomerKey& key, const QString& code, const QString& description,
+void seedRow(const common::lists::CodeTable& table, const CustomerKey& key, const QString& code, const QString& description,
              const QVariantHash& more) {
     QVariantHash row;
-    if (table.scope == codes::Scope::Customer) {
+    if (table.scope == common::lists::Scope::Customer) {
         row.insert(QStringLiteral("CustomerId"), key.customerId);
         row.insert(QStringLiteral("Division"), key.division);
         row.insert(QStringLiteral("Department"), key.department);

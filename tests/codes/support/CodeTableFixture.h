@@ -4,7 +4,7 @@
 // seed rows and drive the editor.
 //
 // The contract suite (CodeTableContractTest.cpp) runs over every table in
-// codes::CodeTables::all(): a table declared with CodeTableRegistration is covered as
+// common::lists::CodeTables::all(): a table declared with CodeTableRegistration is covered as
 // soon as it is linked in. A table whose rows need more than the customer key, the code
 // and the inputs' columns (further columns that may not be Null, inputs the contract does
 // not know) registers a ContractExtras object in its own test file:
@@ -28,10 +28,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace codes {
+namespace common::lists {
 class CodeListWindow;
 class CodeListPane;
-}  // namespace codes
+}  // namespace common::lists
 
 namespace codestest {
 
@@ -73,13 +73,13 @@ private:
 void setRights(const QStringList& rights);
 
 // Opens a list window by name through the window registry, shown; nullptr when refused.
-codes::CodeListWindow* openList(const QString& listName);
+common::lists::CodeListWindow* openList(const QString& listName);
 // Closes and deletes a window that is still open.
-void closeList(QPointer<codes::CodeListWindow>& window);
+void closeList(QPointer<common::lists::CodeListWindow>& window);
 
 // Adds a row of a code table: the key of `key` (customer tables), the code and description
 // (when the table has a Description column), plus the extras' seed columns and `more`.
-void seedRow(const codes::CodeTable& table, const CustomerKey& key, const QString& code, const QString& description,
+void seedRow(const common::lists::CodeTable& table, const CustomerKey& key, const QString& code, const QString& description,
              const QVariantHash& more = {});
 
 // Registers a driver for the table's editor (for every dialog of that name until cleared).

@@ -21,7 +21,7 @@ namespace {
 class RoutingProceduresTest : public testsupport::OrderTest {
 protected:
     void call(const QString& procedure, int orderId) {
-        data::CallProcedurePositional(procedure, routing::keyValues(orderKey()) << orderId);
+        data::CallProcedurePositional(procedure, orderKey().values() << orderId);
     }
 };
 
@@ -127,7 +127,7 @@ TEST_P(RoutingProceduresTest, BackOrderFlag) {
     for (const Case& c : cases) {
         const int order = addOrder(orderKey(), {{1, "RT-X", c.status, "S", 1}}, "RR", c.shipPartial);
         data::Recordset rows = data::CallProcedurePositional("proc_SelectBackOrderFlagByOrderID",
-                                                             routing::keyValues(orderKey()) << order)
+                                                             orderKey().values() << order)
                                    .rows;
         ASSERT_EQ(rows.count(), 1);
         rows.moveFirst();

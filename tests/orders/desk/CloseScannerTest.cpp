@@ -104,7 +104,7 @@ TEST_P(CloseScannerTest, OneScanWritesOneTransactionWithTheOrdersOwnKeyAndASecon
     EXPECT_EQ(rows.value(QStringLiteral("ShipmentTotal")).value<Money>(), Money());
 
     scan(code(1).toLower(), Qt::Key_Tab);
-    EXPECT_EQ(prompter().messages(), QStringList{orders::kShipmentPendingMessage});
+    EXPECT_EQ(prompter().messages(), QStringList{orders::desk::kShipmentPendingMessage});
     EXPECT_EQ(pending().count(), 1);
 }
 

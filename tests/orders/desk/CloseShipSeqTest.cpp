@@ -77,7 +77,7 @@ TEST_P(CloseShipSeqTest, ASecondCloseOfTheSameShipmentIsShownAsAFailure) {
         testsupport::child<QLineEdit>(w, QStringLiteral("txtTotal"))->setText(QStringLiteral("3"));
         testsupport::click(w, QStringLiteral("cmdClose"));
         if (attempt == 1) {
-            EXPECT_EQ(prompter().messages(), QStringList{orders::kShipmentPendingMessage});
+            EXPECT_EQ(prompter().messages(), QStringList{orders::desk::kShipmentPendingMessage});
             EXPECT_TRUE(w->isVisible());
         }
     }

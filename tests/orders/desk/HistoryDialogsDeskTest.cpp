@@ -85,7 +85,7 @@ TEST_P(HistoryDeskTest, ShipDateDialogKeepsTheAcceptedDateForItsCaller) {
 }
 
 TEST_P(HistoryDeskTest, CriteriaProposeThisMonthAndAllAndCancelSaysSo) {
-    orders::OrderCriteriaHandOver& criteria = orders::orderCriteria();
+    orders::desk::OrderCriteriaHandOver& criteria = orders::desk::orderCriteria();
     criteria.CriteriaBillingStatus = QStringLiteral("CANCEL");
     auto* w = qobject_cast<QDialog*>(open(QStringLiteral("OrderCriteria")));
     EXPECT_EQ(testsupport::child<QComboBox>(w, QStringLiteral("cBillingStatus"))->currentText(), QStringLiteral("All"));
@@ -124,26 +124,26 @@ TEST_P(HistoryDeskTest, PrintOrderListsHoldOnlyOpenPrintAndReprintOrdersOfThePro
     QStringList expected;
     for (int id : {listed[0], listed[0], listed[1]}) expected << QString::number(id);
 
-    orders::reprintList().ReprintListPubId = QStringLiteral("MAP-9");
-    orders::reprintList().CancelReprintGeneration = true;
+    orders::desk::reprintList().ReprintListPubId = QStringLiteral("MAP-9");
+    orders::desk::reprintList().CancelReprintGeneration = true;
     auto* reprints = qobject_cast<QDialog*>(open(QStringLiteral("CurrentReprints")));
     EXPECT_EQ(gridColumn(reprints, QStringLiteral("tgMain"), 0), expected);
     EXPECT_EQ(gridColumn(reprints, QStringLiteral("tgMain"), 4), (QStringList{"4", "6", "4"}));
     EXPECT_EQ(gridColumn(reprints, QStringLiteral("tgMain"), 5), (QStringList{"CLSD", "CLSD", "OPEN"}));
     reprints->reject();  // the close box leaves the answer
-    EXPECT_TRUE(orders::reprintList().CancelReprintGeneration);
+    EXPECT_TRUE(orders::desk::reprintList().CancelReprintGeneration);
     reprints = qobject_cast<QDialog*>(open(QStringLiteral("CurrentReprints")));
     testsupport::click(reprints, QStringLiteral("cmdClose"));
-    EXPECT_FALSE(orders::reprintList().CancelReprintGeneration);
+    EXPECT_FALSE(orders::desk::reprintList().CancelReprintGeneration);
 
-    orders::duplicateList().DuplicateListPubId = QStringLiteral("MAP-9");
+    orders::desk::duplicateList().DuplicateListPubId = QStringLiteral("MAP-9");
     auto* duplicates = qobject_cast<QDialog*>(open(QStringLiteral("DuplicatePublications")));
     EXPECT_EQ(gridColumn(duplicates, QStringLiteral("TDBGrid1"), 0), expected);
     EXPECT_EQ(gridColumn(duplicates, QStringLiteral("TDBGrid1"), 2), (QStringList{"4", "6", "4"}));
     testsupport::click(duplicates, QStringLiteral("cmd"));
-    EXPECT_TRUE(orders::duplicateList().EditCurrentOrderChosen);
+    EXPECT_TRUE(orders::desk::duplicateList().EditCurrentOrderChosen);
 
-    orders::duplicateList().DuplicateListPubId.clear();
+    orders::desk::duplicateList().DuplicateListPubId.clear();
     duplicates = qobject_cast<QDialog*>(open(QStringLiteral("DuplicatePublications")));
     EXPECT_TRUE(gridColumn(duplicates, QStringLiteral("TDBGrid1"), 0).isEmpty());
 

@@ -141,7 +141,10 @@ TEST_P(BomReportsTest, ReprintListsTheShipmentsAndPrintsTheChosenOne) {
     const int order = newOrder(kRerouteType);
     addLine(order, 1, kStockProduct, QStringLiteral("STK"), 2);
     data::MainConnection().exec(QStringLiteral("UPDATE \"Order Detail\" SET \"ShipSeqNo\" = 2 WHERE \"OrderId\" = ?"), {order});
-    Session::instance().currentOrder() = {order, kRerouteType};
+    Session::instance().currentOrder() = {order, kRerouteType, key()};
+    // The desk's order keeps its customer, whichever customer is current meanwhile.
+    Session::instance().setCurrentCustomer({QStringLiteral("OTHER"), QStringLiteral("X"), QStringLiteral("Y")},
+                                           Session::Refresh::ByCaller);
     QPointer<QWidget> w = ui::WindowRegistry::create(QStringLiteral("ReprintPackPickList"));
     ASSERT_TRUE(w);
     w->show();
@@ -156,7 +159,7 @@ TEST_P(BomReportsTest, ReprintListsTheShipmentsAndPrintsTheChosenOne) {
     delete w.data();
 
     // An order without shipments: nothing to choose, nothing printed.
-    Session::instance().currentOrder() = {newOrder(kRerouteType), kRerouteType};
+    Session::instance().currentOrder() = {newOrder(kRerouteType), kRerouteType, key()};
     w = ui::WindowRegistry::create(QStringLiteral("ReprintPackPickList"));
     w->show();
     testsupport::click(w, QStringLiteral("cmdPrint"));

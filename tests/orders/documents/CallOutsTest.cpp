@@ -63,7 +63,9 @@ protected:
         addBomLine(key(), order_, 1, {kSubProduct, kStockProduct, kSubProduct});
         addBomLine(key(), order_, 3, {kSubProduct});
         Session::instance().bomTree().BomOrderId = order_;
+        Session::instance().bomTree().BomOrderCustomer = key();
     }
+    OrderRef ref() const { return {key(), order_}; }
     // "Line n Sheet m" of every job, in order.
     QStringList sheets() const {
         QStringList out;
@@ -83,7 +85,10 @@ protected:
 };
 
 TEST_P(CallOutsTest, SheetsNumberFromZeroAgainForEveryLine) {
-    PrintBomCallOuts();
+    // The sheets are those of the order's customer, whichever customer is current meanwhile.
+    Session::instance().setCurrentCustomer({QStringLiteral("OTHER"), QStringLiteral("X"), QStringLiteral("Y")},
+                                           Session::Refresh::ByCaller);
+    PrintBomCallOuts(ref());
     EXPECT_EQ(sheets(), (QStringList{"1/0", "1/1", "1/2", "1/3", "3/0", "3/1"}));
     for (const PrintJob& j : jobs()) {
         EXPECT_EQ(j.printer, QStringLiteral("Bom"));
@@ -97,12 +102,12 @@ TEST_P(CallOutsTest, SheetsNumberFromZeroAgainForEveryLine) {
                                              {order_}).toInt();
     };
     EXPECT_EQ(ids(), 6);
-    EXPECT_TRUE(assignCallOutIds(order_));
+    EXPECT_TRUE(assignCallOutIds(ref()));
     EXPECT_EQ(ids(), 6);
 }
 
 TEST_P(CallOutsTest, IdsAreAllOrNothing) {
-    testsupport::expectAllOrNothing(data::MainConnection(), [&] { assignCallOutIds(order_); });
+    testsupport::expectAllOrNothing(data::MainConnection(), [&] { assignCallOutIds(ref()); });
 }
 
 TEST_P(CallOutsTest, WindowPrintsOneLineOrAllAndRefusesLinesWithoutBom) {
@@ -167,7 +172,7 @@ TEST_P(CallOutsTest, EmptyOrderRefusesLineButtonsAndMissingCertificateFileIsRepo
     addReportCopy(QStringLiteral("PrtOrder.json"), QStringLiteral("Unused.json"));
     QFile::remove(QDir(report::reportDirectory()).filePath(QStringLiteral("QVCOCReport.json")));
     prompter().reset();
-    PrintCertificateReports();
+    PrintCertificateReports(ref());
     ASSERT_EQ(prompter().messages().size(), 1);
     EXPECT_TRUE(prompter().lastMessage().startsWith(QStringLiteral("Error: 20500: The report file \"QVCOCReport.rpt\" was not found")))
         << prompter().lastMessage().toStdString();
@@ -176,7 +181,7 @@ TEST_P(CallOutsTest, EmptyOrderRefusesLineButtonsAndMissingCertificateFileIsRepo
 
 TEST_P(CallOutsTest, CertificatePrinterFailureStopsTheRest) {
     spooler().failing << QStringLiteral("Bom");
-    PrintCertificateReports();
+    PrintCertificateReports(ref());
     ASSERT_EQ(prompter().messages().size(), 1);
     EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("out of paper")));
 }

@@ -165,16 +165,16 @@ TEST(DateText, ParseAndFormat) {
         {"01/31/04x", QDate()},
     };
     for (const Case& c : cases) {
-        const auto d = datetext::parseDate(QString::fromLatin1(c.text));
+        const auto d = types::parseDate(QString::fromLatin1(c.text));
         EXPECT_EQ(d.value_or(QDate()), c.expected) << c.text;
     }
-    EXPECT_EQ(datetext::mdy(QDate(2004, 1, 5)), QStringLiteral("01/05/2004"));
-    EXPECT_EQ(datetext::mdy(QDate()), QString());
-    EXPECT_EQ(datetext::general(QDateTime(QDate(2004, 1, 31), QTime(15, 15))), QStringLiteral("01/31/2004 3:15:00 PM"));
-    EXPECT_EQ(datetext::general(QDateTime(QDate(2004, 1, 31), QTime(0, 0))), QStringLiteral("01/31/2004"));
-    EXPECT_EQ(datetext::parseDateTime(QStringLiteral("01/31/2004 3:15:00 pm")),
+    EXPECT_EQ(types::mdy(QDate(2004, 1, 5)), QStringLiteral("01/05/2004"));
+    EXPECT_EQ(types::mdy(QDate()), QString());
+    EXPECT_EQ(types::general(QDateTime(QDate(2004, 1, 31), QTime(15, 15))), QStringLiteral("01/31/2004 3:15:00 PM"));
+    EXPECT_EQ(types::general(QDateTime(QDate(2004, 1, 31), QTime(0, 0))), QStringLiteral("01/31/2004"));
+    EXPECT_EQ(types::parseDateTime(QStringLiteral("01/31/2004 3:15:00 pm")),
               QDateTime(QDate(2004, 1, 31), QTime(15, 15)));
-    EXPECT_EQ(datetext::parseDateTime(QStringLiteral("2004-01-31 15:15:00")),
+    EXPECT_EQ(types::parseDateTime(QStringLiteral("2004-01-31 15:15:00")),
               QDateTime(QDate(2004, 1, 31), QTime(15, 15)));
-    EXPECT_FALSE(datetext::parseDateTime(QStringLiteral("01/31/2004 25:00")));
+    EXPECT_FALSE(types::parseDateTime(QStringLiteral("01/31/2004 25:00")));
 }
