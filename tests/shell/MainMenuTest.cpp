@@ -5,7 +5,10 @@
 
 #include "common/CalendarMaintenance.h"
 #include "common/DefaultCustomer.h"
+#include "database/DemoData.h"
+#include "database/Seed.h"
 #include "platform/data/Connections.h"
+#include "platform/data/Procedures.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/Commands.h"
@@ -15,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -222,6 +226,23 @@ TEST_P(MainMenuTest, CustomerMenuGroupsActiveCustomersByLetter) {
     EXPECT_EQ(requeryLog().size(), 6);
     EXPECT_TRUE(w->action(QStringLiteral("mnuCustK(1)"))->isChecked());
     EXPECT_EQ(letter(11)->text(), QStringLiteral("K*"));
+}
+
+// A database with the demo data: at sign-in the Customer menu offers the demo customers,
+// and a chosen one has its order types for the order editor.
+TEST_P(MainMenuTest, ADemoCustomerChosenAtSignInHasItsOrderTypes) {
+    data::Connection& c = data::MainConnection();
+    database::seedBaseData(c);
+    database::seedDemoData(c, QDate(2026, 3, 18));
+    auto w = openAs({QStringLiteral("CustomerList")});
+    QAction* kestrow = nullptr;
+    for (QAction* a : w->findChildren<QAction*>())
+        if (a->text() == QLatin1String("Kestrow Medical Press")) kestrow = a;
+    ASSERT_NE(kestrow, nullptr);
+    kestrow->trigger();
+    const CustomerKey key(QStringLiteral("KM1000"), QString(), QString());
+    EXPECT_EQ(Session::instance().currentCustomer(), key);
+    EXPECT_GE(data::CallProcedurePositional(QStringLiteral("proc_SelectOrderTypes"), key.values()).rows.count(), 2);
 }
 
 TEST_P(MainMenuTest, ANewAccountMadeCurrentGetsItsCheckedEntryAndEveryCustomerWindowFollows) {

@@ -136,6 +136,13 @@ TEST_P(QuickQtyTest, WindowSavesReroutesAndPrints) {
     grant({"QuickQtyChange"});
     auto w = openWindow();
     ASSERT_TRUE(w);
+    // Captions, not field names, and the quantity shown whole at the starting size.
+    auto* grid = testsupport::child<controls::DataGrid>(w.get(), "tgOrderDetail");
+    QStringList captions;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c)) captions << grid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, (QStringList{"Seq #", "Ship #", "Pub ID", "Status", "Qty"}));
+    EXPECT_LE(grid->visualRect(grid->model()->index(0, 4)).right(), grid->viewport()->width());
     typeQty(w.get(), 3, "8");
     EXPECT_EQ(prompter().lastMessage(), "can't update this detail");
     typeQty(w.get(), 0, "-4");
