@@ -22,6 +22,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -293,7 +294,7 @@ protected:
         common::lists::CodeListWindow::showEvent(event);
         if (placed_) return;
         placed_ = true;
-        QWidget* main = shell::MainMenu::instance();
+        const QMdiArea* main = ui::WindowRegistry::mdiArea();
         const QScreen* screen = main ? main->screen() : this->screen();
         if (!screen) return;
         const QRect room = screen->availableGeometry();
