@@ -131,11 +131,11 @@ void ours(benchmark::State& state, Engine engine) {
     for (auto _ : state) {
         billing::RunProgress progress;
         data::Recordset printSelected = billing::selectPrintLines(kKey, period, {QStringLiteral("DS")});
-        const auto printLines = billing::BuildPrintBillingLines(printSelected, &progress);
+        const auto printLines = billing::BuildPrintBillingLines(kKey, printSelected, &progress);
         if (!printLines) throw std::runtime_error("print lines failed");
         billing::ExportPrintBillingToExcel(*printLines, dir.filePath(QStringLiteral("print.xlsx")), &progress);
         data::Recordset distSelected = billing::selectDistributionLines(kKey, period, {QStringLiteral("DS")});
-        const data::Recordset distLines = billing::BuildDistributionBillingLines(distSelected, &progress);
+        const data::Recordset distLines = billing::BuildDistributionBillingLines(kKey, distSelected, &progress);
         billing::ExportDistributionBillingToExcel(distLines, dir.filePath(QStringLiteral("dist.xlsx")), &progress);
         lines = printLines->count() + distLines.count();
     }

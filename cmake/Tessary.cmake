@@ -3,15 +3,58 @@
 set(TESSARY_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
 set(TESSARY_LAYERS "" CACHE INTERNAL "")
 
-# tessary_precompiled_header(<target> <scope>)
-# Precompiles src/platform/pch.h for <target>. The header is named by a path relative to the
-# build folder, so the precompiled header made from it is the same in every checkout and
-# ccache serves it (and every compile that uses it) to a second checkout from the cache.
-# <scope> PUBLIC also gives the relative include folder to the targets that use <target>.
-function(tessary_precompiled_header target scope)
-  file(RELATIVE_PATH folder "${PROJECT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}/src/platform")
-  target_compile_options(${target} ${scope} "-I${folder}")
-  target_precompile_headers(${target} PRIVATE "<pch.h>")
+# Unity builds: the sources of a target are compiled in batches of this many files, each
+# batch one translation unit that parses the Qt and standard headers once. 0 compiles every
+# file alone.
+set(TESSARY_UNITY_BATCH 8 CACHE STRING "Source files per unity translation unit (0: none)")
+
+# tessary_unity(<target>)
+# Replaces the target's .cpp files by batch files that include them. The batch files name
+# the sources by paths relative to the build folder, so two checkouts make identical batch
+# files and ccache serves one checkout's compiles to the other. A batch file is rewritten
+# only when its list changes.
+function(tessary_unity target)
+  if(TESSARY_UNITY_BATCH LESS 2)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(cpps "")
+  foreach(s IN LISTS sources)
+    if(s MATCHES "\\.cpp$")
+      list(APPEND cpps "${s}")
+    endif()
+  endforeach()
+  list(LENGTH cpps count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(folder "${PROJECT_BINARY_DIR}/unity/${target}")
+  set(batch 0)
+  set(in_batch 0)
+  set(content "")
+  set(made "")
+  foreach(s IN LISTS cpps)
+    file(RELATIVE_PATH rel "${folder}" "${s}")
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL TESSARY_UNITY_BATCH)
+      file(CONFIGURE OUTPUT "${folder}/batch_${batch}.cpp" CONTENT "${content}" @ONLY)
+      list(APPEND made "${folder}/batch_${batch}.cpp")
+      math(EXPR batch "${batch} + 1")
+      set(in_batch 0)
+      set(content "")
+    endif()
+  endforeach()
+  if(in_batch GREATER 0)
+    file(CONFIGURE OUTPUT "${folder}/batch_${batch}.cpp" CONTENT "${content}" @ONLY)
+    list(APPEND made "${folder}/batch_${batch}.cpp")
+  endif()
+  set_source_files_properties(${cpps} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  # A class built on a type of an anonymous namespace is fine in a source file; GCC warns
+  # when the source file is included, as it is by a batch.
+  set_source_files_properties(${made} TARGET_DIRECTORY ${target} PROPERTIES
+    COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
+  target_sources(${target} PRIVATE ${made})
 endfunction()
 
 # tessary_layer(<target> <folder> <deps...>)
@@ -36,11 +79,7 @@ function(tessary_layer target folder)
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_compile_options(${target} PRIVATE ${TESSARY_WARNINGS})
     target_include_directories(${target} PUBLIC "${PROJECT_BINARY_DIR}/generated")
-    if(target STREQUAL "tessary_platform")
-      tessary_precompiled_header(${target} PUBLIC)
-    else()
-      target_precompile_headers(${target} REUSE_FROM tessary_platform)
-    endif()
+    tessary_unity(${target})
     set(TESSARY_LAYERS "${TESSARY_LAYERS};${target}" CACHE INTERNAL "")
   else()
     add_library(${target} INTERFACE)

@@ -10,7 +10,7 @@ packages=(
   libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev libzint-dev libkainjow-mustache-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-contrib
-  python3 python3-aiosmtpd python3-openpyxl poppler-utils zbar-tools
+  python3 python3-aiosmtpd python3-openpyxl poppler-utils zbar-tools openssl
   fonts-dejavu-core
 )
 

@@ -14,6 +14,9 @@ trap 'bash "$root/scripts/pg-test-server.sh" stop "$pgdir"; rm -rf "$TESSARY_TES
 TESSARY_TEST_PG="$(bash "$root/scripts/pg-test-server.sh" start "$pgdir")"
 export TESSARY_TEST_PG TESSARY_TEST_TEMPLATES
 export QT_QPA_PLATFORM=offscreen
+# A run of the whole suite starts each program once for up to eight cases of a suite; a run
+# that picks tests (-R ...) keeps one entry a case, named as the case.
+if [ "$#" -eq 0 ]; then export TESSARY_TEST_CHUNK="${TESSARY_TEST_CHUNK:-8}"; fi
 
 cd "$build"
 ctest --output-on-failure --parallel "${JOBS:-$(nproc)}" "$@"

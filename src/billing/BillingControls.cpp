@@ -1,8 +1,8 @@
 #include "billing/BillingControls.h"
 
-#include "common/Session.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/data/Connections.h"
+#include "platform/types/CustomerKey.h"
 #include "platform/types/DateText.h"
 
 #include <QBoxLayout>
@@ -82,8 +82,7 @@ QTableWidget* makeOrderTypeList(QWidget* parent, const QString& name, const QStr
     return list;
 }
 
-void fillOrderTypes(QTableWidget* list, const QStringList& excluded) {
-    const CustomerKey& key = Session::instance().currentCustomer();
+void fillOrderTypes(QTableWidget* list, const CustomerKey& key, const QStringList& excluded) {
     QString notIn;
     QVariantList params = key.values();
     for (const QString& code : excluded) {

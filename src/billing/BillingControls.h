@@ -1,10 +1,11 @@
 #pragma once
 // Controls the billing windows share: a masked date field with a drop-down calendar, the
-// order-type list of the current customer, and the checks of a date field.
+// order-type list of a customer, and the checks of a date field.
 
 #include <QString>
 #include <QStringList>
 
+struct CustomerKey;
 class QBoxLayout;
 class QPushButton;
 class QTableWidget;
@@ -34,8 +35,8 @@ bool dateFieldValid(const controls::DateInput* field);
 // their OrdTyp codes; `captions` head its columns ("Description", or "Type" and
 // "Description").
 QTableWidget* makeOrderTypeList(QWidget* parent, const QString& name, const QStringList& captions);
-// Fills it with the current customer's order types except `excluded`, ordered by code.
-void fillOrderTypes(QTableWidget* list, const QStringList& excluded);
+// Fills it with the customer's order types except `excluded`, ordered by code.
+void fillOrderTypes(QTableWidget* list, const CustomerKey& key, const QStringList& excluded);
 // The codes of the selected rows, top to bottom.
 QStringList selectedOrderTypes(const QTableWidget* list);
 

@@ -55,7 +55,7 @@ bool ExportBillingDetails(const data::Recordset& result, const QString& path) {
     });
 }
 
-BillingDetailsReport::BillingDetailsReport(QWidget* parent) : QDialog(parent) {
+BillingDetailsReport::BillingDetailsReport(QWidget* parent) : QDialog(parent), customer_(Session::instance().currentCustomer()) {
     setObjectName(kSource);
     setWindowTitle(QStringLiteral("Billing Details"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -84,7 +84,7 @@ BillingDetailsReport::BillingDetailsReport(QWidget* parent) : QDialog(parent) {
         close();
     });
     resize(460, 360);
-    trace::guard(kSource, QStringLiteral("Sub datOrderTypes_OpenData"), [this] { fillOrderTypes(lstOrderTypes_, {}); });
+    trace::guard(kSource, QStringLiteral("Sub datOrderTypes_OpenData"), [this] { fillOrderTypes(lstOrderTypes_, customer_, {}); });
 }
 
 void BillingDetailsReport::showEvent(QShowEvent* event) {
@@ -132,7 +132,7 @@ void BillingDetailsReport::GetBillingDetails() {
         ui::msg(QStringLiteral("Export Directory Has Not Been Set"));
         return;
     }
-    const CustomerKey key = Session::instance().currentCustomer();
+    const CustomerKey& key = customer_;
     data::OpenReadUncommittedConnection();
     const data::ProcResult result = data::CallProcedurePositional(
         QStringLiteral("proc_SelectBillingDetails"),

@@ -5,6 +5,7 @@
 // folder. The window stays open after an export; a second Export while one runs is ignored.
 
 #include "platform/data/Recordset.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QDialog>
 
@@ -39,6 +40,8 @@ private:
     void cmdExport_Click();
     void GetBillingDetails();
 
+    // The customer whose details go out: the current one when the window opened.
+    const CustomerKey customer_;
     QTableWidget* lstOrderTypes_ = nullptr;
     controls::DateInput* txtStartDate_ = nullptr;
     controls::DateInput* txtEndDate_ = nullptr;

@@ -29,7 +29,8 @@ const QString kNoRecords = QStringLiteral("There are no records to export!");
 
 }  // namespace
 
-BillingExportWindow::BillingExportWindow(BillingKind kind, QWidget* parent) : QDialog(parent), kind_(kind) {
+BillingExportWindow::BillingExportWindow(BillingKind kind, QWidget* parent)
+    : QDialog(parent), kind_(kind), customer_(Session::instance().currentCustomer()) {
     const bool print = kind == BillingKind::Print;
     setObjectName(sourceName());
     setWindowTitle(print ? QStringLiteral("Print Billing Report") : QStringLiteral("Distribution Billing Report"));
@@ -64,7 +65,7 @@ BillingExportWindow::BillingExportWindow(BillingKind kind, QWidget* parent) : QD
     resize(460, 360);
 
     trace::guard(sourceName(), QStringLiteral("Sub TData1_OpenData"), [this, print] {
-        fillOrderTypes(TDBList1_, print ? QStringList{QStringLiteral("DR")}
+        fillOrderTypes(TDBList1_, customer_, print ? QStringList{QStringLiteral("DR")}
                                         : QStringList{QStringLiteral("PR"), QStringLiteral("RP")});
     });
 }
@@ -139,7 +140,7 @@ void BillingExportWindow::getRecords() {
     const auto first = types::parseDate(run.BillingStartDate), last = types::parseDate(run.BillingEndDate);
     if (!first || !last) throw std::runtime_error("The billing period is not a pair of dates.");
     const ShipPeriod period = ShipPeriod::ofDays(*first, *last);
-    const CustomerKey key = Session::instance().currentCustomer();
+    const CustomerKey& key = customer_;
     const QStringList types = run.BillingWorkArray.mid(0, run.BillingOrderTypeIndex);
     const bool print = kind_ == BillingKind::Print;
     data::Recordset selected = print ? selectPrintLines(key, period, types) : selectDistributionLines(key, period, types);
@@ -153,11 +154,11 @@ void BillingExportWindow::getRecords() {
     const QString folder = Session::instance().settings().XlsExportDir;
     const QDateTime now = QDateTime::currentDateTime();
     if (print) {
-        const std::optional<data::Recordset> lines = BuildPrintBillingLines(selected, &progress);
+        const std::optional<data::Recordset> lines = BuildPrintBillingLines(key, selected, &progress);
         if (!lines || lines->isEmpty()) return;
         ExportPrintBillingToExcel(*lines, exportPath(folder, QStringLiteral("PrintBilling"), now), &progress);
     } else {
-        const data::Recordset lines = BuildDistributionBillingLines(selected, &progress);
+        const data::Recordset lines = BuildDistributionBillingLines(key, selected, &progress);
         if (lines.isEmpty()) return;
         ExportDistributionBillingToExcel(lines, exportPath(folder, QStringLiteral("DistBilling"), now), &progress);
     }

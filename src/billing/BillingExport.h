@@ -4,6 +4,8 @@
 // the lines due for that kind of billing are built and written to a time-stamped workbook
 // in the export folder, and the window closes.
 
+#include "platform/types/CustomerKey.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -23,7 +25,7 @@ public:
     explicit BillingExportWindow(BillingKind kind, QWidget* parent = nullptr);
     BillingKind kind() const { return kind_; }
 
-    // The selection and export of one run, from the run state and the current customer
+    // The selection and export of one run, from the run state and the window's customer
     // (`GetRecords` / `getRecords`).
     void getRecords();
 
@@ -41,6 +43,8 @@ private:
     QString sourceName() const;
 
     BillingKind kind_;
+    // The customer billed: the current one when the window opened.
+    const CustomerKey customer_;
     QTableWidget* TDBList1_ = nullptr;
     controls::DateInput* txtSdte_ = nullptr;
     controls::DateInput* txtEdte_ = nullptr;

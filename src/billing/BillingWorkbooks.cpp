@@ -2,7 +2,7 @@
 
 #include "billing/BillingRun.h"
 #include "platform/ui/Prompter.h"
-#include "platform/workbook/Workbook.h"
+#include "platform/workbook/StreamedWorkbook.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -78,38 +78,39 @@ bool writeLayout(const Layout& l, const data::Recordset& lines, const QString& p
         ui::msg(QStringLiteral("There are no records to export!"));
         return false;
     }
-    return saveWorkbook(path, [&](workbook::Workbook& book) {
-        const int m = lines.fieldCount();
-        workbook::Sheet& sheet = book.addSheet(l.sheet);
-        writeBillingTitle(sheet, l.title);
+    // Written row by row as the lines are read: a month's lines are not kept twice.
+    return reportSave(path, [&] {
+        workbook::StreamedWorkbook book(path, l.sheet);
+        const int m = std::min(lines.fieldCount(), int(l.columnOfField.size()));
         for (auto it = l.formats.cbegin(); it != l.formats.cend(); ++it)
-            sheet.setColumnFormat(it.key() - 1, Format().withNumberFormat(it.value()));
+            book.setColumnFormat(it.key() - 1, Format().withNumberFormat(it.value()));
+        for (int c = 2; c <= l.captions.size(); ++c) {
+            book.setColumnFormat(c - 1, Format().withAlign(l.right.contains(c) ? Align::Right : Align::Left));
+            if (l.wrapped.contains(c)) book.setColumnWidth(c - 1, 17);
+            book.autofitColumn(c - 1);
+        }
+        book.write(0, 0, l.title, book.cellFormat(billingTitleFormat()));
+        if (l.headerLeft) book.setRowFormat(2, Format().withAlign(Align::Left));
+        const int bold = book.cellFormat(Format().withBold()), wrapped = book.cellFormat(Format().withBold().withWrap());
+        for (int c = 1; c <= l.captions.size(); ++c) {
+            const QString& caption = l.captions[c - 1];
+            book.write(2, c - 1, caption.isEmpty() ? QVariant() : QVariant(caption), l.wrapped.contains(c) ? wrapped : bold);
+        }
         if (progress) progress->stage(QStringLiteral("Writing the workbook....."), n);
         for (int i = 0; i < n; ++i) {
             if (progress) progress->step(i + 1);
-            for (int f = 0; f < m && f < l.columnOfField.size(); ++f)
-                if (l.columnOfField[f] != kNone) sheet.write(3 + i, l.columnOfField[f], billingCellValue(lines.valueAt(i, f)));
+            for (int f = 0; f < m; ++f)
+                if (l.columnOfField[f] != kNone) book.write(3 + i, l.columnOfField[f], billingCellValue(lines.valueAt(i, f)));
         }
-        for (int c = 1; c <= l.captions.size(); ++c) {
-            const QString& caption = l.captions[c - 1];
-            const bool wrapped = l.wrapped.contains(c);
-            sheet.write(2, c - 1, caption.isEmpty() ? QVariant() : QVariant(caption),
-                        wrapped ? Format().withBold().withWrap() : Format().withBold());
-            if (wrapped) sheet.setColumnWidth(c - 1, 17);
-        }
-        for (int c = 2; c <= l.captions.size(); ++c) {
-            sheet.autofitColumn(c - 1);
-            sheet.setColumnFormat(c - 1, Format().withAlign(l.right.contains(c) ? Align::Right : Align::Left));
-        }
-        if (l.headerLeft) sheet.setRowFormat(2, Format().withAlign(Align::Left));
+        book.save();
     });
 }
 
 }  // namespace
 
-void writeBillingTitle(workbook::Sheet& sheet, const QString& title) {
-    sheet.writeTitle(0, title, Format().withBold().withFont(QStringLiteral("MS Sans Serif"), 18));
-}
+workbook::Format billingTitleFormat() { return Format().withBold().withFont(QStringLiteral("MS Sans Serif"), 18); }
+
+void writeBillingTitle(workbook::Sheet& sheet, const QString& title) { sheet.writeTitle(0, title, billingTitleFormat()); }
 
 QVariant billingCellValue(const QVariant& value) {
     if (value.typeId() == QMetaType::QDateTime && !value.isNull()) {
@@ -119,17 +120,23 @@ QVariant billingCellValue(const QVariant& value) {
     return value;
 }
 
-bool saveWorkbook(const QString& path, const std::function<void(workbook::Workbook&)>& fill) {
+bool reportSave(const QString& path, const std::function<void()>& write) {
     try {
-        workbook::Workbook book(path);
-        fill(book);
-        book.save();
+        write();
     } catch (const workbook::WorkbookError& e) {
         ui::msg(e.message(), ui::MessageIcon::Critical);
         return false;
     }
     ui::msg(QStringLiteral("The file has been saved as '") + path + QLatin1Char('\''));
     return true;
+}
+
+bool saveWorkbook(const QString& path, const std::function<void(workbook::Workbook&)>& fill) {
+    return reportSave(path, [&] {
+        workbook::Workbook book(path);
+        fill(book);
+        book.save();
+    });
 }
 
 bool ExportPrintBillingToExcel(const data::Recordset& lines, const QString& path, RunProgress* progress) {

@@ -12,6 +12,7 @@
 namespace workbook {
 class Sheet;
 class Workbook;
+struct Format;
 }
 
 namespace billing {
@@ -27,11 +28,14 @@ bool ExportDistributionBillingToExcel(const data::Recordset& lines, const QStrin
 
 // The title cell and a worksheet value as the billing workbooks write it: a date-time at
 // midnight as a date.
+workbook::Format billingTitleFormat();
 void writeBillingTitle(workbook::Sheet& sheet, const QString& title);
 QVariant billingCellValue(const QVariant& value);
 
-// Makes a workbook at the path, lets `fill` write it and saves it, then says where it was
+// Runs `write`, which writes and saves the workbook at the path, then says where it was
 // saved; a workbook that cannot be written or saved is reported with the reason (false).
+bool reportSave(const QString& path, const std::function<void()>& write);
+// Makes a workbook at the path, lets `fill` write it and saves it, reported as reportSave does.
 bool saveWorkbook(const QString& path, const std::function<void(workbook::Workbook&)>& fill);
 
 }  // namespace billing

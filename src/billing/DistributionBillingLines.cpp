@@ -2,7 +2,6 @@
 
 #include "billing/BillingRun.h"
 #include "billing/DistributionCharges.h"
-#include "common/Session.h"
 #include "platform/data/DbError.h"
 #include "platform/types/Values.h"
 
@@ -74,7 +73,7 @@ QList<FieldInfo> distributionLineFields() {
     };
 }
 
-data::Recordset BuildDistributionBillingLines(data::Recordset& input, RunProgress* progress) {
+data::Recordset BuildDistributionBillingLines(const CustomerKey& customer, data::Recordset& input, RunProgress* progress) {
     data::Recordset out = data::Recordset::inMemory(distributionLineFields());
     const int n = input.count();
     if (n == 0) return out;
@@ -134,7 +133,7 @@ data::Recordset BuildDistributionBillingLines(data::Recordset& input, RunProgres
     input.close();
     input = data::Recordset();
     out.moveFirst();
-    CalcDistributionCharges(out, Session::instance().currentCustomer(), progress);
+    CalcDistributionCharges(out, customer, progress);
     return out;
 }
 

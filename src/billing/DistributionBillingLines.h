@@ -4,6 +4,7 @@
 // the distribution charges of its shipment.
 
 #include "platform/data/Recordset.h"
+#include "platform/types/CustomerKey.h"
 
 namespace billing {
 
@@ -12,11 +13,11 @@ class RunProgress;
 // The 19 fields of the distribution line set, in order.
 QList<data::FieldInfo> distributionLineFields();
 
-// Builds the distribution line set from the selected lines and prices it. A line bills, for
+// Builds the distribution line set from the customer's selected lines and prices it. A line bills, for
 // a "PD" order, its items (masters, full books, updates, tab and pole sets, a Null counting
 // 0) plus one each for a proof and a microfiche; otherwise its SDQty. On success the
 // input is closed and the caller's recordset cleared; an empty input gives an empty line
 // set. Failures (a line without order, ship date or product among them) are thrown.
-data::Recordset BuildDistributionBillingLines(data::Recordset& input, RunProgress* progress = nullptr);
+data::Recordset BuildDistributionBillingLines(const CustomerKey& key, data::Recordset& input, RunProgress* progress = nullptr);
 
 }  // namespace billing

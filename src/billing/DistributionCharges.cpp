@@ -41,6 +41,7 @@ bool ordered(const ChargeRanges::Row& a, const ChargeRanges::Row& b) {
 
 void ChargeRanges::load(const CustomerKey& key) {
     rows_.clear();
+    found_.clear();
     const data::Recordset rs = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"OrderType\", \"DistChargeCode\", \"RangeType\", \"MinimumAmount\", \"StartQty\", \"EndQty\", "
                        "\"Amount\", \"pAmount\", \"AutoId\" FROM \"Distrib Charges\" WHERE ") +
@@ -62,22 +63,27 @@ const QList<ChargeRanges::Row>& ChargeRanges::rows(const QString& orderType, con
     return it == rows_.cend() ? none : *it;
 }
 
+ChargeRanges::Ranges ChargeRanges::find(const QString& orderType, const QString& code) const {
+    for (const Found& f : found_)
+        if (f.orderType == orderType && f.code == code) return f.ranges;
+    if (found_.size() >= 64) found_.clear();
+    found_.push_back({orderType, code, {&rows(orderType, code, QLatin1Char('B')), &rows(orderType, code, QLatin1Char('E'))}});
+    return found_.back().ranges;
+}
+
 double ChargeRanges::chargePerUnit(const QString& orderType, const QString& chargeCode, qint32 quantity) const {
-    const QLatin1Char block('B'), each('E');
     double blockCharge = 0, eachCharge = 0, packaging = 0;
     qint32 covered = 0, remaining = quantity;
 
     // Block: the code's rows reaching the quantity, else all of the code's rows, else the
     // default rows; of those found, the one with the largest EndQty.
+    const Ranges code = find(orderType, chargeCode), defaults = find(orderType, QString());
     const Row* blockRow = nullptr;
-    const QList<Row>& codeBlocks = rows(orderType, chargeCode, block);
+    const QList<Row>& codeBlocks = *code.block;
     for (const Row& r : codeBlocks)
         if (!r.endQty.isNull() && r.endQty.toDouble() >= quantity) blockRow = &r;
     if (!blockRow && !codeBlocks.isEmpty()) blockRow = &codeBlocks.last();
-    if (!blockRow) {
-        const QList<Row>& defaults = rows(orderType, QString(), block);
-        if (!defaults.isEmpty()) blockRow = &defaults.last();
-    }
+    if (!blockRow && !defaults.block->isEmpty()) blockRow = &defaults.block->last();
     if (blockRow) {
         blockCharge = amountOf(required(blockRow->amount, "amount", orderType, chargeCode));
         covered = wholeNumber(required(blockRow->endQty, "end quantity", orderType, chargeCode));
@@ -87,12 +93,12 @@ double ChargeRanges::chargePerUnit(const QString& orderType, const QString& char
     if (remaining >= 1) {
         // The code's each-unit rows when one of them contains the whole quantity, else the
         // default each-unit rows.
-        const QList<Row>& codeEach = rows(orderType, chargeCode, each);
+        const QList<Row>& codeEach = *code.each;
         const bool contains = std::any_of(codeEach.begin(), codeEach.end(), [&](const Row& r) {
             return !r.startQty.isNull() && !r.endQty.isNull() && r.startQty.toDouble() <= quantity &&
                    r.endQty.toDouble() >= quantity;
         });
-        const QList<Row>& walk = contains ? codeEach : rows(orderType, QString(), each);
+        const QList<Row>& walk = contains ? codeEach : *defaults.each;
         for (const Row& r : walk) {
             if (remaining <= 0) break;
             const qint32 units = wholeNumber(required(r.endQty, "end quantity", orderType, chargeCode)) - covered;

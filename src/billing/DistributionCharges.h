@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace billing {
 
@@ -33,6 +34,18 @@ private:
     // rows), ordered by EndQty (Null first), then AutoId.
     QHash<QString, QList<Row>> rows_;
     const QList<Row>& rows(const QString& orderType, const QString& code, QChar kind) const;
+    // The rows of the order types and codes asked for so far, as they were asked: a month
+    // has few of them, so a shipment finds its rows without making a key.
+    struct Ranges {
+        const QList<Row>* block;
+        const QList<Row>* each;
+    };
+    struct Found {
+        QString orderType, code;
+        Ranges ranges;
+    };
+    mutable std::vector<Found> found_;
+    Ranges find(const QString& orderType, const QString& code) const;
 };
 
 // Fills DistributionFee on every line of the distribution line set (ordered by order, ship

@@ -1,9 +1,9 @@
 #include "billing/PrintBillingLines.h"
 
 #include "billing/BillingRun.h"
-#include "common/Session.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/RowStream.h"
 #include "platform/types/Money.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
@@ -14,16 +14,23 @@ namespace billing {
 namespace {
 
 using data::ColType;
+using data::Connection;
 using data::FieldInfo;
+using data::MainConnection;
+using data::MainTransactionOpen;
+using data::ReportConnection;
 
 const QString kNoRecords = QStringLiteral("No Print records to process!");
 
 qint64 lineKey(qint32 orderId, qint32 seqNo) { return (qint64(orderId) << 32) | quint32(seqNo); }
 
-int impressionIndex(const QString& componentId) {
-    const QString code = trimBlanks(componentId).toUpper();
+int impressionIndex(const QVariant& componentId) {
+    if (componentId.typeId() != QMetaType::QString) return -1;
+    QStringView code(*static_cast<const QString*>(componentId.constData()));
+    while (!code.isEmpty() && code.front() == QLatin1Char(' ')) code = code.mid(1);
+    while (!code.isEmpty() && code.back() == QLatin1Char(' ')) code.chop(1);
     for (int i = 0; i < int(kImpressionCodes.size()); ++i)
-        if (code == QLatin1String(kImpressionCodes[i])) return i;
+        if (code.compare(QLatin1String(kImpressionCodes[i]), Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -65,8 +72,7 @@ QList<FieldInfo> printLineFields() {
     return f;
 }
 
-qint32 GetLineComponentQty(const QString& componentId, const QString& orderId, const QString& seqNo) {
-    const CustomerKey& key = Session::instance().currentCustomer();
+qint32 GetLineComponentQty(const CustomerKey& key, const QString& componentId, const QString& orderId, const QString& seqNo) {
     const data::Recordset rows = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"Quantity\" FROM \"Qv Customer Product Detail\" WHERE ") + CustomerKey::where() +
             QStringLiteral(" AND \"OrderId\" = ? AND \"SeqNo\" = ? AND \"ComponentId\" = ? ORDER BY \"AutoId\" LIMIT 1"),
@@ -77,32 +83,46 @@ qint32 GetLineComponentQty(const QString& componentId, const QString& orderId, c
 
 void ImpressionCounts::load(const CustomerKey& key, qint32 firstOrder, qint32 lastOrder) {
     lines_.clear();
-    const data::Recordset rows = data::OpenReadOnlyRecordset(
+    const QString sql =
         (QStringLiteral("SELECT \"OrderId\", \"SeqNo\", \"ComponentId\", \"Quantity\" FROM \"Qv Customer Product Detail\" "
                         "WHERE ") +
          CustomerKey::where() +
          QStringLiteral(" AND \"OrderId\" >= ? AND \"OrderId\" <= ? AND \"ComponentId\" IN (%1) "
                         "ORDER BY \"OrderId\", \"SeqNo\", \"AutoId\""))
-            .arg(impressionList()),
-        QString(), key.values() << firstOrder << lastOrder);
-    // A line's first row of a component counts, as a look-up of that one component finds it.
-    QHash<qint64, std::array<bool, 7>> seen;
-    for (int r = 0; r < rows.count(); ++r) {
-        const int index = impressionIndex(rows.valueAt(r, 2).toString());
-        if (index < 0) continue;
-        const qint64 k = lineKey(rows.valueAt(r, 0).toInt(), rows.valueAt(r, 1).toInt());
-        auto& done = seen[k];
-        if (done[index]) continue;
-        done[index] = true;
-        lines_[k][index] = wholeNumber(rows.valueAt(r, 3));
-    }
+            .arg(impressionList());
+    Connection& c = MainTransactionOpen() ? MainConnection() : ReportConnection();
+    // The rows come in line order: a line's counts are gathered, then stored once.
+    qint64 current = -1;
+    Counts counts{};
+    unsigned seen = 0;  // the components of the current line already counted
+    auto store = [&] {
+        if (seen) lines_.insert(current, counts);
+    };
+    data::forEachRow(c, sql, key.values() << firstOrder << lastOrder,
+                     {ColType::Int32, ColType::Int32, ColType::Text, ColType::Money}, [&](const QVector<QVariant>& row) {
+                         const int index = impressionIndex(row[2]);
+                         if (index < 0) return;
+                         const qint64 k = lineKey(row[0].toInt(), row[1].toInt());
+                         if (k != current) {
+                             store();
+                             current = k;
+                             counts = {};
+                             seen = 0;
+                         }
+                         // A line's first row of a component counts, as a look-up of that one
+                         // component finds it.
+                         if (seen & (1u << index)) return;
+                         seen |= 1u << index;
+                         counts[size_t(index)] = wholeNumber(row[3]);
+                     });
+    store();
 }
 
 ImpressionCounts::Counts ImpressionCounts::of(qint32 orderId, qint32 seqNo) const {
     return lines_.value(lineKey(orderId, seqNo), Counts{});
 }
 
-std::optional<data::Recordset> BuildPrintBillingLines(data::Recordset& input, RunProgress* progress) {
+std::optional<data::Recordset> BuildPrintBillingLines(const CustomerKey& key, data::Recordset& input, RunProgress* progress) {
     data::Recordset out = data::Recordset::detached(printLineFields());
     if (input.isEmpty()) {
         ui::msg(kNoRecords);
@@ -130,7 +150,7 @@ std::optional<data::Recordset> BuildPrintBillingLines(data::Recordset& input, Ru
             last = r == 0 ? id : qMax(last, id);
         }
         ImpressionCounts impressions;
-        impressions.load(Session::instance().currentCustomer(), first, last);
+        impressions.load(key, first, last);
         if (progress) progress->stage(QStringLiteral("Building print billing lines....."), n);
 
         QVariantList row;

@@ -21,9 +21,9 @@ inline constexpr std::array<const char*, 7> kImpressionCodes = {"IMP100", "IMP10
 // The 25 fields of the print line set, in order.
 QList<data::FieldInfo> printLineFields();
 
-// The quantity of one component on one order line of the current customer (the first such
-// row of the line's bill-of-materials copy), as a whole number; 0 when there is none.
-qint32 GetLineComponentQty(const QString& componentId, const QString& orderId, const QString& seqNo);
+// The quantity of one component on one order line of the customer (the first such row of
+// the line's bill-of-materials copy), as a whole number; 0 when there is none.
+qint32 GetLineComponentQty(const CustomerKey& key, const QString& componentId, const QString& orderId, const QString& seqNo);
 
 // The impression counts of every line of a range of orders, read in one query.
 class ImpressionCounts {
@@ -36,10 +36,11 @@ private:
     QHash<qint64, Counts> lines_;
 };
 
-// Builds the print line set from the selected lines (positioned on the first). On success
+// Builds the print line set from the customer's selected lines (positioned on the first). On success
 // the input is closed and the caller's recordset cleared. A failure is shown with the line
 // it happened on, and no line set comes back; "No Print records to process!" is shown when
 // no line was built (the line set is then empty).
-std::optional<data::Recordset> BuildPrintBillingLines(data::Recordset& input, RunProgress* progress = nullptr);
+std::optional<data::Recordset> BuildPrintBillingLines(const CustomerKey& key, data::Recordset& input,
+                                                      RunProgress* progress = nullptr);
 
 }  // namespace billing

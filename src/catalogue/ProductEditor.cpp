@@ -247,6 +247,8 @@ void CustomerProductIdentificationMaintenance::buildInputs() {
     cmdWebEdit = button(this, "cmdWebEdit", "Web Edit");
     cmdPriceTier->hide();
     cmdWebEdit->hide();
+    cmdVendors = button(this, "cmdVendors", "Vendors");
+    cmdVendors->hide();
 }
 
 void CustomerProductIdentificationMaintenance::layoutWindow() {
@@ -301,7 +303,7 @@ void CustomerProductIdentificationMaintenance::layoutWindow() {
     locations->addLayout(moves);
     locations->addWidget(lstDistLocList);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdPriceTier, cmdWebEdit, cmdSave, cmdExit}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdVendors, cmdPriceTier, cmdWebEdit, cmdSave, cmdExit}) buttons->addWidget(b);
     auto* right = new QVBoxLayout;
     right->addLayout(flags);
     right->addWidget(labelFor(QStringLiteral("Distribution Locations:"), this));
@@ -381,6 +383,7 @@ void CustomerProductIdentificationMaintenance::Form_Activate() {
     userEmail_ = GetUserEmailAddress();
     if (editing) {
         cmdWebEdit->show();
+        cmdVendors->show();  // a stored product has vendor links
         cmdPriceTier->setVisible(priceTierEnabled(Session::instance().currentCustomer()));
     }
     ApplyFieldControl(this);

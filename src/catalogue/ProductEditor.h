@@ -63,6 +63,7 @@ private:
     void cmdSave_Click();
     bool checkBeforeSave();
     void cmdWebLink_Click(const QString& page);
+    void cmdVendors_Click();
     void stampRevisedDate();
     QWidget* input(const QString& name) const;
     QVariant statusCode() const;
@@ -77,7 +78,7 @@ private:
     QLineEdit* cRolledPrice = nullptr;
     QListWidget* lstDistLocSelect = nullptr;
     QListWidget* lstDistLocList = nullptr;
-    QPushButton *cmdSave = nullptr, *cmdExit = nullptr, *cmdPriceTier = nullptr, *cmdWebEdit = nullptr;
+    QPushButton *cmdSave = nullptr, *cmdExit = nullptr, *cmdPriceTier = nullptr, *cmdWebEdit = nullptr, *cmdVendors = nullptr;
     QPushButton *cmdDistLocAdd = nullptr, *cmdDistLocRemove = nullptr;
     QString userEmail_;
     bool activated_ = false;

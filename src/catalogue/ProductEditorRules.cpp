@@ -20,11 +20,14 @@
 #include "platform/types/DateText.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -83,6 +86,26 @@ void CustomerProductIdentificationMaintenance::connectRules() {
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdPriceTier, &QPushButton::clicked, this, [this] { cmdWebLink_Click(kPriceTierPage); });
     connect(cmdWebEdit, &QPushButton::clicked, this, [this] { cmdWebLink_Click(kWebEditPage); });
+    connect(cmdVendors, &QPushButton::clicked, this, [this] { handler(QStringLiteral("cmdVendors_Click"), [this] { cmdVendors_Click(); }); });
+}
+
+// The product's vendor links, opened by name (purchasing comes later than the catalogue)
+// and handed this window's working copy as the product they belong to.
+void CustomerProductIdentificationMaintenance::cmdVendors_Click() {
+    const QString name = QStringLiteral("ProductVendors");
+    ui::BusyCursor busy;
+    if (!ui::WindowRegistry::has(name)) {
+        ui::msg(ui::kUnavailableMessage.arg(name));
+        return;
+    }
+    QPointer<QDialog> links(qobject_cast<QDialog*>(ui::WindowRegistry::create(name)));
+    if (!links) return;
+    links->setProperty("ProductVendorData", QVariant::fromValue<QObject*>(TData1));
+    {
+        ui::NormalCursor normal;
+        ui::ModalRunner::exec(links);
+    }
+    delete links.data();
 }
 
 void CustomerProductIdentificationMaintenance::stampRevisedDate() {

@@ -38,10 +38,10 @@ namespace catalogue {
 
 namespace {
 
-const QString kSource = QStringLiteral("CustomerMaintenance");
+const QString kProductListSource = QStringLiteral("CustomerMaintenance");
 const QString kNoRights = QStringLiteral("You do NOT have the rights to access this screen!");
 
-void handler(const QString& name, const std::function<void()>& body) { trace::guard(kSource, name, body); }
+void productListHandler(const QString& name, const std::function<void()>& body) { trace::guard(kProductListSource, name, body); }
 
 void defaultPointer() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
@@ -54,7 +54,7 @@ bool hasRight(const QString& right) {
     return false;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
+QPushButton* productListButton(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
@@ -129,28 +129,29 @@ void CustomerMaintenance::buildFilter() {
     optContains->setObjectName(QStringLiteral("optContains"));
     chkShowObsolete = new QCheckBox(QStringLiteral("Show Obsolete"), this);
     chkShowObsolete->setObjectName(QStringLiteral("chkShowObsolete"));
-    cmdApply = button(this, "cmdApply", "Filter");
-    cmdClear = button(this, "cmdClear", "Clear");
+    cmdApply = productListButton(this, "cmdApply", "Filter");
+    cmdClear = productListButton(this, "cmdClear", "Clear");
     // A double quote typed into the product number becomes a backquote as the user leaves it.
     connect(txtProductNumber, &QLineEdit::editingFinished, this,
             [this] { txtProductNumber->setText(txtProductNumber->text().replace(QLatin1Char('"'), QLatin1Char('`'))); });
-    connect(cmdApply, &QPushButton::clicked, this, [this] { handler(QStringLiteral("cmdApply_Click"), [this] { cmdApply_Click(); }); });
+    connect(cmdApply, &QPushButton::clicked, this,
+            [this] { productListHandler(QStringLiteral("cmdApply_Click"), [this] { cmdApply_Click(); }); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
 }
 
 void CustomerMaintenance::buildButtons() {
-    cmdAdjust = button(this, "cmdAdjust", "Adjust");
-    cmdReceive = button(this, "cmdReceive", "Receive");
-    cmdThumbnail = button(this, "cmdThumbnail", "Thumbnail");
-    cmdCopyProduct = button(this, "cmdCopyProduct", "Copy Product");
-    cmdPrintBOM = button(this, "cmdPrintBOM", "Print BOM");
-    cmdViewBOM = button(this, "cmdViewBOM", "View BOM");
-    cmdInventory = button(this, "cmdInventory", "Analysis");
-    cmdDetail = button(this, "cmdDetail", "BOM");
-    cmdValuations = button(this, "cmdValuations", "Valuations");
-    cmdClose = button(this, "cmdClose", "Close");
-    cmdAdd1 = button(this, "cmdAdd1", "Add");
-    cmdChange1 = button(this, "cmdChange1", "Edit");
+    cmdAdjust = productListButton(this, "cmdAdjust", "Adjust");
+    cmdReceive = productListButton(this, "cmdReceive", "Receive");
+    cmdThumbnail = productListButton(this, "cmdThumbnail", "Thumbnail");
+    cmdCopyProduct = productListButton(this, "cmdCopyProduct", "Copy Product");
+    cmdPrintBOM = productListButton(this, "cmdPrintBOM", "Print BOM");
+    cmdViewBOM = productListButton(this, "cmdViewBOM", "View BOM");
+    cmdInventory = productListButton(this, "cmdInventory", "Analysis");
+    cmdDetail = productListButton(this, "cmdDetail", "BOM");
+    cmdValuations = productListButton(this, "cmdValuations", "Valuations");
+    cmdClose = productListButton(this, "cmdClose", "Close");
+    cmdAdd1 = productListButton(this, "cmdAdd1", "Add");
+    cmdChange1 = productListButton(this, "cmdChange1", "Edit");
     cmdAdd1->hide();
     cmdChange1->hide();
 
@@ -181,18 +182,22 @@ void CustomerMaintenance::buildButtons() {
     resize(1000, 560);
     ui::escapeClicks(this, cmdClose);
 
-    connect(cmdAdd1, &QPushButton::clicked, this, [this] { handler(QStringLiteral("cmdAdd1_Click"), [this] { cmdAdd1_Click(); }); });
+    connect(cmdAdd1, &QPushButton::clicked, this,
+            [this] { productListHandler(QStringLiteral("cmdAdd1_Click"), [this] { cmdAdd1_Click(); }); });
     connect(cmdChange1, &QPushButton::clicked, this,
-            [this] { handler(QStringLiteral("cmdChange1_Click"), [this] { cmdChange1_Click(); }); });
-    connect(cmdDetail, &QPushButton::clicked, this, [this] { handler(QStringLiteral("cmdDetail_Click"), [this] { cmdDetail_Click(); }); });
-    connect(cmdViewBOM, &QPushButton::clicked, this, [this] { handler(QStringLiteral("cmdViewBOM_Click"), [this] { bomReport(false); }); });
-    connect(cmdPrintBOM, &QPushButton::clicked, this, [this] { handler(QStringLiteral("cmdPrintBOM_Click"), [this] { bomReport(true); }); });
+            [this] { productListHandler(QStringLiteral("cmdChange1_Click"), [this] { cmdChange1_Click(); }); });
+    connect(cmdDetail, &QPushButton::clicked, this,
+            [this] { productListHandler(QStringLiteral("cmdDetail_Click"), [this] { cmdDetail_Click(); }); });
+    connect(cmdViewBOM, &QPushButton::clicked, this,
+            [this] { productListHandler(QStringLiteral("cmdViewBOM_Click"), [this] { bomReport(false); }); });
+    connect(cmdPrintBOM, &QPushButton::clicked, this,
+            [this] { productListHandler(QStringLiteral("cmdPrintBOM_Click"), [this] { bomReport(true); }); });
     connect(cmdCopyProduct, &QPushButton::clicked, this,
-            [this] { handler(QStringLiteral("cmdCopyProduct_Click"), [this] { cmdCopyProduct_Click(); }); });
+            [this] { productListHandler(QStringLiteral("cmdCopyProduct_Click"), [this] { cmdCopyProduct_Click(); }); });
     connect(cmdThumbnail, &QPushButton::clicked, this,
-            [this] { handler(QStringLiteral("cmdThumbnail_Click"), [this] { cmdThumbnail_Click(); }); });
+            [this] { productListHandler(QStringLiteral("cmdThumbnail_Click"), [this] { cmdThumbnail_Click(); }); });
     connect(cmdInventory, &QPushButton::clicked, this,
-            [this] { handler(QStringLiteral("cmdInventory_Click"), [this] { cmdInventory_Click(); }); });
+            [this] { productListHandler(QStringLiteral("cmdInventory_Click"), [this] { cmdInventory_Click(); }); });
     connect(cmdAdjust, &QPushButton::clicked, this, [this] {
         openStockWindow(QStringLiteral("ProdAdjustments"), cmdAdjust, QStringLiteral("Inventory"), QStringLiteral("ADJ"));
     });
@@ -200,7 +205,7 @@ void CustomerMaintenance::buildButtons() {
         openStockWindow(QStringLiteral("ProdReceipts"), cmdReceive, QStringLiteral("Inventory"), QStringLiteral("REC"));
     });
     connect(cmdValuations, &QPushButton::clicked, this,
-            [this] { handler(QStringLiteral("cmdValuations_Click"), [this] { cmdValuations_Click(); }); });
+            [this] { productListHandler(QStringLiteral("cmdValuations_Click"), [this] { cmdValuations_Click(); }); });
     connect(cmdClose, &QPushButton::clicked, this, [this] {
         if (frame_) frame_->close();
         else close();
@@ -222,7 +227,7 @@ bool CustomerMaintenance::event(QEvent* e) {
 }
 
 void CustomerMaintenance::Form_Activate() {
-    handler(QStringLiteral("Form_Activate"), [this] {
+    productListHandler(QStringLiteral("Form_Activate"), [this] {
         if (frame_) frame_->move(0, 0);
         TData1->refresh();
         defaultPointer();
@@ -264,11 +269,11 @@ void CustomerMaintenance::cmdClear_Click() {
     optBegin->setChecked(true);
 }
 
-void CustomerMaintenance::TData2_ButtonPressed(int button, bool* cancel) {
-    if (button == int(controls::NavButton::Add)) {
+void CustomerMaintenance::TData2_ButtonPressed(int productListButton, bool* cancel) {
+    if (productListButton == int(controls::NavButton::Add)) {
         *cancel = true;
         if (!TData2->isBusy() && IsBlank(ListFilter)) cmdAdd1->click();
-    } else if (button == int(controls::NavButton::Filter)) {
+    } else if (productListButton == int(controls::NavButton::Filter)) {
         const bool closing = TData2->isFilterEntry();
         if (closing) ListFilter = TData2->rowCount() > 0 ? TData2->filterText() : QString();
         // BOM, Filter and Print BOM are off while the filter bar shows; Print BOM also needs
@@ -288,12 +293,12 @@ bool CustomerMaintenance::hasRows(const QString& emptyMessage) const {
 
 QString CustomerMaintenance::currentProduct() const { return TData2->value(QStringLiteral("ProductIdentifier")).toString(); }
 
-void CustomerMaintenance::openEditor(const QString& mode, QPushButton* button) {
+void CustomerMaintenance::openEditor(const QString& mode, QPushButton* productListButton) {
     ProductIdentificationEditMode() = mode;
-    button->setEnabled(false);
+    productListButton->setEnabled(false);
     CustomerProductIdentificationMaintenance editor(this, this);
     ui::ModalRunner::exec(&editor);
-    button->setEnabled(true);
+    productListButton->setEnabled(true);
 }
 
 void CustomerMaintenance::cmdAdd1_Click() {
@@ -399,13 +404,13 @@ void CustomerMaintenance::cmdInventory_Click() {
     ui::BusyCursor busy;
     if (!hasRows(QString())) return;
     Session::instance().stock().CurrentProductId = currentProduct();
-    Session::instance().stock().ProductListData = TData1;
+    Session::instance().stock().ProductListData = TData2;
     cmdInventory->setEnabled(false);
     openByName(QStringLiteral("ProductInventory"), ui::OpenPattern::M);
     cmdInventory->setEnabled(true);
 }
 
-void CustomerMaintenance::openStockWindow(const QString& window, QPushButton* button, const QString& right,
+void CustomerMaintenance::openStockWindow(const QString& window, QPushButton* productListButton, const QString& right,
                                           const QString& kind) {
     const QString title = kind == QLatin1String("ADJ") ? QStringLiteral("Error trying to load Adjustment Data Page")
                                                        : QStringLiteral("Error trying to load Receive Data Page");
@@ -415,11 +420,11 @@ void CustomerMaintenance::openStockWindow(const QString& window, QPushButton* bu
         if (!hasRows(QStringLiteral("No Product Selected!"))) return;
         Session::instance().stock().StockProductId = currentProduct();
         Session::instance().stock().StockMovementKind = kind;
-        button->setEnabled(false);
+        productListButton->setEnabled(false);
         openByName(window, ui::OpenPattern::M);
-        button->setEnabled(true);
+        productListButton->setEnabled(true);
     } catch (const std::exception& e) {
-        button->setEnabled(true);
+        productListButton->setEnabled(true);
         defaultPointer();
         ui::msg(QString::fromUtf8(e.what()), ui::MessageIcon::Critical, title);
     }
@@ -452,7 +457,7 @@ void CustomerMaintenance::PressAnalysisButton() { cmdInventory->click(); }
 void CustomerMaintenance::PressPrintBomButton() { cmdPrintBOM->click(); }
 
 void CustomerMaintenance::ShowBomHistory() {
-    handler(QStringLiteral("ShowBomHistory"), [] {
+    productListHandler(QStringLiteral("ShowBomHistory"), [] {
         ui::BusyCursor busy;
         openByName(QStringLiteral("BOMHistory"), ui::OpenPattern::M);
     });

@@ -38,8 +38,6 @@ void insertRow(const QString& table, const QVariantHash& values) {
 // Empty text is stored as the empty text, not as Null (the key columns allow no Null).
 QString textValue(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
-const QString kAllCustomers = QStringLiteral("ALLCUST");
-
 }  // namespace
 
 void AddOrderModifyHistory(const OrderModifyHistoryEntry& entry) {
@@ -79,12 +77,12 @@ void AddComponentVendorHistory(const ComponentVendorHistoryEntry& entry) {
     row.insert(QStringLiteral("pono"), textValue(entry.poNo));
     row.insert(QStringLiteral("SeqNo"), textValue(entry.seqNo));
 
-    if (entry.customer.customerId != kAllCustomers) {
+    if (entry.customer.customerId != kAllCustomerLinks) {
         data::Recordset link = data::MainConnection().select(
             QStringLiteral("SELECT \"Price\", \"LastOrdDate\" FROM \"ComponentVendors\" "
                            "WHERE \"CustomerId\" = ? AND \"Division\" = '' AND \"Department\" = '' "
                            "AND \"VendId\" = ? AND \"ComponentId\" = ? AND \"Type\" = ?"),
-            {kAllCustomers, entry.vendId, entry.componentId, entry.type}, QString(), true);
+            {kAllCustomerLinks, entry.vendId, entry.componentId, entry.type}, QString(), true);
         if (!link.isEmpty()) {
             link.moveFirst();
             // A cross-customer row without a date leaves the date column Null (it holds

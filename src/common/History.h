@@ -27,6 +27,10 @@ struct OrderModifyHistoryEntry {
 // table refuses (text longer than its column) throws data::DbError and writes nothing.
 void AddOrderModifyHistory(const OrderModifyHistoryEntry& entry);
 
+// The customer id of the cross-customer rows of [ComponentVendors] (with empty division and
+// department): the last price and order date of a vendor and item across customers.
+inline const QString kAllCustomerLinks = QStringLiteral("ALLCUST");
+
 // The state of a vendor link when it is edited ("EDIT") or deleted ("DELETE").
 struct ComponentVendorHistoryEntry {
     QString vendId;

@@ -12,7 +12,7 @@
 namespace common::DateFuncs {
 namespace {
 
-const QString kSource = QStringLiteral("DateFuncs");
+const QString kHolidaysSource = QStringLiteral("DateFuncs");
 
 // English month abbreviations of the file, whatever the machine's language.
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -23,7 +23,7 @@ QList<Holiday>& table() {
 }
 
 void fail(const QString& signature, const QString& routine, const RoutineError& e) {
-    trace::logError(kSource, signature, routineErrorText(e));
+    trace::logError(kHolidaysSource, signature, routineErrorText(e));
     showRoutineError(routine, e);
 }
 
@@ -96,7 +96,7 @@ bool holidaysOfYear(int year, QList<Holiday>& out) {
 }  // namespace
 
 QDate HolidayDateFixed(const QDate& datDay) {
-    TRACE_SCOPE(kSource, QStringLiteral("Function HolidayDateFixed"), {"datDay", datDay});
+    TRACE_SCOPE(kHolidaysSource, QStringLiteral("Function HolidayDateFixed"), {"datDay", datDay});
     switch (datDay.dayOfWeek()) {
     case Qt::Saturday: return datDay.addDays(-1);
     case Qt::Sunday: return datDay.addDays(1);
@@ -106,7 +106,7 @@ QDate HolidayDateFixed(const QDate& datDay) {
 
 std::optional<QDate> NthDayOfMonth(int intMonth, int intYear, int intOccurrence, int eDayOfWeek) {
     const QString signature = QStringLiteral("Function NthDayOfMonth");
-    TRACE_SCOPE(kSource, signature, {"intMonth", intMonth}, {"intYear", intYear}, {"intOccurrence", intOccurrence},
+    TRACE_SCOPE(kHolidaysSource, signature, {"intMonth", intMonth}, {"intYear", intYear}, {"intOccurrence", intOccurrence},
                 {"eDayOfWeek", eDayOfWeek});
     try {
         return datecalc::nthDayOfMonth(intMonth, intYear, intOccurrence, eDayOfWeek);
@@ -118,7 +118,7 @@ std::optional<QDate> NthDayOfMonth(int intMonth, int intYear, int intOccurrence,
 
 std::optional<QDate> LastDayOfWeekInMonth(int intMonth, int intYear, int eDayOfWeek) {
     const QString signature = QStringLiteral("Function LastDayOfWeekInMonth");
-    TRACE_SCOPE(kSource, signature, {"intMonth", intMonth}, {"intYear", intYear}, {"eDayOfWeek", eDayOfWeek});
+    TRACE_SCOPE(kHolidaysSource, signature, {"intMonth", intMonth}, {"intYear", intYear}, {"eDayOfWeek", eDayOfWeek});
     try {
         // Every month holds at least four of each weekday; any other weekday has no answer.
         if (eDayOfWeek < Sunday || eDayOfWeek > Saturday) throw RoutineError::invalidCall();
@@ -133,7 +133,7 @@ std::optional<QDate> LastDayOfWeekInMonth(int intMonth, int intYear, int eDayOfW
 
 bool HolidayTblWrite(const QDate& datHolidayDate, const QString& strHolidayName, QIODevice& intFileHandle) {
     const QString signature = QStringLiteral("Sub HolidayTblWrite");
-    TRACE_SCOPE(kSource, signature, {"datHolidayDate", datHolidayDate}, {"strHolidayName", strHolidayName});
+    TRACE_SCOPE(kHolidaysSource, signature, {"datHolidayDate", datHolidayDate}, {"strHolidayName", strHolidayName});
     try {
         if (!datHolidayDate.isValid()) throw RoutineError::invalidCall();
         const QByteArray line = fileDate(datHolidayDate).toLatin1() + HolidaySeparator + strHolidayName.toUtf8() + "\r\n";
@@ -151,7 +151,7 @@ bool HolidayTblWrite(const QDate& datHolidayDate, const QString& strHolidayName,
 
 bool MakeHolidayFile(const QString& strFile, int intYearFrom, int intYearTo) {
     const QString signature = QStringLiteral("Sub MakeHolidayFile");
-    TRACE_SCOPE(kSource, signature, {"strFile", strFile}, {"intYearFrom", intYearFrom}, {"intYearTo", intYearTo});
+    TRACE_SCOPE(kHolidaysSource, signature, {"strFile", strFile}, {"intYearFrom", intYearFrom}, {"intYearTo", intYearTo});
     try {
         QFile::remove(strFile);  // a file that is not there is no failure
         QFile file(strFile);
@@ -173,7 +173,7 @@ bool MakeHolidayFile(const QString& strFile, int intYearFrom, int intYearTo) {
 
 bool LoadHolidayFile(const QString& strFile) {
     const QString signature = QStringLiteral("Sub LoadHolidayFile");
-    TRACE_SCOPE(kSource, signature, {"strFile", strFile});
+    TRACE_SCOPE(kHolidaysSource, signature, {"strFile", strFile});
     try {
         QFile file(strFile);
         if (!QFileInfo(strFile).isFile() || !file.open(QIODevice::ReadOnly)) throw openError(strFile, true);
@@ -193,7 +193,7 @@ bool LoadHolidayFile(const QString& strFile) {
 }
 
 int FindHoliday(int eDirection, const QDate& datIn) {
-    TRACE_SCOPE(kSource, QStringLiteral("Function FindHoliday"), {"eDirection", eDirection}, {"datIn", datIn});
+    TRACE_SCOPE(kHolidaysSource, QStringLiteral("Function FindHoliday"), {"eDirection", eDirection}, {"datIn", datIn});
     const QList<Holiday>& entries = table();
     const int count = static_cast<int>(entries.size());
     switch (eDirection) {
@@ -219,7 +219,7 @@ int HolidayCount() { return static_cast<int>(table().size()); }
 
 bool loadNationalHolidays(int year) {
     const QString signature = QStringLiteral("Function loadNationalHolidays");
-    TRACE_SCOPE(kSource, signature, {"year", year});
+    TRACE_SCOPE(kHolidaysSource, signature, {"year", year});
     // A private folder (owner only), removed with the file when this returns.
     QTemporaryDir dir;
     if (!dir.isValid()) {

@@ -56,6 +56,8 @@ struct BomReportHandOver {
     // the listing prints without being shown is bomTree().BomPrintFromOrder).
     QString BomReportProductId;
     QString BomReportRevision;
+
+    CustomerKey key() const { return {BomReportCustomerId, BomReportDivision, BomReportDepartment}; }
 };
 
 // The product search `PublicationLookup` and whoever opened it: the caller sets
@@ -79,10 +81,14 @@ struct UserEditHandOver {
 };
 
 // `HistoryOrderId`: the order, and one of its lines, whose history the history windows
-// show. The order editor's History button sets it; both values are 0 until then.
+// show, with the customer key the order is stored under. The order editor's History button
+// sets it; the numbers are 0 and the key empty until then.
 struct HistoryOrderIdHandOver {
     qint32 orderId = 0;
     qint32 seqNo = 0;
+    CustomerKey customer;
+
+    OrderRef order() const { return {customer, orderId}; }
 };
 
 // The bill-of-materials tree editor: `BomOrderId` is 0 for a catalogue product's bill of

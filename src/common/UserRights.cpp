@@ -5,6 +5,7 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QHash>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -37,8 +38,12 @@ void load(const QString& userId) {
 }
 
 // Windows opened by name check the right of their registration against the signed-in user.
+// A registration that either of two rights opens names both, joined by "|".
 [[maybe_unused]] const bool rightCheckInstalled = [] {
-    ui::WindowRegistry::setRightCheck([](const QString& right) { return UserHasRight(right); });
+    ui::WindowRegistry::setRightCheck([](const QString& right) {
+        const QStringList either = right.split(QLatin1Char('|'));
+        return std::any_of(either.cbegin(), either.cend(), [](const QString& one) { return UserHasRight(one); });
+    });
     return true;
 }();
 

@@ -21,7 +21,7 @@ bool findLine(Recordset& lines, qint32 seqNo) {
 
 // With automatic rerouting, a routed line whose price would change asks to cancel its
 // shipment; false when the user says No.
-bool shipmentAllows(orders::OrderWorkingSet& order, const OrderBomLine& line, Money total) {
+bool shipmentAllows(orders::core::OrderWorkingSet& order, const OrderBomLine& line, Money total) {
     if (order.lines().isEmpty() || !IsAutoReroute(order.customer(), line.orderType)) return true;
     Recordset lines = order.lines().clone();
     if (!findLine(lines, line.seqNo)) return true;
@@ -32,14 +32,14 @@ bool shipmentAllows(orders::OrderWorkingSet& order, const OrderBomLine& line, Mo
 
 }  // namespace
 
-void loadOrderBom(BomTreeSet& set, const orders::OrderWorkingSet& order, qint32 seqNo) {
+void loadOrderBom(BomTreeSet& set, const orders::core::OrderWorkingSet& order, qint32 seqNo) {
     copyOrderLineBomToWorking(order, seqNo, set.rows());
 }
 
-bool saveOrderBom(BomTreeSet& set, orders::OrderWorkingSet& order, const OrderBomLine& line, Money* rolledUp) {
+bool saveOrderBom(BomTreeSet& set, orders::core::OrderWorkingSet& order, const OrderBomLine& line, Money* rolledUp) {
     const Money total = set.rollUpPrice(line.productId);
     if (rolledUp) *rolledUp = total;
-    orders::WorkingSetEdit edit(order);
+    orders::core::WorkingSetEdit edit(order);
     if (!shipmentAllows(order, line, total)) return false;
     copyWorkingToOrderLineBom(order, line.seqNo, set.rows(), true);
     Recordset lines = order.lines().clone();
@@ -48,7 +48,7 @@ bool saveOrderBom(BomTreeSet& set, orders::OrderWorkingSet& order, const OrderBo
         const QVariant autoAttach = valueOf(lines, r, QStringLiteral("AutoAttach"));
         if (autoAttach.isNull() || autoAttach.toBool()) continue;
         lines.setPosition(r);
-        orders::setField(lines, QStringLiteral("Price"), QVariant::fromValue(total));
+        orders::core::setField(lines, QStringLiteral("Price"), QVariant::fromValue(total));
     }
     edit.commit();
     return true;

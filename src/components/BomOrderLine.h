@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace orders {
+namespace orders::core {
 class OrderWorkingSet;
 }
 
@@ -24,14 +24,14 @@ struct OrderBomLine {
 inline constexpr int kOrderBomCommentWidth = 120;
 
 // Replaces the working set with the order editor's rows of the line (SeqNo), in their order.
-void loadOrderBom(BomTreeSet& set, const orders::OrderWorkingSet& order, qint32 seqNo);
+void loadOrderBom(BomTreeSet& set, const orders::core::OrderWorkingSet& order, qint32 seqNo);
 
 // Writes the working set back as the line's rows: with automatic rerouting, a line in a
 // shipment whose price would change asks first (No: false, nothing changed). The new rows
 // are built first and swapped in whole; the line's HasBOM follows, and its Price becomes
 // the rolled-up total when AutoAttach is False. All-or-nothing: a failure (thrown) leaves
 // the order editor's working set as it was. `rolledUp` receives the total.
-bool saveOrderBom(BomTreeSet& set, orders::OrderWorkingSet& order, const OrderBomLine& line, Money* rolledUp = nullptr);
+bool saveOrderBom(BomTreeSet& set, orders::core::OrderWorkingSet& order, const OrderBomLine& line, Money* rolledUp = nullptr);
 
 // The message for a comment longer than the order rows hold; empty when every comment fits.
 QString overlongCommentMessage(const BomTreeSet& set);

@@ -31,13 +31,13 @@ namespace {
 BomTreeHandOver& handOver() { return Session::instance().bomTree(); }
 
 template <typename T>
-T* named(T* widget, const QString& name) {
+T* bomPickersNamed(T* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;
 }
 
 QLineEdit* filterBox(QFormLayout* form, QWidget* parent, const QString& name, const QString& label) {
-    auto* box = named(new QLineEdit(parent), name);
+    auto* box = bomPickersNamed(new QLineEdit(parent), name);
     form->addRow(label, box);
     return box;
 }
@@ -58,13 +58,13 @@ const ui::WindowRegistration productRegistration(
 
 ProductPickList addProductPickList(QWidget* parent, QBoxLayout* layout, const QString& procedure, const QStringList& more) {
     ProductPickList list;
-    list.data = named(new controls::DataControl(parent), QStringLiteral("datProducts"));
+    list.data = bomPickersNamed(new controls::DataControl(parent), QStringLiteral("datProducts"));
     list.data->setCaption(QStringLiteral("Products"));
     list.data->setProcedureSource(procedure);
     list.data->declareParameters({QStringLiteral("pCustomerId"), QStringLiteral("pDivision"), QStringLiteral("pDepartment"),
                                   QStringLiteral("pProductIdentifier"), QStringLiteral("pDescription"),
                                   QStringLiteral("pShowObsolete")});
-    list.grid = named(new controls::DataGrid(parent), QStringLiteral("tgProducts"));
+    list.grid = bomPickersNamed(new controls::DataGrid(parent), QStringLiteral("tgProducts"));
     list.grid->setDataControl(list.data);
     list.grid->addColumn(QStringLiteral("ProductIdentifier"), QStringLiteral("ProductIdentifier"));
     list.grid->addColumn(QStringLiteral("Revision"), QStringLiteral("RevisionNumber"));
@@ -86,8 +86,8 @@ BomLinePicker::BomLinePicker(QWidget* parent, const QString& name, const QString
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(760, 480);
-    cmdAdd = named(new QPushButton(QStringLiteral("Add"), this), QStringLiteral("cmdAdd"));
-    cmdCancel = named(new QPushButton(QStringLiteral("Close"), this), QStringLiteral("cmdCancel"));
+    cmdAdd = bomPickersNamed(new QPushButton(QStringLiteral("Add"), this), QStringLiteral("cmdAdd"));
+    cmdCancel = bomPickersNamed(new QPushButton(QStringLiteral("Close"), this), QStringLiteral("cmdCancel"));
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
     // In a catalogue bill of materials only the top product's level takes new lines.
@@ -156,7 +156,7 @@ BOMComponentEdit::BOMComponentEdit(QWidget* parent)
     txtComponentId = filterBox(form, this, QStringLiteral("txtComponentId"), QStringLiteral("Component:"));
     txtDescription = filterBox(form, this, QStringLiteral("txtDescription"), QStringLiteral("Description:"));
     txtReferenceId = filterBox(form, this, QStringLiteral("txtReferenceId"), QStringLiteral("Reference:"));
-    cboType = named(new QComboBox(this), QStringLiteral("cboType"));
+    cboType = bomPickersNamed(new QComboBox(this), QStringLiteral("cboType"));
     form->addRow(QStringLiteral("Type:"), cboType);
     filters->addLayout(form, 1);
     auto* sort = new QGroupBox(QStringLiteral("Sort"), this);
@@ -167,26 +167,26 @@ BOMComponentEdit::BOMComponentEdit(QWidget* parent)
                                          std::tuple{&optDescription, "optDescription", "Description"},
                                          std::tuple{&optType, "optType", "Component Type"},
                                          std::tuple{&optReferenceId, "optReferenceId", "Reference Id"}}) {
-        *button = named(new QRadioButton(QString::fromLatin1(caption), sort), QString::fromLatin1(name));
+        *button = bomPickersNamed(new QRadioButton(QString::fromLatin1(caption), sort), QString::fromLatin1(name));
         sortGroup->addButton(*button, id++);
         sortLayout->addWidget(*button);
     }
     filters->addWidget(sort);
     auto* filterButtons = new QVBoxLayout;
-    auto* cmdFilter = named(new QPushButton(QStringLiteral("Filter"), this), QStringLiteral("cmdFilter"));
-    auto* cmdClear = named(new QPushButton(QStringLiteral("Clear"), this), QStringLiteral("cmdClear"));
+    auto* cmdFilter = bomPickersNamed(new QPushButton(QStringLiteral("Filter"), this), QStringLiteral("cmdFilter"));
+    auto* cmdClear = bomPickersNamed(new QPushButton(QStringLiteral("Clear"), this), QStringLiteral("cmdClear"));
     filterButtons->addWidget(cmdFilter);
     filterButtons->addWidget(cmdClear);
     filterButtons->addStretch(1);
     filters->addLayout(filterButtons);
     top->addLayout(filters);
 
-    datComponents = named(new controls::DataControl(this), QStringLiteral("datComponents"));
+    datComponents = bomPickersNamed(new controls::DataControl(this), QStringLiteral("datComponents"));
     datComponents->setProcedureSource(QStringLiteral("proc_SelectComponentForBOM"));
     datComponents->declareParameters({QStringLiteral("pCustomerId"), QStringLiteral("pDivision"), QStringLiteral("pDepartment"),
                                       QStringLiteral("pComponentId"), QStringLiteral("pDescription"), QStringLiteral("pCompType"),
                                       QStringLiteral("pReferenceId"), QStringLiteral("pSort")});
-    auto* grid = named(new controls::DataGrid(this), QStringLiteral("tgComponents"));
+    auto* grid = bomPickersNamed(new controls::DataGrid(this), QStringLiteral("tgComponents"));
     grid->setDataControl(datComponents);
     grid->addColumn(QStringLiteral("Component"), QStringLiteral("ComponentId"));
     grid->addColumn(QStringLiteral("Description"), QStringLiteral("Description"));
@@ -267,15 +267,15 @@ BOMProductEdit::BOMProductEdit(QWidget* parent)
     filters->addLayout(form, 1);
     auto* match = new QGroupBox(this);
     auto* matchLayout = new QVBoxLayout(match);
-    optBegin = named(new QRadioButton(QStringLiteral("Begins with"), match), QStringLiteral("optBegin"));
-    optContains = named(new QRadioButton(QStringLiteral("Contains"), match), QStringLiteral("optContains"));
+    optBegin = bomPickersNamed(new QRadioButton(QStringLiteral("Begins with"), match), QStringLiteral("optBegin"));
+    optContains = bomPickersNamed(new QRadioButton(QStringLiteral("Contains"), match), QStringLiteral("optContains"));
     matchLayout->addWidget(optBegin);
     matchLayout->addWidget(optContains);
     optBegin->setChecked(true);
     filters->addWidget(match);
     auto* filterButtons = new QVBoxLayout;
-    auto* cmdApply = named(new QPushButton(QStringLiteral("Filter"), this), QStringLiteral("cmdApply"));
-    auto* cmdClear = named(new QPushButton(QStringLiteral("Clear"), this), QStringLiteral("cmdClear"));
+    auto* cmdApply = bomPickersNamed(new QPushButton(QStringLiteral("Filter"), this), QStringLiteral("cmdApply"));
+    auto* cmdClear = bomPickersNamed(new QPushButton(QStringLiteral("Clear"), this), QStringLiteral("cmdClear"));
     filterButtons->addWidget(cmdApply);
     filterButtons->addWidget(cmdClear);
     filterButtons->addStretch(1);

@@ -34,7 +34,7 @@ namespace {
 
 const QString kKeyNo = QStringLiteral("KeyNo");
 
-BomTreeHandOver& handOver() { return Session::instance().bomTree(); }
+BomTreeHandOver& bomTreeEditorHandOver() { return Session::instance().bomTree(); }
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -56,7 +56,7 @@ QList<data::FieldInfo> gridLayout() {
     return fields;
 }
 
-const ui::WindowRegistration registration({kBomTreeWindowName, ui::WindowKind::Dialog, [] { return new CustBOMTree; }});
+const ui::WindowRegistration bomTreeEditorRegistration({kBomTreeWindowName, ui::WindowKind::Dialog, [] { return new CustBOMTree; }});
 
 }  // namespace
 
@@ -66,7 +66,7 @@ CustBOMTree::CustBOMTree(QWidget* parent) : QDialog(parent) {
     setObjectName(kBomTreeWindowName);
     setWindowTitle(QStringLiteral("Bill of Material Maintenance"));
     setAttribute(Qt::WA_DeleteOnClose);
-    bomOrderId_ = handOver().BomOrderId;
+    bomOrderId_ = bomTreeEditorHandOver().BomOrderId;
     buildControls();
     set_ = std::make_unique<BomTreeSet>(datWorkingCustomerProductDetail->recordset());
     connect(datWorkingCustomerProductDetail, &controls::DataControl::recordsetChangeComplete, this,
@@ -147,11 +147,13 @@ void CustBOMTree::buildControls() {
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void CustBOMTree::takeWorkingSet(orders::OrderWorkingSet& set, const orders::OrderDialogContext&) { order_ = &set; }
+void CustBOMTree::takeWorkingSet(orders::core::OrderWorkingSet& set, const orders::editor::OrderDialogContext&) { order_ = &set; }
 
 bool CustBOMTree::catalogueMode() const { return bomOrderId_ == 0; }
 
-bool CustBOMTree::atTopLevel() const { return sameProduct(handOver().BomComponentFilter, handOver().BomProductId); }
+bool CustBOMTree::atTopLevel() const {
+    return sameProduct(bomTreeEditorHandOver().BomComponentFilter, bomTreeEditorHandOver().BomProductId);
+}
 
 // Without ProductBOMS no line can be added; a catalogue product's bill of materials is then
 // read-only altogether. In the catalogue, the lines of sub-products belong to their own
@@ -175,7 +177,7 @@ void CustBOMTree::showEvent(QShowEvent* event) {
 void CustBOMTree::Form_Activate() {
     ui::BusyCursor busy;
     if (!IsActivated) {
-        BomTreeHandOver& h = handOver();
+        BomTreeHandOver& h = bomTreeEditorHandOver();
         const QString product = h.BomProductId.trimmed();
         if (h.BomOrderId > 0)
             setWindowTitle(product + QStringLiteral(" - Bill of Material Maintenance for Order# ") + QString::number(h.BomOrderId));
@@ -197,7 +199,7 @@ void CustBOMTree::Form_Activate() {
 
 // The working set of the mode; false (having said why) when it cannot be had.
 bool CustBOMTree::loadWorkingSet() {
-    BomTreeHandOver& h = handOver();
+    BomTreeHandOver& h = bomTreeEditorHandOver();
     try {
         if (!catalogueMode()) {
             if (!order_) {
@@ -231,8 +233,8 @@ bool CustBOMTree::loadWorkingSet() {
 }
 
 void CustBOMTree::refreshLabels() {
-    lblBOMPubId->setText(handOver().BomProductId);
-    lblBOMRev->setText(handOver().BomProductRev);
+    lblBOMPubId->setText(bomTreeEditorHandOver().BomProductId);
+    lblBOMRev->setText(bomTreeEditorHandOver().BomProductRev);
     lblRollupPrice->setText(bomTotalText(rolledUp_));
 }
 
@@ -254,15 +256,16 @@ void CustBOMTree::rebuild() {
         ui::NormalCursor normal;
         ui::msg(e.message());
     }
-    FillBOMGrid(handOver().BomComponentFilter.isEmpty() ? handOver().BomProductId : handOver().BomComponentFilter);
+    FillBOMGrid(bomTreeEditorHandOver().BomComponentFilter.isEmpty() ? bomTreeEditorHandOver().BomProductId
+                                                                     : bomTreeEditorHandOver().BomComponentFilter);
     refreshLabels();
 }
 
-void CustBOMTree::rollUp() { rolledUp_ = set_->rollUpPrice(handOver().BomProductId); }
+void CustBOMTree::rollUp() { rolledUp_ = set_->rollUpPrice(bomTreeEditorHandOver().BomProductId); }
 
 void CustBOMTree::BuildProductTree() {
     tvProducts->clear();
-    const QList<BomTreeNode> nodes = set_->productTree(handOver().BomProductId);
+    const QList<BomTreeNode> nodes = set_->productTree(bomTreeEditorHandOver().BomProductId);
     QHash<QString, QTreeWidgetItem*> items;
     for (const BomTreeNode& node : nodes) {
         QTreeWidgetItem* parent = items.value(node.parentKey);
@@ -301,7 +304,7 @@ void CustBOMTree::selectNode(const QString& key) {
 
 void CustBOMTree::tvProducts_NodeClick(QTreeWidgetItem* item) {
     if (!item) return;
-    BomTreeHandOver& h = handOver();
+    BomTreeHandOver& h = bomTreeEditorHandOver();
     currentNodeKey_ = item->data(0, Qt::UserRole).toString();
     const int number = currentNodeKey_.mid(1).toInt();
     if (number != 0 && set_->findRow(number)) {
@@ -349,7 +352,7 @@ void CustBOMTree::tgBOM_DblClick() {
         ui::msg(QStringLiteral("Nothing to Change!"));
         return;
     }
-    BomTreeHandOver& h = handOver();
+    BomTreeHandOver& h = bomTreeEditorHandOver();
     h.BomLineEditMode = QStringLiteral("E");
     ui::BusyCursor busy;
     if (!set_->findRow(datBOM->value(kKeyNo).toInt())) return;
@@ -420,7 +423,7 @@ void CustBOMTree::cmdAddProduct_Click() {
 void CustBOMTree::cmdCopyBOM_Click() {
     if (!cmdCopyBOM->isEnabled()) return;
     ui::BusyCursor busy;
-    BomTreeHandOver& h = handOver();
+    BomTreeHandOver& h = bomTreeEditorHandOver();
     QString& chosen = Session::instance().productLookup().LookupProductId;
     chosen.clear();
     openModal(QStringLiteral("CustBOMTreeCopyBOM"));
@@ -447,12 +450,12 @@ void CustBOMTree::cmdSave_Click() {
     if (!cmdSave->isEnabled()) return;
     const bool saved = catalogueMode() ? SaveProductBOM() : SaveOrderBOM();
     if (!saved) return;
-    handOver().BomOrderId = 0;
+    bomTreeEditorHandOver().BomOrderId = 0;
     accept();
 }
 
 bool CustBOMTree::SaveProductBOM() {
-    const BomTreeHandOver& h = handOver();
+    const BomTreeHandOver& h = bomTreeEditorHandOver();
     const CatalogueBomTarget target{Session::instance().currentCustomer(), h.BomProductId, h.BomProductRev,
                                     Session::instance().currentUserId()};
     try {
@@ -478,7 +481,7 @@ bool CustBOMTree::SaveOrderBOM() {
         ui::msg(overlong);
         return false;
     }
-    const BomTreeHandOver& h = handOver();
+    const BomTreeHandOver& h = bomTreeEditorHandOver();
     try {
         return saveOrderBom(*set_, *order_, OrderBomLine{h.BomOrderLineSeq, h.BomProductId, h.BomOrderType}, &rolledUp_);
     } catch (const BomCycleError& e) {
@@ -491,7 +494,7 @@ bool CustBOMTree::SaveOrderBOM() {
 
 // However the window ends, the next opener sets the context again.
 void CustBOMTree::done(int result) {
-    handOver().BomOrderId = 0;
+    bomTreeEditorHandOver().BomOrderId = 0;
     QDialog::done(result);
 }
 

@@ -4,7 +4,7 @@
 // edited in an in-memory working set (datWorkingCustomerProductDetail); Save writes it by
 // mode: the catalogue (BomOrderId 0) in one transaction, or an order line (BomOrderId
 // non-zero) back into the order editor's working set, which the order editor hands over
-// (orders::OrderWorkingSetDialog). Opened from an order line without that working set, the
+// (orders::editor::OrderWorkingSetDialog). Opened from an order line without that working set, the
 // window refuses to open rather than falling back to the catalogue.
 
 #include "components/BomTreeSet.h"
@@ -35,13 +35,13 @@ inline const QString kBomTreeWindowName = QStringLiteral("CustBOMTree");
 // The rolled-up total as the window shows it: currency in the user's regional settings.
 QString bomTotalText(Money total);
 
-class CustBOMTree : public QDialog, public orders::OrderWorkingSetDialog {
+class CustBOMTree : public QDialog, public orders::editor::OrderWorkingSetDialog {
     Q_OBJECT
 public:
     explicit CustBOMTree(QWidget* parent = nullptr);
     ~CustBOMTree() override;
 
-    void takeWorkingSet(orders::OrderWorkingSet& set, const orders::OrderDialogContext& context) override;
+    void takeWorkingSet(orders::core::OrderWorkingSet& set, const orders::editor::OrderDialogContext& context) override;
     void done(int result) override;
 
     BomTreeSet& workingSet() { return *set_; }
@@ -81,7 +81,7 @@ private:
     BomLineRequest lineRequest();
 
     std::unique_ptr<BomTreeSet> set_;
-    orders::OrderWorkingSet* order_ = nullptr;
+    orders::core::OrderWorkingSet* order_ = nullptr;
     qint32 bomOrderId_ = 0;  // the mode, as the opener set it
     bool IsActivated = false;
     QString currentNodeKey_ = QStringLiteral("P0");

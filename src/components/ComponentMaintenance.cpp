@@ -1,12 +1,14 @@
 // The component list `frmComponentMaint` of the current customer (Maintenance →
-// "Component Maintenance", command key "ComponentMaintenance") with its editor, and the
-// Pricing button that opens the component's customer prices.
+// "Component Maintenance", command key "ComponentMaintenance") with its editor, the
+// Pricing button that opens the component's customer prices and the Analysis button that
+// opens its stock analysis.
 
 #include "components/ComponentPrice.h"
 
 #include "common/lists/CodeListPane.h"
 #include "common/lists/CodeListWindow.h"
 #include "common/lists/CodeTable.h"
+#include "common/Session.h"
 #include "platform/controls/DataControl.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
@@ -60,9 +62,27 @@ public:
         pricing->setObjectName(QStringLiteral("cmdPricing"));
         gridLayout()->addWidget(pricing, gridLayout()->rowCount(), 0);
         connect(pricing, &QPushButton::clicked, this, [this] { cmdPricing_Click(); });
+        auto* analysis = new QPushButton(QStringLiteral("Analysis"), this);
+        analysis->setObjectName(QStringLiteral("cmdAnalysis"));
+        gridLayout()->addWidget(analysis, gridLayout()->rowCount(), 0);
+        connect(analysis, &QPushButton::clicked, this, [this] { cmdAnalysis_Click(); });
     }
 
 private:
+    // The stock analysis of the current component (stock levels, opened by name).
+    void cmdAnalysis_Click() {
+        controls::DataControl* rows = mainPane()->dataControl();
+        if (rows->rowCount() <= 0 || rows->position() < 0) {
+            ui::msg(QStringLiteral("No Component Selected!"));
+            return;
+        }
+        const QString component = rows->value(QStringLiteral("ComponentId")).toString();
+        Session::instance().stock().CurrentComponentId = component;
+        ui::WindowRegistry::openAvailable(QStringLiteral("ComponentInventory"), ui::OpenPattern::M);
+        rows->requery();
+        rows->find([&](const data::Recordset& r) { return r.value(QStringLiteral("ComponentId")).toString() == component; }, true);
+    }
+
     void cmdPricing_Click() {
         controls::DataControl* data = mainPane()->dataControl();
         if (data->rowCount() <= 0 || data->position() < 0) {

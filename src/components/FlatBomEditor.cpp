@@ -125,7 +125,7 @@ void CustomerBOMs::openSource() {
 
 void CustomerBOMs::requeryCustomerRows() { openSource(); }
 
-void CustomerBOMs::takeWorkingSet(orders::OrderWorkingSet& set, const orders::OrderDialogContext&) { set_ = &set; }
+void CustomerBOMs::takeWorkingSet(orders::core::OrderWorkingSet& set, const orders::editor::OrderDialogContext&) { set_ = &set; }
 
 void CustomerBOMs::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

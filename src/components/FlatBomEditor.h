@@ -37,12 +37,12 @@ void saveCatalogueBom(const CustomerKey& key, const QString& productId, const QS
 void ShowCustomerBOMs();
 inline const QString kShowFlatBomRoutine = QStringLiteral("ShowCustomerBOMs");
 
-class CustomerBOMs : public QDialog, public CustomerRows, public orders::OrderWorkingSetDialog {
+class CustomerBOMs : public QDialog, public CustomerRows, public orders::editor::OrderWorkingSetDialog {
 public:
     explicit CustomerBOMs(QWidget* parent = nullptr);
     ~CustomerBOMs() override;
 
-    void takeWorkingSet(orders::OrderWorkingSet& set, const orders::OrderDialogContext& context) override;
+    void takeWorkingSet(orders::core::OrderWorkingSet& set, const orders::editor::OrderDialogContext& context) override;
     // Re-reads the source lines; the working lines keep the user's changes.
     void requeryCustomerRows() override;
 
@@ -78,7 +78,7 @@ private:
     QString productRev_;
     qint32 lineSeq_ = 0;
     bool firstActivation_ = true;
-    orders::OrderWorkingSet* set_ = nullptr;
+    orders::core::OrderWorkingSet* set_ = nullptr;
     data::Recordset lines_;
     QPushButton* cmdAddComponent_ = nullptr;
     QPushButton* cmdAddProduct_ = nullptr;

@@ -16,13 +16,13 @@ namespace components {
 
 namespace {
 
-const QString kProduct = QStringLiteral("ProductIdentifier");
-const QString kComponent = QStringLiteral("ComponentId");
-const QString kType = QStringLiteral("Type");
+const QString kOrderLineBomProduct = QStringLiteral("ProductIdentifier");
+const QString kOrderLineBomComponent = QStringLiteral("ComponentId");
+const QString kOrderLineBomType = QStringLiteral("Type");
 const QString kSeqNo = QStringLiteral("SeqNo");
 
-QString keyOf(const QVariant& value) { return bomProductKey(valueText(value)); }
-bool isProductRow(const QVariantHash& row) { return keyOf(row.value(kType)) == QLatin1String("P"); }
+QString orderLineBomKeyOf(const QVariant& value) { return bomProductKey(valueText(value)); }
+bool isProductRow(const QVariantHash& row) { return orderLineBomKeyOf(row.value(kOrderLineBomType)) == QLatin1String("P"); }
 
 // Positions a clone of the order's lines on the line; false when the order has none such.
 bool findLine(data::Recordset& lines, qint32 seqNo) {
@@ -37,19 +37,19 @@ void walk(const QList<QVariantHash>& rows, const QString& product, QStringList& 
     path << product.trimmed();
     seen.insert(bomProductKey(product));
     for (const QVariantHash& row : rows)
-        if (isOfLevel(row, product) && isProductRow(row)) walk(rows, valueText(row.value(kComponent)), path, seen);
+        if (isOfLevel(row, product) && isProductRow(row)) walk(rows, valueText(row.value(kOrderLineBomComponent)), path, seen);
     path.removeLast();
 }
 
 }  // namespace
 
 bool isOfLevel(const QVariantHash& row, const QString& productId) {
-    return keyOf(row.value(kProduct)) == bomProductKey(productId);
+    return orderLineBomKeyOf(row.value(kOrderLineBomProduct)) == bomProductKey(productId);
 }
 
 bool isLine(const QVariantHash& row, const QString& productId, const QString& componentId, const QString& type) {
-    return isOfLevel(row, productId) && keyOf(row.value(kComponent)) == bomProductKey(componentId) &&
-           keyOf(row.value(kType)) == bomProductKey(type);
+    return isOfLevel(row, productId) && orderLineBomKeyOf(row.value(kOrderLineBomComponent)) == bomProductKey(componentId) &&
+           orderLineBomKeyOf(row.value(kOrderLineBomType)) == bomProductKey(type);
 }
 
 QSet<QString> reachableProducts(const QList<QVariantHash>& rows, const QString& topProduct) {
@@ -60,7 +60,7 @@ QSet<QString> reachableProducts(const QList<QVariantHash>& rows, const QString& 
         if (seen.contains(product)) continue;
         seen.insert(product);
         for (const QVariantHash& row : rows)
-            if (isOfLevel(row, product) && isProductRow(row)) todo << keyOf(row.value(kComponent));
+            if (isOfLevel(row, product) && isProductRow(row)) todo << orderLineBomKeyOf(row.value(kOrderLineBomComponent));
     }
     return seen;
 }
@@ -68,7 +68,7 @@ QSet<QString> reachableProducts(const QList<QVariantHash>& rows, const QString& 
 void pruneUnreached(QList<QVariantHash>& rows, const QString& topProduct, const QSet<QString>& before) {
     const QSet<QString> after = reachableProducts(rows, topProduct);
     rows.removeIf([&](const QVariantHash& row) {
-        const QString product = keyOf(row.value(kProduct));
+        const QString product = orderLineBomKeyOf(row.value(kOrderLineBomProduct));
         return before.contains(product) && !after.contains(product);
     });
 }
@@ -79,7 +79,7 @@ void removeLevel(QList<QVariantHash>& rows, const QString& topProduct, const QSt
     pruneUnreached(rows, topProduct, before);
 }
 
-OrderLineBom::OrderLineBom(orders::OrderWorkingSet& order, qint32 seqNo) : order_(order), seqNo_(seqNo) {
+OrderLineBom::OrderLineBom(orders::core::OrderWorkingSet& order, qint32 seqNo) : order_(order), seqNo_(seqNo) {
     data::Recordset lines = order.lines().clone();
     if (findLine(lines, seqNo)) {
         product_ = valueText(lines.value(QStringLiteral("PubId"))).trimmed();
@@ -103,16 +103,16 @@ QList<QVariantHash> OrderLineBom::rows() const {
 QList<QVariantHash> OrderLineBom::level(const QString& productId) const {
     const QList<QVariantHash> all = rows();
     QSet<QString> parents;
-    for (const QVariantHash& row : all) parents.insert(keyOf(row.value(kProduct)));
+    for (const QVariantHash& row : all) parents.insert(orderLineBomKeyOf(row.value(kOrderLineBomProduct)));
     QList<QVariantHash> out;
     for (QVariantHash row : all) {
         if (!isOfLevel(row, productId)) continue;
-        row.insert(QStringLiteral("NextLevel"), parents.contains(keyOf(row.value(kComponent))));
+        row.insert(QStringLiteral("NextLevel"), parents.contains(orderLineBomKeyOf(row.value(kOrderLineBomComponent))));
         out << row;
     }
     std::stable_sort(out.begin(), out.end(), [](const QVariantHash& a, const QVariantHash& b) {
-        return std::pair(keyOf(a.value(kComponent)), keyOf(a.value(kType))) <
-               std::pair(keyOf(b.value(kComponent)), keyOf(b.value(kType)));
+        return std::pair(orderLineBomKeyOf(a.value(kOrderLineBomComponent)), orderLineBomKeyOf(a.value(kOrderLineBomType))) <
+               std::pair(orderLineBomKeyOf(b.value(kOrderLineBomComponent)), orderLineBomKeyOf(b.value(kOrderLineBomType)));
     });
     return out;
 }
@@ -126,7 +126,7 @@ bool OrderLineBom::holds(const QString& productId, const QString& componentId, c
 QString OrderLineBom::revisionOf(const QString& productId) const {
     if (sameProduct(productId, product_)) return revision_;
     for (const QVariantHash& row : rows())
-        if (isProductRow(row) && keyOf(row.value(kComponent)) == bomProductKey(productId))
+        if (isProductRow(row) && orderLineBomKeyOf(row.value(kOrderLineBomComponent)) == bomProductKey(productId))
             return valueText(row.value(QStringLiteral("ComponentRev"))).trimmed();
     return QString();
 }
@@ -139,7 +139,7 @@ void OrderLineBom::change(const std::function<void(QList<QVariantHash>&)>& edit,
     QStringList path;
     QSet<QString> seen;
     walk(fresh, product_, path, seen);
-    orders::WorkingSetEdit scope(order_);
+    orders::core::WorkingSetEdit scope(order_);
     swapOrderLineBomRows(order_, seqNo_, fresh, true);
     if (more) more();
     scope.commit();
@@ -149,7 +149,7 @@ void OrderLineBom::setLinePrice(Money price) {
     data::Recordset lines = order_.lines().clone();
     if (!findLine(lines, seqNo_))
         throw data::DbError(data::ErrorKind::NoCurrentRecord, QStringLiteral("The order line is gone."));
-    orders::setField(lines, QStringLiteral("Price"), QVariant::fromValue(price));
+    orders::core::setField(lines, QStringLiteral("Price"), QVariant::fromValue(price));
 }
 
 void OrderLineBom::setProductLinePrice(QList<QVariantHash>& rows, const QString& parent, const QString& product,

@@ -21,7 +21,7 @@
 #include <QVariantHash>
 #include <functional>
 
-namespace orders {
+namespace orders::core {
 class OrderWorkingSet;
 }
 
@@ -47,9 +47,9 @@ void pruneUnreached(QList<QVariantHash>& rows, const QString& topProduct, const 
 class OrderLineBom {
 public:
     // The line seqNo of the order being edited; its product and revision come from the line.
-    OrderLineBom(orders::OrderWorkingSet& order, qint32 seqNo);
+    OrderLineBom(orders::core::OrderWorkingSet& order, qint32 seqNo);
 
-    orders::OrderWorkingSet& order() { return order_; }
+    orders::core::OrderWorkingSet& order() { return order_; }
     qint32 seqNo() const { return seqNo_; }
     const QString& topProduct() const { return product_; }
     const QString& topRevision() const { return revision_; }
@@ -83,7 +83,7 @@ public:
     QString billingStatus() const;
 
 private:
-    orders::OrderWorkingSet& order_;
+    orders::core::OrderWorkingSet& order_;
     qint32 seqNo_;
     QString product_;
     QString revision_;

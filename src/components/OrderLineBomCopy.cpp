@@ -16,7 +16,7 @@ bool onLine(const data::Recordset& rows, qint32 seqNo) { return rows.value(QStri
 
 }  // namespace
 
-void copyOrderLineBomToWorking(const orders::OrderWorkingSet& set, qint32 seqNo, data::Recordset& lines) {
+void copyOrderLineBomToWorking(const orders::core::OrderWorkingSet& set, qint32 seqNo, data::Recordset& lines) {
     lines.clearRows();
     data::Recordset rows = set.bomRows().clone();
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
@@ -31,7 +31,7 @@ void copyOrderLineBomToWorking(const orders::OrderWorkingSet& set, qint32 seqNo,
     if (!lines.isEmpty()) lines.moveFirst();
 }
 
-int copyWorkingToOrderLineBom(orders::OrderWorkingSet& set, qint32 seqNo, const data::Recordset& lines, bool setHasBom) {
+int copyWorkingToOrderLineBom(orders::core::OrderWorkingSet& set, qint32 seqNo, const data::Recordset& lines, bool setHasBom) {
     // The new rows first, from a cursor of their own.
     QList<QVariantHash> fresh;
     data::Recordset walk = lines.clone();
@@ -49,8 +49,8 @@ int copyWorkingToOrderLineBom(orders::OrderWorkingSet& set, qint32 seqNo, const 
     return static_cast<int>(fresh.size());
 }
 
-void swapOrderLineBomRows(orders::OrderWorkingSet& set, qint32 seqNo, const QList<QVariantHash>& fresh, bool setHasBom) {
-    orders::WorkingSetEdit edit(set);
+void swapOrderLineBomRows(orders::core::OrderWorkingSet& set, qint32 seqNo, const QList<QVariantHash>& fresh, bool setHasBom) {
+    orders::core::WorkingSetEdit edit(set);
     data::Recordset& rows = set.bomRows();
     rows.moveFirst();
     while (!rows.eof()) {
@@ -70,7 +70,7 @@ void swapOrderLineBomRows(orders::OrderWorkingSet& set, qint32 seqNo, const QLis
         data::Recordset& orderLines = set.lines();
         const int keep = orderLines.position();
         for (orderLines.moveFirst(); !orderLines.eof(); orderLines.moveNext())
-            if (onLine(orderLines, seqNo)) orders::setField(orderLines, QStringLiteral("HasBOM"), !fresh.isEmpty());
+            if (onLine(orderLines, seqNo)) orders::core::setField(orderLines, QStringLiteral("HasBOM"), !fresh.isEmpty());
         if (keep >= 0) orderLines.setPosition(keep);
     }
     edit.commit();

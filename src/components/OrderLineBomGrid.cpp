@@ -83,8 +83,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     return b;
 }
 
-const ui::WindowRegistration registration({kOrderLineBomWindow, ui::WindowKind::Dialog,
-                                           [] { return new QvCustomerProductDetail; }});
+const ui::WindowRegistration orderLineBomGridRegistration({kOrderLineBomWindow, ui::WindowKind::Dialog,
+                                                           [] { return new QvCustomerProductDetail; }});
 
 }  // namespace
 
@@ -193,7 +193,7 @@ void QvCustomerProductDetail::buildControls() {
     on(Command1, &QPushButton::clicked, QStringLiteral("Sub Command1_Click"), &QvCustomerProductDetail::Command1_Click);
 }
 
-void QvCustomerProductDetail::takeWorkingSet(orders::OrderWorkingSet& set, const orders::OrderDialogContext&) {
+void QvCustomerProductDetail::takeWorkingSet(orders::core::OrderWorkingSet& set, const orders::editor::OrderDialogContext&) {
     const BomTreeHandOver& h = handOver();
     bom_ = std::make_shared<OrderLineBom>(set, h.BomOrderLineSeq);
     product_ = bom_->topProduct();

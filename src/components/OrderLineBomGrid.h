@@ -1,7 +1,7 @@
 #pragma once
 // QvCustomerProductDetail ("Customer Product BOM"): one level of an order line's own bill of
 // materials in a read-only grid. The order editor opens it on its current line and hands it
-// its working set (orders::OrderWorkingSetDialog); a product line's level opens in a further
+// its working set (orders::editor::OrderWorkingSetDialog); a product line's level opens in a further
 // window of this kind, at most three deep. With the right OrderBOMS the user adds lines through
 // the pickers, changes one in the row editor, deletes one or the whole level, or replaces the
 // level with the product's catalogue bill of materials. Every change goes into the order
@@ -25,7 +25,7 @@ class DataGrid;
 
 namespace components {
 
-class QvCustomerProductDetail : public QDialog, public orders::OrderWorkingSetDialog {
+class QvCustomerProductDetail : public QDialog, public orders::editor::OrderWorkingSetDialog {
     Q_OBJECT
 public:
     explicit QvCustomerProductDetail(QWidget* parent = nullptr);
@@ -33,7 +33,7 @@ public:
 
     // The first level: the order editor's working set, on the line of the session's
     // BomOrderLineSeq.
-    void takeWorkingSet(orders::OrderWorkingSet& set, const orders::OrderDialogContext& context) override;
+    void takeWorkingSet(orders::core::OrderWorkingSet& set, const orders::editor::OrderDialogContext& context) override;
     // A deeper level: productId's rows of the same line; `parent` is the level it was opened from.
     void takeLevel(std::shared_ptr<OrderLineBom> bom, const QString& productId, const QString& parent);
 

@@ -21,90 +21,93 @@
 namespace customers {
 namespace {
 
-QString s(const char* text) { return QString::fromLatin1(text); }
+QString contactText(const char* text) { return QString::fromLatin1(text); }
 
 const QString kPhoneMask = QStringLiteral("(999) 999-9999;_");
 
 void openContacts(common::lists::CodeListPane& list) {
     const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3, %4, %5, %6")
-                            .arg(data::q(s("Customer Contacts")), CustomerKey::where(), data::q(s("ContactType")),
-                                 data::q(s("LastName")), data::q(s("FirstName")), data::q(s("AutoId")));
+                            .arg(data::q(contactText("Customer Contacts")), CustomerKey::where(), data::q(contactText("ContactType")),
+                                 data::q(contactText("LastName")), data::q(contactText("FirstName")), data::q(contactText("AutoId")));
     list.dataControl()->setRecordset(data::OpenRecordset(sql, QString(), hostAccount(&list).values()));
 }
 
 // The contact type list of the account, shown by description; the code is stored.
-void editorBuilt(common::lists::CodeEditor& e) {
+void customerContactsEditorBuilt(common::lists::CodeEditor& e) {
     auto* types = new controls::DataControl(&e);
-    types->setObjectName(s("TData2"));
+    types->setObjectName(contactText("TData2"));
     types->hide();
     const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3, %4")
-                            .arg(data::q(s("Contact Types")), CustomerKey::where(), data::q(s("Description")), data::q(s("Code")));
+                            .arg(data::q(contactText("Contact Types")), CustomerKey::where(), data::q(contactText("Description")),
+                                 data::q(contactText("Code")));
     types->setRecordset(data::OpenRecordset(sql, QString(), hostAccount(&e).values()));
     auto* combo = new controls::DataCombo(&e);
-    combo->setObjectName(s("TDBCombo1"));
-    combo->setRowSource(types, s("Description"), s("Code"));
-    combo->bind(e.workingCopy(), s("ContactType"));
+    combo->setObjectName(contactText("TDBCombo1"));
+    combo->setRowSource(types, contactText("Description"), contactText("Code"));
+    combo->bind(e.workingCopy(), contactText("ContactType"));
     auto* grid = qobject_cast<QGridLayout*>(e.layout());
-    grid->addWidget(new QLabel(s("Contact Type:"), &e), 0, 2);
+    grid->addWidget(new QLabel(contactText("Contact Type:"), &e), 0, 2);
     grid->addWidget(combo, 0, 3);
 }
 
 // A new contact belongs to the account of the list, with empty fields.
-void stamp(common::lists::CodeEditor& e, bool adding) {
+void customerContactsStamp(common::lists::CodeEditor& e, bool adding) {
     if (!adding) return;
     const CustomerKey key = hostAccount(e.listPane());
     controls::DataControl* w = e.workingCopy();
-    w->setValue(s("CustomerId"), key.customerId);
-    w->setValue(s("Division"), key.division);
-    w->setValue(s("Department"), key.department);
+    w->setValue(contactText("CustomerId"), key.customerId);
+    w->setValue(contactText("Division"), key.division);
+    w->setValue(contactText("Department"), key.department);
     for (const char* f : {"ContactType", "FirstName", "LastName", "PhoneNumber", "PhoneExt", "FaxNumber"})
-        w->setValue(s(f), QString());
+        w->setValue(contactText(f), QString());
 }
 
 bool typeGiven(common::lists::CodeEditor& e) {
-    auto* combo = e.findChild<controls::DataCombo*>(s("TDBCombo1"));
+    auto* combo = e.findChild<controls::DataCombo*>(contactText("TDBCombo1"));
     if (!IsBlank(valueText(combo->boundText()))) return true;
-    ui::msg(s("Contact Type is Required!"));
+    ui::msg(contactText("Contact Type is Required!"));
     combo->setFocus();
     return false;
 }
 
 common::lists::CodeTable contactTable() {
     common::lists::CodeTable t;
-    t.table = s("Customer Contacts");
+    t.table = contactText("Customer Contacts");
     t.scope = common::lists::Scope::Global;  // the account's own key, set by the hooks
-    t.codeField = s("ContactType");
-    t.uniqueFields = {s("ContactType")};
-    t.gridName = s("tgContacts");
-    t.columns = {{s("Contact Type"), s("ContactType")}, {s("First Name"), s("FirstName")}, {s("Last Name"), s("LastName")},
-                 {s("Phone Number"), s("PhoneNumber")},  {s("Extension"), s("PhoneExt")},   {s("Fax Number"), s("FaxNumber")},
-                 {s("E-Mail Address"), s("EMail")}};
-    t.dataName = s("TData3");
-    t.dataCaption = s("Contacts");
-    t.addName = s("cmdAddContact");
-    t.editName = s("cmdEditContact");
+    t.codeField = contactText("ContactType");
+    t.uniqueFields = {contactText("ContactType")};
+    t.gridName = contactText("tgContacts");
+    t.columns = {{contactText("Contact Type"), contactText("ContactType")}, {contactText("First Name"), contactText("FirstName")},
+                 {contactText("Last Name"), contactText("LastName")},       {contactText("Phone Number"), contactText("PhoneNumber")},
+                 {contactText("Extension"), contactText("PhoneExt")},       {contactText("Fax Number"), contactText("FaxNumber")},
+                 {contactText("E-Mail Address"), contactText("EMail")}};
+    t.dataName = contactText("TData3");
+    t.dataCaption = contactText("Contacts");
+    t.addName = contactText("cmdAddContact");
+    t.editName = contactText("cmdEditContact");
     t.deleteName.clear();
     t.addShown = true;
-    t.editModeName = s("CustomerContactEditMode");
-    t.editorName = s("CustomerContactMaintenance");
-    t.editorSource = s("Vk010104");
-    t.addCaption = t.editCaption = s("Update Customer Contacts");
+    t.editModeName = contactText("CustomerContactEditMode");
+    t.editorName = contactText("CustomerContactMaintenance");
+    t.editorSource = contactText("Vk010104");
+    t.addCaption = t.editCaption = contactText("Update Customer Contacts");
     t.editorSize = QSize(510, 255);
-    t.inputs = {common::lists::textInput(s("cFIRSTNAME"), s("First Name:"), s("FirstName"), 15),
-                common::lists::textInput(s("txtEMail"), s("E-Mail Address:"), s("EMail"), 60),
-                common::lists::textInput(s("cLASTNAME"), s("Last Name:"), s("LastName"), 20),
-                common::lists::maskInput(s("cPHONENUMBER"), s("Phone Number:"), s("PhoneNumber"), kPhoneMask),
-                common::lists::textInput(s("cPHONEEXT"), s("Extension:"), s("PhoneExt"), 4),
-                common::lists::maskInput(s("cFAXNUMBER"), s("Fax Number:"), s("FaxNumber"), kPhoneMask)};
-    t.workingCopy = data::workingLayout(t.table, {s("CustomerId"), s("Division"), s("Department"), s("ContactType"),
-                                                  s("FirstName"), s("LastName"), s("PhoneNumber"), s("PhoneExt"),
-                                                  s("FaxNumber"), s("EMail")});
+    t.inputs = {common::lists::textInput(contactText("cFIRSTNAME"), contactText("First Name:"), contactText("FirstName"), 15),
+                common::lists::textInput(contactText("txtEMail"), contactText("E-Mail Address:"), contactText("EMail"), 60),
+                common::lists::textInput(contactText("cLASTNAME"), contactText("Last Name:"), contactText("LastName"), 20),
+                common::lists::maskInput(contactText("cPHONENUMBER"), contactText("Phone Number:"), contactText("PhoneNumber"), kPhoneMask),
+                common::lists::textInput(contactText("cPHONEEXT"), contactText("Extension:"), contactText("PhoneExt"), 4),
+                common::lists::maskInput(contactText("cFAXNUMBER"), contactText("Fax Number:"), contactText("FaxNumber"), kPhoneMask)};
+    t.workingCopy =
+        data::workingLayout(t.table, {contactText("CustomerId"), contactText("Division"), contactText("Department"),
+                                      contactText("ContactType"), contactText("FirstName"), contactText("LastName"),
+                                      contactText("PhoneNumber"), contactText("PhoneExt"), contactText("FaxNumber"), contactText("EMail")});
     // A failed write closes the editor only: the account editor beneath keeps its work.
     t.failureClosesList = false;
     t.addFailureClosesList = false;
     t.hooks.openRows = openContacts;
-    t.hooks.editorBuilt = editorBuilt;
-    t.hooks.stamp = stamp;
+    t.hooks.editorBuilt = customerContactsEditorBuilt;
+    t.hooks.stamp = customerContactsStamp;
     t.hooks.validate = typeGiven;
     t.hooks.beforeDelete = [](common::lists::CodeListPane&) { return false; };
     return t;
@@ -113,8 +116,8 @@ common::lists::CodeTable contactTable() {
 }  // namespace
 
 void addContactList(common::lists::CodeEditor& accountEditor) {
-    auto* box = new QGroupBox(s("Contacts"), &accountEditor);
-    box->setObjectName(s("fraContacts"));
+    auto* box = new QGroupBox(contactText("Contacts"), &accountEditor);
+    box->setObjectName(contactText("fraContacts"));
     auto* layout = new QVBoxLayout(box);
     static const common::lists::CodeTable table = contactTable();
     auto* pane = new common::lists::CodeListPane(table, box);

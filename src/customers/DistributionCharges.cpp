@@ -31,13 +31,13 @@ namespace {
 
 using data::q;
 
-QString s(const char* text) { return QString::fromLatin1(text); }
+QString chargeText(const char* text) { return QString::fromLatin1(text); }
 
 const QString kAll = QStringLiteral("ALL");
-const QString kEditMode = QStringLiteral("DistChargeEditMode");
+const QString kDistributionChargesEditMode = QStringLiteral("DistChargeEditMode");
 
-QComboBox* orderTypeChooser(const QWidget* inside) { return inside->window()->findChild<QComboBox*>(s("cboChargeOrderType")); }
-QComboBox* codeList(const QWidget* inside) { return inside->window()->findChild<QComboBox*>(s("cboCharges")); }
+QComboBox* orderTypeChooser(const QWidget* inside) { return inside->window()->findChild<QComboBox*>(chargeText("cboChargeOrderType")); }
+QComboBox* codeList(const QWidget* inside) { return inside->window()->findChild<QComboBox*>(chargeText("cboCharges")); }
 
 QString chosenOrderType(const QWidget* inside) {
     QComboBox* c = orderTypeChooser(inside);
@@ -46,14 +46,15 @@ QString chosenOrderType(const QWidget* inside) {
 
 // The ranges of the chosen order type (and of the chosen charge code unless "ALL").
 void openRanges(common::lists::CodeListPane& list) {
-    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 AND %3 = ?").arg(q(s("Distrib Charges")), CustomerKey::where(), q(s("OrderType")));
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 AND %3 = ?")
+                      .arg(q(chargeText("Distrib Charges")), CustomerKey::where(), q(chargeText("OrderType")));
     QVariantList params = hostAccount(&list).values() << chosenOrderType(&list);
     QComboBox* codeBox = codeList(&list);
     if (codeBox && codeBox->currentIndex() > 0) {
-        sql += QStringLiteral(" AND %1 = ?").arg(q(s("DistChargeCode")));
+        sql += QStringLiteral(" AND %1 = ?").arg(q(chargeText("DistChargeCode")));
         params << codeBox->currentText();
     }
-    sql += QStringLiteral(" ORDER BY %1, %2, %3").arg(q(s("DistChargeCode")), q(s("StartQty")), q(s("AutoId")));
+    sql += QStringLiteral(" ORDER BY %1, %2, %3").arg(q(chargeText("DistChargeCode")), q(chargeText("StartQty")), q(chargeText("AutoId")));
     list.dataControl()->setRecordset(data::OpenRecordset(sql, QString(), params));
 }
 
@@ -63,8 +64,9 @@ void rebuildCodeList(QComboBox* codeBox, const CustomerKey& key, const QString& 
     const QString chosen = codeBox->currentText();
     codeBox->clear();
     codeBox->addItem(kAll);
-    const QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 AND %4 = ? AND %1 <> '' ORDER BY %1")
-                            .arg(q(s("DistChargeCode")), q(s("Distrib Charges")), CustomerKey::where(), q(s("OrderType")));
+    const QString sql =
+        QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 AND %4 = ? AND %1 <> '' ORDER BY %1")
+            .arg(q(chargeText("DistChargeCode")), q(chargeText("Distrib Charges")), CustomerKey::where(), q(chargeText("OrderType")));
     data::Recordset rs = data::MainConnection().select(sql, key.values() << orderType, QString(), true);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) codeBox->addItem(rs.value(0).toString());
     codeBox->setCurrentIndex(qMax(0, codeBox->findText(chosen)));  // the list stays narrowed as it was
@@ -82,75 +84,83 @@ controls::DataControl* listOf(const QString& name, QWidget* parent, const QList<
 controls::DataCombo* boundCombo(common::lists::CodeEditor& e, const char* name, controls::DataControl* rows, const char* shown,
                                 const char* code, const char* field) {
     auto* combo = new controls::DataCombo(&e);
-    combo->setObjectName(s(name));
-    combo->setRowSource(rows, s(shown), s(code));
-    combo->bind(e.workingCopy(), s(field));
+    combo->setObjectName(chargeText(name));
+    combo->setRowSource(rows, chargeText(shown), chargeText(code));
+    combo->bind(e.workingCopy(), chargeText(field));
     return combo;
 }
 
 void placeAt(common::lists::CodeEditor& e, int row, const char* label, QWidget* w) {
     auto* grid = qobject_cast<QGridLayout*>(e.layout());
-    grid->addWidget(new QLabel(s(label), &e), row, 2);
+    grid->addWidget(new QLabel(chargeText(label), &e), row, 2);
     grid->addWidget(w, row, 3);
 }
 
 // The order type, charge code and range type lists.
-void editorBuilt(common::lists::CodeEditor& e) {
+void distributionChargesEditorBuilt(common::lists::CodeEditor& e) {
     const CustomerKey key = hostAccount(e.listPane());
     auto* types = new controls::DataControl(&e);
-    types->setObjectName(s("TData2"));
+    types->setObjectName(chargeText("TData2"));
     types->hide();
-    types->setRecordset(data::OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3, %4")
-                                                .arg(q(s("Order Types")), CustomerKey::where(), q(s("Description")), q(s("OrdTyp"))),
-                                            QString(), key.values()));
+    types->setRecordset(data::OpenRecordset(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3, %4")
+            .arg(q(chargeText("Order Types")), CustomerKey::where(), q(chargeText("Description")), q(chargeText("OrdTyp"))),
+        QString(), key.values()));
     placeAt(e, 0, "OrderType:", boundCombo(e, "cOrderType", types, "Description", "OrdTyp", "OrderType"));
 
-    const QList<data::FieldInfo> codeFields = {controls::workField(s("Code"))};
-    QList<QVariantList> codeRows = {{s(" ")}};
-    data::Recordset rs = data::MainConnection().select(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(q(s("Code")), q(s("NonStandDistChargeCodes")), CustomerKey::where()),
-        key.values(), QString(), true);
+    const QList<data::FieldInfo> codeFields = {controls::workField(chargeText("Code"))};
+    QList<QVariantList> codeRows = {{chargeText(" ")}};
+    data::Recordset rs =
+        data::MainConnection().select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
+                                          .arg(q(chargeText("Code")), q(chargeText("NonStandDistChargeCodes")), CustomerKey::where()),
+                                      key.values(), QString(), true);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) codeRows << QVariantList{rs.value(0).toString()};
-    auto* codeBox = boundCombo(e, "cboDistChCode", listOf(s("TDataCodes"), &e, codeFields, codeRows), "Code", "Code",
-                             "DistChargeCode");
+    auto* codeBox =
+        boundCombo(e, "cboDistChCode", listOf(chargeText("TDataCodes"), &e, codeFields, codeRows), "Code", "Code", "DistChargeCode");
     placeAt(e, 1, "Distribution Charge Code:", codeBox);
     codeBox->setEnabled(e.adding());  // an edited range keeps its charge code
 
-    const QList<data::FieldInfo> pickFields = {controls::workField(s("Code")), controls::workField(s("Text"))};
+    const QList<data::FieldInfo> pickFields = {controls::workField(chargeText("Code")), controls::workField(chargeText("Text"))};
     QList<QVariantList> pickRows;
-    for (const data::PickItem& p : data::ParsePickList(s("N|Y~B|Block~E|Each~P|Percent"))) pickRows << QVariantList{p.code, p.text};
-    if (auto* minimum = qobject_cast<QAbstractButton*>(e.input(s("chkMinimumAmount")))) minimum->setText(s("Minimum Amount"));
-    if (auto* perItem = e.input(s("txtPAmount"))) {
+    for (const data::PickItem& p : data::ParsePickList(chargeText("N|Y~B|Block~E|Each~P|Percent")))
+        pickRows << QVariantList{p.code, p.text};
+    if (auto* minimum = qobject_cast<QAbstractButton*>(e.input(chargeText("chkMinimumAmount"))))
+        minimum->setText(chargeText("Minimum Amount"));
+    if (auto* perItem = e.input(chargeText("txtPAmount"))) {
         auto* grid = qobject_cast<QGridLayout*>(e.layout());
         int row = 0, column = 0, rows = 0, columns = 0;
         grid->getItemPosition(grid->indexOf(perItem), &row, &column, &rows, &columns);
-        grid->addWidget(new QLabel(s("Per Item"), &e), row, 2);
+        grid->addWidget(new QLabel(chargeText("Per Item"), &e), row, 2);
     }
     placeAt(e, 2, "Range Type:",
-            boundCombo(e, "cRangeType", listOf(s("TDataRangeTypes"), &e, pickFields, pickRows), "Text", "Code", "RangeType"));
+            boundCombo(e, "cRangeType", listOf(chargeText("TDataRangeTypes"), &e, pickFields, pickRows), "Text", "Code", "RangeType"));
 }
 
 // A new range: zero quantities and amount, no minimum, the host's order type; every range
 // belongs to the account of the list.
-void stamp(common::lists::CodeEditor& e, bool adding) {
+void distributionChargesStamp(common::lists::CodeEditor& e, bool adding) {
     controls::DataControl* w = e.workingCopy();
     const CustomerKey key = hostAccount(e.listPane());
-    w->setValue(s("CustomerId"), key.customerId);
-    w->setValue(s("Division"), key.division);
-    w->setValue(s("Department"), key.department);
+    w->setValue(chargeText("CustomerId"), key.customerId);
+    w->setValue(chargeText("Division"), key.division);
+    w->setValue(chargeText("Department"), key.department);
     if (!adding) return;
-    for (const char* f : {"StartQty", "EndQty"}) w->setValue(s(f), s("0"));
-    w->setValue(s("Amount"), QVariant::fromValue(Money()));
-    w->setValue(s("MinimumAmount"), false);
-    w->setValue(s("OrderType"), Session::instance().distCharge().DistChargeOrderType);
+    for (const char* f : {"StartQty", "EndQty"}) w->setValue(chargeText(f), chargeText("0"));
+    w->setValue(chargeText("Amount"), QVariant::fromValue(Money()));
+    w->setValue(chargeText("MinimumAmount"), false);
+    w->setValue(chargeText("OrderType"), Session::instance().distCharge().DistChargeOrderType);
 }
 
 QWidget* focusOf(common::lists::CodeEditor& e, RangeFocus f) {
     switch (f) {
-        case RangeFocus::Start: return e.input(s("StartQty"));
-        case RangeFocus::End: return e.input(s("EndQty"));
-        case RangeFocus::Amount: return e.input(s("Amount"));
-        case RangeFocus::RangeType: return e.findChild<QWidget*>(s("cRangeType"));
+        case RangeFocus::Start:
+            return e.input(chargeText("StartQty"));
+        case RangeFocus::End:
+            return e.input(chargeText("EndQty"));
+        case RangeFocus::Amount:
+            return e.input(chargeText("Amount"));
+        case RangeFocus::RangeType:
+            return e.findChild<QWidget*>(chargeText("cRangeType"));
         case RangeFocus::Unchanged: break;
     }
     return nullptr;
@@ -159,8 +169,8 @@ QWidget* focusOf(common::lists::CodeEditor& e, RangeFocus f) {
 bool refuse(common::lists::CodeEditor& e, const RangeRefusal& r) {
     ui::msg(r.message);
     if (r.clearPackaging) {
-        e.workingCopy()->setValue(s("pAmount"), QVariant::fromValue(Money()));
-        e.workingCopy()->loadInputs(s("pAmount"));
+        e.workingCopy()->setValue(chargeText("pAmount"), QVariant::fromValue(Money()));
+        e.workingCopy()->loadInputs(chargeText("pAmount"));
     }
     if (QWidget* w = focusOf(e, r.focus)) w->setFocus();
     return false;
@@ -172,32 +182,32 @@ bool validate(common::lists::CodeEditor& e) {
     std::optional<double> quantities[2];
     const char* names[2] = {"StartQty", "EndQty"};
     for (int i = 0; i < 2; ++i) {
-        const QString text = e.inputText(s(names[i]));
+        const QString text = e.inputText(chargeText(names[i]));
         quantities[i] = parseQuantity(text);
         if (!quantities[i])
             return refuse(e, RangeRefusal{quantityRefusal(text), i == 0 ? RangeFocus::Start : RangeFocus::End});
     }
     controls::DataControl* w = e.workingCopy();
     RangeValues v;
-    v.rangeType = valueText(w->value(s("RangeType")));
-    v.minimum = w->value(s("MinimumAmount")).toBool();
-    v.chargeCode = valueText(w->value(s("DistChargeCode")));
+    v.rangeType = valueText(w->value(chargeText("RangeType")));
+    v.minimum = w->value(chargeText("MinimumAmount")).toBool();
+    v.chargeCode = valueText(w->value(chargeText("DistChargeCode")));
     v.start = *quantities[0];
     v.end = *quantities[1];
-    v.amount = moneyOf(w->value(s("Amount")));
-    v.packaging = moneyOf(w->value(s("pAmount")));
+    v.amount = moneyOf(w->value(chargeText("Amount")));
+    v.packaging = moneyOf(w->value(chargeText("pAmount")));
     if (auto r = checkRange(v)) return refuse(e, *r);
-    const QVariant self = e.adding() ? QVariant() : e.listData()->value(s("AutoId"));
-    const bool ship = v.chargeCode.trimmed().compare(s("SHIP"), Qt::CaseInsensitive) == 0;
-    const auto near = rangesNear(hostAccount(e.listPane()), valueText(w->value(s("OrderType"))), v.chargeCode.trimmed(),
-                                 v.start, v.end, self);
+    const QVariant self = e.adding() ? QVariant() : e.listData()->value(chargeText("AutoId"));
+    const bool ship = v.chargeCode.trimmed().compare(chargeText("SHIP"), Qt::CaseInsensitive) == 0;
+    const auto near =
+        rangesNear(hostAccount(e.listPane()), valueText(w->value(chargeText("OrderType"))), v.chargeCode.trimmed(), v.start, v.end, self);
     if (auto r = overlapRefusal(v.start, v.end, ship, near)) return refuse(e, *r);
-    w->setValue(s("StartQty"), QString::number(v.start, 'g', 15));
-    w->setValue(s("EndQty"), QString::number(v.end, 'g', 15));
+    w->setValue(chargeText("StartQty"), QString::number(v.start, 'g', 15));
+    w->setValue(chargeText("EndQty"), QString::number(v.end, 'g', 15));
     return true;
 }
 
-bool saved(common::lists::CodeEditor& e, bool added) {
+bool distributionChargesSaved(common::lists::CodeEditor& e, bool added) {
     QWidget* host = e.listPane();
     if (QComboBox* codeBox = codeList(host)) rebuildCodeList(codeBox, hostAccount(host), chosenOrderType(host));
     if (added && e.listData()->position() < 0) e.listData()->moveFirst();
@@ -206,41 +216,48 @@ bool saved(common::lists::CodeEditor& e, bool added) {
 
 common::lists::CodeTable rangeTable() {
     common::lists::CodeTable t;
-    t.table = s("Distrib Charges");
+    t.table = chargeText("Distrib Charges");
     t.scope = common::lists::Scope::Global;  // the account's own key, set by the hooks
-    t.codeField = s("StartQty");
-    t.uniqueFields = {s("OrderType"), s("DistChargeCode"), s("StartQty")};
-    t.gridName = s("tgCharges");
-    t.columns = {{s("Charge Code"), s("DistChargeCode")}, {s("Start"), s("StartQty")},   {s("End"), s("EndQty")},
-                 {s("Range Type"), s("RangeType")},       {s("Amount"), s("Amount"), s("#,##0.00")},
-                 {s("Minimum"), s("MinimumAmount")},      {s("Packaging"), s("pAmount"), s("#,##0.00")}};
-    t.dataName = s("TDCharges");
-    t.dataCaption = s("Distribution Charges");
-    t.addName = s("cmdAddCharge");
-    t.editName = s("cmdEditCharge");
+    t.codeField = chargeText("StartQty");
+    t.uniqueFields = {chargeText("OrderType"), chargeText("DistChargeCode"), chargeText("StartQty")};
+    t.gridName = chargeText("tgCharges");
+    t.columns = {{chargeText("Charge Code"), chargeText("DistChargeCode")},
+                 {chargeText("Start"), chargeText("StartQty")},
+                 {chargeText("End"), chargeText("EndQty")},
+                 {chargeText("Range Type"), chargeText("RangeType")},
+                 {chargeText("Amount"), chargeText("Amount"), chargeText("#,##0.00")},
+                 {chargeText("Minimum"), chargeText("MinimumAmount")},
+                 {chargeText("Packaging"), chargeText("pAmount"), chargeText("#,##0.00")}};
+    t.dataName = chargeText("TDCharges");
+    t.dataCaption = chargeText("Distribution Charges");
+    t.addName = chargeText("cmdAddCharge");
+    t.editName = chargeText("cmdEditCharge");
     t.deleteName.clear();
     t.addShown = true;
-    t.editModeName = kEditMode;
-    t.editorName = s("DistributionChargesEdit");
-    t.editorSource = s("DistributionChargesEdit");
-    t.addCaption = s("Add Charges");
-    t.editCaption = s("Charges Update");
+    t.editModeName = kDistributionChargesEditMode;
+    t.editorName = chargeText("DistributionChargesEdit");
+    t.editorSource = chargeText("DistributionChargesEdit");
+    t.addCaption = chargeText("Add Charges");
+    t.editCaption = chargeText("Charges Update");
     t.editorSize = QSize(345, 314);
     t.saveIsDefault = true;
-    t.closeName = s("cmdCancel");
-    t.closeCaption = s("Cancel");
-    t.inputs = {common::lists::textInput(s("StartQty"), s("Start Quanity:"), s("StartQty"), 12),
-                common::lists::textInput(s("EndQty"), s("End Quanity:"), s("EndQty"), 12),
-                common::lists::numberInput(s("Amount"), s("Amount:"), s("Amount"), s("$ ###,##0.00;;$0.00;$0.00"), s("$ ###,##0.00")),
-                common::lists::checkInput(s("chkMinimumAmount"), QString(), s("MinimumAmount")),
-                common::lists::numberInput(s("txtPAmount"), s("Packaging:"), s("pAmount"), s("$ ###,##0.00"), s("$ ###,##0.00"))};
+    t.closeName = chargeText("cmdCancel");
+    t.closeCaption = chargeText("Cancel");
+    t.inputs = {common::lists::textInput(chargeText("StartQty"), chargeText("Start Quanity:"), chargeText("StartQty"), 12),
+                common::lists::textInput(chargeText("EndQty"), chargeText("End Quanity:"), chargeText("EndQty"), 12),
+                common::lists::numberInput(chargeText("Amount"), chargeText("Amount:"), chargeText("Amount"),
+                                   chargeText("$ ###,##0.00;;$0.00;$0.00"), chargeText("$ ###,##0.00")),
+                common::lists::checkInput(chargeText("chkMinimumAmount"), QString(), chargeText("MinimumAmount")),
+                common::lists::numberInput(chargeText("txtPAmount"), chargeText("Packaging:"), chargeText("pAmount"), chargeText("$ ###,##0.00"),
+                                   chargeText("$ ###,##0.00"))};
     for (common::lists::EditorInput& i : t.inputs) {
         i.cleaned = false;
         i.maximum = 9999999;
     }
-    t.workingCopy = data::workingLayout(t.table, {s("CustomerId"), s("Division"), s("Department"), s("OrderType"), s("StartQty"),
-                                                  s("EndQty"), s("RangeType"), s("Amount"), s("MinimumAmount"), s("pAmount"),
-                                                  s("DistChargeCode")});
+    t.workingCopy =
+        data::workingLayout(t.table, {chargeText("CustomerId"), chargeText("Division"), chargeText("Department"), chargeText("OrderType"),
+                                      chargeText("StartQty"), chargeText("EndQty"), chargeText("RangeType"), chargeText("Amount"),
+                                      chargeText("MinimumAmount"), chargeText("pAmount"), chargeText("DistChargeCode")});
     // The quantities are held as typed, so that Save reads them strictly; it writes them
     // back as numbers.
     for (data::FieldInfo& f : t.workingCopy)
@@ -248,10 +265,10 @@ common::lists::CodeTable rangeTable() {
     t.failureClosesList = false;
     t.addFailureClosesList = false;
     t.hooks.openRows = openRanges;
-    t.hooks.editorBuilt = editorBuilt;
-    t.hooks.stamp = stamp;
+    t.hooks.editorBuilt = distributionChargesEditorBuilt;
+    t.hooks.stamp = distributionChargesStamp;
     t.hooks.validate = validate;
-    t.hooks.saved = saved;
+    t.hooks.saved = distributionChargesSaved;
     t.hooks.beforeDelete = [](common::lists::CodeListPane&) { return false; };
     return t;
 }
@@ -259,17 +276,17 @@ common::lists::CodeTable rangeTable() {
 }  // namespace
 
 void addChargeList(common::lists::CodeEditor& accountEditor) {
-    auto* box = new QGroupBox(s("Distribution Charges"), &accountEditor);
-    box->setObjectName(s("fraCharges"));
+    auto* box = new QGroupBox(chargeText("Distribution Charges"), &accountEditor);
+    box->setObjectName(chargeText("fraCharges"));
     auto* layout = new QVBoxLayout(box);
     auto* top = new QHBoxLayout;
     auto* types = new QComboBox(box);
-    types->setObjectName(s("cboChargeOrderType"));
+    types->setObjectName(chargeText("cboChargeOrderType"));
     auto* codeBox = new QComboBox(box);
-    codeBox->setObjectName(s("cboCharges"));
-    top->addWidget(new QLabel(s("Order Type:"), box));
+    codeBox->setObjectName(chargeText("cboCharges"));
+    top->addWidget(new QLabel(chargeText("Order Type:"), box));
     top->addWidget(types, 1);
-    top->addWidget(new QLabel(s("Charge Code:"), box));
+    top->addWidget(new QLabel(chargeText("Charge Code:"), box));
     top->addWidget(codeBox);
     layout->addLayout(top);
     static const common::lists::CodeTable table = rangeTable();
@@ -280,7 +297,8 @@ void addChargeList(common::lists::CodeEditor& accountEditor) {
 
     const CustomerKey key = hostAccount(&accountEditor);
     data::Recordset rs = data::MainConnection().select(
-        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %2, %1").arg(q(s("OrdTyp")), q(s("Description")), q(s("Order Types")), CustomerKey::where()),
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %2, %1")
+            .arg(q(chargeText("OrdTyp")), q(chargeText("Description")), q(chargeText("Order Types")), CustomerKey::where()),
         key.values(), QString(), true);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         types->addItem(trimBlanks(valueText(rs.value(1))), rs.value(0).toString());

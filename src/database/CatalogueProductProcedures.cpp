@@ -123,7 +123,7 @@ struct BomTotals {
 };
 
 // A money value as the database gave it (a computed column may come back as a number or text).
-Money moneyOf(const QVariant& v) {
+Money catalogueProductProceduresMoneyOf(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return Money();
     if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>();
     if (auto m = Money::parse(v.toString())) return *m;
@@ -151,8 +151,11 @@ BomTotals bomTotals(Connection& db, const QVariantList& key, const QString& prod
         const double qty = lines.value(QStringLiteral("Quantity")).toDouble();
         const bool component = !lines.value(QStringLiteral("BaselinePrice")).isNull() ||
                                !lines.value(QStringLiteral("TolvaneTechCost")).isNull();
-        totals.price += moneyOf(lines.value(component ? QStringLiteral("BaselinePrice") : QStringLiteral("Price"))) * qty;
-        totals.cost += moneyOf(lines.value(component ? QStringLiteral("TolvaneTechCost") : QStringLiteral("RolledUpCost"))) * qty;
+        totals.price +=
+            catalogueProductProceduresMoneyOf(lines.value(component ? QStringLiteral("BaselinePrice") : QStringLiteral("Price"))) * qty;
+        totals.cost +=
+            catalogueProductProceduresMoneyOf(lines.value(component ? QStringLiteral("TolvaneTechCost") : QStringLiteral("RolledUpCost"))) *
+            qty;
     }
     return totals;
 }

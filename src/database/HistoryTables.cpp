@@ -39,7 +39,7 @@ Table componentVendorsHistory() {
         identity(QStringLiteral("AutoId")),
         text(QStringLiteral("vendid"), 10),
         int32(QStringLiteral("IsPrimary")),
-        text(QStringLiteral("ComponentID"), 20),
+        text(QStringLiteral("ComponentID"), 40),
         text(QStringLiteral("CustomerId"), 7),
         text(QStringLiteral("Division"), 10),
         text(QStringLiteral("Department"), 10),

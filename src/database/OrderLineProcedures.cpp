@@ -31,7 +31,7 @@ const QString kBoxes = QStringLiteral("Order Shipping Detail");
 ProcParam orderIdParam() { return in(QStringLiteral("@pOrderId"), ColType::Int32); }
 ProcParam versionParam() { return in(QStringLiteral("@pLastTimestamp"), ColType::Int32); }
 
-QList<ProcParam> keyAndOrder() { return customerKeyParams() << orderIdParam(); }
+QList<ProcParam> orderLineProceduresKeyAndOrder() { return customerKeyParams() << orderIdParam(); }
 
 // Every column but the row's own key part (SeqNo, BoxId), which the update finds it by.
 QList<Column> withoutFirst(const QList<Column>& columns) { return columns.mid(1); }
@@ -95,7 +95,7 @@ void selectOrderDetails(ProcContext& ctx) {
 }
 
 QList<ProcParam> orderDetailInsertParams() {
-    QList<ProcParam> params = keyAndOrder() << paramsFor(orderDetailValueColumns());
+    QList<ProcParam> params = orderLineProceduresKeyAndOrder() << paramsFor(orderDetailValueColumns());
     params.insert(params.size() - 1, in(QStringLiteral("@pBlank"), ColType::Text, 1));
     return params;
 }
@@ -143,18 +143,20 @@ void selectShipDetails(ProcContext& ctx) {
 
 const ProcedureRegistration insertOrderDetailProc(
     {QStringLiteral("proc_InsertOrderDetail"), orderDetailInsertParams(), insertOrderDetail});
-const ProcedureRegistration updateOrderDetailProc(
-    {QStringLiteral("proc_UpdateOrderDetail"), keyAndOrder() << paramsFor(orderDetailValueColumns()) << versionParam(),
-     updateOrderDetail});
-const ProcedureRegistration selectOrderDetailsProc(
-    {QStringLiteral("proc_SelectOrderDetails"), keyAndOrder(), selectOrderDetails});
-const ProcedureRegistration insertShippingDetailProc(
-    {QStringLiteral("proc_InsertOrderShippingDetail2"), keyAndOrder() << paramsFor(shippingDetailValueColumns()),
-     insertShippingDetail});
-const ProcedureRegistration updateShippingDetailProc(
-    {QStringLiteral("proc_UpdateOrderShippingDetail"),
-     keyAndOrder() << paramsFor(shippingDetailValueColumns()) << versionParam(), updateShippingDetail});
-const ProcedureRegistration selectShipDetailsProc(
-    {QStringLiteral("proc_SelectShipDetails"), keyAndOrder(), selectShipDetails});
+const ProcedureRegistration updateOrderDetailProc({QStringLiteral("proc_UpdateOrderDetail"),
+                                                   orderLineProceduresKeyAndOrder()
+                                                       << paramsFor(orderDetailValueColumns()) << versionParam(),
+                                                   updateOrderDetail});
+const ProcedureRegistration selectOrderDetailsProc({QStringLiteral("proc_SelectOrderDetails"), orderLineProceduresKeyAndOrder(),
+                                                    selectOrderDetails});
+const ProcedureRegistration insertShippingDetailProc({QStringLiteral("proc_InsertOrderShippingDetail2"),
+                                                      orderLineProceduresKeyAndOrder() << paramsFor(shippingDetailValueColumns()),
+                                                      insertShippingDetail});
+const ProcedureRegistration updateShippingDetailProc({QStringLiteral("proc_UpdateOrderShippingDetail"),
+                                                      orderLineProceduresKeyAndOrder()
+                                                          << paramsFor(shippingDetailValueColumns()) << versionParam(),
+                                                      updateShippingDetail});
+const ProcedureRegistration selectShipDetailsProc({QStringLiteral("proc_SelectShipDetails"), orderLineProceduresKeyAndOrder(),
+                                                   selectShipDetails});
 
 }  // namespace

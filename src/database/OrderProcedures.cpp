@@ -13,6 +13,11 @@
 // each of the customer's accounts (none for an unknown key).
 // proc_InsertPendingOrdersCPIPriceAdj (@pOrderID, customer key): records the order as
 // waiting for a valuation price adjustment; an order recorded already stays as it is.
+// NextOrder (customer key, out @pOrderId): the provisional number of a new order of the
+// customer. Order numbers come from the identity of [Order Header] alone, the source
+// proc_InsertOrder takes them from: this is the number that identity gives next unless
+// another order is inserted first, and the header's insert fixes the number for good, so
+// an imported order and one saved by the editor never share a number.
 
 #include "database/OrderColumns.h"
 #include "database/OrderProcedureSupport.h"
@@ -100,6 +105,11 @@ void insertPendingPriceAdjustment(ProcContext& ctx) {
                   customerKeyInputs(ctx) << ctx.in(QStringLiteral("@pOrderID")) << QDateTime::currentDateTime());
 }
 
+void nextOrder(ProcContext& ctx) {
+    const QVariant last = ctx.db().scalar(QStringLiteral("SELECT MAX(\"OrderId\") FROM \"Order Header\""));
+    ctx.setOut(QStringLiteral("@pOrderId"), (last.isNull() ? 0 : last.toInt()) + 1);
+}
+
 const ProcedureRegistration insertOrderProc(
     {QStringLiteral("proc_InsertOrder"), headerParams(out(QStringLiteral("@pOrderId"), ColType::Int32), false),
      insertOrder});
@@ -115,5 +125,7 @@ const ProcedureRegistration insertPendingPriceAdjustmentProc(
     {QStringLiteral("proc_InsertPendingOrdersCPIPriceAdj"),
      QList<ProcParam>{in(QStringLiteral("@pOrderID"), ColType::Int32)} << customerKeyParams(),
      insertPendingPriceAdjustment});
+const ProcedureRegistration nextOrderProc(
+    {QStringLiteral("NextOrder"), customerKeyParams() << out(QStringLiteral("@pOrderId"), ColType::Int32), nextOrder});
 
 }  // namespace

@@ -15,22 +15,22 @@ using namespace data;
 using database::customerKeyParams;
 using database::paramsFor;
 
-const QString kHeader = QStringLiteral("PurchaseHeader");
-const QString kDetail = QStringLiteral("PurchaseDetail");
+const QString kPurchaseProceduresHeader = QStringLiteral("PurchaseHeader");
+const QString kPurchaseDetail = QStringLiteral("PurchaseDetail");
 
 // The columns a procedure writes: the table's, without its identity and row version.
 QList<Column> writtenColumns(const QString& table) {
     QList<Column> out;
-    const Table t = table == kHeader ? database::purchaseHeaderDeclaration() : database::purchaseDetailDeclaration();
+    const Table t = table == kPurchaseProceduresHeader ? database::purchaseHeaderDeclaration() : database::purchaseDetailDeclaration();
     for (const Column& c : t.columns)
         if (c.type != ColType::Identity && c.type != ColType::RowVersion) out << c;
     return out;
 }
 
-QList<Column> headerValueColumns() { return writtenColumns(kHeader); }
+QList<Column> headerValueColumns() { return writtenColumns(kPurchaseProceduresHeader); }
 
 // The line columns in the order the procedures take them (the last is the user).
-QList<Column> detailValueColumns() { return writtenColumns(kDetail); }
+QList<Column> detailValueColumns() { return writtenColumns(kPurchaseDetail); }
 
 QVariantHash valuesOf(const ProcContext& ctx, const QList<Column>& columns) {
     QVariantHash row;
@@ -48,7 +48,7 @@ void blankNumberToNull(QVariantHash& row) {
 void insertPurchaseHeader(ProcContext& ctx) {
     QVariantHash row = valuesOf(ctx, headerValueColumns());
     blankNumberToNull(row);
-    ctx.setOut(QStringLiteral("@pPurchaseId"), ctx.db().insert(kHeader, row));
+    ctx.setOut(QStringLiteral("@pPurchaseId"), ctx.db().insert(kPurchaseProceduresHeader, row));
 }
 
 // An UPDATE of every given column of one row, only while the row carries the version it
@@ -82,13 +82,13 @@ void updatePurchaseHeader(ProcContext& ctx) {
     QVariantHash row = valuesOf(ctx, headerValueColumns());
     row.insert(QStringLiteral("PurchaseId"), ctx.in(QStringLiteral("@pPurchaseId")));
     blankNumberToNull(row);
-    updateVersioned(ctx, kHeader, row, {QStringLiteral("PurchaseId")});
+    updateVersioned(ctx, kPurchaseProceduresHeader, row, {QStringLiteral("PurchaseId")});
 }
 
-void insertPurchaseDetail(ProcContext& ctx) { ctx.db().insert(kDetail, valuesOf(ctx, detailValueColumns())); }
+void insertPurchaseDetail(ProcContext& ctx) { ctx.db().insert(kPurchaseDetail, valuesOf(ctx, detailValueColumns())); }
 
 void updatePurchaseDetail(ProcContext& ctx) {
-    updateVersioned(ctx, kDetail, valuesOf(ctx, detailValueColumns()), {QStringLiteral("PurchaseId"), QStringLiteral("SeqNo")});
+    updateVersioned(ctx, kPurchaseDetail, valuesOf(ctx, detailValueColumns()), {QStringLiteral("PurchaseId"), QStringLiteral("SeqNo")});
 }
 
 // The lines of one order with the 19 columns the editor holds, by SeqNo.
@@ -98,7 +98,7 @@ void selectPurchaseDetail(ProcContext& ctx) {
                        "\"ProductIdentifier\", \"Description\", \"OrderQty\", \"RecQty\", \"VendorCost\", \"VKCost\", \"VKSell\", "
                        "\"NonStock\", \"SpreadItem\", \"VKOwned\", \"UOM\", \"Comment\", \"LastTimestamp\" FROM \"PurchaseDetail\" "
                        "WHERE \"PurchaseId\" = ? ORDER BY \"SeqNo\""),
-        {ctx.in(QStringLiteral("@pPurchaseId"))}, kDetail));
+        {ctx.in(QStringLiteral("@pPurchaseId"))}, kPurchaseDetail));
 }
 
 // Takes the next purchase-order number of the date and infix from the counter, inside the
@@ -184,7 +184,7 @@ void selectOpenPurchaseDetailsByProdId(ProcContext& ctx) {
         keyAndItem(ctx) << ctx.in(QStringLiteral("@pPurchaseID")), QString(), true));
 }
 
-QList<ProcParam> headerParams(ParamDir idDirection) {
+QList<ProcParam> purchaseProceduresHeaderParams(ParamDir idDirection) {
     return QList<ProcParam>{{QStringLiteral("@pPurchaseId"), ColType::Int32, 0, idDirection}} + paramsFor(headerValueColumns());
 }
 
@@ -192,9 +192,10 @@ ProcParam lastTimestamp() { return in(QStringLiteral("@pLastTimestamp"), ColType
 
 QList<ProcParam> itemParams() { return customerKeyParams() << in(QStringLiteral("@pProdId"), ColType::Text, 40); }
 
-const ProcedureRegistration insertHeaderProc({QStringLiteral("proc_InsertPurchaseHeader"), headerParams(ParamDir::Out), insertPurchaseHeader});
-const ProcedureRegistration updateHeaderProc(
-    {QStringLiteral("proc_UpdatePurchaseHeader"), headerParams(ParamDir::In) << lastTimestamp(), updatePurchaseHeader});
+const ProcedureRegistration insertHeaderProc({QStringLiteral("proc_InsertPurchaseHeader"), purchaseProceduresHeaderParams(ParamDir::Out),
+                                              insertPurchaseHeader});
+const ProcedureRegistration updateHeaderProc({QStringLiteral("proc_UpdatePurchaseHeader"),
+                                              purchaseProceduresHeaderParams(ParamDir::In) << lastTimestamp(), updatePurchaseHeader});
 const ProcedureRegistration insertDetailProc(
     {QStringLiteral("proc_InsertPurchaseDetail"), paramsFor(detailValueColumns()), insertPurchaseDetail});
 const ProcedureRegistration updateDetailProc(

@@ -22,7 +22,7 @@ QVariantList keyOf(const ProcContext& ctx) {
     return {ctx.in(QStringLiteral("@pCustomerId")), ctx.in(QStringLiteral("@pDivision")), ctx.in(QStringLiteral("@pDepartment"))};
 }
 
-QList<ProcParam> keyAnd(QList<ProcParam> more) { return customerKeyParams() << more; }
+QList<ProcParam> stockMovementProceduresKeyAnd(QList<ProcParam> more) { return customerKeyParams() << more; }
 
 ProcParam prodId() { return in(QStringLiteral("@pProdId"), ColType::Text, 40); }
 
@@ -126,39 +126,41 @@ void selectInventoryQuantities(ProcContext& ctx) {
 
 const ProcedureRegistration insertAdjustmentsProc({
     QStringLiteral("proc_InsertAdjustments"),
-    keyAnd({in(QStringLiteral("@pAdjDate"), ColType::Date), in(QStringLiteral("@pAdjTime"), ColType::Text, 11),
-            in(QStringLiteral("@pUserId"), ColType::Text, 5), in(QStringLiteral("@pqty"), ColType::Int32),
-            in(QStringLiteral("@pReasonCode"), ColType::Text, 6), in(QStringLiteral("@pcomment"), ColType::Text, 40), prodId(),
-            in(QStringLiteral("@pType"), ColType::Text, 1), in(QStringLiteral("@pStockroom"), ColType::Text, 4),
-            in(QStringLiteral("@plocInStockroom"), ColType::Text, 25), in(QStringLiteral("@poldQty"), ColType::Int32),
-            in(QStringLiteral("@pAdjReasonId"), ColType::Int32)}),
+    stockMovementProceduresKeyAnd({in(QStringLiteral("@pAdjDate"), ColType::Date), in(QStringLiteral("@pAdjTime"), ColType::Text, 11),
+                                   in(QStringLiteral("@pUserId"), ColType::Text, 5), in(QStringLiteral("@pqty"), ColType::Int32),
+                                   in(QStringLiteral("@pReasonCode"), ColType::Text, 6), in(QStringLiteral("@pcomment"), ColType::Text, 40),
+                                   prodId(), in(QStringLiteral("@pType"), ColType::Text, 1),
+                                   in(QStringLiteral("@pStockroom"), ColType::Text, 4),
+                                   in(QStringLiteral("@plocInStockroom"), ColType::Text, 25),
+                                   in(QStringLiteral("@poldQty"), ColType::Int32), in(QStringLiteral("@pAdjReasonId"), ColType::Int32)}),
     insertAdjustments,
 });
 
 const ProcedureRegistration insertProductLocationsProc({
     QStringLiteral("proc_InsertProductLocations"),
-    keyAnd({prodId(), in(QStringLiteral("@pStockroom"), ColType::Text, 4), in(QStringLiteral("@plocInStockroom"), ColType::Text, 25),
-            in(QStringLiteral("@pqty"), ColType::Int32), in(QStringLiteral("@pType"), ColType::Text, 1)}),
+    stockMovementProceduresKeyAnd({prodId(), in(QStringLiteral("@pStockroom"), ColType::Text, 4),
+                                   in(QStringLiteral("@plocInStockroom"), ColType::Text, 25), in(QStringLiteral("@pqty"), ColType::Int32),
+                                   in(QStringLiteral("@pType"), ColType::Text, 1)}),
     insertProductLocations,
 });
 
 const ProcedureRegistration updateProductLocationQtyProc({
     QStringLiteral("proc_UpdateProductLocationQty"),
     QList<ProcParam>{in(QStringLiteral("@pqty"), ColType::Int32)} +
-        keyAnd({prodId(), in(QStringLiteral("@pStockroom"), ColType::Text, 4),
-                in(QStringLiteral("@plocInStockroom"), ColType::Text, 25)}),
+        stockMovementProceduresKeyAnd({prodId(), in(QStringLiteral("@pStockroom"), ColType::Text, 4),
+                                       in(QStringLiteral("@plocInStockroom"), ColType::Text, 25)}),
     updateProductLocationQty,
 });
 
 const ProcedureRegistration updateCpiLastAdjDateProc({
     QStringLiteral("proc_UpdateCPILastAdjDate"),
-    keyAnd({prodId()}),
+    stockMovementProceduresKeyAnd({prodId()}),
     updateCpiLastAdjDate,
 });
 
 const ProcedureRegistration updateCpiStatusActivateProc({
     QStringLiteral("proc_UpdateCPIStatusActivate"),
-    keyAnd({in(QStringLiteral("@pProdID"), ColType::Text, 40)}),
+    stockMovementProceduresKeyAnd({in(QStringLiteral("@pProdID"), ColType::Text, 40)}),
     updateCpiStatusActivate,
 });
 
@@ -170,7 +172,7 @@ const ProcedureRegistration selectCustomerProductValuationProc({
 
 const ProcedureRegistration selectInventoryQuantitiesProc({
     QStringLiteral("proc_SelectInventoryQuantities"),
-    keyAnd({prodId()}),
+    stockMovementProceduresKeyAnd({prodId()}),
     selectInventoryQuantities,
 });
 

@@ -16,7 +16,7 @@ Table componentVendors() {
         text(QStringLiteral("CustomerId"), 7, false),
         text(QStringLiteral("Division"), 10, false),
         text(QStringLiteral("Department"), 10, false),
-        text(QStringLiteral("ComponentId"), 20, false),
+        text(QStringLiteral("ComponentId"), 40, false),
         text(QStringLiteral("Type"), 1, false),
         text(QStringLiteral("VendId"), 10, false),
         int16(QStringLiteral("IsPrimary")),  // -1 primary vendor, 0 not

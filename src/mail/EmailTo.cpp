@@ -1,7 +1,6 @@
 #include "mail/EmailTo.h"
 
 #include "common/UserEmailAddress.h"
-#include "common/Session.h"
 #include "mail/OrderMail.h"
 #include "platform/data/Connections.h"
 #include "platform/trace/Trace.h"
@@ -29,10 +28,13 @@ QVariant field(const data::Recordset& rs, const char* name) {
 
 frmEmailTo::frmEmailTo(QWidget* parent) : MailDialog(kSource, QStringLiteral("Email To"), parent) {}
 
-void frmEmailTo::setOrders(const data::Recordset& orders) { orders_ = orders; }
+void frmEmailTo::setOrders(const CustomerKey& customer, const data::Recordset& orders) {
+    customer_ = customer;
+    orders_ = orders;
+}
 
 void frmEmailTo::Form_Load() {
-    const CustomerKey& key = Session::instance().currentCustomer();
+    const CustomerKey& key = customer_;
     const data::Recordset types = data::MainConnection().select(
         QStringLiteral("SELECT \"EmailSubject\", \"EmailText\" FROM \"Order Types\" "
                        "WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrdTyp\" = ?"),
@@ -55,7 +57,7 @@ void frmEmailTo::cmdSave_Click() {
         return;
     }
     const bool sent = trace::guard(kSource, QStringLiteral("cmdSave_Click"), [this] {
-        const CustomerKey& key = Session::instance().currentCustomer();
+        const CustomerKey& key = customer_;
         OrderMailRequest request;
         request.customerId = key.paddedId();
         request.division = key.paddedDivision();

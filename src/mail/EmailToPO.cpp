@@ -24,14 +24,14 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("frmEmailToPO");
+const QString kEmailToPOSource = QStringLiteral("frmEmailToPO");
 const QString kAttachmentError = QStringLiteral("Unable to create e-mail attachment!");
 const QString kErrorTitle = QStringLiteral("E-Mail Error");
 
 // How long the exported file may take to become readable before the mail is given up.
 constexpr int kAttachmentWaitMs = 10000;
 
-ui::WindowRegistration registration({kSource, ui::WindowKind::Dialog, [] { return new frmEmailToPO; }});
+ui::WindowRegistration emailToPORegistration({kEmailToPOSource, ui::WindowKind::Dialog, [] { return new frmEmailToPO; }});
 
 const QString& printingInstructions() {
     static const QString text = QStringList{
@@ -63,7 +63,7 @@ void attachmentError(const QString& detail) {
 
 }  // namespace
 
-frmEmailToPO::frmEmailToPO(QWidget* parent) : MailDialog(kSource, QStringLiteral("Email PO To"), parent) {}
+frmEmailToPO::frmEmailToPO(QWidget* parent) : MailDialog(kEmailToPOSource, QStringLiteral("Email PO To"), parent) {}
 
 void frmEmailToPO::Form_Load() {
     const data::Recordset po = data::MainConnection().select(
@@ -84,7 +84,7 @@ void frmEmailToPO::cmdSave_Click() {
         return;
     }
     bool sent = false;
-    trace::guard(kSource, QStringLiteral("cmdSave_Click"), [&] {
+    trace::guard(kEmailToPOSource, QStringLiteral("cmdSave_Click"), [&] {
         // A private folder of this mail alone; it goes, with the PDF in it, when the mail has left.
         QTemporaryDir folder;
         if (!folder.isValid()) {

@@ -24,8 +24,7 @@ QString firstText(const ProcResult& r, const QString& column) {
 
 }  // namespace
 
-void SendReceivedInventoryEmail(const QString& product, qint32 quantity, bool backOrder) {
-    const CustomerKey& key = Session::instance().currentCustomer();
+void SendReceivedInventoryEmail(const CustomerKey& key, const QString& product, qint32 quantity, bool backOrder) {
     const QVariantList customer = key.values();
     QString customerName;
     QString userName;

@@ -1,7 +1,10 @@
 #include "shell/Application.h"
 
 #include "common/Session.h"
+#include "platform/cipher/KeyFile.h"
+#include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
+#include "platform/settings/IniFile.h"
 #include "platform/types/DateText.h"
 #include "platform/ui/Prompter.h"
 #include "shell/FirstStart.h"
@@ -12,6 +15,8 @@
 #include <QFile>
 #include <QStringList>
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace shell {
 namespace {
@@ -54,20 +59,49 @@ int runPrepareDatabase(int argc, char* argv[], const QString& commandLine, bool 
     return 0;
 }
 
+// Enciphers one line of the standard input with the key file of the settings file found as
+// a start would find it; the line itself never reaches a log or the command line.
+int runEncipher(int argc, char* argv[], const QString& commandLine) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tessary"));
+    const SettingsFiles files = findSettingsFiles(commandLine.trimmed().toUpper());
+    if (!files.found) {
+        printLine(stderr, QStringLiteral("No settings file was found: start the application once first."));
+        return 1;
+    }
+    const QString keyFile = GetIniString(files.file, QString::fromLatin1(cipher::kKeyFileSection),
+                                         QString::fromLatin1(cipher::kKeyFileKey), QString());
+    const cipher::KeyFileResult key = cipher::loadKeyFile(keyFile);
+    if (!key) {
+        printLine(stderr, key.error);
+        return 1;
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    const cipher::CipherResult r = cipher::TextCipher(key.key).Encrypt(QString::fromLocal8Bit(line).trimmed());
+    if (!r) {
+        printLine(stderr, r.error);
+        return 1;
+    }
+    printLine(stdout, r.text);
+    return 0;
+}
+
 }  // namespace
 
 int runApplication(int argc, char* argv[]) {
     types::keepLocalZoneLoaded();
     QStringList arguments;
-    bool prepare = false;
-    bool demoData = false;
+    bool prepare = false, encipher = false, demoData = false;
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument == QLatin1String(kPrepareDatabaseOption)) prepare = true;
+        else if (argument == QLatin1String(kEncipherOption)) encipher = true;
         else if (argument == QLatin1String(kDemoDataOption)) demoData = true;
         else arguments << argument;
     }
     const QString commandLine = arguments.join(QLatin1Char(' '));
+    if (encipher) return runEncipher(argc, argv, commandLine);
     if (prepare) return runPrepareDatabase(argc, argv, commandLine, demoData);
 
     QApplication app(argc, argv);

@@ -9,6 +9,9 @@ namespace shell {
 inline constexpr char kPrepareDatabaseOption[] = "--prepare-database";
 // With it, the preparation also loads the demo data of the embedded first start.
 inline constexpr char kDemoDataOption[] = "--demo-data";
+// The option that reads one line from the standard input and prints it enciphered with the
+// key file that the settings file names, for an administrator to paste into a setting.
+inline constexpr char kEncipherOption[] = "--encipher";
 
 // Runs the application and returns its exit code. On a first start (no settings file at
 // all) it creates the settings and SQLite databases and prints the generated administrator

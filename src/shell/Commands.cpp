@@ -142,9 +142,8 @@ QList<Command> reports() {
         open(bill, 0, "Distribution Billing", "DistBillingReport", "DistBillingReport", OpenPattern::S, {}, kRep, "Ctrl+K, B, D"),
         open(bill, 1, "Print Billing", "PrintBillingReport", "PrintBillingReport", OpenPattern::S, {}, kRep, "Ctrl+K, B, P"),
         open(bill, 2, "Billing Details", "", "BillingDetailsReport", OpenPattern::S, {}, kRep, ""),
-        web(bill, 3, "Credit Card", kWeb + QStringLiteral("Orders/Credit Cards/Credit Card Detail.rdl"), r("CCProcessing")),
-        web(bill, 4, "Credit Card Recon",
-            kWeb + QStringLiteral("Orders/Credit Cards/Credit Card Breakdown By Invoice Type.rdl"), r("CCProcessing")),
+        open(bill, 3, "Credit Card", "", "CreditCardReport", OpenPattern::O, r("CCProcessing"), kRep, ""),
+        open(bill, 4, "Credit Card Recon", "", "CreditCardReconReport", OpenPattern::O, r("CCProcessing"), kRep, ""),
         // The entries that once led to the report server's pages open this system's own windows.
         open(ord, 0, "Order Status Report", "", "OrderStatusReport", OpenPattern::O, {}, kRep, ""),
         open(ord, 1, "Performance Report", "PerformanceReport", "PerformanceReport", OpenPattern::OM, {}, kRep, "Ctrl+K, R, F"),

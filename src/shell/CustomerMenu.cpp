@@ -77,6 +77,9 @@ void MainMenu::customerClicked(int index) {
     if (index < 1 || index >= rows.size()) return;
     const CustomerMenuRow& r = rows.at(index);
     Session::instance().setCurrentCustomer(CustomerKey(r.customerId, r.division, r.department));
+    // Triggering a checkable entry toggles it; the chosen customer is current, so its entry
+    // stays ticked even when it already was (no change signal then).
+    if (index < customerEntries_.size() && customerEntries_.at(index)) customerEntries_.at(index)->setChecked(true);
 }
 
 void MainMenu::followCurrentCustomer(const CustomerKey& key) {

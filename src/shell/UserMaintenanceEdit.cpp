@@ -26,17 +26,17 @@
 namespace shell {
 namespace {
 
-const QString kSource = QStringLiteral("Qv010301");
+const QString kUserMaintenanceEditSource = QStringLiteral("Qv010301");
 
-void handler(const QString& signature, const std::function<void()>& body) {
-    trace::guard(kSource, signature, [&] {
-        trace::logEntry(kSource, signature, QStringLiteral("()"));
+void userMaintenanceEditHandler(const QString& signature, const std::function<void()>& body) {
+    trace::guard(kUserMaintenanceEditSource, signature, [&] {
+        trace::logEntry(kUserMaintenanceEditSource, signature, QStringLiteral("()"));
         body();
-        trace::logExit(kSource, signature);
+        trace::logExit(kUserMaintenanceEditSource, signature);
     });
 }
 
-void defaultPointer() {
+void userMaintenanceEditDefaultPointer() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
@@ -67,14 +67,14 @@ UserMaintenanceEdit::UserMaintenanceEdit(controls::DataControl* list, QWidget* p
     // Form_Load: the loading flag holds until the set-up below ends.
     loading_ = true;
     buildForm();
-    handler(QStringLiteral("Sub TData1_OpenData"), [this] { TData1_OpenData(); });
-    handler(QStringLiteral("Sub Form_Activate"), [this] { Form_Activate(); });
+    userMaintenanceEditHandler(QStringLiteral("Sub TData1_OpenData"), [this] { TData1_OpenData(); });
+    userMaintenanceEditHandler(QStringLiteral("Sub Form_Activate"), [this] { Form_Activate(); });
 }
 
 UserMaintenanceEdit::~UserMaintenanceEdit() {
     // Form_Unload, Form_Terminate.
     Session::instance().userEdit().UserCopyMode = false;
-    defaultPointer();
+    userMaintenanceEditDefaultPointer();
 }
 
 void UserMaintenanceEdit::buildForm() {
@@ -182,12 +182,10 @@ QWidget* UserMaintenanceEdit::buildRights() {
     for (int r : rowOf) last = std::max(last, r);
     grid->addWidget(cmdSelectAll, last, 0);
     grid->addWidget(cmdSelectNone, last, 1);
-    connect(cmdSelectAll, &QPushButton::clicked, this, [this] {
-        handler(QStringLiteral("Sub cmdSelectAll_Click"), [this] { selectAll(true); });
-    });
-    connect(cmdSelectNone, &QPushButton::clicked, this, [this] {
-        handler(QStringLiteral("Sub cmdSelectNone_Click"), [this] { selectAll(false); });
-    });
+    connect(cmdSelectAll, &QPushButton::clicked, this,
+            [this] { userMaintenanceEditHandler(QStringLiteral("Sub cmdSelectAll_Click"), [this] { selectAll(true); }); });
+    connect(cmdSelectNone, &QPushButton::clicked, this,
+            [this] { userMaintenanceEditHandler(QStringLiteral("Sub cmdSelectNone_Click"), [this] { selectAll(false); }); });
     return frame;
 }
 
@@ -197,7 +195,7 @@ void UserMaintenanceEdit::TData1_OpenData() {
 }
 
 void UserMaintenanceEdit::Form_Activate() {
-    defaultPointer();
+    userMaintenanceEditDefaultPointer();
     const UserEditHandOver& h = Session::instance().userEdit();
     if (h.UserEditMode == QLatin1String("E")) {
         txtUserId->setEnabled(false);
@@ -227,8 +225,8 @@ void UserMaintenanceEdit::Form_Activate() {
 void UserMaintenanceEdit::boxClicked(controls::CheckInput* box) {
     if (loading_) return;
     const QString name = box->objectName();
-    handler(QStringLiteral("Sub ") + name + QStringLiteral("_Click"),
-            [this, box, name] { apply(rules_.click(name, box->checkValue())); });
+    userMaintenanceEditHandler(QStringLiteral("Sub ") + name + QStringLiteral("_Click"),
+                               [this, box, name] { apply(rules_.click(name, box->checkValue())); });
 }
 
 void UserMaintenanceEdit::selectAll(bool on) { apply(rules_.selectAll(on)); }
@@ -244,13 +242,13 @@ void UserMaintenanceEdit::apply(const RuleEffect& effect) {
         txtGunId->commitToField();
     }
     if (effect.gunIdEnabled) txtGunId->setEnabled(*effect.gunIdEnabled);
-    defaultPointer();
+    userMaintenanceEditDefaultPointer();
 }
 
 void UserMaintenanceEdit::stop(const QString& message, QWidget* focus) {
     ui::msg(message);
     focus->setFocus();
-    defaultPointer();
+    userMaintenanceEditDefaultPointer();
 }
 
 bool UserMaintenanceEdit::gunIdTaken(int gunId) const {
@@ -290,7 +288,7 @@ bool UserMaintenanceEdit::validate(QString& hash) {
 }
 
 void UserMaintenanceEdit::cmdSave_Click() {
-    handler(QStringLiteral("Sub cmdSave_Click"), [this] {
+    userMaintenanceEditHandler(QStringLiteral("Sub cmdSave_Click"), [this] {
         ui::BusyCursor busy;
         TData1->commitInputs();
         QString hash;
@@ -328,7 +326,7 @@ void UserMaintenanceEdit::cmdSave_Click() {
         Session::instance().userEdit().UserEditMode = QStringLiteral(".");
         accept();
     });
-    defaultPointer();
+    userMaintenanceEditDefaultPointer();
 }
 
 void UserMaintenanceEdit::writeFailed(const QString& message) {
@@ -339,11 +337,11 @@ void UserMaintenanceEdit::writeFailed(const QString& message) {
 }
 
 void UserMaintenanceEdit::cmdCancel_Click() {
-    handler(QStringLiteral("Sub cmdCancel_Click"), [this] {
+    userMaintenanceEditHandler(QStringLiteral("Sub cmdCancel_Click"), [this] {
         Session::instance().userEdit().UserEditMode = QStringLiteral(".");
         reject();
     });
-    defaultPointer();
+    userMaintenanceEditDefaultPointer();
 }
 
 }  // namespace shell

@@ -15,6 +15,7 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>

@@ -213,7 +213,7 @@ void fillHeader(QDialog* editor) {
 // the demand product typed in.
 void addLines(QDialog* editor) {
     int opened = 0;
-    ui::ModalRunner::setDriver(orders::kLineEditorWindow, [&opened](QDialog* d) {
+    ui::ModalRunner::setDriver(orders::editor::kLineEditorWindow, [&opened](QDialog* d) {
         if (++opened == 1) {
             ui::ModalRunner::setDriver(QStringLiteral("PublicationLookup"), [](QDialog* lookup) {
                 typeInto(lookup, QStringLiteral("txtPubId"), QStringLiteral("BK"));
@@ -238,7 +238,7 @@ void addLines(QDialog* editor) {
 }
 
 void addBox(QDialog* editor) {
-    ui::ModalRunner::setDriver(orders::kBoxEditorWindow, [](QDialog* d) {
+    ui::ModalRunner::setDriver(orders::editor::kBoxEditorWindow, [](QDialog* d) {
         choose(d, QStringLiteral("cboCourier"), QStringLiteral("UPS Ground"));
         choose(d, QStringLiteral("cboAccount"), QStringLiteral("UPS-4471"));
         typeInto(d, QStringLiteral("txtWeight"), QStringLiteral("3.5"));
@@ -251,7 +251,7 @@ void addBox(QDialog* editor) {
 // Enters the order in the editor that the desk's Add opens, and saves it. The desk then
 // lists that order and stands on it.
 void enterOrderFromDesk(orders::desk::OrderMaint& desk) {
-    ui::ModalRunner::setDriver(orders::kOrderEditWindow, [](QDialog* editor) {
+    ui::ModalRunner::setDriver(orders::editor::kOrderEditWindow, [](QDialog* editor) {
         fillHeader(editor);
         addLines(editor);
         addBox(editor);
@@ -344,7 +344,7 @@ void setStages(QDialog* editor, const QList<int>& seqNos, const QString& stage) 
 // Opens the desk's current order in the editor (a double click on its row), makes the
 // change, and saves.
 void editOnDesk(orders::desk::OrderMaint& desk, const std::function<void(QDialog*)>& change) {
-    ui::ModalRunner::setDriver(orders::kOrderEditWindow, [&change](QDialog* editor) {
+    ui::ModalRunner::setDriver(orders::editor::kOrderEditWindow, [&change](QDialog* editor) {
         change(editor);
         click(editor, QStringLiteral("cmdSave"));
         if (editor->isVisible()) {

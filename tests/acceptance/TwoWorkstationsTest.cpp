@@ -43,8 +43,8 @@ namespace {
 
 using database::sample::kDemandProduct;
 using database::sample::kStockProduct;
-using orders::OrderWorkingSet;
-using orders::setField;
+using orders::core::OrderWorkingSet;
+using orders::core::setField;
 
 constexpr int kNewOrders = 300;
 constexpr int kLinesPerOrder = 5;
@@ -114,7 +114,7 @@ void addStatusRow(OrderWorkingSet& set, int seqNo, const QString& from, const QS
     rows.update();
 }
 
-void addBox(OrderWorkingSet& set, const QString& tracking) {
+void twoWorkstationsTestAddBox(OrderWorkingSet& set, const QString& tracking) {
     data::Recordset& boxes = set.boxes();
     boxes.addNew();
     boxes.setValue(QStringLiteral("Weight"), 1.5);
@@ -125,14 +125,14 @@ void addBox(OrderWorkingSet& set, const QString& tracking) {
 }
 
 // The editor's save: the whole order in one transaction.
-orders::OrderWriteResult save(OrderWorkingSet& set, const QString& user) {
+orders::core::OrderWriteResult save(OrderWorkingSet& set, const QString& user) {
     data::Connection& c = data::MainConnection();
-    const orders::OrderWriteContext context{orders::isNewOrderMode(set.mode()), set.mode() == orders::kModeAdd, user,
+    const orders::core::OrderWriteContext context{orders::core::isNewOrderMode(set.mode()), set.mode() == orders::core::kModeAdd, user,
                                             set.headerValue(QStringLiteral("OrdTyp")),
                                             set.headerValue(QStringLiteral("OrdDte")),
                                             set.headerValue(QStringLiteral("Problem"))};
     data::Transaction transaction(c);
-    const orders::OrderWriteResult written = orders::WriteOrder(set, context, c);
+    const orders::core::OrderWriteResult written = orders::core::WriteOrder(set, context, c);
     transaction.commit();
     return written;
 }
@@ -140,7 +140,7 @@ orders::OrderWriteResult save(OrderWorkingSet& set, const QString& user) {
 QJsonArray enterNewOrders(const WorkerPlace& w, const QString& user) {
     QJsonArray saved;
     for (int i = 0; i < kNewOrders; ++i) {
-        auto set = OrderWorkingSet::open(orders::kModeAdd, testsupport::orderCustomer(), 0, data::MainConnection());
+        auto set = OrderWorkingSet::open(orders::core::kModeAdd, testsupport::orderCustomer(), 0, data::MainConnection());
         set->setHeaderValue(QStringLiteral("OrdTyp"), database::sample::kPlainType);
         set->setHeaderValue(QStringLiteral("ShipMeth"), QStringLiteral("UPS"));
         set->setHeaderValue(QStringLiteral("ShName1"), QStringLiteral("Workstation %1 order %2").arg(w.number).arg(i));
@@ -148,7 +148,7 @@ QJsonArray enterNewOrders(const WorkerPlace& w, const QString& user) {
             addWorkingLine(*set, seq, seq % 2 == 0, seq + i % 7);
             addStatusRow(*set, seq, QString(), QStringLiteral("REC"));
         }
-        addBox(*set, QStringLiteral("1ZW%1N%2").arg(w.number).arg(i));
+        twoWorkstationsTestAddBox(*set, QStringLiteral("1ZW%1N%2").arg(w.number).arg(i));
         saved.append(save(*set, user).orderId);
     }
     return saved;
@@ -166,12 +166,12 @@ void editSharedOrders(const WorkerPlace& w, const QString& user, SharedResult& o
     for (int round = 0; round < kRounds; ++round) {
         std::vector<std::unique_ptr<OrderWorkingSet>> sets;
         for (int id : w.shared) {
-            auto set = OrderWorkingSet::open(orders::kModeEdit, testsupport::orderCustomer(), id, data::MainConnection());
+            auto set = OrderWorkingSet::open(orders::core::kModeEdit, testsupport::orderCustomer(), id, data::MainConnection());
             set->setHeaderValue(QStringLiteral("ShName2"), QStringLiteral("W%1 R%2").arg(w.number).arg(round));
             set->lines().moveFirst();
             setField(set->lines(), QStringLiteral("Qty"), set->lines().value(QStringLiteral("Qty")).toInt() + 1);
             addStatusRow(*set, 1, QStringLiteral("STK"), QStringLiteral("STK"));
-            addBox(*set, QStringLiteral("1ZS%1R%2").arg(w.number).arg(round));
+            twoWorkstationsTestAddBox(*set, QStringLiteral("1ZS%1R%2").arg(w.number).arg(round));
             sets.push_back(std::move(set));
         }
         barrier(w, QStringLiteral("read%1").arg(round));

@@ -70,7 +70,7 @@ TEST_P(BillingLinesTest, AnOrderShippedInSeveralBoxesBillsEachLineOnce) {
     addLine(order, 2, QStringLiteral("B"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 30}});
     data::Recordset selected = billing::selectDistributionLines(billingCustomer(), march, {QStringLiteral("DS")});
     ASSERT_EQ(selected.count(), 2);
-    data::Recordset lines = billing::BuildDistributionBillingLines(selected);
+    data::Recordset lines = billing::BuildDistributionBillingLines(billingCustomer(), selected);
     ASSERT_EQ(lines.count(), 2);
     EXPECT_EQ(field(lines, 0, "SDQty").toInt(), 50);
     EXPECT_EQ(field(lines, 1, "SDQty").toInt(), 30);
@@ -96,7 +96,7 @@ TEST_P(BillingLinesTest, PrintLinesCarryPricesImpressionsAndTheirTexts) {
     addImpression(order, 1, QStringLiteral("COVER"), 7);
     addImpression(order, 2, QStringLiteral("IMP106"), 12);
     data::Recordset selected = billing::selectPrintLines(billingCustomer(), march, {QStringLiteral("DS")});
-    std::optional<data::Recordset> lines = billing::BuildPrintBillingLines(selected);
+    std::optional<data::Recordset> lines = billing::BuildPrintBillingLines(billingCustomer(), selected);
     ASSERT_TRUE(lines.has_value());
     EXPECT_FALSE(selected.isOpen());
     ASSERT_EQ(lines->count(), 2);
@@ -118,7 +118,7 @@ TEST_P(BillingLinesTest, PrintLinesCarryPricesImpressionsAndTheirTexts) {
         EXPECT_EQ(field(*lines, 0, impressions[i]).toInt(), first[i]) << impressions[i];
         EXPECT_EQ(field(*lines, 1, impressions[i]).toInt(), second[i]) << impressions[i];
         // The single look-up of one component agrees with the counts read for the export.
-        EXPECT_EQ(billing::GetLineComponentQty(QLatin1String(billing::kImpressionCodes[i]), QString::number(order),
+        EXPECT_EQ(billing::GetLineComponentQty(billingCustomer(), QLatin1String(billing::kImpressionCodes[i]), QString::number(order),
                                                QStringLiteral("1")),
                   first[i]);
     }
@@ -127,7 +127,7 @@ TEST_P(BillingLinesTest, PrintLinesCarryPricesImpressionsAndTheirTexts) {
 
 TEST_P(BillingLinesTest, PrintBuilderSaysWhenNoLineIsMadeToOrderOrOnRelease) {
     data::Recordset none = billing::selectPrintLines(billingCustomer(), march, {QStringLiteral("DS")});
-    auto empty = billing::BuildPrintBillingLines(none);
+    auto empty = billing::BuildPrintBillingLines(billingCustomer(), none);
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->isEmpty());
     EXPECT_TRUE(none.isOpen());
@@ -143,7 +143,7 @@ TEST_P(BillingLinesTest, PrintBuilderSaysWhenNoLineIsMadeToOrderOrOnRelease) {
     input.appendRow(row);
     row[25] = QVariant();
     input.appendRow(row);
-    auto built = billing::BuildPrintBillingLines(input);
+    auto built = billing::BuildPrintBillingLines(billingCustomer(), input);
     ASSERT_TRUE(built.has_value());
     EXPECT_TRUE(built->isEmpty());
     EXPECT_EQ(prompter().messages(), (QStringList{QStringLiteral("No Print records to process!"),
@@ -171,7 +171,7 @@ TEST_P(BillingLinesTest, PrintBuilderNamesTheLineThatFailedAndKeepsNoLines) {
         if (r == 1) values[selected.fieldIndex(QStringLiteral("ShipDate"))] = QStringLiteral("soon");
         broken.appendRow(values);
     }
-    EXPECT_FALSE(billing::BuildPrintBillingLines(broken).has_value());
+    EXPECT_FALSE(billing::BuildPrintBillingLines(billingCustomer(), broken).has_value());
     EXPECT_TRUE(broken.isOpen());
     ASSERT_EQ(prompter().messages().size(), 1);
     EXPECT_TRUE(prompter().lastMessage().startsWith(
@@ -200,7 +200,7 @@ TEST_P(BillingLinesTest, DistributionLinesFoldAndCount) {
             {{QStringLiteral("FullBks"), 5}, {QStringLiteral("Proof"), true}});
     data::Recordset selected =
         billing::selectDistributionLines(billingCustomer(), march, {QStringLiteral("DS"), QStringLiteral("PD")});
-    data::Recordset lines = billing::BuildDistributionBillingLines(selected);
+    data::Recordset lines = billing::BuildDistributionBillingLines(billingCustomer(), selected);
     EXPECT_FALSE(selected.isOpen());
     EXPECT_EQ(column(lines, "SDQty"), (QList<int>{10, 0, 4, 4, 6}));
     EXPECT_EQ(field(lines, 0, "Courier").toString(), QStringLiteral("UPS"));
@@ -210,7 +210,7 @@ TEST_P(BillingLinesTest, DistributionLinesFoldAndCount) {
     EXPECT_EQ(lines.fieldCount(), 19);
     // An empty selection gives an empty line set, without a message.
     data::Recordset none = billing::selectDistributionLines(billingCustomer(), march, {QStringLiteral("XX")});
-    EXPECT_TRUE(billing::BuildDistributionBillingLines(none).isEmpty());
+    EXPECT_TRUE(billing::BuildDistributionBillingLines(billingCustomer(), none).isEmpty());
     EXPECT_TRUE(none.isOpen());
     EXPECT_TRUE(prompter().messages().isEmpty());
 }

@@ -89,7 +89,7 @@ TEST_P(DistributionChargeTest, WorkedExamplesSpreadOverTheLinesByQuantity) {
     addLine(small, 2, QStringLiteral("B"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 50}});
     data::Recordset selected = billing::selectDistributionLines(
         billingCustomer(), billing::ShipPeriod::ofDays(QDate(2024, 3, 1), QDate(2024, 3, 31)), {QStringLiteral("DS")});
-    data::Recordset lines = billing::BuildDistributionBillingLines(selected);
+    data::Recordset lines = billing::BuildDistributionBillingLines(billingCustomer(), selected);
     ASSERT_EQ(lines.count(), 4);
     const double fees[] = {16.204, 64.816, 9.375, 15.625};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(lines.valueAt(i, lines.fieldIndex(QStringLiteral("DistributionFee"))).toDouble(), fees[i], 1e-9) << i;
@@ -171,7 +171,7 @@ TEST_P(DistributionChargeTest, AMonthAgreesWithTheRulesOnEveryLine) {
     }
     data::Recordset selected = billing::selectDistributionLines(
         billingCustomer(), billing::ShipPeriod::ofDays(QDate(2024, 3, 1), QDate(2024, 3, 31)), {QStringLiteral("DS")});
-    data::Recordset lines = billing::BuildDistributionBillingLines(selected);
+    data::Recordset lines = billing::BuildDistributionBillingLines(billingCustomer(), selected);
     ASSERT_GT(lines.count(), 60);
     const int fOrder = lines.fieldIndex(QStringLiteral("OrderId")), fShip = lines.fieldIndex(QStringLiteral("ShipDte")),
               fQty = lines.fieldIndex(QStringLiteral("SDQty")), fCode = lines.fieldIndex(QStringLiteral("DistChargeCode")),

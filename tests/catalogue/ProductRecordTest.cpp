@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QHash>
+
 using namespace catalogue;
 using data::MainConnection;
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 using namespace catalogue;
 using data::MainConnection;
 namespace sample = database::sample;

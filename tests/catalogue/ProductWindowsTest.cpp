@@ -256,6 +256,18 @@ TEST_P(ProductWindowsTest, ObsoleteForAProductInAnActiveBomAsksAndNoRestores) {
     });
 }
 
+TEST_P(ProductWindowsTest, TheVendorsButtonOpensTheVendorLinksOfTheEditedProduct) {
+    list_ = openList();
+    list_->showProduct(sample::kSubProduct);
+    QString linksTitle;
+    ui::ModalRunner::setDriver(QStringLiteral("ProductVendors"), [&linksTitle](QDialog* d) {
+        linksTitle = d->windowTitle();
+        click(d, QStringLiteral("cmdClose"));
+    });
+    withEditor(QStringLiteral("cmdChange1"), [](CustomerProductIdentificationMaintenance* e) { click(e, QStringLiteral("cmdVendors")); });
+    EXPECT_EQ(linksTitle, QStringLiteral("Vendors for Product ") + sample::kSubProduct);
+}
+
 TESSARY_ENGINES(ProductWindowsTest);
 
 }  // namespace

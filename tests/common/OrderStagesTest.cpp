@@ -12,16 +12,16 @@ using testsupport::prompter;
 
 QString nonNull(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
-const CustomerKey kAcme{QStringLiteral("ACME"), QStringLiteral("EAST"), QStringLiteral("")};
+const CustomerKey kOrderStagesAcme{QStringLiteral("ACME"), QStringLiteral("EAST"), QStringLiteral("")};
 const CustomerKey kBeta{QStringLiteral("BETA"), QString(), QStringLiteral("")};
 
 class OrderStagesTest : public testsupport::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        stage(kAcme, QStringLiteral("PROD"), true, false);
-        stage(kAcme, QStringLiteral("SHIP"), false, true);
-        stage(kAcme, QStringLiteral("REC"), false, false);
+        stage(kOrderStagesAcme, QStringLiteral("PROD"), true, false);
+        stage(kOrderStagesAcme, QStringLiteral("SHIP"), false, true);
+        stage(kOrderStagesAcme, QStringLiteral("REC"), false, false);
         // The same codes mean other things to another customer.
         stage(kBeta, QStringLiteral("PROD"), false, true);
         stage(kBeta, QStringLiteral("SHIP"), true, false);
@@ -45,13 +45,13 @@ TEST_P(OrderStagesTest, StagesOfTheOrdersCustomer) {
         bool end;
     };
     const Case cases[] = {
-        {kAcme, "PROD", true, false},
-        {kAcme, " PROD ", true, false},  // the stage is trimmed
-        {kAcme, "prod", true, false},    // codes compare without case
-        {kAcme, "SHIP", false, true},
-        {kAcme, "REC", false, false},    // defined, neither flag
-        {kAcme, "XXXX", false, false},   // not defined by this customer
-        {kAcme, "O'BR", false, false},   // an apostrophe is just a character
+        {kOrderStagesAcme, "PROD", true, false},
+        {kOrderStagesAcme, " PROD ", true, false},  // the stage is trimmed
+        {kOrderStagesAcme, "prod", true, false},    // codes compare without case
+        {kOrderStagesAcme, "SHIP", false, true},
+        {kOrderStagesAcme, "REC", false, false},    // defined, neither flag
+        {kOrderStagesAcme, "XXXX", false, false},   // not defined by this customer
+        {kOrderStagesAcme, "O'BR", false, false},   // an apostrophe is just a character
         {kBeta, "PROD", false, true},    // the other customer's own definitions
         {kBeta, "SHIP", true, false},
         {kBeta, "REC", false, false},
@@ -89,7 +89,7 @@ TEST_P(OrderStagesTest, EmailStagesInSeqOrderAndMatchedByWholeName) {
     mailed(QStringLiteral("RSHP"), 20);
     mailed(QStringLiteral("BACK"), 10);
     EXPECT_EQ(GetEmailStages(kBeta), QStringLiteral("BACK, RSHP"));
-    EXPECT_EQ(GetEmailStages(kAcme), QString());  // no stage of ACME is mailed
+    EXPECT_EQ(GetEmailStages(kOrderStagesAcme), QString());  // no stage of ACME is mailed
 
     const QString stages = GetEmailStages(kBeta);
     EXPECT_TRUE(IsEmailStage(stages, QStringLiteral("BACK")));

@@ -72,7 +72,7 @@ protected:
     }
     // Opens it as the order editor does, on line `seq` of the stored order's working set.
     components::CustBOMTree* openOrderLine(int seq) {
-        if (!order_) order_ = orders::OrderWorkingSet::open(orders::kModeEdit, orderKey(), storedOrderId());
+        if (!order_) order_ = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), storedOrderId());
         data::Recordset lines = order_->lines().clone();
         EXPECT_TRUE(lines.find([seq](const data::Recordset& r) { return r.value("SeqNo").toInt() == seq; }, true));
         BomTreeHandOver& h = Session::instance().bomTree();
@@ -83,7 +83,7 @@ protected:
         h.BomProductRev = lines.value("PubRev").toString();
         return open(order_.get());
     }
-    components::CustBOMTree* open(orders::OrderWorkingSet* set) {
+    components::CustBOMTree* open(orders::core::OrderWorkingSet* set) {
         delete tree_.data();
         tree_ = qobject_cast<components::CustBOMTree*>(ui::WindowRegistry::create(components::kBomTreeWindowName));
         EXPECT_NE(tree_.data(), nullptr);
@@ -126,7 +126,7 @@ protected:
     QString total() const { return child<QLabel>(tree_, "lblRollupPrice")->text(); }
 
     QPointer<components::CustBOMTree> tree_;
-    std::unique_ptr<orders::OrderWorkingSet> order_;
+    std::unique_ptr<orders::core::OrderWorkingSet> order_;
     int result_ = -1;
 };
 

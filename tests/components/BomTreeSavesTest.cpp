@@ -50,10 +50,10 @@ protected:
     void setLine(int seq, const char* field, const QVariant& value) {
         data::Recordset lines = order_->lines().clone();
         lines.find([seq](const data::Recordset& r) { return r.value("SeqNo").toInt() == seq; }, true);
-        orders::setField(lines, field, value);
+        orders::core::setField(lines, field, value);
     }
     void ensureOrder() {
-        if (!order_) order_ = orders::OrderWorkingSet::open(orders::kModeEdit, orderKey(), storedOrderId());
+        if (!order_) order_ = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), storedOrderId());
     }
 };
 

@@ -27,7 +27,7 @@ namespace {
 class FlatBomEditorTest : public FlatComponentTest {
 protected:
     // Opens the editor on the kit with the given order context; shows it (first activation).
-    CustomerBOMs* open(qint32 orderId, orders::OrderWorkingSet* set = nullptr, qint32 seqNo = 0) {
+    CustomerBOMs* open(qint32 orderId, orders::core::OrderWorkingSet* set = nullptr, qint32 seqNo = 0) {
         delete editor_.data();
         BomTreeHandOver& bom = Session::instance().bomTree();
         bom.BomOrderId = orderId;
@@ -62,13 +62,13 @@ protected:
                                        {QStringLiteral("Quantity"), 3.0}, {QStringLiteral("NUV"), 0},
                                        {QStringLiteral("Invoice"), 0}});
     }
-    static int lineRows(orders::OrderWorkingSet& set, int seqNo) {
+    static int lineRows(orders::core::OrderWorkingSet& set, int seqNo) {
         int n = 0;
         data::Recordset rows = set.bomRows().clone();
         for (rows.moveFirst(); !rows.eof(); rows.moveNext()) n += rows.value(QStringLiteral("SeqNo")).toInt() == seqNo;
         return n;
     }
-    static QVariant lineValue(orders::OrderWorkingSet& set, int seqNo, const QString& field) {
+    static QVariant lineValue(orders::core::OrderWorkingSet& set, int seqNo, const QString& field) {
         data::Recordset lines = set.lines().clone();
         lines.find([seqNo](const data::Recordset& r) { return r.value(QStringLiteral("SeqNo")).toInt() == seqNo; }, true);
         return lines.value(field);
@@ -143,7 +143,7 @@ TEST_P(FlatBomEditorTest, EmptyWorkingLinesSayNothingToChangeOrDelete) {
 }
 
 TEST_P(FlatBomEditorTest, OrderModeSaveReplacesOnlyTheLinesRowsAndKeepsEveryColumn) {
-    auto set = orders::OrderWorkingSet::open(orders::kModeEdit, orderKey(), storedOrderId());
+    auto set = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), storedOrderId());
     const int otherRows = set->bomRows().count() - lineRows(*set, 2);
     CustomerBOMs* w = open(storedOrderId(), set.get(), 2);
     ASSERT_EQ(working().count(), 4);
@@ -164,7 +164,7 @@ TEST_P(FlatBomEditorTest, OrderModeSaveReplacesOnlyTheLinesRowsAndKeepsEveryColu
 }
 
 TEST_P(FlatBomEditorTest, OrderModeSaveWithoutLinesLeavesHasBomAndCancelChangesNothing) {
-    auto set = orders::OrderWorkingSet::open(orders::kModeEdit, orderKey(), storedOrderId());
+    auto set = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), storedOrderId());
     CustomerBOMs* w = open(storedOrderId(), set.get(), 2);
     working().clearRows();
     click(w, QStringLiteral("cmdCancel"));

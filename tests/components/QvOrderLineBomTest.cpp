@@ -22,9 +22,11 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
+#include <QTime>
 #include <gtest/gtest.h>
 #include <memory>
 #include <tuple>
@@ -71,12 +73,12 @@ protected:
                                        {"Description", "New part"},
                                        {"BaselinePrice", QVariant::fromValue(*Money::parse(price))}});
     }
-    orders::OrderWorkingSet& order() {
-        if (!order_) order_ = orders::OrderWorkingSet::open(orders::kModeEdit, orderKey(), storedOrderId());
+    orders::core::OrderWorkingSet& order() {
+        if (!order_) order_ = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), storedOrderId());
         return *order_;
     }
     // The working rows of a line as "parent>component:type qty price ext", sorted.
-    static QStringList lineRows(const orders::OrderWorkingSet& set, int seqNo) {
+    static QStringList lineRows(const orders::core::OrderWorkingSet& set, int seqNo) {
         QStringList out;
         const data::Recordset& r = set.bomRows();
         for (int i = 0; i < r.count(); ++i) {
@@ -90,7 +92,7 @@ protected:
         out.sort();
         return out;
     }
-    static QVariant lineValue(const orders::OrderWorkingSet& set, int seqNo, const char* field) {
+    static QVariant lineValue(const orders::core::OrderWorkingSet& set, int seqNo, const char* field) {
         const data::Recordset& l = set.lines();
         for (int i = 0; i < l.count(); ++i)
             if (l.valueAt(i, l.fieldIndex("SeqNo")).toInt() == seqNo) return l.valueAt(i, l.fieldIndex(field));
@@ -142,7 +144,7 @@ protected:
     }
 
     QPointer<QvCustomerProductDetail> grid_;
-    std::unique_ptr<orders::OrderWorkingSet> order_;
+    std::unique_ptr<orders::core::OrderWorkingSet> order_;
 };
 
 // Line 2 before any change: the kit's binder and workbook, the workbook's sheets and tabs.
@@ -154,14 +156,14 @@ TEST_P(QvOrderLineBomTest, FromTheOrderEditorTheLinesRowsChangeInItsWorkingSetAn
     c.exec("UPDATE \"Order Header\" SET \"DueDte\" = ? WHERE \"OrderId\" = ?",
            {QDateTime(QDate(2024, 3, 11), QTime(0, 0)), storedOrderId()});
     cipher::installKey({QStringLiteral("k3yPhraseForTheOrderLineBomTestsOnly0123456789"), 7});
-    Session::instance().orderEdit().OrderEditMode = orders::kModeEdit;
-    std::unique_ptr<orders::OrderEdit> editor(qobject_cast<orders::OrderEdit*>(ui::WindowRegistry::create("OrderEdit")));
+    Session::instance().orderEdit().OrderEditMode = orders::core::kModeEdit;
+    std::unique_ptr<orders::editor::OrderEdit> editor(qobject_cast<orders::editor::OrderEdit*>(ui::WindowRegistry::create("OrderEdit")));
     ASSERT_NE(editor, nullptr);
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
-    ASSERT_TRUE(editor->openOrder(orders::kModeEdit, {orderKey(), storedOrderId()}));
+    ASSERT_TRUE(editor->openOrder(orders::core::kModeEdit, {orderKey(), storedOrderId()}));
     editor->show();
     settle();
-    orders::OrderWorkingSet& set = editor->workingSet();
+    orders::core::OrderWorkingSet& set = editor->workingSet();
     addComponent("CMP-BINDER", "1.2500");
     const QStringList otherLines = lineRows(set, 1) + lineRows(set, 3);
     auto* key = editor->findChild<QShortcut*>("keyLineBom");
@@ -169,7 +171,7 @@ TEST_P(QvOrderLineBomTest, FromTheOrderEditorTheLinesRowsChangeInItsWorkingSetAn
 
     // A closed line is refused as the BOM button refuses it.
     set.lines().setPosition(0);
-    orders::setField(set.lines(), "Status", "SHIP");
+    orders::core::setField(set.lines(), "Status", "SHIP");
     emit key->activated();
     EXPECT_EQ(joined(prompter().messages()), joined(QStringList{"Can not edit BOM for closed item!"}));
 
@@ -213,12 +215,12 @@ TEST_P(QvOrderLineBomTest, FromTheOrderEditorTheLinesRowsChangeInItsWorkingSetAn
 
     // The order editor's save stores the working set.
     set.lines().setPosition(0);
-    orders::setField(set.lines(), "Status", "STK");
+    orders::core::setField(set.lines(), "Status", "STK");
     prompter().reset();
     editor->findChild<QPushButton*>("cmdSave")->click();
     settle();
     EXPECT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
-    auto reread = orders::OrderWorkingSet::open(orders::kModeEdit, orderKey(), storedOrderId());
+    auto reread = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), storedOrderId());
     EXPECT_EQ(joined(lineRows(*reread, kBomLine)), joined(lineRows(set, kBomLine)));
     EXPECT_EQ(moneyOrZero(lineValue(*reread, kBomLine, "Price")).toString(4), "13.7500");
     EXPECT_TRUE(lineValue(*reread, kBomLine, "HasBOM").toBool());
@@ -226,7 +228,7 @@ TEST_P(QvOrderLineBomTest, FromTheOrderEditorTheLinesRowsChangeInItsWorkingSetAn
 
 // Four levels: KIT-200 > SUB-210 > SUB-220 > SUB-230 > CMP-DEEP.
 TEST_P(QvOrderLineBomTest, ProductLinesOpenTheirLevelThreeDeepAndADeleteBelowRepricesTheLineAbove) {
-    orders::OrderWorkingSet& set = order();
+    orders::core::OrderWorkingSet& set = order();
     const QList<QStringList> added{{"SUB-210", "SUB-220", "P"}, {"SUB-220", "SUB-230", "P"}, {"SUB-230", "CMP-DEEP", "C"}};
     for (const QStringList& a : added) {
         set.bomRows().addNew();

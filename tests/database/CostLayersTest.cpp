@@ -115,24 +115,24 @@ TEST_P(CostLayersTest, RandomMovementsMatchAPlainFirstInFirstOutModel) {
         if (kind < 4) {  // a receipt at its own terms
             const qint64 cost = between(1, 99999), sell = between(1, 199999);
             const int qty = between(1, 40);
-            stock::InsertProductValuation(orderKey(), product, qty, cost / 10000.0, sell / 10000.0, 0, 0, QStringLiteral("ADMIN"),
+            stock::levels::InsertProductValuation(orderKey(), product, qty, cost / 10000.0, sell / 10000.0, 0, 0, QStringLiteral("ADMIN"),
                                           QStringLiteral("REC"), base.addSecs(i), false);
             model.layers.push_back({lastLayerId(), false, qty, cost, sell});
         } else if (kind < 8) {  // a decrease, sometimes more than the layers hold
             const int qty = between(1, 70);
-            stock::AdjustProductValuations(-qty, product, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
+            stock::levels::AdjustProductValuations(-qty, product, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
             model.decrease(qty);
         } else if (kind < 9) {  // an increase at the average of the open layers
             const int qty = between(1, 30);
             qint64 openQty = 0;
             const auto [cost, sell] = model.openSums(openQty);
-            stock::AdjustProductValuations(qty, product, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
+            stock::levels::AdjustProductValuations(qty, product, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
             const qint64 avgCost = openQty ? divideHalfEven(cost, openQty) : 0, avgSell = openQty ? divideHalfEven(sell, openQty) : 0;
             model.layers.push_back({lastLayerId(), true, qty, avgCost, avgSell});
             model.history.push_back({lastLayerId(), qty, avgCost, avgSell});
         } else {  // an increase against the open purchase-order line, at its terms
             const int qty = between(1, 30);
-            stock::AdjustProductValuations(qty, product, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("REC"),
+            stock::levels::AdjustProductValuations(qty, product, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("REC"),
                                            world().openPurchaseId, 1);
             model.layers.push_back({lastLayerId(), true, qty, 29500, 42500});
             model.history.push_back({lastLayerId(), qty, 29500, 42500});
@@ -174,14 +174,14 @@ TEST_P(CostLayersTest, RandomMovementsMatchAPlainFirstInFirstOutModel) {
     EXPECT_EQ(figure("proc_SelectProductValuationSumQty", "Qty").toLongLong(), openQty);
     EXPECT_EQ(moneyOf(figure("proc_SelectProductValuationSumCost", "CurrentCost")).raw(), cost);
     const Money before = price();
-    stock::UpdateCPIPriceBasedOnValuations(orderKey(), product);
+    stock::levels::UpdateCPIPriceBasedOnValuations(orderKey(), product);
     EXPECT_EQ(price().raw(), openQty ? divideHalfEven(sell, openQty) : before.raw());
     tx.rollback();
 }
 
 TEST_P(CostLayersTest, PriceStaysWhenNoLayerIsOpenAndOthersKeepNoLayers) {
     Transaction tx(c_());
-    stock::AdjustProductValuations(-1000, ss::kPlacedProduct, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
+    stock::levels::AdjustProductValuations(-1000, ss::kPlacedProduct, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
     EXPECT_EQ(c_().scalar(QStringLiteral("SELECT COUNT(*) FROM \"ProductValuations\" WHERE \"CustomerId\" = ? AND \"Qty\" < 0"),
                        {orderKey().customerId})
                   .toInt(),
@@ -193,19 +193,19 @@ TEST_P(CostLayersTest, PriceStaysWhenNoLayerIsOpenAndOthersKeepNoLayers) {
                                 {orderKey().customerId, ss::kPlacedProduct}));
     };
     const Money before = placedPrice();
-    stock::UpdateCPIPriceBasedOnValuations(orderKey(), ss::kPlacedProduct);
+    stock::levels::UpdateCPIPriceBasedOnValuations(orderKey(), ss::kPlacedProduct);
     EXPECT_EQ(placedPrice(), before);
     // An increase with nothing open starts at zero cost and sell.
-    stock::AdjustProductValuations(5, ss::kPlacedProduct, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
+    stock::levels::AdjustProductValuations(5, ss::kPlacedProduct, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
     EXPECT_EQ(moneyOf(c_().scalar(QStringLiteral("SELECT \"Cost\" FROM \"ProductValuations\" WHERE \"VALID\" = (SELECT MAX(\"VALID\") "
                                               "FROM \"ProductValuations\")"))),
               Money());
 
     const int plainBefore = layerCount(plainKey());
-    stock::InsertProductValuation(plainKey(), ss::kPlacedProduct, 5, 1.5, 2.5, 0, 0, QStringLiteral("ADMIN"), QStringLiteral("REC"),
+    stock::levels::InsertProductValuation(plainKey(), ss::kPlacedProduct, 5, 1.5, 2.5, 0, 0, QStringLiteral("ADMIN"), QStringLiteral("REC"),
                                   QDateTime::currentDateTime(), false);
-    stock::AdjustProductValuations(5, ss::kPlacedProduct, plainKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
-    stock::AdjustProductValuations(-5, ss::kPlacedProduct, plainKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
+    stock::levels::AdjustProductValuations(5, ss::kPlacedProduct, plainKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
+    stock::levels::AdjustProductValuations(-5, ss::kPlacedProduct, plainKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ"));
     EXPECT_EQ(layerCount(plainKey()), plainBefore);
     tx.rollback();
 }
@@ -240,11 +240,11 @@ TEST_P(CostLayersTest, WindowWriteRefusesALayerChangedMeanwhile) {
 TEST_P(CostLayersTest, DecreaseAndIncreaseAreAllOrNothing) {
     const QStringList tables{QStringLiteral("ProductValuations"), QStringLiteral("ProductValuationHistory")};
     EXPECT_GT(testsupport::expectAllOrNothing(
-                  c_(), [&] { stock::AdjustProductValuations(-75, ss::kPlacedProduct, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ")); },
+                  c_(), [&] { stock::levels::AdjustProductValuations(-75, ss::kPlacedProduct, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ")); },
                   tables),
               2);
     testsupport::expectAllOrNothing(
-        c_(), [&] { stock::AdjustProductValuations(12, ss::kPlacedProduct, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ")); },
+        c_(), [&] { stock::levels::AdjustProductValuations(12, ss::kPlacedProduct, orderKey(), QStringLiteral("ADMIN"), QStringLiteral("ADJ")); },
         tables);
 }
 

@@ -21,7 +21,7 @@ namespace ss = database::stocksample;
 
 namespace {
 
-Money moneyOf(const QVariant& v) { return Connection::fromStorage(v, ColType::Money).value<Money>(); }
+Money purchaseRecordsTestMoneyOf(const QVariant& v) { return Connection::fromStorage(v, ColType::Money).value<Money>(); }
 
 class PurchaseRecordsTest : public testsupport::StockTest {
 protected:
@@ -43,12 +43,12 @@ protected:
         h.update();
         return h;
     }
-    QString takeNumber(const QDate& day, int recordType) { return stock::takePurchaseOrderNumber(day, recordType); }
+    QString takeNumber(const QDate& day, int recordType) { return stock::levels::takePurchaseOrderNumber(day, recordType); }
 };
 
 TEST_P(PurchaseRecordsTest, HeaderStatementsBindBlanksAndRefuseAStaleUpdate) {
     Recordset h = workingHeader();
-    const ProcResult inserted = stock::BuildPurchaseHeaderCommand(h, true, false).execute();
+    const ProcResult inserted = stock::levels::BuildPurchaseHeaderCommand(h, true, false).execute();
     const int id = inserted.out(QStringLiteral("@pPurchaseId")).toInt();
     ASSERT_GT(id, 0);
     EXPECT_FALSE(h.value(QStringLiteral("EnterDate")).isNull()) << "the working copy got its entry moment";
@@ -63,7 +63,7 @@ TEST_P(PurchaseRecordsTest, HeaderStatementsBindBlanksAndRefuseAStaleUpdate) {
         EXPECT_EQ(row.value(QLatin1String(blank)).toString(), QString()) << blank;
     }
     EXPECT_TRUE(row.value(QStringLiteral("DueDate")).isNull());
-    EXPECT_EQ(moneyOf(row.value(QStringLiteral("Handling"))), Money());
+    EXPECT_EQ(purchaseRecordsTestMoneyOf(row.value(QStringLiteral("Handling"))), Money());
     EXPECT_EQ(row.value(QStringLiteral("OverageUnits")).toInt(), 0);
     EXPECT_FALSE(row.value(QStringLiteral("TaxSpread")).toBool());
 
@@ -78,11 +78,11 @@ TEST_P(PurchaseRecordsTest, HeaderStatementsBindBlanksAndRefuseAStaleUpdate) {
     for (const FieldInfo& f : workingLayout(QStringLiteral("PurchaseHeader"))) first.setValue(f.name, row.value(f.name));
     first.setValue(QStringLiteral("ShName2"), QStringLiteral("Dock 4"));
     first.update();
-    stock::BuildPurchaseHeaderCommand(first, false, true).execute();
+    stock::levels::BuildPurchaseHeaderCommand(first, false, true).execute();
     theirs.setValue(QStringLiteral("ShName2"), QStringLiteral("Dock 9"));
     theirs.update();
     try {
-        stock::BuildPurchaseHeaderCommand(theirs, false, true).execute();
+        stock::levels::BuildPurchaseHeaderCommand(theirs, false, true).execute();
         ADD_FAILURE() << "the stale save was applied";
     } catch (const DbError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::Concurrency);
@@ -110,7 +110,7 @@ TEST_P(PurchaseRecordsTest, LineStatementsKeepTheTextAndReturnTheNineteenColumns
              {QStringLiteral("SpreadItem"), 1}})
         lines.setValue(name, value);
     lines.update();
-    stock::BuildPurchaseDetailSql(world().openPurchaseId, lines, true).execute();
+    stock::levels::BuildPurchaseDetailSql(world().openPurchaseId, lines, true).execute();
 
     Recordset stored =
         CallProcedurePositional(QStringLiteral("proc_SelectPurchaseDetail"), {world().openPurchaseId}).rows;
@@ -118,7 +118,7 @@ TEST_P(PurchaseRecordsTest, LineStatementsKeepTheTextAndReturnTheNineteenColumns
     EXPECT_EQ(stored.field(18).name, QStringLiteral("LastTimestamp"));
     ASSERT_TRUE(stored.find([](const Recordset& r) { return r.value(QStringLiteral("SeqNo")).toInt() == 3; }, true));
     EXPECT_EQ(stored.value(QStringLiteral("Description")).toString(), QStringLiteral("O'Brien's `best` binder"));
-    EXPECT_EQ(moneyOf(stored.value(QStringLiteral("VKCost"))), Money()) << "an empty landed cost is 0";
+    EXPECT_EQ(purchaseRecordsTestMoneyOf(stored.value(QStringLiteral("VKCost"))), Money()) << "an empty landed cost is 0";
     EXPECT_EQ(stored.value(QStringLiteral("RecQty")).toInt(), 0);
     EXPECT_EQ(stored.value(QStringLiteral("SpreadItem")).toInt(), 1) << "a flag as its stored whole number";
     EXPECT_EQ(c_().scalar(QStringLiteral("SELECT \"UserId\" FROM \"PurchaseDetail\" WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 3"),
@@ -129,7 +129,7 @@ TEST_P(PurchaseRecordsTest, LineStatementsKeepTheTextAndReturnTheNineteenColumns
     // The line as read, changed twice: the second, stale, change is refused.
     Recordset fresh = CallProcedurePositional(QStringLiteral("proc_SelectPurchaseDetail"), {world().openPurchaseId}).rows;
     fresh.find([](const Recordset& r) { return r.value(QStringLiteral("SeqNo")).toInt() == 3; }, true);
-    const stock::BoundProcedure update = stock::BuildPurchaseDetailSql(world().openPurchaseId, fresh, false);
+    const stock::levels::BoundProcedure update = stock::levels::BuildPurchaseDetailSql(world().openPurchaseId, fresh, false);
     update.execute();
     EXPECT_THROW(update.execute(), DbError);
 }
@@ -137,11 +137,11 @@ TEST_P(PurchaseRecordsTest, LineStatementsKeepTheTextAndReturnTheNineteenColumns
 TEST_P(PurchaseRecordsTest, ReceiptsCloseTheLineAndTheOrder) {
     Transaction tx(c_());
     const int po = world().openPurchaseId;
-    Recordset open = stock::SelectOpenPurchaseOrdersByProdID(orderKey(), ss::kPlacedProduct);
+    Recordset open = stock::levels::SelectOpenPurchaseOrdersByProdID(orderKey(), ss::kPlacedProduct);
     ASSERT_EQ(open.count(), 1) << "the closed order is not offered";
     open.moveFirst();
     EXPECT_EQ(open.value(QStringLiteral("PurchaseID")).toInt(), po);
-    Recordset lines = stock::SelectOpenPurchaseDetailsByProdID(orderKey(), ss::kPlacedProduct, po);
+    Recordset lines = stock::levels::SelectOpenPurchaseDetailsByProdID(orderKey(), ss::kPlacedProduct, po);
     ASSERT_EQ(lines.count(), 1) << "the spread item is no stock line";
     lines.moveFirst();
     EXPECT_EQ(lines.value(QStringLiteral("seqno")).toInt(), 1);
@@ -154,18 +154,18 @@ TEST_P(PurchaseRecordsTest, ReceiptsCloseTheLineAndTheOrder) {
         r.moveFirst();
         return std::pair{r.value(0).toInt(), r.value(1).toInt()};
     };
-    stock::UpdatePurchaseDetailRecQty(po, 1, 100, QStringLiteral("ADMIN"));
+    stock::levels::UpdatePurchaseDetailRecQty(po, 1, 100, QStringLiteral("ADMIN"));
     EXPECT_EQ(lineState(1), (std::pair{150, 1}));
     CallProcedurePositional(QStringLiteral("proc_UpdatePurchaseHeaderToClosed"), {po});
     EXPECT_EQ(c_().scalar(QStringLiteral("SELECT \"Status\" FROM \"PurchaseHeader\" WHERE \"PurchaseId\" = ?"), {po}).toString(),
               QStringLiteral("OPEN"));
-    stock::UpdatePurchaseDetailRecQty(po, 1, 60, QStringLiteral("ADMIN"));
+    stock::levels::UpdatePurchaseDetailRecQty(po, 1, 60, QStringLiteral("ADMIN"));
     EXPECT_EQ(lineState(1), (std::pair{210, 0})) << "closed once the order quantity is reached";
     c_().exec(QStringLiteral("UPDATE \"PurchaseDetail\" SET \"Status\" = 0 WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 2"), {po});
     CallProcedurePositional(QStringLiteral("proc_UpdatePurchaseHeaderToClosed"), {po});
     EXPECT_EQ(c_().scalar(QStringLiteral("SELECT \"Status\" FROM \"PurchaseHeader\" WHERE \"PurchaseId\" = ?"), {po}).toString(),
               QStringLiteral("CLSD"));
-    EXPECT_THROW(stock::UpdatePurchaseDetailRecQty(po, 9, 1, QStringLiteral("ADMIN")), DbError) << "no such line";
+    EXPECT_THROW(stock::levels::UpdatePurchaseDetailRecQty(po, 9, 1, QStringLiteral("ADMIN")), DbError) << "no such line";
     // An order without lines is never closed.
     const int empty = c_().insert(QStringLiteral("PurchaseHeader"), {{QStringLiteral("Status"), QStringLiteral("OPEN")}}).toInt();
     CallProcedurePositional(QStringLiteral("proc_UpdatePurchaseHeaderToClosed"), {empty});

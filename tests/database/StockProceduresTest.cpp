@@ -42,7 +42,7 @@ TEST_P(StockProceduresTest, LedgerRowKeepsItsValuesAndASortableTime) {
         const char* stored;
     } times[] = {{"2:05:09 PM", "14:05:09"}, {"09:41:00", "09:41:00"}, {"12:00:01 am", "00:00:01"}};
     for (const auto& t : times)
-        stock::InsertAdjustments(padded, QDate(2024, 3, 5), QString::fromLatin1(t.given), QStringLiteral("ADMIN"), -3,
+        stock::levels::InsertAdjustments(padded, QDate(2024, 3, 5), QString::fromLatin1(t.given), QStringLiteral("ADMIN"), -3,
                                  ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationA, QStringLiteral("ADJ"),
                                  QStringLiteral("O'Brien's \"count\""), 40, 2);
     Recordset rows = ledger();
@@ -58,7 +58,7 @@ TEST_P(StockProceduresTest, LedgerRowKeepsItsValuesAndASortableTime) {
         EXPECT_EQ(rows.value(QStringLiteral("AdjReasonId")).toInt(), 2);
         rows.moveNext();
     }
-    EXPECT_THROW(stock::InsertAdjustments(orderKey(), QDate(2024, 3, 5), QStringLiteral("soon"), QStringLiteral("ADMIN"), 1,
+    EXPECT_THROW(stock::levels::InsertAdjustments(orderKey(), QDate(2024, 3, 5), QStringLiteral("soon"), QStringLiteral("ADMIN"), 1,
                                           ss::kPlacedProduct, QStringLiteral("P"), QString(), database::kOnHandLocation,
                                           QStringLiteral("ADJ"), QString(), 0, 0),
                  DbError);
@@ -67,10 +67,10 @@ TEST_P(StockProceduresTest, LedgerRowKeepsItsValuesAndASortableTime) {
 
 TEST_P(StockProceduresTest, QuantityChangeIsGuardedAndNamesOnePlace) {
     Transaction tx(c_());
-    stock::UpdateProductLocationQty(-40, orderKey(), ss::kPlacedProduct, ss::kStockroom, ss::kLocationA);
+    stock::levels::UpdateProductLocationQty(-40, orderKey(), ss::kPlacedProduct, ss::kStockroom, ss::kLocationA);
     EXPECT_EQ(place(ss::kStockroom, ss::kLocationA).toInt(), 0);
     EXPECT_EQ(place(QString(), database::kOnHandLocation).toInt(), ss::kOnHand) << "another place is not touched";
-    stock::UpdateProductLocationQty(25, orderKey(), ss::kPlacedProduct, QString(), database::kOnHandLocation);
+    stock::levels::UpdateProductLocationQty(25, orderKey(), ss::kPlacedProduct, QString(), database::kOnHandLocation);
     EXPECT_EQ(place(QString(), database::kOnHandLocation).toInt(), ss::kOnHand + 25);
     const struct {
         const char* what;
@@ -85,7 +85,7 @@ TEST_P(StockProceduresTest, QuantityChangeIsGuardedAndNamesOnePlace) {
     for (const auto& r : refused) {
         SCOPED_TRACE(r.what);
         try {
-            stock::UpdateProductLocationQty(r.qty, orderKey(), ss::kPlacedProduct, r.stockroom, r.location);
+            stock::levels::UpdateProductLocationQty(r.qty, orderKey(), ss::kPlacedProduct, r.stockroom, r.location);
             ADD_FAILURE() << "not refused";
         } catch (const DbError& e) {
             EXPECT_TRUE(e.description().contains(QLatin1String(r.message))) << e.description().toStdString();
@@ -100,13 +100,13 @@ TEST_P(StockProceduresTest, NewPlaceTakesAWideLocationAndItsStockroomKeepsTheOnH
     Transaction tx(c_());
     const QString location = QStringLiteral("RACK-99-LEVEL-4-BIN-00012");
     ASSERT_EQ(location.size(), 25);
-    stock::InsertProductLocations(orderKey(), ss::kPlacedProduct, QStringLiteral("NEW"), location, 7, QStringLiteral("P"));
+    stock::levels::InsertProductLocations(orderKey(), ss::kPlacedProduct, QStringLiteral("NEW"), location, 7, QStringLiteral("P"));
     EXPECT_EQ(place(QStringLiteral("NEW"), location).toInt(), 7);
     EXPECT_TRUE(c_().scalar(QStringLiteral("SELECT 1 FROM \"Stockroom Detail\" WHERE \"CustomerId\" = ? AND \"Code\" = 'NEW' "
                                         "AND \"Location\" = ?"),
                          {orderKey().customerId, database::kOnHandLocation})
                     .isValid());
-    EXPECT_THROW(stock::InsertProductLocations(orderKey(), ss::kPlacedProduct, QStringLiteral("NEW"), location, 1, QStringLiteral("P")),
+    EXPECT_THROW(stock::levels::InsertProductLocations(orderKey(), ss::kPlacedProduct, QStringLiteral("NEW"), location, 1, QStringLiteral("P")),
                  DbError)
         << "a place already there is not added twice";
     tx.rollback();
@@ -115,8 +115,8 @@ TEST_P(StockProceduresTest, NewPlaceTakesAWideLocationAndItsStockroomKeepsTheOnH
 TEST_P(StockProceduresTest, CatalogueStampsAndTheCostLayerFlag) {
     Transaction tx(c_());
     c_().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"Status\" = 3, \"LastAdjustment\" = NULL"));
-    stock::UpdateCPILastAdjDate(orderKey(), ss::kPlacedProduct);
-    stock::UpdateCPIStatusActivate(CustomerKey(orderKey().paddedId(), orderKey().paddedDivision(), orderKey().paddedDepartment()),
+    stock::levels::UpdateCPILastAdjDate(orderKey(), ss::kPlacedProduct);
+    stock::levels::UpdateCPIStatusActivate(CustomerKey(orderKey().paddedId(), orderKey().paddedDivision(), orderKey().paddedDepartment()),
                                    ss::kPlacedProduct + QStringLiteral("   "));
     Recordset p = c_().select(QStringLiteral("SELECT \"ProductIdentifier\", \"Status\", \"LastAdjustment\" FROM \"Customer Product "
                                           "Identification\" WHERE \"CustomerId\" = ? ORDER BY \"ProductIdentifier\""),
@@ -127,9 +127,9 @@ TEST_P(StockProceduresTest, CatalogueStampsAndTheCostLayerFlag) {
         EXPECT_EQ(p.value(1).toInt(), mine ? 0 : 3);
         EXPECT_EQ(p.value(2).toDateTime().date(), mine ? QDate::currentDate() : QDate());
     }
-    EXPECT_TRUE(stock::SelectCustomerProductValuation(orderKey()));
-    EXPECT_FALSE(stock::SelectCustomerProductValuation(plainKey()));
-    EXPECT_FALSE(stock::SelectCustomerProductValuation({QStringLiteral("NOACCT"), QString(), QString()}));
+    EXPECT_TRUE(stock::levels::SelectCustomerProductValuation(orderKey()));
+    EXPECT_FALSE(stock::levels::SelectCustomerProductValuation(plainKey()));
+    EXPECT_FALSE(stock::levels::SelectCustomerProductValuation({QStringLiteral("NOACCT"), QString(), QString()}));
     tx.rollback();
 }
 
@@ -141,7 +141,7 @@ TEST_P(StockProceduresTest, HeaderQuantitiesAndStuff4) {
                   {QStringLiteral("Department"), orderKey().department}, {QStringLiteral("OrderId"), storedOrderId()},
                   {QStringLiteral("SeqNo"), seq}, {QStringLiteral("PubId"), ss::kPlacedProduct},
                   {QStringLiteral("Status"), QStringLiteral("BACK")}, {QStringLiteral("Qty"), seq}});
-    stock::InsertAdjustments(orderKey(), QDate(2024, 3, 5), QStringLiteral("10:00:00"), QStringLiteral("ADMIN"), 5,
+    stock::levels::InsertAdjustments(orderKey(), QDate(2024, 3, 5), QStringLiteral("10:00:00"), QStringLiteral("ADMIN"), 5,
                              ss::kPlacedProduct, QStringLiteral("P"), QString(), database::kOnHandLocation, QStringLiteral("ADJ"),
                              QString(), 0, 1);
     c_().insert(QStringLiteral("Adjustments"), {{QStringLiteral("CustomerId"), orderKey().customerId},
@@ -183,7 +183,7 @@ TEST_P(StockProceduresTest, HeaderQuantitiesAndStuff4) {
 TEST_P(StockProceduresTest, NewPlaceIsAllOrNothing) {
     c_().exec(QStringLiteral("DELETE FROM \"Stockroom Detail\" WHERE \"Code\" = 'NEW'"));
     testsupport::expectAllOrNothing(c_(), [&] {
-        stock::InsertProductLocations(orderKey(), ss::kPlacedProduct, QStringLiteral("NEW"), QStringLiteral("N-1"), 3, QStringLiteral("P"));
+        stock::levels::InsertProductLocations(orderKey(), ss::kPlacedProduct, QStringLiteral("NEW"), QStringLiteral("N-1"), 3, QStringLiteral("P"));
     }, {QStringLiteral("Product Locations"), QStringLiteral("Stockroom Detail")});
 }
 

@@ -65,7 +65,7 @@ protected:
     }
     std::unique_ptr<Opened<frmEmailTo>> open() {
         auto w = openWindow<frmEmailTo>("frmEmailTo");
-        (*w)->setOrders(orders_);
+        (*w)->setOrders(CustomerKey("ACME", "EAST", "SALES"), orders_);
         (*w)->show();
         settle();
         return w;

@@ -12,6 +12,10 @@
 
 using namespace mailtest;
 
+namespace {
+const CustomerKey kAcme("ACME", "EAST", "SALES");
+}
+
 class ReceivedInventoryEmailTest : public OrderMailTest {
 protected:
     void SetUp() override {
@@ -40,8 +44,10 @@ protected:
 
 TEST_P(ReceivedInventoryEmailTest, BackOrderNoticeAndPlainNoticeOneMailPerContact) {
     const QString today = types::mdy(QDate::currentDate());
-    SendReceivedInventoryEmail("P-100   ", 25, true);
-    SendReceivedInventoryEmail("P-100", 25, false);
+    // The notice is of the customer named, whichever customer is current.
+    Session::instance().setCurrentCustomer(CustomerKey("ZED", "NORTH", "OPS"), Session::Refresh::ByCaller);
+    SendReceivedInventoryEmail(kAcme, "P-100   ", 25, true);
+    SendReceivedInventoryEmail(kAcme, "P-100", 25, false);
 
     const auto all = mails();
     ASSERT_EQ(all.size(), 4);
@@ -67,9 +73,9 @@ TEST_P(ReceivedInventoryEmailTest, MissingNamesLeaveTheirPlaceEmptyAndUnlistedMo
     update("Security", "UserName", QVariant(QMetaType::fromType<QString>()));
     update("Customer Identification", "Name", QVariant(QMetaType::fromType<QString>()));
     update("Modality Codes", "EmailOnReceipt", 0);
-    SendReceivedInventoryEmail("P-100", 1, true);
-    SendReceivedInventoryEmail("P-100", 1, false);  // the modality is not told of plain receipts
-    SendReceivedInventoryEmail("NOPE", 1, true);    // no contacts: nothing at all
+    SendReceivedInventoryEmail(kAcme, "P-100", 1, true);
+    SendReceivedInventoryEmail(kAcme, "P-100", 1, false);  // the modality is not told of plain receipts
+    SendReceivedInventoryEmail(kAcme, "NOPE", 1, true);    // no contacts: nothing at all
     const auto all = mails();
     ASSERT_EQ(all.size(), 2);
     EXPECT_TRUE(all.at(0).facts.value("text").toString().startsWith(" received 1 of P-100 'Guide' on "));

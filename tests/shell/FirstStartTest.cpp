@@ -3,6 +3,7 @@
 
 #include "support/AppRun.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ namespace {
 
 using shelltest::AppRun;
 
-AppRun runApp(const QTemporaryDir& home, const QString& user = QString(), const QString& password = QString()) {
+AppRun firstStartRunApp(const QTemporaryDir& home, const QString& user = QString(), const QString& password = QString()) {
     return shelltest::runApp({home.path(), user, password, {}, {}});
 }
 
@@ -46,7 +47,7 @@ QDate observed(const QDate& d) {
 
 TEST(FirstStart, TheNewCalendarHoldsThreeYearsOfWeekendsAndHolidays) {
     QTemporaryDir home;
-    const AppRun first = runApp(home);
+    const AppRun first = firstStartRunApp(home);
     ASSERT_EQ(first.exitCode, 3) << first.err.toStdString();
     EXPECT_FALSE(first.err.contains(QStringLiteral("ENTER"))) << "trace lines on the terminal";
     const QSet<QDate> dates = calendarDates(home.filePath(QStringLiteral("data/Tessary/tessary.db")));
@@ -67,7 +68,7 @@ TEST(FirstStart, TheNewCalendarHoldsThreeYearsOfWeekendsAndHolidays) {
 
 TEST(FirstStart, CreatesTheDatabaseAndTheAdministratorSignsInWithThePrintedPassword) {
     QTemporaryDir home;
-    const AppRun first = runApp(home);
+    const AppRun first = firstStartRunApp(home);
     EXPECT_EQ(first.exitCode, 3) << first.err.toStdString();  // nobody signed in: the check ends here
     const QRegularExpression re(QStringLiteral("Sign in as ADMIN with the password ([A-Z0-9]{12})"));
     const auto m = re.match(first.out);
@@ -86,12 +87,12 @@ TEST(FirstStart, CreatesTheDatabaseAndTheAdministratorSignsInWithThePrintedPassw
     EXPECT_FALSE(db.readAll().contains(password.toLatin1()));
     db.close();
 
-    const AppRun second = runApp(home, QStringLiteral("admin"), password.toLower());
+    const AppRun second = firstStartRunApp(home, QStringLiteral("admin"), password.toLower());
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
     EXPECT_TRUE(second.out.contains(QStringLiteral("Signed in as ADMIN")));
     EXPECT_FALSE(second.out.contains(QStringLiteral("password")));  // shown only once
 
-    const AppRun wrong = runApp(home, QStringLiteral("ADMIN"), QStringLiteral("WRONG"));
+    const AppRun wrong = firstStartRunApp(home, QStringLiteral("ADMIN"), QStringLiteral("WRONG"));
     EXPECT_EQ(wrong.exitCode, 3);
 }
 

@@ -161,14 +161,14 @@ TEST_P(MainMenuTest, WindowsOpenedByNameCheckTheirRight) {
 }
 
 // The command table and the window registry agree: a window opened by a command that needs a
-// right carries that right in its registration.
+// right carries that right (or those rights, joined by "|") in its registration.
 TEST(Commands, EveryWindowCarriesTheRightOfTheCommandThatOpensIt) {
     for (const shell::Command& c : shell::commands()) {
         if (c.action != shell::Action::Open || c.rights.isEmpty()) continue;
         const ui::WindowInfo* info = ui::WindowRegistry::info(c.target);
         if (!info) continue;  // not built yet
-        EXPECT_TRUE(c.rights.contains(info->right)) << c.target.toStdString() << " carries \"" << info->right.toStdString()
-                                                    << "\"";
+        for (const QString& right : info->right.split(QLatin1Char('|')))
+            EXPECT_TRUE(c.rights.contains(right)) << c.target.toStdString() << " carries \"" << info->right.toStdString() << "\"";
     }
 }
 
@@ -330,12 +330,12 @@ TEST_P(MainMenuTest, WebReportsOpenTheirEncodedAddress) {
     Session::instance().settings().ReportServerUrl = QStringLiteral("https://reports.example.com/");
     auto w = openAs({QStringLiteral("Reports"), QStringLiteral("CCProcessing")});
     w->action(QStringLiteral("mnuReportsInventoryRpt(13)"))->trigger();
-    w->action(QStringLiteral("mnuReportsBillingRpt(3)"))->trigger();
+    w->action(QStringLiteral("mnuReportOrdersRpt(2)"))->trigger();
     w->action(QStringLiteral("mnuWebReporting"))->trigger();
     EXPECT_EQ(opened, (QStringList{
                           "https://reports.example.com/reports/SQL%20Reports/Kestrow%20Reports/Inventory/Aged%20Inventory.rdl",
-                          "https://reports.example.com/reports/SQL%20Reports/Kestrow%20Reports/Orders/Credit%20Cards/"
-                          "Credit%20Card%20Detail.rdl",
+                          "https://reports.example.com/reports/SQL%20Reports/Kestrow%20Reports/Inventory/"
+                          "Reorder%20Report.rdl",
                           "https://reports.example.com/reports/SQL%20Reports/"}));
     EXPECT_TRUE(prompter().messages().isEmpty());
 }

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTemporaryDir>

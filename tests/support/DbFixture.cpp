@@ -193,7 +193,11 @@ TestDatabase::TestDatabase(data::Engine engine, bool createSchema) : engine_(eng
         const QString templ = pgTemplate(*server);
         database_ = uniqueName(QStringLiteral("t"));
         auto admin = openPg(*server, server->database, QString());
-        admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(data::q(database_), data::q(templ)));
+        // A file copy is quicker than the server's default (writing the copy through its log)
+        // for a database this small; servers before 15 know only the file copy.
+        static const bool strategy = admin->scalar(QStringLiteral("SHOW server_version_num")).toInt() >= 150000;
+        admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
+                        .arg(data::q(database_), data::q(templ), strategy ? QStringLiteral(" STRATEGY FILE_COPY") : QString()));
         PgServer own = *server;
         own.database = database_;
         connectString_ = pgConnectString(own, kPgSchema);

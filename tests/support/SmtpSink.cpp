@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
 #include <arpa/inet.h>
@@ -26,23 +27,28 @@ SmtpSink::SmtpSink(Mode mode) {
     const QString portFile = dir_.filePath(QStringLiteral("port"));
     const QString store = dir_.filePath(QStringLiteral("mail"));
     QDir().mkpath(store);
-    QStringList args{supportScript("smtp_sink.py"), QStringLiteral("--dir"), store, QStringLiteral("--port-file"),
-                     portFile, QStringLiteral("--lifetime"), QStringLiteral("120")};
+    QStringList args{QStringLiteral("--dir"), store, QStringLiteral("--port-file"), portFile, QStringLiteral("--lifetime"),
+                     QStringLiteral("120")};
     if (mode == Mode::Refuse) args << QStringLiteral("--refuse");
     process_ = std::make_unique<QProcess>();
-    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_->start(kPython, args);
-    if (!process_->waitForStarted(10000)) return;
+    port_ = startPeer(*process_, "smtp_sink.py", args, portFile, 15000);
+}
+
+int startPeer(QProcess& process, const char* script, const QStringList& args, const QString& portFile, int waitMs) {
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(kPython, QStringList{supportScript(script)} + args);
+    if (!process.waitForStarted(10000)) return 0;
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 15000 && process_->state() == QProcess::Running) {
+    while (waited.elapsed() < waitMs && process.state() == QProcess::Running) {
         QFile f(portFile);
         if (f.open(QIODevice::ReadOnly)) {
-            port_ = f.readAll().trimmed().toInt();
-            if (port_ > 0) return;
+            const int port = f.readAll().trimmed().toInt();
+            if (port > 0) return port;
         }
         QThread::msleep(20);
     }
+    return 0;
 }
 
 SmtpSink::~SmtpSink() {

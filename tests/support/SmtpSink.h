@@ -46,4 +46,8 @@ QList<QJsonObject> readMailFacts(const QStringList& emlPaths);
 // A loopback port on which nobody listens (just bound and released).
 int unusedPort();
 
+// Starts a Python test peer (a script of tests/support) and waits until it has written the
+// port it listens on into portFile; returns the port, 0 when it did not start in time.
+int startPeer(QProcess& process, const char* script, const QStringList& args, const QString& portFile, int waitMs);
+
 }  // namespace testsupport

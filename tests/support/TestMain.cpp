@@ -3,6 +3,7 @@
 // dialog drivers, and fails when it leaves answers unused or a dialog undriven. A message
 // box, dialog or mail attempted while a transaction is open fails the test.
 
+#include "platform/cipher/PasswordHash.h"
 #include "platform/data/Connections.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/DateText.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -69,6 +71,8 @@ int main(int argc, char** argv) {
     // Shared with the scripted prompter through a non-owning pointer.
     ui::Prompter::install(std::shared_ptr<ui::Prompter>(&testsupport::prompter(), [](ui::Prompter*) {}));
     ui::ModalRunner::setScripted(true);
+    // Passwords stored by the windows under test hash at the lowest cost.
+    cipher::setDefaultHashCost(cipher::HashCost::Minimal);
     data::setRefusalHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::ResetListener);
     testsupport::qtHandler() = qInstallMessageHandler(testsupport::failOnArgMismatch);

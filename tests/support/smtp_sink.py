@@ -10,6 +10,7 @@ import argparse
 import asyncio
 import json
 import os
+import time
 
 from aiosmtpd.smtp import SMTP
 
@@ -56,7 +57,11 @@ async def main():
     with open(args.port_file + ".part", "w") as f:
         f.write(str(port))
     os.replace(args.port_file + ".part", args.port_file)
-    await asyncio.sleep(args.lifetime)
+    # Ends with the test program too, so a crashed test leaves no server holding its output.
+    parent = os.getppid()
+    deadline = time.monotonic() + args.lifetime
+    while time.monotonic() < deadline and os.getppid() == parent:
+        await asyncio.sleep(0.5)
     server.close()
 
 

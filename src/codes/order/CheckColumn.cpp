@@ -1,6 +1,7 @@
 #include "codes/order/CheckColumn.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QPainter>
 #include <QStyle>
 

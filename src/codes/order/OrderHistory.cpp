@@ -23,7 +23,7 @@ namespace codes::order {
 
 namespace {
 
-int px(int twips) { return twips / 15; }
+int orderHistoryPx(int twips) { return twips / 15; }
 
 void restorePointer() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
@@ -75,7 +75,7 @@ HistoryViewer::HistoryViewer(const HistoryViewerSpec& spec, QWidget* parent) : Q
     grid_->setAllowUpdate(false);
     for (const HistoryColumn& c : spec.columns) {
         const int col = grid_->addColumn(c.caption, c.field);
-        grid_->setColumnWidth(col, px(c.twips));
+        grid_->setColumnWidth(col, orderHistoryPx(c.twips));
         if (c.check) grid_->setItemDelegateForColumn(col, new CheckColumnDelegate(grid_));
     }
     auto* exit = new QPushButton(QStringLiteral("Exit"), this);
@@ -86,7 +86,7 @@ HistoryViewer::HistoryViewer(const HistoryViewerSpec& spec, QWidget* parent) : Q
     buttons->addStretch();
     buttons->addWidget(exit);
     layout->addLayout(buttons);
-    setFixedSize(px(spec.twips.width()), px(spec.twips.height()));
+    setFixedSize(orderHistoryPx(spec.twips.width()), orderHistoryPx(spec.twips.height()));
 
     connect(exit, &QPushButton::clicked, this, [this] {
         trace::guard(spec_.name, QStringLiteral("Sub cmdExit_Click"), [this] { reject(); });
@@ -98,13 +98,13 @@ HistoryViewer::HistoryViewer(const HistoryViewerSpec& spec, QWidget* parent) : Q
 
 void HistoryViewer::openData() {
     trace::guard(spec_.name, QStringLiteral("Sub TData1_OpenData"), [this] {
-        const CustomerKey& key = Session::instance().currentCustomer();
+        const OrderRef order = Session::instance().historyOrderId().order();
         const QString sql = QStringLiteral("SELECT * FROM %1 WHERE ").arg(data::q(spec_.table)) + CustomerKey::where() +
                             QStringLiteral(" AND %1 = ? ORDER BY %2, %3")
                                 .arg(data::q(QStringLiteral("OrderId")), data::q(spec_.sortField),
                                      data::q(QStringLiteral("AutoId")));
         data_->setRecordset(
-            data::OpenRecordset(sql, QString(), key.values() << Session::instance().historyOrderId().orderId));
+            data::OpenRecordset(sql, QString(), order.customer.values() << order.orderId));
     });
 }
 
@@ -149,7 +149,7 @@ HistoryType::HistoryType(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     // The question is set in a larger bold type than the rest: the dialog never starts
     // narrower than it needs.
-    setFixedSize(QSize(px(5085), px(2970)).expandedTo(layout->sizeHint()));
+    setFixedSize(QSize(orderHistoryPx(5085), orderHistoryPx(2970)).expandedTo(layout->sizeHint()));
 
     connect(okButton, &QPushButton::clicked, this, &HistoryType::ok);
     connect(cancel, &QPushButton::clicked, this, [this] {

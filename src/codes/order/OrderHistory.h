@@ -1,8 +1,8 @@
 #pragma once
 // The order history chooser `HistoryType` and its two viewers `OrderTypeHistory` and
 // `DiscrepancyHistory`: read-only lists of one order's type changes and discrepancy-flag
-// changes, oldest first. The order is the first value of HistoryOrderId within the current
-// customer. Whoever opens the chooser sets HistoryOrderId first.
+// changes, oldest first. The order is HistoryOrderId's order under the customer it names.
+// Whoever opens the chooser sets HistoryOrderId first.
 
 #include <QDialog>
 #include <QList>

@@ -29,9 +29,9 @@ namespace {
 
 const QString kSource = QStringLiteral("Qv01010101");
 
-int px(int twips) { return twips / 15; }
+int orderTypeDaysPx(int twips) { return twips / 15; }
 
-void restorePointer() {
+void orderTypeDaysRestorePointer() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
@@ -53,10 +53,10 @@ OrderTypeDays::OrderTypeDays(QWidget* parent) : QDialog(parent) {
     grid_->setDataControl(data_);
     grid_->setAllowUpdate(false);
     grid_->setMarqueeStyle(3);
-    grid_->setColumnWidth(grid_->addColumn(QStringLiteral("Order Type"), QStringLiteral("OrdTyp")), px(1000));
-    grid_->setColumnWidth(grid_->addColumn(QStringLiteral("Description"), QStringLiteral("Description")), px(2800));
+    grid_->setColumnWidth(grid_->addColumn(QStringLiteral("Order Type"), QStringLiteral("OrdTyp")), orderTypeDaysPx(1000));
+    grid_->setColumnWidth(grid_->addColumn(QStringLiteral("Description"), QStringLiteral("Description")), orderTypeDaysPx(2800));
     grid_->setColumnWidth(grid_->addColumn(QStringLiteral("# Of Days"), QStringLiteral("Days"), QStringLiteral("0")),
-                          px(1100));
+                          orderTypeDaysPx(1100));
     edit_ = new QPushButton(QStringLiteral("Edit"), this);
     edit_->setObjectName(QStringLiteral("cmdEdit"));
     auto* close = new QPushButton(QStringLiteral("Close"), this);
@@ -67,7 +67,7 @@ OrderTypeDays::OrderTypeDays(QWidget* parent) : QDialog(parent) {
     row->addWidget(edit_);
     row->addWidget(close);
     layout->addLayout(row);
-    resize(px(5820), px(3915));
+    resize(orderTypeDaysPx(5820), orderTypeDaysPx(3915));
 
     connect(data_, &controls::DataControl::openData, this, &OrderTypeDays::openData);
     connect(edit_, &QPushButton::clicked, this, &OrderTypeDays::edit);
@@ -85,7 +85,7 @@ OrderTypeDays::OrderTypeDays(QWidget* parent) : QDialog(parent) {
 
 void OrderTypeDays::openData() {
     trace::guard(kSource, QStringLiteral("Sub TData1_OpenData"), [this] {
-        restorePointer();
+        orderTypeDaysRestorePointer();
         const CustomerKey& key = Session::instance().currentCustomer();
         data_->setRecordset(data::OpenRecordset(
             QStringLiteral("SELECT * FROM \"Order Types\" WHERE ") + CustomerKey::where() + QStringLiteral(" ORDER BY \"OrdTyp\""),
@@ -117,7 +117,7 @@ void OrderTypeDays::edit() {
 
 void OrderTypeDays::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    restorePointer();
+    orderTypeDaysRestorePointer();
 }
 
 OrderTypeDaysEdit::OrderTypeDaysEdit(controls::DataControl* list, QWidget* parent) : QDialog(parent), list_(list) {
@@ -163,7 +163,7 @@ OrderTypeDaysEdit::OrderTypeDaysEdit(controls::DataControl* list, QWidget* paren
     buttons->addWidget(save);
     buttons->addWidget(cancel);
     form->addRow(buttons);
-    resize(px(5895), px(2175));
+    resize(orderTypeDaysPx(5895), orderTypeDaysPx(2175));
 
     controls::LoadEditRecord(list_, work_);
     connect(save, &QPushButton::clicked, this, &OrderTypeDaysEdit::save);
@@ -204,8 +204,8 @@ void OrderTypeDaysEdit::save() {
 
 namespace {
 
-const ui::WindowRegistration registration({QStringLiteral("OrderTypeDays"), ui::WindowKind::Dialog,
-                                           [] { return new OrderTypeDays; }, {}});
+const ui::WindowRegistration orderTypeDaysRegistration(
+    {QStringLiteral("OrderTypeDays"), ui::WindowKind::Dialog, [] { return new OrderTypeDays; }, {}});
 
 }  // namespace
 

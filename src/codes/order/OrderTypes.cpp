@@ -116,6 +116,6 @@ common::lists::CodeListWindow* makeList(const common::lists::CodeTable& table) {
     return w;
 }
 
-const common::lists::CodeTableRegistration registration(orderTypes(), makeList);
+const common::lists::CodeTableRegistration orderTypesRegistration(orderTypes(), makeList);
 
 }  // namespace

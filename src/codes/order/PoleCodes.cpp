@@ -32,6 +32,6 @@ common::lists::CodeTable poleCodes() {
     return t;
 }
 
-const common::lists::CodeTableRegistration registration(poleCodes());
+const common::lists::CodeTableRegistration poleCodesRegistration(poleCodes());
 
 }  // namespace

@@ -66,6 +66,6 @@ common::lists::CodeTable externalSources() {
     return t;
 }
 
-const common::lists::CodeTableRegistration registration(externalSources(), codes::product::titledNavigatorList);
+const common::lists::CodeTableRegistration externalSourcesRegistration(externalSources(), codes::product::titledNavigatorList);
 
 }  // namespace

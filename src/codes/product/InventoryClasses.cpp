@@ -38,6 +38,6 @@ common::lists::CodeTable inventoryClasses() {
     return t;
 }
 
-const common::lists::CodeTableRegistration registration(inventoryClasses());
+const common::lists::CodeTableRegistration inventoryClassesRegistration(inventoryClasses());
 
 }  // namespace

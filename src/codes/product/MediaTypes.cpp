@@ -47,6 +47,6 @@ common::lists::CodeTable mediaTypes() {
     return t;
 }
 
-const common::lists::CodeTableRegistration registration(mediaTypes(), codes::product::titledNavigatorList);
+const common::lists::CodeTableRegistration mediaTypesRegistration(mediaTypes(), codes::product::titledNavigatorList);
 
 }  // namespace

@@ -45,6 +45,6 @@ common::lists::CodeTable proprietaryCodes() {
     return t;
 }
 
-const common::lists::CodeTableRegistration registration(proprietaryCodes());
+const common::lists::CodeTableRegistration proprietaryCodesRegistration(proprietaryCodes());
 
 }  // namespace

@@ -35,6 +35,6 @@ common::lists::CodeTable unitsOfMeasure() {
     return t;
 }
 
-const common::lists::CodeTableRegistration registration(unitsOfMeasure());
+const common::lists::CodeTableRegistration unitsOfMeasureRegistration(unitsOfMeasure());
 
 }  // namespace

@@ -34,6 +34,6 @@ common::lists::CodeTable reasonCodes() {
     return t;
 }
 
-const common::lists::CodeTableRegistration registration(reasonCodes());
+const common::lists::CodeTableRegistration reasonCodesRegistration(reasonCodes());
 
 }  // namespace

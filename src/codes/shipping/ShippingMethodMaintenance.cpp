@@ -53,7 +53,8 @@ CodeTable methods() {
     return t;
 }
 
-const CodeTableRegistration registration(methods(), [](const CodeTable& t) { return new ShippingMethodMaintenance(t); });
+const CodeTableRegistration shippingMethodMaintenanceRegistration(methods(),
+                                                                  [](const CodeTable& t) { return new ShippingMethodMaintenance(t); });
 
 }  // namespace
 

@@ -33,6 +33,6 @@ common::lists::CodeTable stateCodes() {
     return t;
 }
 
-const common::lists::CodeTableRegistration registration(stateCodes());
+const common::lists::CodeTableRegistration stateCodesRegistration(stateCodes());
 
 }  // namespace

@@ -18,10 +18,9 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("PrintCopies");
+const QString kPrintCopiesSource = QStringLiteral("PrintCopies");
 
-ui::WindowRegistration registration({QStringLiteral("PrintCopies"), ui::WindowKind::Dialog,
-                                     [] { return new PrintCopies; }});
+ui::WindowRegistration printCopiesRegistration({QStringLiteral("PrintCopies"), ui::WindowKind::Dialog, [] { return new PrintCopies; }});
 
 // A whole-number field of 1 to 99999.
 QLineEdit* numberField(QWidget* parent, const char* name, const QString& text) {
@@ -99,16 +98,14 @@ PrintCopies::PrintCopies(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Connected after the starting values, so that only the user's changes select Pages.
-    connect(txtFrom_, &QLineEdit::textChanged, this, [this] {
-        common::dialogs::handler(kSource, QStringLiteral("Sub txtFrom_Change"), [this] { txtPages_Change(); });
-    });
-    connect(txtTo_, &QLineEdit::textChanged, this, [this] {
-        common::dialogs::handler(kSource, QStringLiteral("Sub txtTo_Change"), [this] { txtPages_Change(); });
-    });
+    connect(txtFrom_, &QLineEdit::textChanged, this,
+            [this] { common::dialogs::handler(kPrintCopiesSource, QStringLiteral("Sub txtFrom_Change"), [this] { txtPages_Change(); }); });
+    connect(txtTo_, &QLineEdit::textChanged, this,
+            [this] { common::dialogs::handler(kPrintCopiesSource, QStringLiteral("Sub txtTo_Change"), [this] { txtPages_Change(); }); });
     connect(ok, &QPushButton::clicked, this,
-            [this] { common::dialogs::handler(kSource, QStringLiteral("Sub cmdOK_Click"), [this] { cmdOK_Click(); }); });
+            [this] { common::dialogs::handler(kPrintCopiesSource, QStringLiteral("Sub cmdOK_Click"), [this] { cmdOK_Click(); }); });
     connect(cancel, &QPushButton::clicked, this,
-            [this] { common::dialogs::handler(kSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
+            [this] { common::dialogs::handler(kPrintCopiesSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
 
     common::dialogs::centreOnScreen(this);
 }

@@ -19,10 +19,9 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("Processing");
+const QString kProcessingSource = QStringLiteral("Processing");
 
-ui::WindowRegistration registration({QStringLiteral("Processing"), ui::WindowKind::Dialog,
-                                     [] { return new Processing; }});
+ui::WindowRegistration processingRegistration({QStringLiteral("Processing"), ui::WindowKind::Dialog, [] { return new Processing; }});
 
 RefreshRoutine& routine() {
     static RefreshRoutine r;
@@ -55,7 +54,7 @@ QLineEdit* countField(QWidget* parent, const char* name) {
     return field;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption) {
+QLabel* processingLabel(QWidget* parent, const char* name, const QString& caption) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QString::fromLatin1(name));
     return l;
@@ -99,11 +98,11 @@ Processing::Processing(QWidget* parent) : QDialog(parent) {
     cmdCancel_->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(label(this, "lblRecordsRead", QStringLiteral("Records Read:")), 0, 0);
+    grid->addWidget(processingLabel(this, "lblRecordsRead", QStringLiteral("Records Read:")), 0, 0);
     grid->addWidget(txtRead_, 0, 1);
-    grid->addWidget(label(this, "lblRecordsAdded", QStringLiteral("Records Added:")), 1, 0);
+    grid->addWidget(processingLabel(this, "lblRecordsAdded", QStringLiteral("Records Added:")), 1, 0);
     grid->addWidget(txtAdded_, 1, 1);
-    grid->addWidget(label(this, "lblInventoryAdded", QStringLiteral("Inventory Added:")), 2, 0);
+    grid->addWidget(processingLabel(this, "lblInventoryAdded", QStringLiteral("Inventory Added:")), 2, 0);
     grid->addWidget(txtInvAdd_, 2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -124,7 +123,7 @@ Processing::Processing(QWidget* parent) : QDialog(parent) {
     cmdCancel_->setAttribute(Qt::WA_NoMousePropagation);
 
     connect(cmdCancel_, &QPushButton::clicked, this,
-            [this] { common::dialogs::handler(kSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
+            [this] { common::dialogs::handler(kProcessingSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
 }
 
 Processing::~Processing() = default;
@@ -163,7 +162,7 @@ void Processing::closeEvent(QCloseEvent* e) {
     }
     e->accept();
     // The window's instance ends with its unloading.
-    common::dialogs::handler(kSource, QStringLiteral("Sub Form_Terminate"), [] { defaultPointer(); });
+    common::dialogs::handler(kProcessingSource, QStringLiteral("Sub Form_Terminate"), [] { defaultPointer(); });
 }
 
 bool Processing::eventFilter(QObject* watched, QEvent* e) {
@@ -171,10 +170,9 @@ bool Processing::eventFilter(QObject* watched, QEvent* e) {
         const auto* me = static_cast<QMouseEvent*>(e);
         const bool overCancel = watched == cmdCancel_;
         const QPoint pos = me->position().toPoint();
-        common::dialogs::handler(
-            kSource, overCancel ? QStringLiteral("Sub cmdCancel_MouseMove") : QStringLiteral("Sub Form_MouseMove"),
-            [overCancel] { overCancel ? defaultPointer() : hourglassPointer(); },
-            {{"Button", buttonsCode(me->buttons())}, {"Shift", shiftCode(me->modifiers())}, {"X", pos.x()}, {"Y", pos.y()}});
+        common::dialogs::handler(kProcessingSource, overCancel ? QStringLiteral("Sub cmdCancel_MouseMove") : QStringLiteral("Sub Form_MouseMove"),
+                         [overCancel] { overCancel ? defaultPointer() : hourglassPointer(); },
+                         {{"Button", buttonsCode(me->buttons())}, {"Shift", shiftCode(me->modifiers())}, {"X", pos.x()}, {"Y", pos.y()}});
     }
     return QDialog::eventFilter(watched, e);
 }
@@ -189,7 +187,7 @@ void Processing::activate() {
         unload();
         return;
     }
-    common::dialogs::handler(kSource, QStringLiteral("Sub Form_Activate"), [this] { Form_Activate(); });
+    common::dialogs::handler(kProcessingSource, QStringLiteral("Sub Form_Activate"), [this] { Form_Activate(); });
     // Whatever happened, the window does not outlive its refresh.
     unload();
 }

@@ -6,12 +6,12 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-ui::WindowRegistration registration({QStringLiteral("Progress"), ui::WindowKind::Dialog,
-                                     [] { return new Progress; }});
+ui::WindowRegistration progressRegistration({QStringLiteral("Progress"), ui::WindowKind::Dialog, [] { return new Progress; }});
 
 }  // namespace
 
@@ -40,6 +40,15 @@ Progress::Progress(QWidget* parent) : QDialog(parent) {
     layout->addWidget(lblImporting_);
     layout->addWidget(lbl_);
     layout->addWidget(progressBar1_);
+    cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel_->setAutoDefault(false);
+    cmdCancel_->hide();
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] {
+        cancelled_ = true;
+        cmdCancel_->setEnabled(false);
+    });
+    layout->addWidget(cmdCancel_, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -53,6 +62,10 @@ void Progress::setProgress(int value, int maximum) {
     const int percent = maximum > 0 ? int(qint64(value) * 100 / maximum) : 0;
     lbl_->setText(QString::number(percent) + QLatin1Char('%'));
 }
+
+void Progress::setPercent(int percent) { lbl_->setText(QString::number(percent) + QLatin1Char('%')); }
+
+void Progress::allowCancel() { cmdCancel_->show(); }
 
 void Progress::yield() { QApplication::processEvents(); }
 

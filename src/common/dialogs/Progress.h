@@ -6,6 +6,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class Progress : public QDialog {
     Q_OBJECT
@@ -16,6 +17,11 @@ public:
     void setStage(const QString& text);
     // The bar's range and value, and the percentage done in `lbl` ("45%").
     void setProgress(int value, int maximum);
+    // The percentage in `lbl` as the action computes it.
+    void setPercent(int percent);
+    // Shows the Cancel button `cmdCancel`; once it is pressed, cancelled() is true.
+    void allowCancel();
+    bool cancelled() const { return cancelled_; }
     // Lets the window repaint (and the user interface breathe) after a step.
     static void yield();
     // Closes the window at the end of the action.
@@ -31,5 +37,7 @@ private:
     QLabel* lblImporting_ = nullptr;
     QLabel* lbl_ = nullptr;
     QProgressBar* progressBar1_ = nullptr;
+    QPushButton* cmdCancel_ = nullptr;
     bool unloading_ = false;
+    bool cancelled_ = false;
 };

@@ -24,13 +24,12 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("SelectPath");
+const QString kSelectPathSource = QStringLiteral("SelectPath");
 const QString kEditor = QStringLiteral("CustomerMaintenanceEdit");
 const QString kEditorField = QStringLiteral("txtPathToFiles");
 const QString kPlacedBy = QStringLiteral("CustomerMaintenance");
 
-ui::WindowRegistration registration({QStringLiteral("SelectPath"), ui::WindowKind::Dialog,
-                                     [] { return new SelectPath; }});
+ui::WindowRegistration selectPathRegistration({QStringLiteral("SelectPath"), ui::WindowKind::Dialog, [] { return new SelectPath; }});
 
 // The drives of the machine: the file system roots, then the other mounted volumes.
 QStringList drives() {
@@ -95,18 +94,18 @@ SelectPath::SelectPath(QWidget* parent) : QDialog(parent) {
     resize(360, 420);
 
     connect(drive1_, &QComboBox::currentIndexChanged, this,
-            [this] { common::dialogs::handler(kSource, QStringLiteral("Sub Drive1_Change"), [this] { Drive1_Change(); }, {}); });
+            [this] { common::dialogs::handler(kSelectPathSource, QStringLiteral("Sub Drive1_Change"), [this] { Drive1_Change(); }, {}); });
     connect(dir1_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (!current.isValid()) return;
         const QString folder = folders_->filePath(current);
-        common::dialogs::handler(kSource, QStringLiteral("Sub Dir1_Change"), [this, folder] { Dir1_Change(folder); }, {});
+        common::dialogs::handler(kSelectPathSource, QStringLiteral("Sub Dir1_Change"), [this, folder] { Dir1_Change(folder); }, {});
     });
     connect(save, &QPushButton::clicked, this,
-            [this] { common::dialogs::handler(kSource, QStringLiteral("Sub cmdSave_Click"), [this] { cmdSave_Click(); }, {}); });
+            [this] { common::dialogs::handler(kSelectPathSource, QStringLiteral("Sub cmdSave_Click"), [this] { cmdSave_Click(); }, {}); });
     connect(exit, &QPushButton::clicked, this,
-            [this] { common::dialogs::handler(kSource, QStringLiteral("Sub cmdExit_Click"), [this] { cmdExit_Click(); }, {}); });
+            [this] { common::dialogs::handler(kSelectPathSource, QStringLiteral("Sub cmdExit_Click"), [this] { cmdExit_Click(); }, {}); });
 
-    common::dialogs::handler(kSource, QStringLiteral("Sub Form_Load"), [this] { Form_Load(); }, {});
+    common::dialogs::handler(kSelectPathSource, QStringLiteral("Sub Form_Load"), [this] { Form_Load(); }, {});
 }
 
 void SelectPath::setFolder(const QString& path) {
@@ -121,7 +120,7 @@ void SelectPath::setFolder(const QString& path) {
 void SelectPath::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
-    common::dialogs::handler(kSource, QStringLiteral("Sub Form_Activate"), [this] { Form_Activate(); }, {});
+    common::dialogs::handler(kSelectPathSource, QStringLiteral("Sub Form_Activate"), [this] { Form_Activate(); }, {});
 }
 
 void SelectPath::keyPressEvent(QKeyEvent* e) {

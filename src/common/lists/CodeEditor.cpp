@@ -9,6 +9,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
+#include <optional>
 
 namespace common::lists {
 namespace {
@@ -197,8 +199,15 @@ void CodeEditor::save() {
             }
         }
         try {
+            // A table that writes further rows with the row writes them in one transaction.
+            std::optional<data::Transaction> together;
+            if (table_.hooks.written) together.emplace();
             controls::SaveEditRecord(work_, list);
             list->update();
+            if (together) {
+                table_.hooks.written(*this, add);
+                together->commit();
+            }
         } catch (const data::DbError& e) {
             if (e.kind() == data::ErrorKind::Concurrency && table_.conflictReported) concurrencyFailed();
             else writeFailed(table_.writeFailedMessage, e, table_.failureClosesList);

@@ -112,6 +112,9 @@ struct CodeHooks {
     // Runs inside the delete's transaction before the current row is deleted: removes the
     // rows that belong to it. `row` is the list's current row.
     std::function<void(data::Connection& connection, const data::Recordset& row)> cascadeDelete;
+    // Runs inside the save's transaction, after the row is written: rows that belong to it
+    // and must be written with it (the new row is the list's current row).
+    std::function<void(CodeEditor& editor, bool added)> written;
     // The editor's widgets are built (a table with inputs of its own adds them here).
     std::function<void(CodeEditor& editor)> editorBuilt;
     // The list's Add and Delete ask first: false refuses the action (the hook has said why).

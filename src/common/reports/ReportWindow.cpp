@@ -1,6 +1,7 @@
 #include "common/reports/ReportWindow.h"
 
 #include "common/Session.h"
+#include "platform/controls/BoundInputs.h"
 #include "platform/data/DbError.h"
 #include "platform/report/Printers.h"
 #include "platform/report/ReportExport.h"
@@ -20,7 +21,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace reports {
+namespace common::reports {
 
 QString processingErrorMessage(int number, const QString& description) {
     return QStringLiteral("The following error occured while attempting to process the report.  "
@@ -306,4 +307,11 @@ bool ReportWindow::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-}  // namespace reports
+std::optional<Refusal> checkDateRange(controls::DateInput* start, controls::DateInput* end) {
+    const QVariant s = start->value(), e = end->value();
+    if (s.isNull() || e.isNull()) return Refusal{kInvalidDatesMessage, nullptr};
+    if (s.toDate() > e.toDate()) return Refusal{kDateOrderMessage, nullptr};
+    return std::nullopt;
+}
+
+}  // namespace common::reports

@@ -29,8 +29,11 @@ class QVBoxLayout;
 namespace report {
 class ReportViewer;
 }
+namespace controls {
+class DateInput;
+}
 
-namespace reports {
+namespace common::reports {
 
 // Messages of the family.
 inline const QString kInvalidDatesMessage =
@@ -91,6 +94,9 @@ struct Refusal {
     QString message;
     QWidget* focus = nullptr;
 };
+
+// The date-range checks of the family: both dates valid, the start not after the end.
+std::optional<Refusal> checkDateRange(controls::DateInput* start, controls::DateInput* end);
 
 class ReportWindow : public QWidget {
     Q_OBJECT
@@ -157,4 +163,4 @@ private:
     report::ReportViewer* crViewer_ = nullptr;
 };
 
-}  // namespace reports
+}  // namespace common::reports

@@ -6,7 +6,7 @@
 #include "orders/core/OrderWorkingSet.h"
 #include "orders/core/OrderWrites.h"
 
-namespace orders {
+namespace orders::core {
 
 namespace {
 
@@ -44,4 +44,4 @@ QStringList AttachProductBOMs(OrderWorkingSet& set, const OrderTypeFlags& flags)
     return messages;
 }
 
-}  // namespace orders
+}  // namespace orders::core

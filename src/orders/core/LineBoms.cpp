@@ -16,7 +16,7 @@
 #include <QVariant>
 #include <stdexcept>
 
-namespace orders {
+namespace orders::core {
 
 namespace {
 
@@ -183,4 +183,4 @@ QStringList AttachAllLineBoms(OrderWorkingSet& set, const OrderTypeFlags& flags)
     return messages;
 }
 
-}  // namespace orders
+}  // namespace orders::core

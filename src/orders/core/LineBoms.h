@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace orders {
+namespace orders::core {
 
 class OrderWorkingSet;
 
@@ -28,4 +28,4 @@ void ClearLineBoms(OrderWorkingSet& set, const QList<int>& selected);
 // The "Atch All BOM" button: attach, then roll up, all-or-nothing; messages as above.
 QStringList AttachAllLineBoms(OrderWorkingSet& set, const OrderTypeFlags& flags);
 
-}  // namespace orders
+}  // namespace orders::core

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace routing {
+namespace orders::core {
 
 namespace {
 
@@ -62,4 +62,4 @@ LineDecision decideLine(const LineFacts& line, const std::optional<StockFacts>& 
     return uncovered(line);
 }
 
-}  // namespace routing
+}  // namespace orders::core

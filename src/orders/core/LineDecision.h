@@ -19,7 +19,7 @@
 #include <QVariant>
 #include <optional>
 
-namespace routing {
+namespace orders::core {
 
 struct LineFacts {
     QVariant status;
@@ -50,4 +50,4 @@ bool needsStock(const LineFacts& line);
 // The decision; stock is read only when needsStock says so (nothing: the product has none).
 LineDecision decideLine(const LineFacts& line, const std::optional<StockFacts>& stock);
 
-}  // namespace routing
+}  // namespace orders::core

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <tuple>
 
-namespace orderlines {
+namespace orders::core {
 namespace {
 
 using data::q;
@@ -79,7 +79,7 @@ QList<BomRow> lineBomRows(const data::Recordset& bomRows, int seqNo, const char*
 }
 
 // The roll-up of one product within the rows; `path` holds the products above it.
-Money rollUp(const QList<BomRow>& rows, const QString& product, QSet<QString>& path, QString& cycle) {
+Money linePricingRollUp(const QList<BomRow>& rows, const QString& product, QSet<QString>& path, QString& cycle) {
     path.insert(product);
     Money total;
     for (const BomRow& row : rows) {
@@ -93,7 +93,7 @@ Money rollUp(const QList<BomRow>& rows, const QString& product, QSet<QString>& p
             cycle = row.component;
             break;
         }
-        total += exactProduct(rollUp(rows, row.component, path, cycle), row.quantity);
+        total += exactProduct(linePricingRollUp(rows, row.component, path, cycle), row.quantity);
     }
     path.remove(product);
     return total;
@@ -103,7 +103,7 @@ BomRollUp rollUpLine(const data::Recordset& bomRows, int seqNo, const QString& p
     const QList<BomRow> rows = lineBomRows(bomRows, seqNo, amountField);
     QSet<QString> path;
     BomRollUp out;
-    out.amount = rollUp(rows, productId.trimmed(), path, out.cycleProduct);
+    out.amount = linePricingRollUp(rows, productId.trimmed(), path, out.cycleProduct);
     if (!out.ok()) out.amount = Money();
     return out;
 }
@@ -195,4 +195,4 @@ QString bomCycleMessage(const QString& product) {
         .arg(product.trimmed());
 }
 
-}  // namespace orderlines
+}  // namespace orders::core

@@ -20,7 +20,7 @@ class Connection;
 class Recordset;
 }  // namespace data
 
-namespace orderlines {
+namespace orders::core {
 
 // The line being priced, as edited.
 struct TierRequest {
@@ -84,4 +84,4 @@ BomRollUp RollUpLineBOMCost(const data::Recordset& bomRows, int seqNo, const QSt
 // The message shown when a roll-up meets a product that contains itself.
 QString bomCycleMessage(const QString& product);
 
-}  // namespace orderlines
+}  // namespace orders::core

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace orderlines {
+namespace orders::core {
 namespace {
 
 QString upperTrimmed(const QString& text) { return text.trimmed().toUpper(); }
@@ -130,4 +130,4 @@ void applyLineLocks(const LineLockInput& in, QHash<QString, bool>& enabled) {
     }
 }
 
-}  // namespace orderlines
+}  // namespace orders::core

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-namespace orderlines {
+namespace orders::core {
 
 // The line's new number: 1 + the highest of the numbers given (1 when there are none).
 int nextSeqNo(const QList<int>& seqNos);
@@ -33,7 +33,7 @@ struct StatusChoice {
     QString billAsCode;     // the line's split type ("D", "S", "O")
     int shipSeqNo = 0;
     QString workingStatus;  // the line's status before this edit ("" for a new line)
-    orders::OrderTypeFlags flags;
+    OrderTypeFlags flags;
     std::function<bool(const QString&)> isProductionStage;
 };
 
@@ -54,7 +54,7 @@ struct LineCheck {
     QString workingStatus;           // "" for a new line
     bool qtyRight = false;
     bool manualShipRight = false;
-    orders::OrderTypeFlags flags;
+    OrderTypeFlags flags;
     QList<int> takenSeqNos;          // the other lines' numbers, working and stored (add mode)
     std::function<bool(const QString&)> isProductionStage;
 };
@@ -84,4 +84,4 @@ struct LineLockInput {
 // entry starts enabled): sets each control's enabled state.
 void applyLineLocks(const LineLockInput& input, QHash<QString, bool>& enabled);
 
-}  // namespace orderlines
+}  // namespace orders::core

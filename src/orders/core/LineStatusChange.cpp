@@ -11,7 +11,7 @@
 #include <QDate>
 #include <QTime>
 
-namespace orders {
+namespace orders::core {
 
 namespace {
 
@@ -133,4 +133,4 @@ void AddLineStatusHistoryRow(OrderWorkingSet& set, int seqNo, const QString& old
     history.update();
 }
 
-}  // namespace orders
+}  // namespace orders::core

@@ -3,7 +3,7 @@
 // the stages the grid's pop-up offers, the multi-line change with its refusals and the
 // shipment question, and the line-status history rows it adds.
 //
-//   orders::ChangeLineStatus(set, "SHIP", grid->selectedPositions(), flags, askShipDate);
+//   orders::core::ChangeLineStatus(set, "SHIP", grid->selectedPositions(), flags, askShipDate);
 //
 // The change is all-or-nothing: a failure part-way puts the working set back as it was.
 
@@ -18,7 +18,7 @@ namespace data {
 class Recordset;
 }
 
-namespace orders {
+namespace orders::core {
 
 class OrderWorkingSet;
 
@@ -53,4 +53,4 @@ QString lineClosedMessage(const QVariant& seqNo);
 // The line's stage is closed, or it has been billed.
 bool isLineClosedOrBilled(const data::Recordset& lines);
 
-}  // namespace orders
+}  // namespace orders::core

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-namespace orders {
+namespace orders::core {
 
 namespace {
 
@@ -50,4 +50,4 @@ bool AllLinesPacked(data::Recordset& lines) {
     return true;
 }
 
-}  // namespace orders
+}  // namespace orders::core

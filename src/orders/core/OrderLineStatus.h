@@ -11,7 +11,7 @@ namespace data {
 class Recordset;
 }
 
-namespace orders {
+namespace orders::core {
 
 // "SHIP", "COMP", "CANC", "UNAV", "REJ", "PACK" or "TRNS" (trimmed, any letter case).
 bool IsClosedStatus(const QString& status);
@@ -29,4 +29,4 @@ bool AnyLineInEndStage(data::Recordset& lines, const CustomerKey& customer);
 // then stands after the last line); False at the first other line (the cursor stays on it).
 bool AllLinesPacked(data::Recordset& lines);
 
-}  // namespace orders
+}  // namespace orders::core

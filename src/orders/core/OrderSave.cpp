@@ -20,7 +20,7 @@
 #include <exception>
 #include <memory>
 
-namespace orders {
+namespace orders::core {
 
 namespace {
 
@@ -252,4 +252,4 @@ bool OrderSave::run(const std::function<bool(data::Connection&)>& writes) {
     return true;
 }
 
-}  // namespace orders
+}  // namespace orders::core

@@ -32,7 +32,7 @@ namespace data {
 class Connection;
 }
 
-namespace orders {
+namespace orders::core {
 
 class OrderWorkingSet;
 struct OrderTypeFlags;
@@ -119,4 +119,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace orders
+}  // namespace orders::core

@@ -8,7 +8,7 @@
 
 #include <QSet>
 
-namespace orderlines {
+namespace orders::core {
 namespace {
 
 using data::q;
@@ -210,15 +210,11 @@ void writeOrderCharges(data::Recordset& header, const OrderCharges& charges) {
     header.setValue(QStringLiteral("CurOrderTotal"), money(charges.total));
 }
 
-}  // namespace orderlines
-
 void writeOrderTotals(data::Recordset& header, const data::Recordset& lines, const CustomerKey& key) {
-    const orderlines::OrderCharges charges = orderlines::computeOrderCharges(data::MainConnection(), header, lines, key);
-    orderlines::writeOrderCharges(header, charges);
+    const OrderCharges charges = computeOrderCharges(data::MainConnection(), header, lines, key);
+    writeOrderCharges(header, charges);
 }
-
-namespace orders {
 
 void CalcOrderTotals(OrderWorkingSet& set) { writeOrderTotals(set.header(), set.lines(), set.customer()); }
 
-}  // namespace orders
+}  // namespace orders::core

@@ -20,7 +20,7 @@ class Connection;
 class Recordset;
 }  // namespace data
 
-namespace orderlines {
+namespace orders::core {
 
 // The fee of an order with a third-party PO number: 5 when the number is not blank.
 inline const Money kPoFee = Money::fromRaw(5 * Money::kScale);
@@ -99,17 +99,13 @@ OrderCharges computeOrderCharges(data::Connection& c, const data::Recordset& hea
 // CurOrderTotal).
 void writeOrderCharges(data::Recordset& header, const OrderCharges& charges);
 
-}  // namespace orderlines
-
 // Recomputes an order's current charges into its header: everything is computed first and
 // then written at once, so a failure leaves the header as it was. On the main connection.
 void writeOrderTotals(data::Recordset& header, const data::Recordset& lines, const CustomerKey& key);
-
-namespace orders {
 
 class OrderWorkingSet;
 
 // `CalcOrderTotals`: the working header's current charges from the working lines.
 void CalcOrderTotals(OrderWorkingSet& set);
 
-}  // namespace orders
+}  // namespace orders::core

@@ -4,7 +4,7 @@
 #include "platform/types/CustomerKey.h"
 #include "platform/types/Values.h"
 
-namespace orders {
+namespace orders::core {
 
 namespace {
 
@@ -42,4 +42,4 @@ int OrderTypeDays(const CustomerKey& customer, const QString& ordTyp) {
     return IsBlank(days) ? 5 : days.toInt();
 }
 
-}  // namespace orders
+}  // namespace orders::core

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace orders {
+namespace orders::core {
 
 struct OrderTypeFlags {
     bool CheckBOM = true;          // True when the type has no row or no value
@@ -23,4 +23,4 @@ OrderTypeFlags LoadOrderTypeFlags(const CustomerKey& customer, const QString& or
 // no row or no value.
 int OrderTypeDays(const CustomerKey& customer, const QString& ordTyp);
 
-}  // namespace orders
+}  // namespace orders::core

@@ -6,7 +6,7 @@
 #include "platform/data/DbError.h"
 #include "platform/types/CustomerKey.h"
 
-namespace orders {
+namespace orders::core {
 
 using data::ColType;
 using data::FieldInfo;
@@ -120,4 +120,4 @@ data::Recordset selectStoredHeader(data::Connection& connection, const CustomerK
     return rows;
 }
 
-}  // namespace orders
+}  // namespace orders::core

@@ -11,7 +11,7 @@ namespace data {
 class Connection;
 }
 
-namespace orders {
+namespace orders::core {
 
 QList<data::FieldInfo> headerWorkingLayout();
 QList<data::FieldInfo> lineWorkingLayout();
@@ -27,4 +27,4 @@ const QStringList& copiedHeaderColumns();
 // Throws data::DbError (NoCurrentRecord) when the customer has no such order.
 data::Recordset selectStoredHeader(data::Connection& connection, const CustomerKey& customer, qint32 orderId);
 
-}  // namespace orders
+}  // namespace orders::core

@@ -12,7 +12,7 @@
 #include <QTime>
 #include <vector>
 
-namespace orders {
+namespace orders::core {
 
 using data::Recordset;
 
@@ -245,4 +245,4 @@ WorkingSetEdit::~WorkingSetEdit() {
 
 void WorkingSetEdit::undo() { set_.restore(*before_); }
 
-}  // namespace orders
+}  // namespace orders::core

@@ -19,7 +19,7 @@
 // editor of a line's bill of materials) are handed the working set and change it
 // all-or-nothing through a WorkingSetEdit:
 //
-//   orders::WorkingSetEdit edit(set);       // takes a copy of every row set
+//   orders::core::WorkingSetEdit edit(set);       // takes a copy of every row set
 //   set.lines().setValue("Qty", 4); ...     // any number of changes
 //   edit.commit();                          // keep them; without it they are undone
 //
@@ -40,7 +40,7 @@ namespace data {
 class Connection;
 }
 
-namespace orders {
+namespace orders::core {
 
 // How the order editor was opened: "A" a new order, "C" a new order copied from a stored
 // one, "E" a stored order.
@@ -156,4 +156,4 @@ private:
 // Sets a field of the current row of an in-memory row set and keeps it.
 void setField(data::Recordset& rows, const QString& field, const QVariant& value);
 
-}  // namespace orders
+}  // namespace orders::core

@@ -16,7 +16,7 @@
 #include <QDateTime>
 #include <QTime>
 
-namespace orders {
+namespace orders::core {
 
 using data::ColType;
 using data::Recordset;
@@ -24,7 +24,7 @@ using Inputs = QList<std::pair<QString, QVariant>>;
 
 namespace {
 
-Inputs keyAndOrder(const OrderWorkingSet& set, qint32 orderId) {
+Inputs orderWritesKeyAndOrder(const OrderWorkingSet& set, qint32 orderId) {
     const CustomerKey& key = set.customer();
     return {{QStringLiteral("@pCustomerId"), key.customerId},
             {QStringLiteral("@pDivision"), key.division},
@@ -80,7 +80,7 @@ struct StoredRow {
 QHash<qint32, StoredRow> storedRows(const QString& procedure, const QString& keyField, const OrderWorkingSet& set,
                                     qint32 orderId, data::Connection& c) {
     QHash<qint32, StoredRow> out;
-    Recordset rows = data::CallProcedure(procedure, keyAndOrder(set, orderId), c).rows;
+    Recordset rows = data::CallProcedure(procedure, orderWritesKeyAndOrder(set, orderId), c).rows;
     const bool lines = rows.hasField(QStringLiteral("Status"));
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
         out.insert(rows.value(keyField).toInt(),
@@ -177,11 +177,11 @@ void DeleteRemovedLines(OrderWorkingSet& set, qint32 orderId, const QString& use
     for (auto it = set.loadedLines().cbegin(); it != set.loadedLines().cend(); ++it) {
         if (isWorkingLine(set, it.key())) continue;
         data::CallProcedure(QStringLiteral("proc_DeleteOrderDetail"),
-                            keyAndOrder(set, orderId) << std::pair{QStringLiteral("@pSeqNo"), QVariant(it.key())}
-                                                      << std::pair{QStringLiteral("@pLastTimestamp"), it.value()},
+                            orderWritesKeyAndOrder(set, orderId) << std::pair{QStringLiteral("@pSeqNo"), QVariant(it.key())}
+                                                                 << std::pair{QStringLiteral("@pLastTimestamp"), it.value()},
                             c);
         data::CallProcedure(QStringLiteral("proc_InsertOrderModHistory"),
-                            keyAndOrder(set, orderId)
+                            orderWritesKeyAndOrder(set, orderId)
                                 << std::pair{QStringLiteral("@pSeqNo"), QVariant(it.key())}
                                 << std::pair{QStringLiteral("@pcDateTime"), QVariant(QDateTime(QDate::currentDate(), QTime(0, 0)))}
                                 << std::pair{QStringLiteral("@pOrdDte"), set.headerValue(QStringLiteral("OrdDte"))}
@@ -202,7 +202,7 @@ bool SaveOrderDetails(OrderWorkingSet& set, qint32 orderId, const QString& email
     bool adjust = false;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
         const QVariant seqNo = lines.value(QStringLiteral("SeqNo"));
-        const Inputs key = keyAndOrder(set, orderId);
+        const Inputs key = orderWritesKeyAndOrder(set, orderId);
         const auto found = stored.constFind(seqNo.toInt());
         if (found == stored.cend()) {
             writeRow(QStringLiteral("proc_InsertOrderDetail"), lines, plus(key, QStringLiteral("@pBlank"), QStringLiteral(" ")), c);
@@ -235,8 +235,8 @@ void SaveShippingDetails(OrderWorkingSet& set, qint32 orderId, data::Connection&
             kept = boxes.value(QStringLiteral("BoxId")).toInt() == it.key();
         if (!kept && stored.contains(it.key()))
             data::CallProcedure(QStringLiteral("proc_DeleteOrderShippingDetail"),
-                                keyAndOrder(set, orderId) << std::pair{QStringLiteral("@pBoxId"), QVariant(it.key())}
-                                                          << std::pair{QStringLiteral("@pLastTimestamp"), it.value()},
+                                orderWritesKeyAndOrder(set, orderId) << std::pair{QStringLiteral("@pBoxId"), QVariant(it.key())}
+                                                                     << std::pair{QStringLiteral("@pLastTimestamp"), it.value()},
                                 c);
     }
     // A new box gets the next number of the order, so that a second Save finds it.
@@ -249,7 +249,7 @@ void SaveShippingDetails(OrderWorkingSet& set, qint32 orderId, data::Connection&
         const bool update = stored.contains(boxes.value(QStringLiteral("BoxId")).toInt());
         const QString proc = update ? QStringLiteral("proc_UpdateOrderShippingDetail")
                                     : QStringLiteral("proc_InsertOrderShippingDetail2");
-        Inputs given = keyAndOrder(set, orderId);
+        Inputs given = orderWritesKeyAndOrder(set, orderId);
         if (update) given = plus(given, QStringLiteral("@pLastTimestamp"), boxes.value(QStringLiteral("LastTimestamp")));
         writeRow(proc, boxes, given, c);
     }
@@ -260,7 +260,7 @@ void SaveLineStatusHistory(OrderWorkingSet& set, qint32 orderId, const QString& 
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         if (IsBlank(rows.value(QStringLiteral("StatusDate")))) continue;
         data::CallProcedure(QStringLiteral("proc_InsertOrderLineStatHist"),
-                            keyAndOrder(set, orderId)
+                            orderWritesKeyAndOrder(set, orderId)
                                 << std::pair{QStringLiteral("@pSeqNo"), NullToZero(rows.value(QStringLiteral("SeqNo")))}
                                 << std::pair{QStringLiteral("@pOldStatus"), rows.value(QStringLiteral("OldStatus"))}
                                 << std::pair{QStringLiteral("@pStatusDate"), rows.value(QStringLiteral("StatusDate"))}
@@ -278,7 +278,7 @@ void SaveOrderTypeHistory(OrderWorkingSet& set, qint32 orderId, const OrderWrite
         trimBlanks(valueText(ctx.storedOrdTyp)) == trimBlanks(valueText(now)))
         return;
     data::CallProcedure(QStringLiteral("proc_InsertOrderTypeHist"),
-                        keyAndOrder(set, orderId)
+                        orderWritesKeyAndOrder(set, orderId)
                             << std::pair{QStringLiteral("@pOrdDte"), set.headerValue(QStringLiteral("OrdDte"))}
                             << std::pair{QStringLiteral("@pOldType"), QVariant(NullToText(ctx.storedOrdTyp))}
                             << std::pair{QStringLiteral("@pNewType"), QVariant(NullToText(now))}
@@ -293,10 +293,9 @@ void SaveDiscrepancyHistory(OrderWorkingSet& set, qint32 orderId, const OrderWri
         ctx.storedProblem.toBool() == now.toBool())
         return;
     data::CallProcedure(QStringLiteral("proc_InsertDiscrepancyHist"),
-                        keyAndOrder(set, orderId)
-                            << std::pair{QStringLiteral("@pdDate"), QVariant(QDateTime::currentDateTime())}
-                            << std::pair{QStringLiteral("@pUserId"), QVariant(ctx.userId)}
-                            << std::pair{QStringLiteral("@pOnOff"), QVariant(now.toBool())},
+                        orderWritesKeyAndOrder(set, orderId) << std::pair{QStringLiteral("@pdDate"), QVariant(QDateTime::currentDateTime())}
+                                                             << std::pair{QStringLiteral("@pUserId"), QVariant(ctx.userId)}
+                                                             << std::pair{QStringLiteral("@pOnOff"), QVariant(now.toBool())},
                         c);
 }
 
@@ -306,7 +305,7 @@ void SaveModHistory(OrderWorkingSet& set, qint32 orderId, const OrderWriteContex
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         if (IsBlank(rows.value(QStringLiteral("cDateTime")))) continue;
         data::CallProcedure(QStringLiteral("proc_InsertOrderModHistory"),
-                            keyAndOrder(set, orderId)
+                            orderWritesKeyAndOrder(set, orderId)
                                 << std::pair{QStringLiteral("@pSeqNo"), NullToZero(rows.value(QStringLiteral("SeqNo")))}
                                 << std::pair{QStringLiteral("@pcDateTime"), rows.value(QStringLiteral("cDateTime"))}
                                 << std::pair{QStringLiteral("@pOrdDte"), orderDate}
@@ -337,14 +336,14 @@ void PurgeBOMRowsWithoutBOM(OrderWorkingSet& set) {
 
 void SaveOrderBOMDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& c) {
     PurgeBOMRowsWithoutBOM(set);
-    data::CallProcedure(QStringLiteral("proc_DeleteQVCustProdDetails"), keyAndOrder(set, orderId), c);
+    data::CallProcedure(QStringLiteral("proc_DeleteQVCustProdDetails"), orderWritesKeyAndOrder(set, orderId), c);
     const QString proc = QStringLiteral("proc_InsertQVCustProdDetails");
     Recordset rows = set.bomRows().clone();
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         // Rows of a line no longer in the order go with it.
         if (IsBlank(rows.value(QStringLiteral("ProductIdentifier"))) || !isWorkingLine(set, rows.value(QStringLiteral("SeqNo"))))
             continue;
-        Inputs inputs = sendable(proc, data::inputsFromRow(proc, rows, keyAndOrder(set, orderId)), false);
+        Inputs inputs = sendable(proc, data::inputsFromRow(proc, rows, orderWritesKeyAndOrder(set, orderId)), false);
         for (auto& [name, value] : inputs) {
             // The yes/no columns of the rows are whole numbers: -1 for yes.
             if (name == QLatin1String("@pNUV") || name == QLatin1String("@pInvoice") || name == QLatin1String("@pOverridePrice"))
@@ -356,7 +355,7 @@ void SaveOrderBOMDetails(OrderWorkingSet& set, qint32 orderId, data::Connection&
 }
 
 void UpdateOrderToClosed(OrderWorkingSet& set, qint32 orderId, data::Connection& c) {
-    data::CallProcedure(QStringLiteral("proc_UpdateOrdersToClosed"), keyAndOrder(set, orderId), c);
+    data::CallProcedure(QStringLiteral("proc_UpdateOrdersToClosed"), orderWritesKeyAndOrder(set, orderId), c);
 }
 
 OrderWriteResult WriteOrder(OrderWorkingSet& set, const OrderWriteContext& ctx, data::Connection& c) {
@@ -384,4 +383,4 @@ OrderWriteResult WriteOrder(OrderWorkingSet& set, const OrderWriteContext& ctx, 
     return result;
 }
 
-}  // namespace orders
+}  // namespace orders::core

@@ -15,7 +15,7 @@ namespace data {
 class Connection;
 }
 
-namespace orders {
+namespace orders::core {
 
 // What the writes need besides the working set.
 struct OrderWriteContext {
@@ -60,4 +60,4 @@ void PurgeBOMRowsWithoutBOM(OrderWorkingSet& set);
 void SaveOrderBOMDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& connection);
 void UpdateOrderToClosed(OrderWorkingSet& set, qint32 orderId, data::Connection& connection);
 
-}  // namespace orders
+}  // namespace orders::core

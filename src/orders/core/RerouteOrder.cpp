@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace routing;
+using namespace orders::core;
 
 const RoutineReport kHoldReport{
     QStringLiteral("ProcessHoldOrderDetail"),
@@ -124,5 +124,5 @@ void RerouteOrder(const OrderRef& order, const QString& orderStatus, const QStri
     if (IsBlank(dueDate)) SetOrderDueDate(order, orderType, orderDateOf(orderDate));
     if (!emailFlag) return;
     QString from = sender;
-    orders::SendStatusMail(order, orderStatus, from);
+    orders::core::SendStatusMail(order, orderStatus, from);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace routing;
+using namespace orders::core;
 
 const RoutineReport kRouteReport{QStringLiteral("RouteOrderDetail"),
                                  QStringLiteral("The following error occurred while attemping to reroute the order.  ")};

@@ -7,7 +7,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/Prompter.h"
 
-namespace routing {
+namespace orders::core {
 
 ErrorParts errorParts(std::exception_ptr error) {
     try {
@@ -67,4 +67,4 @@ void reportRoutineError(const RoutineReport& report, qint64 orderId, bool emailE
                 orderId, report.sentence, errorParts(error));
 }
 
-}  // namespace routing
+}  // namespace orders::core

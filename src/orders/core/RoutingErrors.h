@@ -8,7 +8,7 @@
 #include <QString>
 #include <exception>
 
-namespace routing {
+namespace orders::core {
 
 // The word that names this application's own run-time errors in mailed reports.
 inline const QString kRunTimeErrorWord = QStringLiteral("Tessary");
@@ -51,4 +51,4 @@ void reportError(bool emailErrors, const QString& recipient, const QString& subj
 void reportRoutineError(const RoutineReport& report, qint64 orderId, bool emailErrors, const QString& errorRecipient,
                         std::exception_ptr error);
 
-}  // namespace routing
+}  // namespace orders::core

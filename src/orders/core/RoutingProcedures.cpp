@@ -9,7 +9,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/types/CustomerKey.h"
 
-namespace routing {
+namespace orders::core {
 
 using data::CallProcedurePositional;
 
@@ -66,4 +66,4 @@ void SetLineBomFlag(const CustomerKey& key, qint32 orderId, qint32 seqNo) {
     CallProcedurePositional(QStringLiteral("proc_SetProductBOMFlag"), key.values() << orderId << seqNo);
 }
 
-}  // namespace routing
+}  // namespace orders::core

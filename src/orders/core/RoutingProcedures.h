@@ -11,7 +11,7 @@
 #include <QString>
 #include <QVariantList>
 
-namespace routing {
+namespace orders::core {
 
 // The error number of an order that cannot be found.
 inline constexpr int kOrderNotFound = 3021;
@@ -37,4 +37,4 @@ void AttachProductBom(const CustomerKey& key, qint32 orderId, qint32 seqNo, cons
 // proc_SetProductBOMFlag: the line carries its bill of materials.
 void SetLineBomFlag(const CustomerKey& key, qint32 orderId, qint32 seqNo);
 
-}  // namespace routing
+}  // namespace orders::core

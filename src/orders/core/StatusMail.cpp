@@ -3,7 +3,7 @@
 #include "mail/OrderMail.h"
 #include "platform/data/Connections.h"
 
-namespace orders {
+namespace orders::core {
 
 void SendStatusMail(const OrderRef& order, const QString& orderStatus, QString& sender) {
     OrderMailRequest request;
@@ -18,4 +18,4 @@ void SendStatusMail(const OrderRef& order, const QString& orderStatus, QString& 
     sender = request.sender;
 }
 
-}  // namespace orders
+}  // namespace orders::core

@@ -6,11 +6,11 @@
 
 #include <QString>
 
-namespace orders {
+namespace orders::core {
 
 // Sends the mail of the order in the status given, from `sender` (the signed-in user's
 // address, or empty); `sender` comes back as the mail went out. Refused while a
 // transaction is open; other errors of the mail reach the caller.
 void SendStatusMail(const OrderRef& order, const QString& orderStatus, QString& sender);
 
-}  // namespace orders
+}  // namespace orders::core

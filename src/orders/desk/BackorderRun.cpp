@@ -24,10 +24,10 @@ namespace orders::desk {
 namespace {
 
 
-const routing::RoutineReport kRunReport{
+const core::RoutineReport kRunReport{
     QStringLiteral("ProcessBackorders"),
     QStringLiteral("The following error occurred while attemping to process backorders.  ")};
-const routing::RoutineReport kReleaseReport{
+const core::RoutineReport kReleaseReport{
     QStringLiteral("ReleaseOrderDetail"),
     QStringLiteral("The following error occurred while releasing products from hold in the order.  ")};
 
@@ -59,30 +59,30 @@ QVector<BackOrder> ordersInBack(const CustomerKey& key) {
     return orders;
 }
 
-std::optional<routing::StockFacts> stockOf(const CustomerKey& key, const QString& productId) {
+std::optional<core::StockFacts> stockOf(const CustomerKey& key, const QString& productId) {
     data::Recordset stock =
         data::CallProcedurePositional(QStringLiteral("proc_SelectOnHandQty"), key.values() << productId).rows;
     if (stock.isEmpty()) return std::nullopt;
     stock.moveFirst();
-    return routing::StockFacts{stock.value(QStringLiteral("OnHand")), stock.value(QStringLiteral("Reserved"))};
+    return core::StockFacts{stock.value(QStringLiteral("OnHand")), stock.value(QStringLiteral("Reserved"))};
 }
 
 // Decides and writes one back-ordered line.
 BackorderDecision allocateLine(const CustomerKey& key, const BackOrder& order, const data::Recordset& line,
                                const BackorderView& view) {
     const QString productId = line.value(QStringLiteral("PubId")).toString();
-    const std::optional<routing::StockFacts> stock = stockOf(key, productId);
+    const std::optional<core::StockFacts> stock = stockOf(key, productId);
     view.showLine(QString::number(order.orderId), productId);
-    const routing::LineFacts facts{line.value(QStringLiteral("Status")),  line.value(QStringLiteral("SplitType")),
+    const core::LineFacts facts{line.value(QStringLiteral("Status")),  line.value(QStringLiteral("SplitType")),
                                    line.value(QStringLiteral("Qty")),     line.value(QStringLiteral("RecQty")),
                                    line.value(QStringLiteral("InvProc")), line.value(QStringLiteral("HasBOM"))};
     const BackorderDecision d = decideBackorderLine(facts, stock, order.shipPartial);
     if (!d.shown.isEmpty()) view.showStatus(d.shown);
     const qint32 seqNo = line.value(QStringLiteral("SeqNo")).toInt();
     if (d.action == BackorderDecision::Action::Split)
-        routing::SplitOrderLine(key, order.orderId, seqNo, d.keptQty, d.splitQty);
+        core::SplitOrderLine(key, order.orderId, seqNo, d.keptQty, d.splitQty);
     if (d.action == BackorderDecision::Action::SetStatus)
-        routing::SetLineStatus(key, order.orderId, seqNo, facts.status.toString(), d.status);
+        core::SetLineStatus(key, order.orderId, seqNo, facts.status.toString(), d.status);
     return d;
 }
 
@@ -110,7 +110,7 @@ Allocation allocateOrder(const CustomerKey& key, const BackOrder& order, const B
 // The new ship sequence, in a transaction of its own.
 qint32 sequenceOrder(const OrderRef& order) {
     data::Transaction transaction;
-    const qint32 shipSeqNo = BuildProcessOrderCommand(order).execute();
+    const qint32 shipSeqNo = documents::BuildProcessOrderCommand(order).execute();
     transaction.commit();
     return shipSeqNo;
 }
@@ -119,10 +119,10 @@ qint32 sequenceOrder(const OrderRef& order) {
 // and it is its own order (only for a ship sequence), else its order form.
 void printOrder(const OrderRef& ref, const BackOrder& order, qint32 shipSeqNo) {
     if (IsAutoReroute(ref.customer, order.ordTyp) && order.orderId == order.nOrderId) {
-        if (shipSeqNo > 0) PrintPackSlip(ref, shipSeqNo, order.ordTyp, false, QString());
+        if (shipSeqNo > 0) documents::PrintPackSlip(ref, shipSeqNo, order.ordTyp, false, QString());
         return;
     }
-    PrintOrderForm(ref, order.ordTyp, QStringLiteral(" "), false, QString());
+    documents::PrintOrderForm(ref, order.ordTyp, QStringLiteral(" "), false, QString());
 }
 
 // One order, start to end, through the order's save: the line pass is its writes; the
@@ -130,7 +130,7 @@ void printOrder(const OrderRef& ref, const BackOrder& order, qint32 shipSeqNo) {
 // line was allocated into an e-mail stage) follow the commit. Throws what stops the run.
 void processOrder(const CustomerKey& key, const BackOrder& order, const BackorderView& view, const QString& emailStages) {
     const OrderRef ref{key, order.orderId};
-    OrderSave save(ref);
+    core::OrderSave save(ref);
     save.hold(false, QString())
         .then([&] {
             ReleaseOrderDetail(ref);
@@ -146,7 +146,7 @@ void processOrder(const CustomerKey& key, const BackOrder& order, const Backorde
 
 }  // namespace
 
-BackorderDecision decideBackorderLine(const routing::LineFacts& line, const std::optional<routing::StockFacts>& stock,
+BackorderDecision decideBackorderLine(const core::LineFacts& line, const std::optional<core::StockFacts>& stock,
                                       bool shipPartial) {
     BackorderDecision d;
     if (!stock) return d;
@@ -180,7 +180,7 @@ void ReleaseOrderDetail(const OrderRef& order) {
         data::CallProcedurePositional(QStringLiteral("proc_ReleaseOrderDetail"), order.customer.values() << order.orderId);
         transaction.commit();
     } catch (...) {
-        routing::reportRoutineError(kReleaseReport, order.orderId, false, QString(), std::current_exception());
+        core::reportRoutineError(kReleaseReport, order.orderId, false, QString(), std::current_exception());
     }
 }
 
@@ -200,7 +200,7 @@ void ProcessBackorders(const BackorderView& view) {
         }
     } catch (...) {
         // The order in hand was rolled back; the orders before it stay done.
-        routing::reportRoutineError(kRunReport, orderInHand, false, QString(), std::current_exception());
+        core::reportRoutineError(kRunReport, orderInHand, false, QString(), std::current_exception());
     }
 }
 

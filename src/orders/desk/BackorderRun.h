@@ -31,7 +31,7 @@ struct BackorderDecision {
 // available = OnHand - Reserved and shortfall = available - Qty - RecQty; a shortfall of 0
 // or more allocates; a short line of an order that ships partially is split into what the
 // stock covers and the rest when some stock is available; otherwise it stays.
-BackorderDecision decideBackorderLine(const routing::LineFacts& line, const std::optional<routing::StockFacts>& stock,
+BackorderDecision decideBackorderLine(const core::LineFacts& line, const std::optional<core::StockFacts>& stock,
                                       bool shipPartial);
 
 // What the window shows while the run goes.

@@ -49,7 +49,13 @@ bool OrderMaint::hasOrders(const QString& emptyMessage) const {
 
 qint32 OrderMaint::currentOrderId() const { return datOrders_->value(QStringLiteral("OrderId")).toInt(); }
 
-OrderRef OrderMaint::orderRef(qint32 orderId) const { return {Session::instance().currentCustomer(), orderId}; }
+OrderRef OrderMaint::orderRef(qint32 orderId) const { return {listCustomer_, orderId}; }
+
+void OrderMaint::handOverCurrentOrder() {
+    CurrentOrderHandOver& order = Session::instance().currentOrder();
+    order.CurrentOrderId = currentOrderId();
+    order.CurrentOrderCustomer = listCustomer_;
+}
 
 // A cell of the current row as the grid shows it (dates month first).
 QString OrderMaint::currentText(const char* field) const {
@@ -62,7 +68,7 @@ QString OrderMaint::currentText(const char* field) const {
 // The order type reroutes automatically and the row is the order's own (nOrderId = OrderId).
 bool OrderMaint::autoRerouteGuard() const {
     const QVariant n = datOrders_->value(QStringLiteral("nOrderId"));
-    return IsAutoReroute(Session::instance().currentCustomer(), currentText("OrdTyp")) && !IsBlank(n) && n.toInt() == currentOrderId();
+    return IsAutoReroute(listCustomer_, currentText("OrdTyp")) && !IsBlank(n) && n.toInt() == currentOrderId();
 }
 
 // Why the guard refused: the order type that does not reroute automatically (with its
@@ -129,7 +135,7 @@ void OrderMaint::PrintSelectedOrders(bool withBom) {
     if (rows.size() < 2) rows = {datOrders_->position()};
     for (int position : rows) {
         datOrders_->setPosition(position);
-        ProcessOrder(orderRef(currentOrderId()), datOrders_->value(QStringLiteral("nOrderId")).toInt(), currentText("OrdStatus"),
+        documents::ProcessOrder(orderRef(currentOrderId()), datOrders_->value(QStringLiteral("nOrderId")).toInt(), currentText("OrdStatus"),
                      currentText("OrdTyp"), withBom, false, QString());
     }
     tgOrders_->clearSelection();
@@ -149,10 +155,9 @@ void OrderMaint::printBom(QPushButton* button) {
 
 void OrderMaint::cmdReprint_Click() {
     if (!hasOrders(kNoPrint) || !autoRerouteGuard()) return;
+    handOverCurrentOrder();
     CurrentOrderHandOver& order = Session::instance().currentOrder();
-    order.CurrentOrderId = currentOrderId();
     order.CurrentOrderType = currentText("OrdTyp");
-    order.CurrentOrderCustomer = orderRef(order.CurrentOrderId).customer;
     RerouteOrder(order.ref(), currentText("OrdStatus"), order.CurrentOrderType, currentText("OrdDte"),
                  currentText("DueDte"), QString(), false, QString());
     ui::WindowRegistry::openAvailable(QStringLiteral("ReprintPackPickList"), ui::OpenPattern::M);
@@ -164,7 +169,7 @@ void OrderMaint::cmdReprint_Click() {
 void OrderMaint::cmdEmail_Click() {
     if (!hasOrders(kNoMail)) return;
     ui::BusyCursor busy;
-    const CustomerKey& key = Session::instance().currentCustomer();
+    const CustomerKey& key = listCustomer_;
     OrderMailRequest request;
     request.customerId = key.paddedId();
     request.division = key.paddedDivision();
@@ -185,7 +190,7 @@ void OrderMaint::cmdEmailOther_Click() {
     QPointer<QWidget> window(ui::WindowRegistry::create(QStringLiteral("frmEmailTo")));
     auto* mail = qobject_cast<frmEmailTo*>(window.data());
     if (!mail) return;
-    mail->setOrders(datOrders_->recordset());
+    mail->setOrders(listCustomer_, datOrders_->recordset());
     ui::ModalRunner::exec(mail);
 }
 
@@ -220,7 +225,7 @@ void OrderMaint::cmdReroute_Click() {
 
 void OrderMaint::cmdOrderStatus_Click() {
     if (!hasOrders(QStringLiteral("No orders to report."))) return;
-    Session::instance().currentOrder().CurrentOrderId = currentOrderId();
+    handOverCurrentOrder();
     ui::WindowRegistry::openAvailable(QStringLiteral("OrderStatus"), ui::OpenPattern::M);
 }
 
@@ -238,14 +243,14 @@ void OrderMaint::cmdQuickQtyChange_Click() {
         ui::msg(autoRerouteRefusal(QStringLiteral("quick qty change")));
         return;
     }
-    Session::instance().currentOrder().CurrentOrderId = currentOrderId();
+    handOverCurrentOrder();
     Session::instance().orderEdit().OrderEditMode = QStringLiteral("E");
     ui::WindowRegistry::openAvailable(QStringLiteral("QuickQtyChange"), ui::OpenPattern::M);
 }
 
 void OrderMaint::cmdManualClose_Click() {
     if (!hasOrders(QStringLiteral("No orders to close."))) return;
-    if (!manualCloseShown(Session::instance().currentCustomer().paddedId(), UserHasRight(QStringLiteral("ManualShip")))) {
+    if (!manualCloseShown(listCustomer_.paddedId(), UserHasRight(QStringLiteral("ManualShip")))) {
         ui::msg(ui::kNoRightMessage, ui::MessageIcon::Warning);
         return;
     }
@@ -253,7 +258,7 @@ void OrderMaint::cmdManualClose_Click() {
         ui::msg(autoRerouteRefusal(QStringLiteral("manual close")));
         return;
     }
-    Session::instance().currentOrder().CurrentOrderId = currentOrderId();
+    handOverCurrentOrder();
     ui::WindowRegistry::openAvailable(QStringLiteral("ManualCloseShipSeq"), ui::OpenPattern::M);
 }
 

@@ -15,7 +15,7 @@ namespace orders::desk {
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("MM/DD/YYYY");
+const QString kDeskGridDateFormat = QStringLiteral("MM/DD/YYYY");
 
 // The columns after the pictures: caption and field (a caption alone is its field's name).
 struct GridColumn {
@@ -80,7 +80,7 @@ QPixmap flagPicture(const QString& fileName) {
     return drawnDot(QColor());
 }
 
-QString orderColumnFormat(const QString& field) { return isDateField(field) ? kDateFormat : QString(); }
+QString orderColumnFormat(const QString& field) { return isDateField(field) ? kDeskGridDateFormat : QString(); }
 
 void addFlagColumns(controls::DataGrid* grid) {
     const QString problem = QStringLiteral("Problem"), viewed = QStringLiteral("Viewed");

@@ -162,7 +162,7 @@ void ManualCloseOrder::cmdPrintLabels_Click() {
     const QString result = CloseScannedShipment(labelsOnly);
     if (result != QLatin1String("false")) {
         std::unique_ptr<QWidget> window(ui::WindowRegistry::create(QStringLiteral("frmLabelSetup")));
-        if (auto* labels = dynamic_cast<frmLabelSetup*>(window.get())) {
+        if (auto* labels = dynamic_cast<documents::frmLabelSetup*>(window.get())) {
             window->setAttribute(Qt::WA_DeleteOnClose, false);
             labels->NumberOfLabels = qint16(count);
             labels->OrderID = result.toInt();

@@ -24,12 +24,12 @@ namespace orders::desk {
 
 namespace {
 
-const QString kWindow = QStringLiteral("ManualCloseShipSeq");
+const QString kManualCloseShipSeqWindow = QStringLiteral("ManualCloseShipSeq");
 
 }  // namespace
 
 ManualCloseShipSeq::ManualCloseShipSeq(QWidget* parent) : QDialog(parent) {
-    setObjectName(kWindow);
+    setObjectName(kManualCloseShipSeqWindow);
     setWindowTitle(QStringLiteral("Manual Close Order"));
     auto* grid = new QGridLayout(this);
     cboPackShipNum_ = new QComboBox(this);
@@ -47,18 +47,19 @@ ManualCloseShipSeq::ManualCloseShipSeq(QWidget* parent) : QDialog(parent) {
     row->addWidget(cancel);
     grid->addLayout(row, 2, 0, 1, 2);
     connect(close, &QPushButton::clicked, this,
-            [this] { trace::guard(kWindow, QStringLiteral("Sub cmdClose_Click"), [this] { cmdClose_Click(); }); });
+            [this] { trace::guard(kManualCloseShipSeqWindow, QStringLiteral("Sub cmdClose_Click"), [this] { cmdClose_Click(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    // datShipments: the open shipments of the desk's order for the current customer.
-    Session& s = Session::instance();
-    const CustomerKey& key = s.currentCustomer();
-    trace::guard(kWindow, QStringLiteral("Sub datShipments_WillOpenData"), [&] {
+    // datShipments: the open shipments of the desk's order, under the order's own customer
+    // (read once here: another customer made current meanwhile changes nothing).
+    order_ = Session::instance().currentOrder().ref();
+    trace::guard(kManualCloseShipSeqWindow, QStringLiteral("Sub datShipments_WillOpenData"), [&] {
+        const CustomerKey& key = order_.customer;
         datShipments_ = data::CallProcedure(QStringLiteral("proc_SelectOpenOrderShipments"),
                                             {{QStringLiteral("@pCustomerId"), key.customerId},
                                              {QStringLiteral("@pDivision"), key.division},
                                              {QStringLiteral("@pDepartment"), key.department},
-                                             {QStringLiteral("@pOrderId"), s.currentOrder().CurrentOrderId}})
+                                             {QStringLiteral("@pOrderId"), order_.orderId}})
                             .rows;
     });
     for (int i = 0; i < datShipments_.count(); ++i)
@@ -88,7 +89,7 @@ void ManualCloseShipSeq::cmdClose_Click() {
     t.scanCode = datShipments_.value(QStringLiteral("OrderNo")).toString();
     t.shipTo = shipToOf(datShipments_);
     t.total = *total;
-    t.customer = Session::instance().currentCustomer();
+    t.customer = order_.customer;
     t.orderId = datShipments_.value(QStringLiteral("OrderId")).toInt();
     hide();
     try {
@@ -106,7 +107,8 @@ void ManualCloseShipSeq::cmdClose_Click() {
 }
 
 namespace {
-const ui::WindowRegistration manualCloseShipSeq({kWindow, ui::WindowKind::Dialog, [] { return new ManualCloseShipSeq; }, {}});
+const ui::WindowRegistration manualCloseShipSeq(
+    {kManualCloseShipSeqWindow, ui::WindowKind::Dialog, [] { return new ManualCloseShipSeq; }, {}});
 }  // namespace
 
 }  // namespace orders::desk

@@ -1,8 +1,10 @@
 #pragma once
 // "Manual Close Order" (`ManualCloseShipSeq`): closes one open shipment of the order desk's
-// order (`CurrentOrderId`) with a manual shipping transaction and its shipment total.
+// order (`CurrentOrderId`, under the customer the desk handed over with it) with a manual
+// shipping transaction and its shipment total.
 
 #include "platform/data/Recordset.h"
+#include "platform/types/OrderRef.h"
 
 #include <QDialog>
 
@@ -18,6 +20,7 @@ public:
 private:
     void cmdClose_Click();
 
+    OrderRef order_;
     data::Recordset datShipments_;
     QComboBox* cboPackShipNum_;
     QLineEdit* txtTotal_;

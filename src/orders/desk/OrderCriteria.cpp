@@ -26,7 +26,7 @@ namespace orders::desk {
 
 namespace {
 
-const QString kSource = QStringLiteral("OrderCriteria");
+const QString kOrderCriteriaSource = QStringLiteral("OrderCriteria");
 const QString kStatusPicks =
     QStringLiteral("N|Y~A|All~N|None~I|In Billing~R|Ready to Bill~P|Partial Billed~B|Billed");
 const QString kCancel = QStringLiteral("CANCEL");
@@ -65,9 +65,10 @@ OrderCriteria::OrderCriteria(QWidget* parent) : QDialog(parent) {
     row->addWidget(ok);
     row->addWidget(cancel);
     grid->addLayout(row, 2, 0, 1, 3);
-    connect(ok, &QPushButton::clicked, this, [this] { trace::guard(kSource, QStringLiteral("Sub cmdOK_Click"), [this] { cmdOK_Click(); }); });
+    connect(ok, &QPushButton::clicked, this,
+            [this] { trace::guard(kOrderCriteriaSource, QStringLiteral("Sub cmdOK_Click"), [this] { cmdOK_Click(); }); });
     connect(cancel, &QPushButton::clicked, this,
-            [this] { trace::guard(kSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
+            [this] { trace::guard(kOrderCriteriaSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
 
     const OrderCriteriaHandOver& shared = orderCriteria();
     const QDate today = QDate::currentDate();

@@ -68,14 +68,14 @@ OrderStatHist::OrderStatHist(QWidget* parent) : QDialog(parent) {
 
 void OrderStatHist::TData1_OpenData() {
     ui::NormalCursor normal;
-    Session& s = Session::instance();
-    const CustomerKey& key = s.currentCustomer();
+    const OrderRef history = Session::instance().historyOrderId().order();
+    const CustomerKey& key = history.customer;
     QString columns;
     for (const QString& c : kColumns) columns += data::q(c) + QStringLiteral(", ");
     const data::Recordset rows = data::OpenReadOnlyRecordset(
         (QStringLiteral("SELECT %1\"AutoId\" FROM \"Order Status History\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? ORDER BY \"StatusDte\" NULLS FIRST, \"AutoId\""))
             .arg(columns),
-        QString(), key.values() << s.historyOrderId().orderId);
+        QString(), key.values() << history.orderId);
     // By date, then by the time of day the text names, then in the order recorded.
     std::vector<int> order(rows.count());
     for (int i = 0; i < rows.count(); ++i) order[i] = i;

@@ -1,6 +1,6 @@
 #pragma once
 // "Order Status History" (`OrderStatHist`): the recorded status changes of the order named by
-// `HistoryOrderId` for the current customer, oldest first. Read only.
+// `HistoryOrderId` under the customer it names, oldest first. Read only.
 
 #include <QDialog>
 

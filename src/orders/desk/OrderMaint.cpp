@@ -38,13 +38,13 @@ namespace orders::desk {
 
 namespace {
 
-const QString kSource = QStringLiteral("OrderMaint");
+const QString kOrderMaintSource = QStringLiteral("OrderMaint");
 // The customer whose desk always shows "Man. Close".
 const QString kManualCloseCustomer = QStringLiteral("BQ1000 ");
 
 const ui::WindowRegistration registration({kOrderMaintWindow, ui::WindowKind::Child, [] { return new OrderMaint; }, QString()});
 
-void handler(const QString& name, const std::function<void()>& body) { trace::guard(kSource, name, body); }
+void handler(const QString& name, const std::function<void()>& body) { trace::guard(kOrderMaintSource, name, body); }
 
 void defaultPointer() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
@@ -93,7 +93,7 @@ OrderMaint* openDesk() { return qobject_cast<OrderMaint*>(ui::WindowRegistry::fi
 
 }  // namespace
 
-bool printBothAllowed(const QString& paddedCustomerId) { return paddedCustomerId != kCallOutPickListCustomer; }
+bool printBothAllowed(const QString& paddedCustomerId) { return paddedCustomerId != documents::kCallOutPickListCustomer; }
 
 bool manualCloseShown(const QString& paddedCustomerId, bool hasManualShipRight) {
     return paddedCustomerId == kManualCloseCustomer || hasManualShipRight;
@@ -140,7 +140,7 @@ OrderMaint::OrderMaint(QWidget* parent) : QWidget(parent) {
     datOrderHeaderStatuses_->hide();
     for (controls::DataControl* list : {datOrderTypes_, datOrderHeaderStatuses_}) {
         list->declareParameters({QStringLiteral("pCustomerId"), QStringLiteral("pDivision"), QStringLiteral("pDepartment")});
-        connect(list, &controls::DataControl::willOpenData, this, [list] { setCustomerKeyParameters(*list, Session::instance().currentCustomer()); });
+        connect(list, &controls::DataControl::willOpenData, this, [list] { documents::setCustomerKeyParameters(*list, Session::instance().currentCustomer()); });
     }
     datOrders_ = new controls::DataControl(this);
     datOrders_->setObjectName(QStringLiteral("datOrders"));
@@ -413,6 +413,7 @@ bool OrderMaint::runFilter(bool quietRepeat) {
     }
     reportedDates_.clear();
     for (const auto& [name, value] : params.values) datOrders_->setParameter(name, value);
+    listCustomer_ = Session::instance().currentCustomer();
     datOrders_->refresh();
     return true;
 }
@@ -448,7 +449,9 @@ void OrderMaint::cmdAdvanced_Click() {
 // --- into the order editor -------------------------------------------------------------------
 
 void OrderMaint::openEditor(const QString& mode, qint32 orderId) {
-    const OrderEditResult result = OpenOrderEditor(mode, orderRef(orderId));
+    // A new order is the current customer's; the others are orders of the list.
+    const OrderRef order = mode == QStringLiteral("A") ? OrderRef{Session::instance().currentCustomer(), 0} : orderRef(orderId);
+    const editor::OrderEditResult result = editor::OpenOrderEditor(mode, order);
     if (!result.saved) return;
     if (mode == QStringLiteral("E")) {
         requeryAndFind(result.orderId);

@@ -72,8 +72,11 @@ private:
     // --- desk actions ---------------------------------------------------------------------
     bool hasOrders(const QString& emptyMessage) const;
     qint32 currentOrderId() const;
-    // An order of the list: the desk's customer's order of that number, as it travels on.
+    // An order of the list: the order of that number of the customer the list was read for,
+    // as it travels on.
     OrderRef orderRef(qint32 orderId) const;
+    // Hands the current row's order (number and customer) to the window opened next.
+    void handOverCurrentOrder();
     QString currentText(const char* field) const;
     bool autoRerouteGuard() const;
     QString autoRerouteRefusal(const QString& action) const;
@@ -123,6 +126,7 @@ private:
                 *cmdReprint_ = nullptr, *cmdEmail_ = nullptr, *cmdEmailOther_ = nullptr, *cmdReroute_ = nullptr,
                 *cmdOrderStatus_ = nullptr, *cmdQuickQtyChange_ = nullptr, *cmdManualClose_ = nullptr, *cmdCC_ = nullptr;
 
+    CustomerKey listCustomer_;   // the customer whose orders the list holds
     QString reportedDates_;      // the invalid dates last reported
     QList<int> selectionOrder_;  // selected rows in the order the user picked them
     QPointer<QMdiSubWindow> frame_;

@@ -12,7 +12,7 @@
 #include <QVariant>
 #include <memory>
 
-namespace orders {
+namespace orders::desk {
 
 namespace {
 
@@ -25,24 +25,23 @@ bool moveToLine(data::Recordset& lines, qint32 seqNo) {
 
 }  // namespace
 
-bool SetOrderModifyDate(qint32 orderId, qint32 seqNo) {
-    const std::unique_ptr<OrderWorkingSet> set =
-        OrderWorkingSet::open(kModeEdit, Session::instance().currentCustomer(), orderId);
+bool SetOrderModifyDate(const OrderRef& order, qint32 seqNo) {
+    const std::unique_ptr<core::OrderWorkingSet> set = core::OrderWorkingSet::open(core::kModeEdit, order.customer, order.orderId);
     if (!moveToLine(set->lines(), seqNo)) return false;
-    openWorkingSetDialog(QStringLiteral("frmSetModDate"), *set, {});
+    editor::openWorkingSetDialog(QStringLiteral("frmSetModDate"), *set, {});
     if (set->modHistory().isEmpty()) return false;  // cancelled
     WriteOrderModifyDate(*set, seqNo, data::MainConnection());
     return true;
 }
 
-void WriteOrderModifyDate(OrderWorkingSet& set, qint32 seqNo, data::Connection& c) {
+void WriteOrderModifyDate(core::OrderWorkingSet& set, qint32 seqNo, data::Connection& c) {
     const CustomerKey& key = set.customer();
     const qint32 orderId = set.orderId();
-    OrderWriteContext context;
+    core::OrderWriteContext context;
     context.userId = Session::instance().currentUserId();
     context.storedOrdDte = set.headerValue(QStringLiteral("OrdDte"));
     data::Transaction tx(c);
-    SaveModHistory(set, orderId, context, c);
+    core::SaveModHistory(set, orderId, context, c);
     data::Recordset lines = set.lines().clone();
     moveToLine(lines, seqNo);
     c.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"ModifyDate\" = ? WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? AND \"SeqNo\" = ?"),
@@ -50,4 +49,4 @@ void WriteOrderModifyDate(OrderWorkingSet& set, qint32 seqNo, data::Connection& 
     tx.commit();
 }
 
-}  // namespace orders
+}  // namespace orders::desk

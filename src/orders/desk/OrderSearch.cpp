@@ -34,7 +34,7 @@ namespace orders::desk {
 
 namespace {
 
-const ui::WindowRegistration registration({kOrderSearchWindow, ui::WindowKind::Dialog, [] { return new OrderSearch; }, {}});
+const ui::WindowRegistration orderSearchRegistration({kOrderSearchWindow, ui::WindowKind::Dialog, [] { return new OrderSearch; }, {}});
 
 const QString kStatusPickList = QStringLiteral("N|Y~OPEN|OPEN~CLSD|CLOSED~|ALL");
 const QString kFilterError =

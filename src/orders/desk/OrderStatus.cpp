@@ -16,14 +16,14 @@ namespace {
 const QString kWindow = QStringLiteral("OrderStatus");
 
 // A report that cannot run has been reported; no window stays open for it.
-const ui::WindowRegistration registration({kWindow, ui::WindowKind::Dialog,
-                                           []() -> QWidget* {
-                                               auto* window = new OrderStatus;
-                                               if (window->loaded()) return window;
-                                               delete window;
-                                               return nullptr;
-                                           },
-                                           QString()});
+const ui::WindowRegistration orderStatusRegistration({kWindow, ui::WindowKind::Dialog,
+                                                      []() -> QWidget* {
+                                                          auto* window = new OrderStatus;
+                                                          if (window->loaded()) return window;
+                                                          delete window;
+                                                          return nullptr;
+                                                      },
+                                                      QString()});
 
 }  // namespace
 
@@ -38,17 +38,18 @@ OrderStatus::OrderStatus(QWidget* parent) : QDialog(parent) {
     resize(900, 700);
     connect(crViewer_, &report::ReportViewer::printButtonClicked, this,
             [this](bool* useDefault) { crViewer_PrintButtonClicked(useDefault); });
-    documentHandler([this] { Form_Load(); });
+    documents::documentHandler([this] { Form_Load(); });
 }
 
-// The report of the current customer's order: the key blank-padded as held, the order
-// number as a whole number.
+// The report of the desk's order under its own customer: the key blank-padded as held, the
+// order number as a whole number.
 void OrderStatus::Form_Load() {
     ui::BusyCursor busy;
-    const CustomerKey& key = Session::instance().currentCustomer();
+    const OrderRef order = Session::instance().currentOrder().ref();
+    const CustomerKey& key = order.customer;
     const report::Report report =
-        openDocument(QStringLiteral("OrderStatus.rpt"), {key.paddedId(), key.paddedDivision(), key.paddedDepartment(),
-                                                         Session::instance().currentOrder().CurrentOrderId});
+        documents::openDocument(QStringLiteral("OrderStatus.rpt"), {key.paddedId(), key.paddedDivision(), key.paddedDepartment(),
+                                                         order.orderId});
     crViewer_->setReport(report);
     setWindowState(windowState() | Qt::WindowMaximized);
     loaded_ = true;
@@ -57,7 +58,7 @@ void OrderStatus::Form_Load() {
 // The window prints the report itself: printer, copies and pages are asked first.
 void OrderStatus::crViewer_PrintButtonClicked(bool* useDefault) {
     *useDefault = false;
-    documentHandler([this] { crViewer_->report().printWithDialog(); });
+    documents::documentHandler([this] { crViewer_->report().printWithDialog(); });
 }
 
 }  // namespace orders::desk

@@ -20,8 +20,8 @@ namespace {
 
 const QString kRight = QStringLiteral("ProcessBackorders");
 
-const ui::WindowRegistration registration(
-    {kProcessBackordersWindow, ui::WindowKind::Dialog, [] { return new frmProcessBackorders; }, kRight});
+const ui::WindowRegistration processBackordersRegistration({kProcessBackordersWindow, ui::WindowKind::Dialog,
+                                                            [] { return new frmProcessBackorders; }, kRight});
 
 QLineEdit* shownBox(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);

@@ -104,7 +104,8 @@ QString dateText(const QVariant& value) {
 QuickQtyChange::QuickQtyChange(QWidget* parent) : QDialog(parent) {
     setObjectName(kQuickQtyChangeWindow);
     setWindowTitle(QStringLiteral("Change Order Detail Qty"));
-    order_ = {Session::instance().currentCustomer(), Session::instance().currentOrder().CurrentOrderId};
+    // The desk's order as handed over, with its own customer: read once, at opening.
+    order_ = Session::instance().currentOrder().ref();
     build();
 }
 
@@ -116,7 +117,7 @@ void QuickQtyChange::build() {
     datOrderDetail_->declareParameters({QStringLiteral("pCustomerId"), QStringLiteral("pDivision"),
                                         QStringLiteral("pDepartment"), QStringLiteral("pOrderId")});
     connect(datOrderDetail_, &controls::DataControl::willOpenData, this, [this] {
-        setCustomerKeyParameters(*datOrderDetail_, order_.customer);
+        documents::setCustomerKeyParameters(*datOrderDetail_, order_.customer);
         datOrderDetail_->setParameter(QStringLiteral("pOrderId"), order_.orderId);
     });
     datWorkingOrderDetail_ = new controls::DataControl(this);
@@ -213,14 +214,14 @@ void QuickQtyChange::rerouteAndPrint() {
                        "FROM \"Order Header\" WHERE ") + CustomerKey::where() + QStringLiteral(" "
                        "AND \"OrderId\" = ?"),
         key.values() << order_.orderId, QString(), true);
-    const routing::RoutineReport report{QStringLiteral("RerouteOrder"),
+    const core::RoutineReport report{QStringLiteral("RerouteOrder"),
                                         QStringLiteral("The following error occurred while attemping to reroute the order.  ")};
     if (header.isEmpty()) {
         // An order that cannot be found any more is reported, never rerouted.
         try {
-            routing::requireOrder(order_);
+            core::requireOrder(order_);
         } catch (...) {
-            routing::reportRoutineError(report, order_.orderId, true, recipient, std::current_exception());
+            core::reportRoutineError(report, order_.orderId, true, recipient, std::current_exception());
         }
         return;
     }
@@ -231,9 +232,9 @@ void QuickQtyChange::rerouteAndPrint() {
         RerouteOrder(order_, status, type, dateText(header.value(2)), dateText(header.value(3)),
                      header.value(4).toString().trimmed(), true, recipient);
     } catch (...) {
-        routing::reportRoutineError(report, order_.orderId, true, recipient, std::current_exception());
+        core::reportRoutineError(report, order_.orderId, true, recipient, std::current_exception());
     }
-    ProcessOrder(order_, header.value(5).toInt(), status, type, true, true, recipient);
+    documents::ProcessOrder(order_, header.value(5).toInt(), status, type, true, true, recipient);
 }
 
 }  // namespace orders::desk

@@ -74,7 +74,7 @@ int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, std:
     const qint32 orderId = order.orderId;
     const QString update = updateText();
     int written = 0;
-    OrderSave save(order);
+    core::OrderSave save(order);
     if (afterCommit) save.then(std::move(afterCommit));
     save.run([&](data::Connection& db) {
         writeQuantities(db, update, key, orderId, lines, written);

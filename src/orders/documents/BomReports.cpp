@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace orders::documents {
+
 namespace {
 
 const QString kNoBom = QStringLiteral("NOBOM");
@@ -37,9 +39,10 @@ void printOnBomPrinter(const report::Report& r) {
 }  // namespace
 
 report::Report bomListing() {
-    const CustomerKey& key = Session::instance().currentCustomer();
+    const BomReportHandOver& listing = Session::instance().bomReport();
+    const CustomerKey key = listing.key();
     return openDocument(QStringLiteral("BOMReport.rpt"), {CustomerName(key), key.customerId, key.division, key.department,
-                                                          Session::instance().bomReport().BomReportProductId});
+                                                          listing.BomReportProductId});
 }
 
 BOMReport::BOMReport(QWidget* parent) : QWidget(parent) {
@@ -104,11 +107,13 @@ void BOMReport::requeryCustomerRows() {
 }
 
 void BOMReport::TData1_WillOpenData() {
-    setCustomerKeyParameters(*TData1_, Session::instance().currentCustomer());
+    listCustomer_ = Session::instance().currentCustomer();
+    setCustomerKeyParameters(*TData1_, listCustomer_);
 }
 
+// The listings are those of the customer whose products the list shows.
 void BOMReport::cmdPrintReport_Click() {
-    const CustomerKey& key = Session::instance().currentCustomer();
+    const CustomerKey key = listCustomer_;
     BomReportHandOver& listing = Session::instance().bomReport();
     for (int position : TDBGrid1_->selectedPositions()) {
         ui::BusyCursor busy;
@@ -169,3 +174,5 @@ const ui::WindowRegistration bomReportViewWindow({QStringLiteral("BOMReportView"
                                                   QString()});
 
 }  // namespace
+
+}  // namespace orders::documents

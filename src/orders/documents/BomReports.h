@@ -20,7 +20,9 @@ class Report;
 class ReportViewer;
 }  // namespace report
 
-// The listing of the product in Session::bomReport() for the current customer.
+namespace orders::documents {
+
+// The listing of the product in Session::bomReport(), of the customer it names.
 report::Report bomListing();
 
 class BOMReport : public QWidget, public CustomerRows {
@@ -40,6 +42,7 @@ private:
     controls::DataControl* TData1_;
     controls::DataGrid* TDBGrid1_;
     QPointer<QMdiSubWindow> frame_;
+    CustomerKey listCustomer_;  // the customer whose products the list holds
 };
 
 class BOMReportView : public QDialog {
@@ -54,3 +57,5 @@ private:
     report::ReportViewer* CRViewer1_;
     bool printedOnLoad_ = false;
 };
+
+}  // namespace orders::documents

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace orders::documents {
+
 namespace {
 
 // A dot, filled for a line with a bill of materials.
@@ -204,3 +206,5 @@ const ui::WindowRegistration qvCocReportView({QStringLiteral("QVCOCReportView"),
                                               QString()});
 
 }  // namespace
+
+}  // namespace orders::documents

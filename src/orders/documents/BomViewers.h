@@ -16,6 +16,8 @@ namespace report {
 class ReportViewer;
 }
 
+namespace orders::documents {
+
 class QVBOMReport : public QDialog {
     Q_OBJECT
 public:
@@ -55,3 +57,5 @@ class QVCOCReportView : public QDialog {
 public:
     explicit QVCOCReportView(QWidget* parent = nullptr);
 };
+
+}  // namespace orders::documents

@@ -9,6 +9,8 @@
 #include "platform/data/Transaction.h"
 #include "platform/types/CustomerKey.h"
 
+namespace orders::documents {
+
 namespace {
 
 const QString kCallOutSheet = QStringLiteral("QVBOMReportCallOut.rpt");
@@ -52,7 +54,7 @@ QStringList listedProducts(const OrderRef& order, const QVariant& seqNo) {
     return out;
 }
 
-void printOnBomPrinter(const report::Report& sheet, const BomPrinter& printer) {
+void callOutsPrintOnBomPrinter(const report::Report& sheet, const BomPrinter& printer) {
     printDocument(sheet, printer.printer, printer.copies, false);
 }
 
@@ -72,7 +74,7 @@ bool assignCallOutIds(const OrderRef& order) {
         t.commit();
         return true;
     } catch (...) {
-        routing::showErrorReport(QStringLiteral("The following error occurred while assigning IDs to the products in the order.  "),
+        core::showErrorReport(QStringLiteral("The following error occurred while assigning IDs to the products in the order.  "),
                           currentFault());
         return false;
     }
@@ -87,9 +89,9 @@ void PrintBomCallOuts(const OrderRef& order) {
     for (int i = 0; i < lines.rows.count(); ++i) {
         const QVariant seqNo = lines.rows.valueAt(i, seqColumn);
         int sheet = 0;
-        printOnBomPrinter(callOutSheet(name, sheet, order, seqNo, linePubId(order, seqNo.toInt())), printer);
+        callOutsPrintOnBomPrinter(callOutSheet(name, sheet, order, seqNo, linePubId(order, seqNo.toInt())), printer);
         for (const QString& product : listedProducts(order, seqNo))
-            printOnBomPrinter(callOutSheet(name, ++sheet, order, seqNo, product), printer);
+            callOutsPrintOnBomPrinter(callOutSheet(name, ++sheet, order, seqNo, product), printer);
     }
 }
 
@@ -102,10 +104,12 @@ std::optional<report::Report> PrintOrderBomCallOuts(const OrderRef& order, qint3
                                    : callOutSheet(name, 0, order, seqNo, product);
     if (viewOnly) return own;
     // The printer is read again before every sheet, so a change between sheets counts.
-    printOnBomPrinter(own, bomPrinter());
+    callOutsPrintOnBomPrinter(own, bomPrinter());
     if (vrd) return std::nullopt;
     int sheet = 0;
     for (const QString& listed : listedProducts(order, seqNo))
-        printOnBomPrinter(callOutSheet(name, ++sheet, order, seqNo, listed), bomPrinter());
+        callOutsPrintOnBomPrinter(callOutSheet(name, ++sheet, order, seqNo, listed), bomPrinter());
     return std::nullopt;
 }
+
+}  // namespace orders::documents

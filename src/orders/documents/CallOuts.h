@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+namespace orders::documents {
+
 // The sheets of every call-out line of the order. Only a failure to give the products
 // their ids is reported here (and nothing prints then); any later failure is thrown to
 // the caller, and the sheets not yet printed do not print.
@@ -25,3 +27,5 @@ QString CustomerName(const CustomerKey& customer);
 // Gives the order's call-out products their ids in a transaction of its own; false (and
 // the message shown) when that failed.
 bool assignCallOutIds(const OrderRef& order);
+
+}  // namespace orders::documents

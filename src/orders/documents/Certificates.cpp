@@ -5,6 +5,8 @@
 #include "platform/data/Connections.h"
 #include "platform/types/CustomerKey.h"
 
+namespace orders::documents {
+
 namespace {
 
 const QString kCertificate = QStringLiteral("QVCOCReport.rpt");
@@ -14,7 +16,7 @@ void printCertificate(const OrderRef& order, const QVariant& seqNo, const BomPri
                   printer.copies, false);
 }
 
-void showCertificateError() { routing::showErrorReport(QString(), currentFault()); }
+void showCertificateError() { core::showErrorReport(QString(), currentFault()); }
 
 }  // namespace
 
@@ -38,3 +40,5 @@ void PrintOrderCertificates(const OrderRef& order, qint32 seqNo) {
         showCertificateError();
     }
 }
+
+}  // namespace orders::documents

@@ -6,5 +6,9 @@
 
 #include "platform/types/OrderRef.h"
 
+namespace orders::documents {
+
 void PrintCertificateReports(const OrderRef& order);
 void PrintOrderCertificates(const OrderRef& order, qint32 seqNo);
+
+}  // namespace orders::documents

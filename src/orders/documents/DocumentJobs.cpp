@@ -8,11 +8,13 @@
 
 #include <QDir>
 
-DocumentFault currentFault() { return routing::errorParts(std::current_exception()); }
+namespace orders::documents {
+
+DocumentFault currentFault() { return core::errorParts(std::current_exception()); }
 
 void reportDocumentError(const ErrorReport& how, const QString& subject, const QString& routine, qint32 orderId,
                          const QString& sentence, const DocumentFault& fault) {
-    routing::reportError(how.EmailErrors, how.ErrorRecipient, subject, routine, orderId, sentence, fault);
+    core::reportError(how.EmailErrors, how.ErrorRecipient, subject, routine, orderId, sentence, fault);
 }
 
 QList<std::pair<QString, QVariant>> orderProcInputs(const OrderRef& order, const QString& orderParam) {
@@ -63,7 +65,7 @@ bool previewForPrinting(const report::Report& report, int copies, bool collate, 
         try {
             printed = report.printWithDialog(options);
         } catch (...) {
-            routing::showErrorReport(QString(), currentFault());
+            core::showErrorReport(QString(), currentFault());
         }
         if (printed) window.accept();
     });
@@ -76,6 +78,8 @@ void documentHandler(const std::function<void()>& body) {
     try {
         body();
     } catch (...) {
-        routing::showErrorReport(QString(), currentFault());
+        core::showErrorReport(QString(), currentFault());
     }
 }
+
+}  // namespace orders::documents

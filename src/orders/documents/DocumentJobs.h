@@ -18,10 +18,12 @@ namespace controls {
 class DataControl;
 }
 
-// The number and description of a failure; reported through routing's error reports.
-using DocumentFault = routing::ErrorParts;
+namespace orders::documents {
 
-// Report engine failures carry routing::kReportEngineError; failed print-outs and printers
+// The number and description of a failure; reported through routing's error reports.
+using DocumentFault = core::ErrorParts;
+
+// Report engine failures carry core::kReportEngineError; failed print-outs and printers
 // that are not set carry kPrinterError.
 inline constexpr int kPrinterError = 482;
 
@@ -35,7 +37,7 @@ struct ErrorReport {
 };
 
 // By mail to the caller's error recipient under the subject when the caller asked for it,
-// else in a message box (routing::reportError).
+// else in a message box (core::reportError).
 void reportDocumentError(const ErrorReport& how, const QString& subject, const QString& routine, qint32 orderId,
                          const QString& sentence, const DocumentFault& fault);
 
@@ -79,3 +81,5 @@ Window* windowLeftToShow() {
     delete w;
     return nullptr;
 }
+
+}  // namespace orders::documents

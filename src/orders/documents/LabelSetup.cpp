@@ -21,6 +21,8 @@
 #include <climits>
 #include <optional>
 
+namespace orders::documents {
+
 namespace {
 
 constexpr int kBoxColumn = 0;
@@ -229,3 +231,5 @@ namespace {
 const ui::WindowRegistration labelSetupWindow({QStringLiteral("frmLabelSetup"), ui::WindowKind::Dialog,
                                                [] { return new frmLabelSetup; }, QString()});
 }  // namespace
+
+}  // namespace orders::documents

@@ -9,6 +9,8 @@ class QLabel;
 class QLineEdit;
 class QTableWidget;
 
+namespace orders::documents {
+
 class frmLabelSetup : public QDialog {
     Q_OBJECT
 public:
@@ -46,3 +48,5 @@ private:
     bool guard_ = false;
     bool typing_ = false;
 };
+
+}  // namespace orders::documents

@@ -6,6 +6,8 @@
 #include "platform/data/Connections.h"
 #include "platform/types/CustomerKey.h"
 
+namespace orders::documents {
+
 namespace {
 
 const QString kOrderFormRoutine = QStringLiteral("PrintOrderForm");
@@ -58,3 +60,5 @@ bool PrintOrderForm(const OrderRef& Order, const QString& OrdTyp, const QString&
                               openDocument(file, params), printer,
                               copies);
 }
+
+}  // namespace orders::documents

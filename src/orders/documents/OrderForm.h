@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace orders::documents {
+
 bool PrintOrderForm(const OrderRef& Order, const QString& OrdTyp, const QString& FormNote, bool EmailErrors,
                     const QString& ErrorRecipient);
 
@@ -16,3 +18,5 @@ bool PrintOrderForm(const OrderRef& Order, const QString& OrdTyp, const QString&
 QString statusLegend(const CustomerKey& customer);
 // The legend's three pieces of at most 250 characters (characters 1-250, 251-500, 501-750).
 QStringList legendPieces(const QString& legend);
+
+}  // namespace orders::documents

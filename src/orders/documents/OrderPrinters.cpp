@@ -9,6 +9,8 @@
 #include <climits>
 #include <cmath>
 
+namespace orders::documents {
+
 QString printerSetting(const QString& key) {
     return GetIniString(settings::userIniPath(), QStringLiteral("Printers"), key, QString()).trimmed();
 }
@@ -56,3 +58,5 @@ BomPrinter bomPrinter() {
     printCopiesState().PrintCopyCount = p.copies;
     return p;
 }
+
+}  // namespace orders::documents

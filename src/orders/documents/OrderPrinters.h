@@ -9,6 +9,8 @@
 
 #include <QString>
 
+namespace orders::documents {
+
 struct OrderPrinterNames {
     QString portrait;   // ORDERPRINTER
     QString landscape;  // LANDSCAPEORDERPRINTER
@@ -41,3 +43,5 @@ struct BomPrinter {
     int copies = 1;
 };
 BomPrinter bomPrinter();
+
+}  // namespace orders::documents

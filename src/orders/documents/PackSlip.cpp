@@ -9,6 +9,8 @@
 #include "platform/types/CustomerKey.h"
 #include "platform/ui/Prompter.h"
 
+namespace orders::documents {
+
 namespace {
 
 const QString kPackSlipRoutine = QStringLiteral("PrintPackSlip");
@@ -55,7 +57,6 @@ bool printPickList(PickList kind, const OrderRef& order, qint32 shipSeqNo, const
 
 bool usesCallOutPickList(const CustomerKey& customer) { return customer.paddedId() == kCallOutPickListCustomer; }
 
-
 bool PrintPackSlip(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
                    const QString& ErrorRecipient) {
     return printPickList(PickList::Plain, Order, ShipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
@@ -89,7 +90,7 @@ void markOrderPrinted(const OrderRef& order, const QString& routine, bool emailE
     } catch (const data::DbError& e) {
         const DocumentFault fault{e.number(), e.description()};
         if (emailErrors &&
-            routing::mailErrorReport(errorRecipient, QStringLiteral("Error in %1 function!").arg(routine), routine, orderId, fault))
+            core::mailErrorReport(errorRecipient, QStringLiteral("Error in %1 function!").arg(routine), routine, orderId, fault))
             return;
         if (e.kind() == data::ErrorKind::Concurrency)
             ui::msg(QStringLiteral("The Record you are trying to update has been changed by another user and I was unable to "
@@ -141,3 +142,5 @@ void reportNotPrinted(const QString& routine, qint32 orderId, const QString& wha
     reportDocumentError({emailErrors, errorRecipient}, QStringLiteral("Error in %1 function!").arg(routine), routine, orderId,
                         what + QStringLiteral(" was not printed."), {kPrinterError, reason});
 }
+
+}  // namespace orders::documents

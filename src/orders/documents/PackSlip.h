@@ -11,6 +11,8 @@
 
 #include <QString>
 
+namespace orders::documents {
+
 inline const QString kCallOutPickListCustomer = QStringLiteral("VRD4000");
 
 bool PrintPackSlip(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
@@ -53,3 +55,5 @@ bool printOrderDocument(const OrderDocument& doc, const report::Report& report, 
 // Reports that a document did not print: its printer is not set, or the print-out failed.
 void reportNotPrinted(const QString& routine, qint32 orderId, const QString& what, const QString& reason,
                       bool emailErrors, const QString& errorRecipient);
+
+}  // namespace orders::documents

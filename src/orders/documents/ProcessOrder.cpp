@@ -11,6 +11,8 @@
 #include "platform/data/Transaction.h"
 #include "platform/ui/Prompter.h"
 
+namespace orders::documents {
+
 namespace {
 
 qint32 newShipSequence(const OrderRef& order) {
@@ -93,3 +95,5 @@ void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStat
                             QStringLiteral("The following error occurred while processing the order.  "), fault);
     }
 }
+
+}  // namespace orders::documents

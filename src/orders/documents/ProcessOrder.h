@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace orders::documents {
+
 // proc_ProcessOrder for an order, not yet run: the caller opens the transaction, runs it
 // and commits.
 struct ProcessOrderCommand {
@@ -21,3 +23,5 @@ ProcessOrderCommand BuildProcessOrderCommand(const OrderRef& Order);
 // document routines report theirs to the same recipient.
 void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStatus, const QString& OrdTyp, bool PrintBom,
                   bool EmailErrors, const QString& ErrorRecipient);
+
+}  // namespace orders::documents

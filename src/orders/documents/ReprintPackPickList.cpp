@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace orders::documents {
+
 ReprintPackPickList::ReprintPackPickList(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ReprintPackPickList"));
     setWindowTitle(QStringLiteral("Reprint Pack List"));
@@ -87,3 +89,5 @@ namespace {
 const ui::WindowRegistration reprintWindow({QStringLiteral("ReprintPackPickList"), ui::WindowKind::Dialog,
                                             [] { return new ReprintPackPickList; }, QString()});
 }  // namespace
+
+}  // namespace orders::documents

@@ -9,6 +9,8 @@ namespace controls {
 class DataControl;
 }
 
+namespace orders::documents {
+
 // The order and its type come from Session::currentOrder(), set by the order desk.
 class ReprintPackPickList : public QDialog {
     Q_OBJECT
@@ -25,3 +27,5 @@ private:
     controls::DataControl* datShipments_;
     QComboBox* cboPackShipNum_;
 };
+
+}  // namespace orders::documents

@@ -24,7 +24,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-namespace orders {
+namespace orders::editor {
 
 namespace {
 
@@ -134,7 +134,7 @@ OrderSetModDate::OrderSetModDate(QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void OrderSetModDate::takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext& context) {
+void OrderSetModDate::takeWorkingSet(core::OrderWorkingSet& set, const OrderDialogContext& context) {
     set_ = &set;
     context_ = context;
 }
@@ -150,7 +150,7 @@ void OrderSetModDate::cmdSave_Click() {
     QList<int> positions = grid ? grid->selectedPositions() : QList<int>{};
     Recordset& lines = set_->lines();
     if (positions.isEmpty() && !lines.isEmpty() && !lines.bof() && !lines.eof()) positions << lines.position();
-    WorkingSetEdit edit(*set_);
+    core::WorkingSetEdit edit(*set_);
     Recordset& history = set_->modHistory();
     for (int position : positions) {
         lines.setPosition(position);
@@ -191,14 +191,14 @@ LineStatHist::LineStatHist(QWidget* parent) : QDialog(parent) {
     grid->addLayout(row, 1, 0);
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
 
-    Session& s = Session::instance();
-    const CustomerKey& key = s.currentCustomer();
+    const HistoryOrderIdHandOver& history = Session::instance().historyOrderId();
+    const CustomerKey& key = history.customer;
     Recordset rows = data::CallProcedure(QStringLiteral("proc_SelectOrderLineStatHist"),
                                          {{QStringLiteral("@pCustomerId"), key.customerId},
                                           {QStringLiteral("@pDivision"), key.division},
                                           {QStringLiteral("@pDepartment"), key.department},
-                                          {QStringLiteral("@pOrderId"), s.historyOrderId().orderId},
-                                          {QStringLiteral("@pSeqNo"), s.historyOrderId().seqNo}})
+                                          {QStringLiteral("@pOrderId"), history.orderId},
+                                          {QStringLiteral("@pSeqNo"), history.seqNo}})
                          .rows;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         const int r = tgHist_->rowCount();
@@ -222,4 +222,4 @@ const ui::WindowRegistration setModDateDesk({QStringLiteral("frmSetModDate"), ui
 const ui::WindowRegistration lineHistory({kLineHistoryWindow, ui::WindowKind::Dialog, [] { return new LineStatHist; }, {}});
 }  // namespace
 
-}  // namespace orders
+}  // namespace orders::editor

@@ -11,7 +11,7 @@ class QComboBox;
 class QLineEdit;
 class QTableWidget;
 
-namespace orders {
+namespace orders::editor {
 
 // A dialog with the modify-date reason list and a comment box.
 class ReasonDialog : public QDialog {
@@ -36,11 +36,11 @@ public:
 class OrderSetModDate : public ReasonDialog, public OrderWorkingSetDialog {
 public:
     explicit OrderSetModDate(QWidget* parent = nullptr);
-    void takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext& context) override;
+    void takeWorkingSet(core::OrderWorkingSet& set, const OrderDialogContext& context) override;
 
 private:
     void cmdSave_Click();
-    OrderWorkingSet* set_ = nullptr;
+    core::OrderWorkingSet* set_ = nullptr;
     OrderDialogContext context_;
     QLineEdit* txtModifyDate_;
 };
@@ -53,4 +53,4 @@ private:
     QTableWidget* tgHist_;
 };
 
-}  // namespace orders
+}  // namespace orders::editor

@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace orders {
+namespace orders::editor {
 
 namespace {
 
@@ -56,12 +56,12 @@ int ParseQuantity(const QString& text, int previous) {
     return static_cast<int>(value);
 }
 
-bool SplitOrderDetail(OrderWorkingSet& set, int splitQty) {
+bool SplitOrderDetail(core::OrderWorkingSet& set, int splitQty) {
     Recordset& lines = set.lines();
     if (lines.isEmpty() || lines.bof() || lines.eof()) return false;
     const int qty = lines.value(QStringLiteral("Qty")).toInt();
     if (splitQty < 1 || splitQty >= qty) return false;
-    WorkingSetEdit edit(set);
+    core::WorkingSetEdit edit(set);
     const int source = lines.position();
     const QVariant oldSeqNo = lines.value(QStringLiteral("SeqNo"));
     const bool hasBom = lines.value(QStringLiteral("HasBOM")).toBool();
@@ -89,12 +89,12 @@ bool SplitOrderDetail(OrderWorkingSet& set, int splitQty) {
     return true;
 }
 
-void DeleteWorkingLine(OrderWorkingSet& set) {
+void DeleteWorkingLine(core::OrderWorkingSet& set) {
     if (set.lines().isEmpty()) {
         ui::msg(QStringLiteral("Nothing to Delete!"));
         return;
     }
-    WorkingSetEdit edit(set);
+    core::WorkingSetEdit edit(set);
     try {
         set.removeCurrentLine();
         edit.commit();
@@ -167,7 +167,7 @@ frmOrderSplit::frmOrderSplit(QWidget* parent) : QDialog(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmOrderSplit::takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext&) {
+void frmOrderSplit::takeWorkingSet(core::OrderWorkingSet& set, const OrderDialogContext&) {
     set_ = &set;
     const Recordset& lines = set.lines();
     if (lines.isEmpty() || lines.bof() || lines.eof()) {
@@ -244,4 +244,4 @@ namespace {
 const ui::WindowRegistration registration({kSplitWindow, ui::WindowKind::Dialog, [] { return new frmOrderSplit; }, {}});
 }  // namespace
 
-}  // namespace orders
+}  // namespace orders::editor

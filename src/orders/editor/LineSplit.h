@@ -11,9 +11,11 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 
-namespace orders {
-
+namespace orders::core {
 class OrderWorkingSet;
+}  // namespace orders::core
+
+namespace orders::editor {
 
 // A quantity typed into the split dialog: a text that reads as a number loses every "-",
 // "," and "." and is read as a whole number ("1,000" 1000, "-3" 3, "2.5" 25); any other
@@ -23,18 +25,18 @@ int ParseQuantity(const QString& text, int previous);
 // Moves splitQty of the current line's Qty to a new line that copies it (without its
 // version), numbered 1 + the highest working or stored SeqNo, with a copy of its BOM rows
 // when it has a BOM. Refused (false, nothing changed) unless 1 <= splitQty < Qty.
-bool SplitOrderDetail(OrderWorkingSet& set, int splitQty);
+bool SplitOrderDetail(core::OrderWorkingSet& set, int splitQty);
 
 // Removes the current line and its BOM rows ("Nothing to Delete!" when there is none); a
 // stored line removed is deleted by the next save.
-void DeleteWorkingLine(OrderWorkingSet& set);
+void DeleteWorkingLine(core::OrderWorkingSet& set);
 
 class frmOrderSplit : public QDialog, public OrderWorkingSetDialog {
 public:
     explicit frmOrderSplit(QWidget* parent = nullptr);
     // Takes the current line; without one, or with a Qty of 1 or less, says why and the
     // dialog closes as soon as it is shown.
-    void takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext& context) override;
+    void takeWorkingSet(core::OrderWorkingSet& set, const OrderDialogContext& context) override;
 
     QString PubID;
     QString PubDesc;
@@ -50,7 +52,7 @@ private:
     void spin(QLineEdit* box, int previous, int step, bool split);
     void cmdSplit_Click();
 
-    OrderWorkingSet* set_ = nullptr;
+    core::OrderWorkingSet* set_ = nullptr;
     QLabel* txtPubId_;
     QLabel* txtDescription_;
     QLineEdit* txtSplit_;
@@ -60,4 +62,4 @@ private:
     bool refused_ = false;  // no line, or nothing to split: said so, closes at once
 };
 
-}  // namespace orders
+}  // namespace orders::editor

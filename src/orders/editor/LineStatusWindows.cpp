@@ -24,12 +24,12 @@
 #include <QTimer>
 #include <memory>
 
-namespace orders {
+namespace orders::editor {
 
 namespace {
 
 const QString kShipDateSource = QStringLiteral("ShipDateEdit.frm");
-const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
+const QString kLineStatusWindowsDateFormat = QStringLiteral("MM/dd/yyyy");
 constexpr int kChangeStatusId = 900;
 constexpr int kSetModifyDateId = 901;
 const QString kModDateWindow = QStringLiteral("OrderSetModDate");
@@ -42,7 +42,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 }  // namespace
 
-void openWorkingSetDialog(const QString& name, OrderWorkingSet& set, const OrderDialogContext& context) {
+void openWorkingSetDialog(const QString& name, core::OrderWorkingSet& set, const OrderDialogContext& context) {
     std::unique_ptr<QWidget> window(ui::WindowRegistry::create(name));
     if (!window) return;
     window->setAttribute(Qt::WA_DeleteOnClose, false);  // owned here
@@ -75,22 +75,22 @@ ShipDateEdit::ShipDateEdit(Use use, QWidget* parent) : QDialog(parent), use_(use
     connect(save, &QPushButton::clicked, this,
             [this] { trace::guard(kShipDateSource, QStringLiteral("Sub cmdSave_Click"), [this] { cmdSave_Click(); }); });
     connect(cancel, &QPushButton::clicked, this, &ShipDateEdit::cmdCancel_Click);
-    shipDatePrompt().NewShipDate.clear();
-    shipDatePrompt().EnteredShipDate.clear();
-    txtShipDate_->setText(QDate::currentDate().toString(kDateFormat));
+    core::shipDatePrompt().NewShipDate.clear();
+    core::shipDatePrompt().EnteredShipDate.clear();
+    txtShipDate_->setText(QDate::currentDate().toString(kLineStatusWindowsDateFormat));
 }
 
 void ShipDateEdit::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    shipDatePrompt().ShipDateEditCancelled = false;
+    core::shipDatePrompt().ShipDateEditCancelled = false;
 }
 
 void ShipDateEdit::cmdSave_Click() {
-    const QDate date = QDate::fromString(txtShipDate_->text(), kDateFormat);
+    const QDate date = QDate::fromString(txtShipDate_->text(), kLineStatusWindowsDateFormat);
     const bool valid = date.isValid() && date >= QDate(1753, 1, 1);
     if (use_ == Use::Caller) {
         if (valid) {
-            shipDatePrompt().EnteredShipDate = txtShipDate_->text();
+            core::shipDatePrompt().EnteredShipDate = txtShipDate_->text();
         } else {
             ui::msg(QStringLiteral("You must use a valid date to update the Ship Date!"));
             txtShipDate_->setFocus();
@@ -102,8 +102,8 @@ void ShipDateEdit::cmdSave_Click() {
         txtShipDate_->setFocus();
         return;
     }
-    shipDatePrompt().ShipDateEditCancelled = false;
-    shipDatePrompt().NewShipDate = txtShipDate_->text();
+    core::shipDatePrompt().ShipDateEditCancelled = false;
+    core::shipDatePrompt().NewShipDate = txtShipDate_->text();
     accept();
 }
 
@@ -113,7 +113,7 @@ void ShipDateEdit::cmdCancel_Click() {
         return;
     }
     txtShipDate_->clear();
-    shipDatePrompt().EnteredShipDate.clear();
+    core::shipDatePrompt().EnteredShipDate.clear();
 }
 
 void ShipDateEdit::reject() {
@@ -124,8 +124,8 @@ void ShipDateEdit::reject() {
     trace::guard(kShipDateSource, QStringLiteral("Sub cmdCancel_Click"), [] {
         ui::msg(QStringLiteral("Status update cancelled by user!"));
     });
-    shipDatePrompt().NewShipDate.clear();
-    shipDatePrompt().ShipDateEditCancelled = true;
+    core::shipDatePrompt().NewShipDate.clear();
+    core::shipDatePrompt().ShipDateEditCancelled = true;
     QDialog::reject();
 }
 
@@ -153,12 +153,12 @@ OrderStatusMenu::OrderStatusMenu(QWidget* parent) : QDialog(parent) {
     });
 }
 
-void OrderStatusMenu::takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext& context) {
+void OrderStatusMenu::takeWorkingSet(core::OrderWorkingSet& set, const OrderDialogContext& context) {
     set_ = &set;
     context_ = context;
     subMenu_->clear();
     const QStringList stages =
-        OfferedStages(set, LoadOrderTypeFlags(set.customer(), set.headerValue(QStringLiteral("OrdTyp")).toString()));
+        core::OfferedStages(set, core::LoadOrderTypeFlags(set.customer(), set.headerValue(QStringLiteral("OrdTyp")).toString()));
     for (int i = 0; i < stages.size(); ++i) subMenu_->addAction(stages.at(i))->setData(i + 1);
 }
 
@@ -179,10 +179,10 @@ void OrderStatusMenu::choose(int id, const QString& text) {
         auto* grid = context_.orderEditor ? context_.orderEditor->findChild<controls::DataGrid*>(QStringLiteral("tgPub"))
                                           : nullptr;
         const QList<int> selected = grid ? grid->selectedPositions() : QList<int>{};
-        const OrderTypeFlags flags =
-            LoadOrderTypeFlags(set_->customer(), set_->headerValue(QStringLiteral("OrdTyp")).toString());
+        const core::OrderTypeFlags flags =
+            core::LoadOrderTypeFlags(set_->customer(), set_->headerValue(QStringLiteral("OrdTyp")).toString());
         OrderDialogContext context = context_;
-        ChangeLineStatus(*set_, text.trimmed(), selected, flags,
+        core::ChangeLineStatus(*set_, text.trimmed(), selected, flags,
                          [this, context] { openWorkingSetDialog(QStringLiteral("ShipDateEdit"), *set_, context); });
         if (grid) grid->clearSelection();
     });
@@ -197,4 +197,4 @@ const ui::WindowRegistration shipDateUpdate({QStringLiteral("frmShipDateUpdate")
                                              [] { return new ShipDateEdit(ShipDateEdit::Use::Caller); }, {}});
 }  // namespace
 
-}  // namespace orders
+}  // namespace orders::editor

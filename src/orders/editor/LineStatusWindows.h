@@ -9,10 +9,10 @@
 class QLineEdit;
 class QMenu;
 
-namespace orders {
+namespace orders::editor {
 
 // Opens a registered dialog by name modally, handing it the working set first.
-void openWorkingSetDialog(const QString& name, OrderWorkingSet& set, const OrderDialogContext& context);
+void openWorkingSetDialog(const QString& name, core::OrderWorkingSet& set, const OrderDialogContext& context);
 
 // The ship-date prompt. In the status change it closes on Save and Cancel and leaves its
 // answer in NewShipDate. For a caller of its own ("frmShipDateUpdate") it leaves each
@@ -36,7 +36,7 @@ private:
 class OrderStatusMenu : public QDialog, public OrderWorkingSetDialog {
 public:
     explicit OrderStatusMenu(QWidget* parent = nullptr);
-    void takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext& context) override;
+    void takeWorkingSet(core::OrderWorkingSet& set, const OrderDialogContext& context) override;
     QMenu* menu() const { return menu_; }
 
 protected:
@@ -44,11 +44,11 @@ protected:
 
 private:
     void choose(int id, const QString& text);
-    OrderWorkingSet* set_ = nullptr;
+    core::OrderWorkingSet* set_ = nullptr;
     OrderDialogContext context_;
     QMenu* menu_;
     QMenu* subMenu_;
     bool chosen_ = false;
 };
 
-}  // namespace orders
+}  // namespace orders::editor

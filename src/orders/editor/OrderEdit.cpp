@@ -34,7 +34,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 
-namespace orders {
+namespace orders::editor {
 
 namespace {
 
@@ -59,13 +59,14 @@ QString shipMethodShortcut(const QString& text) {
 OrderEdit::OrderEdit(QWidget* parent) : QDialog(parent) {
     setObjectName(kOrderEditWindow);
     setWindowTitle(QStringLiteral("Order Edit"));
-    set_ = std::make_unique<OrderWorkingSet>(Session::instance().currentCustomer());
+    // No customer until openOrder gives the order: the editor never reads the current customer.
+    set_ = std::make_unique<core::OrderWorkingSet>(CustomerKey());
     buildWindow();
     connectHandlers();
-    // Load: top left, the lists, the billing status for those who may bill.
+    // Load: top left, the billing status for those who may bill; the lists follow the order's
+    // customer when the order is opened.
     move(0, 0);
     resize(980, 700);
-    for (controls::DataControl* dc : std::as_const(lists_)) dc->refresh();
     if (!UserHasRight(QStringLiteral("OrderOverride")) && !UserHasRight(QStringLiteral("Billing")))
         control(QStringLiteral("cBillingStatus"))->setEnabled(false);
     firstActivation_ = true;
@@ -87,15 +88,15 @@ QWidget* OrderEdit::control(const QString& name) const {
 bool OrderEdit::openOrder(const QString& mode, const OrderRef& order) {
     const qint32 orderId = order.orderId;
     try {
-        std::unique_ptr<OrderWorkingSet> loaded = OrderWorkingSet::open(mode, order.customer, orderId);
+        std::unique_ptr<core::OrderWorkingSet> loaded = core::OrderWorkingSet::open(mode, order.customer, orderId);
         // What the histories compare with: the stored order as it was when the editor opened
         // (for a copy, the order copied).
-        if (mode == kModeCopy) {
-            data::Recordset source = selectStoredHeader(data::MainConnection(), loaded->customer(), orderId);
+        if (mode == core::kModeCopy) {
+            data::Recordset source = core::selectStoredHeader(data::MainConnection(), loaded->customer(), orderId);
             storedOrdTyp_ = source.value(QStringLiteral("OrdTyp"));
             storedOrdDte_ = source.value(QStringLiteral("OrdDte"));
             storedProblem_ = source.value(QStringLiteral("Problem"));
-        } else if (mode == kModeEdit) {
+        } else if (mode == core::kModeEdit) {
             storedOrdTyp_ = loaded->headerValue(QStringLiteral("OrdTyp"));
             storedOrdDte_ = loaded->headerValue(QStringLiteral("OrdDte"));
             storedProblem_ = loaded->headerValue(QStringLiteral("Problem"));
@@ -108,6 +109,7 @@ bool OrderEdit::openOrder(const QString& mode, const OrderRef& order) {
     }
     mode_ = mode;
     result_.orderId = orderId;
+    for (controls::DataControl* dc : std::as_const(lists_)) dc->refresh();
     bindWorkingSet();
     return true;
 }
@@ -162,14 +164,14 @@ void OrderEdit::buildWorkingCopies() {
     SSTab1_->setCurrentIndex(0);
     txtOrderType_->setFocus();
     chkSuppressEmail_->setChecked(false);
-    if (isNewOrderMode(mode_)) datWorkingOrderDetail_->setButtonEnabled(controls::NavButton::Delete, true);
-    if (mode_ == kModeEdit) {
+    if (core::isNewOrderMode(mode_)) datWorkingOrderDetail_->setButtonEnabled(controls::NavButton::Delete, true);
+    if (mode_ == core::kModeEdit) {
         LoadOrderTypeFlags();
-        if (AnyLineInEndStage(set_->lines(), set_->customer())) txtOrderType_->setEnabled(false);
+        if (core::AnyLineInEndStage(set_->lines(), set_->customer())) txtOrderType_->setEnabled(false);
     }
     if (!set_->lines().isEmpty()) set_->lines().moveFirst();
-    if (mode_ == kModeEdit && UserHasRight(QStringLiteral("PCard"))) {
-        CipherCardNumber(*set_, true);
+    if (mode_ == core::kModeEdit && UserHasRight(QStringLiteral("PCard"))) {
+        core::CipherCardNumber(*set_, true);
         datOrderHeader_->loadInputs();
     }
 }
@@ -191,11 +193,11 @@ void OrderEdit::refreshGrids() {
 }
 
 bool OrderEdit::ValidStatus(const QString& status, bool bAutoShip) const {
-    return orders::ValidStatus(status, bAutoShip, flags_.AutoReroute);
+    return core::ValidStatus(status, bAutoShip, flags_.AutoReroute);
 }
 
 void OrderEdit::LoadOrderTypeFlags() {
-    flags_ = orders::LoadOrderTypeFlags(set_->customer(), txtOrderType_->currentText());
+    flags_ = core::LoadOrderTypeFlags(set_->customer(), txtOrderType_->currentText());
 }
 
 void OrderEdit::connectHandlers() {
@@ -281,6 +283,7 @@ void OrderEdit::cmdEdit_Click() {
     headerComment_ = s.modifyReason().ModifyComment;
     s.orderEdit().OrderLineEditMode = QStringLiteral("E");
     s.bomTree().BomOrderId = set_->orderId() == 0 ? -1 : set_->orderId();
+    s.bomTree().BomOrderCustomer = set_->customer();
     OrderDialogContext context;
     context.lineEditMode = QStringLiteral("E");
     context.orderEditor = this;
@@ -309,7 +312,7 @@ void OrderEdit::lineNavigatorPressed(int button, bool* cancel) {
                 return;
             }
             set_->removeCurrentLine();
-            CalcOrderTotals(*set_);
+            core::CalcOrderTotals(*set_);
             refreshHeaderControls();
         }
     });
@@ -344,7 +347,7 @@ void OrderEdit::cmdHistory_Click() {
         ui::msg(QStringLiteral("No History Found!"));
         return;
     }
-    Session::instance().historyOrderId() = {set_->orderId(), set_->lines().value(QStringLiteral("SeqNo")).toInt()};
+    Session::instance().historyOrderId() = {set_->orderId(), set_->lines().value(QStringLiteral("SeqNo")).toInt(), set_->customer()};
     ui::BusyCursor busy;
     OrderDialogContext context;
     context.orderEditor = this;
@@ -381,8 +384,8 @@ OrderEditResult OpenOrderEditor(const QString& mode, const OrderRef& order) {
 
 namespace {
 
-const ui::WindowRegistration registration({kOrderEditWindow, ui::WindowKind::Dialog, [] { return new OrderEdit; }, {}});
+const ui::WindowRegistration orderEditRegistration({kOrderEditWindow, ui::WindowKind::Dialog, [] { return new OrderEdit; }, {}});
 
 }  // namespace
 
-}  // namespace orders
+}  // namespace orders::editor

@@ -28,9 +28,11 @@ class DateInput;
 class TextInput;
 }  // namespace controls
 
-namespace orders {
-
+namespace orders::core {
 struct OrderWriteResult;
+}  // namespace orders::core
+
+namespace orders::editor {
 
 class OrderEdit : public QDialog {
     Q_OBJECT
@@ -43,9 +45,9 @@ public:
     // why).
     bool openOrder(const QString& mode, const OrderRef& order);
 
-    OrderWorkingSet& workingSet() { return *set_; }
+    core::OrderWorkingSet& workingSet() { return *set_; }
     OrderEditResult editResult() const { return result_; }
-    const OrderTypeFlags& orderTypeFlags() const { return flags_; }
+    const core::OrderTypeFlags& orderTypeFlags() const { return flags_; }
 
     // Whether a status may be set on a line of this order (line editor, status menu).
     bool ValidStatus(const QString& status, bool bAutoShip) const;
@@ -81,9 +83,9 @@ private:
     bool saveAllowed();
     void addHeaderModHistoryRow();
     void reportSaveFailure(const std::exception_ptr& error, bool inTransaction);
-    HeaderPreparation headerPreparation() const;
+    core::HeaderPreparation headerPreparation() const;
     // Right after the commit: the working set is the stored order from now on.
-    void takeSavedOrder(const OrderWriteResult& written);
+    void takeSavedOrder(const core::OrderWriteResult& written);
 
     // Header field handlers.
     void txtOrderType_LostFocus();
@@ -116,10 +118,10 @@ private:
     // not available. Runs the activation steps afterwards.
     bool openOrderDialog(const QString& name, const OrderDialogContext& context, QWidget* button = nullptr);
 
-    std::unique_ptr<OrderWorkingSet> set_;
+    std::unique_ptr<core::OrderWorkingSet> set_;
     QString mode_;
     OrderEditResult result_;
-    OrderTypeFlags flags_;
+    core::OrderTypeFlags flags_;
     bool firstActivation_ = true;
     bool closing_ = false;
     bool webTypeRefused_ = false;
@@ -155,4 +157,4 @@ private:
     QHash<QString, controls::DataControl*> lists_;
 };
 
-}  // namespace orders
+}  // namespace orders::editor

@@ -15,7 +15,7 @@
 
 #include <QPushButton>
 
-namespace orders {
+namespace orders::editor {
 
 // The checks of the BOM button and the hand-over of the current line; false (having said
 // why) when the line's bill of materials cannot be edited.
@@ -26,7 +26,7 @@ bool OrderEdit::prepareLineBom() {
         ui::msg(QStringLiteral("No Product Selected!"));
         return false;
     }
-    if (IsClosedStatus(valueText(lines.value(QStringLiteral("Status"))))) {
+    if (core::IsClosedStatus(valueText(lines.value(QStringLiteral("Status"))))) {
         ui::msg(QStringLiteral("Can not edit BOM for closed item!"));
         return false;
     }
@@ -36,6 +36,7 @@ bool OrderEdit::prepareLineBom() {
     }
     BomTreeHandOver& bom = Session::instance().bomTree();
     bom.BomOrderId = set_->orderId() == 0 ? -1 : set_->orderId();
+    bom.BomOrderCustomer = set_->customer();
     bom.BomProductId = valueText(lines.value(QStringLiteral("PubId")));
     bom.BomProductRev = valueText(lines.value(QStringLiteral("PubRev")));
     bom.BomOrderLineSeq = lines.value(QStringLiteral("SeqNo")).toInt();
@@ -77,7 +78,7 @@ void OrderEdit::cmdClearBOM_Click() {
     data::Recordset& lines = set_->lines();
     QList<int> chosen = tgPub_->selectedPositions();
     if (chosen.isEmpty() && !lines.isEmpty() && !lines.bof() && !lines.eof()) chosen << lines.position();
-    ClearLineBoms(*set_, chosen);
+    core::ClearLineBoms(*set_, chosen);
     tgPub_->clearSelection();
     refreshGrids();
 }
@@ -86,9 +87,9 @@ void OrderEdit::cmdClearBOM_Click() {
 // its price from its BOM up; products whose BOM contains itself are named.
 void OrderEdit::cmdAllBOMs_Click() {
     LoadOrderTypeFlags();
-    const QStringList problems = AttachAllLineBoms(*set_, flags_);
+    const QStringList problems = core::AttachAllLineBoms(*set_, flags_);
     refreshGrids();
     for (const QString& problem : problems) ui::msg(problem);
 }
 
-}  // namespace orders
+}  // namespace orders::editor

@@ -21,7 +21,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace orders {
+namespace orders::editor {
 
 using controls::DataControl;
 
@@ -64,7 +64,7 @@ private:
 };
 
 void OrderEditLayout::build() {
-    OrderWorkingSet& set = *w_.set_;
+    core::OrderWorkingSet& set = *w_.set_;
     auto* top = new QVBoxLayout(&w_);
     w_.datOrderHeader_ = workingCopy(QStringLiteral("datOrderHeader"), QStringLiteral("Orders"), set.header());
     w_.datModHistory_ = workingCopy(QStringLiteral("datModHistory"), QStringLiteral("Mod Hist"), set.modHistory());
@@ -489,4 +489,4 @@ QGroupBox* OrderEditLayout::chargesFrame(const QString& title, bool current) {
 
 void OrderEdit::buildWindow() { OrderEditLayout(*this).build(); }
 
-}  // namespace orders
+}  // namespace orders::editor

@@ -35,7 +35,7 @@
 #include <QTabWidget>
 #include <optional>
 
-namespace orders {
+namespace orders::editor {
 
 namespace {
 
@@ -70,12 +70,12 @@ QString concurrencyText(const Failure& f) {
 
 // --- the widget half of the save's stages ----------------------------------------------------
 
-HeaderPreparation OrderEdit::headerPreparation() const {
-    HeaderPreparation how;
+core::HeaderPreparation OrderEdit::headerPreparation() const {
+    core::HeaderPreparation how;
     const std::pair<const char*, const char*> types[] = {{"optMasterCard", "M"}, {"optVisa", "V"}, {"optAMEX", "E"}};
     for (const auto& [name, code] : types)
         if (findChild<QRadioButton*>(QString::fromLatin1(name))->isChecked()) how.cardType = QString::fromLatin1(code);
-    how.encipherCard = isNewOrderMode(mode_) || UserHasRight(QStringLiteral("PCard"));
+    how.encipherCard = core::isNewOrderMode(mode_) || UserHasRight(QStringLiteral("PCard"));
     how.orderType = txtOrderType_->currentText();
     const QString due = trimBlanks(txtDueDate_->maskedText());
     how.dueDateBlank = due.isEmpty() || due == kEmptyDate;
@@ -101,7 +101,7 @@ const QHash<QString, QString>& checkedControls() {
 
 bool OrderEdit::checkOrder() {
     controls::ValidationList list;
-    for (const OrderCheck& check : ValidateOrder(*set_, flags_)) {
+    for (const core::OrderCheck& check : core::ValidateOrder(*set_, flags_)) {
         // A header check turns to the first page and focuses its control; a line check neither.
         QWidget* focus = check.column.isEmpty() ? nullptr : control(checkedControls().value(check.column));
         list.add(check.failed, focus, check.message, focus ? 0 : -1);
@@ -144,7 +144,7 @@ void OrderEdit::addHeaderModHistoryRow() {
 // Whether Save may go on: the web-only order types and the customer's required fields.
 bool OrderEdit::saveAllowed() {
     const QString type = txtOrderType_->currentText();
-    if (mode_ == kModeAdd && (type == QLatin1String("GB") ||
+    if (mode_ == core::kModeAdd && (type == QLatin1String("GB") ||
                               (type == QLatin1String("ET") && set_->customer().customerId == QLatin1String("MRQ1000")))) {
         refuseWebOrderType();
         return false;
@@ -161,7 +161,7 @@ void OrderEdit::reportSaveFailure(const std::exception_ptr& error, bool inTransa
     QString text;
     if (f.concurrency || f.number == 6160)
         text = concurrencyText(f);
-    else if (mode_ == kModeAdd && !inTransaction)
+    else if (mode_ == core::kModeAdd && !inTransaction)
         text = QStringLiteral("The following error occurred while attemping to add the order.  \r\n\r\nError %1: %2")
                    .arg(f.number)
                    .arg(f.description);
@@ -176,7 +176,7 @@ void OrderEdit::reportSaveFailure(const std::exception_ptr& error, bool inTransa
 void OrderEdit::cmdSave_Click() {
     ui::BusyCursor busy;
     // A save that does not commit leaves the order as the user left it.
-    WorkingSetEdit undo(*set_);
+    core::WorkingSetEdit undo(*set_);
     const PendingReasons reasons{headerReasonId_, headerComment_, Session::instance().modifyReason()};
     auto putBack = [&] {
         undo.undo();
@@ -196,7 +196,7 @@ void OrderEdit::cmdSave_Click() {
             return;
         }
         LoadOrderTypeFlags();
-        PrepareHeaderForSave(*set_, headerPreparation());
+        core::PrepareHeaderForSave(*set_, headerPreparation());
         datOrderHeader_->loadInputs();
         cmdSave_->setEnabled(false);
         if (!checkOrder()) {
@@ -204,12 +204,12 @@ void OrderEdit::cmdSave_Click() {
             return;
         }
         addHeaderModHistoryRow();
-        const OrderWriteContext context{isNewOrderMode(mode_), mode_ == kModeAdd, Session::instance().currentUserId(),
+        const core::OrderWriteContext context{core::isNewOrderMode(mode_), mode_ == core::kModeAdd, Session::instance().currentUserId(),
                                         storedOrdTyp_, storedOrdDte_, storedProblem_};
         // After the commit: rerouting and mail, each reported on its own without undoing the
         // save; then the working set is the stored order from now on, and the editor closes.
-        OrderSave save(set_->ref());
-        OrderWriteResult written;
+        core::OrderSave save(set_->ref());
+        core::OrderWriteResult written;
         if (!set_->isClosed() && flags_.AutoReroute) save.route(false, QString());
         if (!chkSuppressEmail_->isChecked())
             save.mail([this] { return valueText(set_->headerValue(QStringLiteral("OrdStatus"))); }, GetUserEmailAddress(),
@@ -221,7 +221,7 @@ void OrderEdit::cmdSave_Click() {
         save.run([&](data::Connection& connection) {
             // The header's and each stored row's version are compared inside the statements
             // that write them: a change made elsewhere since the editor loaded fails the save.
-            written = WriteOrder(*set_, context, connection);
+            written = core::WriteOrder(*set_, context, connection);
             save.setOrderId(written.orderId);
             if (written.stageMailDue) save.setMailDue();
             return true;
@@ -237,15 +237,15 @@ void OrderEdit::cmdSave_Click() {
     }
 }
 
-void OrderEdit::takeSavedOrder(const OrderWriteResult& written) {
+void OrderEdit::takeSavedOrder(const core::OrderWriteResult& written) {
     set_->markSaved(written.orderId, written.lineVersions, written.boxVersions, written.headerVersion);
     storedOrdTyp_ = set_->headerValue(QStringLiteral("OrdTyp"));
     storedOrdDte_ = set_->headerValue(QStringLiteral("OrdDte"));
     storedProblem_ = set_->headerValue(QStringLiteral("Problem"));
-    mode_ = kModeEdit;
+    mode_ = core::kModeEdit;
     result_ = {true, written.orderId};
     cmdSave_->setEnabled(true);
     refreshHeaderControls();
 }
 
-}  // namespace orders
+}  // namespace orders::editor

@@ -17,9 +17,11 @@
 
 class QWidget;
 
-namespace orders {
-
+namespace orders::core {
 class OrderWorkingSet;
+}  // namespace orders::core
+
+namespace orders::editor {
 
 // The window names the order editor opens.
 inline const QString kOrderEditWindow = QStringLiteral("OrderEdit");
@@ -47,7 +49,7 @@ struct OrderDialogContext {
 class OrderWorkingSetDialog {
 public:
     virtual ~OrderWorkingSetDialog() = default;
-    virtual void takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext& context) = 0;
+    virtual void takeWorkingSet(core::OrderWorkingSet& set, const OrderDialogContext& context) = 0;
 };
 
 // What the order editor ended with.
@@ -62,4 +64,4 @@ struct OrderEditResult {
 // gone, the user lacks the right); it has then said why.
 OrderEditResult OpenOrderEditor(const QString& mode, const OrderRef& order);
 
-}  // namespace orders
+}  // namespace orders::editor

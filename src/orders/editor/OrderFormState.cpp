@@ -26,12 +26,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-namespace orders {
+namespace orders::editor {
 
 namespace {
 
-const QString kSource = QStringLiteral("OrderEdit");
-const QString kEmptyDate = QStringLiteral("__/__/____");
+const QString kOrderFormStateSource = QStringLiteral("OrderEdit");
+const QString kOrderFormStateEmptyDate = QStringLiteral("__/__/____");
 
 // The controls a web order ("GB", "OPEN") leaves open to its user.
 const QStringList& webOrderControls() {
@@ -77,7 +77,7 @@ void OrderEdit::SetFormState() {
         controls::DisableVisibleControls(this);
         for (const QString& name : webOrderControls()) control(name)->setEnabled(true);
     }
-    const bool packed = AllLinesPacked(set_->lines());
+    const bool packed = core::AllLinesPacked(set_->lines());
     if ((status == QLatin1String("CLSD") || packed) && !UserHasRight(QStringLiteral("OrderOverride"))) {
         controls::DisableVisibleControls(this);
         for (const QString& name : lockedOrderControls()) control(name)->setEnabled(true);
@@ -98,7 +98,7 @@ void OrderEdit::applyClosedOrderLocks() {
 }
 
 void OrderEdit::SetDueDateFromOrderType() {
-    orders::SetDueDateFromOrderType(*set_, txtOrderType_->currentText());
+    core::SetDueDateFromOrderType(*set_, txtOrderType_->currentText());
     datOrderHeader_->loadInputs(QStringLiteral("DueDte"));
 }
 
@@ -107,7 +107,7 @@ void OrderEdit::connectFieldHandlers() {
         return [this, signature, handler] {
             // A field left because the editor closes after its save changes nothing.
             if (closing_) return;
-            trace::guard(kSource, signature, [this, handler] { (this->*handler)(); });
+            trace::guard(kOrderFormStateSource, signature, [this, handler] { (this->*handler)(); });
         };
     };
     connect(txtOrderType_, &controls::DataCombo::lostFocus, this,
@@ -155,10 +155,10 @@ void OrderEdit::txtOrderType_LostFocus() {
     datOrderHeader_->commitInputs();
     SetFormState();
     LoadOrderTypeFlags();
-    if (!isNewOrderMode(mode_)) return;
+    if (!core::isNewOrderMode(mode_)) return;
     const QString text = txtOrderType_->currentText();
-    if (!trimBlanks(text).isEmpty() || trimBlanks(txtDueDate_->maskedText()) == kEmptyDate) SetDueDateFromOrderType();
-    if (mode_ != kModeAdd) return;
+    if (!trimBlanks(text).isEmpty() || trimBlanks(txtDueDate_->maskedText()) == kOrderFormStateEmptyDate) SetDueDateFromOrderType();
+    if (mode_ != core::kModeAdd) return;
     if ((text == QLatin1String("ET") && set_->customer().customerId == QLatin1String("MRQ1000")) ||
         text == QLatin1String("GB")) {
         refuseWebOrderType();
@@ -199,7 +199,7 @@ void OrderEdit::txtClockNo_LostFocus() {
 void OrderEdit::txtDueDate_GotFocus() { dueDateOnEntry_ = txtDueDate_->maskedText(); }
 
 void OrderEdit::txtDueDate_LostFocus() {
-    if (txtDueDate_->maskedText() == kEmptyDate) return;
+    if (txtDueDate_->maskedText() == kOrderFormStateEmptyDate) return;
     const QVariant due = txtDueDate_->value();
     if (due.isNull() || due.toDate() >= QDate::currentDate()) return;
     ui::NormalCursor normal;
@@ -211,7 +211,7 @@ void OrderEdit::txtDueDate_LostFocus() {
 
 void OrderEdit::txtModifyDate_LostFocus() {
     const QString text = txtModifyDate_->maskedText();
-    if (text == kEmptyDate || trimBlanks(text).isEmpty()) return;
+    if (text == kOrderFormStateEmptyDate || trimBlanks(text).isEmpty()) return;
     const QDate typed = txtModifyDate_->value().toDate();
     if (!typed.isValid() || typed == lastModifyDte_) return;
     lastModifyDte_ = typed;
@@ -232,4 +232,4 @@ void OrderEdit::chkSameAsShipTo_Click() {
     }
 }
 
-}  // namespace orders
+}  // namespace orders::editor

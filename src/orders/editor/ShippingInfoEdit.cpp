@@ -20,7 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace orders {
+namespace orders::editor {
 
 namespace {
 
@@ -60,7 +60,7 @@ QVariant moneyOrNull(const QString& text) {
 
 }  // namespace
 
-int nextBoxId(const OrderWorkingSet& set) {
+int nextBoxId(const core::OrderWorkingSet& set) {
     int highest = 0;
     const Recordset& boxes = set.boxes();
     const int id = boxes.fieldIndex(QStringLiteral("BoxId"));
@@ -103,11 +103,6 @@ ShippingInfoEdit::ShippingInfoEdit(QWidget* parent) : QDialog(parent) {
          db.select(QStringLiteral("SELECT \"Code\", \"Description\" FROM \"Shipping Methods\" WHERE ") + CustomerKey::where() + QStringLiteral(" ORDER BY \"Description\", \"Code\""),
                    kCourierListCustomer.values()),
          QStringLiteral("Description"), QStringLiteral("Code"));
-    const CustomerKey& key = Session::instance().currentCustomer();
-    fill(cboAccount_,
-         db.select(QStringLiteral("SELECT \"AccountNo\" FROM \"Postage\" WHERE ") + CustomerKey::where() + QStringLiteral(" ORDER BY \"AccountNo\""),
-                   key.values()),
-         QStringLiteral("AccountNo"), QStringLiteral("AccountNo"));
 }
 
 QLineEdit* ShippingInfoEdit::textBox(const QString& name, const QString& caption) {
@@ -124,10 +119,17 @@ QComboBox* ShippingInfoEdit::list(const QString& name, const QString& caption) {
     return box;
 }
 
-void ShippingInfoEdit::takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext& context) {
+void ShippingInfoEdit::takeWorkingSet(core::OrderWorkingSet& set, const OrderDialogContext& context) {
     set_ = &set;
     mode_ = context.boxEditMode;
-    if (mode_ == kModeEdit) loadCurrentBox();
+    // The postage accounts of the order's own customer.
+    cboAccount_->clear();
+    fill(cboAccount_,
+         data::MainConnection().select(QStringLiteral("SELECT \"AccountNo\" FROM \"Postage\" WHERE ") + CustomerKey::where() +
+                                           QStringLiteral(" ORDER BY \"AccountNo\""),
+                                       set.customer().values()),
+         QStringLiteral("AccountNo"), QStringLiteral("AccountNo"));
+    if (mode_ == core::kModeEdit) loadCurrentBox();
 }
 
 void ShippingInfoEdit::loadCurrentBox() {
@@ -163,9 +165,9 @@ void ShippingInfoEdit::cmdSave_Click() {
     }
     if (!set_) return;
     ui::BusyCursor busy;
-    WorkingSetEdit edit(*set_);
+    core::WorkingSetEdit edit(*set_);
     Recordset& boxes = set_->boxes();
-    if (mode_ != kModeEdit) {
+    if (mode_ != core::kModeEdit) {
         const int boxId = nextBoxId(*set_);
         boxes.addNew();
         boxes.setValue(QStringLiteral("BoxId"), boxId);
@@ -189,4 +191,4 @@ namespace {
 const ui::WindowRegistration registration({kBoxEditorWindow, ui::WindowKind::Dialog, [] { return new ShippingInfoEdit; }, {}});
 }  // namespace
 
-}  // namespace orders
+}  // namespace orders::editor

@@ -9,16 +9,16 @@
 class QComboBox;
 class QLineEdit;
 
-namespace orders {
+namespace orders::editor {
 
 // The number a new box takes: 1 + the highest BoxId of the working boxes and of the stored
 // boxes removed from them.
-int nextBoxId(const OrderWorkingSet& set);
+int nextBoxId(const core::OrderWorkingSet& set);
 
 class ShippingInfoEdit : public QDialog, public OrderWorkingSetDialog {
 public:
     explicit ShippingInfoEdit(QWidget* parent = nullptr);
-    void takeWorkingSet(OrderWorkingSet& set, const OrderDialogContext& context) override;
+    void takeWorkingSet(core::OrderWorkingSet& set, const OrderDialogContext& context) override;
 
 private:
     QLineEdit* textBox(const QString& name, const QString& caption);
@@ -26,7 +26,7 @@ private:
     void loadCurrentBox();
     void cmdSave_Click();
 
-    OrderWorkingSet* set_ = nullptr;
+    core::OrderWorkingSet* set_ = nullptr;
     QString mode_;
     QLineEdit* txtQty_;
     QComboBox* cboAccount_;
@@ -38,4 +38,4 @@ private:
     QLineEdit* txtRatedCharge_;
 };
 
-}  // namespace orders
+}  // namespace orders::editor

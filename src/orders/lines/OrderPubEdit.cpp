@@ -29,9 +29,11 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+namespace orders::lines {
+
 namespace {
 
-const QString kWindow = orders::kLineEditorWindow;
+const QString kWindow = editor::kLineEditorWindow;
 
 const ui::WindowRegistration registration({kWindow, ui::WindowKind::Dialog, [] { return new OrderPubEdit; }, {}});
 
@@ -251,7 +253,7 @@ void OrderPubEdit::connectHandlers() {
 
 // --- taking the working set -------------------------------------------------------------
 
-void OrderPubEdit::takeWorkingSet(orders::OrderWorkingSet& set, const orders::OrderDialogContext& context) {
+void OrderPubEdit::takeWorkingSet(core::OrderWorkingSet& set, const editor::OrderDialogContext& context) {
     // The order editor owns the dialog while it is open and deletes it after it has closed.
     setAttribute(Qt::WA_DeleteOnClose, false);
     set_ = &set;
@@ -266,7 +268,7 @@ void OrderPubEdit::takeWorkingSet(orders::OrderWorkingSet& set, const orders::Or
         layout << f;
     }
     datOrderDetail_->setWorkingLayout(layout, 1);
-    flags_ = orders::LoadOrderTypeFlags(set.customer(), orderType());
+    flags_ = core::LoadOrderTypeFlags(set.customer(), orderType());
     fillLists();
     takeWorkingLine();
     setUpMode();
@@ -386,7 +388,7 @@ void OrderPubEdit::fillStatusList() {
     cboPubStat_->clear();
     for (stages.moveFirst(); !stages.eof(); stages.moveNext()) {
         const QString stage = NullToText(stages.value(QStringLiteral("Stage")));
-        if (orders::ValidStatus(stage, flags_.AutoShippingInv, flags_.AutoReroute)) cboPubStat_->addItem(stage, stage);
+        if (core::ValidStatus(stage, flags_.AutoShippingInv, flags_.AutoReroute)) cboPubStat_->addItem(stage, stage);
     }
 }
 
@@ -458,7 +460,7 @@ void OrderPubEdit::applyLayout() {
 }
 
 void OrderPubEdit::applyLocks() {
-    orderlines::LineLockInput in;
+    core::LineLockInput in;
     in.addMode = addMode_;
     in.orderOverride = UserHasRight(QStringLiteral("OrderOverride"));
     in.invoicesRight = UserHasRight(QStringLiteral("Invoices"));
@@ -474,7 +476,7 @@ void OrderPubEdit::applyLocks() {
     in.workingBilled = !IsBlank(billed) && billed.toBool();
     QHash<QString, bool> enabled;
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) enabled.insert(it.key(), true);
-    orderlines::applyLineLocks(in, enabled);
+    core::applyLineLocks(in, enabled);
     // The tree editor works on a line of the working set: a new line is not there yet.
     if (addMode_) enabled[QStringLiteral("cmdBOM")] = false;
     for (auto it = enabled.cbegin(); it != enabled.cend(); ++it) controls_.value(it.key())->setEnabled(it.value());
@@ -484,3 +486,5 @@ void OrderPubEdit::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
+
+}  // namespace orders::lines

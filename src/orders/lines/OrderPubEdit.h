@@ -29,7 +29,9 @@ class NumberInput;
 class TextInput;
 }  // namespace controls
 
-class OrderPubEdit : public QDialog, public orders::OrderWorkingSetDialog {
+namespace orders::lines {
+
+class OrderPubEdit : public QDialog, public editor::OrderWorkingSetDialog {
     Q_OBJECT
 public:
     explicit OrderPubEdit(QWidget* parent = nullptr);
@@ -38,7 +40,7 @@ public:
     // Takes the working set and sets the dialog up for the mode: the copy of the current
     // line (edit) or a new line with its number and defaults (add), the lists, the layout
     // by customer and order type and the locks.
-    void takeWorkingSet(orders::OrderWorkingSet& set, const orders::OrderDialogContext& context) override;
+    void takeWorkingSet(core::OrderWorkingSet& set, const editor::OrderDialogContext& context) override;
 
     // The handlers, public for the order road's own callers.
     void txtPubId_LostFocus();
@@ -86,8 +88,8 @@ private:
     QVariant orderUserId() const;
     bool addMode() const { return addMode_; }
 
-    orders::OrderWorkingSet* set_ = nullptr;
-    orders::OrderDialogContext context_;
+    core::OrderWorkingSet* set_ = nullptr;
+    editor::OrderDialogContext context_;
     bool addMode_ = false;
     int workingRow_ = -1;  // the edited line's position among the working lines (edit)
 
@@ -99,7 +101,7 @@ private:
     QDate ModifyDateAtOpen;
     QDate LastModifyDate;
     QString DistribLocProductId;
-    orders::OrderTypeFlags flags_;
+    core::OrderTypeFlags flags_;
 
     controls::DataControl* datOrderDetail_ = nullptr;
     QHash<QString, QWidget*> controls_;
@@ -136,3 +138,5 @@ private:
     QPushButton* cmdSave_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
 };
+
+}  // namespace orders::lines

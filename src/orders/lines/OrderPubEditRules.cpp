@@ -26,6 +26,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+namespace orders::lines {
+
 namespace {
 
 QString statusText(const QVariant& code) {
@@ -46,15 +48,15 @@ void OrderPubEdit::txtPubId_LostFocus() {
     DistribLocProductId = product.trimmed().toUpper();
     const CustomerKey& key = set_->customer();
     data::Connection& c = data::MainConnection();
-    const data::Recordset row = orderlines::catalogueRow(c, key, product);
+    const data::Recordset row = core::catalogueRow(c, key, product);
     if (!row.isEmpty()) {
         const int status = NullToZero(row.value(QStringLiteral("Status"))).toInt();
         const QString id = NullToText(row.value(QStringLiteral("ProductIdentifier")));
         if (addMode_ && status == 4) {
-            ui::msg(orderlines::productObsoleteMessage(id));
+            ui::msg(productObsoleteMessage(id));
             return;
         }
-        if (addMode_ && status > 0 && !ui::ask(orderlines::productStatusQuestion(id, statusText(status)))) return;
+        if (addMode_ && status > 0 && !ui::ask(productStatusQuestion(id, statusText(status)))) return;
         QString split = NullToText(row.value(QStringLiteral("SDType")));
         if (split.isEmpty()) split = QStringLiteral("D");
         auto money = [&row](const char* column) { return QVariant::fromValue(moneyOrZero(row.value(QLatin1String(column)))); };
@@ -84,7 +86,7 @@ void OrderPubEdit::cmdLookup_Click() {
     {
         ui::BusyCursor busy;
         cmdLookup_->setEnabled(false);
-        PublicationLookup dialog(this);
+        PublicationLookup dialog(set_->customer(), this);
         busy.release();
         ui::ModalRunner::exec(&dialog);
         cmdLookup_->setEnabled(true);
@@ -111,6 +113,7 @@ void OrderPubEdit::cmdBOM_Click() {
     BomTreeHandOver& bom = Session::instance().bomTree();
     const qint32 orderId = set_->orderId();
     bom.BomOrderId = orderId == 0 ? -1 : orderId;
+    bom.BomOrderCustomer = set_->customer();
     bom.BomOrderLineSeq = int(controls::leadingNumber(txtSeqNo_->text()));
     bom.BomOrderType = orderType();
     bom.BomProductId = txtPubId_->text();
@@ -118,9 +121,9 @@ void OrderPubEdit::cmdBOM_Click() {
     ui::BusyCursor busy;
     cmdBOM_->setEnabled(false);
     // A window the registry makes deletes itself when it closes.
-    QPointer<QWidget> tree = ui::WindowRegistry::create(orders::kBomTreeWindow);
+    QPointer<QWidget> tree = ui::WindowRegistry::create(editor::kBomTreeWindow);
     if (auto* dialog = qobject_cast<QDialog*>(tree.data())) {
-        if (auto* takes = dynamic_cast<orders::OrderWorkingSetDialog*>(dialog)) takes->takeWorkingSet(*set_, context_);
+        if (auto* takes = dynamic_cast<editor::OrderWorkingSetDialog*>(dialog)) takes->takeWorkingSet(*set_, context_);
         busy.release();
         ui::ModalRunner::exec(dialog);
     }
@@ -164,19 +167,19 @@ void OrderPubEdit::priceLine() {
     Money price;
     Money cost;
     if (!IsBlank(hasBom) && hasBom.toBool() && (split == QLatin1String("D") || !flags_.CheckBOM)) {
-        const orderlines::BomRollUp p = orderlines::RollUpLineBOMPrice(set_->bomRows(), seq, product);
-        const orderlines::BomRollUp k = orderlines::RollUpLineBOMCost(set_->bomRows(), seq, product);
+        const core::BomRollUp p = core::RollUpLineBOMPrice(set_->bomRows(), seq, product);
+        const core::BomRollUp k = core::RollUpLineBOMCost(set_->bomRows(), seq, product);
         if (!p.ok() || !k.ok()) {
-            ui::msg(orderlines::bomCycleMessage(p.ok() ? k.cycleProduct : p.cycleProduct));
+            ui::msg(core::bomCycleMessage(p.ok() ? k.cycleProduct : p.cycleProduct));
             return;
         }
         price = p.amount;
         cost = k.amount;
     } else {
-        const orderlines::TierRequest request{set_->customer(), product, txtRev_->text(),
+        const core::TierRequest request{set_->customer(), product, txtRev_->text(),
                                               qint64(controls::leadingNumber(txtQty_->text())), orderUserId()};
-        price = orderlines::GetTierPrice(data::MainConnection(), request);
-        cost = orderlines::GetRolledUpCost(data::MainConnection(), set_->customer(), product);
+        price = core::GetTierPrice(data::MainConnection(), request);
+        cost = core::GetRolledUpCost(data::MainConnection(), set_->customer(), product);
     }
     setCopy(QStringLiteral("Price"), QVariant::fromValue(price));
     setCopy(QStringLiteral("Cost"), QVariant::fromValue(cost));
@@ -195,7 +198,7 @@ QVariant OrderPubEdit::orderUserId() const {
 
 // CheckChosenLineStatus.
 void OrderPubEdit::cboPubStat_Click() {
-    orderlines::StatusChoice choice;
+    core::StatusChoice choice;
     choice.chosen = cboPubStat_->currentText();
     choice.billAsCode = cBillAs_->currentData().toString();
     choice.shipSeqNo = NullToZero(copy(QStringLiteral("ShipSeqNo"))).toInt();
@@ -203,7 +206,7 @@ void OrderPubEdit::cboPubStat_Click() {
     choice.flags = flags_;
     const CustomerKey key = set_->customer();
     choice.isProductionStage = [key](const QString& stage) { return IsProductionStage(key, stage); };
-    if (const auto refusal = orderlines::chosenStatusRefusal(choice)) {
+    if (const auto refusal = core::chosenStatusRefusal(choice)) {
         ui::msg(refusal->message);
         setCopy(QStringLiteral("Status"), choice.workingStatus);
         loadCombos();
@@ -211,10 +214,10 @@ void OrderPubEdit::cboPubStat_Click() {
         setCopy(QStringLiteral("Status"), cboPubStat_->currentData().toString());
     }
     const QString now = cboPubStat_->currentText().trimmed();
-    if (!orderlines::isShipDateStatus(LastChosenStatus) && orderlines::isShipDateStatus(now)) {
+    if (!core::isShipDateStatus(LastChosenStatus) && core::isShipDateStatus(now)) {
         txtShipDate_->setEnabled(true);
         setCopy(QStringLiteral("ShipDate"), QDate::currentDate());
-    } else if (orderlines::isShipDateStatus(LastChosenStatus) && !orderlines::isShipDateStatus(now)) {
+    } else if (core::isShipDateStatus(LastChosenStatus) && !core::isShipDateStatus(now)) {
         txtShipDate_->setEnabled(false);
         setCopy(QStringLiteral("ShipDate"), NullValue());
     }
@@ -225,7 +228,7 @@ void OrderPubEdit::txtModifyDate_LostFocus() {
     const QVariant typed = txtModifyDate_->value();
     if (IsBlank(typed) || typed.toDate() == LastModifyDate) return;
     LastModifyDate = typed.toDate();
-    ui::WindowRegistry::open(orders::kModifyReasonWindow, ui::OpenPattern::M);
+    ui::WindowRegistry::open(editor::kModifyReasonWindow, ui::OpenPattern::M);
 }
 
 void OrderPubEdit::billedDateLeft(controls::DateInput* box, QString& atOpen, const QString& question) {
@@ -238,3 +241,5 @@ void OrderPubEdit::billedDateLeft(controls::DateInput* box, QString& atOpen, con
     box->commitToField();
     box->setFocus();
 }
+
+}  // namespace orders::lines

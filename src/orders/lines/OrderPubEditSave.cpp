@@ -25,6 +25,8 @@
 #include <QComboBox>
 #include <QTime>
 
+namespace orders::lines {
+
 // The steps of one Save, with the answers given so far.
 class OrderPubEditSave {
 public:
@@ -58,7 +60,7 @@ bool ticked(const QVariant& v) { return !IsBlank(v) && v.toBool(); }
 }  // namespace
 
 bool OrderPubEditSave::validate() {
-    orderlines::LineCheck c;
+    core::LineCheck c;
     c.addMode = w_.addMode_;
     c.seqNoText = w_.txtSeqNo_->text();
     c.pubIdText = w_.txtPubId_->text();
@@ -79,13 +81,13 @@ bool OrderPubEditSave::validate() {
         data::Recordset walk = w_.set_->lines().clone();
         for (walk.moveFirst(); !walk.eof(); walk.moveNext()) c.takenSeqNos << NullToZero(walk.value(f("SeqNo"))).toInt();
     }
-    if (const auto refusal = orderlines::lineCheckRefusal(c)) {
+    if (const auto refusal = core::lineCheckRefusal(c)) {
         ui::NormalCursor normal;
         ui::msg(refusal->message);
         if (QWidget* focus = w_.controls_.value(refusal->focus)) focus->setFocus();
         return false;
     }
-    const QString bom = orderlines::bomQuestion(c.billAsCode, w_.flags_.CheckBOM, ticked(w_.copy(f("HasBOM"))));
+    const QString bom = core::bomQuestion(c.billAsCode, w_.flags_.CheckBOM, ticked(w_.copy(f("HasBOM"))));
     ui::NormalCursor normal;
     return bom.isEmpty() || ui::ask(bom);
 }
@@ -107,7 +109,7 @@ void OrderPubEditSave::prepare() {
 }
 
 bool OrderPubEditSave::catalogueCheck() {
-    const data::Recordset row = orderlines::catalogueRow(data::MainConnection(), w_.set_->customer(), w_.txtPubId_->text());
+    const data::Recordset row = core::catalogueRow(data::MainConnection(), w_.set_->customer(), w_.txtPubId_->text());
     ui::NormalCursor normal;
     if (row.isEmpty()) {
         if (!ui::ask(QStringLiteral("WARNING! This Product ID does NOT exist in the Stockroom Dictionary! Continue?"))) return false;
@@ -211,14 +213,14 @@ void OrderPubEditSave::appendHistories() {
 
 void OrderPubEditSave::markProblem() {
     if (!problem_) return;
-    orders::setField(w_.set_->header(), f("Problem"), true);
+    core::setField(w_.set_->header(), f("Problem"), true);
     if (QWidget* editor = w_.context_.orderEditor)
         if (auto* box = editor->findChild<QCheckBox*>(f("chkProblem"))) box->setChecked(true);
 }
 
 bool OrderPubEditSave::run() {
     if (!checks()) return false;
-    orders::WorkingSetEdit edit(*w_.set_);
+    core::WorkingSetEdit edit(*w_.set_);
     if (shipmentToCancel()) {
         ui::NormalCursor normal;
         if (!ConfirmCancelShipment(NullToZero(w_.copy(f("ShipSeqNo"))).toInt(), w_.set_->lines())) return false;
@@ -227,7 +229,7 @@ bool OrderPubEditSave::run() {
     writeLine();
     appendHistories();
     markProblem();
-    orders::CalcOrderTotals(*w_.set_);
+    core::CalcOrderTotals(*w_.set_);
     edit.commit();
     ModifyReasonHandOver& reason = Session::instance().modifyReason();
     reason.ModifyReasonId = 0;
@@ -265,3 +267,5 @@ void OrderPubEdit::cmdSave_Click() {
     Session::instance().orderEdit().OrderLineEditMode = QStringLiteral(".");
     accept();
 }
+
+}  // namespace orders::lines

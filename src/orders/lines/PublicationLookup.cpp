@@ -22,7 +22,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace orderlines {
+namespace orders::lines {
 
 QString lookupPattern(const QString& criterion, bool beginsWith) {
     const QString t = criterion.trimmed();
@@ -40,13 +40,11 @@ QString productStatusQuestion(const QString& product, const QString& statusText)
            QStringLiteral(". Are you sure you want to continue?");
 }
 
-}  // namespace orderlines
-
 namespace {
 
 const QString kSource = QStringLiteral("PublicationLookup");
 
-const ui::WindowRegistration registration({kSource, ui::WindowKind::Dialog, [] { return new PublicationLookup; }, {}});
+const ui::WindowRegistration publicationLookupRegistration({kSource, ui::WindowKind::Dialog, [] { return new PublicationLookup; }, {}});
 
 void restorePointer() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
@@ -62,7 +60,9 @@ void cleanOnLeave(QLineEdit* box) {
 
 }  // namespace
 
-PublicationLookup::PublicationLookup(QWidget* parent) : QDialog(parent) {
+PublicationLookup::PublicationLookup(QWidget* parent) : PublicationLookup(Session::instance().currentCustomer(), parent) {}
+
+PublicationLookup::PublicationLookup(const CustomerKey& customer, QWidget* parent) : QDialog(parent), customer_(customer) {
     setObjectName(kSource);
     setWindowTitle(QStringLiteral("Publication Lookup"));
     build();
@@ -139,13 +139,13 @@ void PublicationLookup::build() {
 }
 
 void PublicationLookup::SetLookupParameters() {
-    const CustomerKey& key = Session::instance().currentCustomer();
+    const CustomerKey& key = customer_;
     datInventory_->setParameter(QStringLiteral("pCustomerId"), key.paddedId());
     datInventory_->setParameter(QStringLiteral("pDivision"), key.paddedDivision());
     datInventory_->setParameter(QStringLiteral("pDepartment"), key.paddedDepartment());
     datInventory_->setParameter(QStringLiteral("pOrdTyp"), Session::instance().productLookup().LookupOrderType.trimmed());
     datInventory_->setParameter(QStringLiteral("pProductIdentifier"),
-                                orderlines::lookupPattern(txtPubId_->text(), optBegins_->isChecked()));
+                                lookupPattern(txtPubId_->text(), optBegins_->isChecked()));
     datInventory_->setParameter(QStringLiteral("pDescription"), txtDesc_->text().trimmed());
     datInventory_->setParameter(QStringLiteral("pObsolete"), chkObsolete_->checkState() != Qt::Unchecked);
 }
@@ -176,12 +176,12 @@ void PublicationLookup::cmdUse_Click() {
         const int status = NullToZero(rows.value(QStringLiteral("Status"))).toInt();
         if (status == 4) {
             ui::NormalCursor normal;
-            ui::msg(orderlines::productObsoleteMessage(product));
+            ui::msg(productObsoleteMessage(product));
             return;
         }
         if (status > 0) {
             ui::NormalCursor normal;
-            if (!ui::ask(orderlines::productStatusQuestion(product, NullToText(rows.value(QStringLiteral("StatusDesc"))))))
+            if (!ui::ask(productStatusQuestion(product, NullToText(rows.value(QStringLiteral("StatusDesc"))))))
                 return;
         }
         lookup.LookupProductId = rows.value(QStringLiteral("ProductIdentifier")).toString();
@@ -204,3 +204,5 @@ void PublicationLookup::done(int result) {
     if (!picked_) Session::instance().productLookup().LookupCancelled = true;
     QDialog::done(result);
 }
+
+}  // namespace orders::lines

@@ -1,9 +1,11 @@
 #pragma once
-// The product search `PublicationLookup` ("Publication Lookup"): lists the current
-// customer's catalogue rows that match a product-id pattern, a description and the obsolete
+// The product search `PublicationLookup` ("Publication Lookup"): lists one customer's
+// catalogue rows that match a product-id pattern, a description and the obsolete
 // switch, and hands the row chosen with "Use" back through Session::productLookup(). Any
 // close other than "Use" is a cancel. Opened by the line editor and by the inventory report
 // window (by name, through the window registry).
+
+#include "platform/types/CustomerKey.h"
 
 #include <QDialog>
 #include <QString>
@@ -18,7 +20,7 @@ class DataControl;
 class DataGrid;
 }  // namespace controls
 
-namespace orderlines {
+namespace orders::lines {
 
 // The product-id pattern of the search: the trimmed criterion followed by "%" (begins with)
 // or between two "%" (contains), its own %, _ and \ taken literally; "" for no criterion.
@@ -29,12 +31,13 @@ QString productObsoleteMessage(const QString& product);
 // The question for a product of another status above 0, with that status's description.
 QString productStatusQuestion(const QString& product, const QString& statusText);
 
-}  // namespace orderlines
-
 class PublicationLookup : public QDialog {
     Q_OBJECT
 public:
+    // The search over the current customer's catalogue (the customer read once, here).
     explicit PublicationLookup(QWidget* parent = nullptr);
+    // The search over the given customer's catalogue (the line editor's: its order's).
+    explicit PublicationLookup(const CustomerKey& customer, QWidget* parent = nullptr);
 
     // SetLookupParameters: the search's parameters from the criteria.
     void SetLookupParameters();
@@ -59,6 +62,9 @@ private:
     QPushButton* cmdClose_ = nullptr;
     controls::DataControl* datInventory_ = nullptr;
     controls::DataGrid* tgPub_ = nullptr;
+    CustomerKey customer_;
     bool picked_ = false;
     bool opened_ = false;
 };
+
+}  // namespace orders::lines

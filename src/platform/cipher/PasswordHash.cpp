@@ -2,12 +2,20 @@
 
 #include <sodium.h>
 
+#include <atomic>
+
 namespace cipher {
 namespace {
 
 QByteArray normalized(const QString& password) { return password.toUpper().toUtf8(); }
 
+std::atomic<HashCost> defaultCost{HashCost::Interactive};
+
 }  // namespace
+
+HashCost defaultHashCost() { return defaultCost.load(); }
+
+void setDefaultHashCost(HashCost cost) { defaultCost.store(cost); }
 
 QString hashPassword(const QString& password, HashCost cost) {
     if (sodium_init() < 0) return {};

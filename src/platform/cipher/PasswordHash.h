@@ -12,8 +12,13 @@ enum class HashCost {
     Minimal,      // the lowest limits libsodium allows; for tests only
 };
 
+// The cost of hashes made without a cost named: Interactive unless a test program lowers it
+// (the windows that store passwords then hash in a moment).
+HashCost defaultHashCost();
+void setDefaultHashCost(HashCost cost);
+
 // The hash text ("$argon2id$..."), or the empty text when the memory for it is missing.
-QString hashPassword(const QString& password, HashCost cost = HashCost::Interactive);
+QString hashPassword(const QString& password, HashCost cost = defaultHashCost());
 
 // True when the password, upper-cased, matches the stored hash.
 bool verifyPassword(const QString& password, const QString& storedHash);

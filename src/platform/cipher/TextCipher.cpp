@@ -18,7 +18,7 @@ CipherKey& runKey() {
     return k;
 }
 
-CipherResult failure(const QString& error) {
+CipherResult textCipherFailure(const QString& error) {
     CipherResult r;
     r.error = error;
     return r;
@@ -65,7 +65,7 @@ TextCipher::TextCipher(const CipherKey& key) {
 TextCipher::~TextCipher() { sodium_memzero(key_.data(), key_.size()); }
 
 CipherResult TextCipher::Encrypt(const QString& text) const {
-    if (!haveKey_) return failure(kNoKey);
+    if (!haveKey_) return textCipherFailure(kNoKey);
     if (text.isEmpty()) return {true, {}, {}};
     const QByteArray plain = text.toUtf8();
     QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
@@ -78,7 +78,7 @@ CipherResult TextCipher::Encrypt(const QString& text) const {
 }
 
 CipherResult TextCipher::Decrypt(const QString& text) const {
-    if (!haveKey_) return failure(kNoKey);
+    if (!haveKey_) return textCipherFailure(kNoKey);
     const QByteArray encoded = text.trimmed().toLatin1();
     if (encoded.isEmpty()) return {true, {}, {}};
     const size_t minimum = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
@@ -88,13 +88,13 @@ CipherResult TextCipher::Decrypt(const QString& text) const {
                           encoded.constData(), static_cast<size_t>(encoded.size()), nullptr, &length, nullptr,
                           sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0 ||
         length < minimum) {
-        return failure(kRefused);
+        return textCipherFailure(kRefused);
     }
     const auto* in = reinterpret_cast<const unsigned char*>(sealed.constData());
     QByteArray plain(static_cast<qsizetype>(length - minimum), '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), in + crypto_secretbox_NONCEBYTES,
                                    length - crypto_secretbox_NONCEBYTES, in, key_.data()) != 0) {
-        return failure(kRefused);
+        return textCipherFailure(kRefused);
     }
     CipherResult r{true, QString::fromUtf8(plain), {}};
     sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));

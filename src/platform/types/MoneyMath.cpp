@@ -5,7 +5,7 @@
 
 namespace {
 
-std::int64_t pow10(int n) {
+std::int64_t moneyMathPow10(int n) {
     std::int64_t p = 1;
     while (n-- > 0) p *= 10;
     return p;
@@ -33,12 +33,12 @@ void ExactSum::add(Money amount, Money factor, std::int64_t count) {
 Money ExactSum::rounded(int decimals) const {
     if (decimals < 0) decimals = 0;
     if (decimals > 4) decimals = 4;
-    const Wide unit = static_cast<Wide>(pow10(8 - decimals));
+    const Wide unit = static_cast<Wide>(moneyMathPow10(8 - decimals));
     const Wide magnitude = e8_ < 0 ? -e8_ : e8_;
     Wide q = magnitude / unit;
     const Wide twice = 2 * (magnitude % unit);
     if (twice > unit || (twice == unit && q % 2 != 0)) ++q;
-    const Wide raw = q * static_cast<Wide>(pow10(4 - decimals));  // back to ten-thousandths
+    const Wide raw = q * static_cast<Wide>(moneyMathPow10(4 - decimals));  // back to ten-thousandths
     if (raw > static_cast<Wide>(std::numeric_limits<std::int64_t>::max())) throw OverflowError();
     return Money::fromRaw(static_cast<std::int64_t>(e8_ < 0 ? -raw : raw));
 }

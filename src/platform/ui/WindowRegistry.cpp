@@ -16,14 +16,14 @@
 namespace ui {
 namespace {
 
-struct State {
+struct WindowRegistryState {
     QHash<QString, WindowInfo> windows;  // by upper-cased name
     QPointer<QMdiArea> mdi;
     std::function<bool(const QString&)> rightCheck;
 };
 
-State& state() {
-    static State s;
+WindowRegistryState& windowRegistryState() {
+    static WindowRegistryState s;
     return s;
 }
 
@@ -48,34 +48,34 @@ void bringToFront(QWidget* w) {
 
 }  // namespace
 
-void WindowRegistry::add(WindowInfo info) { state().windows.insert(info.name.toUpper(), std::move(info)); }
+void WindowRegistry::add(WindowInfo info) { windowRegistryState().windows.insert(info.name.toUpper(), std::move(info)); }
 
-void WindowRegistry::remove(const QString& name) { state().windows.remove(name.toUpper()); }
+void WindowRegistry::remove(const QString& name) { windowRegistryState().windows.remove(name.toUpper()); }
 
-bool WindowRegistry::has(const QString& name) { return state().windows.contains(name.toUpper()); }
+bool WindowRegistry::has(const QString& name) { return windowRegistryState().windows.contains(name.toUpper()); }
 
 const WindowInfo* WindowRegistry::info(const QString& name) {
-    auto it = state().windows.constFind(name.toUpper());
-    return it == state().windows.cend() ? nullptr : &it.value();
+    auto it = windowRegistryState().windows.constFind(name.toUpper());
+    return it == windowRegistryState().windows.cend() ? nullptr : &it.value();
 }
 
 QStringList WindowRegistry::names() {
     QStringList out;
-    for (const auto& w : state().windows) out << w.name;
+    for (const auto& w : windowRegistryState().windows) out << w.name;
     out.sort(Qt::CaseInsensitive);
     return out;
 }
 
-void WindowRegistry::setMdiArea(QMdiArea* area) { state().mdi = area; }
+void WindowRegistry::setMdiArea(QMdiArea* area) { windowRegistryState().mdi = area; }
 
-QMdiArea* WindowRegistry::mdiArea() { return state().mdi; }
+QMdiArea* WindowRegistry::mdiArea() { return windowRegistryState().mdi; }
 
-void WindowRegistry::setRightCheck(std::function<bool(const QString&)> check) { state().rightCheck = std::move(check); }
+void WindowRegistry::setRightCheck(std::function<bool(const QString&)> check) { windowRegistryState().rightCheck = std::move(check); }
 
 QWidget* WindowRegistry::create(const QString& name) {
     const WindowInfo* wi = info(name);
     if (!wi || !wi->factory) return nullptr;
-    if (!wi->right.isEmpty() && !(state().rightCheck && state().rightCheck(wi->right))) {
+    if (!wi->right.isEmpty() && !(windowRegistryState().rightCheck && windowRegistryState().rightCheck(wi->right))) {
         msg(kNoRightMessage, MessageIcon::Warning);
         return nullptr;
     }
@@ -90,13 +90,13 @@ void WindowRegistry::show(QWidget* window, WindowKind kind) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     fitContent(window);
     fitTitle(window);
-    if (kind == WindowKind::Child && state().mdi && !qobject_cast<QDialog*>(window)) {
-        QMdiSubWindow* sub = state().mdi->addSubWindow(window);
+    if (kind == WindowKind::Child && windowRegistryState().mdi && !qobject_cast<QDialog*>(window)) {
+        QMdiSubWindow* sub = windowRegistryState().mdi->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(window->windowTitle());
         QObject::connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
         sub->show();
-        state().mdi->setActiveSubWindow(sub);
+        windowRegistryState().mdi->setActiveSubWindow(sub);
     } else {
         window->show();
         window->raise();
@@ -159,15 +159,15 @@ QWidget* WindowRegistry::openAvailable(const QString& name, OpenPattern pattern)
 
 QList<QWidget*> WindowRegistry::openWindows() {
     QList<QWidget*> out;
-    if (state().mdi) {
-        for (QMdiSubWindow* sub : state().mdi->subWindowList()) {
+    if (windowRegistryState().mdi) {
+        for (QMdiSubWindow* sub : windowRegistryState().mdi->subWindowList()) {
             if (sub->widget()) out << sub->widget();
         }
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMdiSubWindow*>(w)) continue;
         if (w->isWindow() && !w->objectName().isEmpty() && !w->testAttribute(Qt::WA_DontShowOnScreen) &&
-            (w->isVisible() || state().windows.contains(w->objectName().toUpper())))
+            (w->isVisible() || windowRegistryState().windows.contains(w->objectName().toUpper())))
             out << w;
     }
     return out;

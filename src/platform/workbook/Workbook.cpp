@@ -1,4 +1,5 @@
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/StreamedWorkbook.h"
 
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QUuid>
 #include <array>
 #include <charconv>
@@ -170,6 +172,90 @@ lxw_format_alignments lxwAlign(Align a) {
     return LXW_ALIGN_NONE;
 }
 
+// A value as a typed cell (see Sheet::write). A date-time keeps its text only when asked:
+// it is shown only in a text cell or read back.
+void setCell(Cell& c, const QVariant& value, bool dateTimeText) {
+    if (!value.isValid() || value.isNull()) return;
+    const int type = value.userType();
+    if (type == qMetaTypeId<Money>()) {
+        c.kind = Kind::Money;
+        c.number = value.value<Money>().toDouble();
+        return;
+    }
+    switch (type) {
+    case QMetaType::QString:
+        c.kind = Kind::Text;
+        c.text = static_cast<const QString*>(value.constData())->left(kMaxCellText);
+        break;
+    case QMetaType::Bool:
+        c.kind = Kind::Bool;
+        c.number = value.toBool() ? 1 : 0;
+        break;
+    case QMetaType::QDate:
+        c.kind = Kind::Date;
+        c.number = excelSerial(value.toDate());
+        break;
+    case QMetaType::QDateTime:
+        c.kind = Kind::DateTime;
+        c.number = excelSerial(*static_cast<const QDateTime*>(value.constData()));
+        if (dateTimeText) c.text = types::general(value.toDateTime());
+        break;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::UChar:
+    case QMetaType::SChar:
+        c.kind = Kind::Number;
+        c.number = value.toDouble();
+        break;
+    default:
+        c.kind = Kind::Text;
+        c.text = value.toString().left(kMaxCellText);
+    }
+}
+
+// A name a spreadsheet program takes for a sheet: not empty, at most 31 characters, none of
+// []:*?/\ and no apostrophe at either end.
+bool usableSheetName(const QString& name) {
+    static const QString forbidden = QStringLiteral("[]:*?/\\");
+    if (name.trimmed().isEmpty() || name.size() > 31 || name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
+        return false;
+    for (QChar ch : name)
+        if (forbidden.contains(ch)) return false;
+    return true;
+}
+
+// A sheet's column settings: formats, widths (< 0: not set) and which columns are fitted.
+struct Columns {
+    std::vector<std::optional<Stamped>> formats;
+    std::vector<double> widths;
+    std::vector<bool> autofit;
+
+    void grow(int col) {
+        if (col < 0 || col >= kMaxColumns) throw WorkbookError(QStringLiteral("Column %1 is outside the sheet.").arg(col + 1));
+        if (size_t(col) >= formats.size()) {
+            formats.resize(size_t(col) + 1);
+            widths.resize(size_t(col) + 1, -1);
+            autofit.resize(size_t(col) + 1, false);
+        }
+    }
+    void setFormat(int col, const Format& format, quint32 epoch) {
+        grow(col);
+        auto& slot = formats[size_t(col)];
+        if (!slot) slot = Stamped();
+        slot->apply(format, epoch);
+    }
+    void setWidth(int col, double width) {
+        grow(col);
+        widths[size_t(col)] = width;
+    }
+    void fit(int col) {
+        grow(col);
+        autofit[size_t(col)] = true;
+    }
+    const Stamped* format(size_t col) const { return col < formats.size() && formats[col] ? &*formats[col] : nullptr; }
+    bool fitted(size_t col) const { return col < autofit.size() && autofit[col]; }
+};
+
 }  // namespace
 
 bool Format::isEmpty() const {
@@ -181,12 +267,10 @@ struct Sheet::Data {
     quint32* epoch = nullptr;  // the workbook's counter
     std::vector<std::vector<Cell>> rows;
     size_t widest = 0;  // cells in the widest row
-    std::vector<std::optional<Stamped>> colFormats;
+    Columns columns;
     std::unordered_map<int, Stamped> rowFormats;
     std::vector<Stamped> cellFormats;
     QHash<QString, int> cellFormatIds;
-    std::vector<double> widths;  // < 0: not set
-    std::vector<bool> autofit;
 
     Cell& cellAt(int row, int col) {
         if (row < 0 || row >= kMaxRows || col < 0 || col >= kMaxColumns)
@@ -213,23 +297,12 @@ struct Sheet::Data {
         cellFormatIds.insert(key, id);
         return id;
     }
-    void growColumns(int col) {
-        if (col < 0 || col >= kMaxColumns) throw WorkbookError(QStringLiteral("Column %1 is outside the sheet.").arg(col + 1));
-        if (size_t(col) >= colFormats.size()) {
-            colFormats.resize(size_t(col) + 1);
-            widths.resize(size_t(col) + 1, -1);
-            autofit.resize(size_t(col) + 1, false);
-        }
-    }
-    const Stamped* colFormat(int col) const {
-        return size_t(col) < colFormats.size() && colFormats[size_t(col)] ? &*colFormats[size_t(col)] : nullptr;
-    }
     const Stamped* rowFormat(int row) const {
         auto it = rowFormats.find(row);
         return it == rowFormats.end() ? nullptr : &it->second;
     }
     Format effective(int row, int col, const Cell& c) const {
-        return merge(colFormat(col), rowFormat(row), c.format >= 0 ? &cellFormats[size_t(c.format)] : nullptr);
+        return merge(columns.format(size_t(col)), rowFormat(row), c.format >= 0 ? &cellFormats[size_t(c.format)] : nullptr);
     }
 };
 
@@ -242,42 +315,7 @@ void Sheet::write(int row, int col, const QVariant& value, const Format& format)
     c = Cell();
     c.present = true;
     c.format = d_->cellFormatId(format);
-    if (!value.isValid() || value.isNull()) return;
-    const int type = value.userType();
-    if (type == qMetaTypeId<Money>()) {
-        c.kind = Kind::Money;
-        c.number = value.value<Money>().toDouble();
-        return;
-    }
-    switch (type) {
-    case QMetaType::QString:
-        c.kind = Kind::Text;
-        c.text = value.toString().left(kMaxCellText);
-        break;
-    case QMetaType::Bool:
-        c.kind = Kind::Bool;
-        c.number = value.toBool() ? 1 : 0;
-        break;
-    case QMetaType::QDate:
-        c.kind = Kind::Date;
-        c.number = excelSerial(value.toDate());
-        break;
-    case QMetaType::QDateTime:
-        c.kind = Kind::DateTime;
-        c.number = excelSerial(value.toDateTime());
-        c.text = types::general(value.toDateTime());
-        break;
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::UChar:
-    case QMetaType::SChar:
-        c.kind = Kind::Number;
-        c.number = value.toDouble();
-        break;
-    default:
-        c.kind = Kind::Text;
-        c.text = value.toString().left(kMaxCellText);
-    }
+    setCell(c, value, true);
 }
 
 void Sheet::writeRow(int row, int firstCol, const QVariantList& values, const Format& format) {
@@ -286,27 +324,16 @@ void Sheet::writeRow(int row, int firstCol, const QVariantList& values, const Fo
 
 void Sheet::writeTitle(int row, const QString& text, const Format& format) { write(row, 0, text, format); }
 
-void Sheet::setColumnFormat(int col, const Format& format) {
-    d_->growColumns(col);
-    auto& slot = d_->colFormats[size_t(col)];
-    if (!slot) slot = Stamped();
-    slot->apply(format, ++*d_->epoch);
-}
+void Sheet::setColumnFormat(int col, const Format& format) { d_->columns.setFormat(col, format, ++*d_->epoch); }
 
 void Sheet::setRowFormat(int row, const Format& format) {
     if (row < 0 || row >= kMaxRows) throw WorkbookError(QStringLiteral("Row %1 is outside the sheet.").arg(row + 1));
     d_->rowFormats[row].apply(format, ++*d_->epoch);
 }
 
-void Sheet::setColumnWidth(int col, double width) {
-    d_->growColumns(col);
-    d_->widths[size_t(col)] = width;
-}
+void Sheet::setColumnWidth(int col, double width) { d_->columns.setWidth(col, width); }
 
-void Sheet::autofitColumn(int col) {
-    d_->growColumns(col);
-    d_->autofit[size_t(col)] = true;
-}
+void Sheet::autofitColumn(int col) { d_->columns.fit(col); }
 
 int Sheet::rowCount() const { return int(d_->rows.size()); }
 
@@ -348,10 +375,7 @@ Sheet& Workbook::sheet(int index) {
 }
 
 Sheet& Workbook::addSheet(const QString& name) {
-    static const QString forbidden = QStringLiteral("[]:*?/\\");
-    bool bad = name.trimmed().isEmpty() || name.size() > 31 || name.startsWith(QLatin1Char('\'')) ||
-               name.endsWith(QLatin1Char('\''));
-    for (QChar ch : name) bad = bad || forbidden.contains(ch);
+    bool bad = !usableSheetName(name);
     for (const auto& s : d_->data) bad = bad || s->name.compare(name, Qt::CaseInsensitive) == 0;
     if (bad) throw WorkbookError(QStringLiteral("The sheet name '%1' cannot be used in a workbook.").arg(name));
     auto data = std::make_unique<Sheet::Data>();
@@ -375,6 +399,15 @@ QString Workbook::sheetNameFrom(const QString& text) {
 
 namespace {
 
+// The format a cell key stands for: the same column, row format, cell format and kind give
+// the same format.
+quint64 cellKey(size_t row, bool rowFormat, size_t col, const Cell& cell) {
+    return (quint64(rowFormat ? row + 1 : 0) << 42) | (quint64(col + 1) << 27) | (quint64(cell.format + 1) << 3) |
+           quint64(cell.kind);
+}
+
+// Writes cells into one libxlsxwriter workbook: the formats made once each, and each
+// sheet's columns fitted from the cells written.
 class Writer {
 public:
     explicit Writer(lxw_workbook* wb) : wb_(wb) {}
@@ -396,47 +429,15 @@ public:
         return x;
     }
 
-    void sheet(const Sheet::Data& s) {
-        lxw_worksheet* ws = workbook_add_worksheet(wb_, s.name.toUtf8().constData());
-        if (!ws) throw WorkbookError(QStringLiteral("The sheet '%1' could not be added.").arg(s.name));
+    lxw_worksheet* addSheet(const QString& name) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb_, name.toUtf8().constData());
+        if (!ws) throw WorkbookError(QStringLiteral("The sheet '%1' could not be added.").arg(name));
         resolved_.clear();
         byColumn_.clear();
-        std::vector<int> fit(s.colFormats.size(), 0);
-        for (size_t r = 0; r < s.rows.size(); ++r) {
-            const auto& row = s.rows[r];
-            const bool rowFmt = !s.rowFormats.empty() && s.rowFormats.count(int(r)) > 0;
-            for (size_t c = 0; c < row.size(); ++c) {
-                const Cell& cell = row[c];
-                if (!cell.present) continue;
-                // The same column, row format, cell format and kind give the same format.
-                const quint64 key = (quint64(rowFmt ? r + 1 : 0) << 42) | (quint64(c + 1) << 27) |
-                                    (quint64(cell.format + 1) << 3) | quint64(cell.kind);
-                // Most cells have the format of the cell above them.
-                if (c >= byColumn_.size()) byColumn_.resize(c + 1, {~0ull, nullptr});
-                auto& [lastKey, f] = byColumn_[c];
-                if (key != lastKey) {
-                    auto it = resolved_.find(key);
-                    if (it == resolved_.end())
-                        it = resolved_.emplace(key, Resolved(s.effective(int(r), int(c), cell), cell.kind, *this)).first;
-                    f = &it->second;
-                    lastKey = key;
-                }
-                cellOut(ws, lxw_row_t(r), lxw_col_t(c), cell, *f);
-                if (c < s.autofit.size() && s.autofit[c])
-                    fit[c] = std::max(fit[c], int(shownLength(cell, f->fit) * f->fit.scale + 0.999));
-            }
-        }
-        for (const auto& [row, st] : s.rowFormats)
-            worksheet_set_row(ws, lxw_row_t(row), LXW_DEF_ROW_HEIGHT, format(st.f));
-        for (size_t c = 0; c < s.colFormats.size(); ++c) {
-            double width = s.widths[c] >= 0 ? s.widths[c] : kDefaultColumnWidth;
-            if (s.autofit[c]) width = fit[c] > 0 ? fit[c] + 1.0 : width;
-            lxw_format* cf = s.colFormats[c] ? format(s.colFormats[c]->f) : nullptr;
-            if (cf || width != kDefaultColumnWidth) worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), width, cf);
-        }
+        fit_.clear();
+        return ws;
     }
 
-private:
     // A cell format in force, with what writing and fitting its cells needs.
     struct Resolved {
         Resolved(const Format& f, Kind kind, Writer& w) : fit(f) {
@@ -452,15 +453,29 @@ private:
         lxw_format* format = nullptr;
     };
 
-    void cellOut(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const Cell& cell, const Resolved& f) {
-        const bool text = f.text;
+    // The format of a cell by its key; `effective` works it out the first time.
+    template <typename Effective>
+    const Resolved& resolve(size_t col, quint64 key, Kind kind, const Effective& effective) {
+        // Most cells have the format of the cell above them.
+        if (col >= byColumn_.size()) byColumn_.resize(col + 1, {~0ull, nullptr});
+        auto& [lastKey, f] = byColumn_[col];
+        if (key != lastKey) {
+            auto it = resolved_.find(key);
+            if (it == resolved_.end()) it = resolved_.emplace(key, Resolved(effective(), kind, *this)).first;
+            f = &it->second;
+            lastKey = key;
+        }
+        return *f;
+    }
+
+    // Writes a cell and, when its column is fitted, counts its length.
+    void cellOut(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const Cell& cell, const Resolved& f, bool fitted) {
         lxw_format* x = f.format;
         lxw_error err = LXW_NO_ERROR;
         if (cell.kind == Kind::Blank) {
             if (x) err = worksheet_write_blank(ws, r, c, x);
-        } else if (text || cell.kind == Kind::Text) {
-            const QByteArray utf8 = asText(cell).toUtf8();
-            err = worksheet_write_string(ws, r, c, utf8.constData(), x);
+        } else if (f.text || cell.kind == Kind::Text) {
+            err = worksheet_write_string(ws, r, c, utf8(f.text ? asText(cell) : cell.text), x);
         } else if (cell.kind == Kind::Bool) {
             err = worksheet_write_boolean(ws, r, c, cell.number != 0, x);
         } else {
@@ -468,46 +483,205 @@ private:
         }
         if (err != LXW_NO_ERROR)
             throw WorkbookError(QStringLiteral("Cell (%1, %2) could not be written: %3").arg(r + 1).arg(c + 1).arg(QString::fromUtf8(lxw_strerror(err))));
+        if (fitted) {
+            if (c >= fit_.size()) fit_.resize(size_t(c) + 1, 0);
+            fit_[c] = std::max(fit_[c], int(shownLength(cell, f.fit) * f.fit.scale + 0.999));
+        }
+    }
+
+    // The columns' formats and widths, the fitted ones to their longest cell.
+    void columns(lxw_worksheet* ws, const Columns& cols) {
+        for (size_t c = 0; c < cols.formats.size(); ++c) {
+            double width = cols.widths[c] >= 0 ? cols.widths[c] : kDefaultColumnWidth;
+            if (cols.autofit[c] && c < fit_.size() && fit_[c] > 0) width = fit_[c] + 1.0;
+            lxw_format* cf = cols.formats[c] ? format(cols.formats[c]->f) : nullptr;
+            if (cf || width != kDefaultColumnWidth) worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), width, cf);
+        }
+    }
+
+    void sheet(const Sheet::Data& s) {
+        lxw_worksheet* ws = addSheet(s.name);
+        for (size_t r = 0; r < s.rows.size(); ++r) {
+            const auto& row = s.rows[r];
+            const bool rowFmt = !s.rowFormats.empty() && s.rowFormats.count(int(r)) > 0;
+            for (size_t c = 0; c < row.size(); ++c) {
+                const Cell& cell = row[c];
+                if (!cell.present) continue;
+                const Resolved& f = resolve(c, cellKey(r, rowFmt, c, cell), cell.kind,
+                                            [&] { return s.effective(int(r), int(c), cell); });
+                cellOut(ws, lxw_row_t(r), lxw_col_t(c), cell, f, s.columns.fitted(c));
+            }
+        }
+        for (const auto& [row, st] : s.rowFormats)
+            worksheet_set_row(ws, lxw_row_t(row), LXW_DEF_ROW_HEIGHT, format(st.f));
+        columns(ws, s.columns);
+    }
+
+private:
+    // A text as UTF-8 in a buffer kept for the next cell (libxlsxwriter copies it).
+    const char* utf8(QStringView text) {
+        utf8_.resize(encoder_.requiredSpace(text.size()) + 1);
+        char* end = encoder_.appendToBuffer(utf8_.data(), text);
+        *end = '\0';
+        return utf8_.constData();
     }
 
     lxw_workbook* wb_;
     QHash<QString, lxw_format*> cache_;
     std::unordered_map<quint64, Resolved> resolved_;
     std::vector<std::pair<quint64, const Resolved*>> byColumn_;  // the last key and format of each column
+    std::vector<int> fit_;  // the longest length in each column fitted
+    QByteArray utf8_;
+    QStringEncoder encoder_{QStringEncoder::Utf8};
+};
+
+// A workbook file written beside its target and moved over it on success, so that a
+// failed save leaves any earlier file whole.
+class TargetFile {
+public:
+    explicit TargetFile(const QString& path, bool constantMemory) : path_(path) {
+        const QFileInfo target(path);
+        if (!target.absoluteDir().exists())
+            throw WorkbookError(QStringLiteral("The workbook '%1' could not be saved: the folder does not exist.").arg(path));
+        temp_ = target.absoluteDir().filePath(
+            QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(8)));
+        lxw_workbook_options options{};
+        options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+        wb_ = workbook_new_opt(QFile::encodeName(temp_).constData(), &options);
+        if (!wb_) throw WorkbookError(QStringLiteral("The workbook '%1' could not be created.").arg(path));
+    }
+    ~TargetFile() {
+        if (!wb_) return;
+        workbook_close(wb_);
+        QFile::remove(temp_);
+    }
+    TargetFile(const TargetFile&) = delete;
+    TargetFile& operator=(const TargetFile&) = delete;
+    lxw_workbook* workbook() const { return wb_; }
+
+    // Closes the workbook and puts it in the target's place.
+    void commit() {
+        const lxw_error err = workbook_close(wb_);
+        wb_ = nullptr;
+        if (err != LXW_NO_ERROR) {
+            QFile::remove(temp_);
+            throw WorkbookError(QStringLiteral("The workbook '%1' could not be saved: %2").arg(path_, QString::fromUtf8(lxw_strerror(err))));
+        }
+        QFile::remove(path_);
+        if (!QFile::rename(temp_, path_)) {
+            QFile::remove(temp_);
+            throw WorkbookError(QStringLiteral("The workbook '%1' could not be saved: the file cannot be replaced.").arg(path_));
+        }
+    }
+
+private:
+    QString path_, temp_;
+    lxw_workbook* wb_ = nullptr;
 };
 
 }  // namespace
 
 void Workbook::save() {
     if (d_->sheets.empty()) addSheet(QStringLiteral("Sheet1"));
-    const QFileInfo target(d_->path);
-    if (!target.absoluteDir().exists())
-        throw WorkbookError(QStringLiteral("The workbook '%1' could not be saved: the folder does not exist.").arg(d_->path));
-    // Written beside the target first, so a failed save leaves any earlier file whole.
-    const QString temp = target.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(8)));
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
-    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(temp).constData(), &options);
-    if (!wb) throw WorkbookError(QStringLiteral("The workbook '%1' could not be created.").arg(d_->path));
-    try {
-        Writer w(wb);
+    TargetFile file(d_->path, false);
+    {
+        Writer w(file.workbook());
         for (const auto& s : d_->data) w.sheet(*s);
-    } catch (...) {
-        workbook_close(wb);
-        QFile::remove(temp);
-        throw;
     }
-    const lxw_error err = workbook_close(wb);
-    if (err != LXW_NO_ERROR) {
-        QFile::remove(temp);
-        throw WorkbookError(QStringLiteral("The workbook '%1' could not be saved: %2").arg(d_->path, QString::fromUtf8(lxw_strerror(err))));
+    file.commit();
+}
+
+// --- a sheet written as its rows come ------------------------------------------------------
+
+namespace {
+// In a streamed sheet the cell's own format wins over the row's and the row's over the column's.
+constexpr quint32 kColumnEpoch = 1, kRowEpoch = 2, kCellEpoch = 3;
+}  // namespace
+
+struct StreamedWorkbook::Impl {
+    Impl(const QString& path, const QString& sheetName) : file(path, true), writer(file.workbook()) {
+        ws = writer.addSheet(sheetName);
+        name = sheetName;
     }
-    QFile::remove(d_->path);
-    if (!QFile::rename(temp, d_->path)) {
-        QFile::remove(temp);
-        throw WorkbookError(QStringLiteral("The workbook '%1' could not be saved: the file cannot be replaced.").arg(d_->path));
+    TargetFile file;
+    Writer writer;
+    lxw_worksheet* ws = nullptr;
+    QString name;
+    bool started = false;  // a cell has been written: the columns are settled
+    int row = 0;           // the row being written
+    Columns columns;
+    std::optional<Stamped> rowFormat;  // of the row being written
+    int rowFormatRow = -1;
+    std::vector<Stamped> cellFormats;
+    bool saved = false;
+
+    Columns& settle() {
+        if (started) throw WorkbookError(QStringLiteral("The columns of the sheet '%1' are set after its cells.").arg(name));
+        return columns;
     }
+    void moveTo(int r) {
+        if (r < row || r >= kMaxRows)
+            throw WorkbookError(QStringLiteral("Row %1 of the sheet '%2' comes after a later row.").arg(r + 1).arg(name));
+        row = r;
+    }
+};
+
+StreamedWorkbook::StreamedWorkbook(const QString& path, const QString& sheetName) {
+    if (!usableSheetName(sheetName)) throw WorkbookError(QStringLiteral("The sheet name '%1' cannot be used in a workbook.").arg(sheetName));
+    d_ = std::make_unique<Impl>(path, sheetName);
+}
+
+StreamedWorkbook::~StreamedWorkbook() = default;
+
+void StreamedWorkbook::setColumnFormat(int col, const Format& format) { d_->settle().setFormat(col, format, kColumnEpoch); }
+
+void StreamedWorkbook::setColumnWidth(int col, double width) { d_->settle().setWidth(col, width); }
+
+void StreamedWorkbook::autofitColumn(int col) { d_->settle().fit(col); }
+
+void StreamedWorkbook::setRowFormat(int row, const Format& format) {
+    d_->moveTo(row);
+    if (d_->rowFormatRow != row) d_->rowFormat = Stamped();
+    d_->rowFormat->apply(format, kRowEpoch);
+    d_->rowFormatRow = row;
+    worksheet_set_row(d_->ws, lxw_row_t(row), LXW_DEF_ROW_HEIGHT, d_->writer.format(d_->rowFormat->f));
+}
+
+int StreamedWorkbook::cellFormat(const Format& format) {
+    if (format.isEmpty()) return -1;
+    Stamped s;
+    s.apply(format, kCellEpoch);
+    d_->cellFormats.push_back(s);
+    return int(d_->cellFormats.size()) - 1;
+}
+
+void StreamedWorkbook::write(int row, int col, const QVariant& value, int cellFormat) {
+    Impl& d = *d_;
+    if (col < 0 || col >= kMaxColumns) throw WorkbookError(QStringLiteral("Column %1 is outside the sheet.").arg(col + 1));
+    if (cellFormat < -1 || cellFormat >= int(d.cellFormats.size()))
+        throw WorkbookError(QStringLiteral("The sheet '%1' has no cell format %2.").arg(d.name).arg(cellFormat));
+    d.moveTo(row);
+    d.started = true;
+    Cell c;
+    c.present = true;
+    c.format = cellFormat;
+    setCell(c, value, false);
+    const bool rowFmt = d.rowFormatRow == row;
+    const size_t at = size_t(col);
+    const Stamped* colFmt = d.columns.format(at);
+    const Writer::Resolved& f = d.writer.resolve(at, cellKey(size_t(row), rowFmt, at, c), c.kind, [&] {
+        return merge(colFmt, rowFmt ? &*d.rowFormat : nullptr, cellFormat >= 0 ? &d.cellFormats[size_t(cellFormat)] : nullptr);
+    });
+    if (c.kind == Kind::DateTime && f.text) c.text = types::general(value.toDateTime());
+    d.writer.cellOut(d.ws, lxw_row_t(row), lxw_col_t(col), c, f, d.columns.fitted(at));
+}
+
+void StreamedWorkbook::save() {
+    Impl& d = *d_;
+    if (d.saved) return;
+    d.writer.columns(d.ws, d.columns);
+    d.file.commit();
+    d.saved = true;
 }
 
 }  // namespace workbook

@@ -3,6 +3,7 @@
 #include "platform/data/Connections.h"
 
 #include <QHeaderView>
+#include <QWidget>
 
 namespace reports::orders {
 

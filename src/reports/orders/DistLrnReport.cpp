@@ -10,6 +10,7 @@
 #include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include <QDate>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -15,7 +15,10 @@
 #include "platform/ui/WindowRegistry.h"
 #include "reports/orders/CodeList.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -25,13 +28,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace reports::orders {
 
 namespace {
 
-const QString kSource = QStringLiteral("OrderOrigReport");
+const QString kOrderOrigReportSource = QStringLiteral("OrderOrigReport");
 const QString kMailError = QStringLiteral("E-Mail Error");
 const QString kNoAttachment = QStringLiteral("Unable to create e-mail attachment!");
 constexpr int kLinesPerPage = 55;
@@ -118,14 +122,14 @@ OrderOrigReport::OrderOrigReport(QWidget* parent) : QWidget(parent, Qt::Window) 
 
     lstOrderTypes_->setRows(orderTypeRows(Session::instance().currentCustomer(), false));
     connect(cmdOK_, &QPushButton::clicked, this,
-            [this] { trace::guard(kSource, QStringLiteral("Sub cmdOK_Click"), [this] { cmdOK_Click(); }); });
+            [this] { trace::guard(kOrderOrigReportSource, QStringLiteral("Sub cmdOK_Click"), [this] { cmdOK_Click(); }); });
     connect(cmdCancel_, &QPushButton::clicked, this, [this] {
         ui::BusyCursor busy;
         close();
     });
     connect(CRViewer1_, &report::ReportViewer::printButtonClicked, this, [this](bool* useDefault) {
         *useDefault = false;
-        trace::guard(kSource, QStringLiteral("Sub CRViewer1_PrintButtonClicked"), [this] { printReport(report_, false); });
+        trace::guard(kOrderOrigReportSource, QStringLiteral("Sub CRViewer1_PrintButtonClicked"), [this] { common::reports::printReport(report_, false); });
     });
     ui::escapeClicks(this, cmdCancel_);
 }
@@ -167,7 +171,7 @@ void OrderOrigReport::cmdOK_Click() {
     report_.setParameters({key.customerId, key.division, key.department, lstOrderTypes_->descriptionOf(types.first()).trimmed(),
                            start.toString(QStringLiteral("MM/dd/yyyy")), end.toString(QStringLiteral("MM/dd/yyyy"))});
     if (optPrinter_->isChecked()) {
-        if (!printReport(report_, true)) return;
+        if (!common::reports::printReport(report_, true)) return;
         restore.w = nullptr;
         busy.release();
         close();
@@ -224,8 +228,8 @@ void OrderOrigReport::exportForMail() {
 }
 
 namespace {
-const ui::WindowRegistration registration({QStringLiteral("OrderOrigReport"), ui::WindowKind::Dialog,
-                                           [] { return static_cast<QWidget*>(new OrderOrigReport); }, QString()});
+const ui::WindowRegistration orderOrigReportRegistration({QStringLiteral("OrderOrigReport"), ui::WindowKind::Dialog,
+                                                          [] { return static_cast<QWidget*>(new OrderOrigReport); }, QString()});
 }
 
 }  // namespace reports::orders

@@ -5,10 +5,13 @@
 #include "platform/ui/WindowRegistry.h"
 #include "reports/orders/CodeList.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace reports::orders {
@@ -37,8 +40,8 @@ QVariantList keyParameters() {
     return {k.paddedId(), k.paddedDivision(), k.paddedDepartment()};
 }
 
-ReportWindowOptions family(const char* file, const char* caption, const char* label) {
-    ReportWindowOptions o;
+common::reports::ReportWindowOptions family(const char* file, const char* caption, const char* label) {
+    common::reports::ReportWindowOptions o;
     o.reportFile = QString::fromLatin1(file);
     o.caption = QString::fromLatin1(caption);
     o.label = QString::fromLatin1(label);
@@ -47,15 +50,8 @@ ReportWindowOptions family(const char* file, const char* caption, const char* la
 
 }  // namespace
 
-std::optional<Refusal> checkDateRange(controls::DateInput* start, controls::DateInput* end) {
-    const QVariant s = start->value(), e = end->value();
-    if (s.isNull() || e.isNull()) return Refusal{kInvalidDatesMessage, nullptr};
-    if (s.toDate() > e.toDate()) return Refusal{kDateOrderMessage, nullptr};
-    return std::nullopt;
-}
-
 OrderStatusReport::OrderStatusReport(QWidget* parent)
-    : ReportWindow(QStringLiteral("OrderStatusReport"),
+    : common::reports::ReportWindow(QStringLiteral("OrderStatusReport"),
                    family("OrderStatusReport.rpt", "Order Status Report", "Order Status"), parent) {
     auto* form = new QFormLayout;
     txtBeginDate_ = dateBox(this, "txtBeginDate");
@@ -85,7 +81,7 @@ void OrderStatusReport::activated() {
     txtEndDate_->setValue(QDate::currentDate());
 }
 
-QVariantList OrderStatusReport::parameters(Destination) {
+QVariantList OrderStatusReport::parameters(common::reports::Destination) {
     QVariantList p = keyParameters();
     p << lstOrderTypes_->selectedCodes().join(QStringLiteral(", "));
     // The report reads the whole first and last day of the range from these.
@@ -98,25 +94,25 @@ QVariantList OrderStatusReport::parameters(Destination) {
 }
 
 OpenOrderReport::OpenOrderReport(QWidget* parent)
-    : ReportWindow(QStringLiteral("OpenOrderReport"), family("OpenOrderReport.rpt", "Open Order Report", "Open Order"),
+    : common::reports::ReportWindow(QStringLiteral("OpenOrderReport"), family("OpenOrderReport.rpt", "Open Order Report", "Open Order"),
                    parent) {
     lstOrderTypes_ = framedList(criteriaArea(), this, "fraOrderTypes", "Order Types", "lstOrderTypes");
     lstOrderTypes_->setRows(orderTypeRows(Session::instance().currentCustomer(), false));
 }
 
-QVariantList OpenOrderReport::parameters(Destination) {
+QVariantList OpenOrderReport::parameters(common::reports::Destination) {
     return keyParameters() << lstOrderTypes_->selectedCodes().join(QStringLiteral(", "));
 }
 
 OpenPrintOrderReport::OpenPrintOrderReport(QWidget* parent)
-    : ReportWindow(QStringLiteral("OpenPrintOrderReport"),
+    : common::reports::ReportWindow(QStringLiteral("OpenPrintOrderReport"),
                    family("PrintOrderStatus.rpt", "Open Print / Reprint Report", "Print Order Status"), parent) {}
 
-QVariantList OpenPrintOrderReport::parameters(Destination) { return keyParameters(); }
+QVariantList OpenPrintOrderReport::parameters(common::reports::Destination) { return keyParameters(); }
 
 frmOrderVolume::frmOrderVolume(QWidget* parent)
-    : ReportWindow(QStringLiteral("frmOrderVolume"), [] {
-          ReportWindowOptions o = family("OrderVolumeReport.rpt", "Order Volume", "Order Volume");
+    : common::reports::ReportWindow(QStringLiteral("frmOrderVolume"), [] {
+          common::reports::ReportWindowOptions o = family("OrderVolumeReport.rpt", "Order Volume", "Order Volume");
           o.browseFollowsFile = true;
           o.closesAfterExport = true;
           return o;
@@ -131,9 +127,9 @@ frmOrderVolume::frmOrderVolume(QWidget* parent)
     criteriaArea()->addLayout(row);
 }
 
-std::optional<Refusal> frmOrderVolume::check() { return checkDateRange(txtStartDate_, txtEndDate_); }
+std::optional<common::reports::Refusal> frmOrderVolume::check() { return common::reports::checkDateRange(txtStartDate_, txtEndDate_); }
 
-QVariantList frmOrderVolume::parameters(Destination) {
+QVariantList frmOrderVolume::parameters(common::reports::Destination) {
     return {txtStartDate_->value().toDate().toString(QStringLiteral("MM/dd/yyyy")),
             txtEndDate_->value().toDate().toString(QStringLiteral("MM/dd/yyyy"))};
 }

@@ -13,13 +13,13 @@ namespace reports::orders {
 
 class CodeList;
 
-class OrderStatusReport : public ReportWindow {
+class OrderStatusReport : public common::reports::ReportWindow {
     Q_OBJECT
 public:
     explicit OrderStatusReport(QWidget* parent = nullptr);
 
 protected:
-    QVariantList parameters(Destination destination) override;
+    QVariantList parameters(common::reports::Destination destination) override;
     void activated() override;
 
 private:
@@ -30,42 +30,39 @@ private:
     CodeList* lstStatuses_;
 };
 
-class OpenOrderReport : public ReportWindow {
+class OpenOrderReport : public common::reports::ReportWindow {
     Q_OBJECT
 public:
     explicit OpenOrderReport(QWidget* parent = nullptr);
 
 protected:
-    QVariantList parameters(Destination destination) override;
+    QVariantList parameters(common::reports::Destination destination) override;
 
 private:
     CodeList* lstOrderTypes_;
 };
 
-class OpenPrintOrderReport : public ReportWindow {
+class OpenPrintOrderReport : public common::reports::ReportWindow {
     Q_OBJECT
 public:
     explicit OpenPrintOrderReport(QWidget* parent = nullptr);
 
 protected:
-    QVariantList parameters(Destination destination) override;
+    QVariantList parameters(common::reports::Destination destination) override;
 };
 
-class frmOrderVolume : public ReportWindow {
+class frmOrderVolume : public common::reports::ReportWindow {
     Q_OBJECT
 public:
     explicit frmOrderVolume(QWidget* parent = nullptr);
 
 protected:
-    std::optional<Refusal> check() override;
-    QVariantList parameters(Destination destination) override;
+    std::optional<common::reports::Refusal> check() override;
+    QVariantList parameters(common::reports::Destination destination) override;
 
 private:
     controls::DateInput* txtStartDate_;
     controls::DateInput* txtEndDate_;
 };
-
-// The date-range checks of the family: both dates valid, the start not after the end.
-std::optional<Refusal> checkDateRange(controls::DateInput* start, controls::DateInput* end);
 
 }  // namespace reports::orders

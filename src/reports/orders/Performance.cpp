@@ -27,7 +27,7 @@ QHash<QString, int> typePositions(const QStringList& types) {
     return pos;
 }
 
-QDateTime dayStart(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+QDateTime performanceDayStart(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 
 report::DataTable lateListTable() {
     report::DataTable t;
@@ -61,7 +61,7 @@ report::DataTable lateList(const PerformanceCriteria& c, const QString& where, c
         QString(), params);
     const QHash<QString, int> pos = typePositions(c.orderTypes);
     std::vector<std::vector<QVariantList>> buckets(size_t(c.orderTypes.size()));
-    const QDateTime endDay = dayStart(c.end);
+    const QDateTime endDay = performanceDayStart(c.end);
     for (int r = 0; r < rs.count(); ++r) {
         const QString type = rs.valueAt(r, 0).toString().trimmed();
         const QDateTime due = rs.valueAt(r, 5).toDateTime();
@@ -134,7 +134,7 @@ report::DataTable buildOnTimeSummary(const PerformanceCriteria& c, const Working
     std::vector<Counts> counts(size_t(c.orderTypes.size()));
     QVariantList params = c.key.values();
     for (const QString& type : c.orderTypes) params << type.trimmed();
-    params << dayStart(c.start) << dayStart(c.end.addDays(1));
+    params << performanceDayStart(c.start) << performanceDayStart(c.end.addDays(1));
     const data::Recordset rs = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"OrdTyp\", \"OrdDte\", \"DueDte\", \"ReqDueDte\", \"ActualDte\" FROM \"Order Header\" WHERE ") +
             CustomerKey::where() + QStringLiteral(" AND \"OrdTyp\" IN (") + typeMarks(c.orderTypes) +
@@ -168,13 +168,14 @@ report::DataTable buildOnTimeSummary(const PerformanceCriteria& c, const Working
 }
 
 report::DataTable BuildOpenLateList(const PerformanceCriteria& c, const WorkingDays& days) {
-    return lateList(c, QStringLiteral("\"OrdDte\" < ? AND \"ActualDte\" IS NULL"), {dayStart(c.end.addDays(1))},
+    return lateList(c, QStringLiteral("\"OrdDte\" < ? AND \"ActualDte\" IS NULL"), {performanceDayStart(c.end.addDays(1))},
                     QStringLiteral("\"OrdDte\" NULLS LAST"), true, days);
 }
 
 report::DataTable BuildClosedLateList(const PerformanceCriteria& c, const WorkingDays& days) {
     return lateList(c, QStringLiteral("\"DueDte\" >= ? AND \"DueDte\" < ? AND \"ActualDte\" > \"DueDte\""),
-                    {dayStart(c.start), dayStart(c.end.addDays(1))}, QStringLiteral("\"DueDte\" NULLS LAST"), false, days);
+                    {performanceDayStart(c.start), performanceDayStart(c.end.addDays(1))}, QStringLiteral("\"DueDte\" NULLS LAST"), false,
+                    days);
 }
 
 PerformanceResults& performanceResults() {

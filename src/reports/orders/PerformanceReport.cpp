@@ -27,7 +27,7 @@ namespace reports::orders {
 
 namespace {
 
-const QString kSource = QStringLiteral("Qv1301");
+const QString kPerformanceReportSource = QStringLiteral("Qv1301");
 
 const PerformanceView kSummaryView{"PerformanceReportView3", "Qv130103", "Form4", "performance.rpt", 1, 2, 3};
 const PerformanceView kOpenLateView{"PerformanceReportView", "Qv130101", "Form2", "performancelate.rpt", 0, 1, 2};
@@ -96,8 +96,9 @@ PerformanceReport::PerformanceReport(QWidget* parent) : QDialog(parent) {
     txtStartDte_->setValue(QDate::currentDate());
     txtEndDte_->setValue(QDate::currentDate());
 
-    connect(cmdShowReport_, &QPushButton::clicked, this,
-            [this] { trace::guard(kSource, QStringLiteral("Sub cmdShowReport_Click"), [this] { cmdShowReport_Click(); }); });
+    connect(cmdShowReport_, &QPushButton::clicked, this, [this] {
+        trace::guard(kPerformanceReportSource, QStringLiteral("Sub cmdShowReport_Click"), [this] { cmdShowReport_Click(); });
+    });
     connect(cmd_, &QPushButton::clicked, this, [this] {
         ui::BusyCursor busy;
         reject();
@@ -171,14 +172,14 @@ PerformanceViewer::PerformanceViewer(const PerformanceView& view, const report::
     connect(CRViewer1_, &report::ReportViewer::printButtonClicked, this, [this](bool* useDefault) {
         *useDefault = false;
         trace::guard(QString::fromLatin1(view_.source), QStringLiteral("Sub CRViewer1_PrintButtonClicked"),
-                     [this] { printReport(report_, true); });
+                     [this] { common::reports::printReport(report_, true); });
     });
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 namespace {
-const ui::WindowRegistration registration({QStringLiteral("PerformanceReport"), ui::WindowKind::Dialog,
-                                           [] { return static_cast<QWidget*>(new PerformanceReport); }, QString()});
+const ui::WindowRegistration performanceReportRegistration({QStringLiteral("PerformanceReport"), ui::WindowKind::Dialog,
+                                                            [] { return static_cast<QWidget*>(new PerformanceReport); }, QString()});
 }
 
 }  // namespace reports::orders

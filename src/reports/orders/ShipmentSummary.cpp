@@ -9,6 +9,8 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace reports::orders {
@@ -76,8 +79,8 @@ data::Recordset shipmentRows(const QVariantList& p) {
 
 const report::ProviderRegistration shipmentRowsProvider(QStringLiteral("shipments.summary"), shipmentRows);
 
-ReportWindowOptions shipmentOptions() {
-    ReportWindowOptions o;
+common::reports::ReportWindowOptions shipmentOptions() {
+    common::reports::ReportWindowOptions o;
     o.reportFile = QStringLiteral("ShipmentSummaryMke.rpt");
     o.caption = QStringLiteral("Shipment Summary");
     o.label = QStringLiteral("Shipment Summary");
@@ -100,7 +103,7 @@ QString referencePattern(const QString& typed, bool beginsWith, bool contains) {
     return t;
 }
 
-ShipmentSummary::ShipmentSummary(QWidget* parent) : ReportWindow(QStringLiteral("ShipmentSummary"), shipmentOptions(), parent) {
+ShipmentSummary::ShipmentSummary(QWidget* parent) : common::reports::ReportWindow(QStringLiteral("ShipmentSummary"), shipmentOptions(), parent) {
     auto* frame = new QGroupBox(QStringLiteral("Selection Criteria"), this);
     frame->setObjectName(QStringLiteral("fraCriteria"));
     auto* form = new QFormLayout(frame);
@@ -165,7 +168,7 @@ void ShipmentSummary::LoadShippers() {
             if (!shipper.isNull()) cboShipper_->addItem(shipper.toString());
         }
     } catch (const data::DbError& e) {
-        ui::msg(processingErrorMessage(e.number(), e.description()));
+        ui::msg(common::reports::processingErrorMessage(e.number(), e.description()));
     }
 }
 
@@ -188,14 +191,14 @@ void ShipmentSummary::activated() {
     try {
         tdCustomers_ = LoadCustomers();
     } catch (const data::DbError& e) {
-        ui::msg(processingErrorMessage(e.number(), e.description()));
+        ui::msg(common::reports::processingErrorMessage(e.number(), e.description()));
     }
     for (const CustomerNameRow& c : tdCustomers_) cboCustomers_->addItem(c.Name);
     cboCustomers_->setCurrentIndex(0);
 }
 
-std::optional<Refusal> ShipmentSummary::check() {
-    if (txtStartDate_->value().isNull() || txtEndDate_->value().isNull()) return Refusal{kInvalidDatesMessage, nullptr};
+std::optional<common::reports::Refusal> ShipmentSummary::check() {
+    if (txtStartDate_->value().isNull() || txtEndDate_->value().isNull()) return common::reports::Refusal{common::reports::kInvalidDatesMessage, nullptr};
     const QDate start = txtStartDate_->value().toDate(), end = txtEndDate_->value().toDate();
     criteria_.clear();
     const QString customer = cboCustomers_->currentText();
@@ -213,17 +216,17 @@ std::optional<Refusal> ShipmentSummary::check() {
     }
     criteria_ << start << end << referencePattern(txtReferenceNum_->text(), optBegins_->isChecked(), optContains_->isChecked());
     criteria_ << (cboShipper_->currentText() == kAll ? QStringLiteral("%") : cboShipper_->currentText());
-    if (start > end) return Refusal{kDateOrderMessage, nullptr};
+    if (start > end) return common::reports::Refusal{common::reports::kDateOrderMessage, nullptr};
     return std::nullopt;
 }
 
-QVariantList ShipmentSummary::parameters(Destination destination) {
-    return QVariantList{destination != Destination::File} << criteria_;
+QVariantList ShipmentSummary::parameters(common::reports::Destination destination) {
+    return QVariantList{destination != common::reports::Destination::File} << criteria_;
 }
 
 namespace {
-const ui::WindowRegistration registration(
-    {QStringLiteral("ShipmentSummary"), ui::WindowKind::Dialog, [] { return static_cast<QWidget*>(new ShipmentSummary); }, QString()});
+const ui::WindowRegistration shipmentSummaryRegistration({QStringLiteral("ShipmentSummary"), ui::WindowKind::Dialog,
+                                                          [] { return static_cast<QWidget*>(new ShipmentSummary); }, QString()});
 }
 
 }  // namespace reports::orders

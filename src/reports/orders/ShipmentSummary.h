@@ -27,14 +27,14 @@ struct CustomerNameRow {
 // (begins with), between two "%" (contains), or alone when neither option is chosen.
 QString referencePattern(const QString& typed, bool beginsWith, bool contains);
 
-class ShipmentSummary : public ReportWindow {
+class ShipmentSummary : public common::reports::ReportWindow {
     Q_OBJECT
 public:
     explicit ShipmentSummary(QWidget* parent = nullptr);
 
 protected:
-    std::optional<Refusal> check() override;
-    QVariantList parameters(Destination destination) override;
+    std::optional<common::reports::Refusal> check() override;
+    QVariantList parameters(common::reports::Destination destination) override;
     void activated() override;
 
 private:

@@ -8,7 +8,7 @@
 
 #include <QDateTime>
 
-namespace stock {
+namespace stock::levels {
 namespace {
 
 using data::Connection;
@@ -118,4 +118,4 @@ void CheckBreakPoint(const QString& productId, bool wasAtBreakPoint, const QStri
     });
 }
 
-}  // namespace stock
+}  // namespace stock::levels

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-namespace stock {
+namespace stock::levels {
 
 // Customer KM1000 is told only of its products marked InMarcom.
 inline const QString kMarcomCustomer = QStringLiteral("KM1000");
@@ -24,4 +24,4 @@ bool IsAtBreakPoint(const QString& productId, const CustomerKey& key);
 void CheckBreakPoint(const QString& productId, bool wasAtBreakPoint, const QString& stockroom, const QString& location,
                      const CustomerKey& key);
 
-}  // namespace stock
+}  // namespace stock::levels

@@ -7,7 +7,7 @@
 
 #include <QDateTime>
 
-namespace stock {
+namespace stock::levels {
 namespace {
 
 using Inputs = QList<std::pair<QString, QVariant>>;
@@ -93,9 +93,10 @@ BoundProcedure BuildPurchaseDetailSql(int purchaseId, const data::Recordset& lin
 
 QString purchaseOrderInfix(int recordType) { return recordType == 0 ? QStringLiteral("VK") : QStringLiteral("RT"); }
 
-QString takePurchaseOrderNumber(const QDate& enterDate, int recordType) {
+QString takePurchaseOrderNumber(const QDate& enterDate, int recordType, data::Connection* connection) {
     const QString infix = purchaseOrderInfix(recordType);
-    data::Recordset rows = data::CallProcedurePositional(QStringLiteral("proc_SelectPurchaseCount"), {enterDate, infix}).rows;
+    data::Connection& c = connection ? *connection : data::MainConnection();
+    data::Recordset rows = data::CallProcedurePositional(QStringLiteral("proc_SelectPurchaseCount"), {enterDate, infix}, c).rows;
     int n = 1;
     if (rows.isOpen() && !rows.isEmpty()) {
         rows.moveFirst();
@@ -104,4 +105,4 @@ QString takePurchaseOrderNumber(const QDate& enterDate, int recordType) {
     return enterDate.toString(QStringLiteral("yyMMdd")) + infix + QString::number(n);
 }
 
-}  // namespace stock
+}  // namespace stock::levels

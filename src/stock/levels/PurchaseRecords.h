@@ -8,7 +8,7 @@
 #include <QDate>
 #include <QString>
 
-namespace stock {
+namespace stock::levels {
 
 // A procedure with its inputs, ready to run on the main connection.
 struct BoundProcedure {
@@ -35,7 +35,8 @@ BoundProcedure BuildPurchaseDetailSql(int purchaseId, const data::Recordset& lin
 QString purchaseOrderInfix(int recordType);
 
 // Takes the next number of the date and the record type's infix (inside the save's
-// transaction): "YYMMDD", the infix and the number without leading zeros ("040305VK3").
-QString takePurchaseOrderNumber(const QDate& enterDate, int recordType);
+// transaction, on the main connection unless another is given): "YYMMDD", the infix and the
+// number without leading zeros ("040305VK3").
+QString takePurchaseOrderNumber(const QDate& enterDate, int recordType, data::Connection* connection = nullptr);
 
-}  // namespace stock
+}  // namespace stock::levels

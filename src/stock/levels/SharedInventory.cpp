@@ -2,7 +2,7 @@
 
 #include "platform/data/Procedures.h"
 
-namespace stock {
+namespace stock::levels {
 namespace {
 
 using data::CallProcedure;
@@ -134,4 +134,4 @@ void UpdateCPIStatusActivate(const CustomerKey& key, const QString& productId) {
                                                                    {QStringLiteral("@pProdID"), productId.trimmed()}});
 }
 
-}  // namespace stock
+}  // namespace stock::levels

@@ -11,7 +11,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace stock {
+namespace stock::levels {
 
 // One ledger row. The arguments come in the order the windows know them; the procedure
 // receives them in its own order.
@@ -40,4 +40,4 @@ void UpdateCPIPriceBasedOnValuations(const CustomerKey& key, const QString& prod
 // Trims its values before passing them.
 void UpdateCPIStatusActivate(const CustomerKey& key, const QString& productId);
 
-}  // namespace stock
+}  // namespace stock::levels

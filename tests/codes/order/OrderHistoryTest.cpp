@@ -77,7 +77,7 @@ protected:
 }  // namespace
 
 TEST_P(OrderHistoryTest, TheOrderTypeViewerListsTheOrdersChangesOldestFirst) {
-    Session::instance().historyOrderId().orderId = 7;
+    Session::instance().historyOrderId() = {7, 0, kCustomer};
     auto v = viewer(QStringLiteral("OrderTypeHistory"));
     ASSERT_TRUE(v);
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Order Type History"));
@@ -89,7 +89,7 @@ TEST_P(OrderHistoryTest, TheOrderTypeViewerListsTheOrdersChangesOldestFirst) {
 }
 
 TEST_P(OrderHistoryTest, TheDiscrepancyViewerShowsTheFlagAsATickedBox) {
-    Session::instance().historyOrderId().orderId = 7;
+    Session::instance().historyOrderId() = {7, 0, kCustomer};
     auto v = viewer(QStringLiteral("DiscrepancyHistory"));
     ASSERT_TRUE(v);
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Discrepancy Flag History"));
@@ -122,7 +122,7 @@ TEST_P(OrderHistoryTest, TheChooserOpensExactlyTheChosenViewerAndClosesAfterIt) 
             if (auto* v = qobject_cast<HistoryViewer*>(d)) opened << QString::number(v->dataControl()->rowCount());
             d->reject();
         });
-    Session::instance().historyOrderId().orderId = 7;
+    Session::instance().historyOrderId() = {7, 0, kCustomer};
     const struct {
         const char* option;  // nullptr: the choice the window opens with
         QStringList expected;

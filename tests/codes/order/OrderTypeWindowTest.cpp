@@ -16,6 +16,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QDialog>
+#include <QLocale>
 #include <memory>
 
 using namespace ordertest;

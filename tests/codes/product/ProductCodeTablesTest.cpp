@@ -12,13 +12,13 @@ using namespace data;
 
 namespace {
 
-struct CodeTable {
+struct ProductCodeTable {
     const char* table;
     const char* codeColumn;
     bool perCustomer;
 };
 
-const CodeTable kTables[] = {
+const ProductCodeTable kTables[] = {
     {"Inventory Classes", "Class", false},     {"Unit Of Measure", "Code", true},
     {"Media Types", "Code", true},             {"Proprietary Codes", "Code", true},
     {"Delivery Media Codes", "Code", true},    {"Other Sources", "SourceCode", true},
@@ -26,7 +26,7 @@ const CodeTable kTables[] = {
 
 class ProductCodeTablesTest : public testsupport::DbTest {
 protected:
-    void insert(const CodeTable& t, const QString& code, const QString& customerId) {
+    void insert(const ProductCodeTable& t, const QString& code, const QString& customerId) {
         QVariantHash row{{QString::fromLatin1(t.codeColumn), code}};
         if (t.perCustomer) {
             row.insert(QStringLiteral("CustomerId"), customerId);
@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_P(ProductCodeTablesTest, ACodeIsKeptOnceWithinItsScope) {
-    for (const CodeTable& t : kTables) {
+    for (const ProductCodeTable& t : kTables) {
         SCOPED_TRACE(t.table);
         insert(t, QStringLiteral("a"), QStringLiteral("C1"));
         try {

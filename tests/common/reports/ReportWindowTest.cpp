@@ -29,7 +29,7 @@
 #include <unistd.h>
 
 using namespace testsupport;
-using reports::Destination;
+using common::reports::Destination;
 
 namespace {
 
@@ -45,9 +45,9 @@ const char* kSampleReport = R"({
   ]
 })";
 
-class SampleWindow : public reports::ReportWindow {
+class SampleWindow : public common::reports::ReportWindow {
 public:
-    SampleWindow(reports::ReportWindowOptions o, int rows) : ReportWindow(QStringLiteral("SampleReport"), std::move(o)), rows_(rows) {
+    SampleWindow(common::reports::ReportWindowOptions o, int rows) : ReportWindow(QStringLiteral("SampleReport"), std::move(o)), rows_(rows) {
         customer_ = new QLineEdit(this);
         customer_->setObjectName(QStringLiteral("txtCustomer"));
         criteriaArea()->addWidget(customer_);
@@ -55,8 +55,8 @@ public:
     QList<Destination> prepared;
 
 protected:
-    std::optional<reports::Refusal> check() override {
-        if (customer_->text().trimmed().isEmpty()) return reports::Refusal{QStringLiteral("Customer is Required!"), customer_};
+    std::optional<common::reports::Refusal> check() override {
+        if (customer_->text().trimmed().isEmpty()) return common::reports::Refusal{QStringLiteral("Customer is Required!"), customer_};
         return std::nullopt;
     }
     QVariantList parameters(Destination d) override { return {customer_->text(), d == Destination::File}; }
@@ -97,7 +97,7 @@ protected:
         const QString folder = QDir(dir_.path()).filePath(QStringLiteral("out"));
         return name.isEmpty() ? folder : QDir(folder).filePath(name);
     }
-    SampleWindow* open(reports::ReportWindowOptions o = {}, int rows = 3) {
+    SampleWindow* open(common::reports::ReportWindowOptions o = {}, int rows = 3) {
         if (o.reportFile.isEmpty()) o.reportFile = QStringLiteral("Sample.rpt");
         o.caption = QStringLiteral("Sample");
         o.label = QStringLiteral("Sample");
@@ -121,7 +121,7 @@ protected:
 
 TEST_F(ReportWindowTest, DestinationChoiceGovernsTheFileBoxAndBrowse) {
     for (const bool follows : {false, true}) {
-        reports::ReportWindowOptions o;
+        common::reports::ReportWindowOptions o;
         o.browseFollowsFile = follows;
         open(o);
         EXPECT_TRUE(child<QRadioButton>(window_, QStringLiteral("optDisplay"))->isChecked());
@@ -162,9 +162,9 @@ TEST_F(ReportWindowTest, WorkbookNamesAreCompleted) {
     } cases[] = {{"plain", "plain.xlsx"}, {"upper.XLS", "upper.xlsx"}, {"mixed.XlS", "mixed.xlsx"},
                  {"kept.xlsx", "kept.xlsx"}, {"Kept.XLSX", "Kept.XLSX"}, {"dotted.v2", "dotted.v2.xlsx"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(reports::completeWorkbookName(QString::fromLatin1(c.typed)), QString::fromLatin1(c.written)) << c.typed;
+        EXPECT_EQ(common::reports::completeWorkbookName(QString::fromLatin1(c.typed)), QString::fromLatin1(c.written)) << c.typed;
     }
-    EXPECT_EQ(reports::completeWorkbookName(QStringLiteral("blanks  ")), QStringLiteral("blanks  .xlsx")) << "not trimmed";
+    EXPECT_EQ(common::reports::completeWorkbookName(QStringLiteral("blanks  ")), QStringLiteral("blanks  .xlsx")) << "not trimmed";
 }
 
 TEST_F(ReportWindowTest, ChecksRefuseWithTheirMessageAndFocus) {
@@ -178,7 +178,7 @@ TEST_F(ReportWindowTest, ChecksRefuseWithTheirMessageAndFocus) {
     typeInto(window_, QStringLiteral("txtCustomer"), QStringLiteral("ACME"));
     prompter().reset();
     click(window_, QStringLiteral("cmdPrint"));
-    EXPECT_EQ(prompter().messages(), QStringList{reports::kNoFileMessage});
+    EXPECT_EQ(prompter().messages(), QStringList{common::reports::kNoFileMessage});
     EXPECT_EQ(QApplication::focusWidget(), fileBox());
     EXPECT_TRUE(window_->prepared.isEmpty()) << "no report was run";
     EXPECT_TRUE(QDir(out()).isEmpty());
@@ -186,14 +186,14 @@ TEST_F(ReportWindowTest, ChecksRefuseWithTheirMessageAndFocus) {
 
     // Where the file check comes first, it wins over the window's own checks.
     delete window_.data();
-    reports::ReportWindowOptions o;
+    common::reports::ReportWindowOptions o;
     o.fileCheckFirst = true;
     open(o);
     typeInto(window_, QStringLiteral("txtCustomer"), QString());
     chooseFile(QString());
     prompter().reset();
     click(window_, QStringLiteral("cmdPrint"));
-    EXPECT_EQ(prompter().messages(), QStringList{reports::kNoFileMessage});
+    EXPECT_EQ(prompter().messages(), QStringList{common::reports::kNoFileMessage});
 }
 
 TEST_F(ReportWindowTest, ExportWritesTheWorkbookAndAsksBeforeOverwriting) {
@@ -231,7 +231,7 @@ TEST_F(ReportWindowTest, ExportWritesTheWorkbookAndAsksBeforeOverwriting) {
 
 TEST_F(ReportWindowTest, AFileHeldOpenIsReportedAsInUse) {
     for (const bool lockFile : {false, true}) {
-        reports::ReportWindowOptions o;
+        common::reports::ReportWindowOptions o;
         o.closesAfterExport = true;
         open(o);
         const QString path = out(QStringLiteral("Held.xlsx"));
@@ -250,7 +250,7 @@ TEST_F(ReportWindowTest, AFileHeldOpenIsReportedAsInUse) {
         prompter().reset();
         prompter().answerYes();
         click(window_, QStringLiteral("cmdPrint"));
-        EXPECT_EQ(prompter().messages(), QStringList{reports::kFileInUseMessage});
+        EXPECT_EQ(prompter().messages(), QStringList{common::reports::kFileInUseMessage});
         EXPECT_TRUE(window_ && window_->isVisible()) << "the window stays open, also where it closes after an export";
         held.close();
         QFile::remove(lock);
@@ -264,8 +264,8 @@ TEST_F(ReportWindowTest, AFileHeldOpenIsReportedAsInUse) {
 }
 
 TEST_F(ReportWindowTest, TextExportHasPagesOfFixedLength) {
-    reports::ReportWindowOptions o;
-    o.format = reports::ExportFormat::Text;
+    common::reports::ReportWindowOptions o;
+    o.format = common::reports::ExportFormat::Text;
     open(o, 150);
     const QString path = out(QStringLiteral("Sample.txt"));
     chooseFile(path);
@@ -282,7 +282,7 @@ TEST_F(ReportWindowTest, TextExportHasPagesOfFixedLength) {
 }
 
 TEST_F(ReportWindowTest, FixedNameExportNeedsNoNameAndSaysWhere) {
-    reports::ReportWindowOptions o;
+    common::reports::ReportWindowOptions o;
     o.fixedExportPrefix = QStringLiteral("\\Sample");
     open(o);
     click(window_, QStringLiteral("optFile"));
@@ -291,12 +291,12 @@ TEST_F(ReportWindowTest, FixedNameExportNeedsNoNameAndSaysWhere) {
     EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Export Complete!\nFile Saved As:\n") + path});
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_TRUE(!window_ || !window_->isVisible());
-    EXPECT_EQ(reports::fixedExportPath(QStringLiteral("/x"), QStringLiteral("\\Stockroom"), QDate(2004, 3, 5)),
+    EXPECT_EQ(common::reports::fixedExportPath(QStringLiteral("/x"), QStringLiteral("\\Stockroom"), QDate(2004, 3, 5)),
               QStringLiteral("/x/Stockroom03052004.xlsx"));
 }
 
 TEST_F(ReportWindowTest, PrinterPrintsWithOrWithoutTheDialogAndCloses) {
-    reports::ReportWindowOptions o;
+    common::reports::ReportWindowOptions o;
     open(o);
     click(window_, QStringLiteral("optPrinter"));
     ui::PrinterChoice choice;
@@ -331,7 +331,7 @@ TEST_F(ReportWindowTest, PrinterPrintsWithOrWithoutTheDialogAndCloses) {
 
 TEST_F(ReportWindowTest, DisplayShowsTheViewerWhosePrintButtonPrintsTheSameReport) {
     for (const bool prompt : {false, true}) {
-        reports::ReportWindowOptions o;
+        common::reports::ReportWindowOptions o;
         o.viewerPrompt = prompt;
         open(o, 80);
         click(window_, QStringLiteral("cmdPrint"));
@@ -354,7 +354,7 @@ TEST_F(ReportWindowTest, DisplayShowsTheViewerWhosePrintButtonPrintsTheSameRepor
 }
 
 TEST_F(ReportWindowTest, AReportThatCannotRunIsAProcessingError) {
-    reports::ReportWindowOptions o;
+    common::reports::ReportWindowOptions o;
     o.reportFile = QStringLiteral("Missing.rpt");
     open(o);
     click(window_, QStringLiteral("cmdPrint"));

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-using routing::decideLine;
-using routing::LineDecision;
-using routing::LineFacts;
-using routing::StockFacts;
+using orders::core::decideLine;
+using orders::core::LineDecision;
+using orders::core::LineFacts;
+using orders::core::StockFacts;
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST(RoutingLineDecision, CasesByFigure) {
         {{"REC", "S", 3.5, 0, 2, false}, StockFacts{3, 0}, "split 3+1"},  // 3.5 is 4
     };
     for (const Case& c : cases) {
-        const std::optional<StockFacts> stock = routing::needsStock(c.line) ? c.stock : std::nullopt;
+        const std::optional<StockFacts> stock = orders::core::needsStock(c.line) ? c.stock : std::nullopt;
         EXPECT_EQ(shown(decideLine(c.line, stock)), c.want)
             << c.line.status.toString().toStdString() << "/" << c.line.splitType.toString().toStdString() << " qty "
             << c.line.qty.toString().toStdString();

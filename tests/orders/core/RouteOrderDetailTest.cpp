@@ -7,6 +7,7 @@
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 

@@ -33,16 +33,16 @@ TEST_P(RoutingProceduresTest, SplitNumbersOnFromTheHighestLineAndCopiesTheBill) 
                                    {"Department", orderKey().department}, {"OrderId", order}, {"SeqNo", 3},
                                    {"BOMSeq", 10}, {"ProductIdentifier", "RT-KIT"}, {"ComponentId", "CMP-A"},
                                    {"Type", "C"}, {"NUV", 0}, {"Invoice", 0}, {"OverridePrice", 0}});
-    testsupport::expectAllOrNothing(data::MainConnection(), [&] { routing::SplitOrderLine(orderKey(), order, 3, 6, 2); });
-    routing::SplitOrderLine(orderKey(), order, 3, 6, 2);
+    testsupport::expectAllOrNothing(data::MainConnection(), [&] { orders::core::SplitOrderLine(orderKey(), order, 3, 6, 2); });
+    orders::core::SplitOrderLine(orderKey(), order, 3, 6, 2);
     EXPECT_EQ(linesOf(order), (QStringList{"3:REC:S:6", "7:BACK:S:1", "8:REC:S:2"}));
     EXPECT_EQ(bomRowCount(order, 3), 1);
     EXPECT_EQ(bomRowCount(order, 8), 1);
     EXPECT_EQ(lineValue(order, 8, "Description").toString(), "Line 3");
     // Quantities that do not divide the line are refused, nothing written.
     for (const auto& [kept, split] : std::initializer_list<std::pair<int, int>>{{0, 6}, {6, 1}, {5, 0}})
-        EXPECT_THROW(routing::SplitOrderLine(orderKey(), order, 3, kept, split), data::DbError);
-    EXPECT_THROW(routing::SplitOrderLine(orderKey(), order, 4, 1, 1), data::DbError);
+        EXPECT_THROW(orders::core::SplitOrderLine(orderKey(), order, 3, kept, split), data::DbError);
+    EXPECT_THROW(orders::core::SplitOrderLine(orderKey(), order, 4, 1, 1), data::DbError);
     EXPECT_EQ(linesOf(order).size(), 3);
 }
 
@@ -108,8 +108,8 @@ TEST_P(RoutingProceduresTest, DistributionLocationsGetAShipSequenceEachAndShipFr
                                             {4, "RT-OK", "REC", "S", 1},
                                             {5, "RT-OK", "BACK", "S", 1, false, 4}});
     data::MainConnection().exec("UPDATE \"Order Header\" SET \"LastShipSeqNo\" = 2 WHERE \"OrderId\" = ?", {order});
-    testsupport::expectAllOrNothing(data::MainConnection(), [&] { routing::RouteByDistributionLocation(orderKey(), order); });
-    routing::RouteByDistributionLocation(orderKey(), order);
+    testsupport::expectAllOrNothing(data::MainConnection(), [&] { orders::core::RouteByDistributionLocation(orderKey(), order); });
+    orders::core::RouteByDistributionLocation(orderKey(), order);
     QStringList seqs;
     for (int line = 1; line <= 5; ++line) seqs << lineValue(order, line, "ShipSeqNo").toString();
     EXPECT_EQ(seqs, (QStringList{"4", "3", "4", "0", "0"}));

@@ -27,8 +27,8 @@
 #include <gtest/gtest.h>
 
 using orders::desk::BackorderDecision;
-using routing::LineFacts;
-using routing::StockFacts;
+using orders::core::LineFacts;
+using orders::core::StockFacts;
 using testsupport::prompter;
 
 namespace {

@@ -167,7 +167,7 @@ TEST_P(CloseScannerTest, LabelsForTheScannedShipmentGoThroughLabelSetup) {
     int labels = 0;
     int orderId = 0;
     ui::ModalRunner::setDriver(QStringLiteral("frmLabelSetup"), [&](QDialog* d) {
-        auto* setup = dynamic_cast<frmLabelSetup*>(d);
+        auto* setup = dynamic_cast<orders::documents::frmLabelSetup*>(d);
         labels = setup->NumberOfLabels;
         orderId = setup->OrderID;
         d->reject();

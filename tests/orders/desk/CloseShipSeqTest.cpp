@@ -28,7 +28,7 @@ protected:
         addLine(key, order_, 2, 2, QStringLiteral("PACK"));
         addLine(key, order_, 3, 3, QStringLiteral("TRNS"));
         addLine(key, order_, 4, 4, QStringLiteral("CANC"));
-        Session::instance().currentOrder().CurrentOrderId = order_;
+        Session::instance().currentOrder() = {order_, QString(), key};
     }
     QDialog* openWindow() { return qobject_cast<QDialog*>(open(QStringLiteral("ManualCloseShipSeq"))); }
     QComboBox* shipments(QWidget* w) { return testsupport::child<QComboBox>(w, QStringLiteral("cboPackShipNum")); }
@@ -82,6 +82,22 @@ TEST_P(CloseShipSeqTest, ASecondCloseOfTheSameShipmentIsShownAsAFailure) {
         }
     }
     EXPECT_EQ(pending().count(), 1);
+}
+
+// The window works on the order the desk handed over, under that order's customer: another
+// customer made current, before or while it is open, changes neither its list nor its write.
+TEST_P(CloseShipSeqTest, TheOrdersOwnCustomerHoldsWhileAnotherCustomerIsCurrent) {
+    Session::instance().setCurrentCustomer(closetest::otherCustomer());
+    QDialog* w = openWindow();
+    ASSERT_EQ(shipments(w)->count(), 2);
+    Session::instance().setCurrentCustomer(CustomerKey(QStringLiteral("THIRD"), QStringLiteral("X"), QStringLiteral("Y")));
+    shipments(w)->setCurrentIndex(0);
+    testsupport::child<QLineEdit>(w, QStringLiteral("txtTotal"))->setText(QStringLiteral("3"));
+    testsupport::click(w, QStringLiteral("cmdClose"));
+    data::Recordset rows = pending();
+    ASSERT_EQ(rows.count(), 1);
+    EXPECT_EQ(rows.value(QStringLiteral("ScanCode")).toString(), QStringLiteral("VK%1-2").arg(order_));
+    EXPECT_EQ(rows.value(QStringLiteral("CustomerId")).toString(), closetest::deskCustomer().customerId);
 }
 
 TEST_P(CloseShipSeqTest, AnOrderWithoutOpenShipmentsListsNothing) {

@@ -54,7 +54,7 @@ TEST_P(HistoryDeskTest, StatusHistoryListsByDateAndTimeOfDay) {
     QWidget* w = open(QStringLiteral("OrderStatHist"));
     EXPECT_TRUE(gridColumn(w, QStringLiteral("tgHist"), 1).isEmpty());  // HistoryOrderId not set: order 0
 
-    Session::instance().historyOrderId().orderId = 501;
+    Session::instance().historyOrderId() = {501, 0, key};
     w = open(QStringLiteral("OrderStatHist"));
     EXPECT_EQ(gridColumn(w, QStringLiteral("tgHist"), 1), (QStringList{"Z", "A", "B"}));
     EXPECT_EQ(gridColumn(w, QStringLiteral("tgHist"), 3), (QStringList{"11:30:00 PM", "9:05:00 AM", "10:00:00 AM"}));
@@ -74,11 +74,11 @@ TEST_P(HistoryDeskTest, ShipDateDialogKeepsTheAcceptedDateForItsCaller) {
     auto* w = qobject_cast<QDialog*>(open(QStringLiteral("frmShipDateUpdate")));
     auto* date = testsupport::child<QLineEdit>(w, QStringLiteral("txtShipDate"));
     EXPECT_EQ(date->text(), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
-    EXPECT_TRUE(orders::shipDatePrompt().EnteredShipDate.isEmpty());
+    EXPECT_TRUE(orders::core::shipDatePrompt().EnteredShipDate.isEmpty());
     date->setText(QStringLiteral("02/29/2024"));
     testsupport::click(w, QStringLiteral("cmdSave"));
     EXPECT_TRUE(prompter().messages().isEmpty());
-    EXPECT_EQ(orders::shipDatePrompt().EnteredShipDate, QStringLiteral("02/29/2024"));
+    EXPECT_EQ(orders::core::shipDatePrompt().EnteredShipDate, QStringLiteral("02/29/2024"));
     EXPECT_TRUE(w->isVisible());
     for (const QString& bad : {QStringLiteral("02/30/2024"), QString()}) {
         prompter().reset();
@@ -87,9 +87,9 @@ TEST_P(HistoryDeskTest, ShipDateDialogKeepsTheAcceptedDateForItsCaller) {
         EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("You must use a valid date to update the Ship Date!")});
         EXPECT_TRUE(w->isVisible());
     }
-    EXPECT_EQ(orders::shipDatePrompt().EnteredShipDate, QStringLiteral("02/29/2024"));
+    EXPECT_EQ(orders::core::shipDatePrompt().EnteredShipDate, QStringLiteral("02/29/2024"));
     testsupport::click(w, QStringLiteral("cmdCancel"));
-    EXPECT_TRUE(orders::shipDatePrompt().EnteredShipDate.isEmpty());
+    EXPECT_TRUE(orders::core::shipDatePrompt().EnteredShipDate.isEmpty());
     EXPECT_EQ(date->displayText(), QStringLiteral("__/__/____"));
     EXPECT_TRUE(w->isVisible());
 }
@@ -158,13 +158,13 @@ TEST_P(HistoryDeskTest, PrintOrderListsHoldOnlyOpenPrintAndReprintOrdersOfThePro
     EXPECT_TRUE(gridColumn(duplicates, QStringLiteral("TDBGrid1"), 0).isEmpty());
 
     // The desk's own hand-overs are cleared with the session's.
-    orders::duplicateList().EditCurrentOrderChosen = true;
-    orders::orderCriteria().CriteriaBillingStatus = QStringLiteral("CANCEL");
+    orders::desk::duplicateList().EditCurrentOrderChosen = true;
+    orders::desk::orderCriteria().CriteriaBillingStatus = QStringLiteral("CANCEL");
     Session::instance().reset();
-    EXPECT_TRUE(orders::reprintList().ReprintListPubId.isEmpty());
-    EXPECT_FALSE(orders::reprintList().CancelReprintGeneration);
-    EXPECT_FALSE(orders::duplicateList().EditCurrentOrderChosen);
-    EXPECT_TRUE(orders::orderCriteria().CriteriaBillingStatus.isEmpty());
+    EXPECT_TRUE(orders::desk::reprintList().ReprintListPubId.isEmpty());
+    EXPECT_FALSE(orders::desk::reprintList().CancelReprintGeneration);
+    EXPECT_FALSE(orders::desk::duplicateList().EditCurrentOrderChosen);
+    EXPECT_TRUE(orders::desk::orderCriteria().CriteriaBillingStatus.isEmpty());
 }
 
 TESSARY_ENGINES(HistoryDeskTest);

@@ -48,12 +48,12 @@ protected:
 TEST_P(HistoryModDateDeskTest, SavedDialogWritesTheHistoryRowAndTheLineDate) {
     Session::instance().setCurrentUserId(QStringLiteral("CLERK"));
     answer(QStringLiteral("05/06/2024"), 0);  // no reason chosen
-    EXPECT_FALSE(orders::SetOrderModifyDate(storedOrderId(), 2));
+    EXPECT_FALSE(orders::desk::SetOrderModifyDate({orderKey(), storedOrderId()}, 2));
     EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("You must enter a reason.")});
     EXPECT_EQ(historyRows(), 0);
 
     answer(QStringLiteral("05/06/2024"), 1);
-    EXPECT_TRUE(orders::SetOrderModifyDate(storedOrderId(), 2));
+    EXPECT_TRUE(orders::desk::SetOrderModifyDate({orderKey(), storedOrderId()}, 2));
     EXPECT_EQ(historyRows(), 1);
     EXPECT_EQ(lineDate(2).toDate(), QDate(2024, 5, 6));
     EXPECT_NE(lineDate(1).toDate(), QDate(2024, 5, 6));
@@ -63,14 +63,14 @@ TEST_P(HistoryModDateDeskTest, SavedDialogWritesTheHistoryRowAndTheLineDate) {
 }
 
 TEST_P(HistoryModDateDeskTest, WriteIsAllOrNothing) {
-    auto set = orders::OrderWorkingSet::open(orders::kModeEdit, orderKey(), storedOrderId());
+    auto set = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), storedOrderId());
     set->lines().moveFirst();
     set->lines().moveNext();
     answer(QStringLiteral("05/06/2024"), 1);
-    orders::openWorkingSetDialog(QStringLiteral("frmSetModDate"), *set, {});
+    orders::editor::openWorkingSetDialog(QStringLiteral("frmSetModDate"), *set, {});
     ASSERT_EQ(set->modHistory().count(), 1);
     const int statements = testsupport::expectAllOrNothing(
-        data::MainConnection(), [&] { orders::WriteOrderModifyDate(*set, 2, data::MainConnection()); });
+        data::MainConnection(), [&] { orders::desk::WriteOrderModifyDate(*set, 2, data::MainConnection()); });
     EXPECT_GE(statements, 2);
 }
 

@@ -345,7 +345,7 @@ TEST_P(OrderMaintTest, StatusReportShowsTheOrderItsLinesAndItsHistory) {
          {QStringLiteral("StatusDte"), QDate(2024, 5, 7)}, {QStringLiteral("EmpId"), QStringLiteral("JD")}});
     openDesk();
     orders::desk::showOrderOnDesk(order);
-    Session::instance().currentOrder().CurrentOrderId = order;
+    Session::instance().currentOrder() = {order, QString(), key()};
     std::unique_ptr<orders::desk::OrderStatus> window(new orders::desk::OrderStatus);
     ASSERT_TRUE(window->loaded()) << prompter().lastMessage().toStdString();
     const QString pdf = QDir(settings::programFolder()).filePath(QStringLiteral("status.pdf"));

@@ -78,7 +78,7 @@ protected:
     }
     void grant(const QStringList& rights) { DeskDialogTest::grant(QStringLiteral("QTY"), rights); }
     desktest::WindowHandle openWindow() {
-        Session::instance().currentOrder().CurrentOrderId = order_;
+        Session::instance().currentOrder() = {order_, QString(), key()};
         Session::instance().orderEdit().OrderEditMode = QStringLiteral("E");
         return open(QStringLiteral("QuickQtyChange"));
     }
@@ -120,7 +120,8 @@ TEST_P(QuickQtyTest, WriteIsAllOrNothing) {
     EXPECT_GE(statements, 3);
 }
 
-TEST_P(QuickQtyTest, QuantityRules) {
+// Pure rules: no database.
+TEST(QuickQtyRulesTest, QuantityRules) {
     EXPECT_EQ(orders::desk::quantityOf("12"), 12);
     EXPECT_EQ(orders::desk::quantityOf(0), 0);
     for (const QVariant& bad : {QVariant(), QVariant("x"), QVariant("-1"), QVariant("2.5"), QVariant("")})
@@ -173,6 +174,20 @@ TEST_P(QuickQtyTest, ConflictKeepsTheWindowOpenAndWritesNothing) {
     ASSERT_FALSE(w.closed());
     EXPECT_EQ(testsupport::databaseSnapshot(data::MainConnection(), {"Order Detail"}), before);
     EXPECT_TRUE(jobs().isEmpty());
+}
+
+// Another customer made current while the window is open: the save still writes the order
+// the desk handed over, under its own customer.
+TEST_P(QuickQtyTest, SavesItsOwnOrderWhileAnotherCustomerIsCurrent) {
+    grant({"QuickQtyChange"});
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    Session::instance().setCurrentCustomer(CustomerKey(QStringLiteral("OTHER"), QStringLiteral("X"), QStringLiteral("Y")));
+    typeQty(w.get(), 0, "6");
+    testsupport::click(w.get(), "cmdSave");
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_TRUE(w.closed());
+    EXPECT_EQ(column("Qty").first(), 6);
 }
 
 TEST_P(QuickQtyTest, NeedsItsRight) {

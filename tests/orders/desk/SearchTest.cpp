@@ -32,7 +32,7 @@ using testsupport::prompter;
 
 namespace {
 
-const CustomerKey kOtherCustomer(QStringLiteral("SRCH2"), QStringLiteral("WEST"), QStringLiteral("OPS"));
+const CustomerKey kSearchTestOtherCustomer(QStringLiteral("SRCH2"), QStringLiteral("WEST"), QStringLiteral("OPS"));
 
 class SearchTest : public testsupport::OrderTest {
 protected:
@@ -41,17 +41,19 @@ protected:
         data::Connection& c = data::MainConnection();
         data::Transaction tx(c);
         // The other customer shares the first one's name: only the key tells them apart.
-        c.insert(QStringLiteral("Customer Identification"),
-                 {{"CustomerId", kOtherCustomer.customerId}, {"Division", kOtherCustomer.division},
-                  {"Department", kOtherCustomer.department}, {"Name", "Ordway Supply"}, {"Inactive", false}});
+        c.insert(QStringLiteral("Customer Identification"), {{"CustomerId", kSearchTestOtherCustomer.customerId},
+                                                             {"Division", kSearchTestOtherCustomer.division},
+                                                             {"Department", kSearchTestOtherCustomer.department},
+                                                             {"Name", "Ordway Supply"},
+                                                             {"Inactive", false}});
         addOrder(orderKey(), 12, QDate(2024, 5, 1), {{"ShName1", "O'Brien Clinic"}, {"ReqFirst", "Ann"}});
-        addOrder(kOtherCustomer, 120, QDate(2024, 5, 2), {{"ReqFirst", "Anna"}, {"Dept", "PO-77"}});
+        addOrder(kSearchTestOtherCustomer, 120, QDate(2024, 5, 2), {{"ReqFirst", "Anna"}, {"Dept", "PO-77"}});
         addOrder(orderKey(), 1234, QDate(2024, 5, 3), {{"ShipMeth", "UPS"}, {"ReqLast", "100% Cotton"}});
         addOrder(orderKey(), 13, QDate(2024, 4, 30), {{"ShName2", "North_Wing"}});
-        addOrder(kOtherCustomer, 312, QDate(2024, 5, 1), {});
+        addOrder(kSearchTestOtherCustomer, 312, QDate(2024, 5, 1), {});
         // Order 120: SHIP on one line, the kit on another; order 1234: the kit shipped.
-        addLine(kOtherCustomer, 120, 1, "BK-100", "SHIP");
-        addLine(kOtherCustomer, 120, 2, "KIT-200", "STK");
+        addLine(kSearchTestOtherCustomer, 120, 1, "BK-100", "SHIP");
+        addLine(kSearchTestOtherCustomer, 120, 2, "KIT-200", "STK");
         addLine(orderKey(), 1234, 1, "KIT-200", "SHIP");
         c.insert(QStringLiteral("Order Shipping Detail"),
                  keyed(orderKey(), {{"OrderId", 13}, {"BoxId", 1}, {"ShipSeqNo", 1}, {"TrackingNo", "1Z999AA10123456784"}}));
@@ -130,9 +132,19 @@ TEST_P(SearchTest, CriteriaFindTheirOrders) {
         {"order prefix 12", with([](auto& c) { c.orderId = "12"; }), {1234, 120, 12}},
         {"an apostrophe in the order box finds nothing", with([](auto& c) { c.orderId = "12'"; }), {}},
         {"a wildcard in the order box is a character", with([](auto& c) { c.orderId = "1%"; }), {}},
-        {"customer key", with([](auto& c) { c.customer = kOtherCustomer; }), {312, 120}},
-        {"customer and order prefix", with([](auto& c) { c.customer = kOtherCustomer; c.orderId = "12"; }), {120}},
-        {"stage and product on the same line", with([](auto& c) { c.stage = "SHIP"; c.pubId = "KIT"; }), {1234}},
+        {"customer key", with([](auto& c) { c.customer = kSearchTestOtherCustomer; }), {312, 120}},
+        {"customer and order prefix",
+         with([](auto& c) {
+             c.customer = kSearchTestOtherCustomer;
+             c.orderId = "12";
+         }),
+         {120}},
+        {"stage and product on the same line",
+         with([](auto& c) {
+             c.stage = "SHIP";
+             c.pubId = "KIT";
+         }),
+         {1234}},
         {"stage alone", with([](auto& c) { c.stage = "SHIP"; }), {1234, 120}},
         {"product anywhere in the id", with([](auto& c) { c.pubId = "IT-2"; }), {1234, 120, stored}},
         {"tracking fragment", with([](auto& c) { c.tracking = "AA101"; }), {13}},
@@ -143,10 +155,19 @@ TEST_P(SearchTest, CriteriaFindTheirOrders) {
         {"first name part", with([](auto& c) { c.reqFirst = "ann"; }), {120, 12}},
         {"PO is the Dept column", with([](auto& c) { c.po = "77"; }), {120}},
         {"ship method", with([](auto& c) { c.shipMeth = "UPS"; }), {1234, stored}},
-        {"one whole day", with([](auto& c) { c.startDate = QDate(2024, 5, 1); c.endDate = QDate(2024, 5, 1); }),
+        {"one whole day",
+         with([](auto& c) {
+             c.startDate = QDate(2024, 5, 1);
+             c.endDate = QDate(2024, 5, 1);
+         }),
          {312, 12}},
         {"start date alone", with([](auto& c) { c.startDate = QDate(2024, 5, 2); }), {1234, 120}},
-        {"order type and status", with([](auto& c) { c.ordTyp = "RR"; c.ordStatus = "CLSD"; }), {}},
+        {"order type and status",
+         with([](auto& c) {
+             c.ordTyp = "RR";
+             c.ordStatus = "CLSD";
+         }),
+         {}},
     };
     for (const Case& c : cases) EXPECT_EQ(found(c.criteria), c.want) << c.what;
     EXPECT_TRUE(OrderSearchCriteria().isEmpty());
@@ -157,7 +178,7 @@ TEST_P(SearchTest, AtMostAThousandOrdersTheHighestFirst) {
     data::Connection& c = data::MainConnection();
     {
         data::Transaction tx(c);
-        for (int id = 5001; id <= 6005; ++id) addOrder(kOtherCustomer, id, QDate(2023, 1, 2), {{"ReqLast", "Bulk"}});
+        for (int id = 5001; id <= 6005; ++id) addOrder(kSearchTestOtherCustomer, id, QDate(2023, 1, 2), {{"ReqLast", "Bulk"}});
         tx.commit();
     }
     OrderSearchCriteria criteria;
@@ -230,8 +251,9 @@ TEST_P(SearchTest, SelectMakesTheOrdersCustomerCurrentThroughTheCustomerMenu) {
     ASSERT_EQ(orders->rowCount(), 1);
     EXPECT_EQ(orders->value("Name").toString(), "Ordway Supply");
     testsupport::click(w.get(), "cmdSelect");
-    EXPECT_EQ(Session::instance().currentCustomer(), kOtherCustomer);
-    const int row = menu.customerMenuRow(kOtherCustomer.customerId, kOtherCustomer.division, kOtherCustomer.department);
+    EXPECT_EQ(Session::instance().currentCustomer(), kSearchTestOtherCustomer);
+    const int row =
+        menu.customerMenuRow(kSearchTestOtherCustomer.customerId, kSearchTestOtherCustomer.division, kSearchTestOtherCustomer.department);
     ASSERT_GT(row, 0);
     EXPECT_TRUE(menu.action(QStringLiteral("mnuCustO(%1)").arg(row))->isChecked());
     EXPECT_EQ(w->result(), QDialog::Accepted);

@@ -15,6 +15,7 @@
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace doctest;
+using namespace orders::documents;
 using database::sample::kDemandProduct;
 using database::sample::kRerouteType;
 using database::sample::kStockProduct;
@@ -105,6 +107,9 @@ TEST_P(BomReportsTest, FilterButtonKeepsTheFilterAndTheWindowGoesToTheTopLeftWhe
 TEST_P(BomReportsTest, ListingPrintsAndClosesOrShowsProductsWithoutBomAreAlwaysShown) {
     BomReportHandOver& listing = Session::instance().bomReport();
     listing.BomReportMode = QStringLiteral("BOMREPORT");
+    listing.BomReportCustomerId = key().paddedId();
+    listing.BomReportDivision = key().paddedDivision();
+    listing.BomReportDepartment = key().paddedDepartment();
     listing.BomReportProductId = kDemandProduct;
     Session::instance().bomTree().BomPrintFromOrder = true;
     EXPECT_EQ(ui::WindowRegistry::open(QStringLiteral("BOMReportView"), ui::OpenPattern::M), nullptr);

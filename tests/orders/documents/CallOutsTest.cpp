@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace doctest;
+using namespace orders::documents;
 using database::sample::kDemandProduct;
 using database::sample::kRerouteType;
 using database::sample::kStockProduct;

@@ -8,7 +8,10 @@
 #include "platform/settings/IniFile.h"
 #include "support/Readers.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QTime>
 
 namespace doctest {
 

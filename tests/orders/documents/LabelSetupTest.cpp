@@ -9,12 +9,14 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace doctest;
+using namespace orders::documents;
 using database::sample::kRerouteType;
 using database::sample::kStockProduct;
 using testsupport::prompter;

@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QTime>
+
 using namespace doctest;
+using namespace orders::documents;
 using testsupport::prompter;
 
 class OrderPrintersTest : public DocumentTest {};
@@ -41,7 +45,7 @@ TEST_P(OrderPrintersTest, FindPrinterMatchesWholeOrShortNameLastMatchWins) {
         EXPECT_EQ(FindPrinter(QString::fromLatin1(c.configured)).deviceName, QString::fromLatin1(c.found)) << c.configured;
 }
 
-TEST_P(OrderPrintersTest, ParseCopiesGivesOneForAnythingButAPositiveNumber) {
+TEST(ParseCopiesTest, ParseCopiesGivesOneForAnythingButAPositiveNumber) {
     const struct {
         const char* text;
         int copies;

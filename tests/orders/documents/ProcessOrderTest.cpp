@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace doctest;
+using namespace orders::documents;
 using database::sample::kPlainType;
 using database::sample::kRerouteType;
 using database::sample::kStockProduct;

@@ -34,7 +34,7 @@ TEST_P(KitPriceTest, AKitLineAttachedEitherWayHasTheKitsPrice) {
     EXPECT_EQ(components::RollUpBOM(rows, kit), kitPrice);
 
     // Atch All BOM: every kit line of the order gets its rows and the rolled-up price.
-    orders::OrderWorkingSet set(key);
+    orders::core::OrderWorkingSet set(key);
     data::Recordset& lines = set.lines();
     lines.addNew();
     lines.setValue(QStringLiteral("SeqNo"), 1);
@@ -46,7 +46,7 @@ TEST_P(KitPriceTest, AKitLineAttachedEitherWayHasTheKitsPrice) {
     lines.setValue(QStringLiteral("AutoAttach"), false);
     lines.setValue(QStringLiteral("Qty"), 1);
     lines.update();
-    EXPECT_TRUE(orders::AttachAllLineBoms(set, orders::OrderTypeFlags{}).isEmpty());
+    EXPECT_TRUE(orders::core::AttachAllLineBoms(set, orders::core::OrderTypeFlags{}).isEmpty());
     lines.moveFirst();
     EXPECT_EQ(lines.value(QStringLiteral("Price")).value<Money>(), kitPrice);
 }

@@ -16,10 +16,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <optional>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -42,13 +44,13 @@ protected:
         while (d.dayOfWeek() != 6) d = d.addDays(1);
         return d;
     }
-    static QString focusedName(orders::OrderEdit& editor) {
+    static QString focusedName(orders::editor::OrderEdit& editor) {
         return editor.focusWidget() ? editor.focusWidget()->objectName() : QString();
     }
 };
 
 TEST_P(OrderEditFieldsTest, ValidationReportsTheFirstFailedCheckAndGoesToItsControl) {
-    using orders::OrderEdit;
+    using orders::editor::OrderEdit;
     using Step = std::function<void(OrderEdit&)>;
     auto header = [](const char* column, QVariant value) {
         return [column, value](OrderEdit& e) { setHeader(e, column, value); };
@@ -56,9 +58,9 @@ TEST_P(OrderEditFieldsTest, ValidationReportsTheFirstFailedCheckAndGoesToItsCont
     auto line = [](const char* split, bool hasBom, const char* status = "ENTR") {
         return [=](OrderEdit& e) {
             e.workingSet().lines().moveFirst();
-            orders::setField(e.workingSet().lines(), "SplitType", split);
-            orders::setField(e.workingSet().lines(), "HasBOM", hasBom);
-            orders::setField(e.workingSet().lines(), "Status", status);
+            orders::core::setField(e.workingSet().lines(), "SplitType", split);
+            orders::core::setField(e.workingSet().lines(), "HasBOM", hasBom);
+            orders::core::setField(e.workingSet().lines(), "Status", status);
         };
     };
     auto shipToAllBut = [](const char* blank) {
@@ -114,7 +116,7 @@ TEST_P(OrderEditFieldsTest, ValidationReportsTheFirstFailedCheckAndGoesToItsCont
         SCOPED_TRACE(c.name);
         Session::instance().setCurrentCustomer(
             c.customer ? CustomerKey(c.customer, QString(), QString()) : orderKey(), Session::Refresh::ByCaller);
-        auto editor = openEditor(orders::kModeAdd, 0);
+        auto editor = openEditor(orders::core::kModeAdd, 0);
         setHeader(*editor, "OrdTyp", database::sample::kPlainType);
         setHeader(*editor, "ShipMeth", "UPS");
         addLine(editor->workingSet(), 1, database::sample::kStockProduct, "S", 1);
@@ -130,7 +132,7 @@ TEST_P(OrderEditFieldsTest, ValidationReportsTheFirstFailedCheckAndGoesToItsCont
 }
 
 TEST_P(OrderEditFieldsTest, LeavingTheOrderTypeSetsTheDueDateAndRefusesWebTypes) {
-    auto editor = openEditor(orders::kModeAdd, 0);
+    auto editor = openEditor(orders::core::kModeAdd, 0);
     auto* type = child<QComboBox>(editor.get(), "txtOrderType");
     type->setEditText(database::sample::kRerouteType);
     testsupport::leave(editor.get(), "txtOrderType");
@@ -157,7 +159,7 @@ TEST_P(OrderEditFieldsTest, LeavingTheOrderTypeSetsTheDueDateAndRefusesWebTypes)
               QStringList{"You cannot manually place this order. It must be done through the website."});
     EXPECT_EQ(type->currentText(), "");
     // A copy may be of type GB, and PR leaves its ship method alone.
-    auto copy = openEditor(orders::kModeCopy, storedOrderId());
+    auto copy = openEditor(orders::core::kModeCopy, storedOrderId());
     auto* copyType = child<QComboBox>(copy.get(), "txtOrderType");
     copyType->setEditText("PR");
     testsupport::leave(copy.get(), "txtOrderType");
@@ -165,7 +167,7 @@ TEST_P(OrderEditFieldsTest, LeavingTheOrderTypeSetsTheDueDateAndRefusesWebTypes)
 }
 
 TEST_P(OrderEditFieldsTest, TheClockNumberFillsTheRequester) {
-    auto editor = openEditor(orders::kModeAdd, 0);
+    auto editor = openEditor(orders::core::kModeAdd, 0);
     testsupport::typeInto(editor.get(), "txtClockNo", "c1001");
     EXPECT_EQ(child<QLineEdit>(editor.get(), "txtFName")->text(), "Siobhan");
     EXPECT_EQ(editor->workingSet().headerValue("ReqLast").toString(), "O'Brien");
@@ -176,7 +178,7 @@ TEST_P(OrderEditFieldsTest, TheClockNumberFillsTheRequester) {
 }
 
 TEST_P(OrderEditFieldsTest, AnEarlyDueDateIsAskedAboutAndSameAsShipToCopiesTheAddress) {
-    auto editor = openEditor(orders::kModeAdd, 0);
+    auto editor = openEditor(orders::core::kModeAdd, 0);
     testsupport::typeInto(editor.get(), "txtDueDate", QDate::currentDate().addDays(30).toString("MMddyyyy"));
     const QString entered = child<QLineEdit>(editor.get(), "txtDueDate")->text();
     prompter().answerNo();
@@ -200,14 +202,14 @@ TEST_P(OrderEditFieldsTest, AnEarlyDueDateIsAskedAboutAndSameAsShipToCopiesTheAd
 
 // A dialog of the order road, as the line editor will be: it takes the working set and
 // changes it all-or-nothing.
-class FakeLineEditor : public QDialog, public orders::OrderWorkingSetDialog {
+class FakeLineEditor : public QDialog, public orders::editor::OrderWorkingSetDialog {
 public:
     FakeLineEditor() { setObjectName("OrderPubEdit"); }
-    void takeWorkingSet(orders::OrderWorkingSet& set, const orders::OrderDialogContext& context) override {
+    void takeWorkingSet(orders::core::OrderWorkingSet& set, const orders::editor::OrderDialogContext& context) override {
         set_ = &set;
         mode_ = context.lineEditMode;
     }
-    orders::OrderWorkingSet* set_ = nullptr;
+    orders::core::OrderWorkingSet* set_ = nullptr;
     QString mode_;
 };
 
@@ -232,7 +234,7 @@ private:
 
 TEST_P(OrderEditFieldsTest, DialogsOfTheOrderRoadGetTheWorkingSetByName) {
     const WindowAway lineEditor(QStringLiteral("OrderPubEdit"));
-    auto editor = openEditor(orders::kModeAdd, 0);
+    auto editor = openEditor(orders::core::kModeAdd, 0);
     prompter().reset();
     testsupport::click(editor.get(), "cmdEdit");
     EXPECT_EQ(prompter().messages(), QStringList{"Nothing to Change!"});
@@ -250,12 +252,12 @@ TEST_P(OrderEditFieldsTest, DialogsOfTheOrderRoadGetTheWorkingSetByName) {
         auto* fake = static_cast<FakeLineEditor*>(d);
         seenMode = fake->mode_;
         seenBomOrderId = Session::instance().bomTree().BomOrderId;
-        orders::WorkingSetEdit edit(*fake->set_);
+        orders::core::WorkingSetEdit edit(*fake->set_);
         fake->set_->lines().moveFirst();
-        orders::setField(fake->set_->lines(), "Qty", 7);
+        orders::core::setField(fake->set_->lines(), "Qty", 7);
         if (seenMode == "E") edit.commit();  // the add is cancelled: nothing stays
         fake->set_->lines().addNew();
-        orders::setField(fake->set_->lines(), "SeqNo", 2);
+        orders::core::setField(fake->set_->lines(), "SeqNo", 2);
         d->accept();
     });
     testsupport::click(editor.get(), "cmdEdit");
@@ -279,9 +281,9 @@ TESSARY_ENGINES(OrderEditFieldsTest);
 namespace {
 
 TEST_P(OrderEditFieldsTest, TheBomButtonsCheckTheLineAndHandTheTreeEditorItsLine) {
-    const WindowAway tree(orders::kBomTreeWindow);
-    auto editor = openEditor(orders::kModeEdit, storedOrderId());
-    orders::OrderWorkingSet& set = editor->workingSet();
+    const WindowAway tree(orders::editor::kBomTreeWindow);
+    auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
+    orders::core::OrderWorkingSet& set = editor->workingSet();
     struct Case {
         int position;
         const char* status;
@@ -292,7 +294,7 @@ TEST_P(OrderEditFieldsTest, TheBomButtonsCheckTheLineAndHandTheTreeEditorItsLine
                           {1, "DMND", "CustBOMTree is not available."}};
     for (const Case& c : cases) {
         set.lines().setPosition(c.position);
-        orders::setField(set.lines(), "Status", c.status);
+        orders::core::setField(set.lines(), "Status", c.status);
         prompter().reset();
         testsupport::click(editor.get(), "cmdBOM");
         EXPECT_EQ(prompter().messages(), QStringList{c.message});
@@ -309,7 +311,7 @@ TEST_P(OrderEditFieldsTest, TheBomButtonsCheckTheLineAndHandTheTreeEditorItsLine
     EXPECT_FALSE(set.lines().valueAt(1, set.lines().fieldIndex("HasBOM")).toBool());
     EXPECT_LT(set.bomRows().count(), rowsBefore);
     lines->setPosition(0);
-    orders::setField(set.lines(), "Status", "SHIP");
+    orders::core::setField(set.lines(), "Status", "SHIP");
     prompter().reset();
     testsupport::click(editor.get(), "cmdClearBOM");
     EXPECT_EQ(prompter().messages(), QStringList{"Line Item # 1 has been closed and CANNOT be updated."});
@@ -321,22 +323,22 @@ namespace {
 
 TEST_P(OrderEditFieldsTest, TheDeskOpensTheEditorThroughOneEntry) {
     ui::ModalRunner::setDriver("OrderEdit", [](QDialog* d) {
-        auto* editor = static_cast<orders::OrderEdit*>(d);
+        auto* editor = static_cast<orders::editor::OrderEdit*>(d);
         setHeader(*editor, "ShName1", "Through the entry");
         d->findChild<QPushButton*>("cmdSave")->click();
     });
-    const orders::OrderEditResult saved = orders::OpenOrderEditor("E", {orderKey(), storedOrderId()});
+    const orders::editor::OrderEditResult saved = orders::editor::OpenOrderEditor("E", {orderKey(), storedOrderId()});
     EXPECT_EQ(Session::instance().orderEdit().OrderEditMode, "E");
     EXPECT_TRUE(saved.saved) << prompter().lastMessage().toStdString();
     EXPECT_EQ(saved.orderId, storedOrderId());
     EXPECT_EQ(scalar("SELECT \"ShName1\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {storedOrderId()}).toString(),
               "Through the entry");
     ui::ModalRunner::setDriver("OrderEdit", [](QDialog* d) { d->findChild<QPushButton*>("cmdClose")->click(); });
-    EXPECT_FALSE(orders::OpenOrderEditor("C", {orderKey(), storedOrderId()}).saved);
+    EXPECT_FALSE(orders::editor::OpenOrderEditor("C", {orderKey(), storedOrderId()}).saved);
     EXPECT_EQ(rows("Order Header"), 1);
     // An order the customer does not have opens nothing.
     prompter().reset();
-    EXPECT_FALSE(orders::OpenOrderEditor("E", {orderKey(), storedOrderId() + 100}).saved);
+    EXPECT_FALSE(orders::editor::OpenOrderEditor("E", {orderKey(), storedOrderId() + 100}).saved);
     EXPECT_EQ(prompter().messages().size(), 1);
 }
 

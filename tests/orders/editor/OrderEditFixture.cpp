@@ -16,8 +16,8 @@
 
 namespace editortest {
 
-using orders::OrderWorkingSet;
-using orders::setField;
+using orders::core::OrderWorkingSet;
+using orders::core::setField;
 
 void OrderEditTest::SetUp() {
     testsupport::OrderTest::SetUp();
@@ -52,9 +52,9 @@ void OrderEditTest::signIn(const QStringList& rights) {
     ResetUserRights();
 }
 
-std::unique_ptr<orders::OrderEdit> OrderEditTest::openEditor(const QString& mode, qint32 orderId) {
+std::unique_ptr<orders::editor::OrderEdit> OrderEditTest::openEditor(const QString& mode, qint32 orderId) {
     Session::instance().orderEdit().OrderEditMode = mode;
-    std::unique_ptr<orders::OrderEdit> editor(qobject_cast<orders::OrderEdit*>(ui::WindowRegistry::create("OrderEdit")));
+    std::unique_ptr<orders::editor::OrderEdit> editor(qobject_cast<orders::editor::OrderEdit*>(ui::WindowRegistry::create("OrderEdit")));
     EXPECT_NE(editor, nullptr);
     if (!editor) return editor;
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -107,13 +107,13 @@ void OrderEditTest::addBomRow(OrderWorkingSet& set, int seqNo, const QString& pr
     bom.update();
 }
 
-void OrderEditTest::setHeader(orders::OrderEdit& editor, const QString& column, const QVariant& value) {
+void OrderEditTest::setHeader(orders::editor::OrderEdit& editor, const QString& column, const QVariant& value) {
     editor.workingSet().setHeaderValue(column, value);
     editor.findChild<controls::DataControl*>("datOrderHeader")->loadInputs();
 }
 
-std::unique_ptr<orders::OrderEdit> OrderEditTest::newOrderReadyToSave() {
-    auto editor = openEditor(orders::kModeAdd, 0);
+std::unique_ptr<orders::editor::OrderEdit> OrderEditTest::newOrderReadyToSave() {
+    auto editor = openEditor(orders::core::kModeAdd, 0);
     OrderWorkingSet& set = editor->workingSet();
     setHeader(*editor, "OrdTyp", database::sample::kPlainType);
     setHeader(*editor, "ShipMeth", "UPS");

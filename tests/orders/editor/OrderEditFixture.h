@@ -20,18 +20,18 @@ protected:
     // Signs in a user with these rights (columns of Security set to yes).
     void signIn(const QStringList& rights = {});
     // Opens the editor by name in the mode on the order and shows it.
-    std::unique_ptr<orders::OrderEdit> openEditor(const QString& mode, qint32 orderId);
+    std::unique_ptr<orders::editor::OrderEdit> openEditor(const QString& mode, qint32 orderId);
     // Appends a working line (and, for a product with a bill of materials, its rows).
-    static void addLine(orders::OrderWorkingSet& set, int seqNo, const QString& product, const QString& splitType,
+    static void addLine(orders::core::OrderWorkingSet& set, int seqNo, const QString& product, const QString& splitType,
                         int qty, const QString& status = QStringLiteral("ENTR"));
-    static void addBox(orders::OrderWorkingSet& set, double weight, const QString& tracking);
-    static void addBomRow(orders::OrderWorkingSet& set, int seqNo, const QString& product, const QString& component,
+    static void addBox(orders::core::OrderWorkingSet& set, double weight, const QString& tracking);
+    static void addBomRow(orders::core::OrderWorkingSet& set, int seqNo, const QString& product, const QString& component,
                           const QString& price);
     // A new order ready to save: type, ship method, ship-to, two lines (stock, and the
     // demand product with its BOM rows), one box.
-    std::unique_ptr<orders::OrderEdit> newOrderReadyToSave();
+    std::unique_ptr<orders::editor::OrderEdit> newOrderReadyToSave();
     // Sets a header column of the editor's working set and shows it.
-    static void setHeader(orders::OrderEdit& editor, const QString& column, const QVariant& value);
+    static void setHeader(orders::editor::OrderEdit& editor, const QString& column, const QVariant& value);
     static int rows(const QString& table, const QString& where = QString(), const QVariantList& params = {});
     static QVariant scalar(const QString& sql, const QVariantList& params = {});
     // Sets the status of every stored line of the order.

@@ -35,7 +35,7 @@ protected:
         ui::ModalRunner::clearDrivers();
         OrderEditTest::TearDown();
     }
-    static void showPublications(orders::OrderEdit& editor) {
+    static void showPublications(orders::editor::OrderEdit& editor) {
         editor.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
         QApplication::setActiveWindow(&editor);
         testsupport::settle();
@@ -60,12 +60,12 @@ QStringList tabChain(QWidget* start, int presses = 250) {
 }
 
 TEST_P(OrderEditKeyboardTest, EditAndBomOpenOnTheClickedLine) {
-    auto editor = openEditor(orders::kModeEdit, storedOrderId());
+    auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
     showPublications(*editor);
     auto* grid = editor->findChild<controls::DataGrid*>(QStringLiteral("tgPub"));
-    orders::OrderWorkingSet& set = editor->workingSet();
+    orders::core::OrderWorkingSet& set = editor->workingSet();
     int seen = 0;
-    ui::ModalRunner::setDriver(orders::kLineEditorWindow, [&](QDialog* d) {
+    ui::ModalRunner::setDriver(orders::editor::kLineEditorWindow, [&](QDialog* d) {
         seen = set.lines().value(QStringLiteral("SeqNo")).toInt();
         d->done(QDialog::Rejected);
     });
@@ -84,21 +84,21 @@ TEST_P(OrderEditKeyboardTest, EditAndBomOpenOnTheClickedLine) {
     testsupport::click(editor.get(), QStringLiteral("cmdEdit"));
     EXPECT_EQ(seen, 2);
     int bomLine = 0;
-    ui::ModalRunner::setDriver(orders::kBomTreeWindow, [&](QDialog* d) {
+    ui::ModalRunner::setDriver(orders::editor::kBomTreeWindow, [&](QDialog* d) {
         bomLine = Session::instance().bomTree().BomOrderLineSeq;
         d->done(QDialog::Rejected);
     });
     clickLine(grid, 1);  // the demand line, which has a bill of materials
     prompter().reset();
     testsupport::click(editor.get(), QStringLiteral("cmdBOM"));
-    if (ui::WindowRegistry::has(orders::kBomTreeWindow)) {
+    if (ui::WindowRegistry::has(orders::editor::kBomTreeWindow)) {
         EXPECT_EQ(bomLine, 2) << prompter().lastMessage().toStdString();
     }
     EXPECT_EQ(Session::instance().bomTree().BomOrderLineSeq, 2);
 }
 
 TEST_P(OrderEditKeyboardTest, TabReachesTheLineGridAndItsPlusOnThePublicationsTab) {
-    auto editor = openEditor(orders::kModeAdd, 0);
+    auto editor = openEditor(orders::core::kModeAdd, 0);
     showPublications(*editor);
     auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
     const QStringList reached = tabChain(tabs->findChild<QTabBar*>());
@@ -107,13 +107,13 @@ TEST_P(OrderEditKeyboardTest, TabReachesTheLineGridAndItsPlusOnThePublicationsTa
 }
 
 TEST_P(OrderEditKeyboardTest, EscapeAsksBeforeANewOrderWithLinesIsThrownAway) {
-    auto editor = openEditor(orders::kModeAdd, 0);
+    auto editor = openEditor(orders::core::kModeAdd, 0);
     QApplication::setActiveWindow(editor.get());
     QTest::keyClick(editor.get(), Qt::Key_Escape);  // nothing entered: closes at once
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(prompter().questions().isEmpty());
 
-    editor = openEditor(orders::kModeAdd, 0);
+    editor = openEditor(orders::core::kModeAdd, 0);
     addLine(editor->workingSet(), 1, database::sample::kStockProduct, "S", 3);
     prompter().reset();
     prompter().answerNo();

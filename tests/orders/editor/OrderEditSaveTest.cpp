@@ -33,7 +33,7 @@ namespace {
 class OrderEditSaveTest : public OrderEditTest {
 protected:
     static int newestOrder() { return scalar("SELECT MAX(\"OrderId\") FROM \"Order Header\"").toInt(); }
-    static void pressSave(orders::OrderEdit& editor) {
+    static void pressSave(orders::editor::OrderEdit& editor) {
         // A press of the button as the user does, also when the editor already closed.
         editor.findChild<QPushButton*>("cmdSave")->click();
         testsupport::settle();
@@ -64,7 +64,7 @@ TEST_P(OrderEditSaveTest, ANewOrderIsWrittenWholeAndASecondSaveUpdatesIt) {
                      3.5);
     // The editor now holds the stored order: a second Save updates and inserts nothing.
     EXPECT_EQ(editor->workingSet().orderId(), id);
-    EXPECT_EQ(editor->workingSet().mode(), orders::kModeEdit);
+    EXPECT_EQ(editor->workingSet().mode(), orders::core::kModeEdit);
     setHeader(*editor, "ShName2", "Dock 4");
     pressSave(*editor);
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
@@ -77,7 +77,7 @@ TEST_P(OrderEditSaveTest, ANewOrderIsWrittenWholeAndASecondSaveUpdatesIt) {
 
 TEST_P(OrderEditSaveTest, EveryStatementOfTheSaveFailingLeavesNothingAndKeepsTheEditorOpen) {
     data::Connection& c = data::MainConnection();
-    std::unique_ptr<orders::OrderEdit> editor;
+    std::unique_ptr<orders::editor::OrderEdit> editor;
     int failures = 0;
     const int statements = testsupport::expectAllOrNothing(c, [&] {
         {
@@ -103,17 +103,17 @@ TEST_P(OrderEditSaveTest, EveryStatementOfTheSaveFailingLeavesNothingAndKeepsThe
 }
 
 TEST_P(OrderEditSaveTest, TheSecondWorkstationsSaveGetsTheConcurrencyMessage) {
-    auto first = openEditor(orders::kModeEdit, storedOrderId());
-    auto second = openEditor(orders::kModeEdit, storedOrderId());
+    auto first = openEditor(orders::core::kModeEdit, storedOrderId());
+    auto second = openEditor(orders::core::kModeEdit, storedOrderId());
     // The first workstation saves on its own connection.
     std::unique_ptr<data::Connection> other = db().otherConnection();
     {
-        auto set = orders::OrderWorkingSet::open(orders::kModeEdit, orderKey(), storedOrderId(), *other);
+        auto set = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), storedOrderId(), *other);
         set->setHeaderValue("ShName1", "First Workstation");
         set->lines().moveFirst();
-        orders::setField(set->lines(), "Qty", 11);
+        orders::core::setField(set->lines(), "Qty", 11);
         data::Transaction t(*other);
-        orders::WriteOrder(*set, {false, false, "OTHER", set->headerValue("OrdTyp"), set->headerValue("OrdDte"),
+        orders::core::WriteOrder(*set, {false, false, "OTHER", set->headerValue("OrdTyp"), set->headerValue("OrdDte"),
                                   set->headerValue("Problem")},
                            *other);
         t.commit();
@@ -134,8 +134,8 @@ TEST_P(OrderEditSaveTest, TheSecondWorkstationsSaveGetsTheConcurrencyMessage) {
 }
 
 TEST_P(OrderEditSaveTest, ARemovedStoredLineIsDeletedWithItsBomRowsAndRecorded) {
-    auto editor = openEditor(orders::kModeEdit, storedOrderId());
-    orders::OrderWorkingSet& set = editor->workingSet();
+    auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
+    orders::core::OrderWorkingSet& set = editor->workingSet();
     set.lines().setPosition(1);  // line 2, the demand product with its BOM rows
     ASSERT_TRUE(set.removeCurrentLine());
     pressSave(*editor);
@@ -158,11 +158,11 @@ TEST_P(OrderEditSaveTest, CardDataIsStoredEncipheredWhoeverTypesIt) {
     EXPECT_EQ(cipher::TextCipher().Decrypt(stored).text, "4111 1111 1111 1111");
     EXPECT_NE(scalar("SELECT \"CCACode\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id}).toString(), "123");
     // Reopened by a user with PCard the number shows in clear, blanks as dashes.
-    auto reopened = openEditor(orders::kModeEdit, id);
+    auto reopened = openEditor(orders::core::kModeEdit, id);
     EXPECT_EQ(child<QLineEdit>(reopened.get(), "txtCardNumber")->text(), "4111-1111-1111-1111");
     // Without PCard the card fields cannot be changed.
     signIn();
-    auto clerk = openEditor(orders::kModeEdit, id);
+    auto clerk = openEditor(orders::core::kModeEdit, id);
     EXPECT_TRUE(child<QLineEdit>(clerk.get(), "txtCardNumber")->isReadOnly());
     EXPECT_TRUE(child<QLineEdit>(clerk.get(), "txtAccessCode")->isReadOnly());
 }
@@ -230,9 +230,9 @@ TEST_P(OrderEditAfterCommitTest, RoutingAndMailFollowTheCommitAsTheRulesSay) {
         data::MainConnection().exec("DELETE FROM \"Order Status History\" WHERE \"OrderId\" = ?", {storedOrderId()});
         stockCovers(c.covered);
         newMails();
-        auto editor = openEditor(orders::kModeEdit, storedOrderId());
+        auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
         editor->workingSet().lines().setPosition(2);
-        orders::setField(editor->workingSet().lines(), "Status", c.lineStatus);
+        orders::core::setField(editor->workingSet().lines(), "Status", c.lineStatus);
         child<QCheckBox>(editor.get(), "chkSuppressEmail")->setChecked(c.suppress);
         prompter().reset();
         pressSave(*editor);
@@ -249,7 +249,7 @@ TEST_P(OrderEditAfterCommitTest, NothingIsAskedForASaveThatFails) {
     setHeader(*editor, "Email", "clinic@example.com");
     // The stock line waits for routing, which will allocate it (a mail stage).
     editor->workingSet().lines().setPosition(0);
-    orders::setField(editor->workingSet().lines(), "Status", "REC");
+    orders::core::setField(editor->workingSet().lines(), "Status", "REC");
     const int before = newestOrder();
     data::failStatement(data::MainConnection(), 4);
     pressSave(*editor);
@@ -306,7 +306,7 @@ TEST_P(OrderEditSaveTest, AClosedOrderWritesItsHeaderOnly) {
     const QString before = testsupport::databaseSnapshot(
         data::MainConnection(), {"Order Detail", "Order Shipping Detail", "Qv Customer Product Detail",
                                  "Order Modify History", "Order Status History", "Order Type History"});
-    auto editor = openEditor(orders::kModeEdit, storedOrderId());
+    auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
     setHeader(*editor, "Tolvcomm", "closed, noted");
     setHeader(*editor, "OrdTyp", database::sample::kPlainType);
     pressSave(*editor);

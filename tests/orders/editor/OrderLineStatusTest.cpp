@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace orders;
+using namespace orders::core;
+using namespace orders::editor;
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
-using namespace orders;
+using namespace orders::core;
+using namespace orders::editor;
 
 namespace {
 

@@ -32,7 +32,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-using namespace orders;
+using namespace orders::core;
+using namespace orders::editor;
 using testsupport::prompter;
 
 namespace {
@@ -315,7 +316,7 @@ struct QuantityCase {
     int expected;
 };
 
-TEST_P(LineOpsTest, ParseQuantityReadsNumbersOnly) {
+TEST(ParseQuantityTest, ParseQuantityReadsNumbersOnly) {
     const QuantityCase cases[] = {{"1,000", 1, 1000}, {"-3", 1, 3}, {"2.5", 1, 25}, {"abc", 4, 4},
                                   {"", 4, 4},         {"99999999999", 2, 2}};
     for (const QuantityCase& c : cases) EXPECT_EQ(ParseQuantity(c.text, c.previous), c.expected) << c.text;
@@ -395,7 +396,7 @@ TEST_P(LineOpsTest, SavedChangesShowInTheHistoryAndARemovedLineIsDeleted) {
     EXPECT_EQ(rows("Order Detail", "\"OrderId\" = ? AND \"Status\" = 'BACK'", {id}), 2);
     EXPECT_EQ(rows("Order Shipping Detail", "\"OrderId\" = ? AND \"BoxId\" = 3", {id}), 1);
 
-    Session::instance().historyOrderId() = {id, 3};
+    Session::instance().historyOrderId() = {id, 3, orderKey()};
     std::unique_ptr<QWidget> w(make(kLineHistoryWindow));
     auto* grid = testsupport::child<QTableWidget>(w.get(), "tgHist");
     ASSERT_EQ(grid->rowCount(), 1);

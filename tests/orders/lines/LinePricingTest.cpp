@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace data;
-using namespace orderlines;
+using namespace orders::core;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace orderlines;
+using namespace orders::core;
 
 namespace {
 
@@ -185,15 +185,15 @@ TEST_P(LineOrderTypeFlagsTest, BlankColumnsKeepTheDefaults) {
     };
     type("A1", QVariant(), QVariant(), QVariant());
     type("A2", false, true, true);
-    const orders::OrderTypeFlags blank = orders::LoadOrderTypeFlags(key, "A1");
+    const orders::core::OrderTypeFlags blank = orders::core::LoadOrderTypeFlags(key, "A1");
     EXPECT_TRUE(blank.CheckBOM);
     EXPECT_FALSE(blank.AutoShippingInv);
     EXPECT_FALSE(blank.AutoReroute);
-    const orders::OrderTypeFlags set = orders::LoadOrderTypeFlags(key, "A2");
+    const orders::core::OrderTypeFlags set = orders::core::LoadOrderTypeFlags(key, "A2");
     EXPECT_FALSE(set.CheckBOM);
     EXPECT_TRUE(set.AutoShippingInv);
     EXPECT_TRUE(set.AutoReroute);
-    EXPECT_TRUE(orders::LoadOrderTypeFlags(key, "ZZ").CheckBOM);
+    EXPECT_TRUE(orders::core::LoadOrderTypeFlags(key, "ZZ").CheckBOM);
 }
 
 TESSARY_ENGINES(LineOrderTypeFlagsTest);

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -59,7 +60,7 @@ protected:
         lineEditorListStandIns();
         prompter().reset();
         signIn({{"Qty", true}, {"Billing", true}});
-        set_ = orders::OrderWorkingSet::open(orders::kModeEdit, orderKey(), storedOrderId());
+        set_ = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), storedOrderId());
     }
     void TearDown() override {
         delete dialog_.data();
@@ -82,14 +83,14 @@ protected:
     }
 
     // Opens the line editor on the working set: "A" a new line, "E" the line seq.
-    QDialog* open(const QString& mode, int seq = 0, orders::OrderWorkingSet* set = nullptr) {
-        orders::OrderWorkingSet& s = set ? *set : *set_;
+    QDialog* open(const QString& mode, int seq = 0, orders::core::OrderWorkingSet* set = nullptr) {
+        orders::core::OrderWorkingSet& s = set ? *set : *set_;
         if (seq) {
             EXPECT_TRUE(s.lines().find([seq](const data::Recordset& r) { return r.value("SeqNo").toInt() == seq; }, true));
         }
         delete dialog_.data();
-        dialog_ = qobject_cast<QDialog*>(ui::WindowRegistry::create(orders::kLineEditorWindow));
-        auto* takes = dynamic_cast<orders::OrderWorkingSetDialog*>(dialog_.data());
+        dialog_ = qobject_cast<QDialog*>(ui::WindowRegistry::create(orders::editor::kLineEditorWindow));
+        auto* takes = dynamic_cast<orders::editor::OrderWorkingSetDialog*>(dialog_.data());
         EXPECT_NE(takes, nullptr);
         if (!takes) return nullptr;
         result_ = -1;
@@ -135,7 +136,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<orders::OrderWorkingSet> set_;
+    std::unique_ptr<orders::core::OrderWorkingSet> set_;
     QPointer<QDialog> dialog_;
     int result_ = -1;  // how the dialog ended (it deletes itself when it closes)
 };
@@ -152,7 +153,7 @@ TEST_P(OrderPubEditTest, LayoutByCustomerAndOrderType) {
         {"ACME", "", false, false, false},    {"ACME", "pr", false, false, false},
     };
     for (const Case& k : cases) {
-        orders::OrderWorkingSet set(CustomerKey(k.customer, "", ""));
+        orders::core::OrderWorkingSet set(CustomerKey(k.customer, "", ""));
         set.setHeaderValue("OrdTyp", QString::fromLatin1(k.type));
         QDialog* d = open("A", 0, &set);
         auto shown = [d](const char* name) { return !child<QWidget>(d, name)->isHidden(); };
@@ -218,7 +219,7 @@ TEST_P(OrderPubEditTest, ObsoleteProductsAreRefusedOnNewLinesOnly) {
 
     // An existing line of the product still saves.
     set_->lines().moveFirst();
-    orders::setField(set_->lines(), "PubId", sample::kObsoleteProduct);
+    orders::core::setField(set_->lines(), "PubId", sample::kObsoleteProduct);
     open("E", 1);
     click(dialog_, "cmdSave");
     EXPECT_TRUE(closedSaved());
@@ -339,7 +340,7 @@ TEST_P(OrderPubEditTest, StatusChangeWritesItsHistoryRowAfterTheLine) {
 TEST_P(OrderPubEditTest, QuantityChangeOnAReroutingOrderCancelsTheShipment) {
     for (int seq : {1, 3}) {
         EXPECT_TRUE(set_->lines().find([seq](const data::Recordset& r) { return r.value("SeqNo").toInt() == seq; }, true));
-        orders::setField(set_->lines(), "ShipSeqNo", 3);
+        orders::core::setField(set_->lines(), "ShipSeqNo", 3);
     }
     QDialog* d = open("E", 1);
     typeInto(d, "txtQty", "11");
@@ -375,18 +376,18 @@ TEST_P(OrderPubEditTest, PriceFromTheTiersOfWhatIsEdited) {
 }
 
 TEST_P(OrderPubEditTest, BomButtonPassesTheLineAndTakesBackWhatTheTreeChanged) {
-    const bool standIn = !ui::WindowRegistry::has(orders::kBomTreeWindow);
+    const bool standIn = !ui::WindowRegistry::has(orders::editor::kBomTreeWindow);
     if (standIn)
-        ui::WindowRegistry::add({orders::kBomTreeWindow, ui::WindowKind::Dialog, [] {
+        ui::WindowRegistry::add({orders::editor::kBomTreeWindow, ui::WindowKind::Dialog, [] {
                                      auto* d = new QDialog;
-                                     d->setObjectName(orders::kBomTreeWindow);
+                                     d->setObjectName(orders::editor::kBomTreeWindow);
                                      return d;
                                  }});
     BomTreeHandOver seen;
-    ui::ModalRunner::setDriver(orders::kBomTreeWindow, [&](QDialog* tree) {
+    ui::ModalRunner::setDriver(orders::editor::kBomTreeWindow, [&](QDialog* tree) {
         seen = Session::instance().bomTree();
         // The tree editor reprices the working line and keeps its bill of materials.
-        orders::setField(set_->lines(), "Price", QVariant::fromValue(Money::fromWhole(77)));
+        orders::core::setField(set_->lines(), "Price", QVariant::fromValue(Money::fromWhole(77)));
         tree->reject();
     });
     open("A");
@@ -403,7 +404,7 @@ TEST_P(OrderPubEditTest, BomButtonPassesTheLineAndTakesBackWhatTheTreeChanged) {
     EXPECT_TRUE(closedSaved());
     EXPECT_EQ(line(2, "Price").value<Money>(), Money::fromWhole(77));
     EXPECT_TRUE(line(2, "HasBOM").toBool());
-    if (standIn) ui::WindowRegistry::remove(orders::kBomTreeWindow);
+    if (standIn) ui::WindowRegistry::remove(orders::editor::kBomTreeWindow);
 }
 
 // Enter in a field saves the line; it never opens Lookup.

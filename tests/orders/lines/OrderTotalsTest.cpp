@@ -82,7 +82,7 @@ protected:
             working.setValue(QStringLiteral("Status"), seq % 2 ? QStringLiteral("CANC") : QStringLiteral("REC"));
             working.update();
         }
-        writeOrderTotals(header_, working, kTotalsKey);
+        orders::core::writeOrderTotals(header_, working, kTotalsKey);
     }
 
     Recordset header_;
@@ -289,12 +289,12 @@ TEST_P(OrderTotalsTest, PoFeeFollowsTheThirdPartyNumber) {
         EXPECT_EQ(cur("CurPOAmount"), m(fee)) << po.toString().toStdString();
         EXPECT_EQ(cur("CurOrderTotal"), m("1") + m(fee));
     }
-    EXPECT_EQ(orderlines::poFee(QStringLiteral("X")), orderlines::kPoFee);
+    EXPECT_EQ(orders::core::poFee(QStringLiteral("X")), orders::core::kPoFee);
 
     // The order editor reaches the same computation over its working set.
-    std::unique_ptr<orders::OrderWorkingSet> working = orders::OrderWorkingSet::open(QStringLiteral("A"), kTotalsKey, 0);
+    std::unique_ptr<orders::core::OrderWorkingSet> working = orders::core::OrderWorkingSet::open(QStringLiteral("A"), kTotalsKey, 0);
     working->header().setValue(QStringLiteral("ThirdPartyPO"), QStringLiteral("PO-2"));
-    orders::CalcOrderTotals(*working);
+    orders::core::CalcOrderTotals(*working);
     EXPECT_EQ(moneyOrZero(working->header().value(QStringLiteral("CurOrderTotal"))), m("5"));
 }
 

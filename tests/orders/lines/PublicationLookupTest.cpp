@@ -31,7 +31,7 @@ TEST(LookupPatternTest, BeginsWithContainsAndLiteralWildcards) {
     const Case cases[] = {{"AB", true, "AB%"},    {"AB", false, "%AB%"},   {" AB ", true, "AB%"}, {"", true, ""},
                           {"   ", false, ""},     {"5%", true, "5\\%%"},   {"a_b", false, "%a\\_b%"}};
     for (const Case& c : cases)
-        EXPECT_EQ(orderlines::lookupPattern(c.criterion, c.begins), QString::fromLatin1(c.pattern)) << c.criterion;
+        EXPECT_EQ(orders::lines::lookupPattern(c.criterion, c.begins), QString::fromLatin1(c.pattern)) << c.criterion;
 }
 
 class PublicationLookupTest : public OrderTest {

@@ -16,6 +16,7 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QDate>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>

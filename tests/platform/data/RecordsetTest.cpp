@@ -9,8 +9,10 @@
 #include "support/DbFixture.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTime>
 #include <cstdint>
 #include <gtest/gtest.h>
 
@@ -434,7 +436,7 @@ TEST_P(RecordsetTest, AFailedFirstOpenIsTriedAgain) {
     EXPECT_EQ(countItems(), 3);
 }
 
-TEST_P(RecordsetTest, PickListTextGivesCodesAndTexts) {
+TEST(PickListTextTest, PickListTextGivesCodesAndTexts) {
     const auto items = ParsePickList(QStringLiteral("N|Y~OPEN|OPEN~CLSD|CLOSED~|ALL"));
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[1].code, QStringLiteral("CLSD"));

@@ -10,6 +10,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>

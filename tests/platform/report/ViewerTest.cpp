@@ -7,6 +7,7 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QToolButton>
 #include <gtest/gtest.h>

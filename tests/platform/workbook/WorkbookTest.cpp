@@ -3,13 +3,16 @@
 
 #include "platform/data/Recordset.h"
 #include "platform/types/Money.h"
-#include "platform/workbook/Workbook.h"
+#include "platform/workbook/StreamedWorkbook.h"
 #include "support/Readers.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QTime>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -140,6 +143,79 @@ TEST(Workbook, SaveReplacesAnExistingFile) {
     wb.save();
     EXPECT_EQ(cell(readWorkbook(path), "S", "A1").value("v").toString(), QStringLiteral("fresh"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The cells of a billing-like sheet, written row by row through `put` (rows in order):
+// title, a formatted header row, typed lines with text, money and date-time values in
+// text-formatted, fitted and wrapped columns.
+template <typename Put>
+void billingLikeRows(const Put& put) {
+    put(0, 0, QStringLiteral("Distribution Billing Report"), Format().withBold().withFont(QStringLiteral("MS Sans Serif"), 18));
+    const QStringList captions{QStringLiteral("Order Number"), QStringLiteral("Unit Number"),
+                               QStringLiteral("Requestor MSA/Clock #"), QStringLiteral("Fee"), QString()};
+    for (int c = 0; c < captions.size(); ++c)
+        put(2, c, captions[c].isEmpty() ? QVariant() : QVariant(captions[c]),
+            c == 2 ? Format().withBold().withWrap() : Format().withBold());
+    const QDateTime afternoon(QDate(2024, 3, 12), QTime(15, 0, 7));
+    for (int r = 3; r < 40; ++r) {
+        put(r, 0, r * 1000, Format());
+        put(r, 1, r % 2 ? QVariant(QStringLiteral("00%1").arg(r)) : QVariant(afternoon.addDays(r)), Format());
+        put(r, 2, r % 3 ? QVariant(QVariant::fromValue(Money::fromRaw(r * 123457))) : QVariant(QString(r, QLatin1Char('w'))), Format());
+        put(r, 3, r % 4 ? QVariant(r * 1.375) : QVariant(QDate(2024, 3, r % 28 + 1)), Format());
+    }
+}
+
+// A streamed sheet reads back exactly as the same cells written through a kept sheet whose
+// column and row formats were set before its cells.
+TEST(Workbook, StreamedSheetReadsBackAsAKeptOne) {
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("kept.xlsx")), streamed = dir.filePath(QStringLiteral("streamed.xlsx"));
+    auto columns = [](auto& s) {
+        s.setColumnFormat(1, Format().withNumberFormat(workbook::kTextFormat));
+        s.setColumnFormat(2, Format().withNumberFormat(workbook::kTextFormat));
+        s.setColumnFormat(3, Format().withNumberFormat(workbook::kMoneyFormat));
+        for (int c = 1; c <= 4; ++c) {
+            s.setColumnFormat(c, Format().withAlign(c == 3 ? Align::Right : Align::Left));
+            if (c == 2) s.setColumnWidth(c, 17);
+            s.autofitColumn(c);
+        }
+    };
+    workbook::Workbook wb(kept);
+    auto& sheet = wb.addSheet(QStringLiteral("Distribution Billing"));
+    columns(sheet);
+    sheet.setRowFormat(2, Format().withAlign(Align::Left));
+    billingLikeRows([&](int r, int c, const QVariant& v, const Format& f) { sheet.write(r, c, v, f); });
+    wb.save();
+
+    workbook::StreamedWorkbook out(streamed, QStringLiteral("Distribution Billing"));
+    columns(out);
+    billingLikeRows([&](int r, int c, const QVariant& v, const Format& f) {
+        if (r == 2 && c == 0) out.setRowFormat(2, Format().withAlign(Align::Left));
+        out.write(r, c, v, out.cellFormat(f));
+    });
+    out.save();
+
+    const QJsonObject a = readWorkbook(kept), b = readWorkbook(streamed);
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(Workbook, StreamedSheetRefusesOutOfOrderWorkAndLeavesNoFileUnsaved) {
+    QTemporaryDir dir;
+    {
+        workbook::StreamedWorkbook out(dir.filePath(QStringLiteral("s.xlsx")), QStringLiteral("S"));
+        out.write(5, 0, 1);
+        EXPECT_THROW(out.write(4, 0, 1), workbook::WorkbookError);
+        EXPECT_THROW(out.setColumnFormat(1, Format().withBold()), workbook::WorkbookError);
+        EXPECT_THROW(out.setRowFormat(3, Format().withBold()), workbook::WorkbookError);
+        EXPECT_THROW(out.write(6, 0, 1, 7), workbook::WorkbookError);
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_THROW(workbook::StreamedWorkbook(dir.filePath(QStringLiteral("no/such/x.xlsx")), QStringLiteral("S")),
+                 workbook::WorkbookError);
+    EXPECT_THROW(workbook::StreamedWorkbook(dir.filePath(QStringLiteral("x.xlsx")), QStringLiteral("a/b")),
+                 workbook::WorkbookError);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 using namespace reporttest;
 using namespace reports::orders;
@@ -36,8 +37,8 @@ namespace {
 
 class OrderReportWindowsTest : public ReportsTest {
 protected:
-    reports::ReportWindow* open(const char* name) {
-        window_ = qobject_cast<reports::ReportWindow*>(ui::WindowRegistry::create(QString::fromLatin1(name)));
+    common::reports::ReportWindow* open(const char* name) {
+        window_ = qobject_cast<common::reports::ReportWindow*>(ui::WindowRegistry::create(QString::fromLatin1(name)));
         EXPECT_NE(window_, nullptr) << name;
         window_->show();
         window_->activateWindow();
@@ -69,7 +70,7 @@ protected:
         addOrderType(QStringLiteral("ZZ"), QStringLiteral("Not ours"), &other);
     }
 
-    QPointer<reports::ReportWindow> window_;
+    QPointer<common::reports::ReportWindow> window_;
 };
 
 TEST_P(OrderReportWindowsTest, OrderStatusPassesItsCriteriaByPositionAndPrintsTheOrders) {
@@ -174,9 +175,9 @@ TEST_P(OrderReportWindowsTest, OrderVolumeChecksItsDatesAndFileThenExportsAndClo
         QString message;
     };
     const Case cases[] = {
-        {QVariant(), QDate(2025, 1, 5), false, {}, reports::kInvalidDatesMessage},
-        {QDate(2025, 1, 6), QDate(2025, 1, 5), true, {}, reports::kDateOrderMessage},
-        {QDate(2025, 1, 5), QDate(2025, 1, 5), true, QStringLiteral("   "), reports::kNoFileMessage},
+        {QVariant(), QDate(2025, 1, 5), false, {}, common::reports::kInvalidDatesMessage},
+        {QDate(2025, 1, 6), QDate(2025, 1, 5), true, {}, common::reports::kDateOrderMessage},
+        {QDate(2025, 1, 5), QDate(2025, 1, 5), true, QStringLiteral("   "), common::reports::kNoFileMessage},
     };
     for (const Case& c : cases) {
         setDate("txtStartDate", c.start);
@@ -269,11 +270,11 @@ TEST_P(ShipmentSummaryTest, ListsChecksAndWhatItPrints) {
     // The file check comes first, whatever the dates hold.
     click(window_, QStringLiteral("optFile"));
     click(window_, QStringLiteral("cmdPrint"));
-    EXPECT_EQ(prompter().messages(), QStringList{reports::kNoFileMessage});
+    EXPECT_EQ(prompter().messages(), QStringList{common::reports::kNoFileMessage});
     click(window_, QStringLiteral("optDisplay"));
     prompter().reset();
     click(window_, QStringLiteral("cmdPrint"));
-    EXPECT_EQ(prompter().messages(), QStringList{reports::kInvalidDatesMessage});
+    EXPECT_EQ(prompter().messages(), QStringList{common::reports::kInvalidDatesMessage});
     // A customer nobody has is looked up before the dates are compared.
     setDate("txtStartDate", QDate(2025, 3, 4));
     setDate("txtEndDate", QDate(2025, 3, 1));
@@ -285,7 +286,7 @@ TEST_P(ShipmentSummaryTest, ListsChecksAndWhatItPrints) {
     child<QComboBox>(window_, QStringLiteral("cboCustomers"))->setCurrentIndex(1);
     prompter().reset();
     click(window_, QStringLiteral("cmdPrint"));
-    EXPECT_EQ(prompter().messages(), QStringList{reports::kDateOrderMessage});
+    EXPECT_EQ(prompter().messages(), QStringList{common::reports::kDateOrderMessage});
 
     setDate("txtStartDate", QDate(2025, 3, 2));
     setDate("txtEndDate", QDate(2025, 3, 2));

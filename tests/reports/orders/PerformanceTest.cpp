@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QMap>
 #include <QPointer>
 #include <cmath>
 #include <map>

@@ -73,9 +73,9 @@ TEST_P(BreakPointTest, TestAndCheckCases) {
         SCOPED_TRACE(k.what);
         Transaction tx(c_());
         k.arrange();
-        EXPECT_EQ(stock::IsAtBreakPoint(k.product, k.key), k.at);
+        EXPECT_EQ(stock::levels::IsAtBreakPoint(k.product, k.key), k.at);
         const int before = historyRows(k.key);
-        stock::CheckBreakPoint(k.product, k.was, ss::kStockroom, ss::kLocationA, k.key);
+        stock::levels::CheckBreakPoint(k.product, k.was, ss::kStockroom, ss::kLocationA, k.key);
         EXPECT_EQ(historyRows(k.key) - before, k.history ? 1 : 0);
         tx.rollback();
     }
@@ -86,7 +86,7 @@ TEST_P(BreakPointTest, NoticeGoesToEachContactAfterTheCommitAndNeverAfterARollba
     Session::instance().settings().QuibEmailAddress = QStringLiteral("stock@tessary.test");
     {
         Transaction tx(c_());
-        stock::CheckBreakPoint(ss::kPlacedProduct, false, QString(), QString(), orderKey());
+        stock::levels::CheckBreakPoint(ss::kPlacedProduct, false, QString(), QString(), orderKey());
         EXPECT_TRUE(folder.mails().isEmpty()) << "nothing leaves inside the transaction";
         tx.rollback();
     }
@@ -94,7 +94,7 @@ TEST_P(BreakPointTest, NoticeGoesToEachContactAfterTheCommitAndNeverAfterARollba
     EXPECT_EQ(historyRows(orderKey()), 0);
     {
         Transaction tx(c_());
-        stock::CheckBreakPoint(ss::kPlacedProduct, false, QString(), QString(), orderKey());
+        stock::levels::CheckBreakPoint(ss::kPlacedProduct, false, QString(), QString(), orderKey());
         tx.commit();
     }
     EXPECT_EQ(historyRows(orderKey()), 1);

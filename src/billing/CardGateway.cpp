@@ -1,0 +1,276 @@
+#include "billing/CardGateway.h"
+
+#include "common/Session.h"
+#include "common/UserRights.h"
+#include "platform/cipher/TextCipher.h"
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/data/Procedures.h"
+#include "platform/settings/IniFile.h"
+#include "platform/trace/Trace.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QDateTime>
+#include <QUrl>
+#include <limits>
+
+namespace billing {
+namespace {
+
+constexpr int kDefaultTimeoutSeconds = 30;
+
+// A stored enciphered text made readable: trimmed, deciphered, trimmed, each blank "-".
+QString decipherText(const QString& stored) {
+    const QString text = stored.trimmed();
+    if (text.isEmpty()) return QString();
+    const cipher::CipherResult r = cipher::TextCipher().Decrypt(text);
+    if (!r) return QString();
+    return r.text.trimmed().replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
+// One name-value pair of a Payflow body: the value's length in bytes as its tag, so that
+// "&" and "=" inside a value need no escaping.
+QByteArray tagged(const char* name, const QString& value) {
+    const QByteArray bytes = value.toUtf8();
+    return QByteArray(name) + '[' + QByteArray::number(bytes.size()) + "]=" + bytes;
+}
+
+QByteArray formField(const char* name, const QString& value) {
+    return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
+}
+
+QString requestId(const CardSale& sale) {
+    return QString::number(sale.orderId) + QLatin1Char('-') + QString::number(sale.shipSeqNo);
+}
+
+QString expiry(const CardSale& sale) { return expiryMonthText(sale.expMonth) + sale.expYear; }
+
+// Splits at the separator, each element at its first "=" only; calls take(name, value).
+template <typename Take>
+void readPairs(const QByteArray& body, char separator, Take take) {
+    for (QByteArray element : body.split(separator)) {
+        if (separator == '\n' && element.endsWith('\r')) element.chop(1);
+        const qsizetype eq = element.indexOf('=');
+        const QString name = QString::fromUtf8(eq < 0 ? element : element.left(eq));
+        const QString value = eq < 0 ? QString() : QString::fromUtf8(element.mid(eq + 1));
+        take(name, value);
+    }
+}
+
+SaleResult refused(const QString& message, SaleOutcome outcome = SaleOutcome::Refused) {
+    SaleResult r;
+    r.outcome = outcome;
+    r.message = message;
+    return r;
+}
+
+const QString kUnknownMessage = QStringLiteral(
+    "No result came from the card gateway (%1). Whether the card was charged is unknown: check the transaction at "
+    "the gateway before charging again.");
+
+// Writes the attempt's row; false (with the reason) when it cannot be written.
+bool record(const CardSale& sale, const GatewayReply& reply, QString* error) {
+    const QVariantList row{
+        sale.orderId,        sale.shipSeqNo,    QDateTime::currentDateTime(), sale.customerId, sale.division,
+        sale.department,     maskCardNumber(sale.recordCardNumber), reply.approvalCode, QString(), expiry(sale),
+        sale.comment1,       sale.comment2,     QStringLiteral("C"),          QVariant::fromValue(sale.amount),
+        sale.street,         sale.postalCode,   reply.reference,              reply.result, reply.message,
+        reply.approvalCode,  reply.avsAddress,  reply.avsZip};
+    try {
+        data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), row, data::MainConnection());
+        return true;
+    } catch (const data::DbError& e) {
+        *error = QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description());
+    } catch (const std::exception& e) {
+        *error = QString::fromUtf8(e.what());
+    }
+    trace::logError(QStringLiteral("CreditCardProcessing"), QStringLiteral("ProcessCardSale"),
+                    QStringLiteral("The card transaction of order %1 could not be recorded: %2").arg(sale.orderId).arg(*error));
+    return false;
+}
+
+}  // namespace
+
+int GatewaySettings::timeoutSeconds() const {
+    bool ok = false;
+    const int seconds = timeout.trimmed().toInt(&ok);
+    return ok && seconds > 0 && seconds <= std::numeric_limits<qint16>::max() ? seconds : kDefaultTimeoutSeconds;
+}
+
+GatewaySettings readGatewaySettings() {
+    const QString shared = settings::findFileNoCase(settings::programFolder(), settings::kSharedIniName);
+    auto plain = [&shared](const char* key) { return GetIniString(shared, kCardSection, QLatin1String(key), QString()); };
+    auto secret = [&plain](const char* key) { return decipherText(plain(key)); };
+    const QString user = settings::userIniPath();
+    GatewaySettings s;
+    s.server = plain("SERVER");
+    s.port = plain("PORT");
+    s.timeout = plain("TIMEOUT");
+    s.caFile = plain("CAFILE");
+    s.vendor = secret("VENDOR");
+    s.partner = secret("PARTNER");
+    s.usBankAddress = secret("USBANK_ADDRESS");
+    s.merchantId = secret("USBANK_MERCHANT_ID");
+    s.usBankUserId = secret("USBANK_USER_ID");
+    s.usBankPin = secret("USBANK_PIN");
+    s.user = decipherText(GetIniString(user, QStringLiteral("Misc"), QStringLiteral("ONE"), QString()));
+    s.password = decipherText(GetIniString(user, QStringLiteral("Misc"), QStringLiteral("TWO"), QString()));
+    return s;
+}
+
+QString DecipherCardNumber(const QString& stored) { return decipherText(stored); }
+
+QString maskCardNumber(const QString& number) {
+    QString digits;
+    for (QChar c : number)
+        if (c.isDigit()) digits += c;
+    const QString stars(12, QLatin1Char('*'));
+    return digits.size() < 4 ? stars + QStringLiteral("****") : stars + digits.right(4);
+}
+
+QString amountText(Money amount) {
+    QString text = amount.toString(2);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    }
+    return text;
+}
+
+QString expiryYearText(const QString& year) {
+    const QString trimmed = year.trimmed();
+    return trimmed.size() > 2 ? trimmed.mid(2, 2) : year;
+}
+
+QString expiryMonthText(const QString& month) {
+    bool ok = false;
+    const int m = month.trimmed().toInt(&ok);
+    return ok && m >= 0 ? QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')) : month;
+}
+
+net::HttpsRequest payflowRequest(const CardSale& sale) {
+    const GatewaySettings& g = sale.gateway;
+    net::HttpsRequest r;
+    r.url = QStringLiteral("https://") + g.server.trimmed() + QLatin1Char(':') + QString::number(g.port.trimmed().toUShort());
+    r.headers = {{"Content-Type", "text/namevalue"},
+                 {"X-VPS-Timeout", QByteArray::number(g.timeoutSeconds())},
+                 {"X-VPS-Request-ID", requestId(sale).toUtf8()}};
+    const QList<QByteArray> fields{
+        tagged("USER", g.user.trimmed()),         tagged("VENDOR", g.vendor.trimmed()),
+        tagged("PARTNER", g.partner.trimmed()),   tagged("PWD", g.password.trimmed()),
+        tagged("TRXTYPE", QStringLiteral("S")),   tagged("TENDER", QStringLiteral("C")),
+        tagged("ACCT", sale.cardNumber.trimmed()), tagged("EXPDATE", expiry(sale)),
+        tagged("AMT", amountText(sale.amount)),   tagged("ZIP", sale.postalCode.trimmed()),
+        tagged("COMMENT1", sale.comment1.trimmed()), tagged("COMMENT2", sale.comment2.trimmed()),
+        tagged("STREET", sale.street.trimmed())};
+    r.body = QByteArray(fields.join('&'));
+    r.caFile = g.caFile;
+    r.connectTimeoutSeconds = r.totalTimeoutSeconds = g.timeoutSeconds();
+    return r;
+}
+
+net::HttpsRequest usBankRequest(const CardSale& sale) {
+    const GatewaySettings& g = sale.gateway;
+    net::HttpsRequest r;
+    r.url = QStringLiteral("https://") + g.usBankAddress.trimmed();
+    r.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    const QList<QByteArray> fields{formField("ssl_merchant_id", g.merchantId.trimmed()),
+                                   formField("ssl_user_id", g.usBankUserId.trimmed()),
+                                   formField("ssl_pin", g.usBankPin.trimmed()),
+                                   formField("ssl_transaction_type", QStringLiteral("ccsale")),
+                                   formField("ssl_card_number", sale.cardNumber.trimmed()),
+                                   formField("ssl_exp_date", expiry(sale)),
+                                   formField("ssl_amount", amountText(sale.amount)),
+                                   formField("ssl_avs_address", sale.street.trimmed()),
+                                   formField("ssl_avs_zip", sale.postalCode.trimmed()),
+                                   formField("ssl_show_form", QStringLiteral("false")),
+                                   formField("ssl_result_format", QStringLiteral("ASCII")),
+                                   formField("ssl_cvv2cvc2_indicator", QStringLiteral("0")),
+                                   formField("ssl_cvv2cvc2", QStringLiteral("000")),
+                                   formField("ssl_card_present", QStringLiteral("N")),
+                                   formField("ssl_invoice_number", requestId(sale))};
+    r.body = QByteArray(fields.join('&'));
+    r.caFile = g.caFile;
+    r.connectTimeoutSeconds = r.totalTimeoutSeconds = g.timeoutSeconds();
+    return r;
+}
+
+GatewayReply parsePayflowReply(const QByteArray& body) {
+    GatewayReply r;
+    readPairs(body, '&', [&r](const QString& name, const QString& value) {
+        if (name == QLatin1String("RESULT")) r.result = value;
+        else if (name == QLatin1String("PNREF")) r.reference = value;
+        else if (name == QLatin1String("RESPMSG")) r.message = value;
+        else if (name == QLatin1String("AUTHCODE")) r.approvalCode = value;
+        else if (name == QLatin1String("AVSADDR")) r.avsAddress = value;
+        else if (name == QLatin1String("AVSZIP")) r.avsZip = value;
+    });
+    return r;
+}
+
+GatewayReply parseUsBankReply(const QByteArray& body) {
+    GatewayReply r;
+    readPairs(body, '\n', [&r](const QString& name, const QString& value) {
+        if (name == QLatin1String("ssl_result") || name == QLatin1String("errorCode")) r.result = value;
+        else if (name == QLatin1String("ssl_txn_id")) r.reference = value;
+        else if (name == QLatin1String("ssl_result_message") || name == QLatin1String("errorName")) r.message = value;
+        else if (name == QLatin1String("ssl_approval_code")) r.approvalCode = value;
+        else if (name == QLatin1String("ssl_avs_response")) r.avsAddress = r.avsZip = value;
+    });
+    return r;
+}
+
+SaleResult ProcessCardSale(const CardSale& sale) {
+    if (!UserHasRight(QStringLiteral("CCProcessing"))) return refused(ui::kNoRightMessage);
+    const QString processor = Session::instance().settings().CcProcessor;
+    const bool payflow = processor == kPayflow;
+    if (!payflow && processor != kUsBank)
+        return refused(QStringLiteral("No card gateway is chosen ([GENERAL_SETTINGS] CCPROCESSOR is neither PAYFLOW nor "
+                                      "USBANK): nothing was charged."),
+                       SaleOutcome::NoGateway);
+    if (sale.amount <= Money())
+        return refused(QStringLiteral("The amount to process must be more than $0.00: nothing was charged."));
+    if (payflow) {
+        bool ok = false;
+        const int port = sale.gateway.port.trimmed().toUShort(&ok);
+        if (sale.gateway.server.trimmed().isEmpty() || !ok || port <= 0)
+            return refused(QStringLiteral("The card gateway's server or port ([CCPROCESSING] SERVER and PORT of %1) is "
+                                          "not set up: nothing was charged.")
+                               .arg(settings::kSharedIniName));
+    } else if (sale.gateway.usBankAddress.trimmed().isEmpty()) {
+        return refused(QStringLiteral("The card gateway's address ([CCPROCESSING] USBANK_ADDRESS of %1) is not set up: "
+                                      "nothing was charged.")
+                           .arg(settings::kSharedIniName));
+    }
+
+    const net::HttpsReply answer = net::post(payflow ? payflowRequest(sale) : usBankRequest(sale));
+    SaleResult result;
+    if (!answer.ok()) {
+        if (answer.outcomeUnknown()) return refused(kUnknownMessage.arg(answer.error), SaleOutcome::Unknown);
+        return refused(answer.error + QStringLiteral(" Nothing was charged."), SaleOutcome::NotSent);
+    }
+    result.reply = payflow ? parsePayflowReply(answer.body) : parseUsBankReply(answer.body);
+    result.resultCode = result.reply.result;
+    if (result.resultCode.isEmpty()) {
+        result.outcome = SaleOutcome::Unknown;
+        result.message = kUnknownMessage.arg(answer.status >= 400
+                                                 ? QStringLiteral("the gateway answered with status %1").arg(answer.status)
+                                                 : QStringLiteral("its answer held no result code"));
+        return result;
+    }
+    const bool approved = result.resultCode == kApprovedCode;
+    result.outcome = approved ? SaleOutcome::Approved : SaleOutcome::Declined;
+    QString error;
+    result.recorded = record(sale, result.reply, &error);
+    if (!result.recorded) {
+        result.message =
+            approved ? QStringLiteral("The card was charged, but the transaction could not be recorded (%1). Note the "
+                                      "gateway's reference %2 and record the charge by hand.")
+                           .arg(error, result.reply.reference)
+                     : QStringLiteral("The sale was declined (result %1), and the attempt could not be recorded (%2).")
+                           .arg(result.resultCode, error);
+    }
+    return result;
+}
+
+}  // namespace billing

@@ -1,0 +1,116 @@
+#pragma once
+// The card gateway client: one card sale (one charge against one shipment of one order)
+// sent to the gateway that [GENERAL_SETTINGS] CCPROCESSOR names ("PAYFLOW" or "USBANK",
+// exactly), its reply read, and the attempt recorded as one row of the card transactions
+// when the gateway answered with a result code.
+//
+// Payflow receives a name-value body whose values carry length tags (NAME[n]=value); the
+// second gateway receives its fields as a form-encoded POST body. Both go over HTTPS with
+// the peer verified (net::post). Nothing of a request or a reply is logged, and the row
+// stores the card number masked to its last four digits.
+
+#include "platform/net/HttpsClient.h"
+#include "platform/types/Money.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace billing {
+
+inline const QString kPayflow = QStringLiteral("PAYFLOW");
+inline const QString kUsBank = QStringLiteral("USBANK");
+inline const QString kApprovedCode = QStringLiteral("0");
+
+// The card-gateway settings: [CCPROCESSING] of VK.INI in the program folder (whatever the
+// command line names), the merchant's credentials stored enciphered; and the gateway user
+// and password of the per-user settings file ([Misc] ONE and TWO, enciphered).
+struct GatewaySettings {
+    QString server;           // SERVER: Payflow's host
+    QString port;             // PORT: Payflow's port, as written
+    QString timeout;          // TIMEOUT: seconds, as written
+    QString caFile;           // CAFILE: certificates to trust instead of the system's
+    QString vendor;           // VENDOR (enciphered): Payflow's merchant vendor
+    QString partner;          // PARTNER (enciphered): Payflow's partner
+    QString usBankAddress;    // USBANK_ADDRESS (enciphered): host and path of the second gateway
+    QString merchantId;       // USBANK_MERCHANT_ID (enciphered)
+    QString usBankUserId;     // USBANK_USER_ID (enciphered)
+    QString usBankPin;        // USBANK_PIN (enciphered)
+    QString user;             // per-user ONE: the Payflow user
+    QString password;         // per-user TWO: the Payflow password
+
+    // TIMEOUT as seconds: a missing, unreadable or non-positive value gives 30.
+    int timeoutSeconds() const;
+};
+
+inline const QString kCardSection = QStringLiteral("CCPROCESSING");
+// Reads the settings; a value that cannot be deciphered reads as empty.
+GatewaySettings readGatewaySettings();
+
+// One sale as the card sale window prepares it.
+struct CardSale {
+    GatewaySettings gateway;
+    qint32 orderId = 0;
+    qint16 shipSeqNo = 0;
+    QString customerId, division, department;
+    QString cardNumber;        // the number charged (plain)
+    QString recordCardNumber;  // the card record's number (plain); the row keeps its last four digits
+    QString expMonth;          // the month box's text
+    QString expYear;           // two digits (expiryYearText)
+    QString comment1;          // order id, "-", ship sequence
+    QString comment2;          // the order's purchase-order number
+    Money amount;
+    QString street;
+    QString postalCode;
+};
+
+// What the gateway answered.
+struct GatewayReply {
+    QString result, reference, message, approvalCode, avsAddress, avsZip;
+};
+
+enum class SaleOutcome {
+    Approved,       // result exactly "0"
+    Declined,       // any other result code
+    NoGateway,      // CCPROCESSOR names no gateway: nothing sent
+    Refused,        // not sent: no right, an amount of 0 or less, a setting that cannot be used
+    NotSent,        // the gateway could not be reached or the secure connection failed
+    Unknown,        // sent, but no result came (time-out, dropped connection, no result code)
+};
+
+struct SaleResult {
+    QString resultCode;        // the gateway's result code, empty when none came
+    SaleOutcome outcome = SaleOutcome::Refused;
+    bool recorded = false;     // the row was written
+    QString message;           // for the user, empty for a plain approval or decline
+    GatewayReply reply;
+};
+
+// Sends the sale and records it; the gateway is the session's CcProcessor. Checks the right
+// CCProcessing and refuses an amount of 0 or less.
+SaleResult ProcessCardSale(const CardSale& sale);
+
+// The stored card number made readable: deciphered, trimmed, each blank made "-". A value
+// that cannot be deciphered gives the empty text.
+QString DecipherCardNumber(const QString& stored);
+
+// --- the pieces, for the window and the tests ------------------------------------------
+
+// The card number as users without the right PCard and the transaction row see it: twelve
+// "*" and its last four digits (all "*" when it has fewer than four digits).
+QString maskCardNumber(const QString& number);
+// The amount rounded to 2 decimals as plain decimal text: 12.5, 100, 0.05.
+QString amountText(Money amount);
+// The expiry year as sent: characters 3 and 4 of a year longer than 2 characters ("2027"
+// gives "27"), else the text as it is.
+QString expiryYearText(const QString& year);
+// The expiry month as two digits ("5" gives "05"); text that is not a number stays as it is.
+QString expiryMonthText(const QString& month);
+
+// The requests as they go out.
+net::HttpsRequest payflowRequest(const CardSale& sale);
+net::HttpsRequest usBankRequest(const CardSale& sale);
+// The replies as read: each element split at its first "=" only; a later value of a name wins.
+GatewayReply parsePayflowReply(const QByteArray& body);
+GatewayReply parseUsBankReply(const QByteArray& body);
+
+}  // namespace billing

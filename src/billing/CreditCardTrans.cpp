@@ -1,0 +1,291 @@
+#include "billing/CreditCardTrans.h"
+
+#include "common/UserRights.h"
+#include "orders/desk/OrderDesk.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/DataList.h"
+#include "platform/controls/FieldText.h"
+#include "platform/trace/Trace.h"
+#include "platform/types/MoneyValue.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace billing {
+namespace {
+
+const QString kMoneyFormat = QStringLiteral("$#,##0.00");
+const QString kSource = QStringLiteral("CreditCardTrans");
+
+QString moneyText(const QVariant& value) {
+    return value.isNull() || !value.isValid() ? QString() : controls::formatNumber(moneyOfValue(value).toDouble(), kMoneyFormat);
+}
+
+// The amount a money box shows; blank counts as 0.
+Money moneyOfBox(const QLineEdit* box) {
+    const QString t = box->text().trimmed();
+    return t.isEmpty() ? Money() : Money::parse(t).value_or(Money());
+}
+
+QLineEdit* lineBox(QWidget* parent, const QString& name, bool readOnly) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(readOnly);
+    return box;
+}
+
+}  // namespace
+
+CreditCardTrans::CreditCardTrans(const OrderRef& order, QWidget* parent) : QWidget(parent), order_(order) {
+    setObjectName(kCreditCardTransWindow);
+    setWindowTitle(QStringLiteral("Credit Card Transactions"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    build();
+    trace::guard(kSource, QStringLiteral("Form_Load"), [this] {
+        datCCInfo_->refresh();
+        datShipments_->refresh();
+        datCreditCardTrans_->refresh();
+    });
+    resize(sizeHint().expandedTo(QSize(900, 560)));
+}
+
+void CreditCardTrans::build() {
+    auto data = [this](const char* name, const char* procedure) {
+        auto* dc = new controls::DataControl(this);
+        dc->setObjectName(QString::fromLatin1(name));
+        dc->hide();
+        dc->setProcedureSource(QString::fromLatin1(procedure));
+        dc->declareParameters({QStringLiteral("pCustomerId"), QStringLiteral("pDivision"), QStringLiteral("pDepartment"),
+                               QStringLiteral("pOrderId")});
+        connect(dc, &controls::DataControl::willOpenData, this, [this, dc] { setOrderParameters(dc); });
+        return dc;
+    };
+    datCCInfo_ = data("datCCInfo", "proc_SelectCCInfo");
+    datCreditCardTrans_ = data("datCreditCardTrans", "proc_SelectCCTransactions");
+    datShipments_ = data("datShipments", "proc_SelectOrderShipments");
+    connect(datCCInfo_, &controls::DataControl::openDataComplete, this, &CreditCardTrans::datCCInfo_OpenDataComplete);
+
+    // The bill-to boxes show the card record; the window never saves it.
+    auto* fraBillTo = new QGroupBox(QStringLiteral("Billing"), this);
+    fraBillTo->setObjectName(QStringLiteral("fraBillTo"));
+    auto* billTo = new QFormLayout(fraBillTo);
+    const struct {
+        const char* box;
+        const char* label;
+        const char* column;
+    } boxes[] = {{"txtBillToName", "Name:", "BillToName"},       {"txtBillToCompany", "Company:", "BillToCompany"},
+                 {"txtBillToAddr1", "Address 1:", "BillToAddr1"}, {"txtBillToAddr2", "Address 2:", "BillToAddr2"},
+                 {"txtBillToCity", "City:", "BillToCity"},        {"txtBillToStProv", "State:", "BillToStProv"},
+                 {"txtBillToPostal", "ZIP:", "BillToPostal"},     {"txtBillToCtry", "Country:", "BillToCtry"},
+                 {"txtBillToPhone", "Phone:", "BillToPhone"},     {"txtBillToPO", "PO Number:", "ThirdPartyPO"}};
+    for (const auto& b : boxes) {
+        QLineEdit* box = lineBox(fraBillTo, QString::fromLatin1(b.box), false);
+        billTo->addRow(QString::fromLatin1(b.label), box);
+        recordBoxes_ << std::pair{box, QString::fromLatin1(b.column)};
+    }
+    txtBillToAddr1_ = findChild<QLineEdit*>(QStringLiteral("txtBillToAddr1"));
+    txtBillToPostal_ = findChild<QLineEdit*>(QStringLiteral("txtBillToPostal"));
+
+    auto* card = new QFormLayout;
+    txtCreditCard_ = lineBox(this, QStringLiteral("txtCreditCard"), false);
+    auto* lblCreditCard = new QLabel(QStringLiteral("Credit Card"), this);
+    lblCreditCard->setObjectName(QStringLiteral("lblCreditCard"));
+    card->addRow(lblCreditCard, txtCreditCard_);
+    auto* expiry = new QHBoxLayout;
+    txtMonth_ = lineBox(this, QStringLiteral("txtMonth"), false);
+    txtYear_ = lineBox(this, QStringLiteral("txtYear"), false);
+    txtMonth_->setMaxLength(2);
+    txtYear_->setMaxLength(4);
+    expiry->addWidget(txtMonth_);
+    expiry->addWidget(new QLabel(QStringLiteral("/"), this));
+    expiry->addWidget(txtYear_);
+    card->addRow(QString(), expiry);
+    recordBoxes_ << std::pair{txtMonth_, QStringLiteral("CCExpM")} << std::pair{txtYear_, QStringLiteral("CCExpY")};
+    auto* txtSubtotal = new QLabel(QStringLiteral("Subtotal"), this);
+    txtSubtotal->setObjectName(QStringLiteral("txtSubtotal"));
+    QLineEdit* subtotal = lineBox(this, QStringLiteral("txtOrderSubtotal"), true);
+    card->addRow(txtSubtotal, subtotal);
+    QLineEdit* handling = lineBox(this, QStringLiteral("txtHandling"), true);
+    card->addRow(QStringLiteral("Handling:"), handling);
+    txtOrderTotal_ = lineBox(this, QStringLiteral("txtOrderTotal"), true);
+    card->addRow(QStringLiteral("Order Total:"), txtOrderTotal_);
+    txtCharged_ = lineBox(this, QStringLiteral("txtCharged"), true);
+    card->addRow(QStringLiteral("Charged:"), txtCharged_);
+    for (QLineEdit* box : {subtotal, handling, txtOrderTotal_, txtCharged_}) box->setAlignment(Qt::AlignRight);
+    txtChargeAmount_ = lineBox(this, QStringLiteral("txtChargeAmount"), false);
+    txtChargeAmount_->setAlignment(Qt::AlignRight);
+    card->addRow(QStringLiteral("Process Amt:"), txtChargeAmount_);
+    cboPackShipNum_ = new controls::DataCombo(this);
+    cboPackShipNum_->setObjectName(QStringLiteral("cboPackShipNum"));
+    cboPackShipNum_->setRowSource(datShipments_, QStringLiteral("OrderNo"), QStringLiteral("OrderNo"));
+    card->addRow(QStringLiteral("Ship Seq:"), cboPackShipNum_);
+
+    cmdCharge_ = new QPushButton(QStringLiteral("Charge"), this);
+    cmdCharge_->setObjectName(QStringLiteral("cmdCharge"));
+    auto* cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    lblChargedMessage_ = new QLabel(this);
+    lblChargedMessage_->setObjectName(QStringLiteral("lblChargedMessage"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblChargedMessage_, 1);
+    buttons->addWidget(cmdCharge_);
+    buttons->addWidget(cmdClose);
+
+    tgCreditCardTrans_ = new controls::DataGrid(this);
+    tgCreditCardTrans_->setObjectName(QStringLiteral("tgCreditCardTrans"));
+    tgCreditCardTrans_->setDataControl(datCreditCardTrans_);
+    tgCreditCardTrans_->setAllowUpdate(false);
+    tgCreditCardTrans_->addColumns({{QStringLiteral("Ship Seq"), QStringLiteral("ShipSeqNo"), {}},
+                                    {QStringLiteral("Amount"), QStringLiteral("Amount"), QStringLiteral("#,##0.00")},
+                                    {QStringLiteral("Date"), QStringLiteral("TransDate"), QStringLiteral("MM/DD/YYYY")},
+                                    {QStringLiteral("Result"), QStringLiteral("Result"), {}},
+                                    {QStringLiteral("Comment1"), QStringLiteral("Comment1"), {}},
+                                    {QStringLiteral("Comment2"), QStringLiteral("Comment2"), {}},
+                                    {QStringLiteral("TransType"), QStringLiteral("TransType"), {}},
+                                    {QStringLiteral("PNRef"), QStringLiteral("PNRef"), {}},
+                                    {QStringLiteral("RespMsg"), QStringLiteral("RespMsg"), {}},
+                                    {QStringLiteral("AuthCodeRecv"), QStringLiteral("AuthCodeRecv"), {}},
+                                    {QStringLiteral("AVSAddr"), QStringLiteral("AVSAddr"), {}},
+                                    {QStringLiteral("AVSZip"), QStringLiteral("AVSZip"), {}}});
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(fraBillTo, 1);
+    top->addLayout(card, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    layout->addWidget(tgCreditCardTrans_, 1);
+
+    recordBoxes_ << std::pair{subtotal, QStringLiteral("OrderSubtotal")} << std::pair{handling, QStringLiteral("Handling")}
+                 << std::pair{txtOrderTotal_, QStringLiteral("OrderTotal")} << std::pair{txtCharged_, QStringLiteral("Charged")};
+    connect(cmdCharge_, &QPushButton::clicked, this, [this] { trace::guard(kSource, QStringLiteral("cmdCharge_Click"), [this] { cmdCharge_Click(); }); });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void CreditCardTrans::setOrderParameters(controls::DataControl* dc) {
+    dc->setParameter(QStringLiteral("pCustomerId"), order_.customer.customerId);
+    dc->setParameter(QStringLiteral("pDivision"), order_.customer.division);
+    dc->setParameter(QStringLiteral("pDepartment"), order_.customer.department);
+    dc->setParameter(QStringLiteral("pOrderId"), order_.orderId);
+}
+
+// Fills the boxes from the card record. The card number is deciphered for the charge; users
+// with the right PCard see it and may change it, the others see it masked and cannot.
+void CreditCardTrans::datCCInfo_OpenDataComplete() {
+    for (const auto& [box, column] : recordBoxes_) {
+        const QVariant v = datCCInfo_->value(column);
+        const bool money = column == QLatin1String("OrderSubtotal") || column == QLatin1String("Handling") ||
+                           column == QLatin1String("OrderTotal") || column == QLatin1String("Charged");
+        box->setText(money ? moneyText(v) : v.isNull() ? QString() : v.toString());
+    }
+    plainCardNumber_ = DecipherCardNumber(datCCInfo_->value(QStringLiteral("CCNo")).toString());
+    const bool pcard = UserHasRight(QStringLiteral("PCard"));
+    txtCreditCard_->setText(pcard || plainCardNumber_.isEmpty() ? plainCardNumber_ : maskCardNumber(plainCardNumber_));
+    txtCreditCard_->setReadOnly(!pcard);
+}
+
+bool CreditCardTrans::event(QEvent* e) {
+    // Each activation, the first showing included (a window shown without becoming active too).
+    const bool firstShow = e->type() == QEvent::Show && !shown_;
+    if (firstShow) shown_ = true;
+    if (firstShow || e->type() == QEvent::WindowActivate) trace::guard(kSource, QStringLiteral("Form_Activate"), [this] { Form_Activate(); });
+    return QWidget::event(e);
+}
+
+void CreditCardTrans::Form_Activate() {
+    gateway_ = readGatewaySettings();
+    txtChargeAmount_->setText(controls::formatNumber((moneyOfBox(txtOrderTotal_) - moneyOfBox(txtCharged_)).toDouble(), kMoneyFormat));
+}
+
+void CreditCardTrans::cmdCharge_Click() {
+    const QString chosen = cboPackShipNum_->currentIndex() >= 0 ? cboPackShipNum_->currentText() : QString();
+    bool ok = true;
+    int seq = 0;
+    if (!chosen.trimmed().isEmpty()) {
+        const qsizetype dash = chosen.indexOf(QLatin1Char('-'));
+        seq = (dash < 0 ? chosen : chosen.mid(dash + 1)).trimmed().toInt(&ok);
+    }
+    if (chosen.isEmpty() || !ok || seq < 0 || seq > std::numeric_limits<qint16>::max()) {
+        ui::msg(kNoShipSequenceMessage);
+        cboPackShipNum_->setFocus();
+        return;
+    }
+    const std::optional<Money> amount = Money::parse(txtChargeAmount_->text().trimmed());
+    if (!amount) {
+        ui::msg(QStringLiteral("The amount to process is not an amount."));
+        txtChargeAmount_->setFocus();
+        return;
+    }
+    ui::BusyCursor busy;
+    CardSale sale;
+    sale.gateway = gateway_;
+    sale.orderId = datCCInfo_->value(QStringLiteral("OrderId")).toInt();
+    sale.shipSeqNo = static_cast<qint16>(seq);
+    sale.customerId = datCCInfo_->value(QStringLiteral("CustomerId")).toString();
+    sale.division = datCCInfo_->value(QStringLiteral("Division")).toString();
+    sale.department = datCCInfo_->value(QStringLiteral("Department")).toString();
+    // The deciphered number goes out, whoever is signed in; a user with PCard may have changed it.
+    sale.cardNumber = txtCreditCard_->isReadOnly() ? plainCardNumber_ : txtCreditCard_->text();
+    sale.recordCardNumber = plainCardNumber_;
+    sale.expMonth = txtMonth_->text();
+    sale.expYear = expiryYearText(txtYear_->text());
+    sale.comment1 = QString::number(sale.orderId) + QLatin1Char('-') + QString::number(seq);
+    sale.comment2 = datCCInfo_->value(QStringLiteral("ThirdPartyPO")).toString();
+    sale.amount = amount->rounded(2);
+    sale.street = txtBillToAddr1_->text();
+    sale.postalCode = txtBillToPostal_->text();
+
+    // The button stays disabled while the sale runs, and comes back on every path.
+    struct Disabled {
+        QPushButton* button;
+        ~Disabled() { button->setEnabled(true); }
+    } disabled{cmdCharge_};
+    cmdCharge_->setEnabled(false);
+    const SaleResult result = ProcessCardSale(sale);
+    switch (result.outcome) {
+    case SaleOutcome::Approved: lblChargedMessage_->setText(kChargedMessage); break;
+    case SaleOutcome::Unknown: lblChargedMessage_->setText(kUnknownOutcomeMessage); break;
+    default: lblChargedMessage_->setText(kErrorMessage); break;
+    }
+    if (result.recorded) datCreditCardTrans_->requery();
+    if (!result.message.isEmpty()) {
+        busy.release();
+        ui::msg(result.message, result.outcome == SaleOutcome::Declined || result.outcome == SaleOutcome::Refused
+                                    ? ui::MessageIcon::Warning
+                                    : ui::MessageIcon::Critical);
+    }
+}
+
+namespace {
+
+// Opens on the order desk's current order.
+QWidget* openOnDeskOrder() {
+    controls::DataControl* list = orders::desk::deskOrderList();
+    if (!list || list->position() < 0) {
+        ui::msg(QStringLiteral("No order is chosen on the order desk."));
+        return nullptr;
+    }
+    const OrderRef order{CustomerKey(list->value(QStringLiteral("CustomerId")).toString(),
+                                     list->value(QStringLiteral("Division")).toString(),
+                                     list->value(QStringLiteral("Department")).toString()),
+                         list->value(QStringLiteral("OrderId")).toInt()};
+    return new CreditCardTrans(order);
+}
+
+const ui::WindowRegistration registration(
+    {kCreditCardTransWindow, ui::WindowKind::Dialog, openOnDeskOrder, QStringLiteral("CCProcessing")});
+
+}  // namespace
+
+}  // namespace billing

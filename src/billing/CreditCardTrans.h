@@ -1,0 +1,71 @@
+#pragma once
+// The card sale window: one order's card and bill-to details, its totals and the amount
+// already charged, and its card transactions. The user picks a ship sequence, checks the
+// amount to process and presses Charge; the sale goes to ProcessCardSale and the list of
+// transactions is read again. It opens on the order desk's current order.
+
+#include "billing/CardGateway.h"
+#include "platform/types/OrderRef.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace controls {
+class DataCombo;
+class DataControl;
+class DataGrid;
+}  // namespace controls
+
+namespace billing {
+
+inline const QString kCreditCardTransWindow = QStringLiteral("CreditCardTrans");
+
+class CreditCardTrans : public QWidget {
+    Q_OBJECT
+public:
+    explicit CreditCardTrans(const OrderRef& order, QWidget* parent = nullptr);
+
+    const OrderRef& order() const { return order_; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void build();
+    void datCCInfo_OpenDataComplete();
+    void Form_Activate();
+    void cmdCharge_Click();
+    void setOrderParameters(controls::DataControl* dc);
+
+    OrderRef order_;
+    bool shown_ = false;
+    GatewaySettings gateway_;  // read at every activation
+    QString plainCardNumber_;  // the card record's number, deciphered
+    controls::DataControl* datCCInfo_ = nullptr;
+    controls::DataControl* datCreditCardTrans_ = nullptr;
+    controls::DataControl* datShipments_ = nullptr;
+    QLineEdit* txtCreditCard_ = nullptr;
+    QLineEdit* txtMonth_ = nullptr;
+    QLineEdit* txtYear_ = nullptr;
+    QLineEdit* txtBillToAddr1_ = nullptr;
+    QLineEdit* txtBillToPostal_ = nullptr;
+    QLineEdit* txtOrderTotal_ = nullptr;
+    QLineEdit* txtCharged_ = nullptr;
+    QLineEdit* txtChargeAmount_ = nullptr;
+    controls::DataCombo* cboPackShipNum_ = nullptr;
+    QPushButton* cmdCharge_ = nullptr;
+    QLabel* lblChargedMessage_ = nullptr;
+    controls::DataGrid* tgCreditCardTrans_ = nullptr;
+    QList<std::pair<QLineEdit*, QString>> recordBoxes_;  // box, column of the card record
+};
+
+// The messages of the charge.
+inline const QString kChargedMessage = QStringLiteral("AMOUNT SUCESSFULLY CHARGED");
+inline const QString kErrorMessage = QStringLiteral("ERROR");
+inline const QString kUnknownOutcomeMessage = QStringLiteral("OUTCOME UNKNOWN");
+inline const QString kNoShipSequenceMessage = QStringLiteral("Please select a ship sequence number!");
+
+}  // namespace billing

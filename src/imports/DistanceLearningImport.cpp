@@ -1,0 +1,344 @@
+#include "imports/DistanceLearningImport.h"
+
+#include "common/Session.h"
+#include "common/dialogs/Progress.h"
+#include "imports/ImportFile.h"
+#include "orders/core/OrderWorkingSet.h"
+#include "orders/core/OrderWrites.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Procedures.h"
+#include "platform/data/Recordset.h"
+#include "platform/data/Transaction.h"
+#include "platform/settings/IniFile.h"
+#include "platform/types/Values.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Prompter.h"
+#include "shell/Routines.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTime>
+#include <memory>
+
+namespace imports {
+namespace {
+
+const QString kDlSection = QStringLiteral("data");
+constexpr int kDlFieldCount = 12;
+
+// Field n of a record, or a failure of its order when the record is too short.
+struct DlRecordTooShort {};
+
+struct DlRecord {
+    QByteArray bytes;    // as read
+    QStringList fields;  // double quotes removed, split at "|"
+
+    const QString& field(int n) const {
+        if (n >= fields.size()) throw DlRecordTooShort{};
+        return fields.at(n);
+    }
+    // Fields 1, 2 and 3 group records into orders; a missing one is empty.
+    QString groupKey(int n) const { return n < fields.size() ? fields.at(n) : QString(); }
+    bool sameOrder(const DlRecord& first) const {
+        for (int n = 1; n <= 3; ++n)
+            if (groupKey(n) != first.groupKey(n)) return false;
+        return true;
+    }
+};
+
+DlRecord dlRecord(const ImportLine& line) {
+    DlRecord r;
+    r.bytes = line.bytes;
+    r.fields = QString(line.text).remove(QLatin1Char('"')).split(QLatin1Char('|'));
+    return r;
+}
+
+// The order's catalogue values of one product, when the product is in the catalogue.
+struct DlProduct {
+    QVariant revision, description, billType, sdType, release, packageQuantity, price;
+};
+
+std::optional<DlProduct> dlCatalogueProduct(data::Connection& c, const CustomerKey& key, const QString& code) {
+    data::Recordset rows = c.select(
+        QStringLiteral("SELECT \"RevisionNumber\", \"Description\", \"BillType\", \"SDType\", \"Release\", \"PackageQuantity\", "
+                       "\"Price\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                       "AND \"Department\" = ? AND \"ProductIdentifier\" = ?"),
+        {key.customerId, key.division, key.department, code}, QString(), true);
+    if (rows.isEmpty()) return std::nullopt;
+    rows.moveFirst();
+    return DlProduct{rows.value(QStringLiteral("RevisionNumber")), rows.value(QStringLiteral("Description")),
+                     rows.value(QStringLiteral("BillType")),       rows.value(QStringLiteral("SDType")),
+                     rows.value(QStringLiteral("Release")),        rows.value(QStringLiteral("PackageQuantity")),
+                     rows.value(QStringLiteral("Price"))};
+}
+
+QVariant dlTrimmed(const QVariant& v) { return IsNullValue(v) || !v.isValid() ? NullValue() : QVariant(trimBlanks(v.toString())); }
+
+void dlSetHeader(orders::OrderWorkingSet& set, const DlRecord& r, const DistanceLearningSettings& s) {
+    const QDate today = QDate::currentDate();
+    QString phone = r.field(9).left(20).trimmed();
+    if (phone.isEmpty() || r.field(9).trimmed() == QLatin1String("#EMPTY")) phone = s.firmPhone;
+    QString state = r.field(6).left(25).trimmed();
+    if (state.isEmpty()) state = QStringLiteral("*");
+    const std::pair<const char*, QVariant> values[] = {
+        {"OrdStatus", QStringLiteral("OPEN")},
+        {"OrdTyp", QStringLiteral("DL")},
+        {"OrdDte", QDateTime(today, QTime(0, 0))},
+        {"OrdTim", QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))},
+        {"ReqLast", r.field(2).left(20).trimmed()},
+        {"ReqFirst", r.field(1).left(15).trimmed()},
+        {"ReqInit", QStringLiteral(" ")},
+        {"Email", r.field(10).trimmed()},
+        {"ReqPhone", phone},
+        {"ShName1", r.field(1).trimmed() + QLatin1Char(' ') + r.field(2)},
+        {"ShAddr1", r.field(3).left(50).trimmed()},
+        {"ShAddr2", r.field(4).left(50)},
+        {"ShCity", r.field(5).left(30).trimmed()},
+        {"ShStprov", state},
+        {"ShPostal", r.field(8).left(10).trimmed()},
+        {"ShCtry", r.field(7).left(20).trimmed()},
+        {"Originator", QStringLiteral("F")},
+        {"UpdDte", QDateTime(today, QTime(0, 0))},
+        {"Viewed", 0},
+        {"ShipMeth", distanceLearningShipMethod(r.field(7), r.field(3), s)},
+        {"Dept", r.field(11).left(30).trimmed()},
+    };
+    for (const auto& [column, value] : values) set.setHeaderValue(QString::fromLatin1(column), value);
+}
+
+void dlAddLine(orders::OrderWorkingSet& set, int seqNo, const QString& code, const std::optional<DlProduct>& product) {
+    data::Recordset& lines = set.lines();
+    lines.addNew();
+    lines.setValue(QStringLiteral("SeqNo"), seqNo);
+    lines.setValue(QStringLiteral("Status"), QStringLiteral("REC"));
+    lines.setValue(QStringLiteral("PubId"), code);
+    lines.setValue(QStringLiteral("Qty"), 1);
+    lines.setValue(QStringLiteral("SDQty"), 1);
+    if (product) {
+        lines.setValue(QStringLiteral("PkgQty"), product->packageQuantity);
+        lines.setValue(QStringLiteral("Price"), product->price);
+        lines.setValue(QStringLiteral("PubRev"), dlTrimmed(product->revision));
+        lines.setValue(QStringLiteral("Description"), dlTrimmed(product->description));
+        lines.setValue(QStringLiteral("BillType"), dlTrimmed(product->billType));
+        lines.setValue(QStringLiteral("SplitType"), dlTrimmed(product->sdType));
+    }
+    lines.update();
+}
+
+// Appends bytes to a file, creating it when missing.
+void dlAppend(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(bytes);
+}
+
+// One order from its records: true when it was added, false when it failed (nothing of it
+// stays). The records are logged to the processed or the exception file.
+bool dlImportOrder(const QList<DlRecord>& records, const CustomerKey& key, const DistanceLearningSettings& s,
+                   data::Connection& c, const QString& processedPath, const QString& exceptionPath, int& orderId) {
+    QByteArray log;
+    for (const DlRecord& r : records) log += r.bytes + "\r\n";
+    bool added = false;
+    try {
+        const DlRecord& first = records.first();
+        if (first.fields.size() < kDlFieldCount) throw DlRecordTooShort{};
+        // The provisional number, outside the order's transaction; the header's insert
+        // gives the order its number for good.
+        data::CallProcedure(QStringLiteral("NextOrder"),
+                            {{QStringLiteral("@pCustomerId"), key.customerId},
+                             {QStringLiteral("@pDivision"), key.division},
+                             {QStringLiteral("@pDepartment"), key.department}},
+                            c);
+        auto set = orders::OrderWorkingSet::open(orders::kModeAdd, key, 0, c);
+        dlSetHeader(*set, first, s);
+        bool problem = false;
+        int seqNo = 0;
+        for (const DlRecord& r : records) {
+            const std::optional<QString> code = distanceLearningProductCode(r.field(0));
+            if (!code) throw DlRecordTooShort{};
+            const QString id = code->trimmed();
+            const std::optional<DlProduct> product = dlCatalogueProduct(c, key, id);
+            if (product && !IsNullValue(product->release) && !product->release.toBool()) problem = true;
+            dlAddLine(*set, ++seqNo, id, product);
+        }
+        if (problem) set->setHeaderValue(QStringLiteral("Problem"), true);
+        data::Transaction tx(c);
+        const qint32 id = orders::SaveOrderHeader(*set, true, c);
+        orders::SaveOrderDetails(*set, id, QString(), c);
+        tx.commit();
+        orderId = id;
+        added = true;
+    } catch (const DlRecordTooShort&) {
+    } catch (const std::exception&) {
+    }
+    dlAppend(added ? processedPath : exceptionPath, log + "\r\n");
+    return added;
+}
+
+// Writes back the records of an order file that a cancelled run did not read.
+void dlKeepUnread(const QString& path, const QList<QByteArray>& unread) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    for (const QByteArray& line : unread) f.write(line + "\r\n");
+    f.commit();
+}
+
+}  // namespace
+
+DistanceLearningSettings distanceLearningSettings() {
+    const QString shared = settings::sharedIniPath();
+    auto read = [&shared](const QString& key, const QString& fallback) {
+        const QString v = ::GetIniString(shared, kDlSection, key, QString()).trimmed();
+        return v.isEmpty() ? fallback : v;
+    };
+    DistanceLearningSettings s;
+    s.firmPhone = read(QStringLiteral("FirmPhoneNumber"), QStringLiteral("8005550134"));
+    const char* sites[] = {"1200 Harbor Industrial Pkwy", "45 Quarry Road", "3300 Commerce Center Dr", "8 Foundry Lane"};
+    for (int i = 0; i < 4; ++i)
+        s.siteAddresses << read(QStringLiteral("SiteAddress%1").arg(i + 1), QString::fromLatin1(sites[i]));
+    return s;
+}
+
+std::optional<QString> distanceLearningProductCode(const QString& field) {
+    QString code;
+    const qsizetype dash = field.indexOf(QLatin1Char('-'), 5);
+    code = dash >= 0 ? field.mid(dash + 1) : field.left(qMax<qsizetype>(0, field.size() - 2));
+    if (code.size() < 3) return std::nullopt;
+    const qsizetype pg = code.lastIndexOf(QLatin1String("PG"));
+    if (pg >= 0 && pg >= code.size() - 3) code.chop(2);
+    return code;
+}
+
+QString distanceLearningShipMethod(const QString& country, const QString& address1, const DistanceLearningSettings& s) {
+    const QString c = country.left(20).toUpper().trimmed();
+    static const QStringList domestic = {QStringLiteral("USA"), QStringLiteral("US"), QStringLiteral("UNITED STATES"),
+                                         QStringLiteral("U.S.A")};
+    if (!domestic.contains(c)) return QStringLiteral("FE INTL PR");
+    if (s.siteAddresses.contains(address1.left(50))) return QStringLiteral("TLVN TRK");
+    return QStringLiteral("FE 2D");
+}
+
+QString distanceLearningSummary(int found, int exceptions) {
+    QString text = QStringLiteral("%1 --> orders found\n%2 --> orders added").arg(found).arg(found - exceptions);
+    if (exceptions > 0) text += QStringLiteral("\n%1 --> exceptions").arg(exceptions);
+    return text;
+}
+
+QStringList distanceLearningFiles(const QString& folder) {
+    if (folder.trimmed().isEmpty() || !QDir(folder).exists()) return {};
+    return QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+}
+
+DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QStringList& files, const CustomerKey& key,
+                                                const DistanceLearningSettings& settings, data::Connection& c,
+                                                const std::function<bool(int)>& onOrder) {
+    DistanceLearningRun run;
+    const QDir dir(folder);
+    const QString processedFolder = dir.filePath(QStringLiteral("processed"));
+    for (const QString& name : files) {
+        const QString path = dir.filePath(name);
+        if (!QFile::exists(path)) continue;
+        QDir().mkpath(processedFolder);
+        const QString processedPath = QDir(processedFolder).filePath(name);
+        const QString exceptionPath = dir.filePath(QStringLiteral("E-") + name);
+        QList<QByteArray> unread;
+        {
+            ImportLineReader reader(path);
+            ImportLine line;
+            QList<DlRecord> order;
+            auto finishOrder = [&] {
+                if (order.isEmpty()) return true;
+                ++run.found;
+                if (!dlImportOrder(order, key, settings, c, processedPath, exceptionPath, run.lastOrderId)) ++run.exceptions;
+                order.clear();
+                return !onOrder || onOrder(run.found);
+            };
+            bool stopped = false;
+            while (reader.next(line)) {
+                if (stopped) {
+                    unread << line.bytes;
+                    continue;
+                }
+                // Blank lines separate the orders of processed and exception files.
+                if (line.text.trimmed().isEmpty()) continue;
+                DlRecord r = dlRecord(line);
+                if (!order.isEmpty() && !r.sameOrder(order.first())) {
+                    if (!finishOrder()) {
+                        stopped = true;
+                        unread << line.bytes;
+                        continue;
+                    }
+                }
+                order << r;
+            }
+            if (!stopped && !finishOrder()) stopped = true;
+            if (stopped) {
+                run.cancelled = true;
+                dlKeepUnread(path, unread);
+            }
+        }
+        if (run.cancelled) {
+            if (unread.isEmpty()) QFile::remove(path);
+            break;
+        }
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        QFile::remove(path);
+    }
+    return run;
+}
+
+namespace {
+
+bool& dlRunning() {
+    static bool running = false;
+    return running;
+}
+
+}  // namespace
+
+void ImportDistanceLearningOrders() {
+    if (dlRunning()) {
+        ui::msg(QStringLiteral("The Distance Learning import is already running."), ui::MessageIcon::Warning);
+        return;
+    }
+    Session& session = Session::instance();
+    const QString folder = session.settings().DistanceLearningDir;
+    const QStringList files = distanceLearningFiles(folder);
+    if (files.isEmpty()) {
+        ui::msg(QStringLiteral("Text file could NOT be found!"));
+        return;
+    }
+    if (!ui::ask(QStringLiteral("Distance Learning file found. Continue with load?"))) return;
+    dlRunning() = true;
+    struct DlDone {
+        ~DlDone() { dlRunning() = false; }
+    } done;
+    DistanceLearningRun run;
+    {
+        ui::BusyCursor busy;
+        Progress progress;
+        progress.setStage(QStringLiteral("Importing Orders ...."));
+        progress.allowCancel();
+        progress.show();
+        Progress::yield();
+        run = importDistanceLearningFiles(folder, files, session.currentCustomer(), distanceLearningSettings(),
+                                          data::MainConnection(), [&progress](int done) {
+                                              progress.setStage(QStringLiteral("Importing Orders .... %1").arg(done));
+                                              Progress::yield();
+                                              return !progress.cancelled();
+                                          });
+        progress.unload();
+    }
+    if (run.lastOrderId > 0) session.currentOrder().CurrentOrderId = run.lastOrderId;
+    ui::msg(distanceLearningSummary(run.found, run.exceptions));
+}
+
+namespace {
+const shell::RoutineRegistration dlImportRoutine(QStringLiteral("ImportDistanceLearningOrders"), [] {
+    ImportDistanceLearningOrders();
+});
+}  // namespace
+
+}  // namespace imports

@@ -1,0 +1,71 @@
+#include "imports/ImportFile.h"
+
+#include "platform/settings/IniFile.h"
+
+#include <QFileInfo>
+
+namespace imports {
+namespace {
+
+// The characters of the bytes 0x80 to 0x9F; the rest of the code page equals Latin-1.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+QString fromWindows1252(const QByteArray& bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        *out++ = (b >= 0x80 && b <= 0x9F) ? QChar(kWindows1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+QByteArray toWindows1252(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes.append(static_cast<char>(u));
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kWindows1252High[i] == u) b = static_cast<char>(0x80 + i);
+        bytes.append(b);
+    }
+    return bytes;
+}
+
+ImportLineReader::ImportLineReader(const QString& path) : file_(path) {
+    if (!file_.open(QIODevice::ReadOnly))
+        throw ImportError(QStringLiteral("File '%1' cannot be read: %2").arg(path, file_.errorString()));
+    size_ = file_.size();
+}
+
+bool ImportLineReader::next(ImportLine& line) {
+    if (file_.atEnd()) return false;
+    QByteArray bytes = file_.readLine();
+    if (bytes.isEmpty() && file_.error() != QFileDevice::NoError)
+        throw ImportError(QStringLiteral("File '%1' cannot be read: %2").arg(file_.fileName(), file_.errorString()),
+                          number_ + 1);
+    if (bytes.endsWith('\n')) bytes.chop(1);
+    if (bytes.endsWith('\r')) bytes.chop(1);
+    line.number = ++number_;
+    line.text = fromWindows1252(bytes);
+    line.bytes = std::move(bytes);
+    return true;
+}
+
+QString importFolder() {
+    const QString shared = settings::sharedIniPath();
+    const QString folder = ::GetIniString(shared, QStringLiteral("data"), QStringLiteral("ImportDirectory"), QString());
+    return folder.trimmed().isEmpty() ? QFileInfo(shared).absolutePath() : folder.trimmed();
+}
+
+}  // namespace imports

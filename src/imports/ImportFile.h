@@ -1,0 +1,56 @@
+#pragma once
+// The text files the imports read: 8-bit lines in the Windows-1252 code page, read one at
+// a time with their line numbers. Every line is returned, the last one too whether or not
+// it ends in a line break; a line ends in LF or CR LF, and neither is part of the line.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <stdexcept>
+
+namespace imports {
+
+// Windows-1252 bytes as text (the five bytes the code page leaves open keep their value).
+QString fromWindows1252(const QByteArray& bytes);
+// Text as Windows-1252 bytes; a character the code page lacks becomes "?".
+QByteArray toWindows1252(const QString& text);
+
+// A failure of an import that names the file and, where there is one, the line.
+class ImportError : public std::runtime_error {
+public:
+    explicit ImportError(const QString& message, int lineNumber = 0)
+        : std::runtime_error(message.toStdString()), message_(message), line_(lineNumber) {}
+    const QString& message() const { return message_; }
+    int lineNumber() const { return line_; }
+
+private:
+    QString message_;
+    int line_ = 0;
+};
+
+struct ImportLine {
+    int number = 0;    // 1 for the first line
+    QByteArray bytes;  // as read, without the line break
+    QString text;      // decoded
+};
+
+class ImportLineReader {
+public:
+    // Opens the file for reading; throws ImportError when it cannot.
+    explicit ImportLineReader(const QString& path);
+    // The next line; false at the end of the file. Throws ImportError on a read failure.
+    bool next(ImportLine& line);
+    // The file's size in bytes, taken when it was opened.
+    qint64 size() const { return size_; }
+
+private:
+    QFile file_;
+    qint64 size_ = 0;
+    int number_ = 0;
+};
+
+// The folder the stockroom dictionary and the instruction sheets are read from: the [data]
+// ImportDirectory setting of the shared settings file, by default that file's own folder.
+QString importFolder();
+
+}  // namespace imports

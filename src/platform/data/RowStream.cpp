@@ -1,0 +1,40 @@
+#include "platform/data/RowStream.h"
+
+#include "platform/data/Connection.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/FaultHook.h"
+#include "platform/data/RowReader.h"
+#include "platform/trace/Trace.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace data {
+
+void forEachRow(Connection& connection, const QString& sql, const QVariantList& params, const QVector<ColType>& types,
+                const std::function<void(const QVector<QVariant>&)>& row) {
+    connection.open();
+    // Recordsets still being read finish first, as before any other statement.
+    connection.finishFetches();
+    faulthook::countStatement(connection, sql);
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (connection.engine() == Engine::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = query.prepare(sql);
+    if (ok) {
+        for (int i = 0; i < params.size(); ++i) query.bindValue(i, connection.toStorage(params.at(i)));
+        ok = query.exec();
+    }
+    if (!ok) {
+        DbError err = connection.dialect().translate(query.lastError(), sql);
+        trace::logError(QStringLiteral("RowStream.cpp"), QStringLiteral("forEachRow"), err.description() + QStringLiteral(" | ") + sql);
+        query.finish();
+        if (err.kind() == ErrorKind::ConnectionLost) connection.close();  // the next use opens it again
+        throw err;
+    }
+    RowReader reader(std::move(query), types);
+    QVector<QVariant> values;
+    while (reader.next(values)) row(values);
+}
+
+}  // namespace data

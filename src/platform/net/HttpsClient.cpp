@@ -1,0 +1,132 @@
+#include "platform/net/HttpsClient.h"
+
+#include <curl/curl.h>
+
+#include <QUrl>
+#include <memory>
+#include <mutex>
+
+namespace net {
+namespace {
+
+struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+size_t collect(char* data, size_t size, size_t count, void* target) {
+    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+// A failure after the connection stood may have reached the gateway: its outcome is unknown.
+Failure failureOf(CURLcode rc) {
+    switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return Failure::TimedOut;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return Failure::Connect;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return Failure::Tls;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return Failure::Address;
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_FAILED_INIT:
+        return Failure::Other;
+    default:
+        return Failure::Dropped;
+    }
+}
+
+QString describe(Failure f) {
+    switch (f) {
+    case Failure::Address: return QStringLiteral("The gateway's address is not a usable https address.");
+    case Failure::Connect: return QStringLiteral("The gateway cannot be reached.");
+    case Failure::Tls: return QStringLiteral("The secure connection to the gateway failed.");
+    case Failure::TimedOut: return QStringLiteral("The gateway did not answer in time.");
+    case Failure::Dropped: return QStringLiteral("The connection to the gateway broke before its answer came.");
+    case Failure::Other:
+    case Failure::None: break;
+    }
+    return QStringLiteral("The request to the gateway failed.");
+}
+
+}  // namespace
+
+HttpsReply post(const HttpsRequest& request) {
+    static std::once_flag curlInit;
+    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    HttpsReply reply;
+    const QUrl url(request.url, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+        reply.failure = Failure::Address;
+        reply.error = describe(reply.failure);
+        return reply;
+    }
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) {
+        reply.failure = Failure::Other;
+        reply.error = QStringLiteral("The network library could not start.");
+        return reply;
+    }
+    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    // libcurl's own "Expect: 100-continue" would hold the body back; it is not sent.
+    QList<QByteArray> lines;
+    for (const auto& [name, value] : request.headers) lines << name + ": " + value;
+    lines << QByteArray("Expect:");
+    for (const QByteArray& line : lines) {
+        curl_slist* next = curl_slist_append(headers.get(), line.constData());
+        if (!next) {
+            reply.failure = Failure::Other;
+            reply.error = QStringLiteral("Out of memory while preparing the request.");
+            return reply;
+        }
+        (void)headers.release();
+        headers.reset(next);
+    }
+    const QByteArray address = url.toEncoded();
+    const QByteArray caFile = request.caFile.toLocal8Bit();
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, address.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.constData());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(qMax(1, request.connectTimeoutSeconds)));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(qMax(1, request.totalTimeoutSeconds)));
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+
+    const CURLcode rc = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    reply.status = static_cast<int>(status);
+    if (rc != CURLE_OK) {
+        reply.failure = failureOf(rc);
+        reply.error = describe(reply.failure) + QStringLiteral(" (") +
+                      QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)).trimmed() +
+                      QLatin1Char(')');
+        reply.body.clear();
+    }
+    return reply;
+}
+
+}  // namespace net

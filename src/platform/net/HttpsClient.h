@@ -1,0 +1,48 @@
+#pragma once
+// An HTTPS client for the card gateways, over libcurl. Every request verifies the peer's
+// certificate and its host name (a CA file may be named for a private gateway), has a
+// connect and a total time-out, follows no redirect and speaks HTTPS only. Nothing of a
+// request or a reply is logged: the reply's failure text names the kind of failure and
+// libcurl's reason, never a header or a body.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <utility>
+
+namespace net {
+
+struct HttpsRequest {
+    QString url;                                   // "https://host:port/path"
+    QList<std::pair<QByteArray, QByteArray>> headers;  // sent in this order
+    QByteArray body;                               // POSTed as it stands
+    QString caFile;                                // empty: the system's trusted certificates
+    int connectTimeoutSeconds = 10;
+    int totalTimeoutSeconds = 30;
+};
+
+enum class Failure {
+    None,
+    Address,     // the address is not an https address or names no usable host
+    Connect,     // no connection to the host
+    Tls,         // the secure connection failed (certificate not trusted, wrong host name)
+    TimedOut,    // no complete reply within the time-out
+    Dropped,     // the connection broke after the request went out
+    Other,
+};
+
+struct HttpsReply {
+    Failure failure = Failure::None;
+    int status = 0;        // the HTTP status when a reply came
+    QByteArray body;       // the reply's body
+    QString error;         // why not, when failure is not None
+    bool ok() const { return failure == Failure::None; }
+    // True when the request may have reached the peer although no reply came (the outcome
+    // of whatever it asked for is unknown).
+    bool outcomeUnknown() const { return failure == Failure::TimedOut || failure == Failure::Dropped; }
+};
+
+// POSTs the request and waits for the reply.
+HttpsReply post(const HttpsRequest& request);
+
+}  // namespace net

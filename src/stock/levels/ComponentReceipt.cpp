@@ -1,0 +1,190 @@
+#include "stock/levels/ComponentReceipt.h"
+
+#include "common/Session.h"
+#include "database/CostLayers.h"
+#include "database/OnHand.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataList.h"
+#include "platform/controls/WorkField.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/data/Transaction.h"
+#include "platform/trace/Trace.h"
+#include "platform/types/Money.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/WindowRegistry.h"
+#include "stock/levels/AnalysisWidgets.h"
+#include "stock/levels/SharedInventory.h"
+
+#include <QDateTime>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace stock {
+namespace {
+
+const QString kReceiptSource = QStringLiteral("ComponentReceipt");
+
+// The open line of the order that the receipt names; nothing when it is not open.
+std::optional<data::Recordset> openComponentLine(const QString& componentId, int purchaseId, int seqNo) {
+    data::Recordset lines = SelectOpenPurchaseDetailsByProdID(componentPurchaseKey(), componentId, purchaseId);
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+        if (lines.value(QStringLiteral("seqno")).toInt() == seqNo) return lines;
+    return std::nullopt;
+}
+
+}  // namespace
+
+const CustomerKey& componentPurchaseKey() {
+    static const CustomerKey key(QStringLiteral("128"), QStringLiteral("Tolvane"), QStringLiteral("Supplies"));
+    return key;
+}
+
+std::optional<QString> saveComponentReceipt(const ComponentReceiptEntry& e) {
+    if (e.purchaseId <= 0 || e.seqNo <= 0) return kPickComponentLine;
+    bool whole = false;
+    const int qty = e.quantity.trimmed().toInt(&whole);
+    if (!whole || qty < 1) return kPositiveQuantity;
+    const std::optional<data::Recordset> line = openComponentLine(e.componentId, e.purchaseId, e.seqNo);
+    if (!line) return kPickComponentLine;
+    const Money cost = Money::fromDouble(line->value(QStringLiteral("vkCost")).toDouble());
+    const Money sell = Money::fromDouble(line->value(QStringLiteral("vkSell")).toDouble());
+    const bool owned = line->value(QStringLiteral("vkOwned")).toBool();
+
+    data::Connection& c = data::MainConnection();
+    data::Transaction tx(c);
+    UpdatePurchaseDetailRecQty(e.purchaseId, e.seqNo, qty, e.userId);
+    const QDateTime now = QDateTime::currentDateTime();
+    if (database::keepsLayers(c, e.key)) {
+        database::NewLayer layer;
+        layer.qty = qty;
+        layer.cost = cost;
+        layer.sell = sell;
+        layer.refId = e.purchaseId;
+        layer.seqNo = e.seqNo;
+        layer.userId = e.userId;
+        layer.reasonCode = QStringLiteral("REC");
+        layer.valDate = now;
+        layer.owned = owned;
+        const int valId = database::insertLayer(c, database::componentLayers(), e.key, e.componentId.trimmed(), layer);
+        database::insertLayerHistory(c, database::componentLayers(),
+                                     {e.userId, now, qty, cost, sell, QStringLiteral("REC"), valId, e.purchaseId, e.seqNo, owned});
+    }
+    const int before = database::onHandQty(c, e.key, e.componentId, QStringLiteral("C")).value_or(0);
+    database::adjustOnHand(c, e.key, e.componentId, qty, QStringLiteral("C"));
+    InsertAdjustments(e.key, now.date(), now.time().toString(QStringLiteral("HH:mm:ss")), e.userId, qty, e.componentId.trimmed(),
+                      QStringLiteral("C"), QString(), database::kOnHandLocation, QStringLiteral("REC"), QString(), before, 0);
+    c.exec(QStringLiteral("UPDATE \"Component Definition\" SET \"LastAdjustment\" = ? WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                          "AND \"Department\" = ? AND \"ComponentId\" = ?"),
+           {now.date(), e.key.customerId, e.key.division, e.key.department, e.componentId.trimmed()});
+    tx.commit();
+    return std::nullopt;
+}
+
+ComponentReceipt::ComponentReceipt(QWidget* parent) : QDialog(parent) {
+    setObjectName(kComponentReceipt);
+    setWindowTitle(QStringLiteral("Component Receipt"));
+    resize(520, 200);
+
+    txtComponentId = new QLineEdit(this);
+    txtComponentId->setObjectName(QStringLiteral("txtComponentId"));
+    txtComponentId->setReadOnly(true);
+    tdPO = new controls::DataControl(this);
+    tdPO->setObjectName(QStringLiteral("tdPO"));
+    tdPO->hide();
+    tdPurchaseDetail = new controls::DataControl(this);
+    tdPurchaseDetail->setObjectName(QStringLiteral("tdPurchaseDetail"));
+    tdPurchaseDetail->hide();
+    cboPO = new controls::DataCombo(this);
+    cboPO->setObjectName(QStringLiteral("cboPO"));
+    cboPO->setRowSource(tdPO, QStringLiteral("PurchaseOrder"), QStringLiteral("PurchaseID"));
+    cboLine = new controls::DataCombo(this);
+    cboLine->setObjectName(QStringLiteral("cboLine"));
+    cboLine->setRowSource(tdPurchaseDetail, QStringLiteral("LineText"), QStringLiteral("seqno"));
+    txtQty = new QLineEdit(this);
+    txtQty->setObjectName(QStringLiteral("txtQty"));
+    cmdSave = namedButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), this);
+    cmdCancel = namedButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), this);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Component ID:"), txtComponentId);
+    form->addRow(QStringLiteral("Purchase Order:"), cboPO);
+    form->addRow(QStringLiteral("PO Line:"), cboLine);
+    form->addRow(QStringLiteral("Quantity:"), txtQty);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(tdPO);
+    layout->addWidget(tdPurchaseDetail);
+    layout->addLayout(buttons);
+
+    connect(cboPO, &QComboBox::activated, this, [this] {
+        trace::guard(kReceiptSource, QStringLiteral("Sub cboPO_Click"), [this] { fillLines(); });
+    });
+    connect(cmdSave, &QPushButton::clicked, this, [this] {
+        trace::guard(kReceiptSource, QStringLiteral("Sub cmdSave_Click"), [this] { cmdSave_Click(); });
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    trace::guard(kReceiptSource, QStringLiteral("Sub Form_Load"), [this] {
+        const QString component = Session::instance().stock().CurrentComponentId.trimmed();
+        txtComponentId->setText(component);
+        tdPO->setRecordset(SelectOpenPurchaseOrdersByProdID(componentPurchaseKey(), component));
+        cboPO->setCurrentIndex(-1);
+    });
+}
+
+void ComponentReceipt::fillLines() {
+    const int purchaseId = cboPO->boundText().toInt();
+    data::Recordset lines =
+        SelectOpenPurchaseDetailsByProdID(componentPurchaseKey(), txtComponentId->text(), purchaseId);
+    QList<data::FieldInfo> fields{controls::workField(QStringLiteral("seqno"), data::ColType::Int32),
+                                  controls::workField(QStringLiteral("LineText"), data::ColType::Text, 120)};
+    QList<QVariantList> rows;
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+        rows << QVariantList{lines.value(QStringLiteral("seqno")),
+                             QStringLiteral("%1: ordered %2, received %3")
+                                 .arg(lines.value(QStringLiteral("seqno")).toInt())
+                                 .arg(lines.value(QStringLiteral("OrderQty")).toInt())
+                                 .arg(lines.value(QStringLiteral("RecQty")).toInt())};
+    tdPurchaseDetail->setRowArray(fields, rows);
+    cboLine->setCurrentIndex(rows.size() == 1 ? 0 : -1);
+}
+
+void ComponentReceipt::cmdSave_Click() {
+    ui::BusyCursor busy;
+    ComponentReceiptEntry e;
+    e.key = Session::instance().currentCustomer();
+    e.userId = Session::instance().currentUserId();
+    e.componentId = txtComponentId->text();
+    e.purchaseId = cboPO->currentIndex() < 0 ? 0 : cboPO->boundText().toInt();
+    e.seqNo = cboLine->currentIndex() < 0 ? 0 : cboLine->boundText().toInt();
+    e.quantity = txtQty->text();
+    std::optional<QString> refused;
+    try {
+        refused = saveComponentReceipt(e);
+    } catch (const data::DbError& error) {
+        refused = QStringLiteral("No Changes Saved") + QStringLiteral("\r\n\r\n") + error.description();
+    }
+    if (refused) {
+        ui::NormalCursor normal;
+        ui::msg(*refused, ui::MessageIcon::Warning);
+        return;
+    }
+    accept();
+}
+
+namespace {
+const ui::WindowRegistration componentReceiptRegistration({kComponentReceipt, ui::WindowKind::Dialog,
+                                                           [] { return new ComponentReceipt; }, QStringLiteral("Inventory")});
+}  // namespace
+
+}  // namespace stock

@@ -1,0 +1,16 @@
+#include "stock/levels/InventoryHandOver.h"
+
+#include "common/Session.h"
+
+namespace stock {
+
+InventoryHandOver& inventoryHandOver() {
+    static InventoryHandOver* handOver = [] {
+        auto* h = new InventoryHandOver;
+        Session::instance().clearOnReset([h] { *h = InventoryHandOver{}; });
+        return h;
+    }();
+    return *handOver;
+}
+
+}  // namespace stock

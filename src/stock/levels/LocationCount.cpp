@@ -1,0 +1,33 @@
+#include "stock/levels/LocationCount.h"
+
+#include "common/UserRights.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Transaction.h"
+#include "stock/levels/SharedInventory.h"
+
+#include <QDateTime>
+
+namespace stock {
+
+std::optional<QString> saveLocationCount(const LocationCount& c) {
+    if (!UserHasRight(kLocationsRight)) return QStringLiteral("You do NOT have the rights to access this screen!");
+    if (c.counted < 0 || c.counted > 99999) return kCountNotWhole;
+    data::Connection& db = data::MainConnection();
+    data::Transaction tx(db);
+    const int changed =
+        db.exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = ? WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                               "AND \"Department\" = ? AND \"ProductIdentifier\" = ? AND \"Type\" = 'P' AND \"Stockroom\" = ? "
+                               "AND \"LocInStockroom\" = ? AND COALESCE(\"Qty\", 0) = ?"),
+                {c.counted, c.key.customerId, c.key.division, c.key.department, c.productId.trimmed(), c.stockroom.trimmed(),
+                 c.location.trimmed(), c.previous})
+            .rowsAffected;
+    if (changed != 1) return kCountChangedElsewhere;
+    const QDateTime now = QDateTime::currentDateTime();
+    InsertAdjustments(c.key, now.date(), now.time().toString(QStringLiteral("HH:mm:ss")), c.userId, c.counted, c.productId,
+                      QStringLiteral("P"), c.stockroom.trimmed(), c.location.trimmed(), kCountReason, QString(), c.previous, 0);
+    tx.commit();
+    return std::nullopt;
+}
+
+}  // namespace stock

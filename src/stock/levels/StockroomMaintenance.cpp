@@ -1,0 +1,175 @@
+// The current customer's stockrooms (Codes → "Stockrooms", command key "Stockrooms"), and
+// beside the current stockroom its locations. A new stockroom gets its on-hand location
+// "TOLVANE ONHAND" in the transaction that adds it; a stockroom or location that still
+// holds stock, and a stockroom's on-hand location, cannot be deleted.
+
+#include "stock/levels/StockroomMaintenance.h"
+
+#include "common/lists/CodeEditor.h"
+#include "common/lists/CodeListPane.h"
+#include "database/OnHand.h"
+#include "platform/controls/DataControl.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/ui/Prompter.h"
+
+#include <QGridLayout>
+
+namespace stock {
+namespace {
+
+using codes::CodeTable;
+
+QString sr(const char* text) { return QString::fromLatin1(text); }
+
+const QString kStockroomHeldMessage = sr("This Stockroom still holds stock! Cannot Delete!");
+const QString kLocationHeldMessage = sr("This Location still holds stock! Cannot Delete!");
+const QString kOnHandLocationMessage = sr("Every Stockroom keeps its TOLVANE ONHAND location! Cannot Delete!");
+
+// The quantity that the customer's places in a stockroom (or one of its locations) hold.
+int stockHeldAt(const data::Recordset& row, const QString& stockroom, const QString& location) {
+    QString sql = sr("SELECT COUNT(*) FROM \"Product Locations\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                     "AND \"Department\" = ? AND \"Stockroom\" = ? AND \"Qty\" <> 0");
+    QVariantList params{row.value(sr("CustomerId")), row.value(sr("Division")), row.value(sr("Department")), stockroom.trimmed()};
+    if (!location.isNull()) {
+        sql += sr(" AND \"LocInStockroom\" = ?");
+        params << location.trimmed();
+    }
+    return data::MainConnection().scalar(sql, params).toInt();
+}
+
+// Removes the empty places of a stockroom (or of one location) with it.
+void deleteEmptyPlaces(data::Connection& c, const data::Recordset& row, const QString& stockroom, const QString& location) {
+    QString sql = sr("DELETE FROM \"Product Locations\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+                     "AND \"Stockroom\" = ? AND \"Qty\" = 0");
+    QVariantList params{row.value(sr("CustomerId")), row.value(sr("Division")), row.value(sr("Department")), stockroom.trimmed()};
+    if (!location.isNull()) {
+        sql += sr(" AND \"LocInStockroom\" = ?");
+        params << location.trimmed();
+    }
+    c.exec(sql, params);
+}
+
+QString currentStockroomText(const codes::CodeListPane& list, const char* field) {
+    return list.dataControl()->value(sr(field)).toString().trimmed();
+}
+
+CodeTable stockroomTable() {
+    CodeTable t;
+    t.table = sr("Stockrooms");
+    t.scope = codes::Scope::Customer;
+    t.listName = kStockroomMaintenance;
+    t.listCaption = sr("Stockroom Maintenance");
+    t.listSource = sr("StockroomMaintenance");
+    t.right = sr("Stockrooms");
+    t.listSize = QSize(760, 420);
+    t.gridCaption = sr("Stockrooms");
+    t.columns = {{sr("Code"), sr("Code")}, {sr("Description"), sr("Description")}, {sr("Firm Owned"), sr("VKOwned")}};
+    t.dataCaption = sr("Stockrooms");
+    t.editModeName = sr("StockroomEditMode");
+
+    t.editorName = sr("StockroomUpdate");
+    t.editorSource = sr("StockroomUpdate");
+    t.addCaption = sr("Add Stockroom");
+    t.editCaption = sr("Edit Stockroom");
+    t.editorSize = QSize(420, 160);
+    t.inputs = {codes::textInput(sr("txtCode"), sr("Code:"), sr("Code"), 4, true),
+                codes::textInput(sr("txtDescription"), sr("Description:"), sr("Description"), 30),
+                codes::checkInput(sr("chkVKOwned"), sr("Firm Owned:"), sr("VKOwned"))};
+    t.requiredInput = sr("txtCode");
+    t.requiredMessage = sr("Code is required");
+    t.duplicateMessage = sr("This Stockroom already exists! Cannot Add!");
+    // The new stockroom's on-hand location is written with it.
+    t.hooks.written = [](codes::CodeEditor& editor, bool added) {
+        if (!added) return;
+        const data::Recordset& row = editor.listData()->recordset();
+        const CustomerKey key(row.value(sr("CustomerId")).toString(), row.value(sr("Division")).toString(),
+                              row.value(sr("Department")).toString());
+        const QString code = row.value(sr("Code")).toString().trimmed();
+        data::Connection& c = data::MainConnection();
+        // Only beside a stockroom that was written: otherwise the save fails as a whole.
+        if (!c.scalar(sr("SELECT 1 FROM \"Stockrooms\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+                         "AND \"Code\" = ?"),
+                      {key.customerId, key.division, key.department, code})
+                 .isValid())
+            throw data::DbError(data::ErrorKind::Statement, sr("The stockroom %1 was not written.").arg(code));
+        database::ensureStockroomOnHandLocation(c, key, code);
+    };
+    t.hooks.beforeDelete = [](codes::CodeListPane& list) {
+        if (list.dataControl()->rowCount() == 0) return true;
+        if (stockHeldAt(list.dataControl()->recordset(), currentStockroomText(list, "Code"), QString()) == 0) return true;
+        ui::msg(kStockroomHeldMessage, ui::MessageIcon::Warning);
+        return false;
+    };
+    t.hooks.cascadeDelete = [](data::Connection& c, const data::Recordset& row) {
+        const QString code = row.value(sr("Code")).toString();
+        deleteEmptyPlaces(c, row, code, QString());
+        c.exec(sr("DELETE FROM \"Stockroom Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
+                  "AND \"Code\" = ?"),
+               {row.value(sr("CustomerId")), row.value(sr("Division")), row.value(sr("Department")), code});
+    };
+    return t;
+}
+
+const codes::CodeTableRegistration stockroomRegistration(stockroomTable(),
+                                                         [](const CodeTable& t) { return new StockroomMaintenance(t); });
+
+}  // namespace
+
+const CodeTable& StockroomMaintenance::locationTable() {
+    static const CodeTable t = [] {
+        CodeTable d;
+        d.table = sr("Stockroom Detail");
+        d.scope = codes::Scope::Customer;
+        d.codeField = sr("Location");
+        d.masterLinks = {{sr("Code"), sr("Code")}};
+        d.listSource = sr("StockroomMaintenance");
+        d.gridName = sr("tgLocations");
+        d.gridCaption = sr("Locations");
+        d.columns = {{sr("Location"), sr("Location")}, {sr("Inventory"), sr("Inventory")}};
+        d.dataName = sr("TData2");
+        d.dataCaption = sr("Locations");
+        d.addName = sr("cmdAdd2");
+        d.editName = sr("cmdChange2");
+        d.deleteName = sr("cmdDelete2");
+        d.editModeName = sr("StockroomLocationEditMode");
+
+        d.editorName = sr("StockroomLocationUpdate");
+        d.editorSource = sr("StockroomLocationUpdate");
+        d.addCaption = sr("Add Location");
+        d.editCaption = sr("Edit Location");
+        d.editorSize = QSize(420, 130);
+        d.inputs = {codes::textInput(sr("txtLocation"), sr("Location:"), sr("Location"), 25, true),
+                    codes::checkInput(sr("chkInventory"), sr("Inventory:"), sr("Inventory"))};
+        d.requiredInput = sr("txtLocation");
+        d.requiredMessage = sr("Location is required");
+        d.duplicateMessage = sr("This Location already exists! Cannot Add!");
+        d.hooks.beforeDelete = [](codes::CodeListPane& list) {
+            if (list.dataControl()->rowCount() == 0) return true;
+            const QString location = currentStockroomText(list, "Location");
+            if (location.compare(database::kOnHandLocation, Qt::CaseInsensitive) == 0) {
+                ui::msg(kOnHandLocationMessage, ui::MessageIcon::Warning);
+                return false;
+            }
+            if (stockHeldAt(list.dataControl()->recordset(), currentStockroomText(list, "Code"), location) == 0) return true;
+            ui::msg(kLocationHeldMessage, ui::MessageIcon::Warning);
+            return false;
+        };
+        d.hooks.cascadeDelete = [](data::Connection& c, const data::Recordset& row) {
+            deleteEmptyPlaces(c, row, row.value(sr("Code")).toString(), row.value(sr("Location")).toString());
+        };
+        return d;
+    }();
+    return t;
+}
+
+StockroomMaintenance::StockroomMaintenance(const CodeTable& stockrooms, QWidget* parent)
+    : codes::CodeListWindow(stockrooms, parent) {
+    locations_ = new codes::CodeListPane(locationTable(), this);
+    gridLayout()->addWidget(locations_, 0, 1);
+    addPane(locations_);
+    locations_->setMaster(mainPane());
+}
+
+}  // namespace stock

@@ -1,0 +1,151 @@
+#include "stock/movements/LegacyAdjustment.h"
+
+#include "database/OnHand.h"
+#include "mail/ReceivedInventoryEmail.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Transaction.h"
+#include "stock/levels/BreakPoint.h"
+#include "stock/movements/StockMovements.h"
+
+#include <QDateTime>
+
+namespace stock::movements {
+namespace {
+
+// The customer whose added stock is announced twice by this editor.
+const QString kTwiceAnnounced = QStringLiteral("PZ1000");
+
+// Refused because a place would fall below zero or does not exist.
+struct BelowZero {};
+
+QVariantList keyValues(const CustomerKey& key) { return {key.customerId, key.division, key.department}; }
+
+// Adds `change` to one place of the item, creating the place at 0 first when it is missing
+// and the change is not negative; never takes it below zero.
+void changePlace(data::Connection& c, const LegacyAdjustmentEntry& e, const QString& type, const QString& stockroom,
+                 const QString& location, int change) {
+    const QVariantList place = keyValues(e.key) << e.itemId.trimmed() << type << stockroom << location;
+    const QString where = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
+                                         "AND \"Type\" = ? AND \"Stockroom\" = ? AND \"LocInStockroom\" = ?");
+    const bool exists = c.scalar(QStringLiteral("SELECT 1 FROM \"Product Locations\" WHERE ") + where, place).isValid();
+    if (!exists) {
+        if (change < 0) throw BelowZero{};
+        c.exec(QStringLiteral("INSERT INTO \"Product Locations\" (\"CustomerId\", \"Division\", \"Department\", \"ProductIdentifier\", "
+                              "\"Type\", \"Stockroom\", \"LocInStockroom\", \"Qty\") VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
+               place);
+    }
+    const int changed = c.exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = COALESCE(\"Qty\", 0) + ? WHERE ") + where +
+                                   QStringLiteral(" AND COALESCE(\"Qty\", 0) + ? >= 0"),
+                               QVariantList{change} + place + QVariantList{change})
+                            .rowsAffected;
+    if (changed != 1) throw BelowZero{};
+}
+
+QString placeStockroom(const QString& stockroom, const QString& location) { return stockroomToWrite(stockroom, location); }
+
+LegacyOutcome legacyRefusal(const QString& message, const QString& focus = QString(), bool closes = false) {
+    LegacyOutcome o;
+    o.message = message;
+    o.focus = focus;
+    o.closes = closes;
+    return o;
+}
+
+}  // namespace
+
+bool isComponentMode(const QString& mode) { return mode.startsWith(QLatin1Char('C')); }
+bool isAddMode(const QString& mode) { return mode == QLatin1String("A") || mode == QLatin1String("CA"); }
+
+LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
+    bool number = false;
+    const int qty = e.quantity.trimmed().toInt(&number);
+    if (!number || qty == 0) return legacyRefusal(kQuantityRequired, QStringLiteral("txtQty"));
+    if (e.reasonCode.trimmed().isEmpty()) return legacyRefusal(kReasonRequired, QStringLiteral("cboReason"));
+    if (e.stockroom.trimmed().isEmpty()) return legacyRefusal(kStockroomRequired, QStringLiteral("cboStockroom"));
+    if (e.location.trimmed().isEmpty()) return legacyRefusal(kLocationRequired, QStringLiteral("cboLocation"));
+    const bool component = isComponentMode(e.mode);
+    const bool adding = isAddMode(e.mode);
+    if (!adding && !e.loaded) return legacyRefusal(kLedgerRowChanged, QString(), true);
+    const QString type = component ? QStringLiteral("C") : QStringLiteral("P");
+    const QString item = e.itemId.trimmed();
+    data::Connection& c = data::MainConnection();
+
+    if (!component) {
+        const QVariant sdType = c.scalar(QStringLiteral("SELECT \"SDType\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? "
+                                                        "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?"),
+                                         keyValues(e.key) << item);
+        if (!sdType.isValid())
+            return legacyRefusal(QStringLiteral("The product %1 is not in the catalogue. Nothing was saved.").arg(item), QStringLiteral("txtPubId"));
+        if (sdType.toString().trimmed() == QLatin1String("D")) return legacyRefusal(kDemandItem, QString(), true);
+    }
+
+    const QString location = e.location.trimmed();
+    const QString stockroom = placeStockroom(e.stockroom, e.location);
+    const QDateTime now = QDateTime::currentDateTime();
+    LegacyOutcome out;
+    try {
+        data::Transaction tx(c);
+        const bool wasAtBreakPoint = !component && IsAtBreakPoint(item, e.key);
+        if (adding) {
+            changePlace(c, e, type, stockroom, location, qty);
+            out.autoId = c.insert(QStringLiteral("Adjustments"),
+                                  {{QStringLiteral("CustomerId"), e.key.customerId},
+                                   {QStringLiteral("Division"), e.key.division},
+                                   {QStringLiteral("Department"), e.key.department},
+                                   {QStringLiteral("AdjDate"), now.date()},
+                                   {QStringLiteral("AdjTime"), now.time().toString(QStringLiteral("HH:mm:ss"))},
+                                   {QStringLiteral("UserId"), e.userId.trimmed()},
+                                   {QStringLiteral("Qty"), qty},
+                                   {QStringLiteral("ReasonCode"), e.reasonCode.trimmed()},
+                                   {QStringLiteral("Comment"), e.comment},
+                                   {QStringLiteral("PubId"), item},
+                                   {QStringLiteral("Type"), type},
+                                   {QStringLiteral("Stockroom"), e.stockroom.trimmed()},
+                                   {QStringLiteral("LocInStockroom"), location}})
+                             .toLongLong();
+        } else {
+            const LoadedLedgerRow& old = *e.loaded;
+            // The old posting leaves the place it was made at; the new one goes to the place named now.
+            changePlace(c, e, type, placeStockroom(old.stockroom, old.location), old.location.trimmed(), -old.qty);
+            changePlace(c, e, type, stockroom, location, qty);
+            const int changed =
+                c.exec(QStringLiteral("UPDATE \"Adjustments\" SET \"Qty\" = ?, \"ReasonCode\" = ?, \"Comment\" = ?, \"Stockroom\" = ?, "
+                                      "\"LocInStockroom\" = ? WHERE \"AutoId\" = ? AND \"Qty\" = ?"),
+                       {qty, e.reasonCode.trimmed(), e.comment, e.stockroom.trimmed(), location, old.autoId, old.qty})
+                    .rowsAffected;
+            if (changed != 1) {
+                tx.rollback();
+                return legacyRefusal(kLedgerRowChanged, QString(), true);
+            }
+            out.autoId = old.autoId;
+        }
+        const QString stampTable = component ? QStringLiteral("Component Definition") : QStringLiteral("Customer Product Identification");
+        const QString idColumn = component ? QStringLiteral("ComponentId") : QStringLiteral("ProductIdentifier");
+        c.exec(QStringLiteral("UPDATE \"%1\" SET \"LastAdjustment\" = ?, \"DateChanged\" = ? WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                              "AND \"Department\" = ? AND \"%2\" = ?")
+                   .arg(stampTable, idColumn),
+               QVariantList{now.date(), now.date()} + keyValues(e.key) + QVariantList{item});
+        if (!component) CheckBreakPoint(item, wasAtBreakPoint, e.stockroom, e.location, e.key);
+        tx.commit();
+    } catch (const BelowZero&) {
+        return legacyRefusal(kNegativeBalance, QString(), true);
+    }
+    out.saved = true;
+    out.closes = true;
+
+    // Added stock of a product is announced; an edit announces only what it added.
+    const int announced = adding ? qty : qty - e.loaded->qty;
+    if (!component && announced > 0) {
+        try {
+            SendReceivedInventoryEmail(item, announced, true);
+            if (e.key.customerId.trimmed().toUpper() == kTwiceAnnounced) SendReceivedInventoryEmail(item, announced, false);
+        } catch (const std::exception& error) {
+            out.message = QStringLiteral("The adjustment was saved, but the received-stock notice could not be sent:\r\n\r\n") +
+                          QString::fromUtf8(error.what());
+        }
+    }
+    return out;
+}
+
+}  // namespace stock::movements

@@ -1,0 +1,20 @@
+#pragma once
+// Small pieces the stock movement windows build their controls and queries from.
+
+#include <QString>
+#include <QVariantList>
+
+class QLineEdit;
+class QWidget;
+
+namespace controls {
+class DataControl;
+}
+
+namespace stock::movements {
+
+QLineEdit* namedLine(const QString& name, QWidget* parent, bool readOnly);
+// A data control that gives a picker its rows and is not shown.
+controls::DataControl* hiddenData(const QString& name, QWidget* parent);
+
+}  // namespace stock::movements

@@ -1,0 +1,319 @@
+#include "stock/movements/StockMovements.h"
+
+#include "database/OnHand.h"
+#include "mail/ReceivedInventoryEmail.h"
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/data/Transaction.h"
+#include "platform/types/Values.h"
+#include "stock/levels/BreakPoint.h"
+#include "stock/levels/SharedInventory.h"
+#include "stock/movements/MovementWidgets.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTime>
+#include <algorithm>
+
+namespace stock::movements {
+namespace {
+
+namespace lv = ::stock::levels;
+using data::Connection;
+
+const QString kTwoLines = QStringLiteral("\r\n\r\n");
+const QString kQty = QStringLiteral("txtQty");
+
+// A refusal found inside the transaction: the transaction rolls back and the user is told.
+struct Refused {
+    Notice notice;
+};
+
+Outcome refuse(const QString& message, const QString& focus) {
+    Notice n;
+    n.message = message;
+    n.focus = focus;
+    return {false, n};
+}
+
+Notice closing(const QString& message, ui::MessageIcon icon, const QString& title = ui::kAppTitle) {
+    Notice n;
+    n.message = message;
+    n.icon = icon;
+    n.title = title;
+    n.closes = true;
+    return n;
+}
+
+Outcome failed(const QString& message, const QString& title) {
+    Notice n;
+    n.message = message;
+    n.icon = ui::MessageIcon::Critical;
+    n.title = title;
+    return {false, n};
+}
+
+
+
+// The refusals of a product that is gone from the catalogue or keeps no stock.
+std::optional<Notice> stockingRefusal(Connection& c, const CustomerKey& key, const QString& product) {
+    data::Recordset rows = c.select(QStringLiteral("SELECT \"SDType\" FROM \"Customer Product Identification\" WHERE ") + CustomerKey::where() +
+                                        QStringLiteral(" AND \"ProductIdentifier\" = ?"),
+                                    key.values() + QVariantList{product}, QString(), true);
+    if (rows.isEmpty())
+        return closing(QStringLiteral("This Item has been DELETED by another user!") + kTwoLines +
+                           QStringLiteral("Unable to process transaction."),
+                       ui::MessageIcon::None);
+    rows.moveFirst();
+    if (trimBlanks(NullToText(rows.value(0))).compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
+        return closing(QStringLiteral("This is a DEMAND item which inventory can NOT be kept on.") + kTwoLines +
+                           QStringLiteral("Unable to process transaction!"),
+                       ui::MessageIcon::Warning);
+    return std::nullopt;
+}
+
+// The quantity at one place of the product; nothing when the place has no row.
+std::optional<int> placeQty(Connection& c, const CustomerKey& key, const QString& product, const QString& stockroom,
+                            const QString& location) {
+    const QVariant qty = c.scalar(QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE ") + CustomerKey::where() +
+                                      QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Stockroom\" = ? "
+                                                     "AND \"LocInStockroom\" = ? AND \"Type\" = 'P'"),
+                                  key.values() + QVariantList{product, stockroom, location});
+    if (!qty.isValid()) return std::nullopt;
+    return qty.isNull() ? 0 : qty.toInt();
+}
+
+// What the customer's open order lines of the product still need from the on-hand place.
+int reservedQty(Connection& c, const CustomerKey& key, const QString& product) {
+    return c.scalar(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE ") + CustomerKey::where() +
+                        QStringLiteral(" AND \"PubId\" = ? AND \"SplitType\" IN ('S', 'O') "
+                                       "AND \"Status\" IN ('STK', 'HOLD', 'PACK')"),
+                    key.values() + QVariantList{product})
+        .toInt();
+}
+
+struct Availability {
+    int qty = 0;   // the place's quantity
+    int free = 0;  // what may be taken: the on-hand place keeps what open order lines need
+};
+
+std::optional<Availability> availability(Connection& c, const CustomerKey& key, const QString& product, const QString& stockroom,
+                                         const QString& location) {
+    const std::optional<int> qty = placeQty(c, key, product, stockroom, location);
+    if (!qty) return std::nullopt;
+    const bool onHand = stockroom.isEmpty() && location.compare(database::kOnHandLocation, Qt::CaseInsensitive) == 0;
+    return Availability{*qty, *qty - (onHand ? reservedQty(c, key, product) : 0)};
+}
+
+Notice negativeBalance(bool noRow) {
+    return closing((noRow ? QStringLiteral("This transaction would result in a NEGATIVE onhand balance!")
+                          : QStringLiteral("This transaction would result negative onhand balance!")) +
+                       kTwoLines + QStringLiteral("Unable to process!"),
+                   ui::MessageIcon::Warning);
+}
+
+// The received-stock notices after a commit: the back-order notice, and the plain one too
+// for the customers listed. A failure is a warning that the movement was saved.
+std::optional<Notice> announce(const CustomerKey& key, const QString& product, int qty, const QStringList& twice,
+                               const QString& movement) {
+    QString error;
+    try {
+        SendReceivedInventoryEmail(key, product, qty, true);
+        if (twice.contains(key.customerId.trimmed().toUpper())) SendReceivedInventoryEmail(key, product, qty, false);
+        return std::nullopt;
+    } catch (const data::DbError& e) {
+        error = e.description();
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    Notice n;
+    n.message = QStringLiteral("The %1 was saved, but the received-stock notice could not be sent:").arg(movement) + kTwoLines + error;
+    n.icon = ui::MessageIcon::Warning;
+    return n;
+}
+
+Outcome failure(const std::exception& e, const QString& dbTitle, const QString& otherTitle) {
+    if (const auto* db = dynamic_cast<const data::DbError*>(&e)) return failed(db->description(), dbTitle);
+    return failed(QString::fromUtf8(e.what()), otherTitle);
+}
+
+QString timeText(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
+
+}  // namespace
+
+const QStringList& adjustmentNoticeCustomers() {
+    static const QStringList names{QStringLiteral("PZ1000"), QStringLiteral("KRV1000"), QStringLiteral("BQ1000"),
+                                   QStringLiteral("ZNA001")};
+    return names;
+}
+
+const QStringList& receiptNoticeCustomers() {
+    static const QStringList names = adjustmentNoticeCustomers() + QStringList{QStringLiteral("DSR1000")};
+    return names;
+}
+
+std::optional<int> wholeQuantity(const QString& text) {
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,10}$"));
+    const QString t = text.trimmed();
+    if (!whole.match(t).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+QString stockroomToWrite(const QString& stockroom, const QString& location) {
+    if (location.trimmed().compare(database::kOnHandLocation, Qt::CaseInsensitive) == 0) return QString();
+    return stockroom.trimmed();
+}
+
+Posted postAdjustment(const AdjustmentEntry& e) {
+    const QString qtyText = e.quantity.isEmpty() ? QStringLiteral("0") : e.quantity;
+    if (IsBlank(qtyText)) return refuse(QStringLiteral("A Quantity Is Required!"), kQty);
+    const std::optional<int> qty = wholeQuantity(qtyText);
+    if (!qty) return refuse(kWholeQuantity, kQty);
+    if (IsBlank(e.reason)) return refuse(QStringLiteral("A Reason Code Is Required!"), QStringLiteral("cboReason"));
+
+    Connection& c = data::MainConnection();
+    if (std::optional<Notice> n = stockingRefusal(c, e.key, e.productId)) return Outcome{false, n};
+    const QString stockroom = stockroomToWrite(e.stockroom, e.location);
+    const QString location = e.location.trimmed();
+    if (*qty < 0) {
+        const std::optional<Availability> a = availability(c, e.key, e.productId, stockroom, location);
+        if (!a) return Outcome{false, negativeBalance(true)};
+        if (a->free + *qty < 0) return Outcome{false, negativeBalance(false)};
+    }
+    const bool wasAtBreakPoint = lv::IsAtBreakPoint(e.productId, e.key);
+    try {
+        data::Transaction tx(c);
+        if (!placeQty(c, e.key, e.productId, stockroom, location))
+            return Outcome{false, closing(QStringLiteral("No Location Record for this Product - notify your administrator"),
+                                   ui::MessageIcon::Critical, QStringLiteral("No changes saved"))};
+        // The guarded change first: it locks the place, so the check that follows sees what
+        // another workstation may have taken meanwhile.
+        lv::UpdateProductLocationQty(*qty, e.key, e.productId, stockroom, location);
+        int oldQty = 0;
+        if (*qty < 0) {
+            const std::optional<Availability> a = availability(c, e.key, e.productId, stockroom, location);
+            if (!a || a->free < 0) throw Refused{negativeBalance(false)};
+            oldQty = a->qty - *qty;
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        lv::InsertAdjustments(e.key, now.date(), timeText(now.time()), e.userId, *qty, e.productId, QStringLiteral("P"), stockroom,
+                              location, QStringLiteral("ADJ"), e.comment, oldQty, e.reasonId);
+        lv::UpdateCPILastAdjDate(e.key, e.productId);
+        lv::AdjustProductValuations(*qty, e.productId, e.key, e.userId, QStringLiteral("ADJ"));
+        lv::CheckBreakPoint(e.productId, wasAtBreakPoint, stockroom, e.location, e.key);
+        tx.commit();
+    } catch (const Refused& r) {
+        return Outcome{false, r.notice};
+    } catch (const std::exception& err) {
+        return failure(err, kNoChangesSaved, kNoChangesSaved);
+    }
+    return {{true, std::nullopt}, std::max(*qty, 0)};
+}
+
+Outcome saveAdjustment(const AdjustmentEntry& e) {
+    const Posted posted = postAdjustment(e);
+    if (!posted.outcome.saved || posted.announce == 0) return posted.outcome;
+    return {true, announce(e.key, e.productId, posted.announce, adjustmentNoticeCustomers(), QStringLiteral("adjustment"))};
+}
+
+Posted postReceipt(const ReceiptEntry& e) {
+    const QString qtyText = e.quantity.isEmpty() ? QStringLiteral("0") : e.quantity;
+    if (e.keepsLayers && !e.line) return refuse(QStringLiteral("Please select a PO to receive against"), QStringLiteral("cboPO"));
+    bool number = false;
+    const double value = qtyText.trimmed().toDouble(&number);
+    if (IsBlank(qtyText) || !number || value < 1) return refuse(QStringLiteral("A Positive Quantity Is Required!"), kQty);
+    const std::optional<int> qty = wholeQuantity(qtyText);
+    if (!qty) return refuse(kWholeQuantity, kQty);
+
+    Connection& c = data::MainConnection();
+    if (std::optional<Notice> n = stockingRefusal(c, e.key, e.productId)) return Outcome{false, n};
+    const QString stockroom = stockroomToWrite(e.stockroom, e.location);
+    const QString location = e.location.trimmed();
+    try {
+        data::Transaction tx(c);
+        const std::optional<int> before = placeQty(c, e.key, e.productId, stockroom, location);
+        if (before)
+            lv::UpdateProductLocationQty(*qty, e.key, e.productId, stockroom, location);
+        else
+            lv::InsertProductLocations(e.key, e.productId, stockroom, location, *qty, QStringLiteral("P"));
+        if (e.key.customerId.trimmed().compare(kReactivatingCustomer, Qt::CaseInsensitive) == 0)
+            lv::UpdateCPIStatusActivate(e.key, e.productId);
+        const QDateTime now = QDateTime::currentDateTime();
+        lv::InsertAdjustments(e.key, now.date(), timeText(now.time()), e.userId, *qty, e.productId, QStringLiteral("P"), stockroom,
+                              location, e.reasonCode, QString(), before.value_or(0), 0);
+        lv::UpdateCPILastAdjDate(e.key, e.productId);
+        if (e.keepsLayers) {
+            const ReceiptLine& l = *e.line;
+            lv::InsertProductValuation(e.key, e.productId, *qty, l.cost, l.sell, l.purchaseId, l.seqNo, e.userId,
+                                       QStringLiteral("REC"), now, l.owned);
+            lv::UpdateCPIPriceBasedOnValuations(e.key, e.productId);
+            lv::UpdatePurchaseDetailRecQty(l.purchaseId, l.seqNo, *qty, e.userId);
+        }
+        lv::CheckBreakPoint(e.productId, false, stockroom, e.location, e.key);
+        tx.commit();
+    } catch (const std::exception& err) {
+        return failure(err, QStringLiteral("No Changes Saved - ADO Error"), QStringLiteral("No Changes Saved - VB Error"));
+    }
+    return {{true, std::nullopt}, *qty};
+}
+
+Outcome saveReceipt(const ReceiptEntry& e) {
+    const Posted posted = postReceipt(e);
+    if (!posted.outcome.saved) return posted.outcome;
+    return {true, announce(e.key, e.productId, posted.announce, receiptNoticeCustomers(), QStringLiteral("receipt"))};
+}
+
+Outcome saveTransfer(const TransferEntry& e) {
+    const auto onHand = [](const QString& location) { return location.trimmed() == database::kOnHandLocation; };
+    if (!onHand(e.fromLocation) && IsBlank(e.fromStockroom))
+        return refuse(QStringLiteral("You must select an old stockroom!"), QStringLiteral("cboStockroom"));
+    if (IsBlank(e.fromLocation)) return refuse(QStringLiteral("You must select an old location!"), QStringLiteral("cboLocation"));
+    if (!onHand(e.toLocation) && IsBlank(e.toStockroom))
+        return refuse(QStringLiteral("You must select a new stockroom!"), QStringLiteral("cboStockroom2"));
+    if (IsBlank(e.toLocation)) return refuse(QStringLiteral("You must select a new location!"), QStringLiteral("cboLocation2"));
+    if (IsBlank(e.quantity)) return refuse(QStringLiteral("A Quantity is Required!"), kQty);
+    const std::optional<int> qty = wholeQuantity(e.quantity);
+    if (!qty || *qty < 0) return refuse(kWholeQuantity, kQty);
+    if (*qty == 0) return refuse(QStringLiteral("A Quantity is Required!"), kQty);
+
+    Connection& c = data::MainConnection();
+    const QString fromStockroom = e.fromStockroom.trimmed();
+    const QString fromLocation = e.fromLocation.trimmed();
+    const QString toStockroom = stockroomToWrite(e.toStockroom, e.toLocation);
+    const QString toLocation = e.toLocation.trimmed();
+    try {
+        data::Transaction tx(c);
+        const std::optional<int> source = placeQty(c, e.key, e.productId, fromStockroom, fromLocation);
+        if (!source || *qty > *source)
+            return refuse(QStringLiteral("The transfer quantity can not be greater than %1!").arg(source.value_or(0)), kQty);
+        lv::UpdateProductLocationQty(-*qty, e.key, e.productId, fromStockroom, fromLocation);
+        if (placeQty(c, e.key, e.productId, toStockroom, toLocation))
+            lv::UpdateProductLocationQty(*qty, e.key, e.productId, toStockroom, toLocation);
+        else
+            lv::InsertProductLocations(e.key, e.productId, toStockroom, toLocation, *qty, QStringLiteral("P"));
+        // The ledger pair: out of the source, then into the target one second later.
+        const QDateTime out = QDateTime::currentDateTime();
+        const auto ledger = [&](const QDateTime& at, int moved, const QString& stockroom, const QString& location) {
+            c.insert(QStringLiteral("Adjustments"),
+                     {{QStringLiteral("CustomerId"), e.key.customerId}, {QStringLiteral("Division"), e.key.division},
+                      {QStringLiteral("Department"), e.key.department}, {QStringLiteral("AdjDate"), at.date()},
+                      {QStringLiteral("AdjTime"), timeText(at.time())}, {QStringLiteral("UserId"), e.userId},
+                      {QStringLiteral("Qty"), moved}, {QStringLiteral("ReasonCode"), QStringLiteral("TRAN")},
+                      {QStringLiteral("Comment"), QString()}, {QStringLiteral("PubId"), e.productId},
+                      {QStringLiteral("Type"), QStringLiteral("P")}, {QStringLiteral("Stockroom"), stockroom},
+                      {QStringLiteral("LocInStockroom"), location}});
+        };
+        ledger(out, -*qty, fromStockroom, fromLocation);
+        ledger(out.addSecs(1), *qty, toStockroom, toLocation);
+        tx.commit();
+    } catch (const std::exception& err) {
+        return failure(err, kNoChangesSaved, kNoChangesSaved);
+    }
+    return {true, std::nullopt};
+}
+
+}  // namespace stock::movements

@@ -1,0 +1,119 @@
+#pragma once
+// The saves of the three stock movements, without widgets: an adjustment, a receipt and a
+// transfer of one product of a customer. Each checks the entries, then writes everything
+// in one transaction on the main connection (the quantity change as one guarded statement
+// that also repeats the availability check), and sends the received-stock notices after
+// the commit. The windows hand over what the user entered and show the outcome.
+
+#include "platform/types/CustomerKey.h"
+#include "platform/ui/Prompter.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace stock::movements {
+
+// Customers whose added stock is announced twice: the back-order notice, then the plain
+// received notice. An adjustment knows four of them, a receipt one more.
+const QStringList& adjustmentNoticeCustomers();
+const QStringList& receiptNoticeCustomers();
+// The customer whose products a receipt makes active again.
+inline const QString kReactivatingCustomer = QStringLiteral("MRQ1000");
+
+// Messages of the saves that the windows and the tests share.
+inline const QString kWholeQuantity = QStringLiteral("The quantity must be a whole number!");
+inline const QString kNoChangesSaved = QStringLiteral("No Changes Saved");
+
+// A quantity typed as a whole number ("12", "-5", " +3 "); nothing for "0.5", "-0.4",
+// text or a number beyond 32 bits. Never rounds.
+std::optional<int> wholeQuantity(const QString& text);
+
+// The stockroom a movement writes for a picked place: none for the on-hand location (in
+// any letter case, with blanks around it), else the picked stockroom, trimmed.
+QString stockroomToWrite(const QString& stockroom, const QString& location);
+
+// What a save tells the user when it does not simply close: a refusal before or inside the
+// transaction (nothing written), or a warning after a commit (everything written).
+struct Notice {
+    QString message;
+    ui::MessageIcon icon = ui::MessageIcon::None;
+    QString title = ui::kAppTitle;
+    QString focus;        // object name of the control to focus; empty: none
+    bool closes = false;  // the window closes after the message
+};
+
+struct Outcome {
+    bool saved = false;            // committed: the window closes
+    std::optional<Notice> notice;  // shown to the user (after a commit: a warning)
+};
+
+// What the adjustment and the receipt windows both hand over.
+struct MovementEntry {
+    CustomerKey key;
+    QString userId;
+    QString productId;
+    QString stockroom;  // the stockroom picker's value (a Code, or empty)
+    QString location;   // the location picker's value
+    QString quantity;   // as typed
+};
+
+struct AdjustmentEntry : MovementEntry {
+    QString reason;     // the reason picker's shown text
+    int reasonId = 0;
+    QString comment;
+};
+
+// An adjustment by a signed quantity at the picked place: ledger row "ADJ", the place's
+// quantity, the last-adjustment stamp, the cost layers (first in, first out) and the
+// break-point check in one transaction; added stock is announced after the commit.
+Outcome saveAdjustment(const AdjustmentEntry& entry);
+
+// A save up to its commit, without the notices that follow it: the outcome and the
+// quantity a committed save announces (0: none).
+struct Posted {
+    Posted(Outcome o, int a = 0) : outcome(std::move(o)), announce(a) {}
+    Outcome outcome;
+    int announce = 0;
+};
+Posted postAdjustment(const AdjustmentEntry& entry);
+
+// The purchase-order line a receipt is booked against.
+struct ReceiptLine {
+    int purchaseId = 0;
+    int seqNo = 0;
+    double cost = 0;
+    double sell = 0;
+    bool owned = false;
+};
+
+struct ReceiptEntry : MovementEntry {
+    QString reasonCode = QStringLiteral("REC");
+    bool keepsLayers = false;            // the customer's ProductValuation flag
+    std::optional<ReceiptLine> line;     // the picked order's current line (layer customers)
+};
+
+// A receipt into the picked place (created when missing): the place's quantity, the MRQ1000
+// re-activation, ledger row "REC", the stamp and, for a layer customer, the cost layer at
+// the line's cost, the price refresh and the line's received quantity, then the
+// break-point check, in one transaction; the notices follow the commit.
+Outcome saveReceipt(const ReceiptEntry& entry);
+Posted postReceipt(const ReceiptEntry& entry);
+
+struct TransferEntry {
+    CustomerKey key;
+    QString userId;
+    QString productId;
+    QString fromStockroom;
+    QString fromLocation;
+    QString toStockroom;
+    QString toLocation;
+    QString quantity;
+};
+
+// A transfer between two places in one transaction: the source lowered (never below
+// zero), the target raised or created, and a "TRAN" pair on the ledger, the in row one
+// second after the out row. The product's total stays the same.
+Outcome saveTransfer(const TransferEntry& entry);
+
+}  // namespace stock::movements

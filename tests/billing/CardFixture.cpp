@@ -1,0 +1,167 @@
+#include "CardFixture.h"
+
+#include "common/Session.h"
+#include "common/UserRights.h"
+#include "platform/cipher/TextCipher.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Procedures.h"
+#include "platform/settings/IniFile.h"
+#include "platform/trace/Trace.h"
+#include "platform/types/Money.h"
+
+#include <QFile>
+#include <QMutex>
+
+namespace billingtest {
+namespace {
+
+QStringList& terminal() {
+    static QStringList lines;
+    return lines;
+}
+QMutex terminalLock;
+QtMessageHandler previousHandler = nullptr;
+
+void keepMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    {
+        QMutexLocker lock(&terminalLock);
+        terminal() << text;
+    }
+    if (previousHandler) previousHandler(type, context, text);
+}
+
+QString enciphered(const QString& text) { return cipher::TextCipher().Encrypt(text).text; }
+
+QString tableText(const QString& table, const QStringList& skip) {
+    const data::Recordset rows = data::MainConnection().select(QStringLiteral("SELECT * FROM ") + data::q(table));
+    QStringList out;
+    for (int r = 0; r < rows.count(); ++r)
+        for (int c = 0; c < rows.fieldCount(); ++c)
+            if (!skip.contains(rows.field(c).name)) out << rows.valueAt(r, c).toString();
+    return out.join(QLatin1Char('|'));
+}
+
+}  // namespace
+
+testsupport::CardGatewayPeer* CardTest::peer_ = nullptr;
+
+void CardTest::SetUpTestSuite() { peer_ = new testsupport::CardGatewayPeer; }
+
+void CardTest::TearDownTestSuite() {
+    delete peer_;
+    peer_ = nullptr;
+}
+
+void CardTest::SetUp() {
+    BillingTest::SetUp();
+    ASSERT_TRUE(peer_->started());
+    cipher::installKey({QString(44, QLatin1Char('c')), 48});
+    settings::setProgramFolder(programDir_.path());
+    settings::setCommandArgument(QString());
+    qputenv("AppData", userDir_.path().toLocal8Bit());
+    trace::setLogFilePath(userDir_.filePath(QStringLiteral("trace.log")));
+    terminal().clear();
+    previousHandler = qInstallMessageHandler(keepMessage);
+    const QString user = settings::userIniPath();
+    WriteIniString(user, QStringLiteral("Misc"), QStringLiteral("ONE"), enciphered(QStringLiteral("web'user")));
+    WriteIniString(user, QStringLiteral("Misc"), QStringLiteral("TWO"), enciphered(QStringLiteral("p&ss=wörd")));
+    signIn({QStringLiteral("CCProcessing")});
+}
+
+void CardTest::TearDown() {
+    qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
+    Session::instance().settings().CcProcessor.clear();
+    settings::setProgramFolder(QString());
+    qunsetenv("AppData");
+    trace::setLogFilePath(QString());
+    cipher::installKey({});
+    BillingTest::TearDown();
+}
+
+void CardTest::configure(const QString& processor, int timeoutSeconds, bool trusted) {
+    Session::instance().settings().CcProcessor = processor;
+    const QString ini = programDir_.filePath(settings::kSharedIniName);
+    const QString s = billing::kCardSection;
+    WriteIniString(ini, s, QStringLiteral("SERVER"), QStringLiteral("127.0.0.1"));
+    WriteIniString(ini, s, QStringLiteral("PORT"), QString::number(peer_->port()));
+    WriteIniString(ini, s, QStringLiteral("TIMEOUT"), QString::number(timeoutSeconds));
+    WriteIniString(ini, s, QStringLiteral("CAFILE"), trusted ? peer_->certificate() : QString());
+    WriteIniString(ini, s, QStringLiteral("VENDOR"), enciphered(QStringLiteral("Vénd&or")));
+    WriteIniString(ini, s, QStringLiteral("PARTNER"), enciphered(QStringLiteral("Part=ner")));
+    WriteIniString(ini, s, QStringLiteral("USBANK_ADDRESS"),
+                   enciphered(QStringLiteral("127.0.0.1:%1/process").arg(peer_->port())));
+    WriteIniString(ini, s, QStringLiteral("USBANK_MERCHANT_ID"), enciphered(QStringLiteral("M&1")));
+    WriteIniString(ini, s, QStringLiteral("USBANK_USER_ID"), enciphered(QStringLiteral("us'er")));
+    WriteIniString(ini, s, QStringLiteral("USBANK_PIN"), enciphered(QStringLiteral("P=1")));
+}
+
+void CardTest::signIn(const QStringList& rights) {
+    data::Connection& c = data::MainConnection();
+    c.exec(QStringLiteral("DELETE FROM \"Security\" WHERE \"UserId\" = 'CARD'"));
+    QVariantHash row{{QStringLiteral("UserId"), QStringLiteral("CARD")}, {QStringLiteral("UserName"), QStringLiteral("Card")}};
+    for (const QString& r : rights) row.insert(r, true);
+    c.insert(QStringLiteral("Security"), row);
+    Session::instance().setCurrentUserId(QStringLiteral("CARD"));
+    ResetUserRights();
+}
+
+int CardTest::addCardOrder() {
+    auto money = [](double v) { return QVariant::fromValue(Money::fromDouble(v)); };
+    const int order = addOrder(QStringLiteral("DS"),
+                               {{QStringLiteral("CCNo"), enciphered(QStringLiteral("4111 1111 1111 1111"))},
+                                {QStringLiteral("CCExpM"), 5},
+                                {QStringLiteral("CCExpY"), 2027},
+                                {QStringLiteral("OrderSubtotal"), money(140)},
+                                {QStringLiteral("Handling"), money(10)},
+                                {QStringLiteral("OrderTotal"), money(150)},
+                                {QStringLiteral("BillToName"), QStringLiteral("Ann Lee")},
+                                {QStringLiteral("BillToAddr1"), QStringLiteral("12 O'Brien & Söhne = Straße")},
+                                {QStringLiteral("BillToPostal"), QStringLiteral("K1A 0B1")},
+                                {QStringLiteral("ThirdPartyPO"), QStringLiteral("PO&1=O'Neil")}});
+    addLine(order, 1, QStringLiteral("A-1"), QStringLiteral("SHIP"), at(2024, 3, 1), {{QStringLiteral("ShipSeqNo"), 1}});
+    addLine(order, 2, QStringLiteral("A-2"), QStringLiteral("SHIP"), at(2024, 3, 2), {{QStringLiteral("ShipSeqNo"), 2}});
+    return order;
+}
+
+data::Recordset CardTest::transactions(int orderId) {
+    const CustomerKey k = billingCustomer();
+    return data::CallProcedurePositional(QStringLiteral("proc_SelectCCTransactions"),
+                                         {k.customerId, k.division, k.department, orderId}, data::MainConnection())
+        .rows;
+}
+
+billing::CardSale CardTest::sale(int orderId) {
+    billing::CardSale s;
+    s.gateway = billing::readGatewaySettings();
+    const CustomerKey k = billingCustomer();
+    s.orderId = orderId;
+    s.shipSeqNo = 2;
+    s.customerId = k.customerId;
+    s.division = k.division;
+    s.department = k.department;
+    s.cardNumber = kCardNumber;
+    s.recordCardNumber = QStringLiteral("4111-1111-1111-1111");
+    s.expMonth = QStringLiteral("5");
+    s.expYear = QStringLiteral("27");
+    s.comment1 = QStringLiteral("%1-2").arg(orderId);
+    s.comment2 = QStringLiteral("PO&1=O'Neil");
+    s.amount = Money::fromDouble(12.5);
+    s.street = QStringLiteral("12 O'Brien & Söhne = Straße");
+    s.postalCode = QStringLiteral("K1A 0B1");
+    return s;
+}
+
+QString CardTest::leftBehind() {
+    QFile log(trace::logFilePath());
+    QString text = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    {
+        QMutexLocker lock(&terminalLock);
+        text += terminal().join(QLatin1Char('\n'));
+    }
+    text += tableText(QStringLiteral("CreditCardTransactions"), {});
+    text += tableText(QStringLiteral("Order Header"), {QStringLiteral("CCNo"), QStringLiteral("CCACode")});
+    return text;
+}
+
+}  // namespace billingtest

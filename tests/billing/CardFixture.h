@@ -1,0 +1,47 @@
+#pragma once
+// The card world on both engines: the billing customer's order with an enciphered card,
+// bill-to details, totals and two ship sequences; the program folder's VK.INI with the
+// gateway settings (the merchant's values enciphered) pointing at the local test gateway;
+// the per-user file with the Payflow user and password; a signed-in user with chosen
+// rights; the trace log and the terminal's messages kept for reading.
+
+#include "BillingFixture.h"
+
+#include "billing/CardGateway.h"
+#include "support/CardGatewayPeer.h"
+
+#include <QTemporaryDir>
+
+namespace billingtest {
+
+inline const QString kCardNumber = QStringLiteral("4111111111111111");
+
+class CardTest : public BillingTest {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    static testsupport::CardGatewayPeer& peer() { return *peer_; }
+    // Writes [CCPROCESSING] and chooses the gateway; trusted: the peer's certificate is the CA file.
+    void configure(const QString& processor, int timeoutSeconds = 10, bool trusted = true);
+    void signIn(const QStringList& rights);
+    // An order with the card 4111111111111111, expiry 5/2027, total $150.00 and lines on
+    // ship sequences 1 and 2.
+    int addCardOrder();
+    // The order's transactions as the window lists them.
+    data::Recordset transactions(int orderId);
+    // A sale of the order as the window prepares one: ship sequence 2, $12.50.
+    billing::CardSale sale(int orderId);
+    // Every text the run left where a card number must never be: the trace log, the
+    // terminal's messages, and the database outside the enciphered card columns.
+    QString leftBehind();
+
+private:
+    static testsupport::CardGatewayPeer* peer_;
+    QTemporaryDir programDir_;
+    QTemporaryDir userDir_;
+};
+
+}  // namespace billingtest

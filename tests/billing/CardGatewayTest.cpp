@@ -1,0 +1,249 @@
+// The card gateway client against a local HTTPS gateway: the exact bytes of both gateways'
+// requests for values holding "&", "=", an apostrophe and non-ASCII letters; every canned
+// answer with its outcome and its row (or none); the time-out, an untrusted certificate, a
+// row that cannot be written, the refusals; and no full card number left anywhere.
+
+#include "CardFixture.h"
+
+#include "common/Session.h"
+#include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
+#include "platform/data/Procedures.h"
+#include "platform/types/MoneyValue.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/Readers.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+using namespace billingtest;
+using billing::ProcessCardSale;
+using billing::SaleOutcome;
+using testsupport::GatewayRule;
+
+namespace {
+
+class CardGatewayTest : public CardTest {
+protected:
+    int requestCount() { return peer().requests().size(); }
+};
+
+// The custom headers in the order they came, each "name: value".
+QStringList gatewayHeaders(const testsupport::GatewayRequest& r) {
+    QStringList out;
+    for (const auto& [name, value] : r.headers)
+        if (name == QLatin1String("Content-Type") || name.startsWith(QLatin1String("X-VPS"))) out << name + ": " + value;
+    return out;
+}
+
+TEST_P(CardGatewayTest, PayflowRequestCarriesLengthTaggedValues) {
+    configure(billing::kPayflow, 7);
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V1&RESPMSG=Approved"), 0, false});
+    ProcessCardSale(sale(517));
+    const auto requests = peer().requests();
+    ASSERT_FALSE(requests.isEmpty());
+    const auto& r = requests.last();
+    EXPECT_EQ(r.requestLine, QStringLiteral("POST / HTTP/1.1"));
+    EXPECT_EQ(gatewayHeaders(r), (QStringList{QStringLiteral("Content-Type: text/namevalue"), QStringLiteral("X-VPS-Timeout: 7"),
+                                              QStringLiteral("X-VPS-Request-ID: 517-2")}));
+    EXPECT_EQ(QString::fromUtf8(r.body),
+              QStringLiteral("USER[8]=web'user&VENDOR[8]=Vénd&or&PARTNER[8]=Part=ner&PWD[10]=p&ss=wörd&TRXTYPE[1]=S&"
+                             "TENDER[1]=C&ACCT[16]=4111111111111111&EXPDATE[4]=0527&AMT[4]=12.5&ZIP[7]=K1A 0B1&"
+                             "COMMENT1[5]=517-2&COMMENT2[11]=PO&1=O'Neil&STREET[29]=12 O'Brien & Söhne = Straße"));
+}
+
+TEST_P(CardGatewayTest, SecondGatewayPostsAFormEncodedBody) {
+    configure(billing::kUsBank);
+    peer().answer({200, QStringLiteral("ssl_result=0\n"), 0, false});
+    ProcessCardSale(sale(517));
+    const auto requests = peer().requests();
+    ASSERT_FALSE(requests.isEmpty());
+    const auto& r = requests.last();
+    // Nothing in the address: card data and credentials travel in the body only.
+    EXPECT_EQ(r.requestLine, QStringLiteral("POST /process HTTP/1.1"));
+    EXPECT_EQ(r.header(QStringLiteral("Content-Type")), QStringLiteral("application/x-www-form-urlencoded"));
+    const QString expected = QStringLiteral(
+        "ssl_merchant_id=M%261&ssl_user_id=us%27er&ssl_pin=P%3D1&ssl_transaction_type=ccsale&"
+        "ssl_card_number=4111111111111111&ssl_exp_date=0527&ssl_amount=12.5&"
+        "ssl_avs_address=12%20O%27Brien%20%26%20S%C3%B6hne%20%3D%20Stra%C3%9Fe&ssl_avs_zip=K1A%200B1&"
+        "ssl_show_form=false&ssl_result_format=ASCII&ssl_cvv2cvc2_indicator=0&ssl_cvv2cvc2=000&ssl_card_present=N&"
+        "ssl_invoice_number=517-2");
+    EXPECT_EQ(QString::fromLatin1(r.body), expected);
+    // Python's own form reader gets every value back.
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import sys,json,urllib.parse;print(json.dumps(dict(urllib.parse."
+                                                       "parse_qsl(sys.stdin.read(),keep_blank_values=True))))")});
+    python.write(r.body);
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(20000));
+    const QJsonObject read = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    EXPECT_EQ(read.value(QStringLiteral("ssl_avs_address")).toString(), QStringLiteral("12 O'Brien & Söhne = Straße"));
+    EXPECT_EQ(read.value(QStringLiteral("ssl_pin")).toString(), QStringLiteral("P=1"));
+    EXPECT_EQ(read.value(QStringLiteral("ssl_user_id")).toString(), QStringLiteral("us'er"));
+}
+
+// Each canned answer: what the sale says and the row it leaves (or none). After all of them
+// no full card number is anywhere but in the enciphered card column.
+TEST_P(CardGatewayTest, EachAnswerGivesItsOutcomeAndRow) {
+    const int order = addCardOrder();
+    const struct {
+        const char* name;
+        QString processor;
+        GatewayRule rule;
+        SaleOutcome outcome;
+        const char* result;
+        bool row;
+        const char* message;       // RespMsg of the row
+        const char* reference;     // PNRef
+        const char* avs;           // AVSAddr and AVSZip, "|"-joined
+        const char* approval;      // AuthCodeSent and AuthCodeRecv
+    } cases[] = {
+        {"approve", billing::kPayflow,
+         {200, QStringLiteral("RESULT=0&PNREF=V19A&RESPMSG=Approved&AUTHCODE=010101&AVSADDR=Y&AVSZIP=N"), 0, false},
+         SaleOutcome::Approved, "0", true, "Approved", "V19A", "Y|N", "010101"},
+        {"decline", billing::kPayflow, {200, QStringLiteral("RESULT=12&PNREF=V19B&RESPMSG=Declined"), 0, false},
+         SaleOutcome::Declined, "12", true, "Declined", "V19B", "|", ""},
+        {"only exactly 0 approves", billing::kPayflow, {200, QStringLiteral("RESULT=00&RESPMSG=Odd"), 0, false},
+         SaleOutcome::Declined, "00", true, "Odd", "", "|", ""},
+        {"value holding =, name twice", billing::kPayflow,
+         {200, QStringLiteral("RESULT=4&RESPMSG=A=B&RESULT=0&PNREF=P=Q&"), 0, false}, SaleOutcome::Approved, "0", true, "A=B",
+         "P=Q", "|", ""},
+        {"no result", billing::kPayflow, {200, QStringLiteral("PNREF=V19C&RESPMSG=Oops"), 0, false}, SaleOutcome::Unknown, "",
+         false, "", "", "", ""},
+        {"status 500", billing::kPayflow, {500, QString(), 0, false}, SaleOutcome::Unknown, "", false, "", "", "", ""},
+        {"dropped", billing::kPayflow, {200, QString(), 0, true}, SaleOutcome::Unknown, "", false, "", "", "", ""},
+        {"second gateway approves", billing::kUsBank,
+         {200, QStringLiteral("ssl_result=0\r\nssl_result_message=APPROVAL\r\nssl_txn_id=T1\r\nssl_approval_code=123456\r\n"
+                              "ssl_avs_response=Y\r\n"),
+          0, false},
+         SaleOutcome::Approved, "0", true, "APPROVAL", "T1", "Y|Y", "123456"},
+        {"second gateway's error lines", billing::kUsBank,
+         {200, QStringLiteral("errorCode=4000\nerrorName=Invalid Card\nerrorMessage=The card is bad\n"), 0, false},
+         SaleOutcome::Declined, "4000", true, "Invalid Card", "", "|", ""},
+        {"gateway named in small letters", QStringLiteral("Payflow"), {200, QStringLiteral("RESULT=0"), 0, false},
+         SaleOutcome::NoGateway, "", false, "", "", "", ""},
+    };
+    // Two cases of the table carry a value with "=": the first "=" alone splits.
+    for (const auto& c : cases) {
+        configure(c.processor);
+        peer().answer(c.rule);
+        const int before = transactions(order).count();
+        const int sent = requestCount();
+        billing::CardSale s = sale(order);
+        const billing::SaleResult r = ProcessCardSale(s);
+        EXPECT_EQ(r.outcome, c.outcome) << c.name << " " << r.message.toStdString();
+        EXPECT_EQ(r.resultCode, QString::fromUtf8(c.result)) << c.name;
+        EXPECT_EQ(requestCount() - sent, c.outcome == SaleOutcome::NoGateway ? 0 : 1) << c.name;
+        if (c.outcome == SaleOutcome::Unknown) {
+            EXPECT_TRUE(r.message.contains(QStringLiteral("check the transaction at the gateway before charging again"))) << c.name;
+        }
+        const data::Recordset rows = transactions(order);
+        ASSERT_EQ(rows.count(), before + (c.row ? 1 : 0)) << c.name;
+        if (!c.row) continue;
+        const int last = rows.count() - 1;
+        auto v = [&](const char* f) { return rows.valueAt(last, rows.fieldIndex(QString::fromLatin1(f))).toString(); };
+        EXPECT_EQ(v("Result"), QString::fromUtf8(c.result)) << c.name;
+        EXPECT_EQ(v("RespMsg"), QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(v("PNRef"), QString::fromUtf8(c.reference)) << c.name;
+        EXPECT_EQ(v("AVSAddr") + QLatin1Char('|') + v("AVSZip"), QString::fromUtf8(c.avs)) << c.name;
+        EXPECT_EQ(v("AuthCodeSent"), QString::fromUtf8(c.approval)) << c.name;
+        EXPECT_EQ(v("AuthCodeRecv"), QString::fromUtf8(c.approval)) << c.name;
+        EXPECT_EQ(v("Account"), QStringLiteral("************1111")) << c.name;
+        EXPECT_EQ(v("ShipSeqNo"), QStringLiteral("2")) << c.name;
+        EXPECT_EQ(v("ExpDate"), QStringLiteral("0527")) << c.name;
+        EXPECT_EQ(v("Comment1"), QStringLiteral("%1-2").arg(order)) << c.name;
+        EXPECT_EQ(v("Comment2"), QStringLiteral("PO&1=O'Neil")) << c.name;
+        EXPECT_EQ(v("TransType"), QStringLiteral("C")) << c.name;
+        EXPECT_EQ(v("OrigId"), QString()) << c.name;
+        EXPECT_EQ(v("Address"), QStringLiteral("12 O'Brien & Söhne = Straße")) << c.name;
+        EXPECT_EQ(moneyOfValue(rows.valueAt(last, rows.fieldIndex(QStringLiteral("Amount")))), Money::fromDouble(12.5)) << c.name;
+    }
+    // Charged counts the approved rows only: three approvals of $12.50.
+    const CustomerKey k = billingCustomer();
+    const data::Recordset info = data::CallProcedurePositional(
+        QStringLiteral("proc_SelectCCInfo"), {k.customerId, k.division, k.department, order}, data::MainConnection()).rows;
+    ASSERT_EQ(info.count(), 1);
+    EXPECT_EQ(moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")))), Money::fromDouble(37.5));
+    EXPECT_FALSE(leftBehind().contains(kCardNumber));
+    EXPECT_FALSE(leftBehind().contains(QStringLiteral("4111-1111-1111-1111")));
+}
+
+TEST_P(CardGatewayTest, ATimeOutAnswersInTimeAndSaysTheOutcomeIsUnknown) {
+    const int order = addCardOrder();
+    configure(billing::kPayflow, 2);
+    peer().answer({200, QStringLiteral("RESULT=0"), 10, false});
+    QElapsedTimer took;
+    took.start();
+    const billing::SaleResult r = ProcessCardSale(sale(order));
+    EXPECT_LT(took.elapsed(), 3000);
+    EXPECT_EQ(r.outcome, SaleOutcome::Unknown);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("Whether the card was charged is unknown")));
+    EXPECT_EQ(transactions(order).count(), 0);
+}
+
+TEST_P(CardGatewayTest, AnUntrustedCertificateIsRefusedAndWritesNothing) {
+    const int order = addCardOrder();
+    configure(billing::kPayflow, 5, false);
+    peer().answer({200, QStringLiteral("RESULT=0"), 0, false});
+    const int sent = requestCount();
+    const billing::SaleResult r = ProcessCardSale(sale(order));
+    EXPECT_EQ(r.outcome, SaleOutcome::NotSent);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("secure connection"))) << r.message.toStdString();
+    EXPECT_EQ(requestCount(), sent);
+    EXPECT_EQ(transactions(order).count(), 0);
+}
+
+TEST_P(CardGatewayTest, AnApprovalThatCannotBeRecordedSaysSo) {
+    const int order = addCardOrder();
+    configure(billing::kPayflow);
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V77"), 0, false});
+    data::failStatement(data::MainConnection(), 1);
+    const billing::SaleResult r = ProcessCardSale(sale(order));
+    data::clearFault(data::MainConnection());
+    EXPECT_EQ(r.outcome, SaleOutcome::Approved);
+    EXPECT_FALSE(r.recorded);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("The card was charged, but the transaction could not be recorded")));
+    EXPECT_TRUE(r.message.contains(QStringLiteral("V77")));
+    EXPECT_EQ(transactions(order).count(), 0);
+    EXPECT_FALSE(leftBehind().contains(kCardNumber));
+}
+
+TEST_P(CardGatewayTest, RefusedSalesSendNothing) {
+    const int order = addCardOrder();
+    configure(billing::kPayflow);
+    peer().answer({200, QStringLiteral("RESULT=0"), 0, false});
+    const int sent = requestCount();
+    for (double amount : {0.0, -5.0}) {
+        billing::CardSale s = sale(order);
+        s.amount = Money::fromDouble(amount);
+        EXPECT_EQ(ProcessCardSale(s).outcome, SaleOutcome::Refused) << amount;
+    }
+    signIn({QStringLiteral("PCard")});
+    const billing::SaleResult noRight = ProcessCardSale(sale(order));
+    EXPECT_EQ(noRight.outcome, SaleOutcome::Refused);
+    EXPECT_EQ(noRight.message, ui::kNoRightMessage);
+    EXPECT_EQ(requestCount(), sent);
+    EXPECT_EQ(transactions(order).count(), 0);
+}
+
+TEST(CardValues, ExpiryAmountAndMask) {
+    using namespace billing;
+    const struct {
+        const char* in;
+        const char* out;
+    } years[] = {{"2027", "27"}, {"27", "27"}, {" 27 ", " 27 "}, {"7", "7"}}, months[] = {{"5", "05"}, {"12", "12"}, {"x", "x"}};
+    for (const auto& y : years) EXPECT_EQ(expiryYearText(QString::fromLatin1(y.in)), QString::fromLatin1(y.out)) << y.in;
+    for (const auto& m : months) EXPECT_EQ(expiryMonthText(QString::fromLatin1(m.in)), QString::fromLatin1(m.out)) << m.in;
+    EXPECT_EQ(amountText(Money::fromDouble(12.5)), QStringLiteral("12.5"));
+    EXPECT_EQ(amountText(Money::fromDouble(100)), QStringLiteral("100"));
+    EXPECT_EQ(amountText(Money::fromDouble(0.055)), QStringLiteral("0.06"));
+    EXPECT_EQ(maskCardNumber(QStringLiteral("4111-1111-1111-1234")), QStringLiteral("************1234"));
+    EXPECT_EQ(maskCardNumber(QStringLiteral("12")), QStringLiteral("****************"));
+}
+
+TESSARY_ENGINES(CardGatewayTest);
+
+}  // namespace

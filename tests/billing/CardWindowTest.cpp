@@ -1,0 +1,182 @@
+// The card sale window as a user meets it: opened by the order desk's CC button on the
+// desk's current order, the boxes it fills, the amount to process, the ship sequence and
+// charge checks, a charge approved, declined and timed out against the local gateway, and
+// what a user without PCard sees and sends.
+
+#include "CardFixture.h"
+
+#include "billing/CreditCardTrans.h"
+#include "common/Session.h"
+#include "orders/desk/OrderDesk.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/data/Connections.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace billingtest;
+using namespace testsupport;
+
+namespace {
+
+class CardWindowTest : public CardTest {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        addOrderType(QStringLiteral("DS"), QStringLiteral("Distribution"));
+        const CustomerKey k = billingCustomer();
+        data::MainConnection().insert(QStringLiteral("Customer Identification"),
+                                      {{QStringLiteral("CustomerId"), k.customerId},
+                                       {QStringLiteral("Division"), k.division},
+                                       {QStringLiteral("Department"), k.department},
+                                       {QStringLiteral("Name"), QStringLiteral("Acme")},
+                                       {QStringLiteral("Inactive"), false}});
+    }
+    void TearDown() override {
+        // The card window may be owned by the desk, so deleting one can delete the other.
+        QList<QPointer<QWidget>> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == billing::kCreditCardTransWindow || w->objectName() == orders::desk::kOrderMaintWindow) open << w;
+        for (const QPointer<QWidget>& w : open) delete w.data();
+        CardTest::TearDown();
+    }
+    // Opens the desk on the order and presses CC, as the user does.
+    QWidget* openFromDesk(int order) {
+        QWidget* desk = ui::WindowRegistry::create(orders::desk::kOrderMaintWindow);
+        EXPECT_NE(desk, nullptr);
+        if (!desk) return nullptr;
+        desk->show();
+        settle();
+        orders::desk::showOrderOnDesk(order);
+        settle();
+        click(desk, QStringLiteral("cmdCC"));
+        settle();
+        QWidget* w = ui::WindowRegistry::find(billing::kCreditCardTransWindow);
+        if (w) {
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+            settle();
+        }
+        return w;
+    }
+    // The window becomes active again (it reads the gateway settings anew).
+    static void reactivate(QWidget* w) {
+        QWidget* desk = ui::WindowRegistry::find(orders::desk::kOrderMaintWindow);
+        ASSERT_NE(desk, nullptr);
+        desk->activateWindow();
+        QApplication::setActiveWindow(desk);
+        settle();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        settle();
+    }
+    static QString text(QWidget* w, const char* name) { return child<QLineEdit>(w, QString::fromLatin1(name))->text(); }
+    static void chooseShipment(QWidget* w, int index) { child<QComboBox>(w, QStringLiteral("cboPackShipNum"))->setCurrentIndex(index); }
+    void addCharge(int order, double amount, const QString& result) {
+        const CustomerKey k = billingCustomer();
+        data::MainConnection().insert(QStringLiteral("CreditCardTransactions"),
+                                      {{QStringLiteral("OrderId"), order}, {QStringLiteral("ShipSeqNo"), 1},
+                                       {QStringLiteral("TransDate"), QDateTime::currentDateTime()},
+                                       {QStringLiteral("CustomerId"), k.customerId}, {QStringLiteral("Division"), k.division},
+                                       {QStringLiteral("Department"), k.department},
+                                       {QStringLiteral("Amount"), QVariant::fromValue(Money::fromDouble(amount))},
+                                       {QStringLiteral("Result"), result}});
+    }
+};
+
+TEST_P(CardWindowTest, ChargesTheChosenShipmentAndListsIt) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(billing::kPayflow);
+    const int order = addCardOrder();
+    addCharge(order, 100, QStringLiteral("0"));
+    addCharge(order, 30, QStringLiteral("12"));  // a decline charges nothing
+    QPointer<QWidget> w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Credit Card Transactions"));
+    EXPECT_EQ(text(w, "txtBillToName"), QStringLiteral("Ann Lee"));
+    EXPECT_EQ(text(w, "txtBillToPO"), QStringLiteral("PO&1=O'Neil"));
+    EXPECT_EQ(text(w, "txtCreditCard"), QStringLiteral("4111-1111-1111-1111"));
+    EXPECT_EQ(text(w, "txtMonth"), QStringLiteral("5"));
+    EXPECT_EQ(text(w, "txtYear"), QStringLiteral("2027"));
+    EXPECT_EQ(text(w, "txtOrderTotal"), QStringLiteral("$150.00"));
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$100.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
+    auto* combo = child<QComboBox>(w, QStringLiteral("cboPackShipNum"));
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("VK%1-2").arg(order));
+
+    // No ship sequence chosen: nothing is sent.
+    combo->setCurrentIndex(-1);
+    prompter().reset();
+    const int sent = peer().requests().size();
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_EQ(prompter().messages(), QStringList{billing::kNoShipSequenceMessage});
+    EXPECT_EQ(peer().requests().size(), sent);
+
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V1&RESPMSG=Approved&AUTHCODE=777"), 0, false});
+    chooseShipment(w, 1);
+    typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$12.50"));
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
+    const auto requests = peer().requests();
+    ASSERT_EQ(requests.size(), sent + 1);
+    const QByteArray body = requests.last().body;
+    EXPECT_TRUE(body.contains("ACCT[19]=4111-1111-1111-1111&EXPDATE[4]=0527&AMT[4]=12.5&")) << body.constData();
+    EXPECT_TRUE(body.contains(QStringLiteral("COMMENT1[%1]=%2-2&").arg(QString::number(order).size() + 2).arg(order).toUtf8()));
+    EXPECT_EQ(requests.last().header(QStringLiteral("X-VPS-Request-ID")), QStringLiteral("%1-2").arg(order));
+    auto* grid = child<controls::DataGrid>(w, QStringLiteral("tgCreditCardTrans"));
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Ship Seq"));
+
+    // A decline shows ERROR and is listed too; the window stays usable after a time-out.
+    peer().answer({200, QStringLiteral("RESULT=12&RESPMSG=Declined"), 0, false});
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kErrorMessage);
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+    configure(billing::kPayflow, 1);
+    reactivate(w);
+    peer().answer({200, QStringLiteral("RESULT=0"), 5, false});
+    prompter().reset();
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kUnknownOutcomeMessage);
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().messages().first().contains(QStringLiteral("check the transaction at the gateway before charging again")));
+    EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("cmdCharge"))->isEnabled());
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+}
+
+TEST_P(CardWindowTest, WithoutPCardTheNumberIsMaskedButTheRealOneIsCharged) {
+    configure(billing::kPayflow);
+    const int order = addCardOrder();
+    QPointer<QWidget> w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    auto* card = child<QLineEdit>(w, QStringLiteral("txtCreditCard"));
+    EXPECT_EQ(card->text(), QStringLiteral("************1111"));
+    EXPECT_TRUE(card->isReadOnly());
+    peer().answer({200, QStringLiteral("RESULT=0"), 0, false});
+    chooseShipment(w, 0);
+    click(w, QStringLiteral("cmdCharge"));
+    ASSERT_FALSE(peer().requests().isEmpty());
+    EXPECT_TRUE(peer().requests().last().body.contains("ACCT[19]=4111-1111-1111-1111&"));
+    EXPECT_TRUE(peer().requests().last().body.contains("AMT[3]=150&"));
+    EXPECT_FALSE(leftBehind().contains(QStringLiteral("4111-1111-1111-1111")));
+}
+
+TEST_P(CardWindowTest, NeedsTheRight) {
+    signIn({QStringLiteral("PCard")});
+    prompter().reset();
+    EXPECT_EQ(ui::WindowRegistry::openAvailable(billing::kCreditCardTransWindow, ui::OpenPattern::O), nullptr);
+    EXPECT_EQ(prompter().messages(), QStringList{ui::kNoRightMessage});
+}
+
+TESSARY_ENGINES(CardWindowTest);
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The stockrooms window beyond the common contract: a stockroom added here gets its on-hand
+// location in the same transaction, and stock still held refuses a delete.
+
+#include "codes/support/CodeTableFixture.h"
+#include "common/lists/CodeListPane.h"
+#include "common/lists/CodeListWindow.h"
+#include "database/OnHand.h"
+#include "platform/controls/DataControl.h"
+#include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
+#include "stock/levels/StockroomMaintenance.h"
+#include "support/Drive.h"
+#include "support/FaultSweep.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QPointer>
+#include <gtest/gtest.h>
+
+using namespace codestest;
+using namespace testsupport;
+
+namespace {
+
+const QStringList kStockTables{QStringLiteral("Stockrooms"), QStringLiteral("Stockroom Detail"), QStringLiteral("Product Locations")};
+
+class StockroomsTest : public ::testing::TestWithParam<data::Engine> {
+protected:
+    void SetUp() override {
+        database_ = std::make_unique<CodeDatabase>(GetParam());
+        data::Connection& c = data::MainConnection();
+        for (const char* room : {"WH1", "WH2"}) {
+            c.insert(QStringLiteral("Stockrooms"), keyed({{QStringLiteral("Code"), QString::fromLatin1(room)},
+                                                          {QStringLiteral("Description"), QStringLiteral("Room")}}));
+            database::ensureStockroomOnHandLocation(c, kFirst, QString::fromLatin1(room));
+            c.insert(QStringLiteral("Stockroom Detail"), keyed({{QStringLiteral("Code"), QString::fromLatin1(room)},
+                                                                {QStringLiteral("Location"), QStringLiteral("A-01")},
+                                                                {QStringLiteral("Inventory"), 1}}));
+        }
+        // WH1 / A-01 holds stock; WH2 / A-01 has an empty place.
+        place(QStringLiteral("WH1"), QStringLiteral("A-01"), 5);
+        place(QStringLiteral("WH2"), QStringLiteral("A-01"), 0);
+    }
+    void TearDown() override {
+        closeList(window_);
+        database_.reset();
+    }
+    static QVariantHash keyed(QVariantHash row) {
+        row.insert(QStringLiteral("CustomerId"), kFirst.customerId);
+        row.insert(QStringLiteral("Division"), kFirst.division);
+        row.insert(QStringLiteral("Department"), kFirst.department);
+        return row;
+    }
+    static void place(const QString& room, const QString& location, int qty) {
+        data::MainConnection().insert(QStringLiteral("Product Locations"),
+                                      keyed({{QStringLiteral("ProductIdentifier"), QStringLiteral("P-1")},
+                                             {QStringLiteral("Stockroom"), room},
+                                             {QStringLiteral("LocInStockroom"), location},
+                                             {QStringLiteral("Qty"), qty},
+                                             {QStringLiteral("Type"), QStringLiteral("P")}}));
+    }
+    static int count(const QString& table, const QString& where) {
+        return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2").arg(table, where)).toInt();
+    }
+    stock::StockroomMaintenance* open() {
+        window_ = openList(stock::kStockroomMaintenance);
+        return qobject_cast<stock::StockroomMaintenance*>(window_.data());
+    }
+    void moveTo(const QString& code) {
+        window_->mainPane()->dataControl()->find(
+            [&](const data::Recordset& r) { return r.value(QStringLiteral("Code")).toString() == code; }, true);
+        settle();
+    }
+    void addStockroom(const QString& code) {
+        driveEditor(QStringLiteral("StockroomUpdate"), [code](QDialog* d) {
+            typeInto(d, QStringLiteral("txtCode"), code);
+            typeInto(d, QStringLiteral("txtDescription"), QStringLiteral("Overflow"));
+            click(d, QStringLiteral("cmdSave"));
+        });
+        click(window_, QStringLiteral("TData1_btnAdd"));
+    }
+
+    std::unique_ptr<CodeDatabase> database_;
+    QPointer<codes::CodeListWindow> window_;
+};
+
+}  // namespace
+
+TEST_P(StockroomsTest, AStockroomAddedHereHasItsOnHandLocation) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("Stockroom Maintenance"));
+    addStockroom(QStringLiteral("WH9"));
+    EXPECT_EQ(count(QStringLiteral("Stockrooms"), QStringLiteral("\"Code\" = 'WH9' AND \"CustomerId\" = 'CUST1'")), 1);
+    EXPECT_EQ(count(QStringLiteral("Stockroom Detail"),
+                    QStringLiteral("\"Code\" = 'WH9' AND \"CustomerId\" = 'CUST1' AND \"Location\" = 'TOLVANE ONHAND' AND \"Inventory\" = 1")),
+              1);
+    // The locations beside the new stockroom show it.
+    auto* sm = qobject_cast<stock::StockroomMaintenance*>(window_.data());
+    EXPECT_EQ(sm->locations()->dataControl()->rowCount(), 1);
+
+    // Whichever statement of the save fails, the stockroom and its location are written
+    // together or not at all.
+    data::Connection& c = data::MainConnection();
+    const QString before = databaseSnapshot(c, kStockTables);
+    const auto removeWh8 = [&c] {
+        c.exec(QStringLiteral("DELETE FROM \"Stockroom Detail\" WHERE \"Code\" = 'WH8'"));
+        c.exec(QStringLiteral("DELETE FROM \"Stockrooms\" WHERE \"Code\" = 'WH8'"));
+    };
+    int statements = 0;
+    for (int n = 0; n == 0 || n <= statements; ++n) {
+        if (!window_) open();
+        driveEditor(QStringLiteral("StockroomUpdate"), [&c, &statements, n](QDialog* d) {
+            typeInto(d, QStringLiteral("txtCode"), QStringLiteral("WH8"));
+            if (n == 0) data::resetStatementCount(c);
+            else data::failStatement(c, n);
+            click(d, QStringLiteral("cmdSave"));
+            if (n == 0) statements = data::statementsExecuted(c);
+            data::clearFault(c);
+            if (d->isVisible()) d->reject();
+        });
+        click(window_, QStringLiteral("TData1_btnAdd"));
+        if (count(QStringLiteral("Stockrooms"), QStringLiteral("\"Code\" = 'WH8'")) == 0) {
+            EXPECT_EQ(databaseSnapshot(c, kStockTables).toStdString(), before.toStdString()) << "statement " << n;
+            continue;
+        }
+        EXPECT_EQ(count(QStringLiteral("Stockroom Detail"), QStringLiteral("\"Code\" = 'WH8' AND \"Location\" = 'TOLVANE ONHAND'")), 1)
+            << "statement " << n;
+        removeWh8();
+    }
+    EXPECT_GT(statements, 2);
+}
+
+TEST_P(StockroomsTest, StockStillHeldRefusesTheDelete) {
+    ASSERT_TRUE(open());
+    auto* sm = qobject_cast<stock::StockroomMaintenance*>(window_.data());
+    moveTo(QStringLiteral("WH1"));
+    click(window_, QStringLiteral("cmdDelete1"));
+    EXPECT_EQ(prompter().lastMessage(), QStringLiteral("This Stockroom still holds stock! Cannot Delete!"));
+    sm->locations()->dataControl()->find(
+        [](const data::Recordset& r) { return r.value(QStringLiteral("Location")).toString() == QStringLiteral("A-01"); }, true);
+    click(window_, QStringLiteral("cmdDelete2"));
+    EXPECT_EQ(prompter().lastMessage(), QStringLiteral("This Location still holds stock! Cannot Delete!"));
+    sm->locations()->dataControl()->find(
+        [](const data::Recordset& r) { return r.value(QStringLiteral("Location")).toString() == database::kOnHandLocation; }, true);
+    click(window_, QStringLiteral("cmdDelete2"));
+    EXPECT_EQ(prompter().lastMessage(), QStringLiteral("Every Stockroom keeps its TOLVANE ONHAND location! Cannot Delete!"));
+    EXPECT_EQ(count(QStringLiteral("Stockroom Detail"), QStringLiteral("\"Code\" = 'WH1'")), 2);
+
+    // An empty stockroom goes with its locations and its empty places.
+    moveTo(QStringLiteral("WH2"));
+    prompter().answerYes();
+    click(window_, QStringLiteral("cmdDelete1"));
+    EXPECT_EQ(count(QStringLiteral("Stockrooms"), QStringLiteral("\"Code\" = 'WH2'")), 0);
+    EXPECT_EQ(count(QStringLiteral("Stockroom Detail"), QStringLiteral("\"Code\" = 'WH2'")), 0);
+    EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"Stockroom\" = 'WH2'")), 0);
+    EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"Stockroom\" = 'WH1'")), 1);
+}
+
+TESSARY_ENGINES(StockroomsTest);

@@ -1,0 +1,257 @@
+// The distance-learning import on a fixture folder: grouping into orders, the header and
+// line values, the Problem flag, a failed order rolled back into its "E-" file, the
+// processed file, Cancel, the summary and the routine as the main window runs it.
+
+#include "common/Session.h"
+#include "imports/DistanceLearningImport.h"
+#include "imports/ImportFile.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Procedures.h"
+#include "support/DbFixture.h"
+#include "support/FaultSweep.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace imports;
+using data::MainConnection;
+
+TEST(DistanceLearningRules, ProductCodes) {
+    const struct {
+        const char* field;
+        const char* code;  // nullptr: the order fails
+    } cases[] = {{"ABCDE-12345PG", "12345"}, {"12345678", "123456"}, {"AB-CD1234", "AB-CD12"},
+                 {"ABCDE-XPGZ", "XP"},       {"ABCDEFGHPG00", "ABCDEFGH"}, {"ABCDE-X", nullptr}, {"AB", nullptr}};
+    for (const auto& k : cases) {
+        const std::optional<QString> code = distanceLearningProductCode(QString::fromLatin1(k.field));
+        if (k.code) {
+            ASSERT_TRUE(code.has_value()) << k.field;
+            EXPECT_EQ(*code, QString::fromLatin1(k.code)) << k.field;
+        } else {
+            EXPECT_FALSE(code.has_value()) << k.field;
+        }
+    }
+}
+
+TEST(DistanceLearningRules, ShipMethodsAndSummary) {
+    DistanceLearningSettings s;
+    s.siteAddresses = {QStringLiteral("1 Main St"), QStringLiteral("2 Dock Rd"), QStringLiteral("3 Mill Ln"), QStringLiteral("4 Yard Way")};
+    const struct {
+        const char* country;
+        const char* address;
+        const char* method;
+    } cases[] = {{"", "9 Elm", "FE INTL PR"},        {"Canada", "1 Main St", "FE INTL PR"}, {" usa ", "9 Elm", "FE 2D"},
+                 {"U.S.A", "2 Dock Rd", "TLVN TRK"}, {"united states", "1 main st", "FE 2D"}, {"US", "1 Main St ", "FE 2D"}};
+    for (const auto& k : cases)
+        EXPECT_EQ(distanceLearningShipMethod(QString::fromLatin1(k.country), QString::fromLatin1(k.address), s),
+                  QString::fromLatin1(k.method))
+            << k.country << " / " << k.address;
+    EXPECT_EQ(distanceLearningSummary(3, 1), "3 --> orders found\n2 --> orders added\n1 --> exceptions");
+    EXPECT_EQ(distanceLearningSummary(2, 0), "2 --> orders found\n2 --> orders added");
+}
+
+namespace {
+
+const CustomerKey kDlKey(QStringLiteral("DLC100"), QString(), QString());
+
+// A record: product code, names, address line 1 and the rest of the twelve fields.
+QByteArray dlLine(const char* code, const char* first, const char* last, const char* addr1, const char* country = "USA",
+                  const char* phone = "", const char* state = "IL") {
+    return QByteArray(code) + "|\"" + first + "\"|" + last + "|" + addr1 + "|Suite 2|Springfield|" + state + "|" + country +
+           "|62701|" + phone + "|a@b.example|Training";
+}
+
+class DistanceLearningImportTest : public testsupport::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        folder_ = db().tempPath() + QStringLiteral("/dl");
+        QDir().mkpath(folder_);
+        settings_.firmPhone = QStringLiteral("8005550134");
+        settings_.siteAddresses = {QStringLiteral("1 Main St"), QString(), QString(), QString()};
+        addProduct("BOOK1", "1", 4, "12.5000");
+        addProduct("KIT22", "0", 1, "3.0000");  // not released
+        addProduct("FREE9", "1", 1, nullptr);   // no price
+    }
+    static data::Connection& c() { return MainConnection(); }
+    void addProduct(const char* id, const char* release, int pkg, const char* price) {
+        c().exec(QStringLiteral("INSERT INTO \"Customer Product Identification\" (\"CustomerId\", \"Division\", \"Department\", "
+                                "\"ProductIdentifier\", \"RevisionNumber\", \"Description\", \"BillType\", \"SDType\", \"Release\", "
+                                "\"PackageQuantity\", \"Price\") VALUES (?, '', '', ?, 'B  ', ' Guide ', 'G', 'S', ?, ?, ?)"),
+                 {kDlKey.customerId, QString::fromLatin1(id), QString::fromLatin1(release).toInt(), pkg,
+                  price ? QVariant(QString::fromLatin1(price).toDouble()) : QVariant()});
+    }
+    void writeFile(const QString& name, const QList<QByteArray>& lines) {
+        QFile f(QDir(folder_).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines.join("\r\n"));
+    }
+    QByteArray readFile(const QString& path) {
+        QFile f(QDir(folder_).filePath(path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    DistanceLearningRun run(const std::function<bool(int)>& onOrder = {}) {
+        return importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kDlKey, settings_, c(), onOrder);
+    }
+    QVariant value(const QString& sql, const QVariantList& params = {}) { return c().scalar(sql, params); }
+    int orders() { return value(QStringLiteral("SELECT COUNT(*) FROM \"Order Header\"")).toInt(); }
+    int lines() { return value(QStringLiteral("SELECT COUNT(*) FROM \"Order Detail\"")).toInt(); }
+    QVariant header(int orderId, const QString& column) {
+        return value(QStringLiteral("SELECT %1 FROM \"Order Header\" WHERE \"OrderId\" = ?").arg(data::q(column)), {orderId});
+    }
+    QVariant line(int orderId, int seqNo, const QString& column) {
+        return value(QStringLiteral("SELECT %1 FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = ?").arg(data::q(column)),
+                     {orderId, seqNo});
+    }
+    QList<int> orderIds() {
+        QList<int> ids;
+        data::Recordset r = c().select(QStringLiteral("SELECT \"OrderId\" FROM \"Order Header\" ORDER BY \"OrderId\""));
+        for (r.moveFirst(); !r.eof(); r.moveNext()) ids << r.value(0).toInt();
+        return ids;
+    }
+
+    QString folder_;
+    DistanceLearningSettings settings_;
+};
+
+TEST_P(DistanceLearningImportTest, GroupsRecordsIntoOrdersWithTheirValues) {
+    const QByteArray a1 = dlLine("ABCDE-BOOK1PG", "Ann", "O\x92" "Brien", "9 Elm St", "usa", "#EMPTY", "");
+    const QByteArray a2 = dlLine("XXXXX-KIT22", "Ann", "O\x92" "Brien", "9 Elm St");
+    const QByteArray a3 = dlLine("NOTINCAT00", "Ann", "O\x92" "Brien", "9 Elm St");
+    const QByteArray b = dlLine("ABCDE-FREE9", "Bo", "Caf\xe9", "1 Main St", "US", "1234567890123456789012345");
+    writeFile(QStringLiteral("orders.txt"), {a1, a2, a3, b, a1});
+    const int provisional = data::CallProcedure(QStringLiteral("NextOrder"),
+                                                {{QStringLiteral("@pCustomerId"), kDlKey.customerId},
+                                                 {QStringLiteral("@pDivision"), QString()},
+                                                 {QStringLiteral("@pDepartment"), QString()}},
+                                                c())
+                                .out(QStringLiteral("@pOrderId"))
+                                .toInt();
+
+    const DistanceLearningRun r = run();
+    EXPECT_EQ(r.found, 3);
+    EXPECT_EQ(r.exceptions, 0);
+    const QList<int> ids = orderIds();
+    ASSERT_EQ(ids.size(), 3);
+    EXPECT_EQ(ids.first(), provisional);
+    EXPECT_EQ(r.lastOrderId, ids.last());
+    const int a = ids.at(0), bo = ids.at(1);
+
+    // Order A: three lines; the unreleased product sets Problem.
+    EXPECT_EQ(header(a, QStringLiteral("OrdTyp")).toString(), "DL");
+    EXPECT_EQ(header(a, QStringLiteral("OrdStatus")).toString(), "OPEN");
+    EXPECT_EQ(header(a, QStringLiteral("ReqLast")).toString(), QStringLiteral("O\u2019Brien"));
+    EXPECT_EQ(header(a, QStringLiteral("ShName1")).toString(), QStringLiteral("Ann O\u2019Brien"));
+    EXPECT_EQ(header(a, QStringLiteral("ReqPhone")).toString(), "8005550134");
+    EXPECT_EQ(header(a, QStringLiteral("ShStprov")).toString(), "*");
+    EXPECT_EQ(header(a, QStringLiteral("ShipMeth")).toString(), "FE 2D");
+    EXPECT_EQ(header(a, QStringLiteral("Originator")).toString(), "F");
+    EXPECT_EQ(header(a, QStringLiteral("Dept")).toString(), "Training");
+    EXPECT_EQ(header(a, QStringLiteral("OrdDte")).toDate(), QDate::currentDate());
+    EXPECT_TRUE(header(a, QStringLiteral("Problem")).toBool());
+    EXPECT_EQ(line(a, 1, QStringLiteral("PubId")).toString(), "BOOK1");
+    EXPECT_EQ(line(a, 1, QStringLiteral("PkgQty")).toInt(), 4);
+    EXPECT_EQ(line(a, 1, QStringLiteral("Description")).toString(), "Guide");
+    EXPECT_EQ(line(a, 1, QStringLiteral("Status")).toString(), "REC");
+    EXPECT_EQ(line(a, 1, QStringLiteral("Qty")).toInt(), 1);
+    EXPECT_EQ(line(a, 1, QStringLiteral("SplitType")).toString(), "S");
+    EXPECT_EQ(line(a, 2, QStringLiteral("PubId")).toString(), "KIT22");
+    EXPECT_EQ(line(a, 3, QStringLiteral("PubId")).toString(), "NOTINCAT");
+    EXPECT_TRUE(line(a, 3, QStringLiteral("PubRev")).toString().isEmpty());  // a short line
+    EXPECT_TRUE(line(a, 3, QStringLiteral("Description")).toString().isEmpty());
+    // Order B: the firm's site by truck, the telephone cut to 20, a product without a price.
+    EXPECT_EQ(header(bo, QStringLiteral("ShipMeth")).toString(), "TLVN TRK");
+    EXPECT_EQ(header(bo, QStringLiteral("ReqPhone")).toString(), "12345678901234567890");
+    EXPECT_EQ(header(bo, QStringLiteral("ReqLast")).toString(), QStringLiteral("Caf\u00e9"));
+    EXPECT_FALSE(header(bo, QStringLiteral("Problem")).toBool());
+    EXPECT_EQ(line(bo, 1, QStringLiteral("PubId")).toString(), "FREE9");
+    EXPECT_EQ(lines(), 5);
+
+    // Every record in the processed file, byte for byte, an empty line after each order.
+    EXPECT_EQ(readFile(QStringLiteral("processed/orders.txt")), a1 + "\r\n" + a2 + "\r\n" + a3 + "\r\n\r\n" + b + "\r\n\r\n" + a1 + "\r\n\r\n");
+    EXPECT_FALSE(QFile::exists(QDir(folder_).filePath(QStringLiteral("orders.txt"))));
+    EXPECT_FALSE(QFile::exists(QDir(folder_).filePath(QStringLiteral("E-orders.txt"))));
+
+    // The same name on a later day appends to the processed file.
+    writeFile(QStringLiteral("orders.txt"), {b});
+    EXPECT_EQ(run().found, 1);
+    EXPECT_TRUE(readFile(QStringLiteral("processed/orders.txt")).endsWith(a1 + "\r\n\r\n" + b + "\r\n\r\n"));
+}
+
+TEST_P(DistanceLearningImportTest, FailedOrderGoesWholeToItsExceptionFile) {
+    const QByteArray good = dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St");
+    const QByteArray bad1 = dlLine("ABCDE-BOOK1", "Cy", "Moe", "5 Oak Ave");
+    const QByteArray bad2 = dlLine("ABCDE-X", "Cy", "Moe", "5 Oak Ave");
+    const QByteArray shortRecord = "ABCDE-BOOK1|Di|Ng|7 Pine Rd";
+    writeFile(QStringLiteral("batch.txt"), {good, bad1, bad2, shortRecord});
+    const DistanceLearningRun r = run();
+    EXPECT_EQ(r.found, 3);
+    EXPECT_EQ(r.exceptions, 2);
+    EXPECT_EQ(orders(), 1);
+    EXPECT_EQ(lines(), 1);
+    EXPECT_EQ(readFile(QStringLiteral("E-batch.txt")), bad1 + "\r\n" + bad2 + "\r\n\r\n" + shortRecord + "\r\n\r\n");
+    EXPECT_EQ(readFile(QStringLiteral("processed/batch.txt")), good + "\r\n\r\n");
+
+    // The exception file is read again by the next run (its blank lines are no orders).
+    const DistanceLearningRun again = run();
+    EXPECT_EQ(again.found, 2);
+    EXPECT_EQ(again.exceptions, 2);
+    EXPECT_TRUE(QFile::exists(QDir(folder_).filePath(QStringLiteral("E-E-batch.txt"))));
+    EXPECT_EQ(orders(), 1);
+}
+
+TEST_P(DistanceLearningImportTest, OrderWritesAreAllOrNothing) {
+    const QByteArray rec = dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St");
+    testsupport::expectAllOrNothing(c(), [&] {
+        QFile::remove(QDir(folder_).filePath(QStringLiteral("E-one.txt")));  // a failed run's records are not read again
+        writeFile(QStringLiteral("one.txt"), {rec, dlLine("ABCDE-KIT22", "Ann", "Lee", "9 Elm St")});
+        run();
+    });
+}
+
+TEST_P(DistanceLearningImportTest, CancelKeepsTheUnreadRecords) {
+    const QByteArray a = dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St");
+    const QByteArray b = dlLine("ABCDE-BOOK1", "Bo", "Lee", "9 Elm St");
+    const QByteArray c2 = dlLine("ABCDE-BOOK1", "Cy", "Lee", "9 Elm St");
+    writeFile(QStringLiteral("a.txt"), {a, b, c2});
+    writeFile(QStringLiteral("b.txt"), {a});
+    const DistanceLearningRun r = run([](int done) { return done < 1; });
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.found, 1);
+    EXPECT_EQ(orders(), 1);
+    EXPECT_EQ(readFile(QStringLiteral("a.txt")), b + "\r\n" + c2 + "\r\n");
+    EXPECT_EQ(readFile(QStringLiteral("b.txt")), a);
+    const DistanceLearningRun rest = run();
+    EXPECT_EQ(rest.found, 3);
+    EXPECT_EQ(orders(), 4);
+}
+
+TEST_P(DistanceLearningImportTest, RunFromTheMainWindow) {
+    Session& session = Session::instance();
+    session.setCurrentCustomer(kDlKey, Session::Refresh::ByCaller);
+    session.settings().DistanceLearningDir = folder_;
+    ImportDistanceLearningOrders();
+    EXPECT_EQ(testsupport::prompter().messages(), QStringList({QStringLiteral("Text file could NOT be found!")}));
+
+    writeFile(QStringLiteral("x.txt"), {dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St"), dlLine("ABCDE-X", "Bo", "Lee", "9 Elm St")});
+    testsupport::prompter().reset();
+    testsupport::prompter().answerNo();
+    ImportDistanceLearningOrders();
+    EXPECT_EQ(testsupport::prompter().questions(), QStringList({QStringLiteral("Distance Learning file found. Continue with load?")}));
+    EXPECT_TRUE(QFile::exists(QDir(folder_).filePath(QStringLiteral("x.txt"))));
+    EXPECT_EQ(orders(), 0);
+
+    testsupport::prompter().reset();
+    testsupport::prompter().answerYes();
+    ImportDistanceLearningOrders();
+    EXPECT_EQ(testsupport::prompter().messages(),
+              QStringList({QStringLiteral("2 --> orders found\n1 --> orders added\n1 --> exceptions")}));
+    EXPECT_EQ(session.currentOrder().CurrentOrderId, orderIds().value(0));
+    session.settings().DistanceLearningDir.clear();
+}
+
+TESSARY_ENGINES(DistanceLearningImportTest);
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The instruction-sheet import: the values of a line as a table of cases, refused files,
+// the rows a file adds (and a second run adding nothing), and the routine's messages.
+
+#include "common/Session.h"
+#include "imports/ImportFile.h"
+#include "imports/InstructionSheetImport.h"
+#include "platform/data/Connections.h"
+#include "platform/settings/IniFile.h"
+#include "support/DbFixture.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace imports;
+using data::MainConnection;
+
+namespace {
+
+QString writeSheets(const QString& folder, const QByteArray& content) {
+    const QString path = QDir(folder).filePath(kInstructionSheetFile);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(content);
+    return path;
+}
+
+class InstructionSheetImportTest : public testsupport::DbTest {
+protected:
+    static data::Connection& c() { return MainConnection(); }
+    int count(const QString& table, const QString& where = QStringLiteral("1 = 1")) {
+        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(data::q(table), where)).toInt();
+    }
+    QVariant product(const QString& id, const QString& column) {
+        return c().scalar(QStringLiteral("SELECT %1 FROM \"Customer Product Identification\" WHERE \"CustomerId\" = 'PN1000' "
+                                         "AND \"ProductIdentifier\" = ?")
+                              .arg(data::q(column)),
+                          {id});
+    }
+};
+
+TEST(InstructionSheetLines, ValuesOfEachField) {
+    QTemporaryDir dir;
+    const QString path = writeSheets(dir.path(),
+                                     "123\tA-1\tXY\tkit-9\tAssembly guide\n"
+                                     "1234567\tA-1-B\tNULL\tKIT-9\tnull\n"
+                                     "\tnull\tnull\t KIT-8 \t" + QByteArray(70, 'd') + "\n"
+                                     " 42 \t NULL \t\tkit-8\tsee\ttab caf\xe9\r\n");
+    const QList<InstructionSheetRow> rows = readInstructionSheets(path);
+    ASSERT_EQ(rows.size(), 4);
+    const struct {
+        QString sheet, revision, modality, kit, description;
+    } expected[] = {
+        {"J00123", "A1", "XY", "KIT-9", "ASSEMBLY GUIDE"},
+        {"J34567", "A1B", "", "KIT-9", ""},
+        {"J00000", "null", "null", "KIT-8", QString(65, QLatin1Char('D'))},
+        {"J00042", "", "", "KIT-8", QStringLiteral("SEE\tTAB CAF\u00c9")},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].sheet, expected[i].sheet);
+        EXPECT_EQ(rows[i].revision, expected[i].revision);
+        EXPECT_EQ(rows[i].modality, expected[i].modality);
+        EXPECT_EQ(rows[i].kit, expected[i].kit);
+        EXPECT_EQ(rows[i].description, expected[i].description);
+    }
+    EXPECT_EQ(instructionSheetPercent(7, 8), 88);
+    EXPECT_EQ(instructionSheetPercent(1, 8), 12);
+}
+
+TEST(InstructionSheetLines, RefusedLinesNameTheirNumber) {
+    QTemporaryDir dir;
+    const struct {
+        QByteArray content;
+        int line;
+    } cases[] = {{"1\t2\t3\tK\tD\n1\t2\t3\n", 2}, {"1\t2\t3\tK\tD\n\n1\t2\t3\tK\tD", 2}, {"1\t2\t3\t \tD\n", 1}};
+    for (const auto& k : cases) {
+        try {
+            readInstructionSheets(writeSheets(dir.path(), k.content));
+            ADD_FAILURE() << "not refused: " << k.content.toStdString();
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.lineNumber(), k.line) << e.message().toStdString();
+        }
+    }
+    EXPECT_THROW(readInstructionSheets(dir.filePath(QStringLiteral("none.txt"))), ImportError);
+}
+
+TEST_P(InstructionSheetImportTest, AddsOnlyWhatIsMissing) {
+    c().exec(QStringLiteral("INSERT INTO \"Customer Product Identification\" (\"CustomerId\", \"Division\", \"Department\", "
+                            "\"ProductIdentifier\", \"Description\", \"InTechPub\") VALUES ('PN1000', '', '', 'KIT-8', 'Stored kit', 0)"));
+    QTemporaryDir dir;
+    const QList<InstructionSheetRow> rows = readInstructionSheets(writeSheets(dir.path(),
+                                                                              "1\tR-1\tM1\tkit-9\tFirst sheet\n"
+                                                                              "2\tR2\tM2\tKIT-9\tSecond sheet\n"
+                                                                              "1\tR9\tM9\tKIT-9\tRepeated pair\n"
+                                                                              "1\tR3\tM3\tKIT-8\tFirst again\n"));
+    QList<int> seen;
+    const InstructionSheetCounts first = importInstructionSheetRows(rows, 3, c(), [&seen](int i) {
+        seen << i;
+        return true;
+    });
+    EXPECT_EQ(seen, QList<int>({2, 3}));
+    EXPECT_EQ(first.productsAdded, 3);  // J00001, KIT-9, J00002
+    EXPECT_EQ(first.billLinesAdded, 3);
+    EXPECT_EQ(product(QStringLiteral("KIT-9"), QStringLiteral("RevisionNumber")).toString(), "R1");
+    EXPECT_EQ(product(QStringLiteral("KIT-9"), QStringLiteral("Description")).toString(), "FIRST SHEET");
+    EXPECT_TRUE(product(QStringLiteral("KIT-9"), QStringLiteral("InTechPub")).toBool());
+    EXPECT_EQ(product(QStringLiteral("J00001"), QStringLiteral("Modality")).toString(), "M1");
+    // The stored kit is left as it was, without an on-hand row.
+    EXPECT_EQ(product(QStringLiteral("KIT-8"), QStringLiteral("Description")).toString(), "Stored kit");
+    EXPECT_FALSE(product(QStringLiteral("KIT-8"), QStringLiteral("InTechPub")).toBool());
+    EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"ProductIdentifier\" = 'KIT-8'")), 0);
+    EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"LocInStockroom\" = 'TOLVANE ONHAND' AND \"Qty\" = 0")), 3);
+    EXPECT_EQ(count(QStringLiteral("Customer Product Detail"),
+                    QStringLiteral("\"ProductIdentifier\" = 'KIT-9' AND \"Type\" = 'P' AND \"Quantity\" = 1 AND \"NUV\" <> 0")), 2);
+
+    const InstructionSheetCounts second = importInstructionSheetRows(rows, 3, c());
+    EXPECT_EQ(second.productsAdded, 0);
+    EXPECT_EQ(second.billLinesAdded, 0);
+    EXPECT_EQ(count(QStringLiteral("Customer Product Identification")), 4);
+    EXPECT_EQ(count(QStringLiteral("Customer Product Detail")), 3);
+}
+
+TEST_P(InstructionSheetImportTest, RoutineReportsDoneOrTheRefusedLine) {
+    const QString programFolder = settings::programFolder();
+    settings::setProgramFolder(db().tempPath());
+    WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("ImportDirectory"), db().tempPath());
+    writeSheets(db().tempPath(), "7\tA\tM\tKIT\tSheet\nbroken line\n");
+    ImportInstructionSheets();
+    EXPECT_EQ(testsupport::prompter().messages(),
+              QStringList({QStringLiteral("Line 2 of 'pn_isheets.txt' has fewer than five fields.")}));
+    EXPECT_EQ(count(QStringLiteral("Customer Product Identification")), 0);
+
+    testsupport::prompter().reset();
+    writeSheets(db().tempPath(), "7\tA\tM\tKIT\tSheet\n");
+    ImportInstructionSheets();
+    settings::setProgramFolder(programFolder);
+    EXPECT_EQ(testsupport::prompter().messages(), QStringList({QStringLiteral("Done.")}));
+    EXPECT_EQ(count(QStringLiteral("Customer Product Identification")), 2);
+}
+
+TESSARY_ENGINES(InstructionSheetImportTest);
+
+}  // namespace

@@ -1,0 +1,253 @@
+// The stockroom dictionary import on a fixture folder: the rows it adds and changes, the
+// backups, the counts, the release, the on-hand sync and the rename; a cancel halfway; a
+// record it refuses; and the sync on its own.
+
+#include "common/Session.h"
+#include "imports/ImportFile.h"
+#include "imports/RefreshStockroom.h"
+#include "imports/StockroomDictionary.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Recordset.h"
+#include "support/DbFixture.h"
+#include "support/FaultSweep.h"
+#include "support/ScriptedPrompter.h"
+#include "platform/settings/IniFile.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QTest>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace imports;
+using data::MainConnection;
+
+namespace {
+
+const CustomerKey kRefreshKey(QStringLiteral("DIC100"), QString(), QString());
+const CustomerKey kOtherKey(QStringLiteral("OTH200"), QString(), QString());
+const CustomerKey kMarcomKey(QStringLiteral("KM1000"), QString(), QString());
+// The on-hand row's stockroom: the empty text, not Null.
+const QString kOnHandRoom = QStringLiteral("");
+
+// A dictionary line from the fields the tests vary.
+QString refreshLine(const QString& stockroom, const QString& product, const QString& location, const QString& qty,
+                    const QString& description, const QString& breakPoint = QStringLiteral("000000050")) {
+    QString line(168, QLatin1Char(' '));
+    auto put = [&line](int from, const QString& text) { line.replace(from - 1, text.size(), text); };
+    put(1, QStringLiteral("M01"));
+    put(4, stockroom);
+    put(8, product);
+    put(27, QStringLiteral("B"));
+    put(30, QStringLiteral("111222333"));
+    put(48, QStringLiteral("N"));
+    put(62, qty);
+    put(70, breakPoint);
+    put(82, location);
+    put(104, description);
+    return line.trimmed();
+}
+
+class RefreshStockroomTest : public testsupport::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        folder_ = db().tempPath() + QStringLiteral("/import");
+        QDir().mkpath(folder_);
+    }
+    static data::Connection& c() { return MainConnection(); }
+    void writeDictionary(const QStringList& lines, const QByteArray& extra = {}) {
+        QFile f(QDir(folder_).filePath(kDictionaryFile));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(toWindows1252(lines.join(QStringLiteral("\r\n"))) + extra);
+    }
+    RefreshResult run(int chunk = 100, std::function<bool()> cancelled = {}) {
+        RefreshProgress progress;
+        progress.show = [this](qint64 chars, const RefreshCounts&) { shownChars_ = chars; };
+        progress.cancelled = std::move(cancelled);
+        return runStockroomRefresh(folder_, kRefreshKey, chunk, progress, c(),
+                                   QDateTime(QDate(2004, 3, 15), QTime(14, 15, 2)).addSecs(stampShift_++));
+    }
+    QVariant value(const QString& sql, const QVariantList& params = {}) { return c().scalar(sql, params); }
+    int count(const QString& table, const QString& where = QStringLiteral("1 = 1"), const QVariantList& params = {}) {
+        return value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(data::q(table), where), params).toInt();
+    }
+    QVariant product(const QString& column, const QString& id) {
+        return value(QStringLiteral("SELECT %1 FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? AND "
+                                    "\"ProductIdentifier\" = ?")
+                         .arg(data::q(column)),
+                     {kRefreshKey.customerId, id});
+    }
+    QVariant placeQty(const CustomerKey& key, const QString& id, const QString& stockroom, const QString& location) {
+        return value(QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE \"CustomerId\" = ? AND \"ProductIdentifier\" = ? "
+                                    "AND \"Stockroom\" = ? AND \"LocInStockroom\" = ? AND \"Type\" = 'P'"),
+                     {key.customerId, id, stockroom, location});
+    }
+    void addProduct(const CustomerKey& key, const QString& id, const QString& description = QStringLiteral("Stored")) {
+        c().exec(QStringLiteral("INSERT INTO \"Customer Product Identification\" (\"CustomerId\", \"Division\", \"Department\", "
+                                "\"ProductIdentifier\", \"Description\", \"PackageQuantity\", \"BillType\", \"Release\") "
+                                "VALUES (?, ?, ?, ?, ?, 12, 'S', 0)"),
+                 {key.customerId, key.division, key.department, id, description});
+    }
+    void addPlace(const CustomerKey& key, const QString& id, const QString& stockroom, const QString& location, int qty,
+                  const QString& type = QStringLiteral("P")) {
+        c().exec(QStringLiteral("INSERT INTO \"Product Locations\" (\"CustomerId\", \"Division\", \"Department\", "
+                                "\"ProductIdentifier\", \"Stockroom\", \"LocInStockroom\", \"Qty\", \"Type\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {key.customerId, key.division, key.department, id, stockroom, location, qty, type});
+    }
+    bool dictionaryThere() const { return QFile::exists(QDir(folder_).filePath(kDictionaryFile)); }
+    bool oldThere() const { return QFile::exists(QDir(folder_).filePath(kDictionaryOldFile)); }
+
+    QString folder_;
+    qint64 shownChars_ = 0;
+    int stampShift_ = 0;
+};
+
+TEST_P(RefreshStockroomTest, AddsChangesBacksUpSyncsAndRenames) {
+    addProduct(kRefreshKey, QStringLiteral("FORM-7"), QStringLiteral("Kept text"));
+    addPlace(kRefreshKey, QStringLiteral("FORM-7"), QStringLiteral("TRNG"), QStringLiteral("BIN 4"), 3);
+    addProduct(kOtherKey, QStringLiteral("ELSEWHERE"));
+    addPlace(kMarcomKey, QStringLiteral("MK-1"), QStringLiteral("QUIB"), QStringLiteral("A"), 40);
+    c().exec(QStringLiteral("INSERT INTO \"Component Definition\" (\"CustomerId\", \"Division\", \"Department\", \"ComponentId\") "
+                            "VALUES ('OTH200', '', '', 'ELSEWHERE')"));
+    QFile::remove(QDir(folder_).filePath(kDictionaryOldFile));
+    QFile stale(QDir(folder_).filePath(kDictionaryOldFile));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    stale.setPermissions(QFileDevice::ReadOwner);
+    const QStringList lines = {
+        refreshLine(QStringLiteral("SUP "), QStringLiteral("NEW-1"), QStringLiteral("ROW 1"), QStringLiteral("000007"),
+                    QStringLiteral("O'Brien \"deluxe\" guide")),
+        refreshLine(QStringLiteral("SUP "), QStringLiteral("NEW-1"), QStringLiteral("ROW 2"), QStringLiteral("000009"),
+                    QStringLiteral("Second line text")),
+        refreshLine(QStringLiteral("TRNG"), QStringLiteral("FORM-7"), QStringLiteral("BIN 4"), QStringLiteral("000021"),
+                    QStringLiteral("Replaced?"), QStringLiteral("         ")),
+    };
+    writeDictionary(lines);  // the last line ends without a line break
+
+    const RefreshResult r = run();
+    ASSERT_EQ(r.outcome, RefreshOutcome::Done) << r.message.toStdString();
+    EXPECT_EQ(r.message, "Records Read: 3\nAdded: 1\nInv Added: 3\nQV03 Added: 0");
+    EXPECT_EQ(r.counts.locationsAdded, 3);  // NEW-1's on-hand row, ROW 1 and ROW 2
+    EXPECT_EQ(r.backupStamp, "03152004141502");
+
+    // The new product, changed by its second line.
+    EXPECT_EQ(product(QStringLiteral("Description"), QStringLiteral("NEW-1")).toString(), "Second line text");
+    EXPECT_EQ(product(QStringLiteral("BillType"), QStringLiteral("NEW-1")).toString(), "M");
+    EXPECT_EQ(product(QStringLiteral("AccountNumber"), QStringLiteral("NEW-1")).toString(), "111-222-333");
+    EXPECT_EQ(product(QStringLiteral("PackageQuantity"), QStringLiteral("NEW-1")).toInt(), 1);
+    EXPECT_EQ(product(QStringLiteral("BreakPt"), QStringLiteral("NEW-1")).toInt(), 50);
+    // New locations take the file's quantity; the on-hand row starts at 0.
+    EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("NEW-1"), QStringLiteral("SUP"), QStringLiteral("ROW 1")).toInt(), 7);
+    EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("NEW-1"), QStringLiteral("SUP"), QStringLiteral("ROW 2")).toInt(), 9);
+    EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("NEW-1"), kOnHandRoom, QStringLiteral("TOLVANE ONHAND")).toInt(), 0);
+    // The stockroom "SUP ": its row and two locations.
+    EXPECT_EQ(value(QStringLiteral("SELECT \"Description\" FROM \"Stockrooms\" WHERE \"CustomerId\" = 'DIC100' AND \"Code\" = 'SUP'")).toString(),
+              "SUP");
+    EXPECT_EQ(count(QStringLiteral("Stockroom Detail"), QStringLiteral("\"CustomerId\" = 'DIC100' AND \"Code\" = 'SUP'")), 3);
+    EXPECT_EQ(count(QStringLiteral("Stockroom Detail"),
+                    QStringLiteral("\"Code\" = 'SUP' AND \"Location\" = 'TOLVANE ONHAND' AND \"Inventory\" <> 0")), 1);
+    // The stored product in TRNG keeps its description, package quantity and bill type.
+    EXPECT_EQ(product(QStringLiteral("Description"), QStringLiteral("FORM-7")).toString(), "Kept text");
+    EXPECT_EQ(product(QStringLiteral("PackageQuantity"), QStringLiteral("FORM-7")).toInt(), 12);
+    EXPECT_EQ(product(QStringLiteral("BillType"), QStringLiteral("FORM-7")).toString(), "S");
+    EXPECT_EQ(product(QStringLiteral("BreakPt"), QStringLiteral("FORM-7")).toInt(), 1);
+    EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("FORM-7"), QStringLiteral("TRNG"), QStringLiteral("BIN 4")).toInt(), 21);
+
+    // Every customer's products released; the sync's rows; KM1000 zeroed.
+    EXPECT_EQ(count(QStringLiteral("Customer Product Identification"), QStringLiteral("\"Release\" = 0")), 0);
+    EXPECT_EQ(placeQty(kOtherKey, QStringLiteral("ELSEWHERE"), kOnHandRoom, QStringLiteral("TOLVANE ONHAND")).toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"ProductIdentifier\" = 'ELSEWHERE'")), 2);
+    EXPECT_EQ(placeQty(kMarcomKey, QStringLiteral("MK-1"), QStringLiteral("QUIB"), QStringLiteral("A")).toInt(), 0);
+
+    // The backups hold the rows as they were; the file is renamed over the old one.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"CPI03152004141502\"")).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"LOC03152004141502\"")).toInt(), 2);
+    EXPECT_FALSE(dictionaryThere());
+    EXPECT_TRUE(oldThere());
+
+    // The same file again: nothing added, quantities set anew.
+    QFile::rename(QDir(folder_).filePath(kDictionaryOldFile), QDir(folder_).filePath(kDictionaryFile));
+    c().exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = 99 WHERE \"LocInStockroom\" = 'ROW 1'"));
+    const RefreshResult again = run();
+    ASSERT_EQ(again.outcome, RefreshOutcome::Done) << again.message.toStdString();
+    EXPECT_EQ(again.message, "Records Read: 3\nAdded: 0\nInv Added: 0\nQV03 Added: 0");
+    EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("NEW-1"), QStringLiteral("SUP"), QStringLiteral("ROW 1")).toInt(), 7);
+}
+
+TEST_P(RefreshStockroomTest, CancelHalfwayKeepsTheRecordsDone) {
+    QStringList lines;
+    for (int i = 1; i <= 6; ++i)
+        lines << refreshLine(QStringLiteral("QUIB"), QStringLiteral("P-%1").arg(i), QStringLiteral("L"), QStringLiteral("000001"),
+                             QStringLiteral("Item"));
+    writeDictionary(lines, "\r\n");
+    int asked = 0;
+    const RefreshResult r = run(2, [&asked] { return ++asked > 2; });
+    EXPECT_EQ(r.outcome, RefreshOutcome::Cancelled);
+    EXPECT_EQ(r.message, "There was an error updating the Stockroom Dictionary:\n\nUser CANCELED!");
+    EXPECT_EQ(r.counts.recordsRead, 4);
+    EXPECT_EQ(count(QStringLiteral("Customer Product Identification")), 4);
+    EXPECT_EQ(count(QStringLiteral("Customer Product Identification"), QStringLiteral("\"Release\" = 1")), 0);
+    EXPECT_TRUE(dictionaryThere());
+    EXPECT_FALSE(oldThere());
+}
+
+TEST_P(RefreshStockroomTest, MissingFileAndRefusedRecord) {
+    const RefreshResult missing = run();
+    EXPECT_EQ(missing.outcome, RefreshOutcome::MissingFile);
+    EXPECT_EQ(missing.message, "File 'quib0001.txt' Does Not Exist!\n \nUpdate Process FAILED!!!");
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"Customer Product Identification\"")).toInt(), 0);
+
+    writeDictionary({refreshLine(QStringLiteral("QUIB"), QStringLiteral("GOOD"), QStringLiteral("L"), QStringLiteral("1"), QStringLiteral("x")),
+                     refreshLine(QStringLiteral("QUIB"), QStringLiteral("BAD"), QStringLiteral("L"), QStringLiteral("1"), QStringLiteral("x"),
+                                 QStringLiteral("12AB     "))});
+    const RefreshResult refused = run(1);
+    EXPECT_EQ(refused.outcome, RefreshOutcome::Failed);
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("Line 2:"))) << refused.message.toStdString();
+    EXPECT_EQ(product(QStringLiteral("ProductIdentifier"), QStringLiteral("GOOD")).toString(), "GOOD");
+    EXPECT_FALSE(product(QStringLiteral("ProductIdentifier"), QStringLiteral("BAD")).isValid());
+    EXPECT_TRUE(dictionaryThere());
+}
+
+TEST_P(RefreshStockroomTest, OnHandSyncAddsOnlyWhatIsMissingAllOrNothing) {
+    addProduct(kRefreshKey, QStringLiteral("SAME"));
+    addPlace(kRefreshKey, QStringLiteral("SAME"), kOnHandRoom, QStringLiteral("TOLVANE ONHAND"), 5);
+    addProduct(kRefreshKey, QStringLiteral("BARE"));
+    c().exec(QStringLiteral("INSERT INTO \"Component Definition\" (\"CustomerId\", \"Division\", \"Department\", \"ComponentId\") "
+                            "VALUES ('DIC100', '', '', 'SAME')"));
+    c().exec(QStringLiteral("INSERT INTO \"Stockrooms\" (\"CustomerId\", \"Division\", \"Department\", \"Code\") VALUES ('DIC100', '', '', 'ROOM')"));
+    addPlace(CustomerKey(QStringLiteral("KM1000"), QStringLiteral("EAST"), QString()), QStringLiteral("K"), QStringLiteral("R"), QStringLiteral("L"), 8);
+    addPlace(kMarcomKey, QStringLiteral("K"), QStringLiteral("R"), QStringLiteral("L"), 8, QStringLiteral("C"));
+
+    testsupport::expectAllOrNothing(c(), [] { EnsureOnHandLocations(MainConnection()); });
+    EnsureOnHandLocations(c());
+    EnsureOnHandLocations(c());  // a second run adds nothing
+    EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("SAME"), kOnHandRoom, QStringLiteral("TOLVANE ONHAND")).toInt(), 5);
+    EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"ProductIdentifier\" = 'SAME' AND \"Type\" = 'C'")), 1);
+    EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"ProductIdentifier\" = 'BARE'")), 1);
+    EXPECT_EQ(count(QStringLiteral("Stockroom Detail"), QStringLiteral("\"Code\" = 'ROOM' AND \"Location\" = 'TOLVANE ONHAND'")), 1);
+    EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"CustomerId\" = 'KM1000' AND \"Qty\" = 8")), 1);  // EAST kept
+    EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"CustomerId\" = 'KM1000' AND \"Qty\" = 0")), 1);
+}
+
+TEST_P(RefreshStockroomTest, RunsFromTheProcessingWindow) {
+    const QString programFolder = settings::programFolder();
+    settings::setProgramFolder(db().tempPath());
+    WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("ImportDirectory"), folder_);
+    Session::instance().setCurrentCustomer(kRefreshKey, Session::Refresh::ByCaller);
+    writeDictionary({refreshLine(QStringLiteral("QUIB"), QStringLiteral("W-1"), QStringLiteral("L"), QStringLiteral("4"), QStringLiteral("x"))});
+    ASSERT_NE(ui::WindowRegistry::open("Processing", ui::OpenPattern::O), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !ui::WindowRegistry::find("Processing"); }, 10000));
+    settings::setProgramFolder(programFolder);
+    EXPECT_EQ(testsupport::prompter().messages(),
+              QStringList({QStringLiteral("Records Read: 1\nAdded: 1\nInv Added: 2\nQV03 Added: 0"),
+                           QStringLiteral("Stockroom Dictionary Updated Successfully!")}));
+    EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("W-1"), QStringLiteral("QUIB"), QStringLiteral("L")).toInt(), 4);
+    EXPECT_TRUE(oldThere());
+}
+
+TESSARY_ENGINES(RefreshStockroomTest);
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The purchase-order windows as a user meets them: the list opened by name, a new order
+// added through the editor and the line editor, the editor's defaults, locks and checks, the
+// list's actions on an empty list, and the printout read back from its PDF.
+
+#include "common/Session.h"
+#include "common/UserRights.h"
+#include "platform/controls/BoundInputs.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/DataList.h"
+#include "platform/data/Connections.h"
+#include "platform/settings/IniFile.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/WindowRegistry.h"
+#include "purchasing/POReportView.h"
+#include "purchasing/PurchasingHandOver.h"
+#include "support/Drive.h"
+#include "support/ReportSpooler.h"
+#include "support/ScriptedPrompter.h"
+#include "support/StockFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace testsupport;
+namespace ss = database::stocksample;
+
+namespace {
+
+QString text(QWidget* root, const char* name) {
+    auto* e = child<QLineEdit>(root, QLatin1String(name));
+    return e ? e->displayText() : QStringLiteral("<none>");
+}
+
+bool enabled(QWidget* root, const char* name) {
+    QWidget* w = child<QWidget>(root, QLatin1String(name));
+    return w && w->isEnabled();
+}
+
+void pressNav(QWidget* root, const char* dataControl, controls::NavButton b) {
+    auto* dc = child<controls::DataControl>(root, QLatin1String(dataControl));
+    if (dc) dc->press(b);
+    settle();
+}
+
+// A window that may delete itself when it closes; what is still open goes at the end.
+struct Held {
+    QPointer<QDialog> window;
+    ~Held() { delete window.data(); }
+    QDialog* get() const { return window.data(); }
+};
+
+class PurchasingWindowsTest : public StockTest {
+protected:
+    void SetUp() override {
+        StockTest::SetUp();
+        prompter().reset();
+        ui::ModalRunner::clearDrivers();
+        ui::ModalRunner::setScripted(true);
+        data::Connection& c = data::MainConnection();
+        c.insert(QStringLiteral("Security"), {{QStringLiteral("UserId"), QStringLiteral("BUYER")},
+                                              {QStringLiteral("UserName"), QStringLiteral("Bea Buyer")},
+                                              {QStringLiteral("EmailAddress"), QStringLiteral("bea@fendalux.example")},
+                                              {QStringLiteral("MaintainPurchaseOrders"), true},
+                                              {QStringLiteral("ViewPurchaseOrders"), true}});
+        c.insert(QStringLiteral("Security"), {{QStringLiteral("UserId"), QStringLiteral("VIEWR")},
+                                              {QStringLiteral("UserName"), QStringLiteral("Val Viewer")},
+                                              {QStringLiteral("ViewPurchaseOrders"), true}});
+        signIn(QStringLiteral("BUYER"));
+        customerName_ = c.scalar(QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" WHERE \"CustomerId\" = ? AND "
+                                                "\"Division\" = ? AND \"Department\" = ?"),
+                                 {orderKey().customerId, orderKey().division, orderKey().department})
+                            .toString()
+                            .trimmed();
+    }
+    void TearDown() override {
+        ui::ModalRunner::clearDrivers();
+        EXPECT_TRUE(ui::ModalRunner::undriven().isEmpty()) << ui::ModalRunner::undriven().join(',').toStdString();
+        ui::ModalRunner::setScripted(false);
+        Session::instance().reset();
+        StockTest::TearDown();
+    }
+    void signIn(const QString& user) {
+        Session::instance().setCurrentUserId(user);
+        ResetUserRights();
+    }
+    QPointer<QWidget> openList() {
+        QPointer<QWidget> w(ui::WindowRegistry::create(QStringLiteral("PurchasingMaint")));
+        EXPECT_NE(w, nullptr);
+        w->show();
+        settle();
+        return w;
+    }
+    // The editor opened directly, as the list opens it.
+    std::unique_ptr<Held> openEditor(const QString& mode, controls::DataControl* list = nullptr) {
+        purchasing::PurchasingHandOver& hand = purchasing::purchasingHandOver();
+        hand.PurchaseOrderEditMode = mode;
+        hand.PurchaseListData = list;
+        auto held = std::make_unique<Held>();
+        held->window = qobject_cast<QDialog*>(ui::WindowRegistry::create(QStringLiteral("PurchasingEdit")));
+        held->window->show();
+        settle();
+        return held;
+    }
+    // Fills the line editor with a stock line of the fixture's customer.
+    void fillLine(QDialog* d, const QString& product, const QString& qty, const QString& cost) {
+        auto* customer = child<QComboBox>(d, QStringLiteral("cboCustomer"));
+        customer->setCurrentIndex(customer->findText(customerName_));
+        typeInto(d, QStringLiteral("txtProductIdentifier"), product);
+        typeInto(d, QStringLiteral("txtOrderQty"), qty);
+        typeInto(d, QStringLiteral("txtCost"), cost);
+    }
+    QString customerName_;
+};
+
+TEST_P(PurchasingWindowsTest, ANewOrderFromTheListGetsTheDefaultsALineAndANumber) {
+    QPointer<QWidget> list = openList();
+    bool editorSeen = false;
+    ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {
+        EXPECT_EQ(text(d, "txtSeqNo"), QStringLiteral("1"));
+        EXPECT_FALSE(child<QWidget>(d, QStringLiteral("txtRecQty"))->isVisibleTo(d));
+        fillLine(d, ss::kPlacedProduct, QStringLiteral("40"), QStringLiteral("2.50"));
+        click(d, QStringLiteral("cmdSave"));
+    });
+    ui::ModalRunner::setDriver(QStringLiteral("PurchasingEdit"), [&](QDialog* d) {
+        editorSeen = true;
+        EXPECT_EQ(text(d, "txtShName1"), QStringLiteral("Fendalux-DRN"));
+        EXPECT_EQ(text(d, "txtBillName1"), QStringLiteral("Fendalux-DRN"));
+        EXPECT_EQ(child<controls::DataControl>(d, QStringLiteral("datPurchaseHeader"))->value(QStringLiteral("ShCountry")).toString(),
+                  QStringLiteral("USA"));
+        EXPECT_FALSE(enabled(d, "txtShName1")) << "the firm's address is locked";
+        EXPECT_TRUE(enabled(d, "chkTolvaneTechShipping"));
+        EXPECT_EQ(text(d, "txtPurchaseOrder"), QStringLiteral("(system generated)"));
+        EXPECT_FALSE(enabled(d, "txtPurchaseOrder"));
+        EXPECT_EQ(text(d, "cboOrderDate"), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
+        EXPECT_EQ(text(d, "cboDueDate"), QStringLiteral("__/__/____"));
+        EXPECT_EQ(text(d, "txtRequestor"), QStringLiteral("Bea Buyer"));
+        EXPECT_EQ(text(d, "txtAuthSignature"), QStringLiteral("Bea Buyer"));
+        EXPECT_EQ(text(d, "txtEmail"), QStringLiteral("bea@fendalux.example"));
+        EXPECT_TRUE(child<QRadioButton>(d, QStringLiteral("optPurchase"))->isChecked());
+
+        // The header checks, in their order.
+        click(d, QStringLiteral("cmdSave"));
+        EXPECT_EQ(prompter().lastMessage(), QStringLiteral("A vendor must be selected."));
+        child<controls::DataCombo>(d, QStringLiteral("cboVendor"))->setBoundText(world().vendorId);
+        click(d, QStringLiteral("cmdSave"));
+        EXPECT_EQ(prompter().lastMessage(), QStringLiteral("A due date must be entered."));
+        typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("12/31/2030"));
+
+        // Clearing the ship-to box unlocks the fields; setting it again asks, and No keeps them.
+        child<QCheckBox>(d, QStringLiteral("chkTolvaneTechShipping"))->click();
+        EXPECT_TRUE(enabled(d, "txtShName1"));
+        typeInto(d, QStringLiteral("txtShName2"), QStringLiteral("Dock 4"));
+        prompter().answerNo();
+        child<QCheckBox>(d, QStringLiteral("chkTolvaneTechShipping"))->click();
+        EXPECT_EQ(prompter().questions().last(), QStringLiteral("Reset Shipping Address Information to Tolvane-Tech?"));
+        EXPECT_FALSE(child<QCheckBox>(d, QStringLiteral("chkTolvaneTechShipping"))->isChecked());
+        EXPECT_EQ(text(d, "txtShName2"), QStringLiteral("Dock 4"));
+
+        pressNav(d, "datWorkingPurchaseDetail", controls::NavButton::Add);
+        EXPECT_EQ(child<controls::DataControl>(d, QStringLiteral("datWorkingPurchaseDetail"))->rowCount(), 1);
+        click(d, QStringLiteral("cmdSave"));
+    });
+    pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
+    ASSERT_TRUE(editorSeen);
+    data::Connection& c = data::MainConnection();
+    const QVariant id = c.scalar(QStringLiteral("SELECT MAX(\"PurchaseId\") FROM \"PurchaseHeader\""));
+    data::Recordset h = c.select(QStringLiteral("SELECT * FROM \"PurchaseHeader\" WHERE \"PurchaseId\" = ?"), {id});
+    EXPECT_EQ(h.value(QStringLiteral("PurchaseOrder")).toString(), QDate::currentDate().toString(QStringLiteral("yyMMdd")) + "VK1");
+    EXPECT_EQ(h.value(QStringLiteral("ShName2")).toString(), QStringLiteral("Dock 4"));
+    EXPECT_EQ(h.value(QStringLiteral("UserId")).toString(), QStringLiteral("BUYER"));
+    EXPECT_EQ(h.value(QStringLiteral("Status")).toString(), QStringLiteral("OPEN"));
+    data::Recordset l = c.select(QStringLiteral("SELECT * FROM \"PurchaseDetail\" WHERE \"PurchaseId\" = ?"), {id});
+    ASSERT_EQ(l.count(), 1);
+    EXPECT_EQ(l.value(QStringLiteral("OrderQty")).toInt(), 40);
+    EXPECT_EQ(l.value(QStringLiteral("Status")).toInt(), 1);
+    EXPECT_FALSE(l.value(QStringLiteral("Description")).toString().isEmpty()) << "the catalogue's description";
+    auto* rows = child<controls::DataControl>(list, QStringLiteral("datPurchaseHeaders"));
+    EXPECT_TRUE(rows->find([&](const data::Recordset& r) { return r.value(QStringLiteral("PurchaseId")).toInt() == id.toInt(); }, true))
+        << "the list was requeried";
+    delete list.data();
+}
+
+TEST_P(PurchasingWindowsTest, TheLineEditorChecksTheLineInOrder) {
+    auto editor = openEditor(QStringLiteral("A"));
+    const struct {
+        const char* name;
+        bool customer;
+        QString product, qty;
+        bool nonStock;
+        QString message;
+    } cases[] = {
+        {"no customer", false, ss::kPlacedProduct, "5", false, "A Customer is Required!"},
+        {"no quantity", true, ss::kPlacedProduct, "", false, "An order quantity is Required!"},
+        {"zero", true, ss::kPlacedProduct, "0", false, "Order quantity must be greater than zero!"},
+        {"negative", true, ss::kPlacedProduct, "-3", false, "Order quantity must be greater than zero!"},
+        {"not in the catalogue", true, "NOPE-1", "5", false, "The item was not found in the product catalog for this customer!"},
+        {"non stock is not looked up", true, "NOPE-1", "5", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter().reset();
+        bool saved = false;
+        ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {
+            if (c.customer) fillLine(d, c.product, c.qty, QStringLiteral("1.00"));
+            else {
+                typeInto(d, QStringLiteral("txtProductIdentifier"), c.product);
+                typeInto(d, QStringLiteral("txtOrderQty"), c.qty);
+            }
+            child<QCheckBox>(d, QStringLiteral("chkNonStock"))->setChecked(c.nonStock);
+            typeInto(d, QStringLiteral("txtDescription"), QStringLiteral("Typed text"));
+            click(d, QStringLiteral("cmdSave"));
+            saved = !d->isVisible() || d->result() == QDialog::Accepted;
+            if (d->isVisible()) d->reject();
+        });
+        pressNav(editor->get(), "datWorkingPurchaseDetail", controls::NavButton::Add);
+        EXPECT_EQ(prompter().messages().join('|'), c.message);
+        EXPECT_EQ(saved, c.message.isEmpty());
+    }
+    auto* lines = child<controls::DataControl>(editor->get(), QStringLiteral("datWorkingPurchaseDetail"));
+    ASSERT_EQ(lines->rowCount(), 1);
+    EXPECT_EQ(lines->value(QStringLiteral("Description")).toString().trimmed(), QStringLiteral("Typed text"));
+    EXPECT_EQ(lines->value(QStringLiteral("ProductIdentifier")).toString().trimmed(), QStringLiteral("NOPE-1"));
+}
+
+TEST_P(PurchasingWindowsTest, AReceivedOrderIsLockedAndKeepsTheUsersRecordTypeAfterALineEdit) {
+    controls::DataControl list;
+    list.setProcedureSource(QStringLiteral("proc_SelectPurchaseHeaderFilter"));
+    list.declareParameters({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n"});
+    for (const auto& [name, value] : QList<std::pair<QString, QVariant>>{{"a", QString()}, {"b", QStringLiteral("OPEN")},
+                                                                          {"c", QDate(1900, 1, 1)}, {"d", QDate(1900, 1, 1)},
+                                                                          {"e", QString()}, {"f", QString()}, {"g", QString()},
+                                                                          {"h", QString()}, {"i", 0}, {"j", QString()},
+                                                                          {"k", QString()}, {"l", QString()}, {"m", QString()},
+                                                                          {"n", QString()}})
+        list.setParameter(name, value);
+    list.refresh();
+    ASSERT_TRUE(list.find([&](const data::Recordset& r) { return r.value(QStringLiteral("PurchaseId")).toInt() == world().openPurchaseId; },
+                          true));
+    auto editor = openEditor(QStringLiteral("E"), &list);
+    QDialog* d = editor->get();
+    EXPECT_EQ(child<QLabel>(d, QStringLiteral("lblPurchaseOrderNum"))->text(), QString::number(world().openPurchaseId));
+    EXPECT_TRUE(purchasing::purchasingHandOver().PurchaseLineFlag) << "line 1 has been received";
+    EXPECT_FALSE(enabled(d, "cmdCalculate"));
+    EXPECT_FALSE(child<controls::DataControl>(d, QStringLiteral("datWorkingPurchaseDetail"))->isButtonEnabled(controls::NavButton::Add));
+    EXPECT_FALSE(child<QWidget>(d, QStringLiteral("chkPurchaseOrder"))->isVisibleTo(d));
+
+    child<QRadioButton>(d, QStringLiteral("optReceipt"))->setChecked(true);
+    ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* line) {
+        EXPECT_FALSE(enabled(line, "txtOrderQty"));
+        EXPECT_FALSE(enabled(line, "txtProductIdentifier"));
+        EXPECT_TRUE(enabled(line, "txtComments"));
+        typeInto(line, QStringLiteral("txtComments"), QStringLiteral("Call first"));
+        click(line, QStringLiteral("cmdSave"));
+    });
+    child<controls::DataGrid>(d, QStringLiteral("tgPurchaseDetail"))->selectRow(0);
+    click(d, QStringLiteral("cmdEdit"));
+    EXPECT_TRUE(child<QRadioButton>(d, QStringLiteral("optReceipt"))->isChecked()) << "the user's choice stays";
+    click(d, QStringLiteral("cmdSave"));
+    data::Connection& c = data::MainConnection();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"RecordType\" FROM \"PurchaseHeader\" WHERE \"PurchaseId\" = ?"), {world().openPurchaseId}).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"Comment\" FROM \"PurchaseDetail\" WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 1"),
+                       {world().openPurchaseId})
+                  .toString(),
+              QStringLiteral("Call first"));
+
+    // Without the right to maintain orders the order can be looked at, not saved.
+    signIn(QStringLiteral("VIEWR"));
+    auto look = openEditor(QStringLiteral("E"), &list);
+    EXPECT_FALSE(enabled(look->get(), "cmdSave"));
+}
+
+TEST_P(PurchasingWindowsTest, TheListsActionsOnAnEmptyListSayThatThereIsNoOrder) {
+    QPointer<QWidget> list = openList();
+    typeInto(list, QStringLiteral("txtPurchaseOrder"), QStringLiteral("NO-SUCH-ORDER"));
+    click(list, QStringLiteral("cmdFilter"));
+    EXPECT_EQ(child<controls::DataControl>(list, QStringLiteral("datPurchaseHeaders"))->rowCount(), 0);
+    prompter().reset();
+    for (const char* b : {"cmdViewPO", "cmdPrintPO", "cmdEmailPO", "cmdCopyPO"}) click(list, QLatin1String(b));
+    emit child<controls::DataGrid>(list, QStringLiteral("tgPurchaseHeaders"))->dblClick();
+    const QString empty = QStringLiteral("No purchase orders available.  Please click the plus to create a new order.");
+    EXPECT_EQ(prompter().messages(), QStringList(5, empty));
+
+    // Dates: a partly typed one is not valid, and a bad begin date is the only message.
+    prompter().reset();
+    typeInto(list, QStringLiteral("txtStartDate"), QStringLiteral("03"));
+    typeInto(list, QStringLiteral("txtEndDate"), QStringLiteral("13/45"));
+    click(list, QStringLiteral("cmdFilter"));
+    EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Start date is not valid.")});
+    delete list.data();
+}
+
+TEST_P(PurchasingWindowsTest, PrintingThePurchaseOrderShowsItsNumberVendorAddressesLinesAndTotals) {
+    data::Connection& c = data::MainConnection();
+    c.exec(QStringLiteral("UPDATE \"PurchaseHeader\" SET \"PurchaseOrder\" = '041122VK3', \"ShName1\" = 'Fendalux-DRN', "
+                          "\"ShAddr1\" = '12 Quay Road', \"BillName1\" = 'Fendalux Accounts', \"BillAddr1\" = 'PO Box 77', "
+                          "\"Handling\" = 50, \"HandlingSpread\" = 1 WHERE \"PurchaseId\" = ?"),
+           {world().openPurchaseId});
+    SpoolerScope spool;
+    QPointer<purchasing::POReportView> view(
+        qobject_cast<purchasing::POReportView*>(ui::WindowRegistry::create(QStringLiteral("POReportView"))));
+    view->PurchaseId = world().openPurchaseId;
+    view->POPrint = true;
+    ui::ModalRunner::setDriver(QStringLiteral("POReportView"), [](QDialog*) {});
+    ui::ModalRunner::exec(view.data());
+    delete view.data();
+    ASSERT_EQ(spool.spooler().jobs.size(), 1);
+    const QString pdf = spool.spooler().jobs.first().text();
+    for (const QString& expected :
+         {QStringLiteral("Purchase Order 041122VK3"), QStringLiteral("Papermill Supply Co."), QStringLiteral("12 Quay Road"),
+          QStringLiteral("PO Box 77"), QStringLiteral("Fendalux Accounts"), ss::kPlacedProduct, QStringLiteral("FREIGHT"),
+          QStringLiteral("Landed total:"), QStringLiteral("$50.00")})
+        EXPECT_TRUE(pdf.contains(expected)) << expected.toStdString() << "\n" << pdf.toStdString();
+}
+
+TESSARY_ENGINES(PurchasingWindowsTest);
+
+}  // namespace

@@ -1,0 +1,289 @@
+// The vendor links of products and components as a user meets them (the lists, the
+// pickers, the link editor), their history rows, the primary rule, the last order date a
+// save stores, and their writes all-or-nothing.
+
+#include "VendorFixture.h"
+
+#include "common/Session.h"
+#include "platform/controls/BoundInputs.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/WorkField.h"
+#include "platform/data/Connections.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/WindowRegistry.h"
+#include "purchasing/PurchasingHandOver.h"
+#include "purchasing/VendorLinks.h"
+#include "support/Drive.h"
+#include "support/FaultSweep.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <memory>
+
+using namespace testsupport;
+using namespace vendortest;
+
+namespace {
+
+const QString kItem = QStringLiteral("P-100");
+const QString kLongItem = QStringLiteral("LONG-PRODUCT-IDENTIFIER-OF-FORTY-CHARS40");
+const CustomerKey kAllCust(QStringLiteral("ALLCUST"), QString(), QString());
+const CustomerKey kOtherCustomer(QStringLiteral("OTH200"), QString(), QString());
+
+class VendorLinksTest : public VendorTest {
+protected:
+    void SetUp() override {
+        VendorTest::SetUp();
+        for (const char* name : {"ALPHA", "BETA", "GAMMA"}) addVendor(QLatin1String(name));
+        product_ = std::make_unique<controls::DataControl>();
+        product_->setWorkingLayout({controls::workField(QStringLiteral("ProductIdentifier"), data::ColType::Text, 40)}, 1);
+        setProduct(kItem);
+    }
+    void TearDown() override {
+        product_.reset();
+        VendorTest::TearDown();
+    }
+    void setProduct(const QString& id) { product_->setValue(QStringLiteral("ProductIdentifier"), id); }
+    // Opens a link list by name as an opener does, handing the product over.
+    std::unique_ptr<QDialog> openLinks(const QString& name) {
+        std::unique_ptr<QDialog> list(qobject_cast<QDialog*>(ui::WindowRegistry::create(name)));
+        EXPECT_NE(list, nullptr);
+        if (name == QLatin1String("ProductVendors")) list->setProperty("ProductVendorData", QVariant::fromValue<QObject*>(product_.get()));
+        list->show();
+        settle();
+        return list;
+    }
+    static controls::DataControl* links(QDialog* list) { return child<controls::DataControl>(list, QStringLiteral("TData2")); }
+    static int linkCount(const QString& where = QString(), const QVariantList& params = {}) {
+        return count(QStringLiteral("ComponentVendors"), where, params);
+    }
+    static int historyCount(const QString& transType) {
+        return count(QStringLiteral("ComponentVendorsHistory"), QStringLiteral("\"TransType\" = ?"), {transType});
+    }
+    // Chooses a vendor in the picker (by its code) and presses Add; the editor's driver runs.
+    static void addThroughPicker(QDialog* list, const QString& picker, const QString& vendId) {
+        ui::ModalRunner::setDriver(picker, [vendId](QDialog* p) {
+            auto* vendors = child<controls::DataControl>(p, QStringLiteral("TData1"));
+            vendors->find([&](const data::Recordset& r) { return r.value(QStringLiteral("VendId")).toString() == vendId; }, true);
+            vendors->press(controls::NavButton::Add);
+            click(p, QStringLiteral("Command1"));
+        });
+        links(list)->press(controls::NavButton::Add);
+        settle();
+    }
+    std::unique_ptr<controls::DataControl> product_;
+};
+
+TEST_P(VendorLinksTest, EachListShowsItsOwnTypeWithTheCrossCustomerValuesOfThatType) {
+    const QDateTime productDate(QDate(2026, 3, 2), QTime(9, 30));
+    addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 4.5);
+    addLink(kVendorCustomer, kItem, QStringLiteral("C"), QStringLiteral("ALPHA"), 1.25);
+    addLink(kAllCust, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 5, false, productDate);
+    addLink(kAllCust, kItem, QStringLiteral("C"), QStringLiteral("ALPHA"), 7);
+    addLink(kOtherCustomer, kItem, QStringLiteral("P"), QStringLiteral("BETA"), 9);
+
+    std::unique_ptr<QDialog> products = openLinks(QStringLiteral("ProductVendors"));
+    EXPECT_EQ(products->windowTitle(), QStringLiteral("Vendors for Product ") + kItem);
+    ASSERT_EQ(links(products.get())->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(links(products.get())->value(QStringLiteral("Price")).toDouble(), 4.5);
+    EXPECT_DOUBLE_EQ(links(products.get())->value(QStringLiteral("AllCustLP")).toDouble(), 5);
+    EXPECT_EQ(links(products.get())->value(QStringLiteral("AllCustLOD")).toDateTime(), productDate);
+    products.reset();
+
+    Session::instance().stock().CurrentComponentId = kItem;
+    std::unique_ptr<QDialog> components = openLinks(QStringLiteral("ComponentVendors"));
+    EXPECT_EQ(components->windowTitle(), QStringLiteral("Vendors for Component ") + kItem);
+    ASSERT_EQ(links(components.get())->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(links(components.get())->value(QStringLiteral("Price")).toDouble(), 1.25);
+    EXPECT_DOUBLE_EQ(links(components.get())->value(QStringLiteral("AllCustLP")).toDouble(), 7);
+    EXPECT_TRUE(links(components.get())->value(QStringLiteral("AllCustLOD")).isNull());
+}
+
+TEST_P(VendorLinksTest, AProductAndAComponentOfOneIdLinkedToOneVendorStayApart) {
+    setProduct(kLongItem);
+    Session::instance().stock().CurrentComponentId = kLongItem;
+    const QDate ordered(2026, 2, 14);
+    const auto editorSaves = [ordered](QDialog* d) {
+        auto* date = child<controls::DateInput>(d, QStringLiteral("cOrdDate"));
+        date->setValue(ordered);
+        date->commitToField();
+        typeInto(d, QStringLiteral("cPrice"), QStringLiteral("3.75"));
+        click(d, QStringLiteral("cmdSave"));
+    };
+    ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), editorSaves);
+    ui::ModalRunner::setDriver(QStringLiteral("ComponentVendorUpdate"), editorSaves);
+
+    std::unique_ptr<QDialog> products = openLinks(QStringLiteral("ProductVendors"));
+    addThroughPicker(products.get(), QStringLiteral("ProductVendorAdd"), QStringLiteral("ALPHA"));
+    addThroughPicker(products.get(), QStringLiteral("ProductVendorAdd"), QStringLiteral("ALPHA"));  // linked already
+    EXPECT_EQ(prompter().messages(), QStringList({QStringLiteral("This Product is already linked to this Vendor.")}));
+    EXPECT_EQ(links(products.get())->rowCount(), 1);
+    products.reset();
+
+    std::unique_ptr<QDialog> components = openLinks(QStringLiteral("ComponentVendors"));
+    addThroughPicker(components.get(), QStringLiteral("ComponentVendorAdd"), QStringLiteral("ALPHA"));
+    ASSERT_EQ(links(components.get())->rowCount(), 1);
+    EXPECT_EQ(prompter().messages().size(), 1);
+
+    const QString where = QStringLiteral("\"ComponentId\" = ? AND \"VendId\" = 'ALPHA' AND \"Type\" = ?");
+    EXPECT_EQ(linkCount(where, {kLongItem, QStringLiteral("P")}), 1);
+    EXPECT_EQ(linkCount(where, {kLongItem, QStringLiteral("C")}), 1);
+    const QVariantHash stored = row(QStringLiteral("SELECT * FROM \"ComponentVendors\" WHERE ") + where, {kLongItem, QStringLiteral("P")});
+    EXPECT_EQ(stored.value(QStringLiteral("LastOrdDate")).toDateTime(), QDateTime(ordered, QTime(0, 0, 1)));
+    EXPECT_DOUBLE_EQ(stored.value(QStringLiteral("Price")).toDouble(), 3.75);
+    EXPECT_EQ(stored.value(QStringLiteral("CustomerId")).toString(), kVendorCustomer.customerId);
+    EXPECT_EQ(count(QStringLiteral("ComponentVendorsHistory")), 0);  // adding leaves no history
+
+    // Deleting the component's link leaves the product's, with one "DELETE" row.
+    prompter().answerYes();
+    links(components.get())->press(controls::NavButton::Delete);
+    settle();
+    EXPECT_EQ(linkCount(where, {kLongItem, QStringLiteral("C")}), 0);
+    EXPECT_EQ(linkCount(where, {kLongItem, QStringLiteral("P")}), 1);
+    EXPECT_EQ(count(QStringLiteral("ComponentVendorsHistory"), QStringLiteral("\"TransType\" = 'DELETE' AND \"Type\" = 'C' AND \"ComponentID\" = ?"),
+                    {kLongItem}),
+              1);
+    EXPECT_EQ(links(components.get())->rowCount(), 0);
+}
+
+TEST_P(VendorLinksTest, ASecondPrimaryIsRefusedByAddAndByEditOtherKeysAndTypesDoNotCount) {
+    addLink(kOtherCustomer, kItem, QStringLiteral("P"), QStringLiteral("BETA"), 1, true);
+    addLink(kVendorCustomer, kItem, QStringLiteral("C"), QStringLiteral("BETA"), 1, true);
+    addLink(kAllCust, kItem, QStringLiteral("P"), QStringLiteral("BETA"), 1, true);
+    addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 2);
+    addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("GAMMA"), 3);
+    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    controls::DataControl* rows = links(list.get());
+    const auto stand = [rows](const char* vendId) {
+        rows->find([vendId](const data::Recordset& r) { return r.value(QStringLiteral("VendId")).toString() == QLatin1String(vendId); }, true);
+    };
+    const auto markPrimary = [](QDialog* d) {
+        child<QCheckBox>(d, QStringLiteral("chkPrimary"))->setChecked(true);
+        click(d, QStringLiteral("cmdSave"));
+        if (d->isVisible()) click(d, QStringLiteral("cmdExit"));
+    };
+    ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), markPrimary);
+    stand("ALPHA");
+    click(list.get(), QStringLiteral("cmdEdit"));  // the only primary of this key and type
+    stand("ALPHA");
+    click(list.get(), QStringLiteral("cmdEdit"));  // still primary: its own row does not count
+    stand("GAMMA");
+    click(list.get(), QStringLiteral("cmdEdit"));  // a second by edit
+    addThroughPicker(list.get(), QStringLiteral("ProductVendorAdd"), QStringLiteral("BETA"));  // a second by add
+    const QString refused = QStringLiteral("This Product already has a primary vendor");
+    EXPECT_EQ(prompter().messages(), QStringList({refused, refused}));
+    EXPECT_EQ(linkCount(QStringLiteral("\"CustomerId\" = ? AND \"Type\" = 'P' AND \"IsPrimary\" <> 0"), {kVendorCustomer.customerId}), 1);
+    EXPECT_EQ(linkCount(QStringLiteral("\"CustomerId\" = ? AND \"VendId\" = 'BETA' AND \"Type\" = 'P'"), {kVendorCustomer.customerId}), 0);
+    EXPECT_EQ(historyCount(QStringLiteral("EDIT")), 2);  // the two saves that went through
+}
+
+TEST_P(VendorLinksTest, AnEditLeavesOneEditRowWithTheEarlierValuesAndAFailedSaveLeavesNothing) {
+    const QDateTime earlier(QDate(2026, 1, 5), QTime(14, 20, 5));
+    addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 2.5, false, earlier);
+    addLink(kAllCust, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 6.25, false, QDateTime(QDate(2026, 2, 1), QTime(8, 0)));
+    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Edit Product Vendor"));
+        typeInto(d, QStringLiteral("cPrice"), QStringLiteral("9"));
+        click(d, QStringLiteral("cmdSave"));
+    });
+    click(list.get(), QStringLiteral("cmdEdit"));
+    ASSERT_EQ(count(QStringLiteral("ComponentVendorsHistory")), 1);
+    const QVariantHash h = row(QStringLiteral("SELECT * FROM \"ComponentVendorsHistory\""));
+    EXPECT_EQ(h.value(QStringLiteral("TransType")).toString(), QStringLiteral("EDIT"));
+    EXPECT_DOUBLE_EQ(h.value(QStringLiteral("Price")).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(h.value(QStringLiteral("LastPriceAllCust")).toDouble(), 6.25);
+    EXPECT_EQ(h.value(QStringLiteral("userID")).toString(), QStringLiteral("BUYER"));
+    const QVariantHash link = row(QStringLiteral("SELECT * FROM \"ComponentVendors\" WHERE \"CustomerId\" = ?"), {kVendorCustomer.customerId});
+    EXPECT_DOUBLE_EQ(link.value(QStringLiteral("Price")).toDouble(), 9);
+    EXPECT_EQ(link.value(QStringLiteral("LastOrdDate")).toDateTime(), earlier);  // the date box unchanged keeps the time
+
+    // Every statement of an edit, an add and a delete failing in turn leaves nothing behind.
+    data::Connection& c = data::MainConnection();
+    const purchasing::VendorLinkItem item{kVendorCustomer, kItem, purchasing::kProductLink};
+    const QStringList tables = {QStringLiteral("ComponentVendors"), QStringLiteral("ComponentVendorsHistory")};
+    const auto onAlpha = [&item] {
+        data::Recordset rows = purchasing::OpenVendorLinks(item);
+        rows.moveFirst();
+        return rows;
+    };
+    expectAllOrNothing(c, [&] {
+        data::Recordset rows = onAlpha();
+        purchasing::VendorLinkValues v;
+        v.price = 11;
+        purchasing::SaveVendorLink(rows, item, v, false, QStringLiteral("BUYER"));
+    }, tables);
+    expectAllOrNothing(c, [&] {
+        data::Recordset rows = onAlpha();
+        purchasing::VendorLinkValues v;
+        v.vendId = QStringLiteral("GAMMA");
+        v.primary = true;
+        purchasing::SaveVendorLink(rows, item, v, true, QStringLiteral("BUYER"));
+    }, tables);
+    expectAllOrNothing(c, [&] {
+        data::Recordset rows = onAlpha();
+        purchasing::DeleteVendorLink(rows, QStringLiteral("BUYER"));
+    }, tables);
+    EXPECT_EQ(count(QStringLiteral("ComponentVendorsHistory")), 1);
+}
+
+TEST_P(VendorLinksTest, EmptyListsSayNothingToChangeOrDeleteAndWithoutVendorsNothingIsWritten) {
+    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    click(list.get(), QStringLiteral("cmdEdit"));
+    links(list.get())->press(controls::NavButton::Delete);
+    settle();
+    EXPECT_EQ(prompter().messages(), QStringList({QStringLiteral("Nothing to Change!"), QStringLiteral("Nothing to Delete!")}));
+    list.reset();
+    prompter().reset();
+
+    addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 2);
+    signIn(QStringLiteral("VIEWR"));
+    list = openLinks(QStringLiteral("ProductVendors"));
+    ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), [](QDialog* d) {
+        typeInto(d, QStringLiteral("cPrice"), QStringLiteral("9"));
+        click(d, QStringLiteral("cmdSave"));
+        click(d, QStringLiteral("cmdExit"));
+    });
+    click(list.get(), QStringLiteral("cmdEdit"));
+    links(list.get())->press(controls::NavButton::Delete);
+    settle();
+    EXPECT_EQ(prompter().messages(), QStringList({kNoRightMessage, kNoRightMessage}));
+    EXPECT_EQ(linkCount(QStringLiteral("\"Price\" = 2")), 1);
+    EXPECT_EQ(count(QStringLiteral("ComponentVendorsHistory")), 0);
+}
+
+TEST(VendorLinkDates, TheLastOrderDateASaveStores) {
+    const QDateTime now(QDate(2026, 6, 10), QTime(15, 4, 30));
+    const QDateTime earlier(QDate(2026, 5, 1), QTime(11, 0, 9));
+    const QDate other(2026, 4, 3);
+    struct Case {
+        const char* what;
+        bool adding;
+        QVariant box;
+        QVariant earlier;
+        QVariant stored;
+    };
+    const Case cases[] = {
+        {"add, today", true, now.date(), {}, now},
+        {"add, another date", true, other, {}, QDateTime(other, QTime(0, 0, 1))},
+        {"add, empty", true, {}, {}, {}},
+        {"edit, a new date", false, other, earlier, QDateTime(other, QTime(0, 0, 1))},
+        {"edit, the same date", false, earlier.date(), earlier, earlier},
+        {"edit, cleared", false, {}, earlier, earlier},
+        {"edit, cleared, none before", false, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const QVariant stored = purchasing::LinkLastOrderDate(c.adding, c.box, c.earlier, now);
+        EXPECT_EQ(stored.isNull(), c.stored.isNull()) << c.what;
+        if (!c.stored.isNull()) {
+            EXPECT_EQ(stored.toDateTime(), c.stored.toDateTime()) << c.what;
+        }
+    }
+}
+
+TESSARY_ENGINES(VendorLinksTest);
+
+}  // namespace

@@ -1,0 +1,308 @@
+// The inventory list and the two stock analysis windows as a user meets them, on both
+// engines: the list's buttons refuse without their right and without a row, a count at one
+// place stores the count and the old quantity and moves only that place, and the component
+// receipt writes everything or, with any statement failing, nothing.
+
+#include "common/Session.h"
+#include "common/UserRights.h"
+#include "database/OnHand.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataList.h"
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/types/Money.h"
+#include "platform/types/Values.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/WindowRegistry.h"
+#include "stock/levels/ComponentInventory.h"
+#include "stock/levels/ComponentReceipt.h"
+#include "stock/levels/InventoryMaintenance.h"
+#include "stock/levels/ProductInventory.h"
+#include "support/Drive.h"
+#include "support/FaultSweep.h"
+#include "support/ScriptedPrompter.h"
+#include "support/StockFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace data;
+using namespace testsupport;
+namespace ss = database::stocksample;
+
+namespace {
+
+const QString kAnalyst = QStringLiteral("COUNT");
+const QString kAnalysisComponent = QStringLiteral("CMP-100");
+const QString kNoRights = QStringLiteral("You do NOT have the rights to access this screen!");
+
+class StockAnalysisTest : public StockTest {
+protected:
+    void SetUp() override {
+        StockTest::SetUp();
+        grant({});
+        Session::instance().setCurrentUserId(kAnalyst);
+        Session::instance().setCurrentCustomer(orderKey(), Session::Refresh::ByCaller);
+    }
+    void TearDown() override {
+        ui::ModalRunner::clearDrivers();
+        list_.reset();
+        Session::instance().stock() = StockHandOver{};
+        StockTest::TearDown();
+    }
+    static void grant(const QStringList& rights) {
+        Connection& c = MainConnection();
+        c.exec(QStringLiteral("DELETE FROM \"Security\" WHERE \"UserId\" = ?"), {kAnalyst});
+        QVariantHash row{{QStringLiteral("UserId"), kAnalyst}};
+        for (const QString& r : rights) row.insert(r, true);
+        c.insert(QStringLiteral("Security"), row);
+        ResetUserRights();
+    }
+    stock::InventoryMaintenance* openList() {
+        list_.reset(ui::WindowRegistry::create(stock::kInventoryMaintenance));
+        auto* w = qobject_cast<stock::InventoryMaintenance*>(list_.get());
+        EXPECT_NE(w, nullptr);
+        if (w) w->show();
+        settle();
+        prompter().reset();
+        return w;
+    }
+    static bool standOn(controls::DataControl* rows, const QString& field, const QString& value) {
+        return rows->find([&](const Recordset& r) { return valueText(r.value(field)).trimmed() == value; }, true);
+    }
+    QVariant placeQty(const QString& item, const QString& type, const QString& stockroom, const QString& location) {
+        return MainConnection().scalar(QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE \"CustomerId\" = ? "
+                                                      "AND \"ProductIdentifier\" = ? AND \"Type\" = ? AND \"Stockroom\" = ? "
+                                                      "AND \"LocInStockroom\" = ?"),
+                                       {orderKey().customerId, item, type, stockroom, location});
+    }
+    // A component of the order customer with an open purchase-order line under the key that
+    // component purchase orders are kept under; returns the order's PurchaseId.
+    int seedComponentOrder() {
+        Connection& c = MainConnection();
+        c.insert(QStringLiteral("Component Definition"),
+                 {{QStringLiteral("CustomerId"), orderKey().customerId}, {QStringLiteral("Division"), orderKey().division},
+                  {QStringLiteral("Department"), orderKey().department}, {QStringLiteral("ComponentId"), kAnalysisComponent},
+                  {QStringLiteral("Description"), QStringLiteral("Binder rings")}});
+        const int purchaseId = c.insert(QStringLiteral("PurchaseHeader"),
+                                        {{QStringLiteral("RecordType"), 0}, {QStringLiteral("Status"), QStringLiteral("OPEN")},
+                                         {QStringLiteral("PurchaseOrder"), QStringLiteral("PO-CMP-1")},
+                                         {QStringLiteral("OrderDate"), QDate(2024, 3, 1)}, {QStringLiteral("VendorId"), world().vendorId},
+                                         {QStringLiteral("UserId"), QStringLiteral("ADMIN")}})
+                                   .toInt();
+        const CustomerKey& k = stock::componentPurchaseKey();
+        c.insert(QStringLiteral("PurchaseDetail"),
+                 {{QStringLiteral("CustomerId"), k.customerId}, {QStringLiteral("Division"), k.division},
+                  {QStringLiteral("Department"), k.department}, {QStringLiteral("PurchaseId"), purchaseId},
+                  {QStringLiteral("SeqNo"), 1}, {QStringLiteral("Status"), 1}, {QStringLiteral("ProductIdentifier"), kAnalysisComponent},
+                  {QStringLiteral("OrderQty"), 20}, {QStringLiteral("RecQty"), 0},
+                  {QStringLiteral("VKCost"), QVariant::fromValue(Money::fromDouble(1.5))},
+                  {QStringLiteral("VKSell"), QVariant::fromValue(Money::fromDouble(2.25))}, {QStringLiteral("VKOwned"), -1}});
+        return purchaseId;
+    }
+
+    std::unique_ptr<QWidget> list_;
+};
+
+TEST_P(StockAnalysisTest, TheListButtonsRefuseWithoutTheirRightAndWithoutARow) {
+    const QStringList stockButtons{QStringLiteral("cmdAdjust"), QStringLiteral("cmdReceive"), QStringLiteral("cmdTransfer")};
+    stock::InventoryMaintenance* w = openList();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->cmdValuations->isVisibleTo(w));  // shown only to holders of the right
+    for (const QString& b : stockButtons) click(w, b);
+    w->cmdValuations->click();  // hidden, and refused where it runs too
+    EXPECT_EQ(prompter().messages(), QStringList(4, kNoRights));
+
+    grant({QStringLiteral("Inventory"), QStringLiteral("ProductValuationMaint")});
+    w = openList();
+    ASSERT_TRUE(w->cmdValuations->isVisibleTo(w));
+    // A customer without products: every button says so.
+    Session::instance().setCurrentCustomer({QStringLiteral("NONE1"), QString(), QString()}, Session::Refresh::Now);
+    settle();
+    EXPECT_EQ(w->TData2->rowCount(), 0);
+    for (const QString& b : stockButtons + QStringList{QStringLiteral("cmdValuations")}) click(w, b);
+    EXPECT_EQ(prompter().messages(), QStringList(4, QStringLiteral("No Product Selected!")));
+
+    // Back on the order customer (the list requeries): each window opens modally on the
+    // current product while its button is disabled; Valuations is not built yet.
+    prompter().reset();
+    Session::instance().setCurrentCustomer(orderKey(), Session::Refresh::Now);
+    settle();
+    ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
+    QStringList opened;
+    for (const QString& name : {QStringLiteral("ProdAdjustments"), QStringLiteral("ProdReceipts"), QStringLiteral("ProdTransfer")})
+        ui::ModalRunner::setDriver(name, [&, w](QDialog* d) {
+            const StockHandOver& h = Session::instance().stock();
+            const bool disabled = !w->cmdAdjust->isEnabled() || !w->cmdReceive->isEnabled() || !w->cmdTransfer->isEnabled();
+            opened << QStringLiteral("%1 %2 %3 %4").arg(d->objectName(), h.StockProductId, h.StockMovementKind, disabled ? "off" : "on");
+            d->reject();
+        });
+    for (const QString& b : stockButtons) click(w, b);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("ProdAdjustments STK-500 ADJ off"), QStringLiteral("ProdReceipts STK-500 REC off"),
+                                   QStringLiteral("ProdTransfer STK-500 REC off")}));
+    EXPECT_TRUE(w->cmdAdjust->isEnabled() && w->cmdTransfer->isEnabled());
+    click(w, QStringLiteral("cmdValuations"));
+    EXPECT_EQ(prompter().messages(), QStringList{ui::kUnavailableMessage.arg(QStringLiteral("ProductValuationMaint"))});
+    EXPECT_EQ(Session::instance().stock().StockProductId, ss::kPlacedProduct);
+}
+
+TEST_P(StockAnalysisTest, ACountStoresTheCountAndTheOldQuantityAndMovesOnlyThatPlace) {
+    stock::InventoryMaintenance* w = openList();
+    ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
+    const auto countAtB = [](QDialog* d, const QString& typed) {
+        auto* inv = qobject_cast<stock::ProductInventory*>(d);
+        ASSERT_TRUE(inv);
+        ASSERT_TRUE(standOn(inv->TDCLocations, QStringLiteral("LocInStockroom"), ss::kLocationB));
+        prompter().answerText(typed);
+        click(d, QStringLiteral("cmdCount"));
+        d->accept();
+    };
+    ui::ModalRunner::setDriver(stock::kProductInventory, [&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Product Inventory"));
+        EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtPubId"))->text(), ss::kPlacedProduct);
+        EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtOnHand"))->text(), QString::number(ss::kOnHand));
+        countAtB(d, QStringLiteral("7"));
+    });
+    click(w, QStringLiteral("cmdAnalysis"));
+    // Without ProductLocationsUpdate the count is refused where it is saved.
+    EXPECT_EQ(prompter().lastMessage(), kNoRights);
+    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt(), ss::kAtB);
+
+    grant({QStringLiteral("ProductLocationsUpdate")});
+    prompter().reset();
+    int newest = -1;
+    ui::ModalRunner::setDriver(stock::kProductInventory, [&](QDialog* d) {
+        countAtB(d, QStringLiteral("7"));
+        auto* inv = qobject_cast<stock::ProductInventory*>(d);
+        inv->TDCAdjustments->moveFirst();
+        newest = inv->TDCAdjustments->value(QStringLiteral("Qty")).toInt();
+    });
+    click(w, QStringLiteral("cmdAnalysis"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(newest, 7);  // the ledger lists the count first
+    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt(), 7);
+    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationA).toInt(), ss::kAtA);
+    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), QString(), database::kOnHandLocation).toInt(), ss::kOnHand);
+    Recordset row = MainConnection().select(QStringLiteral("SELECT * FROM \"Adjustments\" WHERE \"ReasonCode\" = 'PHYSCL'"), {}, QString(), true);
+    ASSERT_EQ(row.count(), 1);
+    row.moveFirst();
+    EXPECT_EQ(row.value(QStringLiteral("Qty")).toInt(), 7);
+    EXPECT_EQ(row.value(QStringLiteral("oldQty")).toInt(), ss::kAtB);
+    EXPECT_EQ(valueText(row.value(QStringLiteral("LocInStockroom"))), ss::kLocationB);
+    EXPECT_EQ(valueText(row.value(QStringLiteral("PubId"))), ss::kPlacedProduct);
+}
+
+TEST_P(StockAnalysisTest, TheSupplierTermsOpenOnTheAnalysedItem) {
+    grant({QStringLiteral("Vendors")});
+    QStringList opened;
+    ui::ModalRunner::setDriver(QStringLiteral("FinishedGoodsUpdate"), [&](QDialog* d) {
+        opened << Session::instance().codeLists().editMode(QStringLiteral("FinishedGoodsEditMode")) + QLatin1Char(' ') +
+                      child<QLineEdit>(d, QStringLiteral("txtPubId"))->text().trimmed();
+        click(d, QStringLiteral("cmdCancel"));
+    });
+    Session::instance().stock().CurrentProductId = ss::kPlacedProduct;
+    ui::ModalRunner::setDriver(stock::kProductInventory, [](QDialog* d) {
+        click(d, QStringLiteral("cmdAddSupplier"));
+        click(d, QStringLiteral("cmdEditSupplier"));  // no supplier row yet
+        d->accept();
+    });
+    ui::WindowRegistry::openAvailable(stock::kProductInventory, ui::OpenPattern::M);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("A ") + ss::kPlacedProduct});
+    EXPECT_EQ(prompter().lastMessage(), QStringLiteral("Nothing to Change!"));
+}
+
+TEST_P(StockAnalysisTest, TheCatalogueAnalysisButtonOpensTheProductAnalysis) {
+    std::unique_ptr<QWidget> catalogue(ui::WindowRegistry::create(QStringLiteral("CustomerMaintenance")));
+    ASSERT_TRUE(catalogue);
+    catalogue->show();
+    settle();
+    ASSERT_TRUE(standOn(child<controls::DataControl>(catalogue.get(), QStringLiteral("TData2")), QStringLiteral("ProductIdentifier"),
+                        ss::kPlacedProduct));
+    QString shown;
+    ui::ModalRunner::setDriver(stock::kProductInventory, [&](QDialog* d) {
+        shown = child<QLineEdit>(d, QStringLiteral("txtPubId"))->text();
+        d->accept();
+    });
+    click(catalogue.get(), QStringLiteral("cmdInventory"));
+    EXPECT_EQ(shown, ss::kPlacedProduct);
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(StockAnalysisTest, AComponentReceiptWritesEverythingOrNothing) {
+    const int purchaseId = seedComponentOrder();
+    stock::ComponentReceiptEntry e;
+    e.key = orderKey();
+    e.userId = kAnalyst;
+    e.componentId = kAnalysisComponent;
+    e.purchaseId = purchaseId;
+    e.seqNo = 1;
+    e.quantity = QStringLiteral("5");
+    expectAllOrNothing(MainConnection(), [&] {
+        try {
+            stock::saveComponentReceipt(e);
+        } catch (const DbError&) {
+        }
+    });
+
+    // Through the windows: the analysis of the component, its Receive, the order and line picked.
+    grant({QStringLiteral("Inventory")});
+    stock::InventoryMaintenance* w = openList();
+    ASSERT_TRUE(standOn(w->TData3, QStringLiteral("ComponentId"), kAnalysisComponent));
+    ui::ModalRunner::setDriver(stock::kComponentReceipt, [&](QDialog* d) {
+        auto* r = qobject_cast<stock::ComponentReceipt*>(d);
+        ASSERT_TRUE(r->cboPO->setBoundText(purchaseId));
+        emit r->cboPO->activated(r->cboPO->currentIndex());
+        ASSERT_EQ(r->cboLine->currentIndex(), 0);
+        typeInto(d, QStringLiteral("txtQty"), QStringLiteral("0"));
+        click(d, QStringLiteral("cmdSave"));
+        EXPECT_EQ(prompter().lastMessage(), stock::kPositiveQuantity);
+        typeInto(d, QStringLiteral("txtQty"), QStringLiteral("5"));
+        click(d, QStringLiteral("cmdSave"));
+    });
+    QString onHandAfter;
+    ui::ModalRunner::setDriver(stock::kComponentInventory, [&](QDialog* d) {
+        click(d, QStringLiteral("cmdReceive"));
+        onHandAfter = child<QLineEdit>(d, QStringLiteral("txtOnHand"))->text();
+        d->accept();
+    });
+    click(w, QStringLiteral("cmdComponentAnalysis"));
+    EXPECT_EQ(onHandAfter, QStringLiteral("5"));
+    Connection& c = MainConnection();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"RecQty\" FROM \"PurchaseDetail\" WHERE \"PurchaseId\" = ?"), {purchaseId}).toInt(), 5);
+    Recordset layer = c.select(QStringLiteral("SELECT * FROM \"ComponentValuations\" WHERE \"ComponentId\" = ?"), {kAnalysisComponent}, QString(), true);
+    ASSERT_EQ(layer.count(), 1);
+    layer.moveFirst();
+    EXPECT_EQ(layer.value(QStringLiteral("Qty")).toInt(), 5);
+    EXPECT_EQ(layer.value(QStringLiteral("Cost")).value<Money>(), Money::fromDouble(1.5));
+    EXPECT_EQ(layer.value(QStringLiteral("Sell")).value<Money>(), Money::fromDouble(2.25));
+    EXPECT_TRUE(layer.value(QStringLiteral("VKOwned")).toBool());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"ComponentValuationHistory\" WHERE \"VALID\" = ?"),
+                       {layer.value(QStringLiteral("VALID"))})
+                  .toInt(),
+              1);
+    EXPECT_EQ(placeQty(kAnalysisComponent, QStringLiteral("C"), QString(), database::kOnHandLocation).toInt(), 5);
+}
+
+TEST_P(StockAnalysisTest, TheComponentListOpensTheComponentAnalysis) {
+    seedComponentOrder();
+    std::unique_ptr<QWidget> components(ui::WindowRegistry::create(QStringLiteral("frmComponentMaint")));
+    ASSERT_TRUE(components);
+    components->show();
+    settle();
+    ASSERT_TRUE(standOn(child<controls::DataControl>(components.get(), QStringLiteral("TData1")), QStringLiteral("ComponentId"),
+                        kAnalysisComponent));
+    QString shown;
+    ui::ModalRunner::setDriver(stock::kComponentInventory, [&](QDialog* d) {
+        shown = child<QLineEdit>(d, QStringLiteral("txtComponentId"))->text() + QLatin1Char(' ') +
+                child<QLineEdit>(d, QStringLiteral("txtDescription"))->text();
+        d->accept();
+    });
+    click(components.get(), QStringLiteral("cmdAnalysis"));
+    EXPECT_EQ(shown, kAnalysisComponent + QStringLiteral(" Binder rings"));
+}
+
+TESSARY_ENGINES(StockAnalysisTest);
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The older adjustment editor opened from the two stock analysis windows, on both engines:
+// an add posts at the picked place, an edit moves the old quantity out of the place the row
+// named and posts the new one at the place it names now, a refusal writes nothing, and the
+// component modes write "C" rows.
+
+#include "common/Session.h"
+#include "common/UserRights.h"
+#include "database/OnHand.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataList.h"
+#include "platform/data/Connections.h"
+#include "platform/types/Values.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/WindowRegistry.h"
+#include "stock/levels/InventoryHandOver.h"
+#include "stock/movements/AdjustmentsUpdate.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
+#include "support/StockFixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace data;
+using namespace testsupport;
+using namespace stock::movements;
+namespace ss = database::stocksample;
+
+namespace {
+
+const QString kLegacyEditor = QStringLiteral("LEGCY");
+const QString kLegacyEmptyPlace = QStringLiteral("C-03");
+const QString kLegacyComponent = QStringLiteral("CMP-7");
+
+class LegacyAdjustmentTest : public StockTest {
+protected:
+    void SetUp() override {
+        StockTest::SetUp();
+        Connection& c = MainConnection();
+        c.insert(QStringLiteral("Security"), {{QStringLiteral("UserId"), kLegacyEditor}, {QStringLiteral("Inventory"), true}});
+        ResetUserRights();
+        Session::instance().setCurrentUserId(kLegacyEditor);
+        Session::instance().setCurrentCustomer(orderKey(), Session::Refresh::ByCaller);
+        c.insert(QStringLiteral("Reason Codes"), {{QStringLiteral("Code"), QStringLiteral("CNT")}, {QStringLiteral("Description"), QStringLiteral("Count")}});
+        const QVariantHash key{{QStringLiteral("CustomerId"), orderKey().customerId},
+                               {QStringLiteral("Division"), orderKey().division},
+                               {QStringLiteral("Department"), orderKey().department}};
+        QVariantHash place = key;
+        place.insert(QStringLiteral("Code"), ss::kStockroom);
+        place.insert(QStringLiteral("Location"), kLegacyEmptyPlace);
+        place.insert(QStringLiteral("Inventory"), 1);
+        c.insert(QStringLiteral("Stockroom Detail"), place);
+        QVariantHash component = key;
+        component.insert(QStringLiteral("ComponentId"), kLegacyComponent);
+        c.insert(QStringLiteral("Component Definition"), component);
+        StockHandOver& h = Session::instance().stock();
+        h.CurrentProductId = ss::kPlacedProduct;
+        h.CurrentComponentId = kLegacyComponent;
+    }
+    void TearDown() override {
+        ui::ModalRunner::clearDrivers();
+        Session::instance().stock() = StockHandOver{};
+        StockTest::TearDown();
+    }
+    static void pick(QWidget* root, const QString& picker, const QVariant& value) {
+        auto* combo = child<controls::DataCombo>(root, picker);
+        ASSERT_TRUE(combo->setBoundText(value)) << picker.toStdString() << " has no " << valueText(value).toStdString();
+        emit combo->activated(combo->currentIndex());
+        settle();
+    }
+    // Fills the editor and saves.
+    static void post(QDialog* d, const QString& location, const QString& qty) {
+        pick(d, QStringLiteral("cboStockroom"), ss::kStockroom);
+        pick(d, QStringLiteral("cboLocation"), location);
+        pick(d, QStringLiteral("cboReason"), QStringLiteral("CNT"));
+        typeInto(d, QStringLiteral("txtQty"), qty);
+        click(d, QStringLiteral("cmd"));
+    }
+    QVariant placeQty(const QString& item, const QString& type, const QString& stockroom, const QString& location) {
+        return MainConnection().scalar(QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE \"CustomerId\" = ? "
+                                                      "AND \"ProductIdentifier\" = ? AND \"Type\" = ? AND \"Stockroom\" = ? "
+                                                      "AND \"LocInStockroom\" = ?"),
+                                       {orderKey().customerId, item, type, stockroom, location});
+    }
+    static Recordset ledger(const QString& type) {
+        return MainConnection().select(QStringLiteral("SELECT * FROM \"Adjustments\" WHERE \"Type\" = ? AND \"ReasonCode\" = 'CNT' "
+                                                      "ORDER BY \"AutoId\""),
+                                       {type}, QString(), true);
+    }
+    // Opens an analysis window; `inside` drives it before it is closed.
+    static void analyse(const QString& window, std::function<void(QDialog*)> inside) {
+        ui::ModalRunner::setDriver(window, [inside](QDialog* d) {
+            settle();
+            inside(d);
+            d->accept();
+        });
+        ui::WindowRegistry::openAvailable(window, ui::OpenPattern::M);
+    }
+};
+
+TEST_P(LegacyAdjustmentTest, AnEditAtAChangedLocationLeavesBothLocationsRight) {
+    analyse(QStringLiteral("ProductInventory"), [](QDialog* inv) {
+        ui::ModalRunner::setDriver(kAdjustmentsUpdate, [](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Adjustment"));
+            EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtPubId"))->text(), ss::kPlacedProduct);
+            // Before a stockroom is picked only the on-hand location is offered.
+            EXPECT_EQ(child<QComboBox>(d, QStringLiteral("cboLocation"))->count(), 1);
+            post(d, ss::kLocationB, QStringLiteral("10"));
+        });
+        click(inv, QStringLiteral("cmdAddAdjustment"));
+        EXPECT_FALSE(stock::inventoryHandOver().AdjustmentEditCancelled);
+        EXPECT_EQ(stock::inventoryHandOver().AdjustmentEditMode, QStringLiteral("."));
+        // The list stands on the new row; edit it: 10 at B becomes 7 at A.
+        ui::ModalRunner::setDriver(kAdjustmentsUpdate, [](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Adjustment Update"));
+            EXPECT_EQ(qobject_cast<AdjustmentsUpdate*>(d)->loadedQty(), 10);
+            post(d, ss::kLocationA, QStringLiteral("7"));
+        });
+        click(inv, QStringLiteral("cmdEditAdjustment"));
+    });
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt(), ss::kAtB);
+    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationA).toInt(), ss::kAtA + 7);
+    Recordset rows = ledger(QStringLiteral("P"));
+    ASSERT_EQ(rows.count(), 1);
+    rows.moveFirst();
+    EXPECT_EQ(rows.value(QStringLiteral("Qty")).toInt(), 7);
+    EXPECT_EQ(valueText(rows.value(QStringLiteral("LocInStockroom"))), ss::kLocationA);
+    EXPECT_EQ(valueText(rows.value(QStringLiteral("UserId"))), kLegacyEditor);
+}
+
+TEST_P(LegacyAdjustmentTest, RefusalsWriteNothingAndComponentsPostTheirOwnRows) {
+    analyse(QStringLiteral("ProductInventory"), [](QDialog* inv) {
+        ui::ModalRunner::setDriver(kAdjustmentsUpdate, [](QDialog* d) {
+            click(d, QStringLiteral("cmd"));
+            EXPECT_EQ(prompter().lastMessage(), kQuantityRequired);
+            typeInto(d, QStringLiteral("txtQty"), QStringLiteral("5"));
+            click(d, QStringLiteral("cmd"));
+            EXPECT_EQ(prompter().lastMessage(), kReasonRequired);
+            // Taking stock from a place without a row closes the editor with nothing written.
+            post(d, kLegacyEmptyPlace, QStringLiteral("-5"));
+            EXPECT_EQ(prompter().lastMessage(), kNegativeBalance);
+            EXPECT_FALSE(d->isVisible());
+        });
+        click(inv, QStringLiteral("cmdAddAdjustment"));
+        ui::ModalRunner::setDriver(kAdjustmentsUpdate, [](QDialog* d) { click(d, QStringLiteral("cmdCancel")); });
+        click(inv, QStringLiteral("cmdAddAdjustment"));
+        EXPECT_TRUE(stock::inventoryHandOver().AdjustmentEditCancelled);
+    });
+    EXPECT_EQ(ledger(QStringLiteral("P")).count(), 0);
+    EXPECT_FALSE(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, kLegacyEmptyPlace).isValid());
+
+    // A component received at the on-hand location of a stockroom lands on its on-hand row.
+    analyse(QStringLiteral("ComponentInventory"), [](QDialog* inv) {
+        ui::ModalRunner::setDriver(kAdjustmentsUpdate, [](QDialog* d) {
+            EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtPubId"))->text(), kLegacyComponent);
+            post(d, database::kOnHandLocation, QStringLiteral("4"));
+        });
+        click(inv, QStringLiteral("cmdAddAdjustment"));
+        EXPECT_EQ(child<controls::DataControl>(inv, QStringLiteral("TDCLedger"))->rowCount(), 1);
+    });
+    EXPECT_EQ(placeQty(kLegacyComponent, QStringLiteral("C"), QString(), database::kOnHandLocation).toInt(), 4);
+    Recordset rows = ledger(QStringLiteral("C"));
+    ASSERT_EQ(rows.count(), 1);
+    rows.moveFirst();
+    EXPECT_EQ(valueText(rows.value(QStringLiteral("Stockroom"))), ss::kStockroom);  // the ledger keeps the picked stockroom
+    EXPECT_EQ(valueText(rows.value(QStringLiteral("PubId"))), kLegacyComponent);
+}
+
+TESSARY_ENGINES(LegacyAdjustmentTest);
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "support/CardGatewayPeer.h"
+
+#include "support/SmtpSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace testsupport {
+
+QString GatewayRequest::header(const QString& name) const {
+    for (const auto& [n, v] : headers)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+    return QString();
+}
+
+CardGatewayPeer::CardGatewayPeer() {
+    const QString portFile = dir_.filePath(QStringLiteral("port"));
+    process_ = std::make_unique<QProcess>();
+    port_ = startPeer(*process_, "card_gateway.py",
+                      {QStringLiteral("--dir"), dir_.path(), QStringLiteral("--port-file"), portFile,
+                       QStringLiteral("--lifetime"), QStringLiteral("600")},
+                      portFile, 30000);
+}
+
+CardGatewayPeer::~CardGatewayPeer() {
+    if (process_ && process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
+}
+
+QString CardGatewayPeer::certificate() const { return dir_.filePath(QStringLiteral("cert.pem")); }
+
+void CardGatewayPeer::answer(const GatewayRule& rule) {
+    const QJsonObject o{{QStringLiteral("status"), rule.status},
+                        {QStringLiteral("body"), rule.body},
+                        {QStringLiteral("delay"), rule.delaySeconds},
+                        {QStringLiteral("drop"), rule.drop}};
+    QFile f(dir_.filePath(QStringLiteral("reply.json.part")));
+    if (f.open(QIODevice::WriteOnly)) f.write(QJsonDocument(o).toJson());
+    f.close();
+    QFile::remove(dir_.filePath(QStringLiteral("reply.json")));
+    QFile::rename(f.fileName(), dir_.filePath(QStringLiteral("reply.json")));
+}
+
+QList<GatewayRequest> CardGatewayPeer::requests() const {
+    QList<GatewayRequest> out;
+    QDir dir(dir_.path());
+    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        if (name == QLatin1String("reply.json")) continue;
+        QFile meta(dir.filePath(name));
+        QFile body(dir.filePath(name.chopped(5) + QStringLiteral(".body")));
+        if (!meta.open(QIODevice::ReadOnly) || !body.open(QIODevice::ReadOnly)) continue;
+        const QJsonObject o = QJsonDocument::fromJson(meta.readAll()).object();
+        GatewayRequest r;
+        r.requestLine = o.value(QStringLiteral("requestline")).toString();
+        for (const QJsonValue& h : o.value(QStringLiteral("headers")).toArray())
+            r.headers << std::pair{h.toArray().at(0).toString(), h.toArray().at(1).toString()};
+        r.body = body.readAll();
+        out << r;
+    }
+    return out;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,52 @@
+#pragma once
+// A local HTTPS card gateway (card_gateway.py: Python's http.server over ssl, with a
+// certificate for 127.0.0.1 made by the openssl command when it starts) that records every
+// request and answers by the rule the test sets.
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <utility>
+
+namespace testsupport {
+
+struct GatewayRequest {
+    QString requestLine;                          // "POST /path HTTP/1.1"
+    QList<std::pair<QString, QString>> headers;   // in the order received
+    QByteArray body;
+    QString header(const QString& name) const;    // the first of that name (case aside)
+};
+
+struct GatewayRule {
+    int status = 200;
+    QString body;
+    double delaySeconds = 0;
+    bool drop = false;  // close the connection without an answer
+};
+
+class CardGatewayPeer {
+public:
+    CardGatewayPeer();
+    ~CardGatewayPeer();
+    CardGatewayPeer(const CardGatewayPeer&) = delete;
+    CardGatewayPeer& operator=(const CardGatewayPeer&) = delete;
+
+    bool started() const { return port_ > 0; }
+    int port() const { return port_; }
+    // The certificate the peer presents (the CA file that trusts it).
+    QString certificate() const;
+    // How the next requests are answered.
+    void answer(const GatewayRule& rule);
+    // The requests received so far, oldest first.
+    QList<GatewayRequest> requests() const;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<QProcess> process_;
+    int port_ = 0;
+};
+
+}  // namespace testsupport
