@@ -61,6 +61,9 @@ enum class App { Core, Widgets };
 // ours side, read by the table of scripts/bench.sh.
 inline void setGoal(benchmark::State& state, double ratio) { state.counters["goal"] = ratio; }
 
+// A case without a plain twin whose goal is a time: its median must stay within `ms`.
+inline void setTimeLimit(benchmark::State& state, double ms) { state.counters["limit_ms"] = ms; }
+
 // What a program opened beside benchDatabase (its own connections, the main connection it
 // pointed somewhere): closed once the benchmarks ran, while the application still exists,
 // the last added first.

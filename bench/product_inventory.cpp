@@ -78,8 +78,10 @@ void ProductInventoryOpenPlain(benchmark::State& state, Engine engine) {
         view.resize(1000, 700);
         QSqlQueryModel model;
         QSqlQuery query(c.database());
-        query.prepare(QStringLiteral("SELECT * FROM \"Adjustments\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
-                                     "AND \"PubId\" = ? AND \"Type\" = 'P' ORDER BY \"AdjDate\" DESC, \"AdjTime\" DESC, \"AutoId\" DESC"));
+        query.prepare(QStringLiteral(
+            "SELECT a.*, r.\"Reason\" FROM \"Adjustments\" a LEFT JOIN \"AdjustmentReasons\" r ON r.\"AdjReasonId\" = a.\"AdjReasonId\" "
+            "WHERE a.\"CustomerId\" = ? AND a.\"Division\" = ? AND a.\"Department\" = ? AND a.\"PubId\" = ? AND a.\"Type\" = 'P' "
+            "ORDER BY a.\"AdjDate\" DESC NULLS LAST, a.\"AdjTime\" DESC NULLS LAST, a.\"AutoId\" DESC"));
         query.addBindValue(kInventoryKey.customerId);
         query.addBindValue(QString(QLatin1String("")));
         query.addBindValue(QString(QLatin1String("")));

@@ -1,13 +1,15 @@
 // Start-up to the signed-in main window: settings file, connections, silent sign-in,
-// menus by rights, default customer and a Customer menu of 2,000 active customers, on
-// SQLite.
+// menus by rights, default customer and a Customer menu of 2,000 active customers, over a
+// database of 1,000,000 orders, on SQLite. Goal: within 100 ms.
 //   build/bench/bench_shell_startup
 
 #include "BenchMain.h"
 #include "common/Session.h"
+#include "database/Seed.h"
 #include "platform/cipher/PasswordHash.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Schema.h"
+#include "platform/data/ShippingSchema.h"
 #include "platform/data/Transaction.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/Prompter.h"
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr int kCustomers = 2000;
+constexpr int kOrders = 1000000;
 
 struct Site {
     QTemporaryDir dir;
@@ -39,9 +42,16 @@ Site& site() {
         settings::setProgramFolder(st->dir.path());
         qputenv("AppData", st->dir.path().toLocal8Bit());
 
+        // Both databases as a workstation finds them after the first start: schemas current,
+        // base rows seeded.
+        data::Connection shipping(data::ConnectionSpec::fromConnectString(st->dir.filePath(QStringLiteral("qelm.db")),
+                                                                           QString(), QString()));
+        shipping.open();
+        data::ShippingSchema::ensureCurrent(shipping);
+        shipping.close();
         data::Connection c(data::ConnectionSpec::fromConnectString(db, QString(), QString()));
         c.open();
-        data::Schema::upgrade(c);
+        data::Schema::ensureCurrent(c, [](data::Connection& x) { database::seedBaseData(x); }, database::baseDataVersion());
         data::Transaction tx(c);
         QVariantHash user{{QStringLiteral("UserId"), QStringLiteral("BENCH")},
                           {QStringLiteral("UserName"), QStringLiteral("Bench")},
@@ -58,6 +68,13 @@ Site& site() {
                                                                  {QStringLiteral("Name"), name},
                                                                  {QStringLiteral("Inactive"), false}});
         }
+        // The orders, spread over the customers.
+        c.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO \"Order Header\" (\"CustomerId\", \"Division\", \"Department\", \"OrderId\", "
+                              "\"nOrderId\", \"OrdStatus\", \"OrdDte\") SELECT 'C' || (i % %2), '', '', i, i, "
+                              "CASE WHEN i % 10 = 0 THEN 'OPEN' ELSE 'CLSD' END, '2025-01-02 00:00:00' FROM n")
+                   .arg(kOrders)
+                   .arg(kCustomers));
         tx.commit();
         c.close();
         qputenv("JQ_USER", "BENCH");
@@ -87,6 +104,8 @@ void BM_StartupToSignedInMainWindow(benchmark::State& state) {
         w.close();
     }
     state.counters["customers"] = kCustomers;
+    state.counters["orders"] = kOrders;
+    bench::setTimeLimit(state, 100);
 }
 BENCHMARK(BM_StartupToSignedInMainWindow)->Name("StartupToSignedIn/ours/SQLite")->Unit(benchmark::kMillisecond);
 

@@ -79,20 +79,20 @@ void expectSaved(Connection& c, benchmark::State& state) {
 }
 
 template <typename Save>
-void timeSaves(benchmark::State& state, Engine engine, Save save) {
-    Connection* c = use(engine);
-    if (!c) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
+void timeSaves(benchmark::State& state, Connection& c, Save save) {
     for (auto _ : state) {
         state.PauseTiming();
-        putBack(*c);
+        putBack(c);
         state.ResumeTiming();
-        for (int i = 0; i < kSaves; ++i) save(*c);
+        for (int i = 0; i < kSaves; ++i) save();
     }
-    expectSaved(*c, state);
+    expectSaved(c, state);
     state.SetItemsProcessed(state.iterations() * kSaves);
 }
 
 void SaveThroughRoutine(benchmark::State& state, Engine engine) {
+    Connection* c = use(engine);
+    if (!c) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
     stock::movements::AdjustmentEntry e;
     e.key = kKey;
     e.userId = QStringLiteral("BENCH");
@@ -101,89 +101,107 @@ void SaveThroughRoutine(benchmark::State& state, Engine engine) {
     e.quantity = QStringLiteral("-1");
     e.reason = QStringLiteral("Damaged");
     e.reasonId = 2;
-    timeSaves(state, engine, [&](Connection&) {
+    timeSaves(state, *c, [&] {
         const stock::movements::Outcome o = stock::movements::saveAdjustment(e);
         if (!o.saved) throw std::runtime_error(o.notice ? o.notice->message.toStdString() : "not saved");
     });
 }
 
-// The statements of one save, prepared once.
+// The statements of one save, prepared once, run in the order the save runs them: the
+// checks before the transaction (catalogue row, place and open-order reservations, the
+// break-point state before), then inside it the place read, the guarded change, the
+// availability again, the ledger row, the stamp, the cost-layer flag, the first-in layer
+// walk (how many layers the need empties whole, where it ends, the layer it ends in), its
+// history row and change, and the break-point check after.
 struct PlainSave {
-    explicit PlainSave(Connection& c) : db(c.database()) {
+    explicit PlainSave(Connection& c) : conn(c), db(c.database()) {
         const QString keyWhere = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
-        const QString placeWhere = keyWhere + QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Stockroom\" = '' "
-                                                             "AND \"LocInStockroom\" = ? AND \"Type\" = 'P'");
-        product = prepare(QStringLiteral("SELECT \"SDType\", \"Description\", \"Obsolete\", \"InMarcom\", \"BreakPt\", \"MaxOH\" "
-                                         "FROM \"Customer Product Identification\" WHERE ") +
-                          keyWhere + QStringLiteral(" AND \"ProductIdentifier\" = ?"));
-        stock = prepare(QStringLiteral("SELECT COUNT(*), SUM(\"Qty\") FROM \"Product Locations\" WHERE ") + keyWhere +
-                        QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Type\" = 'P'"));
+        const QString productWhere = keyWhere + QStringLiteral(" AND \"ProductIdentifier\" = ?");
+        const QString placeWhere = productWhere + QStringLiteral(" AND \"Stockroom\" = ? AND \"LocInStockroom\" = ? AND \"Type\" = 'P'");
+        sdType = prepare(QStringLiteral("SELECT \"SDType\" FROM \"Customer Product Identification\" WHERE ") + productWhere);
+        facts = prepare(QStringLiteral("SELECT \"Description\", \"SDType\", \"Obsolete\", \"InMarcom\", \"BreakPt\", \"MaxOH\" "
+                                       "FROM \"Customer Product Identification\" WHERE ") +
+                        productWhere);
+        stock = prepare(QStringLiteral("SELECT COUNT(*), SUM(\"Qty\") FROM \"Product Locations\" WHERE ") + productWhere +
+                        QStringLiteral(" AND \"Type\" = 'P'"));
         reserved = prepare(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE ") + keyWhere +
                            QStringLiteral(" AND \"PubId\" = ? AND \"SplitType\" IN ('S', 'O') AND \"Status\" IN ('STK', 'HOLD', 'PACK')"));
         place = prepare(QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE ") + placeWhere);
-        change = prepare(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = \"Qty\" + ? WHERE ") + placeWhere +
-                         QStringLiteral(" AND \"Qty\" + ? >= 0"));
+        change = prepare(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = COALESCE(\"Qty\", 0) + ? WHERE ") + placeWhere +
+                         QStringLiteral(" AND COALESCE(\"Qty\", 0) + ? >= 0"));
         ledger = prepare(QStringLiteral("INSERT INTO \"Adjustments\" (\"CustomerId\", \"Division\", \"Department\", \"AdjDate\", \"AdjTime\", "
                                         "\"UserId\", \"Qty\", \"ReasonCode\", \"Comment\", \"PubId\", \"Type\", \"Stockroom\", "
                                         "\"LocInStockroom\", \"oldQty\", \"AdjReasonId\") VALUES (?, ?, ?, ?, ?, ?, ?, 'ADJ', '', ?, 'P', '', ?, ?, ?)"));
-        stamp = prepare(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"LastAdjustment\" = ? WHERE ") + keyWhere +
-                        QStringLiteral(" AND \"ProductIdentifier\" = ?"));
+        stamp = prepare(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"LastAdjustment\" = ? WHERE ") + productWhere);
         account = prepare(QStringLiteral("SELECT \"ProductValuation\" FROM \"Customer Identification\" WHERE ") + keyWhere);
-        layers = prepare(QStringLiteral("SELECT \"VALID\", \"Qty\", \"Cost\", \"Sell\" FROM \"ProductValuations\" WHERE ") + keyWhere +
-                         QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Qty\" > 0 ORDER BY \"ValDate\", \"VALID\" LIMIT 1"));
-        take = prepare(QStringLiteral("UPDATE \"ProductValuations\" SET \"Qty\" = \"Qty\" - ? WHERE \"VALID\" = ?"));
+        const QString open = QStringLiteral(" FROM \"ProductValuations\" WHERE ") + productWhere +
+                             QStringLiteral(" AND \"Qty\" > 0 ORDER BY \"ValDate\" NULLS FIRST, \"VALID\"");
+        const QString firstNeeded = QStringLiteral("SELECT \"Qty\", \"ValDate\", \"VALID\"") + open + QStringLiteral(" LIMIT ?");
+        counted = prepare(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"Qty\"), 0) FROM (%1) l").arg(firstNeeded));
+        running = prepare(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"Qty\"), 0) FROM (SELECT \"Qty\", SUM(\"Qty\") OVER "
+                                         "(ORDER BY \"ValDate\" NULLS FIRST, \"VALID\" ROWS UNBOUNDED PRECEDING) AS \"Run\" "
+                                         "FROM (%1) l) o WHERE \"Run\" <= ?")
+                              .arg(firstNeeded));
+        layer = prepare(QStringLiteral("SELECT \"VALID\", \"Cost\", \"Sell\", \"VKOwned\"") + open + QStringLiteral(" LIMIT 1"));
         history = prepare(QStringLiteral("INSERT INTO \"ProductValuationHistory\" (\"UserId\", \"AdjDate\", \"Qty\", \"Cost\", \"Sell\", "
-                                         "\"ReasonCode\", \"VALID\", \"RefId\", \"SeqNo\", \"VKOwned\") VALUES (?, ?, ?, ?, ?, 'ADJ', ?, 0, 0, 0)"));
+                                         "\"ReasonCode\", \"VALID\", \"RefId\", \"SeqNo\", \"VKOwned\") VALUES (?, ?, ?, ?, ?, 'ADJ', ?, 0, 0, ?)"));
+        take = prepare(QStringLiteral("UPDATE \"ProductValuations\" SET \"Qty\" = \"Qty\" - ? WHERE \"VALID\" = ?"));
         for (const QVariant& v : keyAnd()) key << c.toStorage(v);
+        productKey = key + QVariantList{kProduct};
+        placeKey = productKey + QVariantList{QString(QLatin1String("")), kOnHand};
     }
     QSqlQuery prepare(const QString& sql) { return bench::plainPrepare(db, sql); }
-    QSqlQuery& run(QSqlQuery& q, const QVariantList& values) {
+    // Runs the statement with the values and reads its first row's columns (none for a write).
+    QVariantList run(QSqlQuery& q, const QVariantList& values, int columns = 0) {
         for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
         bench::plainExec(q);
-        return q;
+        QVariantList row;
+        if (columns > 0 && q.next())
+            for (int i = 0; i < columns; ++i) row << q.value(i);
+        q.finish();
+        return row;
     }
-    void save(Connection& c) {
-        const QVariantList productKey = key + QVariantList{kProduct};
-        run(product, productKey).next();
-        product.finish();
-        run(place, productKey + QVariantList{kOnHand}).next();
-        place.finish();
-        run(reserved, productKey).next();
-        reserved.finish();
-        run(stock, productKey).next();
-        stock.finish();
-        bench::PlainTransaction tx(c);
-        run(change, QVariantList{-1} + productKey + QVariantList{kOnHand, -1});
-        run(place, productKey + QVariantList{kOnHand}).next();
-        const int after = place.value(0).toInt();
-        place.finish();
-        run(reserved, productKey).next();
-        reserved.finish();
+    void save() {
+        const int qty = -1;
+        if (run(sdType, productKey, 1).isEmpty()) throw std::runtime_error("no product");
+        const QVariantList before = run(place, placeKey, 1);
+        if (before.isEmpty() || before[0].toInt() - run(reserved, productKey, 1)[0].toInt() + qty < 0)
+            throw std::runtime_error("not enough");
+        run(stock, productKey, 2);
+        run(facts, productKey, 6);
+        bench::PlainTransaction tx(conn);
+        run(place, placeKey, 1);
+        run(change, QVariantList{qty} + placeKey + QVariantList{qty});
+        const int after = run(place, placeKey, 1)[0].toInt();
+        if (after - run(reserved, productKey, 1)[0].toInt() < 0) throw std::runtime_error("not enough");
         const QDateTime now = QDateTime::currentDateTime();
-        run(ledger, key + QVariantList{c.toStorage(now.date()), now.time().toString(QStringLiteral("HH:mm:ss")), QStringLiteral("BENCH"), -1,
-                                       kProduct, kOnHand, after + 1, 2});
-        run(stamp, QVariantList{c.toStorage(QDateTime(now.date(), QTime(0, 0)))} + productKey);
-        run(account, key).next();
-        account.finish();
-        run(layers, productKey).next();
-        const QVariantList layer{layers.value(0), layers.value(2), layers.value(3)};
-        layers.finish();
-        run(take, {1, layer[0]});
-        run(history, {QStringLiteral("BENCH"), c.toStorage(now), -1, layer[1], layer[2], layer[0]});
-        run(product, productKey).next();
-        product.finish();
+        run(ledger, key + QVariantList{conn.toStorage(now.date()), now.time().toString(QStringLiteral("HH:mm:ss")),
+                                       QStringLiteral("BENCH"), qty, kProduct, kOnHand, after - qty, 2});
+        run(stamp, QVariantList{conn.toStorage(QDateTime(now.date(), QTime(0, 0)))} + productKey);
+        if (run(account, key, 1)[0].toInt() == 0) throw std::runtime_error("keeps no layers");
+        const int need = -qty;
+        QVariantList walk = run(counted, productKey + QVariantList{need}, 2);
+        if (walk[1].toInt() > need) walk = run(running, productKey + QVariantList{need, need}, 2);
+        const int part = need - walk[1].toInt();
+        if (walk[0].toInt() > 0) throw std::runtime_error("the bench empties no layer whole");
+        const QVariantList from = run(layer, productKey, 4);
+        run(history, {QStringLiteral("BENCH"), conn.toStorage(now), -part, from[1], from[2], from[0], from[3]});
+        run(take, {part, from[0]});
+        run(facts, productKey, 6);
+        run(stock, productKey, 2);
         tx.commit();
     }
+    Connection& conn;
     QSqlDatabase db;
-    QVariantList key;
-    QSqlQuery product, stock, reserved, place, change, ledger, stamp, account, layers, take, history;
+    QVariantList key, productKey, placeKey;
+    QSqlQuery sdType, facts, stock, reserved, place, change, ledger, stamp, account, counted, running, layer, history, take;
 };
 
 void SavePlainQt(benchmark::State& state, Engine engine) {
     Connection* c = use(engine);
     if (!c) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
     PlainSave plain(*c);
-    timeSaves(state, engine, [&](Connection& conn) { plain.save(conn); });
+    timeSaves(state, *c, [&] { plain.save(); });
 }
 
 TESSARY_TWIN(SavePlainQt, "Adjustment1000Saves/plain", SQLite);

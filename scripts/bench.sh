@@ -30,8 +30,10 @@ for b in "$build"/bench/bench_*; do
   ran=$((ran + 1))
 done
 [ "$ran" -gt 0 ] || { echo "No benchmark program matches '${1:-}' in $build/bench" >&2; exit 1; }
-python3 "$root/scripts/bench_summary.py" "$results"/*.json
+summary=0
+python3 "$root/scripts/bench_summary.py" "$results"/*.json || summary=$?
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "Failed: ${failed[*]}" >&2
   exit 1
 fi
+[ "$summary" -eq 0 ] || exit 1

@@ -48,6 +48,8 @@ def collect(paths):
             sides[side] = to_ms(entry)
             if side == "ours" and entry.get("goal"):
                 sides["goal"] = float(entry["goal"])
+            if side == "ours" and entry.get("limit_ms"):
+                sides["limit_ms"] = float(entry["limit_ms"])
     return {k: v for k, v in cases.items() if "ours" in v or "plain" in v}
 
 
@@ -59,15 +61,22 @@ def cell(ms):
 
 def main(paths):
     rows = []
+    failed = []
     for (program, case, engine), sides in sorted(collect(paths).items()):
         ours, plain = sides.get("ours"), sides.get("plain")
         goal = sides.get("goal", GOAL)
+        limit = sides.get("limit_ms")
         measured = isinstance(ours, float) and isinstance(plain, float) and plain > 0
         ratio = f"{ours / plain:.2f}x" if measured else "-"
         if ERROR in (ours, plain):
             verdict = "failed"
+            failed.append(f"{program}: {case} ({engine})")
         elif not measured:
-            verdict = ""
+            # A case without a plain twin may have a time for its goal.
+            if limit and isinstance(ours, float):
+                verdict = f"yes (<= {limit:g} ms)" if ours <= limit else f"NO (> {limit:g} ms)"
+            else:
+                verdict = ""
         else:
             verdict = f"yes (<= {goal:g}x)" if ours / plain <= goal else f"NO (> {goal:g}x)"
         rows.append((f"{program}: {case}", engine, cell(ours), cell(plain), ratio, verdict))
@@ -82,6 +91,10 @@ def main(paths):
     print("  ".join("-" * w for w in widths))
     for r in rows:
         print(line(r))
+    if failed:
+        # A case that failed fails the run, naming it, even when its program ended normally.
+        print("Failed cases: " + "; ".join(failed), file=sys.stderr)
+        return 2
     return 0
 
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductRecord.h"
 #include "database/OnHand.h"
+#include "database/ProductBomHistory.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
@@ -36,7 +37,7 @@ bool productExists(data::Connection& c, const CustomerKey& key, const QString& p
 }
 
 CopyOutcome CopyProductRows(data::Connection& c, const CustomerKey& key, const QString& sourceId, const QString& newId,
-                            const QString& newRevision) {
+                            const QString& newRevision, const QString& userId) {
     data::Transaction t(c);
     if (productExists(c, key, newId)) return CopyOutcome::IdentifierInUse;
     data::Recordset source = c.select(QStringLiteral("SELECT * FROM \"Customer Product Identification\"") + kKeyAndProduct,
@@ -54,12 +55,15 @@ CopyOutcome CopyProductRows(data::Connection& c, const CustomerKey& key, const Q
     data::Recordset bom = c.select(QStringLiteral("SELECT * FROM \"Customer Product Detail\"") + kKeyAndProduct +
                                        QStringLiteral(" ORDER BY \"AutoId\""),
                                    key.values() << sourceId, QString(), true);
+    // The new product has no lines yet: its history records each copied line as added.
+    database::ProductBomChanges changes(c, {key.customerId, key.division, key.department}, newId);
     for (bom.moveFirst(); !bom.eof(); bom.moveNext()) {
         QVariantHash line = rowValues(bom, {});
         line.insert(QStringLiteral("ProductIdentifier"), newId);
         line.insert(QStringLiteral("RevisionNumber"), newRevision);
         c.insert(QStringLiteral("Customer Product Detail"), line);
     }
+    changes.record(userId);
     database::ensureOnHandRow(c, key, newId);
     t.commit();
     return CopyOutcome::Copied;

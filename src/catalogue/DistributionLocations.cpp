@@ -11,7 +11,7 @@ namespace {
 
 data::Recordset locationRows(data::Connection& c, const CustomerKey& key, const QString& productId) {
     return data::CallProcedurePositional(QStringLiteral("proc_SelectCustomerProductDistributionLocation"),
-                                         key.values() + QVariantList{productId}, c)
+                                         QVariantList{key.paddedId(), key.paddedDivision(), key.paddedDepartment()} + QVariantList{productId}, c)
         .rows;
 }
 
@@ -99,15 +99,15 @@ void SaveDistributionLocations(data::Connection& c, const CustomerKey& key, cons
     const LocationChanges changes = locationDifference(storedLocations(c, key, productId), selected);
     if (changes.deleteAll) {
         data::CallProcedurePositional(QStringLiteral("proc_DeleteCustomerProductDistributionLocationAll"),
-                                      key.values() + QVariantList{productId}, c);
+                                      QVariantList{key.paddedId(), key.paddedDivision(), key.paddedDepartment()} + QVariantList{productId}, c);
         return;
     }
     for (int id : changes.deletes)
         data::CallProcedurePositional(QStringLiteral("proc_DeleteCustomerProductDistributionLocation"),
-                                      key.values() + QVariantList{productId, id}, c);
+                                      QVariantList{key.paddedId(), key.paddedDivision(), key.paddedDepartment()} + QVariantList{productId, id}, c);
     for (int id : changes.inserts)
         data::CallProcedurePositional(QStringLiteral("proc_InsertCustomerProductDistributionLocation"),
-                                      key.values() + QVariantList{productId, id, 1}, c);
+                                      QVariantList{key.paddedId(), key.paddedDivision(), key.paddedDepartment()} + QVariantList{productId, id, 1}, c);
 }
 
 }  // namespace catalogue

@@ -333,6 +333,7 @@ void CustomerProductIdentificationMaintenance::openWorkingCopy() {
     if (ProductIdentificationEditMode() == QLatin1String("E")) controls::LoadEditRecord(list_->TData2, TData1);
     else setDefaults();
     rollUpCost();
+    rollUpPrice();
     TData1->loadInputs();
     if (NullToZero(statusCode()).toInt() == 4) input(QStringLiteral("txtReplacedBy"))->setEnabled(true);
 }
@@ -345,6 +346,12 @@ void CustomerProductIdentificationMaintenance::setDefaults() {
                           "IsMarcom", "IsLumacast", "InExtFulfill", "InDlrn", "DoNotReorder", "ObsoleteBreakPt", "Status"})
         TData1->setValue(QString::fromLatin1(f), 0);
     TData1->setValue(QStringLiteral("CustomerRevisedDate"), QDate::currentDate());
+}
+
+void CustomerProductIdentificationMaintenance::rollUpPrice() {
+    cRolledPrice->setText(RolledUpPriceOnOpen(data::MainConnection(), Session::instance().currentCustomer(),
+                                              TData1->value(QStringLiteral("ProductIdentifier")).toString())
+                              .toString(2));
 }
 
 void CustomerProductIdentificationMaintenance::rollUpCost() {
@@ -360,8 +367,13 @@ void CustomerProductIdentificationMaintenance::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (activated_) return;
     activated_ = true;
-    trace::guard(QStringLiteral("CustomerProductIdentificationMaintenance"), QStringLiteral("Form_Activate"),
-                 [this] { Form_Activate(); });
+    // A read that fails while opening leaves a working copy that is not the product (its
+    // locations unread, say): the editor closes and its Save writes nothing.
+    if (!trace::guard(QStringLiteral("CustomerProductIdentificationMaintenance"), QStringLiteral("Form_Activate"),
+                      [this] { Form_Activate(); })) {
+        loadFailed_ = true;
+        QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
+    }
 }
 
 void CustomerProductIdentificationMaintenance::Form_Activate() {
@@ -380,13 +392,22 @@ void CustomerProductIdentificationMaintenance::Form_Activate() {
     CheckRequiredFields(false, this, Session::instance().currentCustomer());
     const QString name = productStatusName(TData1->value(QStringLiteral("Status")));
     if (!name.isEmpty()) StatusNameAtOpen = name;
-    userEmail_ = GetUserEmailAddress();
-    if (editing) {
-        cmdWebEdit->show();
-        cmdVendors->show();  // a stored product has vendor links
-        cmdPriceTier->setVisible(priceTierEnabled(Session::instance().currentCustomer()));
-    }
+    ShowWebEditForWebUsers();
+    ShowPriceTierWhenEnabled();
+    if (editing) cmdVendors->show();  // a stored product has vendor links
     ApplyFieldControl(this);
+}
+
+// Web Edit is offered in edit mode to every user (the web-user lookup decides nothing); the
+// page behind it receives the user's e-mail address.
+void CustomerProductIdentificationMaintenance::ShowWebEditForWebUsers() {
+    userEmail_ = GetUserEmailAddress();
+    if (ProductIdentificationEditMode() == QLatin1String("E")) cmdWebEdit->show();
+}
+
+void CustomerProductIdentificationMaintenance::ShowPriceTierWhenEnabled() {
+    if (ProductIdentificationEditMode() == QLatin1String("E"))
+        cmdPriceTier->setVisible(priceTierEnabled(Session::instance().currentCustomer()));
 }
 
 void CustomerProductIdentificationMaintenance::activateEdit() {

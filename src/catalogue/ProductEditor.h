@@ -53,6 +53,9 @@ private:
     void activateAdd();
     void setDefaults();
     void rollUpCost();
+    void rollUpPrice();  // fills "Rolled Up Price:"
+    void ShowWebEditForWebUsers();
+    void ShowPriceTierWhenEnabled();
     void showLocations();
     void cmdDistLocAdd_Click();
     void cmdDistLocRemove_Click();
@@ -82,6 +85,7 @@ private:
     QPushButton *cmdDistLocAdd = nullptr, *cmdDistLocRemove = nullptr;
     QString userEmail_;
     bool activated_ = false;
+    bool loadFailed_ = false;  // the opening could not read everything: the editor writes nothing
 };
 
 }  // namespace catalogue

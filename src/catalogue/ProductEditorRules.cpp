@@ -50,6 +50,9 @@ QString errorText(int number, const QString& description) {
 }
 
 const QString kUpdateLead = QStringLiteral("The following error occurred while attemping to update the inventory item.  ");
+const QString kChangedByOtherLead = QStringLiteral(
+    "The inventory item you are editing has been changed by another process user.  "
+    "Please reopen the item and make your changes again.");
 
 }  // namespace
 
@@ -223,6 +226,10 @@ bool CustomerProductIdentificationMaintenance::checkBeforeSave() {
 }
 
 void CustomerProductIdentificationMaintenance::cmdSave_Click() {
+    if (loadFailed_) {
+        ui::msg(QStringLiteral("The product could not be read completely, so nothing is saved. Please reopen it."));
+        return;
+    }
     ui::BusyCursor busy;
     if (!checkBeforeSave()) return;
     ProductSaveRequest request;
@@ -249,7 +256,8 @@ void CustomerProductIdentificationMaintenance::cmdSave_Click() {
         id = WriteProduct(data::MainConnection(), request);
         t.commit();
     } catch (const data::DbError& e) {
-        ui::msg(kUpdateLead + QStringLiteral("\r\n\r\n") + errorText(e.number(), e.description()));
+        const QString lead = e.kind() == data::ErrorKind::Concurrency ? kChangedByOtherLead : kUpdateLead;
+        ui::msg(lead + QStringLiteral("\r\n\r\n") + errorText(e.number(), e.description()));
         return;
     }
     // Committed: the editor is idle from here on, whatever follows.
@@ -263,7 +271,8 @@ void CustomerProductIdentificationMaintenance::cmdSave_Click() {
     } catch (const data::DbError& e) {
         const QString lead = request.adding
                                  ? QStringLiteral("The following error occurred while attemping to add the inventory item.  ")
-                                 : kUpdateLead;
+                             : e.kind() == data::ErrorKind::Concurrency ? kChangedByOtherLead
+                                                                        : kUpdateLead;
         const QString error = request.adding ? QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(": ") +
                                                    e.description()
                                              : errorText(e.number(), e.description());

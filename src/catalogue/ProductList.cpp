@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -296,9 +297,10 @@ QString CustomerMaintenance::currentProduct() const { return TData2->value(QStri
 void CustomerMaintenance::openEditor(const QString& mode, QPushButton* productListButton) {
     ProductIdentificationEditMode() = mode;
     productListButton->setEnabled(false);
+    // Also when the editor's opening fails, the button is usable again.
+    const auto enable = qScopeGuard([productListButton] { productListButton->setEnabled(true); });
     CustomerProductIdentificationMaintenance editor(this, this);
     ui::ModalRunner::exec(&editor);
-    productListButton->setEnabled(true);
 }
 
 void CustomerMaintenance::cmdAdd1_Click() {
@@ -379,7 +381,8 @@ void CustomerMaintenance::cmdCopyProduct_Click() {
     CopyOutcome outcome;
     {
         ui::BusyCursor busy;
-        outcome = CopyProductRows(data::MainConnection(), Session::instance().currentCustomer(), source, newId, newRev);
+        outcome = CopyProductRows(data::MainConnection(), Session::instance().currentCustomer(), source, newId, newRev,
+                                  Session::instance().currentUserId());
     }
     if (outcome == CopyOutcome::IdentifierInUse) {
         ui::msg(QStringLiteral("This Product Already Exists!\r\n\r\nCan NOT Copy!"));

@@ -4,9 +4,11 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
 #include "platform/types/CustomerKey.h"
+#include "platform/types/MoneyMath.h"
 #include "platform/types/Values.h"
 
 #include <QDateTime>
+#include <optional>
 
 namespace catalogue {
 
@@ -72,9 +74,9 @@ char productValueRule(const QString& column) {
     return 0;
 }
 
-QVariantList BuildCustomerProductValues(const data::Recordset& work, const CustomerKey& key, bool insert,
-                                        bool autoProductId) {
-    QVariantList values = key.values();
+QVariantList BuildCustomerProductSql(const data::Recordset& work, const CustomerKey& key, bool insert,
+                                     bool autoProductId) {
+    QVariantList values{key.paddedId(), key.paddedDivision(), key.paddedDepartment()};
     const QStringList names = database::productValueNames();
     for (int i = 0; i < names.size(); ++i) values << ruleValue(kRules[i], work.value(names[i]), work);
     if (insert) values << (autoProductId ? 1 : 0);
@@ -89,8 +91,9 @@ QString InsertCustomerProduct(data::Connection& c, const QVariantList& values) {
     return row.value(QStringLiteral("ProductIdentifier")).toString();
 }
 
-void UpdateCustomerProduct(data::Connection& c, const QVariantList& values) {
-    data::CallProcedurePositional(QStringLiteral("proc_UpdateCustomerProductIdentification"), values, c);
+void UpdateCustomerProduct(data::Connection& c, const QVariantList& values, const QVariant& version) {
+    data::CallProcedurePositional(QStringLiteral("proc_UpdateCustomerProductIdentification"), values + QVariantList{version},
+                                  c);
 }
 
 void InsertPriceHistory(data::Connection& c, const CustomerKey& key, const QString& productId, const QVariant& newPrice,
@@ -128,6 +131,67 @@ double RolledUpCostOnOpen(data::Connection& c, const CustomerKey& key, const QSt
         if (cost.isEmpty()) continue;
         total += NullToZero(lines.value(QStringLiteral("Quantity"))).toDouble() *
                  NullToZero(lines.value(cost)).toString().toDouble();
+    }
+    return total;
+}
+
+namespace {
+
+// The first row of a query, or nothing.
+std::optional<data::Recordset> firstRow(data::Connection& c, const QString& sql, const QVariantList& params) {
+    data::Recordset rows = c.select(sql, params, QString(), true);
+    if (rows.isEmpty()) return std::nullopt;
+    rows.moveFirst();
+    return rows;
+}
+
+}  // namespace
+
+Money RolledUpPriceOnOpen(data::Connection& c, const CustomerKey& key, const QString& productId) {
+    const QVariantList k{key.customerId, key.division, key.department};
+    const QString keyWhere = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
+    data::Recordset lines = c.select(QStringLiteral("SELECT \"Type\", \"ComponentId\", \"Quantity\" FROM \"Customer Product Detail\" "
+                                                    "WHERE ") + keyWhere +
+                                         QStringLiteral(" AND \"ProductIdentifier\" = ? ORDER BY \"AutoId\""),
+                                     k + QVariantList{productId}, QString(), true);
+    Money total;
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
+        const QString type = lines.value(QStringLiteral("Type")).toString();
+        const QString item = lines.value(QStringLiteral("ComponentId")).toString();
+        const double q = NullToZero(lines.value(QStringLiteral("Quantity"))).toDouble();
+        if (type == QLatin1String("P")) {
+            const auto sub = firstRow(c, QStringLiteral("SELECT \"Price\" FROM \"Customer Product Identification\" WHERE ") + keyWhere +
+                                             QStringLiteral(" AND \"ProductIdentifier\" = ? ORDER BY \"ProductId\""),
+                                      k + QVariantList{item});
+            if (sub) total += moneyOrZero(sub->value(0)) * q;
+            continue;
+        }
+        if (type != QLatin1String("C")) continue;
+        const auto component = firstRow(c, QStringLiteral("SELECT \"BaselinePrice\" FROM \"Component Definition\" WHERE ") +
+                                               keyWhere + QStringLiteral(" AND \"ComponentId\" = ?"),
+                                        k + QVariantList{item});
+        const std::optional<Money> base =
+            component ? std::optional<Money>(moneyOrZero(component->value(0))) : std::nullopt;
+        const QString ranges = QStringLiteral("SELECT \"CustomerPrice\", \"RangeType\", \"CustomerMarkup\" FROM "
+                                              "\"Customer Component Pricing\" WHERE ") +
+                               keyWhere + QStringLiteral(" AND \"ComponentId\" = ?");
+        std::optional<data::Recordset> range = firstRow(
+            c, ranges + QStringLiteral(" AND \"BeginQty\" < ? AND \"EndQty\" >= ? ORDER BY \"BeginQty\", \"AutoId\""),
+            k + QVariantList{item, q, q});
+        if (!range) range = firstRow(c, ranges + QStringLiteral(" ORDER BY \"BeginQty\" DESC, \"AutoId\""), k + QVariantList{item});
+        if (!range) {
+            if (base) total += *base * q;
+            continue;
+        }
+        const QVariant price = range->value(QStringLiteral("CustomerPrice"));
+        const QVariant markup = range->value(QStringLiteral("CustomerMarkup"));
+        if (!IsBlank(price)) {
+            const QString rangeType = range->value(QStringLiteral("RangeType")).toString().trimmed().toUpper();
+            if (rangeType == QLatin1String("E")) total += moneyOrZero(price) * q;
+            else if (rangeType == QLatin1String("B")) total += moneyOrZero(price);
+        } else if (!IsBlank(markup) && base) {
+            total += *base * (q * (1.0 + markup.toDouble()));
+        }
     }
     return total;
 }

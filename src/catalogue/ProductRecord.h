@@ -6,6 +6,7 @@
 
 #include "platform/data/Recordset.h"
 #include "platform/types/CustomerKey.h"
+#include "platform/types/Money.h"
 
 #include <QList>
 #include <QString>
@@ -31,13 +32,15 @@ char productValueRule(const QString& column);
 // last) or proc_UpdateCustomerProductIdentification, from the working copy's current row:
 // the customer key as held (blank-padded), then the 67 columns by their rules. Text is
 // passed as typed (bound, never escaped); a double quote becomes a backquote.
-QVariantList BuildCustomerProductValues(const data::Recordset& work, const CustomerKey& key, bool insert,
-                                        bool autoProductId);
+QVariantList BuildCustomerProductSql(const data::Recordset& work, const CustomerKey& key, bool insert,
+                                     bool autoProductId);
 
 // Runs the insert and returns the identifier the product was stored under (the chosen one
 // for "*AUTOID*" with the automatic flag); empty when the procedure gave back no row.
 QString InsertCustomerProduct(data::Connection& c, const QVariantList& values);
-void UpdateCustomerProduct(data::Connection& c, const QVariantList& values);
+// version: the row version read with the product; a row that no longer has it throws the
+// concurrency error and nothing is written.
+void UpdateCustomerProduct(data::Connection& c, const QVariantList& values, const QVariant& version = QVariant());
 
 // A price-history row of the product: new and old base price, by the user.
 void InsertPriceHistory(data::Connection& c, const CustomerKey& key, const QString& productId, const QVariant& newPrice,
@@ -52,6 +55,14 @@ void InsertColumnEditLog(data::Connection& c, const CustomerKey& key, const QStr
 // shows it on opening: quantity times the component's cost for a component line, times the
 // sub-product's rolled-up cost for a sub-product line; unknown items and Nulls count 0.
 double RolledUpCostOnOpen(data::Connection& c, const CustomerKey& key, const QString& productId);
+
+// The price the product's bill of materials rolls up to, shown as "Rolled Up Price:" when the
+// editor opens: for a component line of quantity q, the customer's price range holding q
+// (above BeginQty up to EndQty; else the range of the largest BeginQty): "E" adds q x
+// CustomerPrice, "B" CustomerPrice once, a range without a price q x BaselinePrice x
+// (1 + CustomerMarkup); without a range q x BaselinePrice. A sub-product line adds q x the
+// sub-product's Price. Nothing is written.
+Money RolledUpPriceOnOpen(data::Connection& c, const CustomerKey& key, const QString& productId);
 
 // The status names of codes 0 to 5 ("Active" ... "Inactive"); empty for any other value.
 QString productStatusName(const QVariant& code);

@@ -64,7 +64,8 @@ QString stockTypeText(const QVariant& code) {
 void StampProduct(ProductSaveRequest& r, const ProductStampInput& in) {
     data::Recordset& w = r.work;
     QString description = NullToText(w.value(QStringLiteral("Description")));
-    w.setValue(QStringLiteral("Description"), description.replace(QLatin1Char('"'), QStringLiteral("''")));
+    // The same cleaning as leaving the box: a double quote becomes a backquote, nothing else.
+    w.setValue(QStringLiteral("Description"), description.replace(QLatin1Char('"'), QLatin1Char('`')));
     const QVariant storedCost = storedValue(r, QStringLiteral("RolledUpCost"));
     const double shownCost = in.shownRolledUpCost.toString().toDouble();
     if (!IsNullValue(storedCost) && storedCost.isValid() && storedCost.toString().toDouble() == 0 && shownCost != 0)
@@ -87,17 +88,17 @@ void StampProduct(ProductSaveRequest& r, const ProductStampInput& in) {
 
 QString WriteProduct(data::Connection& c, const ProductSaveRequest& r) {
     writeHistory(c, r);
-    const QVariantList values = BuildCustomerProductValues(r.work, r.key, r.adding, r.autoProductId);
+    const QVariantList values = BuildCustomerProductSql(r.work, r.key, r.adding, r.autoProductId);
     QString id = r.productIdText;
     if (r.adding) {
         id = InsertCustomerProduct(c, values);
         if (id.isEmpty()) throw data::DbError(data::ErrorKind::Statement, QString());
     } else {
-        UpdateCustomerProduct(c, values);
+        UpdateCustomerProduct(c, values, storedValue(r, QStringLiteral("LastTimestamp")));
     }
     SaveDistributionLocations(c, r.key, id, r.selectedLocations);
     if (r.adding) database::ensureOnHandRow(c, r.key, id);
-    const QVariantList rollUp = r.key.values() + QVariantList{id, r.userId};
+    const QVariantList rollUp = QVariantList{r.key.paddedId(), r.key.paddedDivision(), r.key.paddedDepartment(), id, r.userId};
     if (!r.overridePrice) data::CallProcedurePositional(QStringLiteral("proc_RollUpProductBOM"), rollUp, c);
     data::CallProcedurePositional(QStringLiteral("proc_UpdateProductBOMPricing"), rollUp, c);
     return id;

@@ -3,6 +3,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Schema.h"
+#include "platform/types/MoneyMath.h"
 #include "platform/types/Values.h"
 
 #include <QDateTime>
@@ -65,7 +66,7 @@ void AddComponentVendorHistory(const ComponentVendorHistoryEntry& entry) {
     row.insert(QStringLiteral("Division"), textValue(entry.customer.division));
     row.insert(QStringLiteral("Department"), textValue(entry.customer.department));
     if (!IsBlank(entry.lastOrdDate)) row.insert(QStringLiteral("lastorddate"), ToDateOrNull(entry.lastOrdDate));
-    row.insert(QStringLiteral("Price"), entry.price);
+    row.insert(QStringLiteral("Price"), QVariant::fromValue(entry.price));
     row.insert(QStringLiteral("Type"), textValue(entry.type));
     row.insert(QStringLiteral("VendorItemId"), textValue(entry.vendorItemId));
     row.insert(QStringLiteral("Description"), textValue(entry.description));
@@ -90,7 +91,7 @@ void AddComponentVendorHistory(const ComponentVendorHistoryEntry& entry) {
             const QVariant lastDate = link.value(QStringLiteral("LastOrdDate"));
             if (!lastDate.isNull()) row.insert(QStringLiteral("LastOrdDateAllCust"), lastDate);
             const QVariant lastPrice = link.value(QStringLiteral("Price"));
-            row.insert(QStringLiteral("LastPriceAllCust"), lastPrice.isNull() ? 0.0 : lastPrice.toDouble());
+            row.insert(QStringLiteral("LastPriceAllCust"), QVariant::fromValue(moneyOrZero(lastPrice)));
         }
     }
     insertRow(QStringLiteral("ComponentVendorsHistory"), row);

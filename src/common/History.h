@@ -4,6 +4,7 @@
 // row on the main connection, with every value bound, and reads nothing back.
 
 #include "platform/types/CustomerKey.h"
+#include "platform/types/Money.h"
 
 #include <QDate>
 #include <QString>
@@ -37,7 +38,7 @@ struct ComponentVendorHistoryEntry {
     int isPrimary = 0;
     QString componentId;
     CustomerKey customer;      // the link's customer key
-    double price = 0;
+    Money price;
     QString type;              // "P" product, "C" component
     QString vendorItemId;
     QString description;

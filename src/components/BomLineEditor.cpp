@@ -9,6 +9,7 @@
 #include "platform/data/DbError.h"
 #include "platform/controls/DataControl.h"
 #include "platform/types/MoneyValue.h"
+#include "platform/types/OverflowError.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
@@ -26,6 +27,8 @@
 #include <QShowEvent>
 #include <QSet>
 #include <QVBoxLayout>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace components {
@@ -38,7 +41,7 @@ const QString kProductTitle = QStringLiteral("Product Validiation");
 std::optional<double> numberOf(const QString& text) {
     bool ok = false;
     const double d = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (ok) return d;
+    if (ok && std::isfinite(d)) return d;  // "nan" and "inf" are not numbers here
     return std::nullopt;
 }
 
@@ -263,6 +266,27 @@ bool BOMComponentEditUpdate::validate(double& quantity, int& bomSeq) {
                 ui::MessageIcon::None, kComponentTitle);
         return false;
     }
+    if (*seq != std::floor(*seq) || *seq > std::numeric_limits<qint32>::max()) {
+        ui::msg(QStringLiteral("The BOM Sequence must be a whole number from 0 to %1.").arg(std::numeric_limits<qint32>::max()),
+                ui::MessageIcon::None, kComponentTitle);
+        return false;
+    }
+    // The price must be an amount, and price and cost times the quantity must stay amounts.
+    const QString priceText = txtPrice_->text().trimmed();
+    const std::optional<Money> price = priceText.isEmpty() ? std::optional<Money>(Money()) : Money::parse(priceText);
+    if (!price) {
+        ui::msg(QStringLiteral("The Price must be an amount. Please enter a number such as 12.50."), ui::MessageIcon::None,
+                kComponentTitle);
+        return false;
+    }
+    try {
+        (void)(*price * *q);
+        (void)(moneyOfValue(start_.value(QStringLiteral("Cost"))) * *q);
+    } catch (const OverflowError&) {
+        ui::msg(QStringLiteral("The Quantity is too large for this price. Please enter a smaller number."), ui::MessageIcon::None,
+                kComponentTitle);
+        return false;
+    }
     // An order line's rows hold shorter comments than the catalogue's: refused, never cut.
     const int width = orderCommentsWidth();
     if (!isCatalogue() && width > 0 && txtComments_->text().size() > width) {
@@ -304,7 +328,7 @@ bool BOMComponentEditUpdate::refuseDuplicateProduct(QList<QVariantHash>& subRows
 
 QVariantHash BOMComponentEditUpdate::lineValues(double quantity, int bomSeq) const {
     QVariantHash row = start_;
-    const Money price = moneyOfValue(QVariant(txtPrice_->text().trimmed()));
+    const Money price = Money::parse(txtPrice_->text().trimmed()).value_or(Money());
     const Money cost = moneyOfValue(start_.value(QStringLiteral("Cost")));
     row.insert(QStringLiteral("Description"), txtDescription_->text());
     row.insert(QStringLiteral("Quantity"), quantity);

@@ -53,27 +53,28 @@ Recordset priceBreak(const QString& componentId, qint32 quantity) {
 }
 
 // The component's BaselinePrice; throws when the component has a row whose price is Null.
-std::optional<double> baselinePrice(const QString& componentId) {
+std::optional<Money> baselinePrice(const QString& componentId) {
     Recordset rows = read(QStringLiteral("SELECT \"BaselinePrice\" FROM \"Component Definition\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ComponentId\" = ?"),
                           keyOf(componentId));
     if (rows.isEmpty()) return std::nullopt;
     rows.moveFirst();
     const QVariant price = rows.value(0);
     if (price.isNull()) throw std::runtime_error("The component's BaselinePrice is Null.");
-    return moneyOrZero(price).toDouble();
+    return moneyOrZero(price);
 }
 
-double priceOfBreak(const Recordset& row, const QString& componentId, QString& typeOfPrice) {
+Money priceOfBreak(const Recordset& row, const QString& componentId, QString& typeOfPrice) {
     const QVariant price = row.value(QStringLiteral("CustomerPrice"));
     if (!IsBlank(price)) {
         const QString range = row.value(QStringLiteral("RangeType")).toString().trimmed().toUpper();
         if (range == QLatin1String("B")) typeOfPrice = QStringLiteral("B");
-        return range == QLatin1String("E") || range == QLatin1String("B") ? moneyOrZero(price).toDouble() : 0.0;
+        return range == QLatin1String("E") || range == QLatin1String("B") ? moneyOrZero(price) : Money();
     }
     const QVariant markup = row.value(QStringLiteral("CustomerMarkup"));
-    if (IsBlank(markup)) return 0.0;
-    const std::optional<double> base = baselinePrice(componentId);
-    return base ? markup.toDouble() * *base + *base : 0.0;
+    if (IsBlank(markup)) return Money();
+    const std::optional<Money> base = baselinePrice(componentId);
+    // markup x base + base, rounded once
+    return base ? *base * (markup.toDouble() + 1.0) : Money();
 }
 
 // One order line's stored rows, rolled up from productId.
@@ -203,22 +204,21 @@ short CopyBOM(QList<QVariantHash>& lineRows, const QString& topProduct, const QS
     return 0;
 }
 
-double RollUpBOM(const QString& customerId, const QString& division, const QString& department, const QString& orderId,
+Money RollUpBOM(const QString& customerId, const QString& division, const QString& department, const QString& orderId,
                  qint32 seqNo, const QString& productId) {
     Recordset rows = data::CallProcedurePositional(QStringLiteral("proc_RollUpBOM"),
                                                    {customerId, division, department, orderId.trimmed().toInt(), seqNo, productId})
                          .rows;
-    if (rows.isEmpty()) return 0.0;
+    if (rows.isEmpty()) return Money();
     rows.moveFirst();
-    const QVariant total = rows.value(0);
-    return total.isNull() ? 0.0 : moneyOrZero(total).toDouble();
+    return moneyOrZero(rows.value(0));
 }
 
-double CalcComponentPrice(const QString& componentId, qint32 quantity, QString* typeOfPrice) {
+Money CalcComponentPrice(const QString& componentId, qint32 quantity, QString* typeOfPrice) {
     QString type = QStringLiteral("N");
     TRACE_SCOPE(kSource, QStringLiteral("Function CalcComponentPrice"), {"ComponentId", componentId},
                 {"Quantity", quantity}, {"TypeOfPrice", typeOfPrice ? *typeOfPrice : QStringLiteral("<Missing>")});
-    double price = 0.0;
+    Money price;
     try {
         const Recordset found = priceBreak(componentId, quantity);
         if (!found.isEmpty()) {
@@ -226,7 +226,7 @@ double CalcComponentPrice(const QString& componentId, qint32 quantity, QString* 
             row.moveFirst();
             price = priceOfBreak(row, componentId, type);
         } else {
-            price = baselinePrice(componentId).value_or(0.0);
+            price = baselinePrice(componentId).value_or(Money());
         }
     } catch (const data::DbError& e) {
         reportPriceError(QStringLiteral("Error Number %1\n%2").arg(e.number()).arg(e.description()));

@@ -26,11 +26,11 @@ short CopyBOM(qint32 orderId, qint32 seqNo, const QString& productId, short copy
 // highest BeginQty, else the component's BaselinePrice. A break's CustomerPrice is for one
 // unit ("E") or for the whole quantity ("B": typeOfPrice becomes "B"); a break without a
 // price adds its CustomerMarkup to the baseline price. typeOfPrice is "N" otherwise.
-double CalcComponentPrice(const QString& componentId, qint32 quantity, QString* typeOfPrice = nullptr);
+Money CalcComponentPrice(const QString& componentId, qint32 quantity, QString* typeOfPrice = nullptr);
 
 // The rolled-up bill-of-materials price of the order line (proc_RollUpBOM); 0 when the
 // database gives none.
-double RollUpBOM(const QString& customerId, const QString& division, const QString& department, const QString& orderId,
+Money RollUpBOM(const QString& customerId, const QString& division, const QString& department, const QString& orderId,
                  qint32 seqNo, const QString& productId);
 
 // The same two routines over an order line's rows held in memory (values by column name,

@@ -209,12 +209,17 @@ BOMComponentEdit::BOMComponentEdit(QWidget* parent)
     datComponents->refresh();
 }
 
-// The component types (the Lineage of [Component Type]); "Description" sorts at first.
+// The component types: the Lineage of [Component Type] and every type the customer's
+// components carry, each once; "Description" sorts at first.
 void BOMComponentEdit::loadTypes() {
     cboType->addItem(QString());
     try {
+        const CustomerKey& key = Session::instance().currentCustomer();
         data::Recordset types = data::MainConnection().select(
-            QStringLiteral("SELECT \"Lineage\" FROM \"Component Type\" ORDER BY \"Lineage\", \"AutoID\""), {}, QString(), true);
+            QStringLiteral("SELECT \"Lineage\" AS \"Type\" FROM \"Component Type\" WHERE COALESCE(\"Lineage\", '') <> '' "
+                           "UNION SELECT \"CompType\" FROM \"Component Definition\" WHERE \"CustomerId\" = ? AND "
+                           "\"Division\" = ? AND \"Department\" = ? AND COALESCE(\"CompType\", '') <> '' ORDER BY 1"),
+            {key.customerId, key.division, key.department}, QString(), true);
         for (types.moveFirst(); !types.eof(); types.moveNext()) cboType->addItem(types.value(0).toString().trimmed());
     } catch (const data::DbError&) {
         // No component types: the type filter offers none.

@@ -120,7 +120,11 @@ Money BomTreeSet::rollUp(const QString& productId, QStringList& path) {
             cursor.update();
         }
         const QVariant quantity = cursor.value(QStringLiteral("Quantity"));
-        total += moneyOrZero(cursor.value(QStringLiteral("Price"))) * (quantity.isNull() ? 0.0 : quantity.toDouble());
+        // Price x quantity plus the total so far, worked in double; the total is rounded to
+        // four places at each row, not each row's product.
+        const double product = moneyOrZero(cursor.value(QStringLiteral("Price"))).toDouble() *
+                               (quantity.isNull() ? 0.0 : quantity.toDouble());
+        total = Money::fromDouble(product + total.toDouble());
     }
     path.removeLast();
     return total;

@@ -7,8 +7,11 @@
 
 #include "common/lists/CodeListPane.h"
 #include "common/lists/CodeListWindow.h"
+#include "common/lists/CodeEditor.h"
 #include "common/lists/CodeTable.h"
 #include "common/Session.h"
+#include "database/OnHand.h"
+#include "platform/data/Connections.h"
 #include "platform/controls/DataControl.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
@@ -51,6 +54,13 @@ common::lists::CodeTable componentTable() {
     t.requiredInput = QStringLiteral("cComponentId");
     t.requiredMessage = QStringLiteral("Component Id is required");
     t.duplicateMessage = QStringLiteral("This Component already exists! Cannot Add!");
+    // A new component gets its on-hand row with it.
+    t.hooks.written = [](common::lists::CodeEditor& editor, bool added) {
+        if (added)
+            database::ensureOnHandRow(data::MainConnection(), Session::instance().currentCustomer(),
+                                      editor.workingCopy()->value(QStringLiteral("ComponentId")).toString(),
+                                      database::kComponentItem);
+    };
     return t;
 }
 

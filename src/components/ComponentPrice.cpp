@@ -102,6 +102,7 @@ void frmComponentPrice::setComponent(const QString& componentId) {
     lblComponent_->setText(QStringLiteral("Component: ") + componentId.trimmed());
     loaded_.clear();
     loadedValues_.clear();
+    accepted_.clear();
     QList<QVariantList> rows;
     data::Recordset stored = storedRows();
     for (stored.moveFirst(); !stored.eof(); stored.moveNext()) {
@@ -110,19 +111,21 @@ void frmComponentPrice::setComponent(const QString& componentId) {
         rows << row;
         const qint64 id = stored.value(QStringLiteral("AutoId")).toLongLong();
         loaded_.insert(id, stored.value(QStringLiteral("LastTimestamp")));
+        accepted_.insert(id, stored.value(QStringLiteral("LastTimestamp")));
         loadedValues_.insert(id, row.mid(1, kValueColumns.size()));
     }
     datPricing->setRowArray(pricingFields(), rows);
 }
 
 // Rows added, changed or removed by others since the prices were loaded.
-QStringList frmComponentPrice::changesByOthers() const {
+QStringList frmComponentPrice::changesByOthers() {
     QStringList changes;
     QSet<qint64> seen;
     data::Recordset stored = storedRows();
     for (stored.moveFirst(); !stored.eof(); stored.moveNext()) {
         const qint64 id = stored.value(QStringLiteral("AutoId")).toLongLong();
         seen.insert(id);
+        if (loaded_.contains(id)) accepted_.insert(id, stored.value(QStringLiteral("LastTimestamp")));
         if (!loaded_.contains(id))
             changes << componentId_.trimmed() + QStringLiteral(": added ") + describe(stored);
         else if (loaded_.value(id).toLongLong() != stored.value(QStringLiteral("LastTimestamp")).toLongLong())
@@ -176,6 +179,14 @@ void frmComponentPrice::cmdSave_Click() {
     setComponent(componentId_);
 }
 
+namespace {
+// A versioned write that found no row: another user changed or removed it after the user
+// accepted what had changed.
+void expectOneRow(const data::ExecResult& done) {
+    if (done.rowsAffected == 0) throw data::DbError(data::ErrorKind::Concurrency, data::kConcurrencyMessage);
+}
+}  // namespace
+
 // The working copy replaces the component's stored prices: removed rows deleted, the others
 // updated, new rows inserted, in one transaction.
 void frmComponentPrice::save() {
@@ -196,15 +207,18 @@ void frmComponentPrice::save() {
         } else {
             kept.insert(id.toLongLong());
             if (loadedValues_.value(id.toLongLong()) == values) continue;
-            db.exec(QStringLiteral("UPDATE \"Customer Component Pricing\" SET \"BeginQty\" = ?, \"EndQty\" = ?, "
-                                   "\"CustomerPrice\" = ?, \"RangeType\" = ?, \"CustomerMarkup\" = ?, "
-                                   "\"LastTimestamp\" = \"LastTimestamp\" + 1 WHERE \"AutoId\" = ?"),
-                    values + QVariantList{id});
+            expectOneRow(db.exec(QStringLiteral("UPDATE \"Customer Component Pricing\" SET \"BeginQty\" = ?, \"EndQty\" = ?, "
+                                                "\"CustomerPrice\" = ?, \"RangeType\" = ?, \"CustomerMarkup\" = ?, "
+                                                "\"LastTimestamp\" = \"LastTimestamp\" + 1 WHERE \"AutoId\" = ? "
+                                                "AND \"LastTimestamp\" = ?"),
+                                 values + QVariantList{id, accepted_.value(id.toLongLong())}));
         }
     }
     for (auto it = loaded_.cbegin(); it != loaded_.cend(); ++it)
         if (!kept.contains(it.key()))
-            db.exec(QStringLiteral("DELETE FROM \"Customer Component Pricing\" WHERE \"AutoId\" = ?"), {it.key()});
+            expectOneRow(db.exec(
+                QStringLiteral("DELETE FROM \"Customer Component Pricing\" WHERE \"AutoId\" = ? AND \"LastTimestamp\" = ?"),
+                {it.key(), accepted_.value(it.key())}));
     t.commit();
 }
 

@@ -42,12 +42,14 @@ public:
 
 private:
     data::Recordset storedRows() const;
-    QStringList changesByOthers() const;
+    // Also notes the version of every stored row it saw: the versions the user accepts.
+    QStringList changesByOthers();
 
     QString componentId_;
     QLabel* lblComponent_ = nullptr;
     QHash<qint64, QVariant> loaded_;            // AutoId -> LastTimestamp as loaded
     QHash<qint64, QVariantList> loadedValues_;  // AutoId -> BeginQty ... CustomerMarkup as loaded
+    QHash<qint64, QVariant> accepted_;          // AutoId -> LastTimestamp the save compares
 };
 
 }  // namespace components

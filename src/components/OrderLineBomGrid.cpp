@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -133,6 +134,11 @@ void QvCustomerProductDetail::buildControls() {
     TData1->setObjectName(QStringLiteral("TData1"));
     TData1->setCaption(QStringLiteral("Customer Product Detail"));
     TData1->setWorkingLayout(levelFields());
+    // The window's own buttons add and delete rows; the navigator only moves.
+    for (const controls::NavButton b : {controls::NavButton::Add, controls::NavButton::Delete}) {
+        TData1->setButtonEnabled(b, false);
+        if (QToolButton* button = TData1->button(b)) button->hide();
+    }
     tgMain = new controls::DataGrid(this);
     tgMain->setObjectName(QStringLiteral("tgMain"));
     tgMain->setDataControl(TData1);

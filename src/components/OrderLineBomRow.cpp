@@ -165,7 +165,7 @@ void QvCustomerProductDetailMaintenance::quantityChanged() {
     const int quantity = cQuantity->text().trimmed().toInt();
     if (isComponentLine()) {
         QString type;
-        const Money amount = Money::fromDouble(CalcComponentPrice(cComponentId->text().trimmed(), quantity, &type));
+        const Money amount = CalcComponentPrice(cComponentId->text().trimmed(), quantity, &type);
         if (type == QLatin1String("B")) {
             cPrice->setText(Money().toString(4));
             cExtPrice->setText(amount.toString(4));

@@ -1,5 +1,7 @@
 #include "customers/SetupCopy.h"
 
+#include "database/OnHand.h"
+
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Schema.h"
@@ -171,6 +173,8 @@ int CopySetup(const CustomerKey& source, const CustomerKey& target, const QSet<i
         for (int k : order) params << keys.at(k);
         added += connection.exec(sql, params).rowsAffected;
     }
+    // The copied products, components and stockrooms get their on-hand rows and locations.
+    database::ensureStockInvariants(connection, target);
     transaction.commit();
     return added;
 }

@@ -82,10 +82,17 @@ void updateProduct(ProcContext& ctx) {
         sets << q(c.name) + QStringLiteral(" = ?");
         params << values.value(c.name);
     }
-    params << customerKeyInputs(ctx) << values.value(QStringLiteral("ProductIdentifier"));
-    ctx.db().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET ") + sets.join(QStringLiteral(", ")) +
-                      QStringLiteral(" WHERE ") + kKeyWhere + QStringLiteral(" AND \"ProductIdentifier\" = ?"),
-                  params);
+    params << customerKeyInputs(ctx) << values.value(QStringLiteral("ProductIdentifier"))
+           << ctx.in(QStringLiteral("@pLastTimestamp"));
+    // The row version read with the product is compared here: a row changed or removed by
+    // another workstation since then is a concurrency conflict, never overwritten.
+    const data::ExecResult done = ctx.db().exec(
+        QStringLiteral("UPDATE \"Customer Product Identification\" SET ") + sets.join(QStringLiteral(", ")) +
+            QStringLiteral(" WHERE ") + kKeyWhere +
+            QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"LastTimestamp\" = COALESCE(?, \"LastTimestamp\")"),
+        params);
+    if (done.rowsAffected == 0)
+        throw DbError(ErrorKind::Concurrency, QStringLiteral("The product was changed or removed by another user."));
 }
 
 void insertPriceHistory(ProcContext& ctx) {
@@ -269,7 +276,9 @@ const ProcedureRegistration insertProductProc(
      insertProduct});
 
 const ProcedureRegistration updateProductProc({QStringLiteral("proc_UpdateCustomerProductIdentification"),
-                                               customerKeyParams() + paramsFor(productValueColumns()), updateProduct});
+                                               customerKeyParams() + paramsFor(productValueColumns()) +
+                                                   QList<ProcParam>{in(QStringLiteral("@pLastTimestamp"), ColType::Int64)},
+                                               updateProduct});
 
 const ProcedureRegistration priceHistoryProc(
     {QStringLiteral("proc_InsertCustomerProductIdentificationPriceHistory"),

@@ -153,12 +153,49 @@ void seedOrders(data::Connection& c, const QDate& base) {
     }
 }
 
+// The older purchase-order tables hold what an earlier purchasing system wrote; nothing in
+// this system writes them. A few rows show them in the reorder and open purchase-order
+// reports: two open orders for the stock product (one line already reconciled) and one
+// received order.
+void seedOlderPurchaseOrders(data::Connection& c, const QDate& base) {
+    if (c.scalar(QStringLiteral("SELECT 1 FROM %1").arg(q(QStringLiteral("POHeader")))).isValid()) return;
+    const struct {
+        const char* number;
+        const char* status;
+        int daysBack;
+        const char* vendor;
+    } headers[] = {{"L-24017", "OPEN", 40, "Harlow Printing"}, {"L-24018", "OPEN", 12, "Harlow Printing"},
+                   {"L-23990", "RECD", 90, "Crestline Binding"}};
+    int vendorId = 9000;
+    for (const auto& h : headers)
+        c.insert(QStringLiteral("POHeader"), {{QStringLiteral("PONo"), QString::fromLatin1(h.number)},
+                                              {QStringLiteral("VendorId"), ++vendorId},
+                                              {QStringLiteral("VendName1"), QString::fromLatin1(h.vendor)},
+                                              {QStringLiteral("PODate"), base.addDays(-h.daysBack).startOfDay()},
+                                              {QStringLiteral("Status"), QString::fromLatin1(h.status)}});
+    const struct {
+        const char* number;
+        int seqNo;
+        const QString& product;
+        int qty;
+        bool reconciled;
+    } lines[] = {{"L-24017", 1, sample::kStockProduct, 500, false}, {"L-24017", 2, sample::kSubProduct, 200, true},
+                 {"L-24018", 1, sample::kStockProduct, 250, false}, {"L-23990", 1, sample::kStockProduct, 300, false}};
+    for (const auto& l : lines)
+        c.insert(QStringLiteral("PODetail"),
+                 {{QStringLiteral("PONo"), QString::fromLatin1(l.number)}, {QStringLiteral("SeqNo"), l.seqNo},
+                  {QStringLiteral("ComponentId"), l.product}, {QStringLiteral("Description"), QStringLiteral("Reorder of %1").arg(l.product)},
+                  {QStringLiteral("Qty"), l.qty}, {QStringLiteral("Price"), QVariant::fromValue(*Money::parse(QStringLiteral("1.2500")))},
+                  {QStringLiteral("ReconDate"), l.reconciled ? QVariant(base.addDays(-5).startOfDay()) : QVariant()}});
+}
+
 }  // namespace
 
 void seedDemoData(data::Connection& connection, const QDate& base) {
     data::Transaction tx(connection);
     seedCustomers(connection);
     seedOrders(connection, base);
+    seedOlderPurchaseOrders(connection, base);
     tx.commit();
 }
 

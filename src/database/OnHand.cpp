@@ -52,6 +52,36 @@ bool ensureStockroomOnHandLocation(data::Connection& c, const CustomerKey& key, 
     return c.exec(sql, {key.customerId, key.division, key.department, stockroom.trimmed(), kOnHandLocation}).rowsAffected > 0;
 }
 
+int ensureStockInvariants(data::Connection& c, const CustomerKey& key) {
+    const QVariantList keyValues{key.customerId, key.division, key.department};
+    const QString keyWhere = QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?")
+                                 .arg(q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")), q(QStringLiteral("Department")));
+    const QString keyColumns = QStringLiteral("%1, %2, %3")
+                                   .arg(q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")), q(QStringLiteral("Department")));
+    int added = 0;
+    // Every product ("P") and component ("C") gets its on-hand row.
+    const struct {
+        QString table, idColumn, type;
+    } items[] = {{QStringLiteral("Customer Product Identification"), QStringLiteral("ProductIdentifier"), kProductItem},
+                 {QStringLiteral("Component Definition"), QStringLiteral("ComponentId"), kComponentItem}};
+    for (const auto& item : items) {
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) SELECT DISTINCT %2, %8, ?, '', ?, 0 FROM %9 WHERE %10 "
+                           "ON CONFLICT DO NOTHING")
+                .arg(q(kLocations), keyColumns, q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("Type")),
+                     q(QStringLiteral("Stockroom")), q(QStringLiteral("LocInStockroom")), q(QStringLiteral("Qty")),
+                     q(item.idColumn), q(item.table), keyWhere);
+        added += c.exec(sql, QVariantList{item.type, kOnHandLocation} + keyValues).rowsAffected;
+    }
+    // Every stockroom gets its "TOLVANE ONHAND" location.
+    const QString rooms =
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) SELECT DISTINCT %2, %3, ?, 1 FROM %6 WHERE %7 ON CONFLICT DO NOTHING")
+            .arg(q(QStringLiteral("Stockroom Detail")), keyColumns, q(QStringLiteral("Code")), q(QStringLiteral("Location")),
+                 q(QStringLiteral("Inventory")), q(QStringLiteral("Stockrooms")), keyWhere);
+    added += c.exec(rooms, QVariantList{kOnHandLocation} + keyValues).rowsAffected;
+    return added;
+}
+
 std::optional<int> onHandQty(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& type) {
     const QVariant qty = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(q(QStringLiteral("Qty")), q(kLocations), onHandRowCondition()),
                                   onHandRowParams(key, itemId, type));

@@ -29,6 +29,12 @@ bool ensureOnHandRow(data::Connection& c, const CustomerKey& key, const QString&
 // Adds the stockroom's "TOLVANE ONHAND" location when it has none. True when it was added.
 bool ensureStockroomOnHandLocation(data::Connection& c, const CustomerKey& key, const QString& stockroom);
 
+// Brings a whole customer's stock to the rules above: an on-hand row (Qty 0) for every
+// product and component that has none, a "TOLVANE ONHAND" location for every stockroom
+// that has none. Set-wide statements, for writers that add many rows at once (copies).
+// Returns the number of rows added.
+int ensureStockInvariants(data::Connection& c, const CustomerKey& key);
+
 // The item's quantity on hand; nothing when it has no on-hand row.
 std::optional<int> onHandQty(data::Connection& c, const CustomerKey& key, const QString& itemId,
                              const QString& type = kProductItem);

@@ -6,8 +6,9 @@
 //
 // proc_HoldOrderDetail: while the order waits, its lines in "STK" go on "HOLD": they keep
 // the stock routing gave them, but nothing ships before the whole order can.
-// proc_ReleaseOrderDetail: once the order no longer waits, its lines on "HOLD" go back to
-// "STK". Every status change of both writes a status-history row by "AUTO".
+// proc_ReleaseOrderDetail: once the order no longer waits, the lines that routing put on
+// "HOLD" go back to "STK"; a hold set by hand stays. Every status change of both writes a
+// status-history row by "AUTO".
 // proc_SetDiscrepancy: sets the order's discrepancy flag (Problem) when a line that is not
 // cancelled orders a product missing from the customer's catalogue or more than the
 // product's MaxOrder (when that is above 0); the flag is only ever set here, never cleared,
@@ -90,8 +91,19 @@ void holdOrderDetail(ProcContext& ctx) {
     if (orderWaits(ctx)) moveLines(ctx, {QStringLiteral("STK")}, QStringLiteral("HOLD"));
 }
 
+// Only the holds that routing made: the line's latest status change put it on "HOLD" by
+// "AUTO". A hold a clerk set stays until a clerk lifts it.
+const QString kHeldByRouting = QStringLiteral(
+    " AND EXISTS (SELECT 1 FROM \"Order Status History\" h WHERE h.\"CustomerId\" = \"Order Detail\".\"CustomerId\" "
+    "AND h.\"Division\" = \"Order Detail\".\"Division\" AND h.\"Department\" = \"Order Detail\".\"Department\" "
+    "AND h.\"OrderId\" = \"Order Detail\".\"OrderId\" AND h.\"SeqNo\" = \"Order Detail\".\"SeqNo\" "
+    "AND h.\"NewStatus\" = 'HOLD' AND h.\"EmpId\" = 'AUTO' AND h.\"AutoId\" = (SELECT MAX(l.\"AutoId\") FROM "
+    "\"Order Status History\" l WHERE l.\"CustomerId\" = h.\"CustomerId\" AND l.\"Division\" = h.\"Division\" "
+    "AND l.\"Department\" = h.\"Department\" AND l.\"OrderId\" = h.\"OrderId\" AND l.\"SeqNo\" = h.\"SeqNo\"))");
+
 void releaseOrderDetail(ProcContext& ctx) {
-    if (shipsPartially(ctx).has_value() && !orderWaits(ctx)) moveLines(ctx, {QStringLiteral("HOLD")}, QStringLiteral("STK"));
+    if (shipsPartially(ctx).has_value() && !orderWaits(ctx))
+        moveLines(ctx, {QStringLiteral("HOLD")}, QStringLiteral("STK"), kHeldByRouting);
 }
 
 void setDiscrepancy(ProcContext& ctx) {

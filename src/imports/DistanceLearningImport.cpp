@@ -64,9 +64,9 @@ struct DlProduct {
 std::optional<DlProduct> dlCatalogueProduct(data::Connection& c, const CustomerKey& key, const QString& code) {
     data::Recordset rows = c.select(
         QStringLiteral("SELECT \"RevisionNumber\", \"Description\", \"BillType\", \"SDType\", \"Release\", \"PackageQuantity\", "
-                       "\"Price\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"ProductIdentifier\" = ?"),
-        {key.customerId, key.division, key.department, code}, QString(), true);
+                       "\"Price\" FROM \"Customer Product Identification\" WHERE ") +
+            CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?"),
+        key.values() << code, QString(), true);
     if (rows.isEmpty()) return std::nullopt;
     rows.moveFirst();
     return DlProduct{rows.value(QStringLiteral("RevisionNumber")), rows.value(QStringLiteral("Description")),
@@ -77,7 +77,7 @@ std::optional<DlProduct> dlCatalogueProduct(data::Connection& c, const CustomerK
 
 QVariant dlTrimmed(const QVariant& v) { return IsNullValue(v) || !v.isValid() ? NullValue() : QVariant(trimBlanks(v.toString())); }
 
-void dlSetHeader(orders::OrderWorkingSet& set, const DlRecord& r, const DistanceLearningSettings& s) {
+void dlSetHeader(orders::core::OrderWorkingSet& set, const DlRecord& r, const DistanceLearningSettings& s) {
     const QDate today = QDate::currentDate();
     QString phone = r.field(9).left(20).trimmed();
     if (phone.isEmpty() || r.field(9).trimmed() == QLatin1String("#EMPTY")) phone = s.firmPhone;
@@ -109,7 +109,7 @@ void dlSetHeader(orders::OrderWorkingSet& set, const DlRecord& r, const Distance
     for (const auto& [column, value] : values) set.setHeaderValue(QString::fromLatin1(column), value);
 }
 
-void dlAddLine(orders::OrderWorkingSet& set, int seqNo, const QString& code, const std::optional<DlProduct>& product) {
+void dlAddLine(orders::core::OrderWorkingSet& set, int seqNo, const QString& code, const std::optional<DlProduct>& product) {
     data::Recordset& lines = set.lines();
     lines.addNew();
     lines.setValue(QStringLiteral("SeqNo"), seqNo);
@@ -151,7 +151,7 @@ bool dlImportOrder(const QList<DlRecord>& records, const CustomerKey& key, const
                              {QStringLiteral("@pDivision"), key.division},
                              {QStringLiteral("@pDepartment"), key.department}},
                             c);
-        auto set = orders::OrderWorkingSet::open(orders::kModeAdd, key, 0, c);
+        auto set = orders::core::OrderWorkingSet::open(orders::core::kModeAdd, key, 0, c);
         dlSetHeader(*set, first, s);
         bool problem = false;
         int seqNo = 0;
@@ -165,8 +165,8 @@ bool dlImportOrder(const QList<DlRecord>& records, const CustomerKey& key, const
         }
         if (problem) set->setHeaderValue(QStringLiteral("Problem"), true);
         data::Transaction tx(c);
-        const qint32 id = orders::SaveOrderHeader(*set, true, c);
-        orders::SaveOrderDetails(*set, id, QString(), c);
+        const qint32 id = orders::core::SaveOrderHeader(*set, true, c);
+        orders::core::SaveOrderDetails(*set, id, QString(), c);
         tx.commit();
         orderId = id;
         added = true;

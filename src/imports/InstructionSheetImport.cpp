@@ -3,17 +3,16 @@
 #include "common/Session.h"
 #include "common/dialogs/Progress.h"
 #include "database/OnHand.h"
+#include "imports/ImportChunks.h"
 #include "imports/ImportFile.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
-#include "platform/data/Transaction.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
 #include "shell/Routines.h"
 
 #include <QDir>
 #include <cmath>
-#include <optional>
 
 namespace imports {
 namespace {
@@ -29,26 +28,25 @@ const QString kAddSheetProduct = QStringLiteral(
 const QString kAddKitProduct = QStringLiteral(
     "INSERT INTO \"Customer Product Identification\" (\"CustomerId\", \"Division\", \"Department\", \"ProductIdentifier\", "
     "\"RevisionNumber\", \"Description\", \"InTechPub\") VALUES (?, ?, ?, ?, ?, ?, 1) ON CONFLICT DO NOTHING");
-const QString kFindBillLine = QStringLiteral(
-    "SELECT 1 FROM \"Customer Product Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
-    "AND \"ProductIdentifier\" = ? AND \"ComponentId\" = ?");
+const QString kFindBillLine =
+    QStringLiteral("SELECT 1 FROM \"Customer Product Detail\" WHERE ") + CustomerKey::where() +
+    QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"ComponentId\" = ?");
 const QString kAddBillLine = QStringLiteral(
     "INSERT INTO \"Customer Product Detail\" (\"CustomerId\", \"Division\", \"Department\", \"ProductIdentifier\", "
     "\"ComponentId\", \"RevisionNumber\", \"Type\", \"Quantity\", \"NUV\") VALUES (?, ?, ?, ?, ?, ?, 'P', 1, 1)");
 
-QVariantList sheetKey() { return {kSheetCustomer.customerId, kSheetCustomer.division, kSheetCustomer.department}; }
 
 void importSheetRow(data::Connection& c, const InstructionSheetRow& r, InstructionSheetCounts& counts) {
-    if (c.exec(kAddSheetProduct, sheetKey() << r.sheet << r.revision << r.modality << r.description).rowsAffected > 0) {
+    if (c.exec(kAddSheetProduct, kSheetCustomer.values() << r.sheet << r.revision << r.modality << r.description).rowsAffected > 0) {
         ++counts.productsAdded;
         database::ensureOnHandRow(c, kSheetCustomer, r.sheet);
     }
-    if (c.exec(kAddKitProduct, sheetKey() << r.kit << r.revision << r.description).rowsAffected > 0) {
+    if (c.exec(kAddKitProduct, kSheetCustomer.values() << r.kit << r.revision << r.description).rowsAffected > 0) {
         ++counts.productsAdded;
         database::ensureOnHandRow(c, kSheetCustomer, r.kit);
     }
-    if (!c.scalar(kFindBillLine, sheetKey() << r.kit << r.sheet).isValid()) {
-        c.exec(kAddBillLine, sheetKey() << r.kit << r.sheet << r.revision);
+    if (!c.scalar(kFindBillLine, kSheetCustomer.values() << r.kit << r.sheet).isValid()) {
+        c.exec(kAddBillLine, kSheetCustomer.values() << r.kit << r.sheet << r.revision);
         ++counts.billLinesAdded;
     }
 }
@@ -81,24 +79,22 @@ QList<InstructionSheetRow> readInstructionSheets(const QString& path) {
 InstructionSheetCounts importInstructionSheetRows(const QList<InstructionSheetRow>& rows, int chunkSize, data::Connection& c,
                                                   const std::function<bool(int)>& onRow) {
     InstructionSheetCounts counts;
-    std::optional<data::Transaction> chunk;
-    int inChunk = 0;
+    ImportChunks<InstructionSheetCounts> chunks(c, chunkSize, counts);
     for (int i = 0; i < rows.size(); ++i) {
-        if (!chunk) chunk.emplace(c);
-        importSheetRow(c, rows.at(i), counts);
-        ++counts.rows;
+        const InstructionSheetRow row = rows.at(i);
+        chunks.record([&c, &counts, row] {
+            importSheetRow(c, row, counts);
+            ++counts.rows;
+        });
         const bool last = i + 1 == rows.size();
-        if (++inChunk >= chunkSize || last) {
-            chunk->commit();
-            chunk.reset();
-            inChunk = 0;
-        }
+        if (last) chunks.finish();
         // The user interface runs only between chunks, outside the transaction.
-        if (!chunk && onRow && !onRow(i) && !last) {
+        if (chunks.betweenChunks() && onRow && !onRow(i) && !last) {
             counts.cancelled = true;
             break;
         }
     }
+    chunks.finish();
     return counts;
 }
 

@@ -3,6 +3,7 @@
 #include "common/Session.h"
 #include "common/dialogs/Processing.h"
 #include "database/OnHand.h"
+#include "imports/ImportChunks.h"
 #include "imports/ImportFile.h"
 #include "imports/StockroomDictionary.h"
 #include "platform/data/Connections.h"
@@ -15,26 +16,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <memory>
-#include <optional>
 
 namespace imports {
 namespace {
 
 const QString kRefreshFailedLead = QStringLiteral("There was an error updating the Stockroom Dictionary:");
 
-const QString kFindProduct = QStringLiteral(
-    "SELECT \"PackageQuantity\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-    "AND \"Department\" = ? AND \"ProductIdentifier\" = ?");
+const QString kFindProduct =
+    QStringLiteral("SELECT \"PackageQuantity\" FROM \"Customer Product Identification\" WHERE ") + CustomerKey::where() +
+    QStringLiteral(" AND \"ProductIdentifier\" = ?");
 const QString kUpdateProductHead = QStringLiteral(
     "UPDATE \"Customer Product Identification\" SET \"Modality\" = ?, \"RevisionNumber\" = ?, \"ProprietaryCode\" = ?, "
     "\"SDType\" = ?, \"PackageQuantity\" = COALESCE(\"PackageQuantity\", 1), \"BreakPt\" = ?, \"AccountNumber\" = ?, "
     "\"BillType\" = CASE WHEN \"BillType\" IS NULL OR TRIM(\"BillType\") = '' THEN ? ELSE \"BillType\" END");
-const QString kUpdateProductTail = QStringLiteral(
-    " WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?");
-const QString kUpdateLocation = QStringLiteral(
-    "UPDATE \"Product Locations\" SET \"Qty\" = ? WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
-    "AND \"ProductIdentifier\" = ? AND \"Stockroom\" = ? AND \"LocInStockroom\" = ? AND \"Type\" = 'P'");
+const QString kUpdateProductTail =
+    QStringLiteral(" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?");
+const QString kUpdateLocation =
+    QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = ? WHERE ") + CustomerKey::where() +
+    QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Stockroom\" = ? AND \"LocInStockroom\" = ? AND \"Type\" = 'P'");
 const QString kAddLocation = QStringLiteral(
     "INSERT INTO \"Product Locations\" (\"CustomerId\", \"Division\", \"Department\", \"ProductIdentifier\", "
     "\"Stockroom\", \"LocInStockroom\", \"Qty\", \"Type\") VALUES (?, ?, ?, ?, ?, ?, ?, 'P')");
@@ -50,7 +49,6 @@ struct RefusedRecord {
     QString reason;
 };
 
-QVariantList keyValues(const CustomerKey& key) { return {key.customerId, key.division, key.department}; }
 
 void addProduct(data::Connection& c, const CustomerKey& key, const StockroomDictionaryRecord& r, const DictionaryValues& v) {
     QStringList columns = {QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department"),
@@ -58,7 +56,7 @@ void addProduct(data::Connection& c, const CustomerKey& key, const StockroomDict
                            QStringLiteral("ProprietaryCode"), QStringLiteral("PackageQuantity"), QStringLiteral("BreakPt"),
                            QStringLiteral("Description"), QStringLiteral("SDType"), QStringLiteral("BillType"),
                            QStringLiteral("AccountNumber")};
-    QVariantList values = keyValues(key);
+    QVariantList values = key.values();
     values << r.modality << r.productId << r.revision << r.proprietary << 1 << v.breakPoint << v.description << v.sdType
            << v.billType << v.accountNumber;
     for (const QString& flag : v.programmeFlags) {
@@ -76,7 +74,7 @@ void addProduct(data::Connection& c, const CustomerKey& key, const StockroomDict
 void importDictionaryRecord(data::Connection& c, const CustomerKey& key, const StockroomDictionaryRecord& r,
                             RefreshCounts& counts) {
     const DictionaryValues v = deriveDictionaryValues(r);
-    const QVariantList productKey = keyValues(key) << r.productId;
+    const QVariantList productKey = key.values() << r.productId;
     const bool found = c.scalar(kFindProduct, productKey).isValid();
     if (!found) {
         if (!v.breakPointIsNumber) throw RefusedRecord{QStringLiteral("the break point '%1' is not a number").arg(r.breakPoint)};
@@ -97,8 +95,8 @@ void importDictionaryRecord(data::Connection& c, const CustomerKey& key, const S
         c.exec(kAddLocation, place + QVariantList{v.quantity});
         ++counts.locationsAdded;
     }
-    c.exec(kAddStockroomLocation, keyValues(key) << r.stockroom << r.location);
-    if (c.exec(kAddStockroom, keyValues(key) << r.stockroom << r.stockroom).rowsAffected > 0)
+    c.exec(kAddStockroomLocation, key.values() << r.stockroom << r.location);
+    if (c.exec(kAddStockroom, key.values() << r.stockroom << r.stockroom).rowsAffected > 0)
         database::ensureStockroomOnHandLocation(c, key, r.stockroom);
 }
 
@@ -132,6 +130,7 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
     }
     RefreshCounts& counts = result.counts;
     int lineNumber = 0;
+    ImportChunks<RefreshCounts> chunks(c, chunkSize, counts);
     try {
         ImportLineReader reader(path);
         if (progress.start) progress.start(reader.size());
@@ -140,32 +139,24 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
 
         qint64 charactersRead = 0;
         ImportLine line;
-        std::optional<data::Transaction> chunk;
-        int inChunk = 0;
         while (reader.next(line)) {
             lineNumber = line.number;
-            if (!chunk) {
+            if (chunks.betweenChunks()) {
                 if (progress.show) progress.show(charactersRead, counts);
                 if (progress.cancelled && progress.cancelled()) {
                     result.outcome = RefreshOutcome::Cancelled;
                     result.message = kRefreshFailedLead + QStringLiteral("\n\nUser CANCELED!");
                     return result;
                 }
-                chunk.emplace(c);
             }
             charactersRead += line.bytes.size();
-            importDictionaryRecord(c, key, readDictionaryRecord(line.text), counts);
-            ++counts.recordsRead;
-            if (++inChunk >= chunkSize) {
-                chunk->commit();
-                chunk.reset();
-                inChunk = 0;
-            }
+            const StockroomDictionaryRecord record = readDictionaryRecord(line.text);
+            chunks.record([&c, &key, &counts, record] {
+                importDictionaryRecord(c, key, record, counts);
+                ++counts.recordsRead;
+            });
         }
-        if (chunk) {
-            chunk->commit();
-            chunk.reset();
-        }
+        chunks.finish();
         lineNumber = 0;
         if (progress.show) progress.show(charactersRead, counts);
         {
@@ -184,6 +175,7 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
         result.message = lineNumber > 0 ? QStringLiteral("Line %1: ").arg(lineNumber) + text : failedMessage(e.description());
         return result;
     } catch (const ImportError& e) {
+        chunks.finish();
         result.outcome = RefreshOutcome::Failed;
         result.message = failedMessage(e.message());
         return result;
@@ -240,7 +232,7 @@ void EnsureOnHandLocations(data::Connection& c) {
                .arg(onHand));
     c.exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = 0 WHERE \"CustomerId\" = ? AND \"Division\" = '' "
                           "AND \"Department\" = ''"),
-           {stock::kMarcomCustomer});
+           {stock::levels::kMarcomCustomer});
     sync.commit();
 }
 

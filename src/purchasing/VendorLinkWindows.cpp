@@ -240,7 +240,7 @@ void VendorLinkList::navigator(controls::NavButton button, bool* cancel) {
             *cancel = true;
             if (!TData2_->isBusy()) cmdDelete1_->click();
         } else if (button == controls::NavButton::Filter) {
-            codes::toggleListFilter(TData2_, tgPricing_);
+            common::lists::toggleListFilter(TData2_, tgPricing_);
         }
     });
 }

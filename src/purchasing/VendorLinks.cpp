@@ -5,6 +5,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Schema.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/MoneyMath.h"
 #include "platform/types/Values.h"
 
 namespace purchasing {
@@ -42,7 +43,7 @@ ComponentVendorHistoryEntry linkHistory(const data::Recordset& row, const QStrin
     h.isPrimary = row.value(QStringLiteral("IsPrimary")).toInt();
     h.componentId = text("ComponentId");
     h.customer = CustomerKey(text("CustomerId"), text("Division"), text("Department"));
-    h.price = row.value(QStringLiteral("Price")).toDouble();
+    h.price = moneyOrZero(row.value(QStringLiteral("Price")));
     h.type = text("Type");
     h.vendorItemId = text("VendorItemId");
     h.description = text("Description");

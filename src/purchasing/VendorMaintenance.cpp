@@ -46,27 +46,27 @@ QStringList vendorWorkingColumns() {
             vs("Approved")};
 }
 
-QList<codes::EditorInput> vendorInputs() {
-    QList<codes::EditorInput> in = {
-        codes::textInput(vs("TxtDescription"), vs("Vendor Name:"), vs("VendName"), 40),
-        codes::textInput(vs("cVendName2"), vs("Vendor Name2:"), vs("VendName2"), 40),
-        codes::textInput(vs("cAddr1"), vs("Address 1:"), vs("Addr1"), 40),
-        codes::textInput(vs("cAddr2"), vs("Address 2:"), vs("Addr2"), 40),
-        codes::textInput(vs("cCity"), vs("City:"), vs("City"), 30),
-        codes::maskInput(vs("cZip"), vs("Zip/Postal:"), vs("Zip"), vs("xxxxxxxxxx;_")),
-        codes::textInput(vs("cContactName"), vs("Contact Name:"), vs("ContactName"), 40),
-        codes::maskInput(vs("cPhone"), vs("Phone:"), vs("Phone"), vs("(999) 999-9999;_")),
-        codes::maskInput(vs("cFax"), vs("Fax:"), vs("Fax"), vs("(999) 999-9999;_")),
-        codes::textInput(vs("txtEmailAddress"), vs("Email:"), vs("Email"), 150),
-        codes::textInput(vs("txtComments"), vs("Comments:"), vs("Comments"), 0),
-        codes::checkInput(vs("chkInactive"), vs("Inactive:"), vs("InActive")),
+QList<common::lists::EditorInput> vendorInputs() {
+    QList<common::lists::EditorInput> in = {
+        common::lists::textInput(vs("TxtDescription"), vs("Vendor Name:"), vs("VendName"), 40),
+        common::lists::textInput(vs("cVendName2"), vs("Vendor Name2:"), vs("VendName2"), 40),
+        common::lists::textInput(vs("cAddr1"), vs("Address 1:"), vs("Addr1"), 40),
+        common::lists::textInput(vs("cAddr2"), vs("Address 2:"), vs("Addr2"), 40),
+        common::lists::textInput(vs("cCity"), vs("City:"), vs("City"), 30),
+        common::lists::maskInput(vs("cZip"), vs("Zip/Postal:"), vs("Zip"), vs("xxxxxxxxxx;_")),
+        common::lists::textInput(vs("cContactName"), vs("Contact Name:"), vs("ContactName"), 40),
+        common::lists::maskInput(vs("cPhone"), vs("Phone:"), vs("Phone"), vs("(999) 999-9999;_")),
+        common::lists::maskInput(vs("cFax"), vs("Fax:"), vs("Fax"), vs("(999) 999-9999;_")),
+        common::lists::textInput(vs("txtEmailAddress"), vs("Email:"), vs("Email"), 150),
+        common::lists::textInput(vs("txtComments"), vs("Comments:"), vs("Comments"), 0),
+        common::lists::checkInput(vs("chkInactive"), vs("Inactive:"), vs("InActive")),
     };
-    for (codes::EditorInput& i : in)
+    for (common::lists::EditorInput& i : in)
         if (i.name == QLatin1String("txtEmailAddress") || i.name == QLatin1String("txtComments")) i.cleaned = false;
     return in;
 }
 
-controls::DataCombo* vendorCombo(codes::CodeEditor& e, const char* name, controls::DataControl* rows, const char* shown,
+controls::DataCombo* vendorCombo(common::lists::CodeEditor& e, const char* name, controls::DataControl* rows, const char* shown,
                                  const char* code, const char* field) {
     auto* combo = new controls::DataCombo(&e);
     combo->setObjectName(vs(name));
@@ -76,7 +76,7 @@ controls::DataCombo* vendorCombo(codes::CodeEditor& e, const char* name, control
 }
 
 // Puts a labelled widget into the second pair of columns, on the row of an input.
-void besideVendorInput(codes::CodeEditor& e, const char* input, const char* label, QWidget* widget) {
+void besideVendorInput(common::lists::CodeEditor& e, const char* input, const char* label, QWidget* widget) {
     auto* grid = qobject_cast<QGridLayout*>(e.layout());
     int row = 0, column = 0, rows = 0, columns = 0;
     grid->getItemPosition(grid->indexOf(e.input(vs(input))), &row, &column, &rows, &columns);
@@ -84,7 +84,7 @@ void besideVendorInput(codes::CodeEditor& e, const char* input, const char* labe
     grid->addWidget(widget, row, 3);
 }
 
-controls::DataControl* vendorLookup(codes::CodeEditor& e, const char* name) {
+controls::DataControl* vendorLookup(common::lists::CodeEditor& e, const char* name) {
     auto* dc = new controls::DataControl(&e);
     dc->setObjectName(vs(name));
     dc->hide();
@@ -92,7 +92,7 @@ controls::DataControl* vendorLookup(codes::CodeEditor& e, const char* name) {
 }
 
 // The state, country and approval lists.
-void vendorEditorBuilt(codes::CodeEditor& e) {
+void vendorEditorBuilt(common::lists::CodeEditor& e) {
     controls::DataControl* states = vendorLookup(e, "datStates");
     states->setRecordset(data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT * FROM %1 ORDER BY %2, %3").arg(data::q(vs("State Codes")), data::q(vs("Description")), data::q(vs("Code")))));
@@ -113,7 +113,7 @@ void vendorEditorBuilt(codes::CodeEditor& e) {
 }
 
 // Disables every input and button of the editor but those named.
-void lockVendorEditor(codes::CodeEditor& e, const QStringList& usable) {
+void lockVendorEditor(common::lists::CodeEditor& e, const QStringList& usable) {
     for (QWidget* w : e.findChildren<QWidget*>()) {
         if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractButton*>(w)) continue;
         if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget())) continue;  // a combo's own editor
@@ -123,7 +123,7 @@ void lockVendorEditor(codes::CodeEditor& e, const QStringList& usable) {
 
 // A new vendor: active, not approved, in the USA. An inactive vendor can only be
 // reactivated; without the right Vendors only Cancel is usable.
-void vendorStamp(codes::CodeEditor& e, bool adding) {
+void vendorStamp(common::lists::CodeEditor& e, bool adding) {
     controls::DataControl* w = e.workingCopy();
     if (adding) {
         w->setValue(vs("InActive"), false);
@@ -138,7 +138,7 @@ void vendorStamp(codes::CodeEditor& e, bool adding) {
 // The checks of Save: the right Vendors, then name, address, city, state, zip, country and
 // approval must be given.
 // A new vendor's code is the first ten characters of its name.
-bool validateVendor(codes::CodeEditor& e) {
+bool validateVendor(common::lists::CodeEditor& e) {
     if (!UserHasRight(kVendorRight)) {
         ui::msg(kNoRightMessage, ui::MessageIcon::Warning);
         return false;
@@ -166,10 +166,10 @@ bool validateVendor(codes::CodeEditor& e) {
     return true;
 }
 
-codes::CodeTable vendorTable() {
-    codes::CodeTable t;
+common::lists::CodeTable vendorTable() {
+    common::lists::CodeTable t;
     t.table = kVendorTable;
-    t.scope = codes::Scope::Global;
+    t.scope = common::lists::Scope::Global;
     t.codeField = vs("VendId");
     t.uniqueFields = {vs("VendId")};
     t.listName = kVendorList;
@@ -198,8 +198,8 @@ codes::CodeTable vendorTable() {
     t.hooks.validate = validateVendor;
     t.hooks.stamp = vendorStamp;
     t.hooks.editorBuilt = vendorEditorBuilt;
-    t.hooks.beforeDelete = [](codes::CodeListPane&) { return false; };  // vendors are never deleted
-    t.hooks.openRows = [](codes::CodeListPane& list) {
+    t.hooks.beforeDelete = [](common::lists::CodeListPane&) { return false; };  // vendors are never deleted
+    t.hooks.openRows = [](common::lists::CodeListPane& list) {
         // The filter's three values, as the window's filter controls hold them (the first
         // opening, before they exist: every active, approved vendor).
         QWidget* window = list.window();
@@ -218,9 +218,9 @@ codes::CodeTable vendorTable() {
 
 // The list with its filter above the grid. Without the right Vendors the rows cannot be
 // added or changed; RefreshForms requeries it.
-class VendorMaintenance : public codes::CodeListWindow {
+class VendorMaintenance : public common::lists::CodeListWindow {
 public:
-    explicit VendorMaintenance(const codes::CodeTable& table) : codes::CodeListWindow(table) {
+    explicit VendorMaintenance(const common::lists::CodeTable& table) : common::lists::CodeListWindow(table) {
         auto* filter = new QWidget(this);
         auto* row = new QHBoxLayout(filter);
         row->setContentsMargins(0, 0, 0, 0);
@@ -281,7 +281,7 @@ const ui::WindowRegistration vendorListRegistration([] {
     info.kind = ui::WindowKind::Child;
     info.right = kVendorRight + QLatin1Char('|') + kVendorViewRight;  // either; ViewVendor alone only looks
     info.factory = []() -> QWidget* {
-        static const codes::CodeTable table = vendorTable();
+        static const common::lists::CodeTable table = vendorTable();
         return new VendorMaintenance(table);
     };
     return info;

@@ -5,6 +5,7 @@
 #include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
 #include "platform/settings/IniFile.h"
+#include "platform/trace/GuardedApplication.h"
 #include "platform/types/DateText.h"
 #include "platform/ui/Prompter.h"
 #include "shell/FirstStart.h"
@@ -12,6 +13,7 @@
 #include "shell/Startup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <cstdio>
@@ -56,6 +58,11 @@ int runPrepareDatabase(int argc, char* argv[], const QString& commandLine, bool 
         return 1;
     }
     printAdministrator(QStringLiteral("The database %1 is prepared.").arg(prepared.database), prepared.adminPassword);
+    if (!prepared.newKeyFile.isEmpty())
+        printLine(stdout, QStringLiteral("The installation's card key is %1. Copy it to every other workstation, readable by "
+                                         "its user only (mode 0600), and name it there as KeyFile in the [SECURITY] section "
+                                         "of VK.INI.")
+                              .arg(QDir::toNativeSeparators(prepared.newKeyFile)));
     return 0;
 }
 
@@ -104,7 +111,7 @@ int runApplication(int argc, char* argv[]) {
     if (encipher) return runEncipher(argc, argv, commandLine);
     if (prepare) return runPrepareDatabase(argc, argv, commandLine, demoData);
 
-    QApplication app(argc, argv);
+    trace::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessary"));
     ConnectionsCloser closer;
     const bool quitAfterSignIn = !qEnvironmentVariableIsEmpty("TESSARY_QUIT_AFTER_SIGNIN");

@@ -83,10 +83,11 @@ void MainMenu::customerClicked(int index) {
 }
 
 void MainMenu::followCurrentCustomer(const CustomerKey& key) {
-    if (customerEntries_.isEmpty()) return;  // not built yet: the build checks the current entry
     const int row = customerMenuRow(key.customerId, key.division, key.department);
-    if (row == 0 && UserHasRight(QStringLiteral("CustomerList"))) {
-        buildCustomerMenu();  // a new account gets its entry
+    // A new account, or a menu this window has not built yet (the session's list may be
+    // another window's): the build ticks the entry.
+    if ((row == 0 || customerEntries_.isEmpty()) && UserHasRight(QStringLiteral("CustomerList"))) {
+        buildCustomerMenu();
         return;
     }
     ClearCustMenuCheck();

@@ -25,6 +25,17 @@ namespace {
 
 QString userConfigFolder() { return QFileInfo(settings::userIniPath()).absolutePath(); }
 
+// Creates the file empty, readable and writable by its owner only, when it does not exist:
+// the settings and the embedded databases are written into it and keep its permissions.
+bool createOwnerOnly(const QString& path) {
+    QFile f(path);
+    if (!f.exists()) {
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        f.close();
+    }
+    return f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 QString writeNewSettings(const QString& folder, const QString& fileName, QStringList& written) {
     const QString keyPath = QDir(folder).filePath(QStringLiteral("tessary.key"));
     if (!QFileInfo::exists(keyPath)) {
@@ -36,6 +47,8 @@ QString writeNewSettings(const QString& folder, const QString& fileName, QString
     if (!QDir().mkpath(dataFolder)) return QStringLiteral("The folder %1 cannot be created.").arg(dataFolder);
     const QString file = QDir(folder).filePath(fileName);
     written << file;
+    QDir().mkpath(folder);
+    if (!createOwnerOnly(file)) return QStringLiteral("The settings file %1 cannot be written.").arg(file);
     const QString sql = QStringLiteral("SQLSERVER_SETTINGS");
     const QString qelm = QStringLiteral("QELM_SQLSERVER_SETTINGS");
     WriteIniString(file, QStringLiteral("GENERAL_SETTINGS"), QStringLiteral("MODE"), QString());
@@ -111,6 +124,10 @@ FirstStartDatabase createFirstDatabases(const data::ConnectionSpec& main, const 
         if (spec->engine != data::Engine::SQLite || spec->database.isEmpty() || settings::fileIsThere(spec->database))
             continue;
         QDir().mkpath(QFileInfo(spec->database).absolutePath());
+        if (!createOwnerOnly(spec->database)) {
+            out.error = QStringLiteral("The database %1 cannot be created.").arg(spec->database);
+            return out;
+        }
         try {
             data::Connection c(*spec);
             c.open();
@@ -146,6 +163,21 @@ PreparedDatabase prepareDatabase(const QString& commandLine, bool demoData) {
                         .arg(QDir::toNativeSeparators(files.file));
         return out;
     }
+    // The installation's key enciphers the card data of every workstation: the preparation
+    // writes it once, beside the settings, and names it there.
+    const QString section = QString::fromLatin1(cipher::kKeyFileSection), name = QString::fromLatin1(cipher::kKeyFileKey);
+    if (GetIniString(files.file, section, name, QString()).isEmpty()) {
+        const QString keyPath = QDir(QFileInfo(files.file).absolutePath()).filePath(QStringLiteral("tessary.key"));
+        if (!QFileInfo::exists(keyPath)) {
+            const cipher::KeyFileResult key = cipher::createKeyFile(keyPath);
+            if (!key) {
+                out.error = key.error;
+                return out;
+            }
+            out.newKeyFile = keyPath;
+        }
+        WriteIniString(files.file, section, name, keyPath);
+    }
     StartupOptions options;
     options.interactive = false;
     const StartupResult started = startUp(commandLine, options);
@@ -155,16 +187,26 @@ PreparedDatabase prepareDatabase(const QString& commandLine, bool demoData) {
     }
     data::Connection& c = data::MainConnection();
     out.database = c.spec().database;
+    const QString hasUsers = QStringLiteral("The database %1 already has users: no administrator was added.").arg(out.database);
     try {
+        // One preparation at a time: a second one started at once waits here, then finds the
+        // administrator the first one added.
+        data::Transaction tx(c, data::Transaction::Lock::Exclusive);
+        c.exec(QStringLiteral("LOCK TABLE \"Security\" IN EXCLUSIVE MODE"));
         if (c.scalar(QStringLiteral("SELECT 1 FROM \"Security\"")).isValid()) {
-            out.error = QStringLiteral("The database %1 already has users: no administrator was added.").arg(out.database);
+            out.error = hasUsers;
             return out;
         }
         fillStartingCalendar(c);
         if (demoData) database::seedDemoData(c);
         out.adminPassword = createAdministrator(c);
+        tx.commit();
     } catch (const data::DbError& e) {
-        out.error = QStringLiteral("The database cannot be prepared.\n\n") + e.description();
+        out.adminPassword.clear();
+        // Another preparation that got there first is not an error of the server's words.
+        out.error = e.kind() == data::ErrorKind::DuplicateKey
+                        ? hasUsers
+                        : QStringLiteral("The database cannot be prepared.\n\n") + e.description();
     }
     return out;
 }

@@ -50,6 +50,7 @@ struct PreparedDatabase {
     QString database;
     QString adminPassword;
     QString error;
+    QString newKeyFile;  // the installation's card key, when this preparation created it
 };
 PreparedDatabase prepareDatabase(const QString& commandLine, bool demoData = false);
 

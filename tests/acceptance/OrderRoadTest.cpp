@@ -357,7 +357,7 @@ void editOnDesk(orders::desk::OrderMaint& desk, const std::function<void(QDialog
 
 // The new statuses the order's status history window lists.
 QStringList orderHistoryShown(int orderId) {
-    Session::instance().historyOrderId() = {orderId, 0};
+    Session::instance().historyOrderId() = {orderId, 0, kCustomer};
     std::unique_ptr<QWidget> w(ui::WindowRegistry::create(QStringLiteral("OrderStatHist")));
     QStringList shown;
     auto* grid = w ? child<QTableWidget>(w.get(), QStringLiteral("tgHist")) : nullptr;

@@ -29,7 +29,8 @@ TEST_P(CopyProductTest, CopiesProductBomAndOnHandRow) {
     MainConnection().exec(QStringLiteral("UPDATE \"Customer Product Detail\" SET \"RevisionNumber\" = 'B' WHERE "
                                          "\"ProductIdentifier\" = ? AND \"ComponentId\" = 'CMP-BINDER'"),
                           {sample::kDemandProduct});
-    ASSERT_EQ(CopyProductRows(MainConnection(), orderKey(), sample::kDemandProduct, QStringLiteral("KIT-COPY"), QStringLiteral("R2")),
+    ASSERT_EQ(CopyProductRows(MainConnection(), orderKey(), sample::kDemandProduct, QStringLiteral("KIT-COPY"), QStringLiteral("R2"),
+                              QStringLiteral("CLERK")),
               CopyOutcome::Copied);
     for (const char* column : {"Description", "Price", "Status", "SDType", "RolledUpCost"})
         EXPECT_EQ(productValue(QStringLiteral("KIT-COPY"), QString::fromLatin1(column)),
@@ -47,17 +48,24 @@ TEST_P(CopyProductTest, CopiesProductBomAndOnHandRow) {
                   .toInt(),
               2);
     EXPECT_EQ(database::onHandQty(MainConnection(), orderKey(), QStringLiteral("KIT-COPY")), std::optional<int>(0));
+    // One history row by the user for each copied line.
+    EXPECT_EQ(MainConnection()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM \"Customer Product Detail History\" WHERE \"ProductIdentifier\" = "
+                                         "'KIT-COPY' AND \"UserId\" = 'CLERK'"))
+                  .toInt(),
+              countRows(QStringLiteral("Customer Product Detail"), sample::kDemandProduct));
 }
 
 TEST_P(CopyProductTest, NothingIsWrittenForAGoneSourceATakenIdentifierOrAFailedStatement) {
     const QString before = testsupport::databaseSnapshot(MainConnection());
-    EXPECT_EQ(CopyProductRows(MainConnection(), orderKey(), QStringLiteral("GONE-1"), QStringLiteral("NEW-1"), QString()),
+    EXPECT_EQ(CopyProductRows(MainConnection(), orderKey(), QStringLiteral("GONE-1"), QStringLiteral("NEW-1"), QString(), QString()),
               CopyOutcome::SourceGone);
-    EXPECT_EQ(CopyProductRows(MainConnection(), orderKey(), sample::kDemandProduct, QStringLiteral("sub-210 "), QString()),
+    EXPECT_EQ(CopyProductRows(MainConnection(), orderKey(), sample::kDemandProduct, QStringLiteral("sub-210 "), QString(), QString()),
               CopyOutcome::IdentifierInUse);
     EXPECT_EQ(testsupport::databaseSnapshot(MainConnection()), before);
     const int statements = testsupport::expectAllOrNothing(MainConnection(), [&] {
-        CopyProductRows(MainConnection(), orderKey(), sample::kDemandProduct, QStringLiteral("KIT-AON"), QStringLiteral("A"));
+        CopyProductRows(MainConnection(), orderKey(), sample::kDemandProduct, QStringLiteral("KIT-AON"), QStringLiteral("A"),
+                        QStringLiteral("CLERK"));
     });
     EXPECT_GE(statements, 5);
 }

@@ -29,7 +29,7 @@ protected:
         return work;
     }
     QString insert(const QVariantHash& values, bool autoId = false) {
-        return InsertCustomerProduct(MainConnection(), BuildCustomerProductValues(working(values), orderKey(), true, autoId));
+        return InsertCustomerProduct(MainConnection(), BuildCustomerProductSql(working(values), orderKey(), true, autoId));
     }
 };
 
@@ -39,7 +39,7 @@ TEST_P(ProductRecordTest, ValuesFollowTheirRules) {
                             {QStringLiteral("OverrideRollUp"), true},
                             {QStringLiteral("InTechPub"), 1},
                             {QStringLiteral("XMPieProductId"), 1234}};
-    const QVariantList v = BuildCustomerProductValues(working(base), orderKey(), true, true);
+    const QVariantList v = BuildCustomerProductSql(working(base), orderKey(), true, true);
     const QStringList names = QStringList{"CustomerId", "Division", "Department"} + [] {
         QStringList n;
         for (const auto& f : productWorkingLayout().mid(3)) n << f.name;
@@ -65,8 +65,8 @@ TEST_P(ProductRecordTest, ValuesFollowTheirRules) {
     EXPECT_TRUE(at("DateChanged").toDateTime().isValid());
     EXPECT_EQ(v.size(), 3 + 67 + 1);
     EXPECT_EQ(v.last().toInt(), 1);
-    EXPECT_EQ(BuildCustomerProductValues(working(base), orderKey(), false, true).size(), 3 + 67);
-    EXPECT_EQ(BuildCustomerProductValues(working({{QStringLiteral("XMPieProductId"), QString()}}), orderKey(), false, false)
+    EXPECT_EQ(BuildCustomerProductSql(working(base), orderKey(), false, true).size(), 3 + 67);
+    EXPECT_EQ(BuildCustomerProductSql(working({{QStringLiteral("XMPieProductId"), QString()}}), orderKey(), false, false)
                   .last()
                   .toInt(),
               0);
@@ -101,7 +101,7 @@ TEST_P(ProductRecordTest, ProductsRoundTripThroughInsertAndUpdate) {
             if (got == QLatin1String("true") || got == QLatin1String("false")) got = got == QLatin1String("true") ? "1" : "0";
             EXPECT_EQ(got, it.value()) << c.what << " " << it.key().toStdString();
         }
-        UpdateCustomerProduct(MainConnection(), BuildCustomerProductValues(working(c.values), orderKey(), false, false));
+        UpdateCustomerProduct(MainConnection(), BuildCustomerProductSql(working(c.values), orderKey(), false, false));
         EXPECT_EQ(productValue(id, QStringLiteral("Description")), c.stored.value(QStringLiteral("Description"))) << c.what;
     }
     EXPECT_EQ(QDate::fromString(productValue(QStringLiteral("RT-TEXT"), QStringLiteral("DateAdded")).left(10), Qt::ISODate),

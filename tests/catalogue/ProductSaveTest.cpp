@@ -118,13 +118,38 @@ TEST_P(ProductSaveTest, TheBillOfMaterialsRollsUpUnlessThePriceIsOverridden) {
     EXPECT_DOUBLE_EQ(RolledUpCostOnOpen(MainConnection(), orderKey(), sample::kSubProduct), 3.75);
 }
 
+TEST_P(ProductSaveTest, TheRolledUpPriceShownOnOpeningFollowsThePriceRanges) {
+    save(request(false, sample::kSubProduct));  // SUB-210's price: 6
+    EXPECT_EQ(RolledUpPriceOnOpen(MainConnection(), orderKey(), sample::kSubProduct), Money::fromWhole(6));
+    auto range = [&](const char* component, int begin, int end, const QVariant& price, const char* type, const QVariant& markup) {
+        MainConnection().insert(QStringLiteral("Customer Component Pricing"),
+                                {{QStringLiteral("CustomerId"), orderKey().customerId},
+                                 {QStringLiteral("Division"), orderKey().division},
+                                 {QStringLiteral("Department"), orderKey().department},
+                                 {QStringLiteral("ComponentId"), QString::fromLatin1(component)},
+                                 {QStringLiteral("BeginQty"), begin},
+                                 {QStringLiteral("EndQty"), end},
+                                 {QStringLiteral("CustomerPrice"), price},
+                                 {QStringLiteral("RangeType"), QString::fromLatin1(type)},
+                                 {QStringLiteral("CustomerMarkup"), markup}});
+    };
+    range("CMP-SHEET", 1, 99, QVariant::fromValue(*Money::parse("0.08")), "E", QVariant());  // 50 x 0.08 = 4
+    range("CMP-SHEET", 100, 999, QVariant::fromValue(*Money::parse("9")), "B", QVariant());
+    range("CMP-TAB", 10, 20, QVariant(), "E", 0.5);  // no range holds 5: the highest, 5 x 0.2 x 1.5 = 1.5
+    EXPECT_EQ(RolledUpPriceOnOpen(MainConnection(), orderKey(), sample::kSubProduct), *Money::parse("5.5"));
+    // KIT-200: a binder without ranges at its base price 2, and 2 of SUB-210 at its price 6.
+    EXPECT_EQ(RolledUpPriceOnOpen(MainConnection(), orderKey(), sample::kDemandProduct), Money::fromWhole(14));
+    EXPECT_EQ(RolledUpPriceOnOpen(MainConnection(), orderKey(), QStringLiteral("NO-BOM")), Money());
+}
+
 TEST_P(ProductSaveTest, StampsFollowTheStatusStockTypeAndDates) {
     MainConnection().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"Obsolete\" = ? WHERE "
                                          "\"ProductIdentifier\" = ?"),
                           {false, sample::kStockProduct});
-    ProductSaveRequest r = request(false, sample::kStockProduct, {{QStringLiteral("Description"), QStringLiteral("12\" ruler")}});
+    ProductSaveRequest r =
+        request(false, sample::kStockProduct, {{QStringLiteral("Description"), QStringLiteral("O'Brien's 12\" ruler")}});
     StampProduct(r, {QVariant(), QStringLiteral("Manufacture"), QStringLiteral("__/__/____"), 4});
-    EXPECT_EQ(r.work.value(QStringLiteral("Description")).toString(), QStringLiteral("12'' ruler"));
+    EXPECT_EQ(r.work.value(QStringLiteral("Description")).toString(), QStringLiteral("O'Brien's 12` ruler"));
     EXPECT_TRUE(r.work.value(QStringLiteral("Obsolete")).toBool());
     EXPECT_TRUE(r.work.value(QStringLiteral("ObsoleteDate")).toDateTime().isValid());
     EXPECT_EQ(r.work.value(QStringLiteral("ObsoleteUserId")).toString(), QStringLiteral("CLERK"));

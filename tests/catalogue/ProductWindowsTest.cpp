@@ -13,6 +13,7 @@
 #include "platform/controls/DataList.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
+#include "platform/types/Money.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
@@ -213,6 +214,64 @@ TEST_P(ProductWindowsTest, AFailedSaveLeavesNothingAndTheEditorInItsMode) {
     });
     EXPECT_GE(failedInTransaction, 5);
     EXPECT_EQ(countRows(kProductTable, QStringLiteral("FAIL-1")), 1);  // the last run got through
+}
+
+TEST_P(ProductWindowsTest, AProductChangedOnAnotherWorkstationIsNotOverwritten) {
+    list_ = openList();
+    list_->showProduct(sample::kStockProduct);
+    withEditor(QStringLiteral("cmdChange1"), [&](CustomerProductIdentificationMaintenance* e) {
+        // Another workstation saves the product while this editor is open.
+        MainConnection().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"Price\" = ?, "
+                                             "\"Description\" = ? WHERE \"ProductIdentifier\" = ?"),
+                              {QVariant::fromValue(Money::fromWhole(77)), QStringLiteral("Theirs"), sample::kStockProduct});
+        typeInto(e, QStringLiteral("cDESCRIPTION"), QStringLiteral("Mine"));
+        e->TData1->recordset().setValue(QStringLiteral("Price"), QVariant::fromValue(Money::fromWhole(5)));
+        click(e, QStringLiteral("cmdSave"));
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_TRUE(prompter().lastMessage().startsWith(
+            QStringLiteral("The inventory item you are editing has been changed by another process user.  Please reopen "
+                           "the item and make your changes again.\r\n\r\nError: ")))
+            << prompter().lastMessage().toStdString();
+    });
+    EXPECT_EQ(productValue(sample::kStockProduct, QStringLiteral("Description")), QStringLiteral("Theirs"));
+    EXPECT_EQ(MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Customer Product Identification Price History\"")).toInt(), 0);
+}
+
+TEST_P(ProductWindowsTest, AnEditorWhoseOpeningFailedClosesAndWritesNothing) {
+    addLocations();
+    MainConnection().insert(QStringLiteral("Customer Product Distribution Location"),
+                            {{QStringLiteral("CustomerId"), orderKey().customerId},
+                             {QStringLiteral("Division"), orderKey().division},
+                             {QStringLiteral("Department"), orderKey().department},
+                             {QStringLiteral("ProductIdentifier"), sample::kStockProduct},
+                             {QStringLiteral("DistributionLocationID"), 3}});
+    list_ = openList();
+    list_->showProduct(sample::kStockProduct);
+    const QString before = databaseSnapshot(MainConnection());
+    int failedOpenings = 0;
+    // Each read of the opening fails in turn, until an opening gets through.
+    for (int n = 1; n < 40; ++n) {
+        prompter().reset();
+        bool failed = false, driven = false;
+        ui::ModalRunner::setDriver(QStringLiteral("CustomerProductIdentificationMaintenance"), [&](QDialog* d) {
+            driven = true;
+            auto* editor = qobject_cast<CustomerProductIdentificationMaintenance*>(d);
+            data::clearFault(MainConnection());
+            failed = !prompter().messages().isEmpty();
+            if (!failed) return;
+            click(editor, QStringLiteral("cmdSave"));  // were it still open, its Save writes nothing
+            settle();
+            EXPECT_FALSE(editor->isVisible()) << n;
+        });
+        data::failStatement(MainConnection(), n);
+        click(list_, QStringLiteral("cmdChange1"));
+        data::clearFault(MainConnection());
+        if (driven && !failed) break;
+        if (!driven) EXPECT_FALSE(prompter().messages().isEmpty()) << n;  // failed before the editor showed
+        else ++failedOpenings;
+        EXPECT_EQ(databaseSnapshot(MainConnection()), before) << "statement " << n;
+    }
+    EXPECT_GE(failedOpenings, 1);
 }
 
 TEST_P(ProductWindowsTest, ObsoleteForAProductInAnActiveBomAsksAndNoRestores) {

@@ -330,6 +330,28 @@ TEST_P(CodeTableContract, AnApostropheIsStoredAsTypedAndADoubleQuoteAsABackquote
     EXPECT_EQ(stored(code(0)), QStringLiteral("O'Brien `x`"));
 }
 
+TEST_P(CodeTableContract, ACharacterNoColumnStoresIsRefusedAndTheTypedTextStays) {
+    if (!descriptionInput()) GTEST_SKIP() << "no description";
+    open();
+    const QString typed = QStringLiteral("Bad") + QChar(0) + QStringLiteral("Text");
+    bool stayed = false;
+    driveEditor(t().editorName, [&](QDialog* d) {
+        fill(d, code(0), QString());
+        auto* box = child<QLineEdit>(d, descriptionInput()->name);
+        box->setText(typed);
+        prompter().reset();
+        click(d, QStringLiteral("cmdSave"));
+        stayed = d->isVisible();
+        EXPECT_EQ(box->text(), typed);
+        EXPECT_EQ(prompter().messages().size(), 1);
+        click(d, t().closeName);
+    });
+    pressNavigator("Add");
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(rowsWith(code(0)), 0);
+    EXPECT_TRUE(window_->isVisible());
+}
+
 TEST_P(CodeTableContract, TheWindowTestsItsRightWhenItOpens) {
     if (t().right.isEmpty()) GTEST_SKIP() << "no right";
     setRights({QStringLiteral("Inquiries")});

@@ -61,9 +61,9 @@ protected:
     static int count(const QString& table, const QString& where) {
         return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2").arg(table, where)).toInt();
     }
-    stock::StockroomMaintenance* open() {
-        window_ = openList(stock::kStockroomMaintenance);
-        return qobject_cast<stock::StockroomMaintenance*>(window_.data());
+    stock::levels::StockroomMaintenance* open() {
+        window_ = openList(stock::levels::kStockroomMaintenance);
+        return qobject_cast<stock::levels::StockroomMaintenance*>(window_.data());
     }
     void moveTo(const QString& code) {
         window_->mainPane()->dataControl()->find(
@@ -80,7 +80,7 @@ protected:
     }
 
     std::unique_ptr<CodeDatabase> database_;
-    QPointer<codes::CodeListWindow> window_;
+    QPointer<common::lists::CodeListWindow> window_;
 };
 
 }  // namespace
@@ -94,7 +94,7 @@ TEST_P(StockroomsTest, AStockroomAddedHereHasItsOnHandLocation) {
                     QStringLiteral("\"Code\" = 'WH9' AND \"CustomerId\" = 'CUST1' AND \"Location\" = 'TOLVANE ONHAND' AND \"Inventory\" = 1")),
               1);
     // The locations beside the new stockroom show it.
-    auto* sm = qobject_cast<stock::StockroomMaintenance*>(window_.data());
+    auto* sm = qobject_cast<stock::levels::StockroomMaintenance*>(window_.data());
     EXPECT_EQ(sm->locations()->dataControl()->rowCount(), 1);
 
     // Whichever statement of the save fails, the stockroom and its location are written
@@ -131,7 +131,7 @@ TEST_P(StockroomsTest, AStockroomAddedHereHasItsOnHandLocation) {
 
 TEST_P(StockroomsTest, StockStillHeldRefusesTheDelete) {
     ASSERT_TRUE(open());
-    auto* sm = qobject_cast<stock::StockroomMaintenance*>(window_.data());
+    auto* sm = qobject_cast<stock::levels::StockroomMaintenance*>(window_.data());
     moveTo(QStringLiteral("WH1"));
     click(window_, QStringLiteral("cmdDelete1"));
     EXPECT_EQ(prompter().lastMessage(), QStringLiteral("This Stockroom still holds stock! Cannot Delete!"));

@@ -97,7 +97,7 @@ protected:
         e.isPrimary = -1;
         e.componentId = item;
         e.customer = kAcme;
-        e.price = 11.25;
+        e.price = *Money::parse("11.25");
         e.type = QStringLiteral("C");
         e.vendorItemId = QStringLiteral("VI-9'1");
         e.description = QStringLiteral("Widget 3/4\" O'Ring");

@@ -56,46 +56,50 @@ TEST_P(BomModuleTest, AComponentIsPricedFromItsQuantityBreaks) {
     priceBreak("ODD", 1, 9, money("5"), "X", QVariant());
     priceBreak("ODD", 10, 20, QVariant(), "E", QVariant());
     component("PLAIN", money("3.5"));
+    // A markup over a baseline of four places: an amount rounded half to even, 1.50075 -> 1.5008.
+    component("FINE", money("1.0005"));
+    priceBreak("FINE", 1, 9, QVariant(), "E", 0.5);
     struct Case {
         const char* component;
         int quantity;
-        double price;
+        const char* price;
         const char* type;
     };
     const Case cases[] = {
-        {"SHEET", 50, 2.25, "N"},   // inside a range: that row's price for one unit
-        {"SHEET", 100, 150, "B"},   // a block price for the whole quantity
-        {"SHEET", 700, 14, "N"},    // no price: the markup over the baseline price
-        {"SHEET", 5000, 14, "N"},   // above every range: the highest break
-        {"SHEET", 2, 14, "N"},      // below every range: the highest break as well
-        {"ODD", 5, 0, "N"},         // another range type prices nothing
-        {"ODD", 15, 0, "N"},        // neither price nor markup: nothing, not the baseline
-        {"PLAIN", 40, 3.5, "N"},    // no breaks: the baseline price
-        {"NONE", 40, 0, "N"},       // not even a component
+        {"SHEET", 50, "2.25", "N"},   // inside a range: that row's price for one unit
+        {"SHEET", 100, "150", "B"},   // a block price for the whole quantity
+        {"SHEET", 700, "14", "N"},    // no price: the markup over the baseline price
+        {"SHEET", 5000, "14", "N"},   // above every range: the highest break
+        {"SHEET", 2, "14", "N"},      // below every range: the highest break as well
+        {"ODD", 5, "0", "N"},         // another range type prices nothing
+        {"ODD", 15, "0", "N"},        // neither price nor markup: nothing, not the baseline
+        {"PLAIN", 40, "3.5", "N"},    // no breaks: the baseline price
+        {"NONE", 40, "0", "N"},       // not even a component
+        {"FINE", 1, "1.5008", "N"},
     };
     for (const Case& c : cases) {
         QString type = "?";
-        EXPECT_DOUBLE_EQ(components::CalcComponentPrice(c.component, c.quantity, &type), c.price)
+        EXPECT_EQ(components::CalcComponentPrice(c.component, c.quantity, &type), *Money::parse(c.price))
             << c.component << " " << c.quantity;
         EXPECT_EQ(type, QString::fromLatin1(c.type)) << c.component << " " << c.quantity;
     }
-    EXPECT_DOUBLE_EQ(components::CalcComponentPrice("SHEET", 50), 2.25);
+    EXPECT_EQ(components::CalcComponentPrice("SHEET", 50), *Money::parse("2.25"));
     EXPECT_TRUE(prompter().messages().isEmpty());
     // A baseline price that is Null where it is needed is an error: the price so far, 0.
     component("NULLBASE", QVariant());
-    EXPECT_DOUBLE_EQ(components::CalcComponentPrice("NULLBASE", 1), 0.0);
+    EXPECT_EQ(components::CalcComponentPrice("NULLBASE", 1), Money());
     EXPECT_EQ(prompter().messages().size(), 1);
 }
 
 TEST_P(BomModuleTest, ALinesCopyIsRebuiltFromTheCatalogueAndRolledUp) {
     const CustomerKey& key = orderKey();
     // The stored demand line: every row priced 1, so 1 + 2 x (50 + 5).
-    EXPECT_DOUBLE_EQ(components::RollUpBOM(key.paddedId(), key.paddedDivision(), key.paddedDepartment(),
-                                           QString::number(storedOrderId()), 2, sample::kDemandProduct),
-                     111.0);
-    EXPECT_DOUBLE_EQ(components::RollUpBOM(key.paddedId(), key.paddedDivision(), key.paddedDepartment(),
-                                           QString::number(storedOrderId()), 99, sample::kDemandProduct),
-                     0.0);
+    EXPECT_EQ(components::RollUpBOM(key.paddedId(), key.paddedDivision(), key.paddedDepartment(),
+                                    QString::number(storedOrderId()), 2, sample::kDemandProduct),
+              Money::fromWhole(111));
+    EXPECT_EQ(components::RollUpBOM(key.paddedId(), key.paddedDivision(), key.paddedDepartment(),
+                                    QString::number(storedOrderId()), 99, sample::kDemandProduct),
+              Money());
     EXPECT_EQ(components::CopyBOM(storedOrderId(), 1, sample::kDemandProduct, 1), 0);
     EXPECT_EQ(lineRows(1), 4);
     EXPECT_EQ(components::CopyBOM(storedOrderId(), 1, sample::kStockProduct, 1), 0);

@@ -54,6 +54,10 @@ TEST(BomTreeSetTest, TheRollUpPricesSubProductsByTheirOverrideAndRoundsTheRunnin
     EXPECT_EQ(priceOf(set, 2), Money::fromWhole(3));
     EXPECT_EQ(priceOf(set, 3), Money::fromWhole(4));
     EXPECT_EQ(set.rollUpPrice("SUB-F"), Money::fromWhole(6));
+
+    // The total is rounded, not each row's product: 9.5001 + 0.00005 is 9.50015, so 9.5002.
+    BomTreeSet small = treeSetOf({{"TOP", "C-1", "C", 1, "9.5001", 0}, {"TOP", "C-2", "C", 0.5, "0.0001", 0}});
+    EXPECT_EQ(small.rollUpPrice("TOP"), *Money::parse("9.5002"));
 }
 
 TEST(BomTreeSetTest, KeysAreGivenOnceAndGrowAcrossReloads) {

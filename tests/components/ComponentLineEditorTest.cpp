@@ -118,13 +118,24 @@ TEST_P(ComponentLineEditorTest, RefusesQuantitiesAndSequencesThatAreNotNumbersOr
         const char* quantity;
         const char* seq;
         QString message;
+        const char* price = nullptr;  // typed over the picked price when given
     };
+    const QString whole = QStringLiteral("The BOM Sequence must be a whole number from 0 to 2147483647.");
+    const QString notAmount = QStringLiteral("The Price must be an amount. Please enter a number such as 12.50.");
     const Case cases[] = {
         {"abc", "1", "The Quantity must be numeric. Please enter a number."},
+        {"nan", "1", "The Quantity must be numeric. Please enter a number."},
+        {"inf", "1", "The Quantity must be numeric. Please enter a number."},
+        {"1e20", "1", "The Quantity is too large for this price. Please enter a smaller number."},
         {"0", "1", "The Quantity must be greater than zero. Please enter a number larger than zero."},
         {"-2", "1", "The Quantity must be greater than zero. Please enter a number larger than zero."},
         {"3", "x", "The BOM Sequence must be numeric. Please enter a number."},
         {"3", "-1", "The BOM Sequence must be greater than or equal to zero. Please enter a number larger than or equal to zero."},
+        {"3", "1e10", whole},
+        {"3", "2.5", whole},
+        {"3", "1", notAmount, "nan"},
+        {"3", "1", notAmount, "inf"},
+        {"3", "1", notAmount, "1e20"},
     };
     for (const Case& c : cases) {
         BomLineRequest r = request(QStringLiteral("A"), QStringLiteral("C"));
@@ -132,11 +143,12 @@ TEST_P(ComponentLineEditorTest, RefusesQuantitiesAndSequencesThatAreNotNumbersOr
         EXPECT_FALSE(run(r, [&](QDialog* d) {
             typeInto(d, QStringLiteral("txtQuantity"), QString::fromLatin1(c.quantity));
             typeInto(d, QStringLiteral("txtBOMSeq"), QString::fromLatin1(c.seq));
+            if (c.price) typeInto(d, QStringLiteral("txtPrice"), QString::fromLatin1(c.price));
             click(d, QStringLiteral("cmdSave"));
             EXPECT_TRUE(d->isVisible());
         }));
         ASSERT_FALSE(prompter().shown().isEmpty());
-        EXPECT_EQ(prompter().shown().last().text, c.message);
+        EXPECT_EQ(prompter().shown().last().text, c.message) << c.quantity << " " << c.seq;
         EXPECT_EQ(prompter().shown().last().title, QStringLiteral("Component Validiation"));
     }
     EXPECT_EQ(lines.count(), 2);

@@ -41,7 +41,8 @@ protected:
 };
 
 TEST_P(ComponentPickerFilterTest, TypeAndReferenceNarrowAndSortTheList) {
-    for (const char* lineage : {"Paper/Cover", "Paper", "Binding"})
+    // Binding is only a type the customer's component carries: offered all the same.
+    for (const char* lineage : {"Paper/Cover", "Paper"})
         data::MainConnection().insert(QStringLiteral("Component Type"), {{QStringLiteral("Lineage"), QString::fromLatin1(lineage)}});
     classify("CMP-BINDER", "Binding", "REF-9");
     classify("CMP-SHEET", "Paper/Cover", "REF-1");

@@ -8,9 +8,12 @@
 #include "common/dialogs/frmInfoMsgBox.h"
 #include "common/lists/CodeListPane.h"
 #include "common/lists/CodeListWindow.h"
+#include "common/Session.h"
 #include "components/ComponentPrice.h"
+#include "database/OnHand.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/types/Money.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
@@ -122,6 +125,51 @@ TEST_P(ComponentPriceTest, WarnsOfPricesChangedMeanwhileAndGoesOnOnlyOnYes) {
     EXPECT_TRUE(report.contains(QStringLiteral("CMP-TAB: changed to BeginQty 100")));
     EXPECT_EQ(prices(), QStringLiteral("1@0.12 100@0.07"));  // the other user's price stays: this user did not change it
     EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_P(ComponentPriceTest, APriceChangedOrRemovedAfterTheCheckIsNotOverwritten) {
+    struct Case {
+        const char* name;
+        const char* meanwhile;
+    } cases[] = {
+        {"changed", "UPDATE \"Customer Component Pricing\" SET \"CustomerPrice\" = 0.09 WHERE \"BeginQty\" = 1"},
+        {"removed", "DELETE FROM \"Customer Component Pricing\" WHERE \"BeginQty\" = 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        withPrices([&](frmComponentPrice* w) {
+            setFirstPrice(w, 0.12);
+            w->datPricing->moveLast();
+            w->datPricing->remove();
+            ASSERT_TRUE(w->CheckPriceChanges());  // nothing changed yet
+            data::MainConnection().exec(QString::fromLatin1(c.meanwhile));
+            const QString before = prices();
+            try {
+                w->save();
+                ADD_FAILURE() << "saved over another user's change";
+            } catch (const data::DbError& e) {
+                EXPECT_EQ(e.kind(), data::ErrorKind::Concurrency);
+            }
+            EXPECT_EQ(prices(), before);
+        });
+        data::MainConnection().exec(QStringLiteral("DELETE FROM \"Customer Component Pricing\""));
+        addComponentPrice(QStringLiteral("CMP-TAB"), 1, 99, "0.1000");
+        addComponentPrice(QStringLiteral("CMP-TAB"), 100, 999, "0.0800");
+    }
+}
+
+TEST_P(ComponentPriceTest, ANewComponentGetsItsOnHandRow) {
+    auto* list = dynamic_cast<common::lists::CodeListWindow*>(ui::WindowRegistry::open(QStringLiteral("frmComponentMaint")));
+    ASSERT_NE(list, nullptr);
+    settle();
+    ui::ModalRunner::setDriver(QStringLiteral("frmComponentUpdate"), [](QDialog* d) {
+        typeInto(d, QStringLiteral("cComponentId"), QStringLiteral("CMP-NEW"));
+        click(d, QStringLiteral("cmdSave"));
+    });
+    click(list, list->mainPane()->dataControl()->objectName() + QStringLiteral("_btnAdd"));
+    EXPECT_EQ(database::onHandQty(data::MainConnection(), Session::instance().currentCustomer(), QStringLiteral("CMP-NEW"),
+                                  database::kComponentItem),
+              std::optional<int>(0));
 }
 
 TEST_P(ComponentPriceTest, TheSaveIsAllOrNothing) {

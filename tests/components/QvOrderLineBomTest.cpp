@@ -256,6 +256,11 @@ TEST_P(QvOrderLineBomTest, ProductLinesOpenTheirLevelThreeDeepAndADeleteBelowRep
         click(d, "Command1");
     });
     QvCustomerProductDetail* grid = openGrid();
+    // The navigator only moves: its + and - would do nothing on the stored rows.
+    for (const char* nav : {"TData1_btnAdd", "TData1_btnDelete"}) {
+        EXPECT_FALSE(child<QWidget>(grid, nav)->isVisibleTo(grid)) << nav;
+        EXPECT_FALSE(child<QWidget>(grid, nav)->isEnabled()) << nav;
+    }
     doubleClick(grid, "SUB-210", 5);
     EXPECT_EQ(joined(levels), joined((QStringList{"SUB-210: CMP-SHEET 0, CMP-TAB 0, SUB-220 -1", "SUB-220: SUB-230 -1"})));
     EXPECT_EQ(joined(prompter().messages()), joined(QStringList{"Further expansions are not supported"}));

@@ -172,6 +172,44 @@ TEST_P(SetupCopyTest, AnUntickedStepWritesNothingOfItsTable) {
     EXPECT_EQ(rowsOf(QStringLiteral("Stockrooms"), kSecondAccount), 0);
 }
 
+TEST_P(SetupCopyTest, CopiedProductsComponentsAndStockroomsGetTheirOnHandRowsAndLocations) {
+    insertFor(source, QStringLiteral("Component Definition"), {{QStringLiteral("ComponentId"), QStringLiteral("PAPER")}});
+    insertFor(source, QStringLiteral("Stockrooms"), {{QStringLiteral("Code"), QStringLiteral("WEST")}});
+    customers::CopySetup(source, kSecondAccount, {2, 9, 15});  // without the stockroom locations
+    const QVariantList key{kSecondAccount.customerId, kSecondAccount.division, kSecondAccount.department};
+    const struct {
+        const char* what;
+        const char* missing;
+    } checks[] = {
+        {"products", "SELECT COUNT(*) FROM \"Customer Product Identification\" p WHERE p.\"CustomerId\" = ? AND "
+                     "p.\"Division\" = ? AND p.\"Department\" = ? AND NOT EXISTS (SELECT 1 FROM \"Product Locations\" l "
+                     "WHERE l.\"CustomerId\" = p.\"CustomerId\" AND l.\"Division\" = p.\"Division\" AND l.\"Department\" = "
+                     "p.\"Department\" AND l.\"ProductIdentifier\" = p.\"ProductIdentifier\" AND l.\"Type\" = 'P' AND "
+                     "l.\"Stockroom\" = '' AND l.\"LocInStockroom\" = 'TOLVANE ONHAND')"},
+        {"components", "SELECT COUNT(*) FROM \"Component Definition\" p WHERE p.\"CustomerId\" = ? AND "
+                       "p.\"Division\" = ? AND p.\"Department\" = ? AND NOT EXISTS (SELECT 1 FROM \"Product Locations\" l "
+                       "WHERE l.\"CustomerId\" = p.\"CustomerId\" AND l.\"Division\" = p.\"Division\" AND l.\"Department\" = "
+                       "p.\"Department\" AND l.\"ProductIdentifier\" = p.\"ComponentId\" AND l.\"Type\" = 'C' AND "
+                       "l.\"Stockroom\" = '' AND l.\"LocInStockroom\" = 'TOLVANE ONHAND')"},
+        {"stockrooms", "SELECT COUNT(*) FROM \"Stockrooms\" s WHERE s.\"CustomerId\" = ? AND s.\"Division\" = ? AND "
+                       "s.\"Department\" = ? AND NOT EXISTS (SELECT 1 FROM \"Stockroom Detail\" d WHERE d.\"CustomerId\" = "
+                       "s.\"CustomerId\" AND d.\"Division\" = s.\"Division\" AND d.\"Department\" = s.\"Department\" AND "
+                       "d.\"Code\" = s.\"Code\" AND d.\"Location\" = 'TOLVANE ONHAND')"},
+    };
+    EXPECT_GT(rowsOf(QStringLiteral("Customer Product Identification"), kSecondAccount), 0);
+    EXPECT_GT(rowsOf(QStringLiteral("Component Definition"), kSecondAccount), 0);
+    EXPECT_GT(rowsOf(QStringLiteral("Stockrooms"), kSecondAccount), 0);
+    for (const auto& c : checks)
+        EXPECT_EQ(data::MainConnection().scalar(QString::fromLatin1(c.missing), key).toInt(), 0) << c.what;
+    // The copied on-hand rows start empty: stock is not copied.
+    EXPECT_EQ(data::MainConnection()
+                  .scalar(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Product Locations\" WHERE \"CustomerId\" = ? "
+                                         "AND \"Division\" = ? AND \"Department\" = ?"),
+                          key)
+                  .toInt(),
+              0);
+}
+
 TEST_P(SetupCopyTest, AStatusThatTheTargetHoldsUnderAnotherSequenceDoesNotFailTheCopy) {
     data::Recordset stage = data::MainConnection().select(
         QStringLiteral("SELECT \"Stage\", \"Seq\" FROM \"Status Definitions\" WHERE \"CustomerId\" = ? ORDER BY \"Seq\""), {source.customerId});

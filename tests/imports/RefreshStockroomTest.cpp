@@ -7,6 +7,7 @@
 #include "imports/RefreshStockroom.h"
 #include "imports/StockroomDictionary.h"
 #include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
 #include "platform/data/Recordset.h"
 #include "support/DbFixture.h"
 #include "support/FaultSweep.h"
@@ -203,11 +204,30 @@ TEST_P(RefreshStockroomTest, MissingFileAndRefusedRecord) {
     writeDictionary({refreshLine(QStringLiteral("QUIB"), QStringLiteral("GOOD"), QStringLiteral("L"), QStringLiteral("1"), QStringLiteral("x")),
                      refreshLine(QStringLiteral("QUIB"), QStringLiteral("BAD"), QStringLiteral("L"), QStringLiteral("1"), QStringLiteral("x"),
                                  QStringLiteral("12AB     "))});
-    const RefreshResult refused = run(1);
+    const RefreshResult refused = run(100);  // the record before it, in the same chunk, stays
     EXPECT_EQ(refused.outcome, RefreshOutcome::Failed);
     EXPECT_TRUE(refused.message.contains(QStringLiteral("Line 2:"))) << refused.message.toStdString();
     EXPECT_EQ(product(QStringLiteral("ProductIdentifier"), QStringLiteral("GOOD")).toString(), "GOOD");
     EXPECT_FALSE(product(QStringLiteral("ProductIdentifier"), QStringLiteral("BAD")).isValid());
+    EXPECT_TRUE(dictionaryThere());
+}
+
+TEST_P(RefreshStockroomTest, FailedWriteKeepsTheRecordsBeforeIt) {
+    QStringList lines;
+    for (int i = 1; i <= 4; ++i)
+        lines << refreshLine(QStringLiteral("QUIB"), QStringLiteral("P-%1").arg(i), QStringLiteral("L"), QStringLiteral("000001"),
+                             QStringLiteral("Item"));
+    writeDictionary(lines);
+    // Two backups, eight statements for the first record (its stockroom is new), seven for
+    // the second; the 19th is the insert of the third record's product.
+    data::failStatement(c(), 19, data::ErrorKind::Constraint, QStringLiteral("refused"));
+    const RefreshResult r = run();
+    data::clearFault(c());
+    EXPECT_EQ(r.outcome, RefreshOutcome::Failed);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("Line 3: Unable to update record."))) << r.message.toStdString();
+    EXPECT_EQ(r.counts.recordsRead, 2);
+    EXPECT_EQ(count(QStringLiteral("Customer Product Identification")), 2);
+    EXPECT_EQ(count(QStringLiteral("Product Locations")), 4);
     EXPECT_TRUE(dictionaryThere());
 }
 

@@ -8,7 +8,9 @@
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/WorkField.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "purchasing/PurchasingHandOver.h"
@@ -282,6 +284,26 @@ TEST(VendorLinkDates, TheLastOrderDateASaveStores) {
             EXPECT_EQ(stored.toDateTime(), c.stored.toDateTime()) << c.what;
         }
     }
+}
+
+TEST_P(VendorLinksTest, AnEditAnotherWorkstationOvertookIsRefusedAndTheListReadAgain) {
+    addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 2);
+    addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("BETA"), 3);
+    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    links(list.get())->moveLast();
+    std::unique_ptr<data::Connection> other = db().otherConnection();
+    ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), [&other](QDialog* d) {
+        other->exec(QStringLiteral("UPDATE \"ComponentVendors\" SET \"Price\" = 8 WHERE \"VendId\" = 'BETA'"));
+        typeInto(d, QStringLiteral("cPrice"), QStringLiteral("9"));
+        click(d, QStringLiteral("cmdSave"));
+        EXPECT_FALSE(d->isVisible());
+    });
+    click(list.get(), QStringLiteral("cmdEdit"));
+    EXPECT_EQ(prompter().messages(), QStringList({data::kConcurrencyMessage}));
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(links(list.get())->value(QStringLiteral("VendId")).toString(), QStringLiteral("BETA"));
+    EXPECT_DOUBLE_EQ(links(list.get())->value(QStringLiteral("Price")).toDouble(), 8);
+    EXPECT_EQ(count(QStringLiteral("ComponentVendorsHistory")), 0);
 }
 
 TESSARY_ENGINES(VendorLinksTest);

@@ -170,10 +170,10 @@ TEST_P(VendorMaintenanceTest, ViewVendorOnlyLooksASaveWithoutVendorsIsRefusedAnd
         EXPECT_FALSE(child<QWidget>(d, QStringLiteral("cmdSave"))->isEnabled());
         EXPECT_TRUE(child<QWidget>(d, QStringLiteral("cmdCancel"))->isEnabled());
         typeInto(d, QStringLiteral("TxtDescription"), QStringLiteral("Changed Name"));
-        static_cast<codes::CodeEditor*>(d)->save();  // as if Save could be reached
+        static_cast<common::lists::CodeEditor*>(d)->save();  // as if Save could be reached
         d->reject();
     });
-    list_->findChild<codes::CodeListPane*>()->edit();
+    list_->findChild<common::lists::CodeListPane*>()->edit();
     EXPECT_EQ(prompter().messages(), QStringList({kNoRightMessage}));
     EXPECT_EQ(count(QStringLiteral("Vendor Identification"), QStringLiteral("\"VendName\" = 'Lookonly Co'")), 1);
 }

@@ -77,9 +77,13 @@ TEST(FirstStart, CreatesTheDatabaseAndTheAdministratorSignsInWithThePrintedPassw
     EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("config/Tessary/VK.INI"))));
     EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("config/Tessary/tessary.key"))));
     EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("data/Tessary/tessary.db"))));
-    EXPECT_EQ(QFileInfo(home.filePath(QStringLiteral("config/Tessary/tessary.key"))).permissions() &
-                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
-              QFileDevice::Permissions());
+    // The key, the settings and both databases are the owner's alone.
+    for (const char* file : {"config/Tessary/tessary.key", "config/Tessary/VK.INI", "data/Tessary/tessary.db",
+                             "data/Tessary/shipping.db"})
+        EXPECT_EQ(QFileInfo(home.filePath(QString::fromLatin1(file))).permissions() &
+                      (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                  QFileDevice::Permissions())
+            << file;
 
     // The password is stored as a hash only.
     QFile db(home.filePath(QStringLiteral("data/Tessary/tessary.db")));

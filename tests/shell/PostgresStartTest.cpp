@@ -83,6 +83,13 @@ TEST_F(PostgresStart, AFreshDatabasePreparedByTheCommandLetsTheAdministratorSign
     expectNoServerWords(prepared);
     const auto m = QRegularExpression(QStringLiteral("Sign in as ADMIN with the password ([A-Z0-9]{12})\\n")).match(prepared.out);
     ASSERT_TRUE(m.hasMatch()) << prepared.out.toStdString();
+    // The installation's card key: written beside the settings, owner-only, named there and said.
+    const QString settings = home.filePath(QStringLiteral("config/Tessary/VK.INI"));
+    const QString key = GetIniString(settings, QStringLiteral("SECURITY"), QStringLiteral("KeyFile"), QString());
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(key));
+    EXPECT_EQ(QFileInfo(key).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_TRUE(prepared.out.contains(QStringLiteral("The installation's card key is ") + key)) << prepared.out.toStdString();
 
     // Preparing again adds nobody and keeps the password.
     const AppRun again = runApp({home.path(), {}, {}, {QStringLiteral("--prepare-database")}, {}});
@@ -132,6 +139,32 @@ TEST_F(PostgresStart, PreparationLoadsTheBaseRowsAndOnRequestTheDemoData) {
         const AppRun signedIn = runApp({home.path(), QStringLiteral("admin"), m.captured(1), {}, {}});
         EXPECT_EQ(signedIn.exitCode, 0) << signedIn.err.toStdString();
     }
+}
+
+TEST_F(PostgresStart, PreparationsStartedAtOnceAddOneAdministratorAndTheOthersSaySoPlainly) {
+    testsupport::FreshPgDatabase fresh(*server_);
+    QTemporaryDir homes[3];
+    std::unique_ptr<QProcess> runs[3];
+    for (int i = 0; i < 3; ++i) {
+        writeSettings(homes[i].path(), fresh.name());
+        runs[i] = startApp({homes[i].path(), {}, {}, {QStringLiteral("--prepare-database")}, {}});
+    }
+    int prepared = 0;
+    for (auto& r : runs) {
+        const AppRun run = finishApp(*r);
+        expectNoServerWords(run);
+        EXPECT_FALSE(run.err.contains(QStringLiteral("duplicate key"))) << run.err.toStdString();
+        if (run.exitCode == 0) {
+            ++prepared;
+            EXPECT_TRUE(run.out.contains(QStringLiteral("Sign in as ADMIN with the password"))) << run.out.toStdString();
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.contains(QStringLiteral("already has users"))) << run.err.toStdString();
+        }
+    }
+    EXPECT_EQ(prepared, 1);
+    auto c = fresh.connect();
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Security\"")).toInt(), 1);
 }
 
 TEST_F(PostgresStart, AReadOnlyServerIsSaidAtStart) {

@@ -5,6 +5,7 @@
 
 #include "platform/cipher/PasswordHash.h"
 #include "platform/data/Connections.h"
+#include "platform/trace/GuardedApplication.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/DateText.h"
 #include "platform/ui/ModalRunner.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     types::keepLocalZoneLoaded();
     ::testing::InitGoogleTest(&argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    trace::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessary"));
 
     QTemporaryDir logDir;

@@ -98,7 +98,10 @@ HistoryViewer::HistoryViewer(const HistoryViewerSpec& spec, QWidget* parent) : Q
 
 void HistoryViewer::openData() {
     trace::guard(spec_.name, QStringLiteral("Sub TData1_OpenData"), [this] {
-        const OrderRef order = Session::instance().historyOrderId().order();
+        OrderRef order = Session::instance().historyOrderId().order();
+        // Before any History button the hand-over names order 0 of no customer: the viewer
+        // then lists order 0 of the current customer, as it always has.
+        if (order.customer.isEmpty()) order.customer = Session::instance().currentCustomer();
         const QString sql = QStringLiteral("SELECT * FROM %1 WHERE ").arg(data::q(spec_.table)) + CustomerKey::where() +
                             QStringLiteral(" AND %1 = ? ORDER BY %2, %3")
                                 .arg(data::q(QStringLiteral("OrderId")), data::q(spec_.sortField),

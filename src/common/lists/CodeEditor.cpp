@@ -209,8 +209,18 @@ void CodeEditor::save() {
                 together->commit();
             }
         } catch (const data::DbError& e) {
+            // After the pending row is given up, the list forgets a row whose save was undone.
+            const bool undoneRow = table_.hooks.written && add;
+            if (e.kind() == data::ErrorKind::Parameter) {
+                // A value no column stores: nothing is written, editor and list stay open with it.
+                list->cancelUpdate();
+                if (undoneRow) list_->refresh();
+                ui::msg(data::failedWriteMessage(table_.writeFailedMessage, e));
+                return;
+            }
             if (e.kind() == data::ErrorKind::Concurrency && table_.conflictReported) concurrencyFailed();
             else writeFailed(table_.writeFailedMessage, e, table_.failureClosesList);
+            if (undoneRow) list_->refresh();
             return;
         } catch (...) {
             // A value the row refuses: nothing is written, the editor stays open with it.

@@ -113,7 +113,8 @@ struct CodeHooks {
     // rows that belong to it. `row` is the list's current row.
     std::function<void(data::Connection& connection, const data::Recordset& row)> cascadeDelete;
     // Runs inside the save's transaction, after the row is written: rows that belong to it
-    // and must be written with it (the new row is the list's current row).
+    // and must be written with it (the new row is the list's current row; an item's on-hand
+    // row). A throw undoes the save.
     std::function<void(CodeEditor& editor, bool added)> written;
     // The editor's widgets are built (a table with inputs of its own adds them here).
     std::function<void(CodeEditor& editor)> editorBuilt;

@@ -132,8 +132,8 @@ void ReportWindow::build() {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    cmdPrint_ = new QPushButton(QStringLiteral("Print"), form);
-    cmdPrint_->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint_ = new QPushButton(options_.okButton ? QStringLiteral("OK") : QStringLiteral("Print"), form);
+    cmdPrint_->setObjectName(options_.okButton ? QStringLiteral("cmdOK") : QStringLiteral("cmdPrint"));
     cmdPrint_->setDefault(true);
     cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), form);
     cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));

@@ -87,6 +87,7 @@ struct ReportWindowOptions {
     bool displayClearsFile = true;    // choosing Display empties and disables the file box
     bool browseInExportFolder = true; // Browse starts in the export folder
     QString fixedExportPrefix;        // non-empty: File exports to fixedExportPath, no question
+    bool okButton = false;            // the run button is "OK" (cmdOK) instead of "Print" (cmdPrint)
 };
 
 // A check that failed: its message and the control that gets the focus (may be null).

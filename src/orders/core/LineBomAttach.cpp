@@ -44,4 +44,6 @@ QStringList AttachProductBOMs(OrderWorkingSet& set, const OrderTypeFlags& flags)
     return messages;
 }
 
+QStringList LoadOrderBOM(OrderWorkingSet& set, const OrderTypeFlags& flags) { return AttachProductBOMs(set, flags); }
+
 }  // namespace orders::core

@@ -120,6 +120,24 @@ private:
 
 }  // namespace
 
+namespace {
+Money rollUpLine(OrderWorkingSet& set, qint32 seqNo, const QString& productId, RollUp what) {
+    const QHash<int, LineRows> byLine = rowsByLine(set.bomRows());
+    const auto line = byLine.constFind(seqNo);
+    if (line == byLine.cend()) return Money();
+    QStringList path;
+    return rollUp(set.bomRows(), *line, what, productId, path);
+}
+}  // namespace
+
+Money RollUpBOMPrice(OrderWorkingSet& set, qint32 seqNo, const QString& productId) {
+    return rollUpLine(set, seqNo, productId, RollUp::Price);
+}
+
+Money RollUpBOMCost(OrderWorkingSet& set, qint32 seqNo, const QString& productId) {
+    return rollUpLine(set, seqNo, productId, RollUp::Cost);
+}
+
 QStringList RollUpOrderLineBoms(OrderWorkingSet& set) {
     QStringList messages;
     Recordset lines = set.lines().clone();

@@ -3,6 +3,7 @@
 // chosen lines' BOMs and rolling each line's price and cost up from its rows.
 
 #include "orders/core/OrderTypeFlags.h"
+#include "platform/types/Money.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,18 @@ class OrderWorkingSet;
 // Gives every open line without BOM (only "D" lines when the type checks BOMs) the
 // catalogue BOM of its product. Returns the messages of products whose BOM contains itself.
 QStringList AttachProductBOMs(OrderWorkingSet& set, const OrderTypeFlags& flags);
+
+// A stored order as it opens: its stored BOM rows came with the working set; rows of lines
+// without a BOM go and every open line without a BOM gets its product's catalogue BOM, as
+// AttachProductBOMs (whose messages it returns).
+QStringList LoadOrderBOM(OrderWorkingSet& set, const OrderTypeFlags& flags);
+
+// The rolled-up unit price (cost) of a product within the BOM rows of line seqNo: each
+// taking-part product row is priced at its own level's roll-up (the price only where its
+// OverridePrice is false) and stored so; 0 when the line has no rows. Throws when a product
+// lies below itself.
+Money RollUpBOMPrice(OrderWorkingSet& set, qint32 seqNo, const QString& productId);
+Money RollUpBOMCost(OrderWorkingSet& set, qint32 seqNo, const QString& productId);
 
 // Sets Price and Cost of every line with HasBOM true and AutoAttach false from its rows.
 // A line with a BOM but no rows keeps its price and cost; a line whose BOM contains itself

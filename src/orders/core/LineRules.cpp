@@ -4,6 +4,8 @@
 #include "platform/controls/FieldText.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace orders::core {
 namespace {
@@ -21,6 +23,10 @@ std::optional<LineRefusal> seqNoRefusal(const LineCheck& c) {
     if (!c.addMode) return std::nullopt;
     const double seq = controls::leadingNumber(c.seqNoText);
     if (seq < 1) return LineRefusal{QStringLiteral("Seq Number Must Be Greater Than 0"), QStringLiteral("txtSeqNo")};
+    if (!std::isfinite(seq) || seq != std::trunc(seq) || seq > std::numeric_limits<qint32>::max())
+        return LineRefusal{QStringLiteral("The Seq Number must be a whole number no larger than %1!")
+                               .arg(std::numeric_limits<qint32>::max()),
+                           QStringLiteral("txtSeqNo")};
     if (c.takenSeqNos.contains(int(seq)))
         return LineRefusal{QStringLiteral("Seq Number %1 is already used on this order!").arg(int(seq)), QStringLiteral("txtSeqNo")};
     return std::nullopt;
@@ -35,6 +41,12 @@ std::optional<LineRefusal> quantityRefusal(const LineCheck& c) {
     }
     // No user, on no order type, orders a negative quantity.
     if (qty < 0) return LineRefusal{QStringLiteral("Quantity can not be negative!"), QStringLiteral("txtQty")};
+    // The quantity is stored as a whole number: a fraction or a number beyond its range is
+    // refused, never rounded or wrapped.
+    if (!IsBlank(c.qtyText) && (!std::isfinite(qty) || qty != std::trunc(qty) || qty > std::numeric_limits<qint32>::max()))
+        return LineRefusal{QStringLiteral("The Quantity must be a whole number no larger than %1!")
+                               .arg(std::numeric_limits<qint32>::max()),
+                           QStringLiteral("txtQty")};
     return std::nullopt;
 }
 

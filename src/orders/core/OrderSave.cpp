@@ -4,6 +4,7 @@
 #include "orders/core/OrderTotals.h"
 #include "orders/core/OrderTypeFlags.h"
 #include "orders/core/OrderWorkingSet.h"
+#include "orders/core/OrderWrites.h"
 #include "orders/core/RerouteOrder.h"
 #include "orders/core/RouteOrderDetail.h"
 #include "orders/core/StatusMail.h"
@@ -19,6 +20,7 @@
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace orders::core {
 
@@ -44,24 +46,49 @@ const QStringList& cardColumns() {
     return columns;
 }
 
+// What a card column shows when its stored value does not decipher with this key.
+const QString kUnreadableCardText = QStringLiteral("(unreadable with this key)");
+
+// The stored card text as it is shown in clear (blanks as dashes); none when it does not
+// decipher with this installation's key.
+std::optional<QString> shownCardText(const cipher::TextCipher& box, const QString& stored) {
+    if (stored.isEmpty()) return QString();
+    const cipher::CipherResult r = box.Decrypt(stored);
+    if (!r.ok) return std::nullopt;
+    return trimBlanks(r.text).replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
 }  // namespace
 
 // --- header preparation ---------------------------------------------------------------------
 
-void CipherCardNumber(OrderWorkingSet& set, bool decipher) {
+// Deciphering shows the stored card data in clear; a value this installation's key cannot
+// decipher shows as unreadable. Enciphering always leaves cipher text in the header: when the
+// user may change the card data, what the box holds is enciphered, unless it still shows the
+// stored value (or the unreadable mark), which is written back as stored; otherwise the stored
+// cipher text is written back whatever the box holds.
+void CipherCardNumber(OrderWorkingSet& set, bool decipher, bool mayChange) {
     cipher::TextCipher box;
     for (const QString& column : cardColumns()) {
-        const QString text = trimBlanks(valueText(set.headerValue(column)));
-        if (text.isEmpty()) continue;
-        const cipher::CipherResult r = decipher ? box.Decrypt(text) : box.Encrypt(text);
-        if (!r.ok) {
-            // A stored value that does not decipher is shown as it is stored.
-            if (decipher) continue;
-            throw data::DbError(data::ErrorKind::Parameter, QStringLiteral("The card data cannot be enciphered: ") + r.error);
+        const QString stored = set.storedCardText(column);
+        if (decipher) {
+            if (stored.isEmpty()) continue;
+            set.setHeaderValue(column, shownCardText(box, stored).value_or(kUnreadableCardText));
+            continue;
         }
-        QString value = r.text;
-        if (decipher) value = trimBlanks(value).replace(QLatin1Char(' '), QLatin1Char('-'));
-        set.setHeaderValue(column, value);
+        const QString text = trimBlanks(valueText(set.headerValue(column)));
+        QString cipherText = stored;
+        if (mayChange && text != stored && text != kUnreadableCardText && text != shownCardText(box, stored)) {
+            cipherText.clear();
+            if (!text.isEmpty()) {
+                const cipher::CipherResult r = box.Encrypt(text);
+                if (!r.ok)
+                    throw data::DbError(data::ErrorKind::Parameter, QStringLiteral("The card data cannot be enciphered: ") + r.error);
+                cipherText = r.text;
+            }
+        }
+        set.setHeaderValue(column, cipherText);
+        set.setStoredCardText(column, cipherText);
     }
 }
 
@@ -75,12 +102,13 @@ void SetDueDateFromOrderType(OrderWorkingSet& set, const QString& orderType) {
 
 void PrepareHeaderForSave(OrderWorkingSet& set, const HeaderPreparation& how) {
     if (!how.cardType.isEmpty()) set.setHeaderValue(QStringLiteral("CCType"), how.cardType);
-    // The charges follow the working lines the order is saved with.
+    // The charges follow the working lines the order is saved with, priced by their BOMs first.
+    if (!set.isClosed()) RollUpOrderBOMs(set);
     CalcOrderTotals(set);
     // The PO fee is charged when a third party PO number is given, as the order's totals charge it.
     const bool poGiven = !trimBlanks(valueText(set.headerValue(QStringLiteral("ThirdPartyPO")))).isEmpty();
     set.setHeaderValue(QStringLiteral("CurPOAmount"), QVariant::fromValue(Money::fromWhole(poGiven ? 5 : 0)));
-    if (how.encipherCard) CipherCardNumber(set, false);
+    CipherCardNumber(set, false, how.encipherCard);
     if (!trimBlanks(how.orderType).isEmpty() && how.dueDateBlank) SetDueDateFromOrderType(set, how.orderType);
     for (const QString& column : cleanedColumns()) {
         const QVariant v = set.headerValue(column);

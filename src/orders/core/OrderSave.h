@@ -41,21 +41,24 @@ struct OrderTypeFlags;
 
 struct HeaderPreparation {
     QString cardType;           // "M", "V" or "E" as chosen; empty leaves CCType as it is
-    bool encipherCard = false;  // a new order, or a user with the PCard right
+    bool encipherCard = false;  // a new order, or a user with the PCard right: the card data may change
     QString orderType;          // the order type as entered
     bool dueDateBlank = false;  // no due date was entered
 };
 
 // The header as it is saved: the card type, the current charges over the working lines
-// (CalcOrderTotals) with the PO fee, the card number and access code enciphered when asked,
+// (CalcOrderTotals, after the lines' BOM roll-up) with the PO fee, the card data as cipher text,
 // the due date from the order type when none was entered, and a double quote in the free
 // text columns turned into a backquote.
 void PrepareHeaderForSave(OrderWorkingSet& set, const HeaderPreparation& how);
 
-// Enciphers (decipher false) or deciphers the header's card number and access code. A value
-// that does not decipher stays as stored; one that cannot be enciphered throws. A deciphered
-// number shows its blanks as dashes.
-void CipherCardNumber(OrderWorkingSet& set, bool decipher);
+// Deciphers (decipher true) the header's stored card number and access code for display,
+// blanks as dashes; a stored value this installation's key cannot decipher shows as
+// "(unreadable with this key)". Enciphering (decipher false) always leaves cipher text: when
+// `mayChange` (a new order, a user with PCard) a changed value is enciphered, otherwise, and for
+// a value shown as stored, the stored cipher text is written back. One that cannot be
+// enciphered throws.
+void CipherCardNumber(OrderWorkingSet& set, bool decipher, bool mayChange = true);
 
 // The due date: the order date plus the order type's business days.
 void SetDueDateFromOrderType(OrderWorkingSet& set, const QString& orderType);

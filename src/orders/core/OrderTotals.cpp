@@ -177,22 +177,51 @@ int distinctProducts(const QList<ChargeLine>& lines) {
     return int(ids.size());
 }
 
+namespace {
+
+// What the steps of the charges read: the order's header, its working lines and its customer.
+struct ChargeInputs {
+    data::Connection& c;
+    const data::Recordset& header;
+    const CustomerKey& key;
+    QList<ChargeLine> working;
+    QString orderType;
+    DiscountRates rates;
+};
+
+// The steps of CalcOrderTotals, in the order it runs them; each sets its figure of `out`.
+void CalcDiscountedSubtotal(const ChargeInputs& in, OrderCharges& out) { out.subtotal = discountedSubtotal(in.working, in.rates); }
+
+void CalcHandling(const ChargeInputs& in, OrderCharges& out) {
+    out.handling = handlingCharge(distinctProducts(in.working), chargeRanges(in.c, in.key, in.orderType, QStringLiteral("HAND")));
+}
+
+void CalcShipping(const ChargeInputs& in, OrderCharges& out) {
+    out.shipping = shippingCharge(out.subtotal, chargeRanges(in.c, in.key, in.orderType, QStringLiteral("SHIP")));
+}
+
+void CalcSalesTax(const ChargeInputs& in, OrderCharges& out) {
+    out.tax = salesTax(in.c, in.header, in.key, out.subtotal + out.handling + out.shipping);
+}
+
+void CalcPoFee(const ChargeInputs& in, OrderCharges& out) { out.poAmount = poFee(in.header.value(QStringLiteral("ThirdPartyPO"))); }
+
+}  // namespace
+
 OrderCharges computeOrderCharges(data::Connection& c, const data::Recordset& header, const data::Recordset& lines,
                                  const CustomerKey& key) {
     OrderCharges out;
-    DiscountRates rates = currentDiscount(c, header, key);
-    rates.orderDiscounted = amountOf(header, "DiscPercent") > Money();
-    out.curDiscPercent = rates.discPercent;
-    out.curItmVolDiscPerc = rates.itemVolumePercent;
-    out.curItmVolDiscQty = rates.itemVolumeQty;
-
-    const QList<ChargeLine> working = chargeLines(lines);
-    const QString orderType = NullToText(header.value(QStringLiteral("OrdTyp")));
-    out.subtotal = discountedSubtotal(working, rates);
-    out.handling = handlingCharge(distinctProducts(working), chargeRanges(c, key, orderType, QStringLiteral("HAND")));
-    out.shipping = shippingCharge(out.subtotal, chargeRanges(c, key, orderType, QStringLiteral("SHIP")));
-    out.tax = salesTax(c, header, key, out.subtotal + out.handling + out.shipping);
-    out.poAmount = poFee(header.value(QStringLiteral("ThirdPartyPO")));
+    ChargeInputs in{c, header, key, chargeLines(lines), NullToText(header.value(QStringLiteral("OrdTyp"))),
+                    currentDiscount(c, header, key)};
+    in.rates.orderDiscounted = amountOf(header, "DiscPercent") > Money();
+    out.curDiscPercent = in.rates.discPercent;
+    out.curItmVolDiscPerc = in.rates.itemVolumePercent;
+    out.curItmVolDiscQty = in.rates.itemVolumeQty;
+    CalcDiscountedSubtotal(in, out);
+    CalcHandling(in, out);
+    CalcShipping(in, out);
+    CalcSalesTax(in, out);
+    CalcPoFee(in, out);
     out.total = out.subtotal + out.handling + out.shipping + out.tax + out.poAmount;
     return out;
 }
@@ -215,6 +244,11 @@ void writeOrderTotals(data::Recordset& header, const data::Recordset& lines, con
     writeOrderCharges(header, charges);
 }
 
-void CalcOrderTotals(OrderWorkingSet& set) { writeOrderTotals(set.header(), set.lines(), set.customer()); }
+void CalcOrderTotals(OrderWorkingSet& set) {
+    data::Recordset& header = set.header();
+    writeOrderTotals(header, set.lines(), set.customer());
+    // Written through at once: a pending edit would be dropped by the header's next move.
+    if (header.editMode() != data::EditMode::None) header.update();
+}
 
 }  // namespace orders::core

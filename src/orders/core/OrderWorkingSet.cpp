@@ -138,6 +138,8 @@ void OrderWorkingSet::copyRequesterAndShipTo(qint32 sourceOrderId, data::Connect
 void OrderWorkingSet::loadStored(qint32 orderId, data::Connection& connection) {
     Recordset stored = selectStoredHeader(connection, customer_, orderId);
     copyRows(stored, header_);
+    for (const char* column : {"CCNo", "CCACode"})
+        storedCard_.insert(QString::fromLatin1(column), trimBlanks(valueText(headerValue(QString::fromLatin1(column)))));
     const QString status = headerValue(QStringLiteral("OrdStatus")).toString();
     if (status != QLatin1String("CLSD") && status != QLatin1String("OPEN"))
         setField(header_, QStringLiteral("OrdStatus"), QStringLiteral("OPEN"));
@@ -147,12 +149,16 @@ void OrderWorkingSet::loadStored(qint32 orderId, data::Connection& connection) {
     copyRows(data::CallProcedure(QStringLiteral("proc_SelectShipDetails"), keyAndOrder(customer_, orderId), connection)
                  .rows,
              boxes_);
+    LoadOrderBOMDetails(orderId, connection);
+    loadedLines_ = versionsOf(lines_, QStringLiteral("SeqNo"));
+    loadedBoxes_ = versionsOf(boxes_, QStringLiteral("BoxId"));
+}
+
+void OrderWorkingSet::LoadOrderBOMDetails(qint32 orderId, data::Connection& connection) {
     copyRows(data::CallProcedure(QStringLiteral("proc_SelectQVCustProdDetails"), keyAndOrder(customer_, orderId),
                                  connection)
                  .rows,
              bomRows_);
-    loadedLines_ = versionsOf(lines_, QStringLiteral("SeqNo"));
-    loadedBoxes_ = versionsOf(boxes_, QStringLiteral("BoxId"));
 }
 
 qint32 OrderWorkingSet::orderId() const { return headerValue(QStringLiteral("OrderId")).toInt(); }

@@ -101,6 +101,10 @@ public:
     // A stored line or box that is no longer in the working set is deleted by the save.
     const QHash<qint32, QVariant>& loadedLines() const { return loadedLines_; }
     const QHash<qint32, QVariant>& loadedBoxes() const { return loadedBoxes_; }
+    // The enciphered text of a card column (CCNo, CCACode) as the database holds it: as
+    // loaded, then as the last save wrote it; empty for a new order.
+    QString storedCardText(const QString& column) const { return storedCard_.value(column); }
+    void setStoredCardText(const QString& column, const QString& cipherText) { storedCard_.insert(column, cipherText); }
 
     // The number a new line takes: 1 + the highest SeqNo of the working lines and of the
     // stored lines removed from them, so that a new line never takes a removed line's number.
@@ -120,6 +124,8 @@ public:
 
 private:
     void loadStored(qint32 orderId, data::Connection& connection);
+    // Appends the stored BOM rows of the order to the working BOM rows, in the order read.
+    void LoadOrderBOMDetails(qint32 orderId, data::Connection& connection);
     void copyRequesterAndShipTo(qint32 sourceOrderId, data::Connection& connection);
     void startNewOrder();
 
@@ -133,6 +139,7 @@ private:
     data::Recordset lineStatHistory_;
     QHash<qint32, QVariant> loadedLines_;
     QHash<qint32, QVariant> loadedBoxes_;
+    QHash<QString, QString> storedCard_;
 };
 
 // An all-or-nothing change of a working set: every row set is copied when it starts and

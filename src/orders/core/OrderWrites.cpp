@@ -110,17 +110,23 @@ QHash<qint32, QVariant> storedVersions(const QString& table, const QString& keyF
                             .arg(seqNo.toInt()));
 }
 
-void requestValuationPriceAdjustment(const OrderWorkingSet& set, qint32 orderId, data::Connection& c) {
-    const CustomerKey& key = set.customer();
+// Whether the order's customer prices by valuations: asked afresh at every save.
+bool IsCustomerUsingValuations(const CustomerKey& key, data::Connection& c) {
     Recordset uses = data::CallProcedure(QStringLiteral("proc_SelectIsCustomerUsingValuations"),
                                          {{QStringLiteral("@pCustomerId"), key.customerId},
                                           {QStringLiteral("@pDivision"), key.division},
                                           {QStringLiteral("@pDepartment"), key.department}},
                                          c)
                          .rows;
-    if (uses.isEmpty()) return;
+    if (uses.isEmpty()) return false;
     uses.moveFirst();
-    if (!uses.value(QStringLiteral("ProductValuation")).toBool()) return;
+    return uses.value(QStringLiteral("ProductValuation")).toBool();
+}
+
+// Records the order for the valuation price adjustment when its customer uses valuations.
+void RequestValuationPriceAdjustment(const OrderWorkingSet& set, qint32 orderId, data::Connection& c) {
+    const CustomerKey& key = set.customer();
+    if (!IsCustomerUsingValuations(key, c)) return;
     data::CallProcedure(QStringLiteral("proc_InsertPendingOrdersCPIPriceAdj"),
                         {{QStringLiteral("@pOrderID"), orderId},
                          {QStringLiteral("@pCustomerId"), key.customerId},
@@ -149,7 +155,17 @@ bool isWorkingLine(const OrderWorkingSet& set, const QVariant& seqNo) {
 
 }  // namespace
 
-qint32 SaveOrderHeader(OrderWorkingSet& set, bool insert, data::Connection& c) {
+namespace {
+
+// A procedure with the values it is called with, built and not yet run.
+struct BoundCall {
+    QString proc;
+    Inputs inputs;
+};
+
+// The header's write: proc_InsertOrder for a new order (the database hands its number
+// back), proc_UpdateOrder with the order's number and the version the editor loaded.
+BoundCall BuildOrderHeaderCommand(OrderWorkingSet& set, bool insert) {
     const QString proc = insert ? QStringLiteral("proc_InsertOrder") : QStringLiteral("proc_UpdateOrder");
     const CustomerKey& key = set.customer();
     Inputs given = {{QStringLiteral("@pCustomerId"), key.customerId},
@@ -161,7 +177,23 @@ qint32 SaveOrderHeader(OrderWorkingSet& set, bool insert, data::Connection& c) {
               << std::pair{QStringLiteral("@pLastTimestamp"), set.headerValue(QStringLiteral("LastTimestamp"))};
     Recordset header = set.header();
     header.moveFirst();
-    const data::ProcResult r = data::CallProcedure(proc, sendable(proc, data::inputsFromRow(proc, header, given), true), c);
+    return {proc, sendable(proc, data::inputsFromRow(proc, header, given), true)};
+}
+
+// One line's write from the working lines' current row: proc_InsertOrderDetail, or
+// proc_UpdateOrderDetail compared by the version the line was loaded with.
+BoundCall BuildOrderDetailSql(const Inputs& key, const Recordset& lines, bool insert) {
+    const QString proc = insert ? QStringLiteral("proc_InsertOrderDetail") : QStringLiteral("proc_UpdateOrderDetail");
+    const Inputs given = insert ? plus(key, QStringLiteral("@pBlank"), QStringLiteral(" "))
+                                : plus(key, QStringLiteral("@pLastTimestamp"), lines.value(QStringLiteral("LastTimestamp")));
+    return {proc, sendable(proc, data::inputsFromRow(proc, lines, given), false)};
+}
+
+}  // namespace
+
+qint32 SaveOrderHeader(OrderWorkingSet& set, bool insert, data::Connection& c) {
+    const BoundCall command = BuildOrderHeaderCommand(set, insert);
+    const data::ProcResult r = data::CallProcedure(command.proc, command.inputs, c);
     return insert ? r.out(QStringLiteral("@pOrderId")).toInt() : set.orderId();
 }
 
@@ -205,7 +237,11 @@ bool SaveOrderDetails(OrderWorkingSet& set, qint32 orderId, const QString& email
         const Inputs key = orderWritesKeyAndOrder(set, orderId);
         const auto found = stored.constFind(seqNo.toInt());
         if (found == stored.cend()) {
-            writeRow(QStringLiteral("proc_InsertOrderDetail"), lines, plus(key, QStringLiteral("@pBlank"), QStringLiteral(" ")), c);
+            // A line read from the database that is gone from it was deleted elsewhere: a
+            // conflict, never brought back as a new line.
+            if (!lines.value(QStringLiteral("LastTimestamp")).isNull()) lineChangedElsewhere(orderId, seqNo);
+            const BoundCall insert = BuildOrderDetailSql(key, lines, true);
+            data::CallProcedure(insert.proc, insert.inputs, c);
             adjust = true;
             continue;
         }
@@ -218,9 +254,10 @@ bool SaveOrderDetails(OrderWorkingSet& set, qint32 orderId, const QString& email
             (statusChanged && status.toUpper() == QLatin1String("CANC")))
             adjust = true;
         if (statusChanged && IsEmailStage(emailStages, status)) mailDue = true;
-        writeRow(QStringLiteral("proc_UpdateOrderDetail"), lines, plus(key, QStringLiteral("@pLastTimestamp"), version), c);
+        const BoundCall update = BuildOrderDetailSql(key, lines, false);
+        data::CallProcedure(update.proc, update.inputs, c);
     }
-    if (adjust) requestValuationPriceAdjustment(set, orderId, c);
+    if (adjust) RequestValuationPriceAdjustment(set, orderId, c);
     return mailDue;
 }
 
@@ -247,6 +284,14 @@ void SaveShippingDetails(OrderWorkingSet& set, qint32 orderId, data::Connection&
     for (boxes.moveFirst(); !boxes.eof(); boxes.moveNext()) {
         if (boxes.value(QStringLiteral("BoxId")).isNull()) setField(boxes, QStringLiteral("BoxId"), ++next);
         const bool update = stored.contains(boxes.value(QStringLiteral("BoxId")).toInt());
+        // Likewise a box read from the database that another workstation deleted.
+        if (!update && !boxes.value(QStringLiteral("LastTimestamp")).isNull())
+            throw data::DbError(data::ErrorKind::Concurrency,
+                                QStringLiteral("Unable to update the following shipping detail because it was modified by "
+                                               "another user or process. Please reopen the order and reapply your "
+                                               "changes.\r\n\r\nOrder: %1, Box: %2")
+                                    .arg(orderId)
+                                    .arg(boxes.value(QStringLiteral("BoxId")).toInt()));
         const QString proc = update ? QStringLiteral("proc_UpdateOrderShippingDetail")
                                     : QStringLiteral("proc_InsertOrderShippingDetail2");
         Inputs given = orderWritesKeyAndOrder(set, orderId);

@@ -21,6 +21,7 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -84,13 +85,22 @@ private:
     int statusColumn_;
 };
 
-QList<QtyLine> workingLines(controls::DataControl* working) {
+// The working lines, each with the quantity its stored line was loaded with.
+QList<QtyLine> workingLines(controls::DataControl* working, controls::DataControl* stored) {
     const data::Recordset& rows = working->recordset();
     auto at = [&rows](int row, const QString& field) { return rows.valueAt(row, rows.fieldIndex(field)); };
+    QHash<qint32, QVariant> loaded;
+    const data::Recordset& storedRows = stored->recordset();
+    if (storedRows.isOpen())
+        for (int i = 0; i < storedRows.count(); ++i)
+            loaded.insert(storedRows.valueAt(i, storedRows.fieldIndex(QStringLiteral("SeqNo"))).toInt(),
+                          storedRows.valueAt(i, storedRows.fieldIndex(kQtyField)));
     QList<QtyLine> lines;
-    for (int i = 0; i < rows.count(); ++i)
-        lines << QtyLine{at(i, QStringLiteral("SeqNo")).toInt(), at(i, kStatusField).toString(), at(i, kQtyField),
-                         at(i, QStringLiteral("LastTimestamp"))};
+    for (int i = 0; i < rows.count(); ++i) {
+        const qint32 seqNo = at(i, QStringLiteral("SeqNo")).toInt();
+        lines << QtyLine{seqNo, at(i, kStatusField).toString(), at(i, kQtyField), at(i, QStringLiteral("LastTimestamp")),
+                         loaded.value(seqNo)};
+    }
     return lines;
 }
 
@@ -175,7 +185,7 @@ void QuickQtyChange::Form_Activate() {
 
 void QuickQtyChange::cmdSave_Click() {
     tgOrderDetail_->commitPendingInput();
-    const QList<QtyLine> lines = workingLines(datWorkingOrderDetail_);
+    const QList<QtyLine> lines = workingLines(datWorkingOrderDetail_, datOrderDetail_);
     if (lines.isEmpty()) return;
     const QString problem = quantityProblem(lines);
     if (!problem.isEmpty()) {
@@ -188,7 +198,7 @@ void QuickQtyChange::cmdSave_Click() {
     try {
         ui::BusyCursor busy;
         // Once committed, the order is rerouted and its documents print.
-        written = saveQuickQuantities(order_, lines, [this, &committed] {
+        written = saveQuickQuantities(order_, lines, Session::instance().currentUserId(), [this, &committed] {
             committed = true;
             rerouteAndPrint();
         });

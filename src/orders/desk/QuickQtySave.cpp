@@ -1,10 +1,14 @@
 #include "orders/desk/QuickQtySave.h"
 
 #include "common/OrderStages.h"
+#include "database/LineStatus.h"
 #include "database/OrderProcedureSupport.h"
 #include "orders/core/OrderSave.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Procedures.h"
 
+#include <QDate>
+#include <QTime>
 #include <cmath>
 
 namespace orders::desk {
@@ -19,26 +23,41 @@ bool isOpenLine(const CustomerKey& key, const QString& status) {
     return s.compare(kCancelled, Qt::CaseInsensitive) != 0 && !IsEndStage(key, s);
 }
 
+const QString kReceived = QStringLiteral("REC");
+
 QString updateText() {
     return database::versionedUpdateText(
-        QStringLiteral("Order Detail"), {QStringLiteral("Qty"), QStringLiteral("ShipSeqNo")},
+        QStringLiteral("Order Detail"), {QStringLiteral("Qty"), QStringLiteral("ShipSeqNo"), QStringLiteral("Status")},
         {QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department"),
          QStringLiteral("OrderId"), QStringLiteral("SeqNo")});
 }
 
-// Each open line's new quantity, inside the save's transaction.
+// Each open line's new quantity, inside the save's transaction. An open line whose quantity
+// changed goes back to "REC" with a status-history row by userId, so that the reroute decides
+// it again (its stock may no longer suffice).
 void writeQuantities(data::Connection& db, const QString& update, const CustomerKey& key, qint32 orderId,
-                     const QList<QtyLine>& lines, int& written) {
+                     const QList<QtyLine>& lines, const QString& userId, int& written) {
     for (const QtyLine& line : lines) {
         if (!isOpenLine(key, line.status)) continue;
-        const QVariantList values = {*quantityOf(line.qty), 0, key.customerId, key.division, key.department,
-                                     orderId,               line.seqNo, line.lastTimestamp};
+        const qint64 qty = *quantityOf(line.qty);
+        const bool changed = !line.loadedQty.isValid() || quantityOf(line.loadedQty) != qty;
+        const QString status = line.status.trimmed();
+        const bool backToReceived = changed && status.compare(kReceived, Qt::CaseInsensitive) != 0;
+        const QVariantList values = {qty,          0,           backToReceived ? kReceived : line.status,
+                                     key.customerId, key.division, key.department,
+                                     orderId,        line.seqNo,   line.lastTimestamp};
         if (db.exec(update, values).rowsAffected == 0)
             database::refuseStale(QStringLiteral("Unable to update the following order detail because it was modified by "
                                                  "another user or process. Please reopen the order and reapply your "
                                                  "changes.\r\n\r\nOrder: %1, Seq No: %2")
                                       .arg(orderId)
                                       .arg(line.seqNo));
+        if (backToReceived)
+            data::CallProcedurePositional(QStringLiteral("proc_InsertOrderLineStatHist"),
+                                          {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), orderId, line.seqNo,
+                                           status, QDate::currentDate(), database::statusTimeText(QTime::currentTime()),
+                                           userId.left(5), kReceived, 0},
+                                          db);
         ++written;
     }
 }
@@ -69,7 +88,8 @@ QString quantityProblem(const QList<QtyLine>& lines) {
     return QString();
 }
 
-int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, std::function<void()> afterCommit) {
+int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, const QString& userId,
+                        std::function<void()> afterCommit) {
     const CustomerKey& key = order.customer;
     const qint32 orderId = order.orderId;
     const QString update = updateText();
@@ -77,7 +97,7 @@ int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, std:
     core::OrderSave save(order);
     if (afterCommit) save.then(std::move(afterCommit));
     save.run([&](data::Connection& db) {
-        writeQuantities(db, update, key, orderId, lines, written);
+        writeQuantities(db, update, key, orderId, lines, userId, written);
         return written > 0;
     });
     return written;

@@ -20,6 +20,7 @@ struct QtyLine {
     QString status;
     QVariant qty;
     QVariant lastTimestamp;
+    QVariant loadedQty;  // the quantity the line was loaded with; none given: taken as changed
 };
 
 // The statuses whose quantity cannot be changed in the window ("SHIP", "CANC", "REJ",
@@ -36,11 +37,13 @@ QString quantityProblem(const QList<QtyLine>& lines);
 
 // Writes each open line's quantity and takes it out of its ship sequence (ShipSeqNo 0);
 // lines in an end stage of the order's customer or in "CANC" keep theirs and are not
-// written. All in one transaction: a line whose row version changed since it was loaded
-// throws the concurrency error naming the order and the line, and nothing is written.
-// Once a line is committed, `afterCommit` runs (routing and documents); its error reaches
-// the caller. Returns the number of lines written. The quantities must have passed
-// quantityProblem.
-int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, std::function<void()> afterCommit = {});
+// written. An open line whose quantity changed goes back to "REC", with a status-history
+// row by userId, so that the reroute decides it again (its stock may no longer suffice).
+// All in one transaction: a line whose row version changed since it was loaded throws the
+// concurrency error naming the order and the line, and nothing is written. Once a line is
+// committed, `afterCommit` runs (routing and documents); its error reaches the caller.
+// Returns the number of lines written. The quantities must have passed quantityProblem.
+int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, const QString& userId,
+                        std::function<void()> afterCommit = {});
 
 }  // namespace orders::desk

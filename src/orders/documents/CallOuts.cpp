@@ -58,12 +58,20 @@ void callOutsPrintOnBomPrinter(const report::Report& sheet, const BomPrinter& pr
     printDocument(sheet, printer.printer, printer.copies, false);
 }
 
+// The customer's name, as a statement with its bound values.
+std::pair<QString, QVariantList> GetCustomerNameSql(const CustomerKey& customer) {
+    return {QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" WHERE ") + CustomerKey::where(),
+            customer.values()};
+}
+
+// The lines of the order that get call-out sheets, as a procedure call with its inputs.
+QList<std::pair<QString, QVariant>> GetBomListSql(const OrderRef& order) { return orderProcInputs(order); }
+
 }  // namespace
 
 QString CustomerName(const CustomerKey& customer) {
-    const data::Recordset row = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" WHERE ") + CustomerKey::where(), QString(),
-        customer.values());
+    const auto [sql, values] = GetCustomerNameSql(customer);
+    const data::Recordset row = data::OpenReadOnlyRecordset(sql, QString(), values);
     return row.isEmpty() ? QString() : row.valueAt(0, 0).toString().trimmed();
 }
 
@@ -84,7 +92,7 @@ void PrintBomCallOuts(const OrderRef& order) {
     if (!assignCallOutIds(order)) return;
     const BomPrinter printer = bomPrinter();
     const QString name = CustomerName(order.customer);
-    const data::ProcResult lines = data::CallProcedure(QStringLiteral("proc_SelectQVBOMList"), orderProcInputs(order));
+    const data::ProcResult lines = data::CallProcedure(QStringLiteral("proc_SelectQVBOMList"), GetBomListSql(order));
     const int seqColumn = lines.rows.fieldIndex(QStringLiteral("SeqNo"));
     for (int i = 0; i < lines.rows.count(); ++i) {
         const QVariant seqNo = lines.rows.valueAt(i, seqColumn);

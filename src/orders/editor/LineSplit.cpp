@@ -2,6 +2,8 @@
 
 #include "orders/editor/LineSplit.h"
 
+#include "platform/types/Values.h"
+
 #include "platform/data/DbError.h"
 #include "platform/trace/Trace.h"
 #include "orders/core/OrderWorkingSet.h"
@@ -87,21 +89,6 @@ bool SplitOrderDetail(core::OrderWorkingSet& set, int splitQty) {
     lines.setPosition(source);
     edit.commit();
     return true;
-}
-
-void DeleteWorkingLine(core::OrderWorkingSet& set) {
-    if (set.lines().isEmpty()) {
-        ui::msg(QStringLiteral("Nothing to Delete!"));
-        return;
-    }
-    core::WorkingSetEdit edit(set);
-    try {
-        set.removeCurrentLine();
-        edit.commit();
-    } catch (const data::DbError& e) {
-        ui::NormalCursor normal;
-        ui::msg(QStringLiteral("Unable to delete record.\r\nError Number %1\r\n%2").arg(e.number()).arg(e.description()));
-    }
 }
 
 // --- frmOrderSplit ---------------------------------------------------------------------

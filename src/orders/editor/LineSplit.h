@@ -1,5 +1,5 @@
 #pragma once
-// Splitting an order line in two and removing a line, in the order editor's working set, and
+// Splitting an order line in two in the order editor's working set, and
 // the split dialog frmOrderSplit in which the user divides the quantity.
 
 #include "orders/editor/OrderEditorEntry.h"
@@ -26,10 +26,6 @@ int ParseQuantity(const QString& text, int previous);
 // version), numbered 1 + the highest working or stored SeqNo, with a copy of its BOM rows
 // when it has a BOM. Refused (false, nothing changed) unless 1 <= splitQty < Qty.
 bool SplitOrderDetail(core::OrderWorkingSet& set, int splitQty);
-
-// Removes the current line and its BOM rows ("Nothing to Delete!" when there is none); a
-// stored line removed is deleted by the next save.
-void DeleteWorkingLine(core::OrderWorkingSet& set);
 
 class frmOrderSplit : public QDialog, public OrderWorkingSetDialog {
 public:

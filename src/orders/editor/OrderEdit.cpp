@@ -1,7 +1,10 @@
 #include "orders/editor/OrderEdit.h"
 
+#include "orders/core/LineBoms.h"
+#include "orders/core/LineRemoval.h"
 #include "orders/core/OrderLineStatus.h"
 #include "orders/core/OrderTotals.h"
+#include "orders/editor/LineSplit.h"
 
 #include <QPointer>
 #include "orders/core/OrderWorkingLayouts.h"
@@ -165,8 +168,10 @@ void OrderEdit::buildWorkingCopies() {
     txtOrderType_->setFocus();
     chkSuppressEmail_->setChecked(false);
     if (core::isNewOrderMode(mode_)) datWorkingOrderDetail_->setButtonEnabled(controls::NavButton::Delete, true);
+    QStringList bomProblems;
     if (mode_ == core::kModeEdit) {
         LoadOrderTypeFlags();
+        bomProblems = core::LoadOrderBOM(*set_, flags_);
         if (core::AnyLineInEndStage(set_->lines(), set_->customer())) txtOrderType_->setEnabled(false);
     }
     if (!set_->lines().isEmpty()) set_->lines().moveFirst();
@@ -174,6 +179,8 @@ void OrderEdit::buildWorkingCopies() {
         core::CipherCardNumber(*set_, true);
         datOrderHeader_->loadInputs();
     }
+    refreshGrids();
+    for (const QString& problem : bomProblems) ui::msg(problem);
 }
 
 void OrderEdit::refreshHeaderControls() {
@@ -307,11 +314,7 @@ void OrderEdit::lineNavigatorPressed(int button, bool* cancel) {
             context.orderEditor = this;
             openOrderDialog(kLineEditorWindow, context);
         } else if (button == static_cast<int>(controls::NavButton::Delete)) {
-            if (set_->lines().isEmpty()) {
-                ui::msg(QStringLiteral("Nothing to Delete!"));
-                return;
-            }
-            set_->removeCurrentLine();
+            if (!core::DeleteWorkingLine(*set_, flags_)) return;
             core::CalcOrderTotals(*set_);
             refreshHeaderControls();
         }
@@ -328,8 +331,7 @@ void OrderEdit::boxNavigatorPressed(int button, bool* cancel) {
             context.boxEditMode = QStringLiteral("A");
             context.orderEditor = this;
             openOrderDialog(kBoxEditorWindow, context);
-        } else if (!set_->boxes().isEmpty() && !set_->boxes().eof() && !set_->boxes().bof()) {
-            set_->boxes().remove();
+        } else if (DeleteWorkingBox(*set_)) {
             refreshGrids();
         }
     });

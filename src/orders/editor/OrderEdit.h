@@ -94,8 +94,9 @@ private:
     void txtDueDate_LostFocus();
     void txtModifyDate_LostFocus();
     void chkSameAsShipTo_Click();
-    // Runs the leave logic of the focused header field, as leaving it would.
-    void leaveFocusedField();
+    // Runs the leave logic of the focused header field, as leaving it would; false (and
+    // nothing run) when a header box refuses what it holds.
+    bool leaveFocusedField();
     void refuseWebOrderType();
 
     // Buttons.

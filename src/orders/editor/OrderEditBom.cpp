@@ -3,6 +3,7 @@
 
 #include "orders/editor/OrderEdit.h"
 #include "orders/core/LineBoms.h"
+#include "orders/core/OrderTotals.h"
 
 #include "orders/core/OrderLineStatus.h"
 #include "orders/core/OrderWrites.h"
@@ -69,7 +70,9 @@ void OrderEdit::openLineBomWindow(const QString& name, QPushButton* button) {
     if (!lines.find([seqNo](const data::Recordset& r) { return r.value(QStringLiteral("SeqNo")).toInt() == seqNo; }, true) &&
         !lines.isEmpty())
         lines.moveFirst();
-    refreshGrids();
+    // A line's price may have followed its BOM: the order's totals follow the line.
+    CalcOrderTotals(*set_);
+    refreshHeaderControls();
 }
 
 // Clears the BOM of the selected lines (or of the current line): closed and billed lines
@@ -80,7 +83,8 @@ void OrderEdit::cmdClearBOM_Click() {
     if (chosen.isEmpty() && !lines.isEmpty() && !lines.bof() && !lines.eof()) chosen << lines.position();
     core::ClearLineBoms(*set_, chosen);
     tgPub_->clearSelection();
-    refreshGrids();
+    CalcOrderTotals(*set_);
+    refreshHeaderControls();
 }
 
 // Gives lines without a BOM their product's catalogue BOM and rolls every line that takes
@@ -88,7 +92,8 @@ void OrderEdit::cmdClearBOM_Click() {
 void OrderEdit::cmdAllBOMs_Click() {
     LoadOrderTypeFlags();
     const QStringList problems = core::AttachAllLineBoms(*set_, flags_);
-    refreshGrids();
+    core::CalcOrderTotals(*set_);
+    refreshHeaderControls();
     for (const QString& problem : problems) ui::msg(problem);
 }
 

@@ -189,9 +189,8 @@ void OrderEdit::cmdSave_Click() {
     bool inTransaction = false;
     try {
         webTypeRefused_ = false;
-        leaveFocusedField();
         // Leaving the order type has refused it already: one message is enough.
-        if (webTypeRefused_ || !datOrderHeader_->commitInputs() || !saveAllowed()) {
+        if (!leaveFocusedField() || webTypeRefused_ || !datOrderHeader_->commitInputs() || !saveAllowed()) {
             undo.commit();
             return;
         }

@@ -137,10 +137,12 @@ void OrderEdit::refuseWebOrderType() {
     webTypeRefused_ = true;
 }
 
-void OrderEdit::leaveFocusedField() {
+bool OrderEdit::leaveFocusedField() {
     QWidget* focused = QApplication::focusWidget();
-    if (!focused) return;
-    datOrderHeader_->commitInputs();
+    if (!focused) return true;
+    // A box that holds what cannot be stored (a date that is no date) has said so and keeps
+    // the focus: the field's own handler does not run over it.
+    if (!datOrderHeader_->commitInputs()) return false;
     if (focused == txtOrderType_ || txtOrderType_->isAncestorOf(focused))
         txtOrderType_LostFocus();
     else if (focused->objectName() == QLatin1String("txtClockNo"))
@@ -149,6 +151,7 @@ void OrderEdit::leaveFocusedField() {
         txtDueDate_LostFocus();
     else if (focused == txtModifyDate_)
         txtModifyDate_LostFocus();
+    return true;
 }
 
 void OrderEdit::txtOrderType_LostFocus() {
@@ -157,7 +160,10 @@ void OrderEdit::txtOrderType_LostFocus() {
     LoadOrderTypeFlags();
     if (!core::isNewOrderMode(mode_)) return;
     const QString text = txtOrderType_->currentText();
-    if (!trimBlanks(text).isEmpty() || trimBlanks(txtDueDate_->maskedText()) == kOrderFormStateEmptyDate) SetDueDateFromOrderType();
+    // A due date box refusing what was typed keeps it for correction.
+    const bool dueRefused = trimBlanks(txtDueDate_->maskedText()) != kOrderFormStateEmptyDate && !txtDueDate_->hasValidDate();
+    if (!dueRefused && (!trimBlanks(text).isEmpty() || trimBlanks(txtDueDate_->maskedText()) == kOrderFormStateEmptyDate))
+        SetDueDateFromOrderType();
     if (mode_ != core::kModeAdd) return;
     if ((text == QLatin1String("ET") && set_->customer().customerId == QLatin1String("MRQ1000")) ||
         text == QLatin1String("GB")) {

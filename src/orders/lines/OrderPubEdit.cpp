@@ -268,7 +268,7 @@ void OrderPubEdit::takeWorkingSet(core::OrderWorkingSet& set, const editor::Orde
         layout << f;
     }
     datOrderDetail_->setWorkingLayout(layout, 1);
-    flags_ = core::LoadOrderTypeFlags(set.customer(), orderType());
+    LoadOrderTypeFlagsForLine();
     fillLists();
     takeWorkingLine();
     setUpMode();
@@ -417,6 +417,8 @@ void OrderPubEdit::storeCombos() {
 
 // FillDistributionLocations: the product's locations; the line's own chosen, else the first
 // (the second for a new line with two or more).
+void OrderPubEdit::LoadOrderTypeFlagsForLine() { flags_ = core::LoadOrderTypeFlags(set_->customer(), orderType()); }
+
 void OrderPubEdit::FillDistributionLocations() {
     const CustomerKey& key = set_->customer();
     data::Recordset rows = data::CallProcedure(QStringLiteral("proc_SelectDistributionLocationByProduct"),

@@ -65,6 +65,8 @@ private:
     void applyLayout();
     void applyLocks();
     void FillDistributionLocations();
+    // CheckBOM, AutoShippingInv and AutoReroute from the order's type, once as the editor opens.
+    void LoadOrderTypeFlagsForLine();
     void loadCombos();
     void storeCombos();
 

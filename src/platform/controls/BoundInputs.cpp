@@ -4,10 +4,16 @@
 #include "platform/data/DbError.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
+#include "platform/types/StorableText.h"
 #include "platform/types/Values.h"
 #include "platform/ui/Prompter.h"
 
 #include <QFocusEvent>
+#include <QLabel>
+#include <QRegularExpression>
+#include <cmath>
+#include <optional>
+#include <utility>
 #include <algorithm>
 #include <QRegularExpressionValidator>
 #include <QStyle>
@@ -62,6 +68,10 @@ void FieldBinding::write(const QVariant& value) {
 
 // --- text ---------------------------------------------------------------------------------
 
+// Set on a text box while it holds what no column stores; the data control reads it.
+extern const char* const kTextRefusedProperty;
+const char* const kTextRefusedProperty = "tessaryRefusedText";
+
 TextInput::TextInput(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::returnPressed, this, [this] { commitToField(); });
 }
@@ -75,17 +85,46 @@ void TextInput::bind(DataControl* dc, const QString& field) {
 }
 
 void TextInput::loadFromField() {
+    // The box takes no more than its column holds, also where the data control learnt its
+    // fields after the box was bound; a shorter limit of the window's own stays.
+    if (!explicitMax_) {
+        const data::FieldInfo f = fieldInfo();
+        if (f.type == data::ColType::Text && f.definedSize > 0 && maxLength() > f.definedSize) setMaxLength(f.definedSize);
+    }
     loading_ = true;
     const QString t = valueText(fieldValue());
     if (t != text()) setText(t);
     loading_ = false;
 }
 
-void TextInput::commitToField() { write(valueFromText(text(), fieldInfo())); }
+namespace {
+// The name a message gives a box: its label's caption, else its object name.
+QString boxName(const QWidget* box) {
+    if (box->parentWidget())
+        for (const QLabel* label : box->parentWidget()->findChildren<QLabel*>())
+            if (label->buddy() == box) return label->text().remove(QLatin1Char('&')).trimmed().remove(QRegularExpression(QStringLiteral(":$")));
+    return box->objectName();
+}
+}  // namespace
+
+void TextInput::commitToField() {
+    // A character no column holds (NUL, another control character, broken UTF-16) is refused
+    // naming the box; the typed text stays for correction and the field keeps its value.
+    const qsizetype bad = unstorableCharacter(text(), true);
+    setProperty(kTextRefusedProperty, bad >= 0);
+    if (bad >= 0) {
+        ui::msg(QStringLiteral("The box \"%1\" holds a character that cannot be stored (position %2). Please remove it.")
+                    .arg(boxName(this))
+                    .arg(bad + 1));
+        return;
+    }
+    write(valueFromText(text(), fieldInfo()));
+}
 
 void TextInput::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     commitToField();
+    if (property(kTextRefusedProperty).toBool()) return;  // said once; the text waits for correction
     emit lostFocus();
     commitToField();
 }
@@ -188,6 +227,19 @@ void NumberInput::loadFromField() {
     loading_ = false;
 }
 
+namespace {
+// The values a whole-number column holds; nothing for other columns.
+std::optional<std::pair<double, double>> wholeNumberRange(data::ColType type) {
+    switch (type) {
+        case data::ColType::Int16: return std::pair{-32768.0, 32767.0};
+        case data::ColType::Int32:
+        case data::ColType::Identity: return std::pair{-2147483648.0, 2147483647.0};
+        case data::ColType::Int64: return std::pair{-9007199254740992.0, 9007199254740992.0};
+        default: return std::nullopt;
+    }
+}
+}  // namespace
+
 void NumberInput::refuse() {
     ui::msg(QStringLiteral("\"%1\" is not a valid number. A comma may only separate groups of three digits, as in 1,234.56.")
                 .arg(numberText()));
@@ -200,11 +252,35 @@ void NumberInput::commitToField() {
     const data::FieldInfo f = fieldInfo();
     std::optional<Money> amount;
     if (!typed.isEmpty()) {
-        const bool grouped = withoutThousandsSeparators(typed).has_value();
-        if (grouped && f.type == data::ColType::Money) amount = Money::parse(typed);
-        if (!grouped || (f.type == data::ColType::Money && !amount)) {
+        const std::optional<QString> ungrouped = withoutThousandsSeparators(typed);
+        if (ungrouped && f.type == data::ColType::Money) amount = Money::parse(typed);
+        if (!ungrouped || (f.type == data::ColType::Money && !amount)) {
             refuse();
             return;
+        }
+        // Only a finite number: "nan", "inf", "1e999" and words are refused, never read as 0.
+        static const QRegularExpression number(QStringLiteral("^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?$"));
+        bool ok = false;
+        const double d = ungrouped->toDouble(&ok);
+        if (!number.match(*ungrouped).hasMatch() || !ok || !std::isfinite(d)) {
+            ui::msg(QStringLiteral("\"%1\" is not a number.").arg(typed));
+            refused_ = true;
+            return;
+        }
+        // A whole-number column takes whole numbers within its range: never rounded or wrapped.
+        if (const std::optional<std::pair<double, double>> range = wholeNumberRange(f.type)) {
+            if (d != std::trunc(d)) {
+                ui::msg(QStringLiteral("\"%1\" is not a whole number.").arg(typed));
+                refused_ = true;
+                return;
+            }
+            if (d < range->first || d > range->second) {
+                ui::msg(QStringLiteral("The value must be between %1 and %2!")
+                            .arg(qlonglong(range->first))
+                            .arg(qlonglong(range->second)));
+                refused_ = true;
+                return;
+            }
         }
     }
     QVariant v = value();

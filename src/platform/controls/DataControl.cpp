@@ -1,5 +1,7 @@
 #include "platform/controls/DataControl.h"
 
+#include "platform/controls/BoundInputs.h"
+
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
@@ -380,13 +382,30 @@ void DataControl::unbindInput(QWidget* widget) {
     inputs_.removeIf([widget](const auto& p) { return p.first.isNull() || p.first == widget; });
 }
 
+// Set by a text box that holds what no column stores (BoundInputs.cpp).
+extern const char* const kTextRefusedProperty;
+
 bool DataControl::commitInputs() {
     const auto inputs = inputs_;
     bool accepted = true;
+    bool dateRefused = false;
     for (const auto& p : inputs)
         if (!p.first.isNull()) {
             p.second->commitToField();
-            if (p.second->refusesInput()) accepted = false;
+            if (p.second->refusesInput() || p.first->property(kTextRefusedProperty).toBool()) accepted = false;
+            // A date box holding what is not a date (02/31/2024, 13/01/2025, a half-typed
+            // date) keeps it for correction and stops the save: the first one says so and
+            // takes the focus.
+            auto* date = qobject_cast<DateInput*>(p.first.data());
+            if (date && !date->hasValidDate()) {
+                accepted = false;
+                if (!dateRefused) {
+                    dateRefused = true;
+                    ui::msg(QStringLiteral("\"%1\" is not a valid date. Please enter a date as mm/dd/yyyy.")
+                                .arg(date->maskedText()));
+                    date->setFocus();
+                }
+            }
         }
     return accepted;
 }

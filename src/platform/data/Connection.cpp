@@ -7,6 +7,7 @@
 #include "platform/data/RowReader.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
+#include "platform/types/StorableText.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -305,6 +306,11 @@ QVariant Connection::toStorage(const QVariant& value) const {
             // passed as a null QVariant. A text without trailing blanks is bound as it is.
             const QString& text = *static_cast<const QString*>(value.constData());
             if (text.isNull()) return QString(QLatin1String(""));
+            // Both engines alike: a NUL or a broken character is refused, never cut or changed.
+            if (unstorableCharacter(text) >= 0)
+                throw DbError(ErrorKind::Parameter,
+                              QStringLiteral("A text holds a character that cannot be stored (a NUL character or a broken "
+                                             "character)."));
             const QString t = rightTrimmed(text);
             if (t.isNull()) return QString(QLatin1String(""));
             return t.size() == text.size() ? value : QVariant(t);

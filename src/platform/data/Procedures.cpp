@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -55,11 +57,22 @@ QVariant convertInput(const ProcParam& p, const QVariant& v, const QString& proc
                 if (p.type == ColType::Int16 && (n < -32768 || n > 32767)) throw fail(QStringLiteral("out of range"));
                 return v;
             }
+            // A whole number, never rounded or wrapped: a fraction, a value that is not finite
+            // and one outside the parameter's range are refused.
             bool ok = false;
-            const qlonglong n = v.typeId() == QMetaType::Double ? qRound64(v.toDouble()) : v.toLongLong(&ok);
-            if (v.typeId() != QMetaType::Double && !ok && v.typeId() != QMetaType::Bool)
-                throw fail(QStringLiteral("not a whole number: %1").arg(v.toString()));
+            qlonglong n = 0;
+            if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+                const double d = v.toDouble();
+                if (!std::isfinite(d) || d != std::trunc(d)) throw fail(QStringLiteral("not a whole number: %1").arg(v.toString()));
+                if (d < -9.2e18 || d > 9.2e18) throw fail(QStringLiteral("out of range"));
+                n = static_cast<qlonglong>(d);
+            } else {
+                n = v.toLongLong(&ok);
+                if (!ok && v.typeId() != QMetaType::Bool) throw fail(QStringLiteral("not a whole number: %1").arg(v.toString()));
+            }
             if (p.type == ColType::Int16 && (n < -32768 || n > 32767)) throw fail(QStringLiteral("out of range"));
+            if (p.type != ColType::Int64 && (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max()))
+                throw fail(QStringLiteral("out of range"));
             if (p.type == ColType::Int64) return n;
             return static_cast<int>(n);
         }

@@ -77,7 +77,7 @@ struct Recordset::Shared {
     bool open = false;
     bool inMemory = false;  // changes stay in the rows; nothing is written anywhere
     QList<FieldInfo> fields;
-    QHash<QString, int> byName;  // lower-cased name -> index
+    QHash<QString, int> byName;  // lower-cased name (and the name as given) -> index
     std::deque<Row> rows;
     std::unique_ptr<RowReader> reader;  // the rest of a result read in stages
     int deletedCount = 0;
@@ -87,7 +87,21 @@ struct Recordset::Shared {
         fields = std::move(f);
         byName.clear();
         for (int i = fields.size() - 1; i >= 0; --i) byName.insert(fields[i].name.toLower(), i);
+        // The names as given find the same field without lower-casing on every lookup.
+        for (const FieldInfo& f : fields) byName.insert(f.name, byName.value(f.name.toLower()));
+        updatePlan.reset();
     }
+
+    // The last edit's statement: built once for a set of changed fields, reused while the
+    // rows edited change the same fields.
+    struct UpdatePlan {
+        QVector<bool> changed;
+        QString sql;
+        QList<int> sets;                       // fields whose new values are bound, in order
+        QList<std::pair<int, bool>> where;     // fields whose read values are bound; true: as a secret when secret
+        int rowVersion = -1;                   // the row version's field, raised after the write
+    };
+    std::optional<UpdatePlan> updatePlan;
 };
 
 struct Recordset::Cursor {
@@ -265,6 +279,7 @@ const FieldInfo& Recordset::field(int index) const { return s_->fields.at(index)
 
 int Recordset::fieldIndex(const QString& name) const {
     if (!s_) return -1;
+    if (const auto it = s_->byName.constFind(name); it != s_->byName.cend()) return it.value();
     return s_->byName.value(name.toLower(), -1);
 }
 
@@ -633,58 +648,65 @@ void Recordset::update() {
     // Edit: the changed columns, found by primary key plus the row version, or plus the
     // original values of the changed columns.
     Row& row = s.rows[static_cast<size_t>(c_->row)];
-    QStringList sets;
-    QVariantList params;
+    if (!s.updatePlan || s.updatePlan->changed != c_->changed) {
+        s.updatePlan.reset();
+        Shared::UpdatePlan plan;
+        plan.changed = c_->changed;
+        QStringList sets;
+        for (int i = 0; i < s.fields.size(); ++i) {
+            if (!c_->changed[i]) continue;
+            const FieldInfo& f = s.fields[i];
+            if (f.tableColumn < 0) continue;
+            sets << q(t.columns.at(f.tableColumn).name) + QStringLiteral(" = ?");
+            plan.sets << i;
+        }
+        if (sets.isEmpty()) {
+            cancelUpdate();
+            return;
+        }
+        QStringList where;
+        const QStringList key = t.primaryKey;
+        for (const QString& k : key) {
+            const int fi = fieldIndex(k);
+            if (fi < 0 || s.fields[fi].tableColumn < 0)
+                throw DbError(ErrorKind::ReadOnly,
+                              QStringLiteral("Insufficient key column information for updating or refreshing (%1).").arg(k));
+            where << q(k) + QStringLiteral(" = ?");
+            plan.where << std::pair{fi, false};
+        }
+        const Column* rv = t.rowVersion();
+        const int rvField = rv ? fieldIndex(rv->name) : -1;
+        plan.rowVersion = rvField;
+        if (rv && rvField >= 0) {
+            where << q(rv->name) + QStringLiteral(" = ?");
+            plan.where << std::pair{rvField, false};
+        } else {
+            for (int i = 0; i < s.fields.size(); ++i) {
+                if (!c_->changed[i] || s.fields[i].tableColumn < 0) continue;
+                // Exactly as read: a change of letter case alone by another user is a change.
+                const Column& col = t.columns.at(s.fields[i].tableColumn);
+                const bool text = col.type == ColType::Text || col.type == ColType::LongText;
+                where << dialect.nullSafeEquals(q(col.name), text);
+                plan.where << std::pair{i, true};
+            }
+        }
+        if (key.isEmpty() && where.isEmpty())
+            throw DbError(ErrorKind::ReadOnly, QStringLiteral("Insufficient key column information for updating or refreshing."));
+        plan.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(q(t.name), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+        s.updatePlan = std::move(plan);
+    }
+    const Shared::UpdatePlan& plan = *s.updatePlan;
     // Values of secret columns are bound as secrets, so a failing statement never logs them.
     auto bound = [&](int i, const QVariant& v) {
         return t.columns.at(s.fields[i].tableColumn).secret ? trace::secretValue(v) : v;
     };
-    for (int i = 0; i < s.fields.size(); ++i) {
-        if (!c_->changed[i]) continue;
-        const FieldInfo& f = s.fields[i];
-        if (f.tableColumn < 0) continue;
-        sets << q(t.columns.at(f.tableColumn).name) + QStringLiteral(" = ?");
-        params << bound(i, c_->edit[i]);
-    }
-    if (sets.isEmpty()) {
-        cancelUpdate();
-        return;
-    }
-    QStringList where;
-    auto originalOf = [&](const QString& column, bool& found) {
-        const int fi = fieldIndex(column);
-        found = fi >= 0 && s.fields[fi].tableColumn >= 0;
-        return found ? row.values.at(fi) : QVariant();
-    };
-    const QStringList key = t.primaryKey;
-    for (const QString& k : key) {
-        bool found = false;
-        const QVariant v = originalOf(k, found);
-        if (!found)
-            throw DbError(ErrorKind::ReadOnly,
-                          QStringLiteral("Insufficient key column information for updating or refreshing (%1).").arg(k));
-        where << q(k) + QStringLiteral(" = ?");
-        params << v;
-    }
-    const Column* rv = t.rowVersion();
-    int rvField = rv ? fieldIndex(rv->name) : -1;
-    if (rv && rvField >= 0) {
-        where << q(rv->name) + QStringLiteral(" = ?");
-        params << row.values.at(rvField);
-    } else {
-        for (int i = 0; i < s.fields.size(); ++i) {
-            if (!c_->changed[i] || s.fields[i].tableColumn < 0) continue;
-            // Exactly as read: a change of letter case alone by another user is a change.
-            const Column& col = t.columns.at(s.fields[i].tableColumn);
-            const bool text = col.type == ColType::Text || col.type == ColType::LongText;
-            where << dialect.nullSafeEquals(q(col.name), text);
-            params << bound(i, row.values.at(i));
-        }
-    }
-    if (key.isEmpty() && where.isEmpty())
-        throw DbError(ErrorKind::ReadOnly, QStringLiteral("Insufficient key column information for updating or refreshing."));
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(q(t.name), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    QVariantList params;
+    params.reserve(plan.sets.size() + plan.where.size());
+    for (int i : plan.sets) params << bound(i, c_->edit[i]);
+    for (const auto& [i, secretWhenSecret] : plan.where) params << (secretWhenSecret ? bound(i, row.values.at(i)) : row.values.at(i));
+    const QString sql = plan.sql;
+    const int rvField = plan.rowVersion;
     const ExecResult r = c.exec(sql, params);
     if (r.rowsAffected == 0)
         throw DbError(ErrorKind::Concurrency,

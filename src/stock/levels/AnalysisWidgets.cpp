@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace stock {
+namespace stock::levels {
 
 const QStringList& keyParameters() {
     static const QStringList names{QStringLiteral("pCUSTOMERID"), QStringLiteral("pDIVISION"), QStringLiteral("pDEPARTMENT")};
@@ -90,13 +90,14 @@ QList<controls::DataGrid::ColumnSpec> supplierColumns() {
 }
 
 QString ledgerSql(const QString& type) {
-    return QStringLiteral(
-               "SELECT a.\"AutoId\", a.\"CustomerId\", a.\"Division\", a.\"Department\", a.\"AdjDate\", a.\"AdjTime\", "
-               "a.\"UserId\", a.\"Qty\", a.\"oldQty\", a.\"ReasonCode\", r.\"Reason\", a.\"Comment\", a.\"PubId\", a.\"Type\", "
-               "a.\"Stockroom\", a.\"LocInStockroom\", a.\"AdjReasonId\" FROM \"Adjustments\" a "
-               "LEFT JOIN \"AdjustmentReasons\" r ON r.\"AdjReasonId\" = a.\"AdjReasonId\" "
-               "WHERE a.\"CustomerId\" = ? AND a.\"Division\" = ? AND a.\"Department\" = ? AND a.\"PubId\" = ? "
-               "AND a.\"Type\" = '%1' ORDER BY a.\"AdjDate\" DESC NULLS LAST, a.\"AdjTime\" DESC NULLS LAST, a.\"AutoId\" DESC")
+    return (QStringLiteral(
+                "SELECT a.\"AutoId\", a.\"CustomerId\", a.\"Division\", a.\"Department\", a.\"AdjDate\", a.\"AdjTime\", "
+                "a.\"UserId\", a.\"Qty\", a.\"oldQty\", a.\"ReasonCode\", r.\"Reason\", a.\"Comment\", a.\"PubId\", a.\"Type\", "
+                "a.\"Stockroom\", a.\"LocInStockroom\", a.\"AdjReasonId\" FROM \"Adjustments\" a "
+                "LEFT JOIN \"AdjustmentReasons\" r ON r.\"AdjReasonId\" = a.\"AdjReasonId\" WHERE ") +
+            CustomerKey::where(QStringLiteral("a")) +
+            QStringLiteral(" AND a.\"PubId\" = ? AND a.\"Type\" = '%1' "
+                           "ORDER BY a.\"AdjDate\" DESC NULLS LAST, a.\"AdjTime\" DESC NULLS LAST, a.\"AutoId\" DESC"))
         .arg(type);
 }
 
@@ -119,4 +120,4 @@ void requeryOn(controls::DataControl* rows, const QString& field, const QString&
                true);
 }
 
-}  // namespace stock
+}  // namespace stock::levels

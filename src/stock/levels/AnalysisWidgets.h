@@ -16,7 +16,7 @@ namespace controls {
 class DataControl;
 }
 
-namespace stock {
+namespace stock::levels {
 
 // The parameters of the current customer's key, in the order the sources bind them.
 const QStringList& keyParameters();
@@ -58,4 +58,4 @@ bool hasStockRight(const QString& right);
 // any letter case), searching from the first row.
 void requeryOn(controls::DataControl* rows, const QString& field, const QString& value);
 
-}  // namespace stock
+}  // namespace stock::levels

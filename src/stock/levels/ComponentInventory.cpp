@@ -20,7 +20,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace stock {
+namespace stock::levels {
 namespace {
 
 const QString kComponentSource = QStringLiteral("ComponentInventory");
@@ -178,4 +178,4 @@ const ui::WindowRegistration componentInventoryRegistration({kComponentInventory
                                                              [] { return new ComponentInventory; }, QString()});
 }  // namespace
 
-}  // namespace stock
+}  // namespace stock::levels

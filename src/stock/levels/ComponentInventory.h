@@ -16,7 +16,7 @@ namespace controls {
 class DataControl;
 }
 
-namespace stock {
+namespace stock::levels {
 
 inline const QString kComponentInventory = QStringLiteral("ComponentInventory");
 
@@ -52,4 +52,4 @@ private:
     QString component() const;
 };
 
-}  // namespace stock
+}  // namespace stock::levels

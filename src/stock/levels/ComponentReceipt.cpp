@@ -25,7 +25,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace stock {
+namespace stock::levels {
 namespace {
 
 const QString kReceiptSource = QStringLiteral("ComponentReceipt");
@@ -79,14 +79,14 @@ std::optional<QString> saveComponentReceipt(const ComponentReceiptEntry& e) {
     database::adjustOnHand(c, e.key, e.componentId, qty, QStringLiteral("C"));
     InsertAdjustments(e.key, now.date(), now.time().toString(QStringLiteral("HH:mm:ss")), e.userId, qty, e.componentId.trimmed(),
                       QStringLiteral("C"), QString(), database::kOnHandLocation, QStringLiteral("REC"), QString(), before, 0);
-    c.exec(QStringLiteral("UPDATE \"Component Definition\" SET \"LastAdjustment\" = ? WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                          "AND \"Department\" = ? AND \"ComponentId\" = ?"),
-           {now.date(), e.key.customerId, e.key.division, e.key.department, e.componentId.trimmed()});
+    c.exec(QStringLiteral("UPDATE \"Component Definition\" SET \"LastAdjustment\" = ? WHERE ") + CustomerKey::where() +
+               QStringLiteral(" AND \"ComponentId\" = ?"),
+           QVariantList{now.date()} + e.key.values() + QVariantList{e.componentId.trimmed()});
     tx.commit();
     return std::nullopt;
 }
 
-ComponentReceipt::ComponentReceipt(QWidget* parent) : QDialog(parent) {
+ComponentReceipt::ComponentReceipt(QWidget* parent) : QDialog(parent), customer_(Session::instance().currentCustomer()) {
     setObjectName(kComponentReceipt);
     setWindowTitle(QStringLiteral("Component Receipt"));
     resize(520, 200);
@@ -162,7 +162,7 @@ void ComponentReceipt::fillLines() {
 void ComponentReceipt::cmdSave_Click() {
     ui::BusyCursor busy;
     ComponentReceiptEntry e;
-    e.key = Session::instance().currentCustomer();
+    e.key = customer_;
     e.userId = Session::instance().currentUserId();
     e.componentId = txtComponentId->text();
     e.purchaseId = cboPO->currentIndex() < 0 ? 0 : cboPO->boundText().toInt();
@@ -187,4 +187,4 @@ const ui::WindowRegistration componentReceiptRegistration({kComponentReceipt, ui
                                                            [] { return new ComponentReceipt; }, QStringLiteral("Inventory")});
 }  // namespace
 
-}  // namespace stock
+}  // namespace stock::levels

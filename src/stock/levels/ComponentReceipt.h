@@ -19,7 +19,7 @@ class DataCombo;
 class DataControl;
 }  // namespace controls
 
-namespace stock {
+namespace stock::levels {
 
 inline const QString kComponentReceipt = QStringLiteral("ComponentReceipt");
 
@@ -59,6 +59,9 @@ public:
 
 private:
     void fillLines();
+
+    // The customer whose component comes in: the current one when the window opened.
+    const CustomerKey customer_;
 };
 
-}  // namespace stock
+}  // namespace stock::levels

@@ -2,7 +2,7 @@
 
 #include "common/Session.h"
 
-namespace stock {
+namespace stock::levels {
 
 InventoryHandOver& inventoryHandOver() {
     static InventoryHandOver* handOver = [] {
@@ -13,4 +13,4 @@ InventoryHandOver& inventoryHandOver() {
     return *handOver;
 }
 
-}  // namespace stock
+}  // namespace stock::levels

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace stock {
+namespace stock::levels {
 
 struct InventoryHandOver {
     // The older adjustment editor: "A", "E" (product), "CA", "CE" (component), "." idle.
@@ -17,4 +17,4 @@ struct InventoryHandOver {
 
 InventoryHandOver& inventoryHandOver();
 
-}  // namespace stock
+}  // namespace stock::levels

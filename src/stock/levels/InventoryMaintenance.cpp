@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace stock {
+namespace stock::levels {
 namespace {
 
 const QString kInventorySource = QStringLiteral("InventoryMaintenance");
@@ -175,4 +175,4 @@ const ui::WindowRegistration inventoryRegistration({kInventoryMaintenance, ui::W
                                                     [] { return new InventoryMaintenance; }, QString()});
 }  // namespace
 
-}  // namespace stock
+}  // namespace stock::levels

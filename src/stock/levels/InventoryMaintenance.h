@@ -16,7 +16,7 @@ class DataControl;
 class DataGrid;
 }  // namespace controls
 
-namespace stock {
+namespace stock::levels {
 
 inline const QString kInventoryMaintenance = QStringLiteral("InventoryMaintenance");
 
@@ -47,4 +47,4 @@ private:
     void openComponentAnalysis();
 };
 
-}  // namespace stock
+}  // namespace stock::levels

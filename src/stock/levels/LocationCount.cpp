@@ -8,7 +8,7 @@
 
 #include <QDateTime>
 
-namespace stock {
+namespace stock::levels {
 
 std::optional<QString> saveLocationCount(const LocationCount& c) {
     if (!UserHasRight(kLocationsRight)) return QStringLiteral("You do NOT have the rights to access this screen!");
@@ -16,11 +16,11 @@ std::optional<QString> saveLocationCount(const LocationCount& c) {
     data::Connection& db = data::MainConnection();
     data::Transaction tx(db);
     const int changed =
-        db.exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = ? WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                               "AND \"Department\" = ? AND \"ProductIdentifier\" = ? AND \"Type\" = 'P' AND \"Stockroom\" = ? "
-                               "AND \"LocInStockroom\" = ? AND COALESCE(\"Qty\", 0) = ?"),
-                {c.counted, c.key.customerId, c.key.division, c.key.department, c.productId.trimmed(), c.stockroom.trimmed(),
-                 c.location.trimmed(), c.previous})
+        db.exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = ? WHERE ") + CustomerKey::where() +
+                    QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Type\" = 'P' AND \"Stockroom\" = ? "
+                                   "AND \"LocInStockroom\" = ? AND COALESCE(\"Qty\", 0) = ?"),
+                QVariantList{c.counted} + c.key.values() +
+                    QVariantList{c.productId.trimmed(), c.stockroom.trimmed(), c.location.trimmed(), c.previous})
             .rowsAffected;
     if (changed != 1) return kCountChangedElsewhere;
     const QDateTime now = QDateTime::currentDateTime();
@@ -30,4 +30,4 @@ std::optional<QString> saveLocationCount(const LocationCount& c) {
     return std::nullopt;
 }
 
-}  // namespace stock
+}  // namespace stock::levels

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-namespace stock {
+namespace stock::levels {
 
 inline const QString kCountReason = QStringLiteral("PHYSCL");
 inline const QString kLocationsRight = QStringLiteral("ProductLocationsUpdate");
@@ -32,4 +32,4 @@ inline const QString kCountChangedElsewhere =
     QStringLiteral("The quantity at this location was changed by another user. Nothing was saved.");
 inline const QString kCountNotWhole = QStringLiteral("The count must be a whole number from 0 to 99999!");
 
-}  // namespace stock
+}  // namespace stock::levels

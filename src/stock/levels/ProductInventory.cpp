@@ -22,12 +22,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace stock {
+namespace stock::levels {
 namespace {
 
 const QString kProductSource = QStringLiteral("ProductInventory");
 const QStringList kProductParameter{QStringLiteral("pPRODUCTID")};
-const QString kProductKey = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
+const QString kProductKey = CustomerKey::where();
 
 }  // namespace
 
@@ -251,4 +251,4 @@ const ui::WindowRegistration productInventoryRegistration({kProductInventory, ui
                                                            [] { return new ProductInventory; }, QString()});
 }  // namespace
 
-}  // namespace stock
+}  // namespace stock::levels

@@ -19,7 +19,7 @@ class DataControl;
 class DataGrid;
 }  // namespace controls
 
-namespace stock {
+namespace stock::levels {
 
 inline const QString kProductInventory = QStringLiteral("ProductInventory");
 
@@ -60,4 +60,4 @@ private:
     QString product() const;
 };
 
-}  // namespace stock
+}  // namespace stock::levels

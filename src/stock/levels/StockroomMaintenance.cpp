@@ -16,10 +16,10 @@
 
 #include <QGridLayout>
 
-namespace stock {
+namespace stock::levels {
 namespace {
 
-using codes::CodeTable;
+using common::lists::CodeTable;
 
 QString sr(const char* text) { return QString::fromLatin1(text); }
 
@@ -51,14 +51,14 @@ void deleteEmptyPlaces(data::Connection& c, const data::Recordset& row, const QS
     c.exec(sql, params);
 }
 
-QString currentStockroomText(const codes::CodeListPane& list, const char* field) {
+QString currentStockroomText(const common::lists::CodeListPane& list, const char* field) {
     return list.dataControl()->value(sr(field)).toString().trimmed();
 }
 
 CodeTable stockroomTable() {
     CodeTable t;
     t.table = sr("Stockrooms");
-    t.scope = codes::Scope::Customer;
+    t.scope = common::lists::Scope::Customer;
     t.listName = kStockroomMaintenance;
     t.listCaption = sr("Stockroom Maintenance");
     t.listSource = sr("StockroomMaintenance");
@@ -74,14 +74,14 @@ CodeTable stockroomTable() {
     t.addCaption = sr("Add Stockroom");
     t.editCaption = sr("Edit Stockroom");
     t.editorSize = QSize(420, 160);
-    t.inputs = {codes::textInput(sr("txtCode"), sr("Code:"), sr("Code"), 4, true),
-                codes::textInput(sr("txtDescription"), sr("Description:"), sr("Description"), 30),
-                codes::checkInput(sr("chkVKOwned"), sr("Firm Owned:"), sr("VKOwned"))};
+    t.inputs = {common::lists::textInput(sr("txtCode"), sr("Code:"), sr("Code"), 4, true),
+                common::lists::textInput(sr("txtDescription"), sr("Description:"), sr("Description"), 30),
+                common::lists::checkInput(sr("chkVKOwned"), sr("Firm Owned:"), sr("VKOwned"))};
     t.requiredInput = sr("txtCode");
     t.requiredMessage = sr("Code is required");
     t.duplicateMessage = sr("This Stockroom already exists! Cannot Add!");
     // The new stockroom's on-hand location is written with it.
-    t.hooks.written = [](codes::CodeEditor& editor, bool added) {
+    t.hooks.written = [](common::lists::CodeEditor& editor, bool added) {
         if (!added) return;
         const data::Recordset& row = editor.listData()->recordset();
         const CustomerKey key(row.value(sr("CustomerId")).toString(), row.value(sr("Division")).toString(),
@@ -96,7 +96,7 @@ CodeTable stockroomTable() {
             throw data::DbError(data::ErrorKind::Statement, sr("The stockroom %1 was not written.").arg(code));
         database::ensureStockroomOnHandLocation(c, key, code);
     };
-    t.hooks.beforeDelete = [](codes::CodeListPane& list) {
+    t.hooks.beforeDelete = [](common::lists::CodeListPane& list) {
         if (list.dataControl()->rowCount() == 0) return true;
         if (stockHeldAt(list.dataControl()->recordset(), currentStockroomText(list, "Code"), QString()) == 0) return true;
         ui::msg(kStockroomHeldMessage, ui::MessageIcon::Warning);
@@ -112,7 +112,7 @@ CodeTable stockroomTable() {
     return t;
 }
 
-const codes::CodeTableRegistration stockroomRegistration(stockroomTable(),
+const common::lists::CodeTableRegistration stockroomRegistration(stockroomTable(),
                                                          [](const CodeTable& t) { return new StockroomMaintenance(t); });
 
 }  // namespace
@@ -121,7 +121,7 @@ const CodeTable& StockroomMaintenance::locationTable() {
     static const CodeTable t = [] {
         CodeTable d;
         d.table = sr("Stockroom Detail");
-        d.scope = codes::Scope::Customer;
+        d.scope = common::lists::Scope::Customer;
         d.codeField = sr("Location");
         d.masterLinks = {{sr("Code"), sr("Code")}};
         d.listSource = sr("StockroomMaintenance");
@@ -140,12 +140,12 @@ const CodeTable& StockroomMaintenance::locationTable() {
         d.addCaption = sr("Add Location");
         d.editCaption = sr("Edit Location");
         d.editorSize = QSize(420, 130);
-        d.inputs = {codes::textInput(sr("txtLocation"), sr("Location:"), sr("Location"), 25, true),
-                    codes::checkInput(sr("chkInventory"), sr("Inventory:"), sr("Inventory"))};
+        d.inputs = {common::lists::textInput(sr("txtLocation"), sr("Location:"), sr("Location"), 25, true),
+                    common::lists::checkInput(sr("chkInventory"), sr("Inventory:"), sr("Inventory"))};
         d.requiredInput = sr("txtLocation");
         d.requiredMessage = sr("Location is required");
         d.duplicateMessage = sr("This Location already exists! Cannot Add!");
-        d.hooks.beforeDelete = [](codes::CodeListPane& list) {
+        d.hooks.beforeDelete = [](common::lists::CodeListPane& list) {
             if (list.dataControl()->rowCount() == 0) return true;
             const QString location = currentStockroomText(list, "Location");
             if (location.compare(database::kOnHandLocation, Qt::CaseInsensitive) == 0) {
@@ -165,11 +165,11 @@ const CodeTable& StockroomMaintenance::locationTable() {
 }
 
 StockroomMaintenance::StockroomMaintenance(const CodeTable& stockrooms, QWidget* parent)
-    : codes::CodeListWindow(stockrooms, parent) {
-    locations_ = new codes::CodeListPane(locationTable(), this);
+    : common::lists::CodeListWindow(stockrooms, parent) {
+    locations_ = new common::lists::CodeListPane(locationTable(), this);
     gridLayout()->addWidget(locations_, 0, 1);
     addPane(locations_);
     locations_->setMaster(mainPane());
 }
 
-}  // namespace stock
+}  // namespace stock::levels

@@ -3,20 +3,20 @@
 
 #include "common/lists/CodeListWindow.h"
 
-namespace stock {
+namespace stock::levels {
 
 inline const QString kStockroomMaintenance = QStringLiteral("StockroomMaintenance");
 
-class StockroomMaintenance : public codes::CodeListWindow {
+class StockroomMaintenance : public common::lists::CodeListWindow {
     Q_OBJECT
 public:
-    explicit StockroomMaintenance(const codes::CodeTable& stockrooms, QWidget* parent = nullptr);
+    explicit StockroomMaintenance(const common::lists::CodeTable& stockrooms, QWidget* parent = nullptr);
 
-    codes::CodeListPane* locations() const { return locations_; }
-    static const codes::CodeTable& locationTable();
+    common::lists::CodeListPane* locations() const { return locations_; }
+    static const common::lists::CodeTable& locationTable();
 
 private:
-    codes::CodeListPane* locations_;
+    common::lists::CodeListPane* locations_;
 };
 
-}  // namespace stock
+}  // namespace stock::levels

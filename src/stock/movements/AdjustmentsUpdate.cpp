@@ -48,9 +48,9 @@ QWidget* openerWindow(bool component) {
 
 }  // namespace
 
-AdjustmentsUpdate::AdjustmentsUpdate(QWidget* parent) : QDialog(parent) {
+AdjustmentsUpdate::AdjustmentsUpdate(QWidget* parent) : QDialog(parent), customer_(Session::instance().currentCustomer()) {
     setObjectName(kAdjustmentsUpdate);
-    mode_ = stock::inventoryHandOver().AdjustmentEditMode;
+    mode_ = stock::levels::inventoryHandOver().AdjustmentEditMode;
 
     TData1 = hiddenData(QStringLiteral("TData1"), this);
     TData1->setWorkingLayout({controls::workField(QStringLiteral("CustomerId"), data::ColType::Text, 7),
@@ -136,8 +136,8 @@ controls::DataControl* AdjustmentsUpdate::itemData() const {
 void AdjustmentsUpdate::load() {
     setWindowTitle(isAddMode(mode_) ? QStringLiteral("Adjustment") : QStringLiteral("Adjustment Update"));
     TData2->setRecordset(legacyRows(QStringLiteral("SELECT * FROM \"Reason Codes\" ORDER BY \"Description\", \"Code\""), {}));
-    TData4->setRecordset(legacyRows(QStringLiteral("SELECT * FROM \"Stockrooms\" WHERE ") + kKeyWhere + QStringLiteral(" ORDER BY \"Code\""),
-                                    currentKeyValues()));
+    TData4->setRecordset(legacyRows(QStringLiteral("SELECT * FROM \"Stockrooms\" WHERE ") + CustomerKey::where() + QStringLiteral(" ORDER BY \"Code\""),
+                                    customer_.values()));
     const bool editing = mode_ == QLatin1String("E") || mode_ == QLatin1String("CE");
     if (editing) {
         controls::DataControl* list = listData();
@@ -188,11 +188,11 @@ void AdjustmentsUpdate::activate() {
 // afterwards the picked stockroom's inventory locations.
 void AdjustmentsUpdate::fillLocations() {
     const QString stockroom = cboStockroom->currentIndex() < 0 ? QString() : cboStockroom->boundText().toString().trimmed();
-    const QString base = QStringLiteral("SELECT * FROM \"Stockroom Detail\" WHERE ") + kKeyWhere + QStringLiteral(" AND \"Inventory\" = 1");
+    const QString base = QStringLiteral("SELECT * FROM \"Stockroom Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"Inventory\" = 1");
     TData3->setRecordset(stockroom.isEmpty()
                              ? legacyRows(base + QStringLiteral(" AND \"Location\" = ? ORDER BY \"Location\", \"Code\" LIMIT 1"),
-                                          currentKeyValues() << database::kOnHandLocation)
-                             : legacyRows(base + QStringLiteral(" AND \"Code\" = ? ORDER BY \"Location\""), currentKeyValues() << stockroom));
+                                          customer_.values() << database::kOnHandLocation)
+                             : legacyRows(base + QStringLiteral(" AND \"Code\" = ? ORDER BY \"Location\""), customer_.values() << stockroom));
 }
 
 void AdjustmentsUpdate::cmd_Click() {
@@ -202,7 +202,7 @@ void AdjustmentsUpdate::cmd_Click() {
     Session& s = Session::instance();
     LegacyAdjustmentEntry e;
     e.mode = mode_;
-    e.key = s.currentCustomer();
+    e.key = customer_;
     e.userId = s.currentUserId();
     e.itemId = isAddMode(mode_) ? txtPubId->text() : TData1->value(QStringLiteral("PubId")).toString();
     e.stockroom = cboStockroom->currentIndex() < 0 ? QString() : cboStockroom->boundText().toString();
@@ -213,9 +213,9 @@ void AdjustmentsUpdate::cmd_Click() {
     e.loaded = loaded_;
     const LegacyOutcome out = postLegacyAdjustment(e);
     if (out.saved) {
-        stock::inventoryHandOver().AdjustmentEditCancelled = false;
+        stock::levels::inventoryHandOver().AdjustmentEditCancelled = false;
         refreshOpener(out.autoId);
-        stock::inventoryHandOver().AdjustmentEditMode = QStringLiteral(".");
+        stock::levels::inventoryHandOver().AdjustmentEditMode = QStringLiteral(".");
     }
     if (!out.message.isEmpty()) {
         ui::NormalCursor normal;
@@ -245,8 +245,8 @@ void AdjustmentsUpdate::refreshOpener(qint64 autoId) {
 
 void AdjustmentsUpdate::cmdCancel_Click() {
     ui::BusyCursor busy;
-    stock::inventoryHandOver().AdjustmentEditMode = QStringLiteral(".");
-    stock::inventoryHandOver().AdjustmentEditCancelled = true;
+    stock::levels::inventoryHandOver().AdjustmentEditMode = QStringLiteral(".");
+    stock::levels::inventoryHandOver().AdjustmentEditCancelled = true;
     reject();
 }
 

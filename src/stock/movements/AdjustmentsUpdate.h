@@ -55,6 +55,8 @@ private:
     controls::DataControl* listData() const;
     controls::DataControl* itemData() const;
 
+    // The customer whose stock is adjusted: the current one when the window opened.
+    const CustomerKey customer_;
     QString mode_;
     std::optional<LoadedLedgerRow> loaded_;
 };

@@ -19,13 +19,12 @@ const QString kTwiceAnnounced = QStringLiteral("PZ1000");
 // Refused because a place would fall below zero or does not exist.
 struct BelowZero {};
 
-QVariantList keyValues(const CustomerKey& key) { return {key.customerId, key.division, key.department}; }
 
 // Adds `change` to one place of the item, creating the place at 0 first when it is missing
 // and the change is not negative; never takes it below zero.
 void changePlace(data::Connection& c, const LegacyAdjustmentEntry& e, const QString& type, const QString& stockroom,
                  const QString& location, int change) {
-    const QVariantList place = keyValues(e.key) << e.itemId.trimmed() << type << stockroom << location;
+    const QVariantList place = e.key.values() << e.itemId.trimmed() << type << stockroom << location;
     const QString where = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
                                          "AND \"Type\" = ? AND \"Stockroom\" = ? AND \"LocInStockroom\" = ?");
     const bool exists = c.scalar(QStringLiteral("SELECT 1 FROM \"Product Locations\" WHERE ") + where, place).isValid();
@@ -74,7 +73,7 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
     if (!component) {
         const QVariant sdType = c.scalar(QStringLiteral("SELECT \"SDType\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? "
                                                         "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?"),
-                                         keyValues(e.key) << item);
+                                         e.key.values() << item);
         if (!sdType.isValid())
             return legacyRefusal(QStringLiteral("The product %1 is not in the catalogue. Nothing was saved.").arg(item), QStringLiteral("txtPubId"));
         if (sdType.toString().trimmed() == QLatin1String("D")) return legacyRefusal(kDemandItem, QString(), true);
@@ -86,7 +85,7 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
     LegacyOutcome out;
     try {
         data::Transaction tx(c);
-        const bool wasAtBreakPoint = !component && IsAtBreakPoint(item, e.key);
+        const bool wasAtBreakPoint = !component && stock::levels::IsAtBreakPoint(item, e.key);
         if (adding) {
             changePlace(c, e, type, stockroom, location, qty);
             out.autoId = c.insert(QStringLiteral("Adjustments"),
@@ -122,11 +121,11 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
         }
         const QString stampTable = component ? QStringLiteral("Component Definition") : QStringLiteral("Customer Product Identification");
         const QString idColumn = component ? QStringLiteral("ComponentId") : QStringLiteral("ProductIdentifier");
-        c.exec(QStringLiteral("UPDATE \"%1\" SET \"LastAdjustment\" = ?, \"DateChanged\" = ? WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                              "AND \"Department\" = ? AND \"%2\" = ?")
+        c.exec((QStringLiteral("UPDATE \"%1\" SET \"LastAdjustment\" = ?, \"DateChanged\" = ? WHERE ") + CustomerKey::where() +
+                QStringLiteral(" AND \"%2\" = ?"))
                    .arg(stampTable, idColumn),
-               QVariantList{now.date(), now.date()} + keyValues(e.key) + QVariantList{item});
-        if (!component) CheckBreakPoint(item, wasAtBreakPoint, e.stockroom, e.location, e.key);
+               QVariantList{now.date(), now.date()} + e.key.values() + QVariantList{item});
+        if (!component) stock::levels::CheckBreakPoint(item, wasAtBreakPoint, e.stockroom, e.location, e.key);
         tx.commit();
     } catch (const BelowZero&) {
         return legacyRefusal(kNegativeBalance, QString(), true);
@@ -138,8 +137,8 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
     const int announced = adding ? qty : qty - e.loaded->qty;
     if (!component && announced > 0) {
         try {
-            SendReceivedInventoryEmail(item, announced, true);
-            if (e.key.customerId.trimmed().toUpper() == kTwiceAnnounced) SendReceivedInventoryEmail(item, announced, false);
+            SendReceivedInventoryEmail(e.key, item, announced, true);
+            if (e.key.customerId.trimmed().toUpper() == kTwiceAnnounced) SendReceivedInventoryEmail(e.key, item, announced, false);
         } catch (const std::exception& error) {
             out.message = QStringLiteral("The adjustment was saved, but the received-stock notice could not be sent:\r\n\r\n") +
                           QString::fromUtf8(error.what());

@@ -12,6 +12,7 @@
 #include "platform/types/Money.h"
 #include "support/FaultSweep.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 using namespace routingtest;
@@ -73,6 +74,25 @@ TEST_P(RoutingProceduresTest, HoldsWhileTheOrderWaitsAndReleasesWhenItNoLongerDo
         call("proc_ReleaseOrderDetail", order);
         EXPECT_EQ(lineValue(order, 1, "Status").toString(), "STK");
     }
+}
+
+TEST_P(RoutingProceduresTest, TheReleaseLeavesAHoldSetByHand) {
+    addProduct(orderKey(), "RT-OK", 2, 20);
+    // Line 1 a clerk put on hold (its latest change, by CLERK); line 2 on hold with no
+    // recorded change; line 3 routing held and a clerk held again afterwards.
+    const int order = addOrder(orderKey(), {{1, "RT-OK", "HOLD", "S", 1}, {2, "RT-OK", "HOLD", "S", 1},
+                                            {3, "RT-OK", "HOLD", "S", 1}, {4, "RT-OK", "STK", "S", 1}});
+    auto change = [&](int seq, const char* from, const char* to, const char* user) {
+        data::CallProcedurePositional("proc_InsertOrderLineStatHist",
+                                      orderKey().values()
+                                          << order << seq << from << QDate::currentDate() << "10:00:00" << user << to << 0);
+    };
+    change(1, "STK", "HOLD", "CLERK");
+    change(3, "STK", "HOLD", "AUTO");
+    change(3, "HOLD", "STK", "CLERK");
+    change(3, "STK", "HOLD", "CLERK");
+    call("proc_ReleaseOrderDetail", order);
+    EXPECT_EQ(linesOf(order), (QStringList{"1:HOLD:S:1", "2:HOLD:S:1", "3:HOLD:S:1", "4:STK:S:1"}));
 }
 
 TEST_P(RoutingProceduresTest, DiscrepancyIsSetOnceForUnknownProductsAndQuantitiesAboveTheMaximum) {

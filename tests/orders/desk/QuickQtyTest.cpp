@@ -92,10 +92,30 @@ protected:
 };
 
 TEST_P(QuickQtyTest, SaveResetsOpenLinesOnly) {
-    const int written = orders::desk::saveQuickQuantities({key(), order_}, loaded({5, 0, 7, 9, 9}));
+    const int written = orders::desk::saveQuickQuantities({key(), order_}, loaded({5, 0, 7, 9, 9}), QStringLiteral("QTY"));
     EXPECT_EQ(written, 3);
     EXPECT_EQ(column("Qty"), (QList<int>{5, 0, 7, 2, 2}));
     EXPECT_EQ(column("ShipSeqNo"), (QList<int>{0, 0, 0, 3, 4}));
+}
+
+TEST_P(QuickQtyTest, ALineWhoseQuantityChangedGoesBackToReceivedForTheReroute) {
+    QList<QtyLine> lines = loaded({50, 2, 2, 2, 2});
+    for (QtyLine& l : lines) l.loadedQty = 2;
+    orders::desk::saveQuickQuantities({key(), order_}, lines, QStringLiteral("QTY"));
+    const data::Recordset status = data::MainConnection().select(
+        QStringLiteral("SELECT \"Status\" FROM \"Order Detail\" WHERE \"OrderId\" = ? ORDER BY \"SeqNo\""), {order_});
+    QStringList statuses;
+    for (int i = 0; i < status.count(); ++i) statuses << status.valueAt(i, 0).toString();
+    EXPECT_EQ(statuses, (QStringList{"REC", "STK", "STK", "SHIP", "CANC"}));
+    const data::Recordset history = data::MainConnection().select(
+        QStringLiteral("SELECT \"SeqNo\", \"OldStatus\", \"NewStatus\", \"EmpId\" FROM \"Order Status History\" "
+                       "WHERE \"OrderId\" = ? AND \"EmpId\" = 'QTY' ORDER BY \"AutoId\""),
+        {order_});
+    ASSERT_EQ(history.count(), 1);
+    EXPECT_EQ(history.valueAt(0, 0).toInt(), 1);
+    EXPECT_EQ(history.valueAt(0, 1).toString(), "STK");
+    EXPECT_EQ(history.valueAt(0, 2).toString(), "REC");
+    EXPECT_EQ(history.valueAt(0, 3).toString(), "QTY");
 }
 
 TEST_P(QuickQtyTest, BumpedVersionCommitsNothing) {
@@ -103,7 +123,7 @@ TEST_P(QuickQtyTest, BumpedVersionCommitsNothing) {
     line(2, "Qty", 3);  // another workstation changes line 2
     const QString before = testsupport::databaseSnapshot(data::MainConnection(), {"Order Detail"});
     try {
-        orders::desk::saveQuickQuantities({key(), order_}, lines);
+        orders::desk::saveQuickQuantities({key(), order_}, lines, QStringLiteral("QTY"));
         ADD_FAILURE() << "the stale line was written";
     } catch (const data::DbError& e) {
         EXPECT_EQ(e.kind(), data::ErrorKind::Concurrency);
@@ -115,7 +135,7 @@ TEST_P(QuickQtyTest, BumpedVersionCommitsNothing) {
 TEST_P(QuickQtyTest, WriteIsAllOrNothing) {
     const QList<QtyLine> lines = loaded({5, 6, 7, 2, 2});
     const int statements = testsupport::expectAllOrNothing(data::MainConnection(), [&] {
-        orders::desk::saveQuickQuantities({key(), order_}, lines);
+        orders::desk::saveQuickQuantities({key(), order_}, lines, QStringLiteral("QTY"));
     });
     EXPECT_GE(statements, 3);
 }

@@ -5,13 +5,17 @@
 #include "OrderEditFixture.h"
 
 #include "common/Session.h"
+#include "orders/core/OrderTotals.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "orders/core/OrderWrites.h"
 #include "platform/cipher/TextCipher.h"
+#include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyMath.h"
 #include "platform/types/Values.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
@@ -62,6 +66,13 @@ TEST_P(OrderEditSaveTest, ANewOrderIsWrittenWholeAndASecondSaveUpdatesIt) {
     // The demand line's price is rolled up from its BOM rows: 2 x 1.50 + 2 x 0.25.
     EXPECT_DOUBLE_EQ(scalar("SELECT \"Price\" FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = 2", {id}).toDouble(),
                      3.5);
+    // The stored totals are those of the stored lines, the rolled-up price included.
+    {
+        auto stored = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), id);
+        orders::core::CalcOrderTotals(*stored);
+        EXPECT_EQ(moneyOrZero(scalar("SELECT \"CurOrderTotal\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id})),
+                  moneyOrZero(stored->headerValue("CurOrderTotal")));
+    }
     // The editor now holds the stored order: a second Save updates and inserts nothing.
     EXPECT_EQ(editor->workingSet().orderId(), id);
     EXPECT_EQ(editor->workingSet().mode(), orders::core::kModeEdit);
@@ -133,6 +144,53 @@ TEST_P(OrderEditSaveTest, TheSecondWorkstationsSaveGetsTheConcurrencyMessage) {
     first.reset();
 }
 
+TEST_P(OrderEditSaveTest, AnInvalidDueDateStopsTheSaveWithAMessage) {
+    for (const char* typed : {"02312024", "13012025", "0201"}) {
+        SCOPED_TRACE(typed);
+        prompter().reset();
+        auto editor = newOrderReadyToSave();
+        auto* due = child<QLineEdit>(editor.get(), "txtDueDate");
+        due->setText(QString::fromLatin1(typed));
+        const QString shown = due->displayText();
+        pressSave(*editor);
+        EXPECT_FALSE(editor->editResult().saved);
+        EXPECT_TRUE(editor->isVisible());
+        ASSERT_FALSE(prompter().messages().isEmpty());
+        EXPECT_EQ(prompter().messages().first(),
+                  QStringLiteral("\"%1\" is not a valid date. Please enter a date as mm/dd/yyyy.").arg(shown));
+        EXPECT_EQ(due->displayText(), shown);
+        EXPECT_EQ(rows("Order Header"), 1);
+    }
+}
+
+TEST_P(OrderEditSaveTest, ALineOrBoxDeletedElsewhereIsAConflictNeverAnInsert) {
+    const struct {
+        const char* table;
+        const char* key;
+        int value;
+    } cases[] = {{"Order Detail", "SeqNo", 3}, {"Order Shipping Detail", "BoxId", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        prompter().reset();
+        auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
+        // A statement outside the application removes the row; the header is untouched.
+        data::MainConnection().exec(QStringLiteral("DELETE FROM %1 WHERE \"OrderId\" = ? AND %2 = ?")
+                                        .arg(data::q(QString::fromLatin1(c.table)), data::q(QString::fromLatin1(c.key))),
+                                    {storedOrderId(), c.value});
+        setHeader(*editor, "ShName2", "Dock 9");
+        pressSave(*editor);
+        EXPECT_FALSE(editor->editResult().saved);
+        ASSERT_EQ(prompter().messages().size(), 1);
+        EXPECT_TRUE(prompter().lastMessage().startsWith("The order you are editing has been changed by another process user."))
+            << prompter().lastMessage().toStdString();
+        EXPECT_EQ(rows(QString::fromLatin1(c.table), QStringLiteral("\"OrderId\" = ? AND %1 = ?").arg(data::q(QString::fromLatin1(c.key))),
+                       {storedOrderId(), c.value}),
+                  0);
+        EXPECT_NE(scalar("SELECT \"ShName2\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {storedOrderId()}).toString(),
+                  "Dock 9");
+    }
+}
+
 TEST_P(OrderEditSaveTest, ARemovedStoredLineIsDeletedWithItsBomRowsAndRecorded) {
     auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
     orders::core::OrderWorkingSet& set = editor->workingSet();
@@ -165,6 +223,47 @@ TEST_P(OrderEditSaveTest, CardDataIsStoredEncipheredWhoeverTypesIt) {
     auto clerk = openEditor(orders::core::kModeEdit, id);
     EXPECT_TRUE(child<QLineEdit>(clerk.get(), "txtCardNumber")->isReadOnly());
     EXPECT_TRUE(child<QLineEdit>(clerk.get(), "txtAccessCode")->isReadOnly());
+}
+
+TEST_P(OrderEditSaveTest, CardDataIsAlwaysStoredEncipheredAndNeverSavedOver) {
+    const auto storedNumber = [](int id) {
+        return scalar("SELECT \"CCNo\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id}).toString();
+    };
+    // A number enciphered with another installation's key.
+    const QString foreign =
+        cipher::TextCipher({QStringLiteral("anotherInstallationsKeyPhrase0123456789abcdef"), 3}).Encrypt("5500 0000 0000 0004").text;
+    ASSERT_FALSE(foreign.isEmpty());
+    data::MainConnection().exec("UPDATE \"Order Header\" SET \"CCNo\" = ? WHERE \"OrderId\" = ?", {foreign, storedOrderId()});
+    signIn({"PCard"});
+    {
+        // Shown as unreadable, and a save writes the stored text back as it is.
+        auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
+        EXPECT_EQ(child<QLineEdit>(editor.get(), "txtCardNumber")->text(), "(unreadable with this key)");
+        setHeader(*editor, "ShName2", "Dock 1");
+        pressSave(*editor);
+        ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
+        EXPECT_EQ(storedNumber(storedOrderId()), foreign);
+    }
+    // A number this key enciphered survives a second save unchanged (never enciphered twice).
+    auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
+    testsupport::typeInto(editor.get(), "txtCardNumber", "4111 1111 1111 1111");
+    pressSave(*editor);
+    ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
+    const QString mine = storedNumber(storedOrderId());
+    setHeader(*editor, "ShName2", "Dock 2");
+    pressSave(*editor);
+    EXPECT_EQ(storedNumber(storedOrderId()), mine);
+    EXPECT_EQ(cipher::TextCipher().Decrypt(mine).text, "4111 1111 1111 1111");
+    // Without PCard the stored text is written back whatever the box holds, even set from code.
+    signIn();
+    auto clerk = openEditor(orders::core::kModeEdit, storedOrderId());
+    auto* box = child<controls::TextInput>(clerk.get(), "txtCardNumber");
+    box->setText("4000 0000 0000 0002");
+    box->commitToField();
+    setHeader(*clerk, "ShName2", "Dock 3");
+    pressSave(*clerk);
+    ASSERT_TRUE(clerk->editResult().saved) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(storedNumber(storedOrderId()), mine);
 }
 
 // --- routing and mail after the commit --------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "orders/editor/HistoryDialogs.h"
 #include "orders/core/LineBoms.h"
+#include "orders/core/LineRemoval.h"
 #include "orders/editor/LineSplit.h"
 #include "orders/core/LineStatusChange.h"
 #include "orders/editor/LineStatusWindows.h"
@@ -302,7 +303,8 @@ TEST_P(LineOpsTest, SplitNeverLeavesAnEmptyLineAndTakesANumberAboveRemovedLines)
     EXPECT_FALSE(SplitOrderDetail(*set, 0));
     EXPECT_EQ(set->lines().count(), 3);
     set->lines().setPosition(2);
-    DeleteWorkingLine(*set);  // stored line 3 removed
+    prompter().answerYes();
+    EXPECT_TRUE(DeleteWorkingLine(*set, flags()));  // stored line 3 removed
     set->lines().setPosition(0);
     EXPECT_TRUE(SplitOrderDetail(*set, 4));
     EXPECT_EQ(line(4, "Qty").toInt(), 4);
@@ -325,11 +327,71 @@ TEST(ParseQuantityTest, ParseQuantityReadsNumbersOnly) {
 TEST_P(LineOpsTest, DeleteWithoutLinesSaysSo) {
     while (!set->lines().isEmpty()) {
         set->lines().moveFirst();
-        DeleteWorkingLine(*set);
+        prompter().answerYes();
+        ASSERT_TRUE(DeleteWorkingLine(*set, flags()));
     }
     EXPECT_EQ(set->bomRows().count(), 0);
-    DeleteWorkingLine(*set);
+    EXPECT_FALSE(DeleteWorkingLine(*set, flags()));
     EXPECT_EQ(prompter().messages(), QStringList{"Nothing to Delete!"});
+}
+
+TEST_P(LineOpsTest, AStoredLineIsRemovedOnlyWhenItMayBeAndTheUserSaysSo) {
+    auto seqNos = [&] {
+        QList<int> out;
+        data::Recordset rows = set->lines().clone();
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) out << rows.value("SeqNo").toInt();
+        return out;
+    };
+    // Closed or billed: refused with the line's message, nothing asked.
+    setLine(1, "Status", database::sample::kEndStage);
+    setLine(2, "PrintBilledDate", QDate(2024, 1, 5));
+    for (int position : {0, 1}) {
+        prompter().reset();
+        set->lines().setPosition(position);
+        EXPECT_FALSE(DeleteWorkingLine(*set, flags()));
+        EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Line Item # %1 has been closed and CANNOT be updated.")
+                                                         .arg(position + 1)});
+        EXPECT_TRUE(prompter().questions().isEmpty());
+    }
+    // A stored line: asked first; No keeps it.
+    set->lines().setPosition(2);
+    prompter().reset();
+    prompter().answerNo();
+    EXPECT_FALSE(DeleteWorkingLine(*set, flags()));
+    EXPECT_EQ(prompter().questions().size(), 1);
+    EXPECT_EQ(seqNos(), (QList<int>{1, 2, 3}));
+    // A routed line of a type that reroutes by itself: the shipment is cancelled first; No keeps it.
+    setType(database::sample::kRerouteType);
+    ASSERT_TRUE(flags().AutoReroute);
+    setLine(3, "ShipSeqNo", 4);
+    set->lines().setPosition(2);
+    prompter().reset();
+    prompter().answerYes();
+    prompter().answerNo();
+    EXPECT_FALSE(DeleteWorkingLine(*set, flags()));
+    EXPECT_EQ(prompter().questions().size(), 2);
+    EXPECT_EQ(seqNos(), (QList<int>{1, 2, 3}));
+    prompter().answerYes();
+    prompter().answerYes();
+    EXPECT_TRUE(DeleteWorkingLine(*set, flags()));
+    EXPECT_EQ(seqNos(), (QList<int>{1, 2}));
+    // A stored box likewise.
+    ASSERT_FALSE(set->boxes().isEmpty());
+    set->boxes().moveFirst();
+    const int boxes = set->boxes().count();
+    prompter().answerNo();
+    EXPECT_FALSE(DeleteWorkingBox(*set));
+    EXPECT_EQ(set->boxes().count(), boxes);
+    prompter().answerYes();
+    EXPECT_TRUE(DeleteWorkingBox(*set));
+    EXPECT_EQ(set->boxes().count(), boxes - 1);
+}
+
+TEST_P(LineOpsTest, TheNamedRollUpsGiveWhatTheLineTakes) {
+    RollUpOrderLineBoms(*set);
+    EXPECT_EQ(RollUpBOMPrice(*set, 2, database::sample::kDemandProduct), line(2, "Price").value<Money>());
+    EXPECT_EQ(RollUpBOMCost(*set, 2, database::sample::kDemandProduct), line(2, "Cost").value<Money>());
+    EXPECT_EQ(RollUpBOMPrice(*set, 1, database::sample::kStockProduct), Money());  // no rows
 }
 
 TEST_P(LineOpsTest, NewBoxTakesTheNextNumberAndTheShipDate) {
@@ -339,7 +401,8 @@ TEST_P(LineOpsTest, NewBoxTakesTheNextNumberAndTheShipDate) {
     data::MainConnection().exec("INSERT INTO \"Shipping Methods\" (\"CustomerId\", \"Division\", \"Department\", "
                                 "\"Code\", \"Description\") VALUES ('KM1000', '', '', 'FDX', 'Fedex ground')");
     set->boxes().setPosition(1);
-    set->boxes().remove();  // stored box 2 removed: a new box still takes 3
+    prompter().answerYes();
+    ASSERT_TRUE(DeleteWorkingBox(*set));  // stored box 2 removed: a new box still takes 3
     std::unique_ptr<QWidget> w(make(kBoxEditorWindow));
     auto* dialog = dynamic_cast<ShippingInfoEdit*>(w.get());
     ASSERT_NE(dialog, nullptr);
@@ -373,7 +436,8 @@ TEST_P(LineOpsTest, SavedChangesShowInTheHistoryAndARemovedLineIsDeleted) {
     setType(database::sample::kPlainType);
     ChangeLineStatus(*set, "BACK", {0, 2}, flags(), prompt());
     set->lines().setPosition(1);
-    DeleteWorkingLine(*set);
+    prompter().answerYes();
+    DeleteWorkingLine(*set, flags());
     set->boxes().addNew();
     set->boxes().setValue("BoxId", nextBoxId(*set));
     set->boxes().setValue("Courier", "UPS");

@@ -175,6 +175,9 @@ TEST_P(OrderPubEditTest, ANewLineIsNumberedAndDefaultedOnce) {
     EXPECT_EQ(child<QComboBox>(d, "cboPubStat")->currentText(), "REC");
     EXPECT_EQ(child<QComboBox>(d, "cBillAs")->currentData().toString(), "D");
     EXPECT_FALSE(child<QWidget>(d, "cmdBOM")->isEnabled());
+    // The description box takes what its column holds and no more, as the user types.
+    typeInto(d, "txtDesc", QString(100, QLatin1Char('x')));
+    EXPECT_EQ(text("txtDesc").size(), 65);
     typeInto(d, "txtQty", "7");
     // A lookup closed without a pick changes nothing, and the defaults are not applied again.
     ui::ModalRunner::setDriver("PublicationLookup", [](QDialog* lookup) { click(lookup, "cmdClose"); });

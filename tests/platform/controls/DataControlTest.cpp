@@ -16,9 +16,12 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -364,19 +367,84 @@ TEST(BoundInputs, DateMaskCheckBoxAndNumberFollowTheirFields) {
     EXPECT_EQ(due->maskedText(), QStringLiteral("__/__/____"));
 }
 
+// A date box holding what is not a date stops the save: one message, the focus on the box,
+// the typed text kept for correction and the field's value unchanged.
+TEST(BoundInputs, ADateBoxHoldingNoDateRefusesTheSave) {
+    DataControl dc;
+    dc.setWorkingLayout({workField(QStringLiteral("Due"), ColType::Date), workField(QStringLiteral("Shipped"), ColType::Date)}, 1);
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    for (const char* name : {"Due", "Shipped"}) {
+        auto* box = new DateInput(&w);
+        box->setObjectName(QStringLiteral("txt") + QString::fromLatin1(name));
+        box->bind(&dc, QString::fromLatin1(name));
+        layout->addWidget(box);
+    }
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* due = child<DateInput>(&w, QStringLiteral("txtDue"));
+    for (const char* typed : {"02312024", "13012025", "0201", "02/30/2023"}) {
+        SCOPED_TRACE(typed);
+        prompter().reset();
+        dc.setValue(QStringLiteral("Due"), QDate(2024, 5, 6));
+        child<DateInput>(&w, QStringLiteral("txtShipped"))->setFocus();
+        due->setText(QString::fromLatin1(typed));
+        EXPECT_FALSE(dc.commitInputs());
+        ASSERT_EQ(prompter().messages().size(), 1);
+        EXPECT_TRUE(prompter().lastMessage().endsWith(QStringLiteral("is not a valid date. Please enter a date as mm/dd/yyyy.")));
+        EXPECT_EQ(dc.value(QStringLiteral("Due")).toDate(), QDate(2024, 5, 6));
+        EXPECT_EQ(QApplication::focusWidget(), due);
+    }
+    due->setText(QStringLiteral("02292024"));
+    prompter().reset();
+    EXPECT_TRUE(dc.commitInputs());
+    EXPECT_EQ(dc.value(QStringLiteral("Due")).toDate(), QDate(2024, 2, 29));
+    EXPECT_TRUE(prompter().messages().isEmpty());
+}
+
+// A character that no column stores (NUL, another control character, half a surrogate
+// pair) is refused naming the box; the typed text stays and the field keeps its value.
+TEST(BoundInputs, TextThatCannotBeStoredIsRefusedNamingTheBox) {
+    DataControl dc;
+    dc.setWorkingLayout({workField(QStringLiteral("Name"), ColType::Text, 40)}, 1);
+    QWidget w;
+    auto* layout = new QFormLayout(&w);
+    auto* name = new TextInput(&w);
+    name->setObjectName(QStringLiteral("txtName"));
+    name->bind(&dc, QStringLiteral("Name"));
+    layout->addRow(QStringLiteral("Ship To &Name:"), name);
+    dc.setValue(QStringLiteral("Name"), QStringLiteral("Kept"));
+    for (const QString& typed : {QStringLiteral("A") + QChar(0) + QStringLiteral("B"), QStringLiteral("A") + QChar(0x07),
+                                 QStringLiteral("A") + QChar(0xD800), QChar(0xDFFF) + QStringLiteral("A")}) {
+        prompter().reset();
+        name->setText(typed);
+        EXPECT_FALSE(dc.commitInputs());
+        ASSERT_EQ(prompter().messages().size(), 1);
+        EXPECT_TRUE(prompter().lastMessage().startsWith(QStringLiteral("The box \"Ship To Name\" holds a character")))
+            << prompter().lastMessage().toStdString();
+        EXPECT_EQ(name->text(), typed);
+        EXPECT_EQ(dc.value(QStringLiteral("Name")).toString(), QStringLiteral("Kept"));
+    }
+    name->setText(QString::fromUtf8("Caf\xC3\xA9 \xF0\x9F\x96\x8A"));
+    prompter().reset();
+    EXPECT_TRUE(dc.commitInputs());
+    EXPECT_EQ(dc.value(QStringLiteral("Name")).toString(), QString::fromUtf8("Caf\xC3\xA9 \xF0\x9F\x96\x8A"));
+}
+
 // Typed amounts: a comma only separates thousands; anything else is refused with a message,
 // the field keeps its value and collecting the inputs reports the refusal.
 TEST(BoundInputs, TypedAmountsAreReadStrictly) {
     DataControl dc;
-    dc.setWorkingLayout({workField(QStringLiteral("Fee"), ColType::Money), workField(QStringLiteral("Qty"), ColType::Double)},
+    dc.setWorkingLayout({workField(QStringLiteral("Fee"), ColType::Money), workField(QStringLiteral("Qty"), ColType::Double),
+                         workField(QStringLiteral("Count"), ColType::Int32), workField(QStringLiteral("Small"), ColType::Int16)},
                         1);
     QWidget w;
-    auto* fee = new NumberInput(&w);
-    fee->setObjectName(QStringLiteral("txtFee"));
-    fee->bind(&dc, QStringLiteral("Fee"));
-    auto* qty = new NumberInput(&w);
-    qty->setObjectName(QStringLiteral("txtQty"));
-    qty->bind(&dc, QStringLiteral("Qty"));
+    for (const char* name : {"Fee", "Qty", "Count", "Small"}) {
+        auto* box = new NumberInput(&w);
+        box->setObjectName(QStringLiteral("txt") + QString::fromLatin1(name));
+        box->bind(&dc, QString::fromLatin1(name));
+    }
 
     typeInto(&w, QStringLiteral("txtFee"), QStringLiteral("1,234.5678"));
     EXPECT_EQ(dc.value(QStringLiteral("Fee")).value<Money>(), Money::fromRaw(12345678));
@@ -387,21 +455,48 @@ TEST(BoundInputs, TypedAmountsAreReadStrictly) {
     struct Case {
         const char* input;
         const char* typed;
+        const char* says = nullptr;  // what the message holds; the typed text when not given
     };
+    const char* inRange = "The value must be between -2147483648 and 2147483647!";
     for (const Case& c : {Case{"txtFee", "12,50"}, Case{"txtFee", "1,2"}, Case{"txtFee", "1,234,5"},
-                          Case{"txtFee", "999999999999999"}, Case{"txtQty", "12,50"}}) {
+                          Case{"txtFee", "999999999999999"}, Case{"txtQty", "12,50"},
+                          Case{"txtCount", "2147483648", inRange}, Case{"txtCount", "99999999999", inRange},
+                          Case{"txtCount", "2.5", "\"2.5\" is not a whole number."},
+                          Case{"txtSmall", "40000", "The value must be between -32768 and 32767!"}}) {
         SCOPED_TRACE(c.typed);
         prompter().reset();
         dc.setValue(QStringLiteral("Fee"), QVariant::fromValue(Money::fromWhole(7)));
         dc.setValue(QStringLiteral("Qty"), 3.0);
+        dc.setValue(QStringLiteral("Count"), 5);
+        dc.setValue(QStringLiteral("Small"), 6);
         typeInto(&w, QString::fromLatin1(c.input), QString::fromLatin1(c.typed));
         ASSERT_EQ(prompter().messages().size(), 1);
-        EXPECT_TRUE(prompter().lastMessage().contains(QString::fromLatin1(c.typed)));
+        EXPECT_TRUE(prompter().lastMessage().contains(QString::fromLatin1(c.says ? c.says : c.typed)))
+            << prompter().lastMessage().toStdString();
         EXPECT_EQ(dc.value(QStringLiteral("Fee")).value<Money>(), Money::fromWhole(7));
         EXPECT_EQ(dc.value(QStringLiteral("Qty")).toDouble(), 3.0);
+        EXPECT_EQ(dc.value(QStringLiteral("Count")).toInt(), 5);
+        EXPECT_EQ(dc.value(QStringLiteral("Small")).toInt(), 6);
         EXPECT_EQ(child<NumberInput>(&w, QString::fromLatin1(c.input))->text(), QString::fromLatin1(c.typed));  // kept to correct
         EXPECT_FALSE(dc.commitInputs());
-        typeInto(&w, QString::fromLatin1(c.input), QStringLiteral("12.50"));
+        typeInto(&w, QString::fromLatin1(c.input), QStringLiteral("12"));
+        EXPECT_TRUE(dc.commitInputs());
+    }
+
+    // Letters never reach a number box from the keyboard; text put there otherwise that is no
+    // finite number is refused, never read as 0.
+    auto* qty = child<NumberInput>(&w, QStringLiteral("txtQty"));
+    for (const char* typed : {"nan", "inf", "1e999", "abc"}) {
+        SCOPED_TRACE(typed);
+        typeInto(&w, QStringLiteral("txtQty"), QString::fromLatin1(typed));
+        EXPECT_FALSE(qty->text().contains(QRegularExpression(QStringLiteral("[a-z]"))));
+        dc.setValue(QStringLiteral("Qty"), 3.0);
+        prompter().reset();
+        qty->setText(QString::fromLatin1(typed));
+        EXPECT_FALSE(dc.commitInputs());
+        EXPECT_EQ(prompter().messages().size(), 1);
+        EXPECT_EQ(dc.value(QStringLiteral("Qty")).toDouble(), 3.0);
+        qty->setText(QStringLiteral("12"));
         EXPECT_TRUE(dc.commitInputs());
     }
 }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <cstdint>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -49,6 +50,15 @@ ProcedureRegistration addItem({QStringLiteral("proc_FixtureAddItem"),
                                    p.setRows(p.db().select(QStringLiteral("SELECT \"Code\" FROM \"Fixture Items\" WHERE \"CustomerId\" = ?"),
                                                            {p.in(QStringLiteral("@pCustomerId"))}));
                                }});
+
+// Hands back the whole numbers it was given, as bound.
+ProcedureRegistration wholeNumbers({QStringLiteral("proc_FixtureWholeNumbers"),
+                                    {in(QStringLiteral("@pSmall"), ColType::Int16), in(QStringLiteral("@pLong"), ColType::Int32),
+                                     out(QStringLiteral("@pSum"), ColType::Int64)},
+                                    [](ProcContext& p) {
+                                        p.setOut(QStringLiteral("@pSum"), p.in(QStringLiteral("@pSmall")).toLongLong() +
+                                                                              p.in(QStringLiteral("@pLong")).toLongLong());
+                                    }});
 
 class RecordsetTest : public testsupport::DbTest {
 protected:
@@ -266,6 +276,55 @@ TEST_P(RecordsetTest, ProcedureRunsInsideTheCallersTransaction) {
     }
     EXPECT_THROW(outer.commit(), DbError);
     EXPECT_EQ(countItems(), 4);
+}
+
+TEST_P(RecordsetTest, TextThatNoEngineStoresAsItIsIsRefusedAlike) {
+    const QString emoji = QString::fromUtf8("Pen \xF0\x9F\x96\x8A");  // a whole surrogate pair is fine
+    MainConnection().exec(QStringLiteral("UPDATE \"Fixture Items\" SET \"Description\" = ? WHERE \"Code\" = 'A1'"), {emoji});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Description\" FROM \"Fixture Items\" WHERE \"Code\" = 'A1'")).toString(), emoji);
+    const QString bad[] = {QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"), QStringLiteral("x") + QChar(0xD800),
+                           QChar(0xDC00) + QStringLiteral("y"), QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")};
+    for (const QString& text : bad) {
+        try {
+            MainConnection().exec(QStringLiteral("UPDATE \"Fixture Items\" SET \"Description\" = ? WHERE \"Code\" = 'A1'"), {text});
+            ADD_FAILURE() << "stored";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Parameter);
+            EXPECT_FALSE(e.description().contains(QStringLiteral("ab"))) << "the message shows no value";
+        }
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Description\" FROM \"Fixture Items\" WHERE \"Code\" = 'A1'")).toString(), emoji);
+}
+
+TEST_P(RecordsetTest, WholeNumberParametersAreNeverRoundedOrWrapped) {
+    struct Case {
+        QVariant small, whole;
+        qlonglong sum;  // -1: refused
+    };
+    const Case cases[] = {
+        {1, 2147483647, 2147483648LL},
+        {-32768, QVariant(-2147483647LL - 1), -2147483648LL - 32768},
+        {QVariant(7.0), QStringLiteral("12"), 19},
+        {1, QVariant(2147483648LL), -1},
+        {1, QVariant(99999999999LL), -1},
+        {1, QVariant(2.5), -1},
+        {1, QVariant(1e10), -1},
+        {1, QVariant(std::numeric_limits<double>::quiet_NaN()), -1},
+        {1, QVariant(std::numeric_limits<double>::infinity()), -1},
+        {1, QStringLiteral("2.5"), -1},
+        {32768, 1, -1},
+        {QVariant(0.5), 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.whole.toString().toStdString());
+        try {
+            const ProcResult r = CallProcedurePositional(QStringLiteral("proc_FixtureWholeNumbers"), {c.small, c.whole});
+            EXPECT_EQ(r.out(QStringLiteral("@pSum")).toLongLong(), c.sum);
+        } catch (const DbError& e) {
+            EXPECT_EQ(c.sum, -1) << e.description().toStdString();
+            EXPECT_EQ(e.kind(), ErrorKind::Parameter);
+        }
+    }
 }
 
 TEST_P(RecordsetTest, TextKeysDatesMoneyAndYesNoAreStoredAsTheRulesSay) {

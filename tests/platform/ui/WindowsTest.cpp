@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -147,6 +148,28 @@ TEST_F(WindowsTest, ErrorBoundaryRestoresPointerAndReports) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("Sub cmdSave_Click: disk full")));
+}
+
+TEST_F(WindowsTest, AnErrorNoHandlerCaughtIsShownAndTheProgramGoesOn) {
+    // A click and a key press, each running a handler that throws past its window.
+    QDialog dialog;
+    auto* button = new QPushButton(QStringLiteral("Save"), &dialog);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        ++clicks;
+        ui::BusyCursor busy;
+        throw std::overflow_error("Overflow");
+    });
+    dialog.show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(prompter().messages().size(), 3);
+    EXPECT_TRUE(prompter().lastMessage().startsWith(QStringLiteral("Overflow")));
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(WindowsTest, TraceLogsArgumentsButNeverSecrets) {

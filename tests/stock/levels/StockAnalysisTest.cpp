@@ -60,9 +60,9 @@ protected:
         c.insert(QStringLiteral("Security"), row);
         ResetUserRights();
     }
-    stock::InventoryMaintenance* openList() {
-        list_.reset(ui::WindowRegistry::create(stock::kInventoryMaintenance));
-        auto* w = qobject_cast<stock::InventoryMaintenance*>(list_.get());
+    stock::levels::InventoryMaintenance* openList() {
+        list_.reset(ui::WindowRegistry::create(stock::levels::kInventoryMaintenance));
+        auto* w = qobject_cast<stock::levels::InventoryMaintenance*>(list_.get());
         EXPECT_NE(w, nullptr);
         if (w) w->show();
         settle();
@@ -92,7 +92,7 @@ protected:
                                          {QStringLiteral("OrderDate"), QDate(2024, 3, 1)}, {QStringLiteral("VendorId"), world().vendorId},
                                          {QStringLiteral("UserId"), QStringLiteral("ADMIN")}})
                                    .toInt();
-        const CustomerKey& k = stock::componentPurchaseKey();
+        const CustomerKey& k = stock::levels::componentPurchaseKey();
         c.insert(QStringLiteral("PurchaseDetail"),
                  {{QStringLiteral("CustomerId"), k.customerId}, {QStringLiteral("Division"), k.division},
                   {QStringLiteral("Department"), k.department}, {QStringLiteral("PurchaseId"), purchaseId},
@@ -108,7 +108,7 @@ protected:
 
 TEST_P(StockAnalysisTest, TheListButtonsRefuseWithoutTheirRightAndWithoutARow) {
     const QStringList stockButtons{QStringLiteral("cmdAdjust"), QStringLiteral("cmdReceive"), QStringLiteral("cmdTransfer")};
-    stock::InventoryMaintenance* w = openList();
+    stock::levels::InventoryMaintenance* w = openList();
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->cmdValuations->isVisibleTo(w));  // shown only to holders of the right
     for (const QString& b : stockButtons) click(w, b);
@@ -148,18 +148,42 @@ TEST_P(StockAnalysisTest, TheListButtonsRefuseWithoutTheirRightAndWithoutARow) {
     EXPECT_EQ(Session::instance().stock().StockProductId, ss::kPlacedProduct);
 }
 
+TEST_P(StockAnalysisTest, AfterATransferTheListStandsOnTheSameProductWithFreshQuantities) {
+    grant({QStringLiteral("Inventory")});
+    stock::levels::InventoryMaintenance* w = openList();
+    ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
+    ASSERT_GT(w->TData2->position(), 0);  // not simply the first row
+    const auto pick = [](QWidget* d, const QString& picker, const QString& value) {
+        auto* combo = child<controls::DataCombo>(d, picker);
+        ASSERT_TRUE(combo->setBoundText(value)) << picker.toStdString();
+        emit combo->activated(combo->currentIndex());
+        settle();
+    };
+    ui::ModalRunner::setDriver(QStringLiteral("ProdTransfer"), [&](QDialog* d) {
+        pick(d, QStringLiteral("cboLocation"), database::kOnHandLocation);
+        pick(d, QStringLiteral("cboStockroom2"), ss::kStockroom);
+        pick(d, QStringLiteral("cboLocation2"), ss::kLocationB);
+        typeInto(d, QStringLiteral("txtQty"), QStringLiteral("30"));
+        click(d, QStringLiteral("cmdSave"));
+    });
+    click(w, QStringLiteral("cmdTransfer"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(valueText(w->TData2->value(QStringLiteral("ProductIdentifier"))), ss::kPlacedProduct);
+    EXPECT_EQ(w->TData2->value(QStringLiteral("OnHand")).toInt(), ss::kOnHand - 30);
+}
+
 TEST_P(StockAnalysisTest, ACountStoresTheCountAndTheOldQuantityAndMovesOnlyThatPlace) {
-    stock::InventoryMaintenance* w = openList();
+    stock::levels::InventoryMaintenance* w = openList();
     ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
     const auto countAtB = [](QDialog* d, const QString& typed) {
-        auto* inv = qobject_cast<stock::ProductInventory*>(d);
+        auto* inv = qobject_cast<stock::levels::ProductInventory*>(d);
         ASSERT_TRUE(inv);
         ASSERT_TRUE(standOn(inv->TDCLocations, QStringLiteral("LocInStockroom"), ss::kLocationB));
         prompter().answerText(typed);
         click(d, QStringLiteral("cmdCount"));
         d->accept();
     };
-    ui::ModalRunner::setDriver(stock::kProductInventory, [&](QDialog* d) {
+    ui::ModalRunner::setDriver(stock::levels::kProductInventory, [&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Product Inventory"));
         EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtPubId"))->text(), ss::kPlacedProduct);
         EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtOnHand"))->text(), QString::number(ss::kOnHand));
@@ -173,9 +197,9 @@ TEST_P(StockAnalysisTest, ACountStoresTheCountAndTheOldQuantityAndMovesOnlyThatP
     grant({QStringLiteral("ProductLocationsUpdate")});
     prompter().reset();
     int newest = -1;
-    ui::ModalRunner::setDriver(stock::kProductInventory, [&](QDialog* d) {
+    ui::ModalRunner::setDriver(stock::levels::kProductInventory, [&](QDialog* d) {
         countAtB(d, QStringLiteral("7"));
-        auto* inv = qobject_cast<stock::ProductInventory*>(d);
+        auto* inv = qobject_cast<stock::levels::ProductInventory*>(d);
         inv->TDCAdjustments->moveFirst();
         newest = inv->TDCAdjustments->value(QStringLiteral("Qty")).toInt();
     });
@@ -203,12 +227,12 @@ TEST_P(StockAnalysisTest, TheSupplierTermsOpenOnTheAnalysedItem) {
         click(d, QStringLiteral("cmdCancel"));
     });
     Session::instance().stock().CurrentProductId = ss::kPlacedProduct;
-    ui::ModalRunner::setDriver(stock::kProductInventory, [](QDialog* d) {
+    ui::ModalRunner::setDriver(stock::levels::kProductInventory, [](QDialog* d) {
         click(d, QStringLiteral("cmdAddSupplier"));
         click(d, QStringLiteral("cmdEditSupplier"));  // no supplier row yet
         d->accept();
     });
-    ui::WindowRegistry::openAvailable(stock::kProductInventory, ui::OpenPattern::M);
+    ui::WindowRegistry::openAvailable(stock::levels::kProductInventory, ui::OpenPattern::M);
     EXPECT_EQ(opened, QStringList{QStringLiteral("A ") + ss::kPlacedProduct});
     EXPECT_EQ(prompter().lastMessage(), QStringLiteral("Nothing to Change!"));
 }
@@ -221,7 +245,7 @@ TEST_P(StockAnalysisTest, TheCatalogueAnalysisButtonOpensTheProductAnalysis) {
     ASSERT_TRUE(standOn(child<controls::DataControl>(catalogue.get(), QStringLiteral("TData2")), QStringLiteral("ProductIdentifier"),
                         ss::kPlacedProduct));
     QString shown;
-    ui::ModalRunner::setDriver(stock::kProductInventory, [&](QDialog* d) {
+    ui::ModalRunner::setDriver(stock::levels::kProductInventory, [&](QDialog* d) {
         shown = child<QLineEdit>(d, QStringLiteral("txtPubId"))->text();
         d->accept();
     });
@@ -232,7 +256,7 @@ TEST_P(StockAnalysisTest, TheCatalogueAnalysisButtonOpensTheProductAnalysis) {
 
 TEST_P(StockAnalysisTest, AComponentReceiptWritesEverythingOrNothing) {
     const int purchaseId = seedComponentOrder();
-    stock::ComponentReceiptEntry e;
+    stock::levels::ComponentReceiptEntry e;
     e.key = orderKey();
     e.userId = kAnalyst;
     e.componentId = kAnalysisComponent;
@@ -241,28 +265,28 @@ TEST_P(StockAnalysisTest, AComponentReceiptWritesEverythingOrNothing) {
     e.quantity = QStringLiteral("5");
     expectAllOrNothing(MainConnection(), [&] {
         try {
-            stock::saveComponentReceipt(e);
+            stock::levels::saveComponentReceipt(e);
         } catch (const DbError&) {
         }
     });
 
     // Through the windows: the analysis of the component, its Receive, the order and line picked.
     grant({QStringLiteral("Inventory")});
-    stock::InventoryMaintenance* w = openList();
+    stock::levels::InventoryMaintenance* w = openList();
     ASSERT_TRUE(standOn(w->TData3, QStringLiteral("ComponentId"), kAnalysisComponent));
-    ui::ModalRunner::setDriver(stock::kComponentReceipt, [&](QDialog* d) {
-        auto* r = qobject_cast<stock::ComponentReceipt*>(d);
+    ui::ModalRunner::setDriver(stock::levels::kComponentReceipt, [&](QDialog* d) {
+        auto* r = qobject_cast<stock::levels::ComponentReceipt*>(d);
         ASSERT_TRUE(r->cboPO->setBoundText(purchaseId));
         emit r->cboPO->activated(r->cboPO->currentIndex());
         ASSERT_EQ(r->cboLine->currentIndex(), 0);
         typeInto(d, QStringLiteral("txtQty"), QStringLiteral("0"));
         click(d, QStringLiteral("cmdSave"));
-        EXPECT_EQ(prompter().lastMessage(), stock::kPositiveQuantity);
+        EXPECT_EQ(prompter().lastMessage(), stock::levels::kPositiveQuantity);
         typeInto(d, QStringLiteral("txtQty"), QStringLiteral("5"));
         click(d, QStringLiteral("cmdSave"));
     });
     QString onHandAfter;
-    ui::ModalRunner::setDriver(stock::kComponentInventory, [&](QDialog* d) {
+    ui::ModalRunner::setDriver(stock::levels::kComponentInventory, [&](QDialog* d) {
         click(d, QStringLiteral("cmdReceive"));
         onHandAfter = child<QLineEdit>(d, QStringLiteral("txtOnHand"))->text();
         d->accept();
@@ -294,7 +318,7 @@ TEST_P(StockAnalysisTest, TheComponentListOpensTheComponentAnalysis) {
     ASSERT_TRUE(standOn(child<controls::DataControl>(components.get(), QStringLiteral("TData1")), QStringLiteral("ComponentId"),
                         kAnalysisComponent));
     QString shown;
-    ui::ModalRunner::setDriver(stock::kComponentInventory, [&](QDialog* d) {
+    ui::ModalRunner::setDriver(stock::levels::kComponentInventory, [&](QDialog* d) {
         shown = child<QLineEdit>(d, QStringLiteral("txtComponentId"))->text() + QLatin1Char(' ') +
                 child<QLineEdit>(d, QStringLiteral("txtDescription"))->text();
         d->accept();

@@ -109,8 +109,8 @@ TEST_P(LegacyAdjustmentTest, AnEditAtAChangedLocationLeavesBothLocationsRight) {
             post(d, ss::kLocationB, QStringLiteral("10"));
         });
         click(inv, QStringLiteral("cmdAddAdjustment"));
-        EXPECT_FALSE(stock::inventoryHandOver().AdjustmentEditCancelled);
-        EXPECT_EQ(stock::inventoryHandOver().AdjustmentEditMode, QStringLiteral("."));
+        EXPECT_FALSE(stock::levels::inventoryHandOver().AdjustmentEditCancelled);
+        EXPECT_EQ(stock::levels::inventoryHandOver().AdjustmentEditMode, QStringLiteral("."));
         // The list stands on the new row; edit it: 10 at B becomes 7 at A.
         ui::ModalRunner::setDriver(kAdjustmentsUpdate, [](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Adjustment Update"));
@@ -146,7 +146,7 @@ TEST_P(LegacyAdjustmentTest, RefusalsWriteNothingAndComponentsPostTheirOwnRows) 
         click(inv, QStringLiteral("cmdAddAdjustment"));
         ui::ModalRunner::setDriver(kAdjustmentsUpdate, [](QDialog* d) { click(d, QStringLiteral("cmdCancel")); });
         click(inv, QStringLiteral("cmdAddAdjustment"));
-        EXPECT_TRUE(stock::inventoryHandOver().AdjustmentEditCancelled);
+        EXPECT_TRUE(stock::levels::inventoryHandOver().AdjustmentEditCancelled);
     });
     EXPECT_EQ(ledger(QStringLiteral("P")).count(), 0);
     EXPECT_FALSE(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, kLegacyEmptyPlace).isValid());

@@ -1,0 +1,266 @@
+#include "reports/inventory/InventoryReport.h"
+
+#include "common/Session.h"
+#include "common/dialogs/Progress.h"
+#include "common/reports/ReportWindow.h"
+#include "orders/lines/PublicationLookup.h"
+#include "platform/controls/BoundInputs.h"
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/types/Money.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
+#include "platform/ui/WindowRegistry.h"
+#include "reports/orders/PerformanceReport.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace reports::inventory {
+
+namespace {
+
+// A ledger row's change: a count holds the counted quantity and the quantity before it.
+const QString kLedgerChange = QStringLiteral(
+    "(CASE WHEN a.\"ReasonCode\" = 'PHYSCL' THEN COALESCE(a.\"Qty\", 0) - COALESCE(a.\"oldQty\", 0) "
+    "ELSE COALESCE(a.\"Qty\", 0) END)");
+const QString kLedgerOfProduct = QStringLiteral(
+    "FROM \"Adjustments\" a WHERE a.\"CustomerId\" = ? AND a.\"Division\" = ? AND a.\"Department\" = ? "
+    "AND a.\"PubId\" = ? AND a.\"Type\" = 'P' ");
+
+QVariantList movementKeyAnd(const CustomerKey& key, const QString& productId) {
+    return {key.customerId, key.division, key.department, productId};
+}
+
+qint32 movementSum(const QString& sql, const QVariantList& params) {
+    const data::Recordset rs = data::OpenReadOnlyRecordset(sql, QString(), params);
+    return rs.count() && !rs.valueAt(0, 0).isNull() ? rs.valueAt(0, 0).toInt() : 0;
+}
+
+// The ledger balance of every entry dated before `day`.
+qint32 balanceBefore(const CustomerKey& key, const QString& productId, const QDate& day) {
+    return movementSum(QStringLiteral("SELECT SUM(%1) ").arg(kLedgerChange) + kLedgerOfProduct +
+                           QStringLiteral("AND a.\"AdjDate\" < ?"),
+                       movementKeyAnd(key, productId) << day);
+}
+
+const QString kInventoryCancelCaption = QStringLiteral("Cancel");
+
+}  // namespace
+
+std::optional<Movement> productMovement(const CustomerKey& key, const QString& productId, const QDate& start, const QDate& end) {
+    const data::Recordset product = data::OpenReadOnlyRecordset(
+        QStringLiteral("SELECT \"ProductIdentifier\", \"Description\", \"RolledUpCost\" FROM \"Customer Product Identification\" "
+                       "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
+                       "ORDER BY \"ProductId\""),
+        QString(), movementKeyAnd(key, productId));
+    if (product.isEmpty()) return std::nullopt;
+    Movement m;
+    m.productId = product.valueAt(0, 0).toString().trimmed();
+    m.description = product.valueAt(0, 1).toString().trimmed();
+    m.cost = product.valueAt(0, 2).isNull() ? 0.0 : product.valueAt(0, 2).toDouble();
+    const QDate after = end.addDays(1);
+    m.beginning = balanceBefore(key, m.productId, start);
+    m.ending = balanceBefore(key, m.productId, after);
+    m.received = movementSum(QStringLiteral("SELECT SUM(%1) ").arg(kLedgerChange) + kLedgerOfProduct +
+                                 QStringLiteral("AND a.\"AdjDate\" >= ? AND a.\"AdjDate\" < ? AND %1 > 0 "
+                                                "AND COALESCE(a.\"ReasonCode\", '') <> 'TRAN'")
+                                     .arg(kLedgerChange),
+                             movementKeyAnd(key, m.productId) << start << after);
+    const QString orders = QStringLiteral(
+        "SELECT SUM(d.\"Qty\") FROM \"Order Detail\" d INNER JOIN \"Order Header\" h ON h.\"CustomerId\" = d.\"CustomerId\" "
+        "AND h.\"Division\" = d.\"Division\" AND h.\"Department\" = d.\"Department\" AND h.\"OrderId\" = d.\"OrderId\" "
+        "WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? AND d.\"PubId\" = ? "
+        "AND h.\"ActualDte\" >= ? AND h.\"ActualDte\" < ? AND h.\"OrdTyp\" IS NOT NULL AND h.\"OrdTyp\" %1 ('RP', 'PR')");
+    const QVariantList period = movementKeyAnd(key, m.productId)
+                                << QDateTime(start, QTime(0, 0)) << QDateTime(after, QTime(0, 0));
+    m.shipped = movementSum(orders.arg(QStringLiteral("NOT IN")), period);
+    m.reprint = movementSum(orders.arg(QStringLiteral("IN")), period);
+    return m;
+}
+
+data::Recordset movementRecordset(const std::optional<Movement>& m) {
+    using data::ColType;
+    data::Recordset rs = data::Recordset::inMemory(
+        {{QStringLiteral("ProductId"), ColType::Text, 40}, {QStringLiteral("ProductDesc"), ColType::Text, 65},
+         {QStringLiteral("bQty"), ColType::Int32},          {QStringLiteral("bDoll"), ColType::Double},
+         {QStringLiteral("iQty"), ColType::Int32},          {QStringLiteral("iDoll"), ColType::Double},
+         {QStringLiteral("sQty"), ColType::Int32},          {QStringLiteral("sDoll"), ColType::Double},
+         {QStringLiteral("dQty"), ColType::Int32},          {QStringLiteral("dDoll"), ColType::Double},
+         {QStringLiteral("eQty"), ColType::Int32},          {QStringLiteral("eDoll"), ColType::Double}});
+    if (m) {
+        QVariantList row{m->productId, m->description};
+        for (const qint32 q : {m->beginning, m->received, m->shipped, m->reprint, m->ending}) row << q << double(q) * m->cost;
+        rs.appendRow(row);
+    }
+    return rs;
+}
+
+data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Movement>& m, const QDate& start, const QDate& end) {
+    using data::ColType;
+    data::Recordset out = data::Recordset::inMemory(
+        {{QStringLiteral("aReason"), ColType::Text, 6}, {QStringLiteral("aPubId"), ColType::Text, 40},
+         {QStringLiteral("aQty"), ColType::Int32},      {QStringLiteral("aDoll"), ColType::Double},
+         {QStringLiteral("aDate"), ColType::Date},      {QStringLiteral("aTime"), ColType::Text, 11},
+         {QStringLiteral("aUserId"), ColType::Text, 5}});
+    if (!m) return out;
+    const data::Recordset rs = data::OpenReadOnlyRecordset(
+        QStringLiteral("SELECT a.\"ReasonCode\", %1, a.\"AdjDate\", a.\"AdjTime\", a.\"UserId\" ").arg(kLedgerChange) +
+            kLedgerOfProduct +
+            QStringLiteral("AND a.\"AdjDate\" >= ? AND a.\"AdjDate\" < ? "
+                           "ORDER BY a.\"AdjDate\", a.\"AdjTime\" NULLS FIRST, a.\"AutoId\""),
+        QString(), movementKeyAnd(key, m->productId) << start << end.addDays(1));
+    for (int r = 0; r < rs.count(); ++r) {
+        const qint32 qty = rs.valueAt(r, 1).toInt();
+        out.appendRow({rs.valueAt(r, 0), m->productId, qty, double(qty) * m->cost, rs.valueAt(r, 2), rs.valueAt(r, 3),
+                       rs.valueAt(r, 4)});
+    }
+    return out;
+}
+
+InventoryReport::InventoryReport(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("InventoryReport"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Inventory Report"));
+    auto* outer = new QVBoxLayout(this);
+    criteria_ = new QWidget(this);
+    auto* form = new QFormLayout(criteria_);
+    const auto label = [this](const char* name, const char* text) {
+        auto* l = new QLabel(QString::fromLatin1(text), criteria_);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    txtStartDate_ = new controls::DateInput(criteria_);
+    txtStartDate_->setObjectName(QStringLiteral("txtStartDate"));
+    form->addRow(label("lblStartDate", "Start Date:"), txtStartDate_);
+    txtEndDate_ = new controls::DateInput(criteria_);
+    txtEndDate_->setObjectName(QStringLiteral("txtEndDate"));
+    form->addRow(label("lblEndDate", "End Date:"), txtEndDate_);
+    auto* product = new QHBoxLayout;
+    txtPubId_ = new QLineEdit(criteria_);
+    txtPubId_->setObjectName(QStringLiteral("txtPubId"));
+    txtPubId_->setMaxLength(40);
+    cmdLookUp_ = new QPushButton(QStringLiteral("Look Up"), criteria_);
+    cmdLookUp_->setObjectName(QStringLiteral("cmdLookUp"));
+    product->addWidget(txtPubId_, 1);
+    product->addWidget(cmdLookUp_);
+    form->addRow(label("lblProductID", "Product ID:"), product);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    cmdShowReport_ = new QPushButton(QStringLiteral("Show Report"), criteria_);
+    cmdShowReport_->setObjectName(QStringLiteral("cmdShowReport"));
+    cmdShowReport_->setDefault(true);
+    cmdShowReport_->setAutoDefault(true);
+    cmdCancel_ = new QPushButton(kInventoryCancelCaption, criteria_);
+    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    buttons->addWidget(cmdShowReport_);
+    buttons->addWidget(cmdCancel_);
+    form->addRow(buttons);
+    outer->addWidget(criteria_);
+    crviewer1_ = new report::ReportViewer(this);
+    crviewer1_->setObjectName(QStringLiteral("crviewer1"));
+    crviewer1_->hide();
+    outer->addWidget(crviewer1_, 1);
+
+    connect(cmdLookUp_, &QPushButton::clicked, this, &InventoryReport::cmdLookUp_Click);
+    connect(cmdShowReport_, &QPushButton::clicked, this, &InventoryReport::cmdShowReport_Click);
+    connect(txtPubId_, &QLineEdit::returnPressed, this, &InventoryReport::cmdShowReport_Click);
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] {
+        ui::BusyCursor busy;
+        close();
+    });
+    ui::escapeClicks(this, cmdCancel_);
+}
+
+void InventoryReport::closeEvent(QCloseEvent* event) {
+    ProductLookupHandOver& lookup = Session::instance().productLookup();
+    lookup.LookupFromCaller = false;
+    lookup.LookupCancelled = true;
+    lookup.LookupProductId.clear();
+    QWidget::closeEvent(event);
+}
+
+void InventoryReport::cmdLookUp_Click() {
+    ProductLookupHandOver& lookup = Session::instance().productLookup();
+    lookup.LookupFromCaller = true;
+    lookup.LookupCancelled = true;  // only a pick made in this opening is taken over
+    lookup.LookupStartText = txtPubId_->text();
+    lookup.LookupOrderType.clear();
+    {
+        ui::BusyCursor busy;
+        cmdLookUp_->setEnabled(false);
+        ::orders::lines::PublicationLookup dialog(this);
+        busy.release();
+        ui::ModalRunner::exec(&dialog);
+        cmdLookUp_->setEnabled(true);
+    }
+    if (!lookup.LookupCancelled) {
+        lookup.LookupCancelled = true;
+        txtPubId_->setText(lookup.LookupProductId.trimmed());
+    }
+}
+
+void InventoryReport::cmdShowReport_Click() {
+    ui::BusyCursor busy;
+    const auto refuse = [&](const char* message, QWidget* focus) {
+        busy.release();
+        ui::msg(QString::fromLatin1(message));
+        focus->setFocus();
+    };
+    if (txtStartDate_->value().isNull()) return refuse("A Start Date Is Required!", txtStartDate_);
+    if (txtEndDate_->value().isNull()) return refuse("An End Date Is Required!", txtEndDate_);
+    if (txtPubId_->text().trimmed().isEmpty()) return refuse("A Pub ID is Required!", txtPubId_);
+    const QDate start = txtStartDate_->value().toDate(), end = txtEndDate_->value().toDate();
+    const CustomerKey key = Session::instance().currentCustomer();
+    try {
+        data::OpenConnection();
+        std::optional<Movement> movement;
+        {
+            const QString productId = txtPubId_->text().trimmed();
+            Progress progress(this);
+            progress.setStage(QStringLiteral("Calculating...."));
+            progress.setProgress(0, 1);
+            progress.show();
+            Progress::yield();
+            movement = productMovement(key, productId, start, end);
+            progress.setProgress(1, 1);
+            Progress::yield();
+            progress.unload();
+        }
+        report_ = report::Report::open(QStringLiteral("inventory.rpt"));
+        report_.setDataSource(QStringLiteral("movement"), movementRecordset(movement));
+        report_.setDataSource(QStringLiteral("Adjustments"), ledgerEntries(key, movement, start, end));
+        report_.setParameters({txtStartDate_->maskedText(), txtEndDate_->maskedText(),
+                               reports::orders::customerName(key)});
+        crviewer1_->setReport(report_);
+    } catch (const data::DbError& e) {
+        busy.release();
+        ui::msg(common::reports::processingErrorMessage(e.number(), e.description()));
+        return;
+    } catch (const report::ReportError& e) {
+        busy.release();
+        ui::msg(common::reports::processingErrorMessage(common::reports::kReportEngineErrorNumber, e.message()));
+        return;
+    }
+    criteria_->hide();
+    crviewer1_->show();
+    crviewer1_->raise();
+    showMaximized();
+}
+
+namespace {
+const ui::WindowRegistration inventoryReportRegistration({QStringLiteral("InventoryReport"), ui::WindowKind::Dialog,
+                                                          [] { return static_cast<QWidget*>(new InventoryReport); }, QString()});
+}
+
+}  // namespace reports::inventory

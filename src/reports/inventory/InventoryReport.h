@@ -1,0 +1,72 @@
+#pragma once
+// The inventory movement report: how one product of the current customer moved over a
+// period. Its ledger balance before the first day, what was received, what left on
+// ordinary and on reprint orders, its balance at the end of the last day, each as a
+// quantity and as a value at the product's rolled-up cost, and every ledger entry of the
+// period by date and time. Shown in the window's own viewer.
+
+#include "platform/data/Recordset.h"
+#include "platform/report/Report.h"
+#include "platform/types/CustomerKey.h"
+
+#include <QDate>
+#include <QWidget>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+namespace controls {
+class DateInput;
+}
+namespace report {
+class ReportViewer;
+}
+
+namespace reports::inventory {
+
+// The product's figures over the period (both whole days), the customer's own ledger and
+// order lines only. A count ("PHYSCL") counts as its change, Qty - oldQty; received is the
+// sum of the positive changes of the period other than transfers (a transfer's pair moves
+// stock between places and nets to nothing); shipped and reprint are the order lines of
+// orders that left in the period, reprint for the order types "RP" and "PR".
+struct Movement {
+    QString productId;
+    QString description;
+    double cost = 0;  // RolledUpCost, 0 when missing
+    qint32 beginning = 0, received = 0, shipped = 0, reprint = 0, ending = 0;
+};
+// Null when the customer has no such product.
+std::optional<Movement> productMovement(const CustomerKey& key, const QString& productId, const QDate& start, const QDate& end);
+
+// The movement row (ProductId, ProductDesc, bQty, bDoll, ... eQty, eDoll) of a movement.
+data::Recordset movementRecordset(const std::optional<Movement>& m);
+// The product's ledger entries of the period by date, time and entry (aReason, aPubId,
+// aQty, aDoll, aDate, aTime, aUserId), each counted as its change.
+data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Movement>& m, const QDate& start, const QDate& end);
+
+class InventoryReport : public QWidget {
+    Q_OBJECT
+public:
+    explicit InventoryReport(QWidget* parent = nullptr);
+    const report::Report& currentReport() const { return report_; }
+
+    void cmdShowReport_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void cmdLookUp_Click();
+
+    controls::DateInput* txtStartDate_;
+    controls::DateInput* txtEndDate_;
+    QLineEdit* txtPubId_;
+    QPushButton* cmdLookUp_;
+    QPushButton* cmdShowReport_;
+    QPushButton* cmdCancel_;
+    QWidget* criteria_;
+    report::ReportViewer* crviewer1_;
+    report::Report report_;
+};
+
+}  // namespace reports::inventory

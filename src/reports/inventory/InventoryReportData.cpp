@@ -1,0 +1,27 @@
+#include "reports/inventory/InventoryReportData.h"
+
+#include "platform/data/Connections.h"
+
+#include <QStringList>
+
+namespace reports::inventory {
+
+QString placeholders(int n) {
+    QStringList marks;
+    for (int i = 0; i < std::max(1, n); ++i) marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+QList<QPair<QString, QString>> codeRows(const QString& table, const QString& codeColumn, const CustomerKey& key) {
+    const data::Recordset rs = data::OpenReadOnlyRecordset(
+        QStringLiteral("SELECT \"%2\", \"Description\" FROM \"%1\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
+                       "AND \"Department\" = ? ORDER BY \"%2\"")
+            .arg(table, codeColumn),
+        QString(), {key.customerId, key.division, key.department});
+    QList<QPair<QString, QString>> rows;
+    for (int r = 0; r < rs.count(); ++r)
+        rows.append({rs.valueAt(r, 0).toString().trimmed(), rs.valueAt(r, 1).toString().trimmed()});
+    return rows;
+}
+
+}  // namespace reports::inventory
