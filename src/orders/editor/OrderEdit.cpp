@@ -132,7 +132,7 @@ void OrderEdit::showEvent(QShowEvent* event) {
 }
 
 bool OrderEdit::mayDiscard() {
-    const bool unsavedNewOrder = isNewOrderMode(mode_) && set_->orderId() == 0 && !set_->lines().isEmpty();
+    const bool unsavedNewOrder = core::isNewOrderMode(mode_) && set_->orderId() == 0 && !set_->lines().isEmpty();
     if (!unsavedNewOrder) return true;
     ui::NormalCursor normal;
     return ui::Prompter::instance().question(QStringLiteral("This new order and its lines are not saved. Discard them?"),

@@ -78,7 +78,7 @@ TEST_P(OrderEditKeyboardTest, EditAndBomOpenOnTheClickedLine) {
     // still makes it the one Edit opens on.
     clickLine(grid, 1);
     set.lines().moveFirst();
-    editor->ValidateOrder();
+    editor->checkOrder();
     set.lines().moveFirst();
     clickLine(grid, 1);
     testsupport::click(editor.get(), QStringLiteral("cmdEdit"));
