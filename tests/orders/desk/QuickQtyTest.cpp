@@ -8,6 +8,7 @@
 #include "common/UserRights.h"
 #include "orders/desk/QuickQtyChange.h"
 #include "orders/desk/QuickQtySave.h"
+#include "platform/cipher/TextCipher.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
@@ -47,6 +48,12 @@ protected:
             line(i + 1, "ShipSeqNo", shipSeqs[i]);
         }
         setHeader(order_, "LastShipSeqNo", 4);
+        // The reroute after a save writes the order-status token, which is enciphered.
+        cipher::installKey({QStringLiteral("k3yPhraseForTheQuickQtyTestsOnly0123456789abcd"), 7});
+    }
+    void TearDown() override {
+        cipher::installKey({});
+        DeskDialogTest::TearDown();
     }
     void line(int seqNo, const char* column, const QVariant& value) {
         data::MainConnection().exec(QStringLiteral("UPDATE \"Order Detail\" SET %1 = ? WHERE \"OrderId\" = ? AND \"SeqNo\" = ?")

@@ -420,9 +420,12 @@ TEST_P(OrderPubEditTest, EnterInAFieldSavesTheLine) {
     });
     QApplication::setActiveWindow(d);
     typeInto(d, "txtQty", "6");
+    // The line is routed: the quantity change asks before it goes back to REC.
+    prompter().answerYes();
     QTest::keyClick(child<QLineEdit>(d, "txtQty"), Qt::Key_Return);
     settle();
     EXPECT_FALSE(lookedUp);
+    EXPECT_EQ(prompter().questions().size(), 1);
     EXPECT_TRUE(closedSaved());
     EXPECT_EQ(line(1, "Qty").toInt(), 6);
 }
