@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -81,6 +82,30 @@ QVariant firstValue(const QString& procedure, const CustomerKey& key, const QStr
     return rows.value(column);
 }
 
+// The owned flag shows as "TRUE" or "FALSE".
+class OwnedFlagDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        const QString text = QStyledItemDelegate::displayText(value, locale);
+        if (text == QLatin1String("Yes")) return QStringLiteral("TRUE");
+        if (text == QLatin1String("No")) return QStringLiteral("FALSE");
+        return text.toUpper();
+    }
+};
+
+// The layer's id and date are locked and shaded like a button face.
+class LockedColumnDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->backgroundBrush = option->palette.button();
+    }
+};
+
 }  // namespace
 
 ProductValuationMaint::ProductValuationMaint(QWidget* parent)
@@ -114,6 +139,11 @@ ProductValuationMaint::ProductValuationMaint(QWidget* parent)
                                       {QStringLiteral("Cost"), QStringLiteral("Cost"), {}},
                                       {QStringLiteral("Sell"), QStringLiteral("Sell"), {}},
                                       {QStringLiteral("VKOwned"), QStringLiteral("VKOwned"), {}}});
+    for (const QString& locked : {QStringLiteral("VALID"), QStringLiteral("ValDate")})
+        tdgProductValuations->setItemDelegateForColumn(tdgProductValuations->columnOf(locked),
+                                                       new LockedColumnDelegate(tdgProductValuations));
+    tdgProductValuations->setItemDelegateForColumn(tdgProductValuations->columnOf(QStringLiteral("VKOwned")),
+                                                   new OwnedFlagDelegate(tdgProductValuations));
     tdgProductValuations->setAllowUpdate(true);
     tdgProductValuations->setMarqueeStyle(6);
 

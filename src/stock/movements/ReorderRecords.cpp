@@ -62,15 +62,9 @@ QString noMaximumMessage(const QString& productId) {
     return QStringLiteral("Product %1 has no Max OH: no reorder was proposed for it.").arg(productId.trimmed());
 }
 
-QDate sameDayYearsBack(const QDate& today, int years) {
-    const int year = today.year() - years;
-    const int day = std::min(today.day(), QDate(year, today.month(), 1).daysInMonth());
-    return QDate(year, today.month(), day);
-}
-
 QString usageReportFrom(UsagePeriod period, const QDate& today) {
     if (period == UsagePeriod::Weekly) return QString::number(common::WeekOfYear(today));
-    const QDate from = sameDayYearsBack(today, period == UsagePeriod::Monthly ? 1 : 2);
+    const QDate from = usageSpanStart(period, today);
     return QStringLiteral("%1/%2/%3").arg(from.month()).arg(from.day()).arg(from.year());
 }
 

@@ -48,10 +48,9 @@ Proposal proposeReorder(const CustomerKey& key, const QString& productId, const 
 // The message of a product skipped for want of a maximum on hand.
 QString noMaximumMessage(const QString& productId);
 
-// The same day one or more years back; 29 February becomes 28 February in a year without it.
-QDate sameDayYearsBack(const QDate& today, int years);
 // The start of a usage chart: weekly the week number of today; monthly the same day a
-// year back, quarterly two years back, as M/D/YYYY without leading zeros.
+// year back, quarterly two years back (29 February: 28 February), as M/D/YYYY without
+// leading zeros.
 QString usageReportFrom(UsagePeriod period, const QDate& today);
 // The end of a monthly or quarterly chart: today as MM/DD/YYYY.
 QString usageReportTo(const QDate& today);

@@ -328,7 +328,6 @@ TEST(ReorderDates, UsageChartSpans) {
     };
     for (const Case& k : cases)
         EXPECT_EQ(usageReportFrom(k.period, k.today), QString::fromLatin1(k.from)) << k.today.toString().toStdString();
-    EXPECT_EQ(sameDayYearsBack(QDate(2008, 2, 29), 4), QDate(2004, 2, 29));
     EXPECT_EQ(usageReportTo(QDate(2017, 3, 5)), QStringLiteral("03/05/2017"));
 }
 
