@@ -30,6 +30,12 @@ TableDeclaration reuseRows({QStringLiteral("Reuse Rows"),
                             {QStringLiteral("RowId")},
                             {{QStringLiteral("Code")}}});
 
+// An identity that is not the table's key: SQLite keeps it apart from the rowid, as in a
+// table that gained its identity column through an upgrade.
+TableDeclaration keyedRows({QStringLiteral("Reuse Keyed Rows"),
+                            {identity(QStringLiteral("RowId")), text(QStringLiteral("Code"), 10, false)},
+                            {QStringLiteral("Code")}});
+
 // Copies its inputs into a row, read by position in an order of its own.
 ParamPositions& reuseInputs() {
     static ParamPositions positions({QStringLiteral("RunNo"), QStringLiteral("@pCode"), QStringLiteral("pNote"),
@@ -189,6 +195,43 @@ TEST_P(StatementReuseTest, ABodyReadsByPositionAndANameItsProcedureLacksFailsEve
     }
     Procedures::add({QStringLiteral("proc_ReuseInsert"), reuseParams(), reuseInsert});
     EXPECT_TRUE(row(8).eof());
+}
+
+TEST_P(StatementReuseTest, AnInsertReturnsTheIdentityItsRowHolds) {
+    Connection& c = MainConnection();
+    const auto stored = [&c](const QString& table, const QString& code) {
+        return c.scalar(QStringLiteral("SELECT \"RowId\" FROM \"%1\" WHERE \"Code\" = ?").arg(table), {code}).toInt();
+    };
+    // A given identity comes back as given; the next ones follow it, whether or not the
+    // identity is the rowid (there the rowids run 1, 2, 3 and the identities 100, 101, 102).
+    for (const QString& table : {QStringLiteral("Reuse Rows"), QStringLiteral("Reuse Keyed Rows")}) {
+        SCOPED_TRACE(table.toStdString());
+        QVariantHash first{{QStringLiteral("Code"), QStringLiteral("K1")}, {QStringLiteral("RowId"), 100}};
+        if (table == QStringLiteral("Reuse Rows")) first.insert(QStringLiteral("RunNo"), 1);
+        EXPECT_EQ(c.insert(table, first).toInt(), 100);
+        for (const QString& code : {QStringLiteral("K2"), QStringLiteral("K3")}) {
+            QVariantHash next{{QStringLiteral("Code"), code}};
+            if (table == QStringLiteral("Reuse Rows")) next.insert(QStringLiteral("RunNo"), 2);
+            const QVariant id = c.insert(table, next);
+            EXPECT_EQ(id.typeId(), QMetaType::Int);
+            EXPECT_EQ(id.toInt(), stored(table, code));
+            EXPECT_GT(id.toInt(), 100);
+        }
+    }
+}
+
+TEST_P(StatementReuseTest, AKeptSelectReadsEachRunAsItsColumnsComeBack) {
+    // The maximum of no rows is Null; the same statement over rows gives a number, read as one.
+    const QString sql = QStringLiteral("SELECT MAX(\"Qty\") AS \"Most\" FROM \"Reuse Rows\" WHERE \"RunNo\" = ?");
+    Recordset none = MainConnection().select(sql, {9}, QString(), true);
+    none.moveFirst();
+    EXPECT_TRUE(none.value(0).isNull());
+    MainConnection().insert(QStringLiteral("Reuse Rows"),
+                            {{QStringLiteral("RunNo"), 9}, {QStringLiteral("Code"), QStringLiteral("M1")}, {QStringLiteral("Qty"), 5}});
+    Recordset some = MainConnection().select(sql, {9}, QString(), true);
+    some.moveFirst();
+    EXPECT_NE(some.value(QStringLiteral("most")).typeId(), QMetaType::QString);
+    EXPECT_EQ(some.value(QStringLiteral("Most")).toInt(), 5);
 }
 
 TESSARY_ENGINES(StatementReuseTest);
