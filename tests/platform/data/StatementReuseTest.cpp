@@ -33,7 +33,7 @@ TableDeclaration reuseRows({QStringLiteral("Reuse Rows"),
 // An identity that is not the table's key: SQLite keeps it apart from the rowid, as in a
 // table that gained its identity column through an upgrade.
 TableDeclaration keyedRows({QStringLiteral("Reuse Keyed Rows"),
-                            {identity(QStringLiteral("RowId")), text(QStringLiteral("Code"), 10, false)},
+                            {identity(QStringLiteral("EntryId")), text(QStringLiteral("Code"), 10, false)},
                             {QStringLiteral("Code")}});
 
 // Copies its inputs into a row, read by position in an order of its own.
@@ -199,22 +199,24 @@ TEST_P(StatementReuseTest, ABodyReadsByPositionAndANameItsProcedureLacksFailsEve
 
 TEST_P(StatementReuseTest, AnInsertReturnsTheIdentityItsRowHolds) {
     Connection& c = MainConnection();
-    const auto stored = [&c](const QString& table, const QString& code) {
-        return c.scalar(QStringLiteral("SELECT \"RowId\" FROM \"%1\" WHERE \"Code\" = ?").arg(table), {code}).toInt();
-    };
     // A given identity comes back as given; the next ones follow it, whether or not the
     // identity is the rowid (there the rowids run 1, 2, 3 and the identities 100, 101, 102).
-    for (const QString& table : {QStringLiteral("Reuse Rows"), QStringLiteral("Reuse Keyed Rows")}) {
+    const QList<std::tuple<QString, QString, QVariantHash>> tables = {
+        {QStringLiteral("Reuse Rows"), QStringLiteral("RowId"), {{QStringLiteral("RunNo"), 1}}},
+        {QStringLiteral("Reuse Keyed Rows"), QStringLiteral("EntryId"), {}}};
+    for (const auto& [table, idColumn, more] : tables) {
         SCOPED_TRACE(table.toStdString());
-        QVariantHash first{{QStringLiteral("Code"), QStringLiteral("K1")}, {QStringLiteral("RowId"), 100}};
-        if (table == QStringLiteral("Reuse Rows")) first.insert(QStringLiteral("RunNo"), 1);
+        QVariantHash first = more;
+        first.insert(QStringLiteral("Code"), QStringLiteral("K1"));
+        first.insert(idColumn, 100);
         EXPECT_EQ(c.insert(table, first).toInt(), 100);
         for (const QString& code : {QStringLiteral("K2"), QStringLiteral("K3")}) {
-            QVariantHash next{{QStringLiteral("Code"), code}};
-            if (table == QStringLiteral("Reuse Rows")) next.insert(QStringLiteral("RunNo"), 2);
+            QVariantHash next = more;
+            next.insert(QStringLiteral("Code"), code);
             const QVariant id = c.insert(table, next);
             EXPECT_EQ(id.typeId(), QMetaType::Int);
-            EXPECT_EQ(id.toInt(), stored(table, code));
+            EXPECT_EQ(id.toInt(), c.scalar(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"Code\" = ?").arg(idColumn, table),
+                                           {code}).toInt());
             EXPECT_GT(id.toInt(), 100);
         }
     }
