@@ -402,35 +402,11 @@ void seedInventorySources(data::Connection& c) {
                  {{QStringLiteral("Code"), code}, {QStringLiteral("Description"), QString::fromLatin1(description)}});
 }
 
-// The states of the United States (and its capital district), so that addresses of the
-// demo, of vendors and of the firm can name theirs.
-void seedStates(data::Connection& c) {
-    if (c.scalar(QStringLiteral("SELECT 1 FROM %1").arg(q(QStringLiteral("State Codes")))).isValid()) return;
-    static const char* const states[][2] = {
-        {"AL", "Alabama"},        {"AK", "Alaska"},         {"AZ", "Arizona"},        {"AR", "Arkansas"},
-        {"CA", "California"},     {"CO", "Colorado"},       {"CT", "Connecticut"},    {"DE", "Delaware"},
-        {"DC", "Dist of Columbia"}, {"FL", "Florida"},      {"GA", "Georgia"},        {"HI", "Hawaii"},
-        {"ID", "Idaho"},          {"IL", "Illinois"},       {"IN", "Indiana"},        {"IA", "Iowa"},
-        {"KS", "Kansas"},         {"KY", "Kentucky"},       {"LA", "Louisiana"},      {"ME", "Maine"},
-        {"MD", "Maryland"},       {"MA", "Massachusetts"},  {"MI", "Michigan"},       {"MN", "Minnesota"},
-        {"MS", "Mississippi"},    {"MO", "Missouri"},       {"MT", "Montana"},        {"NE", "Nebraska"},
-        {"NV", "Nevada"},         {"NH", "New Hampshire"},  {"NJ", "New Jersey"},     {"NM", "New Mexico"},
-        {"NY", "New York"},       {"NC", "North Carolina"}, {"ND", "North Dakota"},   {"OH", "Ohio"},
-        {"OK", "Oklahoma"},       {"OR", "Oregon"},         {"PA", "Pennsylvania"},   {"RI", "Rhode Island"},
-        {"SC", "South Carolina"}, {"SD", "South Dakota"},   {"TN", "Tennessee"},      {"TX", "Texas"},
-        {"UT", "Utah"},           {"VT", "Vermont"},        {"VA", "Virginia"},       {"WA", "Washington"},
-        {"WV", "West Virginia"},  {"WI", "Wisconsin"},      {"WY", "Wyoming"}};
-    for (const auto& state : states)
-        c.insert(QStringLiteral("State Codes"),
-                 {{QStringLiteral("Code"), QString::fromLatin1(state[0])}, {QStringLiteral("Description"), QString::fromLatin1(state[1])}});
-}
-
 }  // namespace
 
 void seedDemoData(data::Connection& connection, const QDate& base) {
     data::Transaction tx(connection);
     seedInventorySources(connection);
-    seedStates(connection);
     seedCustomers(connection);
     seedOrders(connection, base);
     seedOlderPurchaseOrders(connection, base);
