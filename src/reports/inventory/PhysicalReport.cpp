@@ -53,8 +53,9 @@ std::optional<common::reports::Refusal> PhysicalReport::check() {
 QVariantList PhysicalReport::parameters(common::reports::Destination) { return {reports::orders::customerName(customer())}; }
 
 void PhysicalReport::prepare(report::Report& report, common::reports::Destination destination) {
+    ComputeProgress progress(this);
     report.setDataSource(QStringLiteral("rows"),
-                         stockroomRows(customer(), lstStockrooms_->selectedCodes(), std::nullopt));
+                         stockroomRows(customer(), lstStockrooms_->selectedCodes(), std::nullopt, progress.stepper()));
     common::reports::ReportWindow::prepare(report, destination);
 }
 

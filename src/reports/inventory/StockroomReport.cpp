@@ -32,7 +32,8 @@ common::reports::ReportWindowOptions stockroomReportOptions() {
 }  // namespace
 
 data::Recordset stockroomRows(const CustomerKey& key, const QStringList& stockrooms,
-                              const std::optional<QStringList>& modalities) {
+                              const std::optional<QStringList>& modalities, const ComputeStep& step) {
+    computeStep(step);
     const QVariantList k = key.values();
     QVariantList params = k;
     for (const QString& s : stockrooms) params << s;
@@ -56,7 +57,9 @@ data::Recordset stockroomRows(const CustomerKey& key, const QStringList& stockro
                  modalities ? QStringLiteral("AND cpi.\"Modality\" IN (%1) ").arg(placeholders(int(modalities->size()))) : QString(),
                  CustomerKey::where(QStringLiteral("pl")), CustomerKey::where(QStringLiteral("tot")),
                  CustomerKey::where(QStringLiteral("cpi")));
-    return data::OpenReadOnlyRecordset(sql, QString(), params);
+    data::Recordset rows = data::OpenReadOnlyRecordset(sql, QString(), params);
+    computeStep(step);
+    return rows;
 }
 
 StockroomReport::StockroomReport(QWidget* parent)
@@ -98,8 +101,9 @@ std::optional<common::reports::Refusal> StockroomReport::check() {
 QVariantList StockroomReport::parameters(common::reports::Destination) { return {reports::orders::customerName(customer())}; }
 
 void StockroomReport::prepare(report::Report& report, common::reports::Destination destination) {
-    report.setDataSource(QStringLiteral("rows"), stockroomRows(customer(),
-                                                               lstStockrooms_->selectedCodes(), lstModalities_->selectedCodes()));
+    ComputeProgress progress(this);
+    report.setDataSource(QStringLiteral("rows"),
+                         stockroomRows(customer(), lstStockrooms_->selectedCodes(), lstModalities_->selectedCodes(), progress.stepper()));
     common::reports::ReportWindow::prepare(report, destination);
 }
 
