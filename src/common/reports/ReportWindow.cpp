@@ -76,7 +76,7 @@ bool printReport(const report::Report& report, bool withDialog) {
 }
 
 ReportWindow::ReportWindow(const QString& objectName, ReportWindowOptions options, QWidget* parent)
-    : QWidget(parent, Qt::Window), options_(std::move(options)) {
+    : QWidget(parent, Qt::Window), options_(std::move(options)), customer_(Session::instance().currentCustomer()) {
     setObjectName(objectName);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(options_.caption);
@@ -234,6 +234,9 @@ void ReportWindow::runReport() {
             return;
         case Destination::File: break;
         }
+    } catch (const RunCancelled&) {
+        report_ = report::Report();
+        return;
     } catch (const data::DbError& e) {
         busy.release();
         ui::msg(processingErrorMessage(e.number(), e.description()));

@@ -35,12 +35,9 @@ const QString kLedgerChange = QStringLiteral(
     "(CASE WHEN a.\"ReasonCode\" = 'PHYSCL' THEN COALESCE(a.\"Qty\", 0) - COALESCE(a.\"oldQty\", 0) "
     "ELSE COALESCE(a.\"Qty\", 0) END)");
 const QString kLedgerOfProduct = QStringLiteral(
-    "FROM \"Adjustments\" a WHERE a.\"CustomerId\" = ? AND a.\"Division\" = ? AND a.\"Department\" = ? "
-    "AND a.\"PubId\" = ? AND a.\"Type\" = 'P' ");
+    "FROM \"Adjustments\" a WHERE ") + CustomerKey::where(QStringLiteral("a")) + QStringLiteral(" AND a.\"PubId\" = ? AND a.\"Type\" = 'P' ");
 
-QVariantList movementKeyAnd(const CustomerKey& key, const QString& productId) {
-    return {key.customerId, key.division, key.department, productId};
-}
+QVariantList movementKeyAnd(const CustomerKey& key, const QString& productId) { return key.values() << productId; }
 
 qint32 movementSum(const QString& sql, const QVariantList& params) {
     const data::Recordset rs = data::OpenReadOnlyRecordset(sql, QString(), params);
@@ -58,11 +55,12 @@ const QString kInventoryCancelCaption = QStringLiteral("Cancel");
 
 }  // namespace
 
-std::optional<Movement> productMovement(const CustomerKey& key, const QString& productId, const QDate& start, const QDate& end) {
+std::optional<Movement> productMovement(const CustomerKey& key, const QString& productId, const QDate& start, const QDate& end,
+                                        const ComputeStep& step) {
+    computeStep(step);
     const data::Recordset product = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"ProductIdentifier\", \"Description\", \"RolledUpCost\" FROM \"Customer Product Identification\" "
-                       "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
-                       "ORDER BY \"ProductId\""),
+                       "WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ? ORDER BY \"ProductId\""),
         QString(), movementKeyAnd(key, productId));
     if (product.isEmpty()) return std::nullopt;
     Movement m;
@@ -71,7 +69,9 @@ std::optional<Movement> productMovement(const CustomerKey& key, const QString& p
     m.cost = product.valueAt(0, 2).isNull() ? 0.0 : product.valueAt(0, 2).toDouble();
     const QDate after = end.addDays(1);
     m.beginning = balanceBefore(key, m.productId, start);
+    computeStep(step);
     m.ending = balanceBefore(key, m.productId, after);
+    computeStep(step);
     m.received = movementSum(QStringLiteral("SELECT SUM(%1) ").arg(kLedgerChange) + kLedgerOfProduct +
                                  QStringLiteral("AND a.\"AdjDate\" >= ? AND a.\"AdjDate\" < ? AND %1 > 0 "
                                                 "AND COALESCE(a.\"ReasonCode\", '') <> 'TRAN'")
@@ -80,12 +80,14 @@ std::optional<Movement> productMovement(const CustomerKey& key, const QString& p
     const QString orders = QStringLiteral(
         "SELECT SUM(d.\"Qty\") FROM \"Order Detail\" d INNER JOIN \"Order Header\" h ON h.\"CustomerId\" = d.\"CustomerId\" "
         "AND h.\"Division\" = d.\"Division\" AND h.\"Department\" = d.\"Department\" AND h.\"OrderId\" = d.\"OrderId\" "
-        "WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? AND d.\"PubId\" = ? "
+        "WHERE %2 AND d.\"PubId\" = ? "
         "AND h.\"ActualDte\" >= ? AND h.\"ActualDte\" < ? AND h.\"OrdTyp\" IS NOT NULL AND h.\"OrdTyp\" %1 ('RP', 'PR')");
     const QVariantList period = movementKeyAnd(key, m.productId)
                                 << QDateTime(start, QTime(0, 0)) << QDateTime(after, QTime(0, 0));
-    m.shipped = movementSum(orders.arg(QStringLiteral("NOT IN")), period);
-    m.reprint = movementSum(orders.arg(QStringLiteral("IN")), period);
+    computeStep(step);
+    const QString ordersKey = CustomerKey::where(QStringLiteral("d"));
+    m.shipped = movementSum(orders.arg(QStringLiteral("NOT IN"), ordersKey), period);
+    m.reprint = movementSum(orders.arg(QStringLiteral("IN"), ordersKey), period);
     return m;
 }
 
@@ -106,7 +108,8 @@ data::Recordset movementRecordset(const std::optional<Movement>& m) {
     return rs;
 }
 
-data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Movement>& m, const QDate& start, const QDate& end) {
+data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Movement>& m, const QDate& start, const QDate& end,
+                              const ComputeStep& step) {
     using data::ColType;
     data::Recordset out = data::Recordset::inMemory(
         {{QStringLiteral("aReason"), ColType::Text, 6}, {QStringLiteral("aPubId"), ColType::Text, 40},
@@ -121,6 +124,7 @@ data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Moveme
                            "ORDER BY a.\"AdjDate\", a.\"AdjTime\" NULLS FIRST, a.\"AutoId\""),
         QString(), movementKeyAnd(key, m->productId) << start << end.addDays(1));
     for (int r = 0; r < rs.count(); ++r) {
+        computeStep(step, r);
         const qint32 qty = rs.valueAt(r, 1).toInt();
         out.appendRow({rs.valueAt(r, 0), m->productId, qty, double(qty) * m->cost, rs.valueAt(r, 2), rs.valueAt(r, 3),
                        rs.valueAt(r, 4)});
@@ -128,7 +132,8 @@ data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Moveme
     return out;
 }
 
-InventoryReport::InventoryReport(QWidget* parent) : QWidget(parent, Qt::Window) {
+InventoryReport::InventoryReport(QWidget* parent)
+    : QWidget(parent, Qt::Window), customer_(Session::instance().currentCustomer()) {
     setObjectName(QStringLiteral("InventoryReport"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Inventory Report"));
@@ -221,28 +226,23 @@ void InventoryReport::cmdShowReport_Click() {
     if (txtEndDate_->value().isNull()) return refuse("An End Date Is Required!", txtEndDate_);
     if (txtPubId_->text().trimmed().isEmpty()) return refuse("A Pub ID is Required!", txtPubId_);
     const QDate start = txtStartDate_->value().toDate(), end = txtEndDate_->value().toDate();
-    const CustomerKey key = Session::instance().currentCustomer();
+    const CustomerKey& key = customer_;
     try {
         data::OpenConnection();
-        std::optional<Movement> movement;
+        report::Report opened = report::Report::open(QStringLiteral("inventory.rpt"));
         {
-            const QString productId = txtPubId_->text().trimmed();
-            Progress progress(this);
-            progress.setStage(QStringLiteral("Calculating...."));
-            progress.setProgress(0, 1);
-            progress.show();
-            Progress::yield();
-            movement = productMovement(key, productId, start, end);
-            progress.setProgress(1, 1);
-            Progress::yield();
-            progress.unload();
+            ComputeProgress progress(this);
+            const std::optional<Movement> movement =
+                productMovement(key, txtPubId_->text().trimmed(), start, end, progress.stepper());
+            opened.setDataSource(QStringLiteral("movement"), movementRecordset(movement));
+            opened.setDataSource(QStringLiteral("Adjustments"), ledgerEntries(key, movement, start, end, progress.stepper()));
         }
-        report_ = report::Report::open(QStringLiteral("inventory.rpt"));
-        report_.setDataSource(QStringLiteral("movement"), movementRecordset(movement));
-        report_.setDataSource(QStringLiteral("Adjustments"), ledgerEntries(key, movement, start, end));
+        report_ = opened;
         report_.setParameters({txtStartDate_->maskedText(), txtEndDate_->maskedText(),
                                reports::orders::customerName(key)});
         crviewer1_->setReport(report_);
+    } catch (const common::reports::RunCancelled&) {
+        return;  // nothing is shown
     } catch (const data::DbError& e) {
         busy.release();
         ui::msg(common::reports::processingErrorMessage(e.number(), e.description()));
