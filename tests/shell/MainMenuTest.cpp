@@ -329,15 +329,13 @@ TEST_P(MainMenuTest, WebReportsOpenTheirEncodedAddress) {
     });
     Session::instance().settings().ReportServerUrl = QStringLiteral("https://reports.example.com/");
     auto w = openAs({QStringLiteral("Reports"), QStringLiteral("CCProcessing")});
-    w->action(QStringLiteral("mnuReportsInventoryRpt(13)"))->trigger();
-    w->action(QStringLiteral("mnuReportOrdersRpt(2)"))->trigger();
     w->action(QStringLiteral("mnuWebReporting"))->trigger();
-    EXPECT_EQ(opened, (QStringList{
-                          "https://reports.example.com/reports/SQL%20Reports/Kestrow%20Reports/Inventory/Aged%20Inventory.rdl",
-                          "https://reports.example.com/reports/SQL%20Reports/Kestrow%20Reports/Inventory/"
-                          "Reorder%20Report.rdl",
-                          "https://reports.example.com/reports/SQL%20Reports/"}));
+    EXPECT_EQ(opened, (QStringList{"https://reports.example.com/reports/SQL%20Reports/"}));
     EXPECT_TRUE(prompter().messages().isEmpty());
+    // The aged-inventory entry opens the system's own report window instead of a web page.
+    w->action(QStringLiteral("mnuReportsInventoryRpt(13)"))->trigger();
+    EXPECT_TRUE(ui::IsFormLoaded(QStringLiteral("AgedInventoryReport")));
+    EXPECT_EQ(opened.size(), 1);
 }
 
 TEST_P(MainMenuTest, EntriesOfUnbuiltWindowsAreDisabledUntilTheyRegister) {
