@@ -7,6 +7,7 @@
 #include "platform/types/DateText.h"
 #include "platform/ui/WindowRegistry.h"
 #include "stock/movements/ReorderHandOver.h"
+#include "stock/movements/ReorderReview.h"
 #include "stock/movements/UsageStatistics.h"
 
 #include <QLocale>
@@ -99,7 +100,7 @@ report::Report openUsageChart(const ReorderHandOver& h, const CustomerKey& key, 
 }
 
 ReOrderReports::ReOrderReports(QWidget* parent)
-    : ReportViewerWindow(kReOrderReports, QStringLiteral("Usage Chart"), parent),
+    : ReportViewerWindow(kReorderChart, QStringLiteral("Usage Chart"), parent),
       key_(Session::instance().currentCustomer()) {}
 
 report::Report ReOrderReports::load() {
@@ -109,7 +110,7 @@ report::Report ReOrderReports::load() {
 }
 
 namespace {
-const ui::WindowRegistration reOrderReportsRegistration({kReOrderReports, ui::WindowKind::Dialog,
+const ui::WindowRegistration reOrderReportsRegistration({kReorderChart, ui::WindowKind::Dialog,
                                                          [] { return static_cast<QWidget*>(new ReOrderReports); }, QString()});
 }
 

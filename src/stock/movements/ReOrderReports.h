@@ -2,7 +2,7 @@
 // The usage chart viewer: the weekly, monthly or quarterly usage chart of the product under
 // reorder review, as a report in a viewer that fills the window. The reorder review's
 // Chart button fills the hand-over values and opens the window by name; the window reads
-// them once, when it loads.
+// them once, when it loads. Registered under kReorderChart (ReorderReview.h).
 
 #include "common/reports/ReportViewerWindow.h"
 #include "platform/report/Report.h"
@@ -13,8 +13,6 @@
 namespace stock::movements {
 
 struct ReorderHandOver;
-
-inline const QString kReOrderReports = QStringLiteral("ReOrderReports");
 
 // The chart report of the hand-over values, opened from the report folder, with its
 // parameters set by position (the product; weekly the week number, else the span's first

@@ -11,6 +11,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "stock/movements/ReOrderReports.h"
 #include "stock/movements/ReorderHandOver.h"
+#include "stock/movements/ReorderReview.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 
@@ -81,13 +82,13 @@ TEST_P(UsageChartTest, EachChartNamesItsProductAndSpan) {
 }
 
 TEST_P(UsageChartTest, OpensByNameFromTheHandOverAndRefusesAnUnknownPeriod) {
-    ASSERT_TRUE(ui::WindowRegistry::has(sm::kReOrderReports));
+    ASSERT_TRUE(ui::WindowRegistry::has(sm::kReorderChart));
     sm::ReorderHandOver& h = sm::reorderHandOver();
     h.UsageReportPeriod = QStringLiteral("QUARTERLY");
     h.UsageReportProductId = usageProduct();
     h.UsageReportFrom = QStringLiteral("2/28/2026");
     h.UsageReportTo = QStringLiteral("02/29/2028");
-    window_.reset(ui::WindowRegistry::create(sm::kReOrderReports));
+    window_.reset(ui::WindowRegistry::create(sm::kReorderChart));
     ASSERT_NE(window_, nullptr);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     window_->show();
@@ -103,7 +104,7 @@ TEST_P(UsageChartTest, OpensByNameFromTheHandOverAndRefusesAnUnknownPeriod) {
     EXPECT_TRUE(text.contains(QStringLiteral("Product GUIDE-7"))) << text.toStdString();
 
     h.UsageReportPeriod = QStringLiteral("weekly");  // the comparison is exact
-    window_.reset(ui::WindowRegistry::create(sm::kReOrderReports));
+    window_.reset(ui::WindowRegistry::create(sm::kReorderChart));
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     window_->show();
     QApplication::processEvents();
