@@ -10,6 +10,7 @@
 #include "common/WeekMath.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/Money.h"
 #include "stock/movements/UsageStatistics.h"
 
 #include <QSqlQuery>
