@@ -1,5 +1,6 @@
 #include "common/reports/ReportViewerWindow.h"
 
+#include "common/Session.h"
 #include "common/reports/ReportWindow.h"
 #include "platform/data/DbError.h"
 #include "platform/report/ReportViewer.h"
@@ -11,7 +12,8 @@
 
 namespace common::reports {
 
-ReportViewerWindow::ReportViewerWindow(const QString& objectName, const QString& caption, QWidget* parent) : QDialog(parent) {
+ReportViewerWindow::ReportViewerWindow(const QString& objectName, const QString& caption, QWidget* parent)
+    : QDialog(parent), customer_(Session::instance().currentCustomer()) {
     setObjectName(objectName);
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -2,6 +2,7 @@
 // A window that runs its report as it opens and shows it in a viewer that fills the window.
 
 #include "platform/report/Report.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QDialog>
 
@@ -24,12 +25,15 @@ protected:
     // Opens the report and gives it its data and parameters; may throw data::DbError or
     // report::ReportError.
     virtual report::Report load() = 0;
+    // The customer current when the window opened; the report is of this one.
+    const CustomerKey& customer() const { return customer_; }
 
 private:
     void viewerPrint(bool* useDefault);
 
     report::ReportViewer* crViewer1_;
     report::Report report_;
+    const CustomerKey customer_;
     bool loaded_ = false;
 };
 

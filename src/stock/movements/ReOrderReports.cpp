@@ -1,6 +1,5 @@
 #include "stock/movements/ReOrderReports.h"
 
-#include "common/Session.h"
 #include "common/WeekMath.h"
 #include "platform/data/Connections.h"
 #include "platform/report/ReportData.h"
@@ -100,11 +99,10 @@ report::Report openUsageChart(const ReorderHandOver& h, const CustomerKey& key, 
 }
 
 ReOrderReports::ReOrderReports(QWidget* parent)
-    : ReportViewerWindow(kReorderChart, QStringLiteral("Usage Chart"), parent),
-      key_(Session::instance().currentCustomer()) {}
+    : ReportViewerWindow(kReorderChart, QStringLiteral("Usage Chart"), parent) {}
 
 report::Report ReOrderReports::load() {
-    report::Report r = openUsageChart(reorderHandOver(), key_, QDate::currentDate());
+    report::Report r = openUsageChart(reorderHandOver(), customer(), QDate::currentDate());
     setWindowTitle(r.title());
     return r;
 }

@@ -30,9 +30,6 @@ public:
 
 protected:
     report::Report load() override;
-
-private:
-    CustomerKey key_;
 };
 
 }  // namespace stock::movements
