@@ -154,6 +154,7 @@ CustomerProductIdentificationMaintenance::CustomerProductIdentificationMaintenan
     TData1 = new controls::DataControl(this);
     TData1->setObjectName(QStringLiteral("TData1"));
     TData1->setNavigatorVisible(false);
+    TData1->hide();  // the working copy behind the inputs: no frame of its own on the window
     TData1->setWorkingLayout(productWorkingLayout(), 1);
     buildLookups();
     buildInputs();

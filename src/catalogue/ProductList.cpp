@@ -77,6 +77,7 @@ CustomerMaintenance::CustomerMaintenance(QWidget* parent) : QWidget(parent) {
     TData1->setObjectName(QStringLiteral("TData1"));
     TData1->setCaption(QStringLiteral("Customers"));
     TData1->setNavigatorVisible(false);
+    TData1->hide();  // the customer row behind the heading; shown by the heading labels
     TData2 = new controls::DataControl(this);
     TData2->setObjectName(QStringLiteral("TData2"));
     TData2->setCaption(QStringLiteral("Products"));

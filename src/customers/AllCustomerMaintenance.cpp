@@ -22,7 +22,10 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 
 namespace customers {
 namespace {
@@ -84,6 +87,29 @@ void besideInput(common::lists::CodeEditor& e, const char* input, QWidget* label
     grid->addWidget(widget, row, label ? 3 : 2);
 }
 
+// Puts a heading on a row of its own above an input of the editor's grid: the rows from the
+// input's on move down by one.
+void headingAbove(common::lists::CodeEditor& e, const char* input, QLabel* heading) {
+    auto* grid = qobject_cast<QGridLayout*>(e.layout());
+    int top = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(e.input(s(input))), &top, &column, &rows, &columns);
+    struct Placed {
+        QLayoutItem* item;
+        int row, column, rows, columns;
+    };
+    QList<Placed> below;
+    for (int i = grid->count() - 1; i >= 0; --i) {
+        int r = 0, c = 0, rs = 0, cs = 0;
+        grid->getItemPosition(i, &r, &c, &rs, &cs);
+        if (r >= top) below << Placed{grid->takeAt(i), r, c, rs, cs};
+    }
+    for (const Placed& p : below) grid->addItem(p.item, p.row + 1, p.column, p.rows, p.columns);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    grid->addWidget(heading, top, 0, 1, 2);
+}
+
 // The row of Save and Close, to which the editor's own buttons are added.
 QLayout* buttonRow(common::lists::CodeEditor& e) {
     auto* save = e.findChild<QPushButton*>(s("cmdSave"));
@@ -142,7 +168,7 @@ void editorBuilt(common::lists::CodeEditor& e) {
                                                  .arg(data::q(s("State Codes")), data::q(s("Description")), data::q(s("Code")))));
     stateCombo(e, states, "TDBCombo1", "State", "cCITY");
     stateCombo(e, states, "TDBCombo2", "BillingState", "cBILLINGCITY");
-    besideInput(e, "cBILLINGNAME", nullptr, new QLabel(s("Billing Information"), &e));
+    headingAbove(e, "cBILLINGNAME", new QLabel(s("Billing Information"), &e));
     besideInput(e, "cSALESMANFIRST", nullptr, new QLabel(s("Tolvane Rep"), &e));
     setCheckCaption(e, "chkSendPackingSlip", "Send Packing Slip");
     setCheckCaption(e, "chkTaxExempt", "Tax Exempt");
@@ -218,7 +244,9 @@ common::lists::CodeTable customerTable() {
     t.right = kRight;
     t.listSize = QSize(900, 420);
     t.gridName = s("tgCustomers");
-    t.columns = {{s("Cust #"), s("AutoId")},           {s("Name"), s("Name")},
+    // The account's key, not its internal row number, identifies it to the user.
+    t.columns = {{s("Cust #"), s("CustomerId")},       {s("Division"), s("Division")},
+                 {s("Department"), s("Department")},   {s("Name"), s("Name")},
                  {s("Billing Name"), s("BillingName")}, {s("Billing Address"), s("BillingAddressLine1")},
                  {QString(), s("BillingAddressLine2")}, {s("Billing City"), s("BillingCity")},
                  {s("Billing State"), s("BillingState")}, {s("Billing Country"), s("BillingCountry")},
@@ -259,6 +287,23 @@ public:
         mainPane()->dataControl()->setButtonEnabled(controls::NavButton::Delete, false);
         mainPane()->addButton()->setEnabled(UserHasRight(kRight));
     }
+
+protected:
+    // A window of its own: it opens whole on the screen the main window is on.
+    void showEvent(QShowEvent* event) override {
+        common::lists::CodeListWindow::showEvent(event);
+        if (placed_) return;
+        placed_ = true;
+        const QMdiArea* main = ui::WindowRegistry::mdiArea();
+        const QScreen* screen = main ? main->screen() : this->screen();
+        if (!screen) return;
+        const QRect room = screen->availableGeometry();
+        resize(size().boundedTo(room.size() - QSize(40, 80)));
+        move(room.center() - rect().center());
+    }
+
+private:
+    bool placed_ = false;
 };
 
 const ui::WindowRegistration registration([] {

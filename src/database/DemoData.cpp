@@ -112,6 +112,24 @@ void seedCarriers(data::Connection& c, const CustomerKey& key) {
     }
 }
 
+// The kit's components, priced so that the kit's bill of materials rolls up to the kit's
+// own price and cost: a binder and two workbooks of 50 sheets and 5 tabs each make 45.00
+// (cost 30.50), a workbook 9.00 (cost 6.00).
+void seedComponents(data::Connection& c, const CustomerKey& key) {
+    const char* const components[][4] = {{"CMP-BINDER", "Binder, 3-ring", "27.0000", "18.5000"},
+                                         {"CMP-SHEET", "Sheet, printed", "0.1500", "0.1000"},
+                                         {"CMP-TAB", "Tab divider", "0.3000", "0.2000"}};
+    int seq = 0;
+    for (const auto& [id, description, price, cost] : components)
+        c.insert(QStringLiteral("Component Definition"),
+                 {{QStringLiteral("CustomerId"), key.customerId}, {QStringLiteral("Division"), key.division},
+                  {QStringLiteral("Department"), key.department}, {QStringLiteral("ComponentId"), QString::fromLatin1(id)},
+                  {QStringLiteral("Description"), QString::fromLatin1(description)},
+                  {QStringLiteral("BaselinePrice"), QVariant::fromValue(*Money::parse(QString::fromLatin1(price)))},
+                  {QStringLiteral("TolvaneTechCost"), QVariant::fromValue(*Money::parse(QString::fromLatin1(cost)))},
+                  {QStringLiteral("DefaultBOMSeq"), seq += 10}, {QStringLiteral("UOM"), QStringLiteral("EA")}});
+}
+
 void seedOrders(data::Connection& c, const QDate& base) {
     const QString anyOrder = QStringLiteral("SELECT 1 FROM %1 WHERE ").arg(q(QStringLiteral("Order Header"))) + CustomerKey::where();
     for (int i = 0; i < 3; ++i) {
@@ -123,6 +141,7 @@ void seedOrders(data::Connection& c, const QDate& base) {
             for (const DemoAccount::Extra& e : a.extras)
                 sample::addStockProduct(c, key, QString::fromLatin1(e.id), e.description, e.price, e.onHand);
             seedCarriers(c, key);
+            seedComponents(c, key);
             // Enough of the field guide on the shelf for its open demo orders and new ones.
             adjustOnHand(c, key, sample::kStockProduct, kDemoStockOnHand - sample::kStockOnHand);
         }

@@ -1,7 +1,5 @@
 #include "database/OrderSample.h"
 
-#include "database/Seed.h"
-
 #include "database/OnHand.h"
 #include "platform/data/Connection.h"
 #include "platform/types/Money.h"
@@ -204,21 +202,6 @@ void seedPeople(data::Connection& c, const CustomerKey& key) {
     }
 }
 
-// The lists every customer shares; rows already there are kept.
-void seedSharedLists(data::Connection& c) {
-    seedAdjustmentReasons(c);
-    const QString exists = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ?")
-                               .arg(q(QStringLiteral("Reasons")), q(QStringLiteral("ReasonType")), q(QStringLiteral("Reason")));
-    int sort = 0;
-    for (const char* reason : {"Customer request", "Stock delay", "Carrier delay"}) {
-        ++sort;
-        const QString text = QString::fromLatin1(reason);
-        if (c.scalar(exists, {QStringLiteral("MODDATE"), text}).isValid()) continue;
-        c.insert(QStringLiteral("Reasons"),
-                 {{QStringLiteral("Reason"), text}, {QStringLiteral("ReasonType"), QStringLiteral("MODDATE")}, {QStringLiteral("Sort"), sort}});
-    }
-}
-
 QVariant productPrice(const QString& product) {
     return money(product == kDemandProduct ? "45.0000" : "12.5000");
 }
@@ -305,7 +288,6 @@ void seedCatalogue(data::Connection& c, const CustomerKey& key) {
     seedPriceTiers(c, key);
     seedCharges(c, key);
     seedPeople(c, key);
-    seedSharedLists(c);
 }
 
 }  // namespace database::sample

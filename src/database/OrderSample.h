@@ -44,7 +44,7 @@ inline const QString kStockroom = QStringLiteral("MAIN");
 inline const QString kStockLocation = QStringLiteral("A-01-01");
 
 // Writes the order types, stages, catalogue, stock, tiers, categories, counties, charges,
-// requesters, contacts and the shared reason lists for the key. Does nothing when the key
+// requesters and contacts for the key (the shared reason lists are base rows). Does nothing when the key
 // already has the stock product, so it may run again.
 void seedCatalogue(data::Connection& c, const CustomerKey& key);
 

@@ -77,6 +77,59 @@ void seedProductStatuses(data::Connection& c) {
     }
 }
 
+// The state codes the address lists offer: the states, the capital district, the
+// territories and the armed forces' mail codes.
+const std::pair<const char*, const char*> kStateCodes[] = {
+    {"AL", "Alabama"},        {"AK", "Alaska"},         {"AZ", "Arizona"},        {"AR", "Arkansas"},
+    {"CA", "California"},     {"CO", "Colorado"},       {"CT", "Connecticut"},    {"DE", "Delaware"},
+    {"DC", "Dist. of Columbia"}, {"FL", "Florida"},     {"GA", "Georgia"},        {"HI", "Hawaii"},
+    {"ID", "Idaho"},          {"IL", "Illinois"},       {"IN", "Indiana"},        {"IA", "Iowa"},
+    {"KS", "Kansas"},         {"KY", "Kentucky"},       {"LA", "Louisiana"},      {"ME", "Maine"},
+    {"MD", "Maryland"},       {"MA", "Massachusetts"},  {"MI", "Michigan"},       {"MN", "Minnesota"},
+    {"MS", "Mississippi"},    {"MO", "Missouri"},       {"MT", "Montana"},        {"NE", "Nebraska"},
+    {"NV", "Nevada"},         {"NH", "New Hampshire"},  {"NJ", "New Jersey"},     {"NM", "New Mexico"},
+    {"NY", "New York"},       {"NC", "North Carolina"}, {"ND", "North Dakota"},   {"OH", "Ohio"},
+    {"OK", "Oklahoma"},       {"OR", "Oregon"},         {"PA", "Pennsylvania"},   {"RI", "Rhode Island"},
+    {"SC", "South Carolina"}, {"SD", "South Dakota"},   {"TN", "Tennessee"},      {"TX", "Texas"},
+    {"UT", "Utah"},           {"VT", "Vermont"},        {"VA", "Virginia"},       {"WA", "Washington"},
+    {"WV", "West Virginia"},  {"WI", "Wisconsin"},      {"WY", "Wyoming"},        {"AS", "American Samoa"},
+    {"GU", "Guam"},           {"MP", "Northern Mariana Is."}, {"PR", "Puerto Rico"}, {"VI", "Virgin Islands"},
+    {"AA", "Armed Forces Amer."}, {"AE", "Armed Forces Europe"}, {"AP", "Armed Forces Pacific"},
+};
+
+// The reason codes of stock adjustments (older editor).
+const std::pair<const char*, const char*> kReasonCodes[] = {
+    {"CNT", "Count correction"}, {"DMG", "Damaged"}, {"FND", "Found"}, {"RET", "Returned"}, {"OBS", "Obsolete"},
+};
+// The reasons a clerk gives for moving an order's dates.
+const char* const kModifyDateReasons[] = {"Customer request", "Stock delay", "Carrier delay"};
+
+// Adds the code rows of a global table (code and description columns) that are absent.
+void seedCodes(data::Connection& c, const QString& table, const QString& codeColumn,
+               const std::pair<const char*, const char*>* rows, size_t count) {
+    const QString exists = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(table), q(codeColumn));
+    for (size_t i = 0; i < count; ++i) {
+        const QString code = QString::fromLatin1(rows[i].first);
+        if (c.scalar(exists, {code}).isValid()) continue;
+        c.insert(table, {{codeColumn, code}, {QStringLiteral("Description"), QString::fromLatin1(rows[i].second)}});
+    }
+}
+
+void seedGlobalLists(data::Connection& c) {
+    seedCodes(c, QStringLiteral("State Codes"), QStringLiteral("Code"), kStateCodes, std::size(kStateCodes));
+    seedCodes(c, QStringLiteral("Reason Codes"), QStringLiteral("Code"), kReasonCodes, std::size(kReasonCodes));
+    const QString reasonThere = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ?")
+                                    .arg(q(QStringLiteral("Reasons")), q(QStringLiteral("ReasonType")), q(QStringLiteral("Reason")));
+    int sort = 0;
+    for (const char* reason : kModifyDateReasons) {
+        ++sort;
+        const QString text = QString::fromLatin1(reason);
+        if (c.scalar(reasonThere, {QStringLiteral("MODDATE"), text}).isValid()) continue;
+        c.insert(QStringLiteral("Reasons"),
+                 {{QStringLiteral("Reason"), text}, {QStringLiteral("ReasonType"), QStringLiteral("MODDATE")}, {QStringLiteral("Sort"), sort}});
+    }
+}
+
 // The countries, in one statement.
 void seedCountryCodes(data::Connection& c) {
     QStringList rows;
@@ -108,6 +161,9 @@ QString baseDataVersion() {
     for (const StageRow& row : kGenericStages)
         hash.addData(QByteArray(row.stage) + '|' + row.description + '|' + (row.endStatus ? '1' : '0') + '\n');
     for (const char* name : kSiteOptions) hash.addData(QByteArray(name) + '\n');
+    for (const auto& [code, description] : kStateCodes) hash.addData(QByteArray(code) + '|' + description + '\n');
+    for (const auto& [code, description] : kReasonCodes) hash.addData(QByteArray(code) + '|' + description + '\n');
+    for (const char* reason : kModifyDateReasons) hash.addData(QByteArray(reason) + '\n');
     for (const auto& [id, reason] : kAdjustmentReasons) hash.addData(QByteArray::number(id) + '|' + reason + '\n');
     for (const CountryCode& country : countryCodes()) hash.addData(QByteArray(country.iso3) + '|' + country.friendlyName + '\n');
     return QString::fromLatin1(hash.result().toHex().left(16));
@@ -118,6 +174,7 @@ void seedBaseData(data::Connection& connection) {
     seedGenericStages(connection);
     seedSiteOptions(connection);
     seedProductStatuses(connection);
+    seedGlobalLists(connection);
     seedAdjustmentReasons(connection);
     seedCountryCodes(connection);
     tx.commit();

@@ -1,8 +1,8 @@
 #pragma once
 // The base rows that a new database needs: the shared status stages of the key
-// GENERIC/GEN/GEN, the named site options, the product statuses, the adjustment reasons
-// and the countries. Only rows that are absent are added, so it
-// is safe to run on every start after the schema upgrade.
+// GENERIC/GEN/GEN, the named site options, the product statuses, the state codes, the
+// reason codes, the modify-date reasons, the adjustment reasons and the countries. Only rows
+// that are absent are added, so it is safe to run on every start after the schema upgrade.
 
 #include <QString>
 

@@ -25,7 +25,7 @@ struct OrderMailData {
     QVariant emailText, emailSubject, orderTypeDescription, autoId, customerName;
     QList<OrderMailLine> lines;        // in ship-date order
     QList<OrderShipment> shipments;    // in ship-date order
-    QString displayColor;              // default layout: the customer's e-mail colour
+    QString displayColor;              // default layout: the customer's e-mail colour, else kDefaultDisplayColor
     std::optional<QVariant> surveyMid; // default layout: set when the survey procedure asks for an invitation
 };
 

@@ -143,6 +143,8 @@ std::optional<OrderMailData> loadOrderMail(Connection& connection, const OrderMa
     o.shipments = readShipments(connection, orderKey);
     if (request.customerId.trimmed() != mail::kKrvCustomer) {
         o.displayColor = GetSiteOptionValue(QStringLiteral("Email.DisplayColor"), request.customerId.trimmed(), 0);
+        // Headings are white: without a colour of its own the customer's mail takes the layout's.
+        if (o.displayColor.trimmed().isEmpty()) o.displayColor = mail::kDefaultDisplayColor;
         o.surveyMid = SelectSendSurvey(connection, request, mail::trimmed(o.orderType));
     }
     return o;

@@ -48,11 +48,11 @@ struct ConnectionsCloser {
 };
 
 // The command-line preparation: no window, so it also runs on a server without a display.
-int runPrepareDatabase(int argc, char* argv[], const QString& commandLine) {
+int runPrepareDatabase(int argc, char* argv[], const QString& commandLine, bool demoData) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tessary"));
     ConnectionsCloser closer;
-    const PreparedDatabase prepared = prepareDatabase(commandLine);
+    const PreparedDatabase prepared = prepareDatabase(commandLine, demoData);
     if (!prepared.error.isEmpty()) {
         printLine(stderr, prepared.error);
         return 1;
@@ -99,16 +99,17 @@ int runEncipher(int argc, char* argv[], const QString& commandLine) {
 int runApplication(int argc, char* argv[]) {
     types::keepLocalZoneLoaded();
     QStringList arguments;
-    bool prepare = false, encipher = false;
+    bool prepare = false, encipher = false, demoData = false;
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument == QLatin1String(kPrepareDatabaseOption)) prepare = true;
         else if (argument == QLatin1String(kEncipherOption)) encipher = true;
+        else if (argument == QLatin1String(kDemoDataOption)) demoData = true;
         else arguments << argument;
     }
     const QString commandLine = arguments.join(QLatin1Char(' '));
     if (encipher) return runEncipher(argc, argv, commandLine);
-    if (prepare) return runPrepareDatabase(argc, argv, commandLine);
+    if (prepare) return runPrepareDatabase(argc, argv, commandLine, demoData);
 
     trace::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessary"));

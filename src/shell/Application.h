@@ -7,6 +7,8 @@ namespace shell {
 // The option that prepares the PostgreSQL database the settings name (schema, base rows and
 // ADMIN with a password printed once), then ends.
 inline constexpr char kPrepareDatabaseOption[] = "--prepare-database";
+// With it, the preparation also loads the demo data of the embedded first start.
+inline constexpr char kDemoDataOption[] = "--demo-data";
 // The option that reads one line from the standard input and prints it enciphered with the
 // key file that the settings file names, for an administrator to paste into a setting.
 inline constexpr char kEncipherOption[] = "--encipher";

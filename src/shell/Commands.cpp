@@ -138,7 +138,7 @@ QList<Command> reports() {
         open(inv, 10, "Cycle Count", "", "frmCycleCountReport", OpenPattern::O, {}, kRep, ""),
         open(inv, 11, "Product Valuation Report", "", "ProductValuationReport", OpenPattern::O, {}, kRep, ""),
         open(inv, 12, "Product Valuation Summary Report", "", "ProductValuationSummaryRpt", OpenPattern::O, {}, kRep, ""),
-        web(inv, 13, "Aged Report", kWeb + QStringLiteral("Inventory/Aged Inventory.rdl")),
+        open(inv, 13, "Aged Report", "", "AgedInventoryReport", OpenPattern::O, {}, kRep, ""),
         open(bill, 0, "Distribution Billing", "DistBillingReport", "DistBillingReport", OpenPattern::S, {}, kRep, "Ctrl+K, B, D"),
         open(bill, 1, "Print Billing", "PrintBillingReport", "PrintBillingReport", OpenPattern::S, {}, kRep, "Ctrl+K, B, P"),
         open(bill, 2, "Billing Details", "", "BillingDetailsReport", OpenPattern::S, {}, kRep, ""),
@@ -147,7 +147,7 @@ QList<Command> reports() {
         // The entries that once led to the report server's pages open this system's own windows.
         open(ord, 0, "Order Status Report", "", "OrderStatusReport", OpenPattern::O, {}, kRep, ""),
         open(ord, 1, "Performance Report", "PerformanceReport", "PerformanceReport", OpenPattern::OM, {}, kRep, "Ctrl+K, R, F"),
-        web(ord, 2, "Reorder Report", kWeb + QStringLiteral("Inventory/Reorder Report.rdl")),
+        open(ord, 2, "Reorder Report", "", "ReorderReport", OpenPattern::M, {}, kRep, ""),
         open(ord, 3, "Order Origin Report", "OrderOrigReport", "OrderOrigReport", OpenPattern::O, {}, kRep, "Ctrl+K, R, G"),
         open(ord, 5, "Order Volume", "", "frmOrderVolume", OpenPattern::O, {}, kRep, ""),
         open(ord, 6, "Open Print / Reprint Report", "", "OpenPrintOrderReport", OpenPattern::O, {}, kRep, ""),

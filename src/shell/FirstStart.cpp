@@ -148,7 +148,7 @@ FirstStartDatabase createFirstDatabases(const data::ConnectionSpec& main, const 
     return out;
 }
 
-PreparedDatabase prepareDatabase(const QString& commandLine) {
+PreparedDatabase prepareDatabase(const QString& commandLine, bool demoData) {
     PreparedDatabase out;
     const SettingsFiles files = findSettingsFiles(commandLine.trimmed().toUpper());
     if (!files.found) {
@@ -198,6 +198,7 @@ PreparedDatabase prepareDatabase(const QString& commandLine) {
             return out;
         }
         fillStartingCalendar(c);
+        if (demoData) database::seedDemoData(c);
         out.adminPassword = createAdministrator(c);
         tx.commit();
     } catch (const data::DbError& e) {
@@ -205,7 +206,7 @@ PreparedDatabase prepareDatabase(const QString& commandLine) {
         // Another preparation that got there first is not an error of the server's words.
         out.error = e.kind() == data::ErrorKind::DuplicateKey
                         ? hasUsers
-                        : QStringLiteral("The administrator cannot be added.\n\n") + e.description();
+                        : QStringLiteral("The database cannot be prepared.\n\n") + e.description();
     }
     return out;
 }

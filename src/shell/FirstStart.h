@@ -44,13 +44,14 @@ void seedBaseRows(data::Connection& connection);
 QString createAdministrator(data::Connection& connection);
 
 // The command-line preparation of the PostgreSQL database the settings name: the start-up
-// (schema and base rows), then ADMIN with a new password, unless the database has users.
+// (schema and base rows), the starting calendar, the demo data when asked for, then ADMIN
+// with a new password, unless the database has users (then nothing is added).
 struct PreparedDatabase {
     QString database;
     QString adminPassword;
     QString error;
     QString newKeyFile;  // the installation's card key, when this preparation created it
 };
-PreparedDatabase prepareDatabase(const QString& commandLine);
+PreparedDatabase prepareDatabase(const QString& commandLine, bool demoData = false);
 
 }  // namespace shell

@@ -78,7 +78,10 @@ QMenu* MainMenu::addSubMenu(QMenu* parent, const QString& name, const QString& c
 void MainMenu::addEntries(QMenu* menu, const QString& array) {
     for (const Command& c : commands()) {
         if (c.menu != array) continue;
-        QAction* a = menu->addAction(c.caption);
+        // An entry that a command key also runs shows its chord, as menus show shortcuts (the
+        // key itself belongs to the window's own action, so it is not bound twice).
+        const QString chord = QKeySequence(c.shortcut).toString(QKeySequence::NativeText);
+        QAction* a = menu->addAction(chord.isEmpty() ? c.caption : c.caption + QLatin1Char('\t') + chord);
         a->setObjectName(c.objectName());
         a->setVisible(!c.hidden);
         actions_.insert(a->objectName(), a);
@@ -88,31 +91,31 @@ void MainMenu::addEntries(QMenu* menu, const QString& array) {
 }
 
 void MainMenu::buildMenus() {
-    QMenu* customer = addTopMenu(QStringLiteral("mnuCustomer"), QStringLiteral("Customer"));
+    QMenu* customer = addTopMenu(QStringLiteral("mnuCustomer"), QStringLiteral("&Customer"));
     for (int letter = 1; letter <= 26; ++letter) {
         const QString caption(QChar(u'A' + letter - 1));
         QMenu* m = addSubMenu(customer, QStringLiteral("mnuCustAlpha(%1)").arg(letter), caption);
         m->menuAction()->setVisible(letter == 1);
     }
-    addEntries(addTopMenu(QStringLiteral("mnuMaintenance"), QStringLiteral("Maintenance")), QStringLiteral("mnuMaint"));
-    addEntries(addTopMenu(QStringLiteral("mnuInquiries"), QStringLiteral("Inquiries")), QStringLiteral("mnuSearch"));
-    QMenu* reports = addTopMenu(QStringLiteral("mnuReportS"), QStringLiteral("Reports"));
-    addEntries(addSubMenu(reports, QStringLiteral("mnuReportsInventory"), QStringLiteral("Inventory")),
+    addEntries(addTopMenu(QStringLiteral("mnuMaintenance"), QStringLiteral("&Maintenance")), QStringLiteral("mnuMaint"));
+    addEntries(addTopMenu(QStringLiteral("mnuInquiries"), QStringLiteral("&Inquiries")), QStringLiteral("mnuSearch"));
+    QMenu* reports = addTopMenu(QStringLiteral("mnuReportS"), QStringLiteral("&Reports"));
+    addEntries(addSubMenu(reports, QStringLiteral("mnuReportsInventory"), QStringLiteral("&Inventory")),
                QStringLiteral("mnuReportsInventoryRpt"));
-    addEntries(addSubMenu(reports, QStringLiteral("mnuReportsBilling"), QStringLiteral("Billing")),
+    addEntries(addSubMenu(reports, QStringLiteral("mnuReportsBilling"), QStringLiteral("&Billing")),
                QStringLiteral("mnuReportsBillingRpt"));
-    addEntries(addSubMenu(reports, QStringLiteral("mnuOrders"), QStringLiteral("Orders")),
+    addEntries(addSubMenu(reports, QStringLiteral("mnuOrders"), QStringLiteral("&Orders")),
                QStringLiteral("mnuReportOrdersRpt"));
     addEntries(reports, QStringLiteral("mnuReportsPurchasing"));
-    addEntries(addSubMenu(reports, QStringLiteral("mnuShipments"), QStringLiteral("Shipments")),
+    addEntries(addSubMenu(reports, QStringLiteral("mnuShipments"), QStringLiteral("&Shipments")),
                QStringLiteral("mnuReportShipmentRpt"));
     addEntries(reports, QStringLiteral("mnuWebReporting"));
-    addEntries(addTopMenu(QStringLiteral("mnuUtilities"), QStringLiteral("Utilities")), QStringLiteral("mnuUtil"));
-    addEntries(addTopMenu(QStringLiteral("mnuCodes"), QStringLiteral("Codes")), QStringLiteral("mnuCode"));
+    addEntries(addTopMenu(QStringLiteral("mnuUtilities"), QStringLiteral("&Utilities")), QStringLiteral("mnuUtil"));
+    addEntries(addTopMenu(QStringLiteral("mnuCodes"), QStringLiteral("C&odes")), QStringLiteral("mnuCode"));
     // Exit is an entry of the menu bar itself.
     for (const Command& c : commands()) {
         if (c.action != Action::Exit) continue;
-        QAction* a = menuBar()->addAction(c.caption);
+        QAction* a = menuBar()->addAction(QString(c.caption).insert(1, QLatin1Char('&')));  // "E&xit"
         a->setObjectName(c.objectName());
         actions_.insert(a->objectName(), a);
         connect(a, &QAction::triggered, this, &QWidget::close);

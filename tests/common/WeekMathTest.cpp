@@ -90,6 +90,7 @@ TEST(WeekMath, WeekOfYearCases) {
         {QDate(2004, 1, 1), 1},   {QDate(2004, 1, 3), 1},   {QDate(2004, 1, 4), 2},
         {QDate(2004, 12, 31), 53}, {QDate(2005, 1, 1), 1},  {QDate(2006, 1, 1), 1},
         {QDate(2006, 1, 8), 2},   {QDate(2000, 12, 31), 54}, {QDate(2000, 1, 1), 1},
+        {QDate(2001, 1, 3), 1},   {QDate(2001, 1, 10), 2},
     };
     for (const auto& [date, week] : cases) {
         SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());

@@ -13,6 +13,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 
@@ -154,6 +155,30 @@ TEST_P(CustomerListTest, YesToTheCopyQuestionSeedsTheNewAccountFromTheChosenOne)
     EXPECT_EQ(rowsOf(QStringLiteral("Order Types"), added), rowsOf(QStringLiteral("Order Types"), orderCustomer()));
     EXPECT_EQ(rowsOf(QStringLiteral("Status Definitions"), added), 0);
     EXPECT_EQ(Session::instance().currentCustomer(), added);
+}
+
+// Saving an account unchanged keeps both states: a listed code and one the list lacks.
+TEST_P(CustomerListTest, AnAccountSavedUnchangedKeepsItsStates) {
+    addAccount(kSecondAccount, QStringLiteral("Second"));
+    data::MainConnection().exec(QStringLiteral("UPDATE \"Customer Identification\" SET \"State\" = 'OH', \"BillingState\" = 'ZZ' "
+                                               "WHERE \"CustomerId\" = ?"),
+                                {kSecondAccount.customerId});
+    openCustomerList();
+    ASSERT_TRUE(customers()->find([](const data::Recordset& r) { return r.value(QStringLiteral("CustomerId")).toString() == QLatin1String("SEC200"); }, true));
+    ui::ModalRunner::setDriver(QStringLiteral("CustomerMaintenanceEdit"), [](QDialog* d) {
+        EXPECT_EQ(child<QComboBox>(d, QStringLiteral("TDBCombo1"))->currentText(), QStringLiteral("Ohio"));
+        auto* billing = child<QComboBox>(d, QStringLiteral("TDBCombo2"));
+        EXPECT_EQ(billing->currentIndex(), -1);
+        EXPECT_EQ(billing->placeholderText(), QStringLiteral("ZZ"));  // shown as stored
+        billing->setFocus();
+        child(d, QStringLiteral("cNAME"))->setFocus();  // leaving the combo writes nothing new
+        click(d, QStringLiteral("cmdSave"));
+    });
+    click(list_.get(), QStringLiteral("cmdEdit"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    const data::Recordset r = account(QStringLiteral("SEC200"));
+    EXPECT_EQ(r.value(QStringLiteral("State")).toString(), QStringLiteral("OH"));
+    EXPECT_EQ(r.value(QStringLiteral("BillingState")).toString(), QStringLiteral("ZZ"));
 }
 
 TEST_P(CustomerListTest, TheNavigatorDeletesNoAccount) {

@@ -78,6 +78,21 @@ TEST_P(SendOrderEmailTest, DefaultLayoutArrivesAsBuiltAndCopiesTheCustomerUser) 
     EXPECT_EQ(html(all.at(1)), h);
 }
 
+// Headings are white: a customer without a colour of its own gets the layout's, never none.
+TEST_P(SendOrderEmailTest, ACustomerWithoutAColourGetsTheLayoutsColour) {
+    data::MainConnection().exec(QStringLiteral("DELETE FROM \"SiteOptionValue\""));
+    customer("ACME", "Acme Corp");
+    const int id = order("ACME");
+    fixtureLinesAndBox("ACME", id);
+    send("ACME", id, QString(), QString(), "clerk@fendalux.com");
+    const auto all = mails();
+    ASSERT_FALSE(all.isEmpty());
+    const QString h = html(all.at(0));
+    EXPECT_TRUE(h.contains("cellpadding='0' bgcolor='#164781'")) << h.toStdString();
+    EXPECT_TRUE(h.contains("<tr bgcolor='#164781'><td>")) << h.toStdString();
+    EXPECT_FALSE(h.contains("cellpadding='0' bgcolor=''"));
+}
+
 TEST_P(SendOrderEmailTest, CustomerLayouts) {
     customer("KRV1000", "Kerv");
     customer("ZNT1000", "Zenith");

@@ -5,7 +5,10 @@
 
 #include "common/CalendarMaintenance.h"
 #include "common/DefaultCustomer.h"
+#include "database/DemoData.h"
+#include "database/Seed.h"
 #include "platform/data/Connections.h"
+#include "platform/data/Procedures.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/Commands.h"
@@ -15,10 +18,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSet>
 
 using namespace shelltest;
@@ -223,6 +228,23 @@ TEST_P(MainMenuTest, CustomerMenuGroupsActiveCustomersByLetter) {
     EXPECT_EQ(letter(11)->text(), QStringLiteral("K*"));
 }
 
+// A database with the demo data: at sign-in the Customer menu offers the demo customers,
+// and a chosen one has its order types for the order editor.
+TEST_P(MainMenuTest, ADemoCustomerChosenAtSignInHasItsOrderTypes) {
+    data::Connection& c = data::MainConnection();
+    database::seedBaseData(c);
+    database::seedDemoData(c, QDate(2026, 3, 18));
+    auto w = openAs({QStringLiteral("CustomerList")});
+    QAction* kestrow = nullptr;
+    for (QAction* a : w->findChildren<QAction*>())
+        if (a->text() == QLatin1String("Kestrow Medical Press")) kestrow = a;
+    ASSERT_NE(kestrow, nullptr);
+    kestrow->trigger();
+    const CustomerKey key(QStringLiteral("KM1000"), QString(), QString());
+    EXPECT_EQ(Session::instance().currentCustomer(), key);
+    EXPECT_GE(data::CallProcedurePositional(QStringLiteral("proc_SelectOrderTypes"), key.values()).rows.count(), 2);
+}
+
 TEST_P(MainMenuTest, ANewAccountMadeCurrentGetsItsCheckedEntryAndEveryCustomerWindowFollows) {
     addCustomer(QStringLiteral("APL"), QString(), QString(), QStringLiteral("Apple Books"));
     setDefaultCustomer(QStringLiteral("U1"), QStringLiteral("APL"), QString(), QString());
@@ -307,15 +329,13 @@ TEST_P(MainMenuTest, WebReportsOpenTheirEncodedAddress) {
     });
     Session::instance().settings().ReportServerUrl = QStringLiteral("https://reports.example.com/");
     auto w = openAs({QStringLiteral("Reports"), QStringLiteral("CCProcessing")});
-    w->action(QStringLiteral("mnuReportsInventoryRpt(13)"))->trigger();
-    w->action(QStringLiteral("mnuReportOrdersRpt(2)"))->trigger();
     w->action(QStringLiteral("mnuWebReporting"))->trigger();
-    EXPECT_EQ(opened, (QStringList{
-                          "https://reports.example.com/reports/SQL%20Reports/Kestrow%20Reports/Inventory/Aged%20Inventory.rdl",
-                          "https://reports.example.com/reports/SQL%20Reports/Kestrow%20Reports/Inventory/"
-                          "Reorder%20Report.rdl",
-                          "https://reports.example.com/reports/SQL%20Reports/"}));
+    EXPECT_EQ(opened, (QStringList{"https://reports.example.com/reports/SQL%20Reports/"}));
     EXPECT_TRUE(prompter().messages().isEmpty());
+    // The aged-inventory entry opens the system's own report window instead of a web page.
+    w->action(QStringLiteral("mnuReportsInventoryRpt(13)"))->trigger();
+    EXPECT_TRUE(ui::IsFormLoaded(QStringLiteral("AgedInventoryReport")));
+    EXPECT_EQ(opened.size(), 1);
 }
 
 TEST_P(MainMenuTest, EntriesOfUnbuiltWindowsAreDisabledUntilTheyRegister) {
@@ -416,6 +436,27 @@ TEST_P(MainMenuTest, RoutinesRunWhenRegistered) {
     shell::Routines::remove(QStringLiteral("ImportInstructionSheets"));
     w->updateAvailability();
     EXPECT_FALSE(w->action(QStringLiteral("mnuUtil(3)"))->isEnabled());
+}
+
+// The menu bar is reached by Alt and a letter of each menu, no letter twice; an entry that a
+// command key also runs shows the key's chord.
+TEST_P(MainMenuTest, MenusHaveMnemonicsAndEntriesShowTheirChords) {
+    auto w = openAs({"CustomerList", "Reports", "Inquiries", "SystemSec"});
+    QSet<QChar> letters;
+    for (QAction* a : w->menuBar()->actions()) {
+        const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0) << a->text().toStdString();
+        const QChar letter = a->text().at(amp + 1).toUpper();
+        EXPECT_FALSE(letters.contains(letter)) << a->text().toStdString();
+        letters.insert(letter);
+    }
+    const QString orders = w->action(QStringLiteral("mnuMaint(0)"))->text();
+    EXPECT_EQ(orders, QStringLiteral("Order Maintenance\t") + QKeySequence(QStringLiteral("Ctrl+K, O")).toString(QKeySequence::NativeText));
+    for (const shell::Command& c : shell::commands()) {
+        if (c.menu.isEmpty() || c.shortcut.isEmpty() || !w->action(c.objectName())) continue;
+        EXPECT_TRUE(w->action(c.objectName())->text().endsWith(QKeySequence(c.shortcut).toString(QKeySequence::NativeText)))
+            << c.objectName().toStdString();
+    }
 }
 
 TESSARY_ENGINES(MainMenuTest);

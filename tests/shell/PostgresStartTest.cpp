@@ -103,6 +103,44 @@ TEST_F(PostgresStart, AFreshDatabasePreparedByTheCommandLetsTheAdministratorSign
     expectNoServerWords(signedIn);
 }
 
+// The preparation loads the base rows of the embedded first start; with the demo option
+// also its demo data, so that the administrator's customer has its order types at sign-in.
+TEST_F(PostgresStart, PreparationLoadsTheBaseRowsAndOnRequestTheDemoData) {
+    auto count = [](data::Connection& c, const char* sql) { return c.scalar(QString::fromLatin1(sql)).toInt(); };
+    for (const bool demo : {false, true}) {
+        SCOPED_TRACE(demo ? "with demo data" : "base rows only");
+        testsupport::FreshPgDatabase fresh(*server_);
+        QTemporaryDir home;
+        writeSettings(home.path(), fresh.name());
+        QStringList arguments{QStringLiteral("--prepare-database")};
+        if (demo) arguments << QStringLiteral("--demo-data");
+        const AppRun prepared = runApp({home.path(), {}, {}, arguments, {}});
+        ASSERT_EQ(prepared.exitCode, 0) << prepared.err.toStdString();
+        auto c = fresh.connect();
+        EXPECT_GE(count(*c, "SELECT COUNT(*) FROM \"State Codes\""), 50);
+        EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM \"State Codes\" WHERE \"Code\" = 'OH' AND \"Description\" = 'Ohio'"), 1);
+        EXPECT_GT(count(*c, "SELECT COUNT(*) FROM \"Reason Codes\""), 0);
+        EXPECT_GT(count(*c, "SELECT COUNT(*) FROM \"AdjustmentReasons\""), 0);
+        EXPECT_GT(count(*c, "SELECT COUNT(*) FROM \"Reasons\" WHERE \"ReasonType\" = 'MODDATE'"), 0);
+        EXPECT_GT(count(*c, "SELECT COUNT(*) FROM \"Calendar\""), 100);
+        EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM \"Status Definitions\" WHERE \"CustomerId\" = 'GENERIC'"), 14);
+        const int customers = count(*c, "SELECT COUNT(*) FROM \"Customer Identification\"");
+        const int kmTypes = count(*c, "SELECT COUNT(*) FROM \"Order Types\" WHERE \"CustomerId\" = 'KM1000'");
+        const int kmMethods = count(*c, "SELECT COUNT(*) FROM \"Shipping Methods\" WHERE \"CustomerId\" = 'KM1000'");
+        if (!demo) {
+            EXPECT_EQ(customers, 0);
+            continue;
+        }
+        EXPECT_GE(customers, 5);
+        EXPECT_GE(kmTypes, 2);
+        EXPECT_GE(kmMethods, 3);
+        const auto m = QRegularExpression(QStringLiteral("Sign in as ADMIN with the password ([A-Z0-9]{12})\\n")).match(prepared.out);
+        ASSERT_TRUE(m.hasMatch()) << prepared.out.toStdString();
+        const AppRun signedIn = runApp({home.path(), QStringLiteral("admin"), m.captured(1), {}, {}});
+        EXPECT_EQ(signedIn.exitCode, 0) << signedIn.err.toStdString();
+    }
+}
+
 TEST_F(PostgresStart, PreparationsStartedAtOnceAddOneAdministratorAndTheOthersSaySoPlainly) {
     testsupport::FreshPgDatabase fresh(*server_);
     QTemporaryDir homes[3];

@@ -65,6 +65,7 @@ bool typeIntoCell(QAbstractItemView* grid, int row, int column, const QString& t
     if (!editor) return false;
     editor->setText(text);
     QAbstractItemDelegate* delegate = grid->itemDelegateForColumn(column);
+    if (!delegate) delegate = grid->itemDelegate();
     emit delegate->commitData(editor);
     emit delegate->closeEditor(editor);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

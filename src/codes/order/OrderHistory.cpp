@@ -150,7 +150,9 @@ HistoryType::HistoryType(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(okButton);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    setFixedSize(orderHistoryPx(5085), orderHistoryPx(2970));
+    // The question is set in a larger bold type than the rest: the dialog never starts
+    // narrower than it needs.
+    setFixedSize(QSize(orderHistoryPx(5085), orderHistoryPx(2970)).expandedTo(layout->sizeHint()));
 
     connect(okButton, &QPushButton::clicked, this, &HistoryType::ok);
     connect(cancel, &QPushButton::clicked, this, [this] {

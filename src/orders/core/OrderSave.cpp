@@ -123,16 +123,24 @@ namespace {
 
 QString splitTypeOf(const data::Recordset& lines) { return valueText(lines.value(QStringLiteral("SplitType"))); }
 
-// The first open line whose bill of materials does not fit its split type.
+// The first open line whose bill of materials does not fit its split type. Given a clone,
+// so that the walk leaves the grid's current line where the user put it.
 QString lineBomFailure(data::Recordset lines) {
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
         if (IsClosedStatus(valueText(lines.value(QStringLiteral("Status"))))) continue;
         const QVariant hasBom = lines.value(QStringLiteral("HasBOM"));
         if (hasBom.isNull() || !hasBom.isValid()) continue;
         const QString split = splitTypeOf(lines);
-        if (!hasBom.toBool() && split == QLatin1String("D")) return QStringLiteral("'Manufacture' Items require a BOM.");
+        // The message names the line and what mends it.
+        const QString line = QStringLiteral("Line %1 (%2): ")
+                                 .arg(valueText(lines.value(QStringLiteral("SeqNo"))),
+                                      trimBlanks(valueText(lines.value(QStringLiteral("PubId")))));
+        if (!hasBom.toBool() && split == QLatin1String("D"))
+            return line + QStringLiteral("'Manufacture' Items require a BOM. Attach its BOM with BOM or Atch All BOM on the "
+                                         "Publications tab.");
         if (hasBom.toBool() && (split == QLatin1String("S") || split == QLatin1String("O")))
-            return QStringLiteral("'Inventory' or 'On Release' Items can not have a BOM.");
+            return line + QStringLiteral("'Inventory' or 'On Release' Items can not have a BOM. Remove it with Clear BOMs on "
+                                         "the Publications tab.");
     }
     return QString();
 }
@@ -193,14 +201,14 @@ QList<OrderCheck> ValidateOrder(const OrderWorkingSet& set, const OrderTypeFlags
         notEarlier("ModifyDte", "The Modify Date is earlier than the Order Date."),
     };
     const bool checkBom = flags.CheckBOM;
-    const QString bomMessage = checkBom ? lineBomFailure(set.lines()) : QString();
+    const QString bomMessage = checkBom ? lineBomFailure(set.lines().clone()) : QString();
     if (!bomMessage.isEmpty()) checks.append({QString(), bomMessage, [] { return true; }});
     checks.append({QString(),
                    QStringLiteral("You cannot have an item in Inventory or On Release if the shipping method is "
                                   "TolvaneTech Inventory."),
                    [s] {
                        return trimBlanks(valueText(s->headerValue(QStringLiteral("ShipMeth")))) == QLatin1String("TLVN INV") &&
-                              anyInventoryLine(s->lines());
+                              anyInventoryLine(s->lines().clone());
                    }});
     return checks;
 }

@@ -38,10 +38,10 @@ QString shownReportText(const QString& sentence, const ErrorParts& parts) {
     return sentence.isEmpty() ? error : sentence + QStringLiteral("\r\n\r\n") + error;
 }
 
-void mailErrorReport(const QString& recipient, const QString& subject, const QString& routine, qint64 orderId,
+bool mailErrorReport(const QString& recipient, const QString& subject, const QString& routine, qint64 orderId,
                      const ErrorParts& parts) {
     const QString text = mailedReportText(routine, orderId, parts);
-    SendMail(recipient, recipient, QStringLiteral(" "), subject, text, text, {});
+    return SendMail(recipient, recipient, QStringLiteral(" "), subject, text, text, {});
 }
 
 void showErrorReport(const QString& sentence, const ErrorParts& parts) {
@@ -53,10 +53,8 @@ void reportError(bool emailErrors, const QString& recipient, const QString& subj
     const QString source = QStringLiteral("routing");
     trace::logError(source, routine, QStringLiteral("order %1: %2 %3").arg(orderId).arg(parts.number).arg(parts.description));
     try {
-        if (emailErrors)
-            mailErrorReport(recipient, subject, routine, orderId, parts);
-        else
-            showErrorReport(sentence, parts);
+        if (emailErrors && mailErrorReport(recipient, subject, routine, orderId, parts)) return;
+        showErrorReport(sentence, parts);
     } catch (const std::exception& e) {
         // Nowhere left to report to: the trace log keeps it.
         trace::logError(source, routine, QStringLiteral("the report failed: ") + QString::fromLocal8Bit(e.what()));

@@ -37,12 +37,14 @@ QString mailedReportText(const QString& routine, qint64 orderId, const ErrorPart
 QString shownReportText(const QString& sentence, const ErrorParts& parts);
 
 // Mails the mailed text under the subject; nothing goes to an empty or unusable address.
-void mailErrorReport(const QString& recipient, const QString& subject, const QString& routine, qint64 orderId,
+// True when a mail server took it.
+bool mailErrorReport(const QString& recipient, const QString& subject, const QString& routine, qint64 orderId,
                      const ErrorParts& parts);
 // Shows the message box text.
 void showErrorReport(const QString& sentence, const ErrorParts& parts);
 
-// By mail when the caller asked for it, else in a message box; logged either way.
+// By mail when the caller asked for it, else in a message box; logged either way. A report
+// that no mail server takes is shown in the message box instead, so it reaches the user.
 void reportError(bool emailErrors, const QString& recipient, const QString& subject, const QString& routine,
                  qint64 orderId, const QString& sentence, const ErrorParts& parts);
 // The same for a routine's caught error, under "Error in <routine> function!".

@@ -71,6 +71,25 @@ bool OrderMaint::autoRerouteGuard() const {
     return IsAutoReroute(listCustomer_, currentText("OrdTyp")) && !IsBlank(n) && n.toInt() == currentOrderId();
 }
 
+// Why the guard refused: the order type that does not reroute automatically (with its
+// description), or an order that is part of another one.
+QString OrderMaint::autoRerouteRefusal(const QString& action) const {
+    const QString type = currentText("OrdTyp");
+    const CustomerKey& key = Session::instance().currentCustomer();
+    if (IsAutoReroute(key, type)) {
+        return QStringLiteral("Order %1 is part of order %2: %3 is available only on order %2.")
+            .arg(currentOrderId())
+            .arg(valueText(datOrders_->value(QStringLiteral("nOrderId"))), action);
+    }
+    const QString description =
+        trimBlanks(valueText(data::MainConnection().scalar(
+            QStringLiteral("SELECT \"Description\" FROM \"Order Types\" WHERE ") + CustomerKey::where() +
+                QStringLiteral(" AND \"OrdTyp\" = ?"),
+            key.values() << type)));
+    const QString named = description.isEmpty() ? type : QStringLiteral("%1 (%2)").arg(type, description);
+    return QStringLiteral("The order type %1 is not Auto-Reroute, %2 is not available for this order.").arg(named, action);
+}
+
 void OrderMaint::withButton(QPushButton* button, const QString& handlerName, const std::function<void()>& body) {
     QPointer<QPushButton> guard(button);
     button->setEnabled(false);
@@ -221,7 +240,7 @@ void OrderMaint::cmdQuickQtyChange_Click() {
         return;
     }
     if (!autoRerouteGuard()) {
-        ui::msg(QStringLiteral("This customer is not Auto-Reroute, quick qty change is not available."));
+        ui::msg(autoRerouteRefusal(QStringLiteral("quick qty change")));
         return;
     }
     handOverCurrentOrder();
@@ -236,7 +255,7 @@ void OrderMaint::cmdManualClose_Click() {
         return;
     }
     if (!autoRerouteGuard()) {
-        ui::msg(QStringLiteral("This customer is not Auto-Reroute, manual close is not available."));
+        ui::msg(autoRerouteRefusal(QStringLiteral("manual close")));
         return;
     }
     handOverCurrentOrder();

@@ -10,6 +10,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/types/CustomerKey.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QHBoxLayout>
@@ -64,6 +65,7 @@ void OpenPrintOrderList::list(const QList<Column>& columns, const QString& pubId
     grid_->setRowCount(rows.count());
     for (int r = 0; r < rows.count(); ++r)
         for (int c = 0; c < columns.size(); ++c) grid_->setItem(r, c, new QTableWidgetItem(rows.valueAt(r, c).toString()));
+    ui::fitColumnsInView(grid_);
 }
 
 CurrentReprints::CurrentReprints(QWidget* parent)

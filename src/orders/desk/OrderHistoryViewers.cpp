@@ -10,6 +10,7 @@
 #include "platform/types/CustomerKey.h"
 #include "platform/types/DateText.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QDate>
@@ -93,6 +94,7 @@ void OrderStatHist::TData1_OpenData() {
             tgHist_->setItem(r, c, new QTableWidgetItem(text));
         }
     }
+    ui::fitColumnsInView(tgHist_);
 }
 
 namespace {

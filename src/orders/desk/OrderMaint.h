@@ -79,6 +79,7 @@ private:
     void handOverCurrentOrder();
     QString currentText(const char* field) const;
     bool autoRerouteGuard() const;
+    QString autoRerouteRefusal(const QString& action) const;
     // Runs an action with the button disabled, under the error boundary.
     void withButton(QPushButton* button, const QString& handlerName, const std::function<void()>& body);
     QList<int> selectionInOrder() const;

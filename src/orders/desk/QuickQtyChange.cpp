@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace orders::desk {
 
@@ -137,9 +138,10 @@ void QuickQtyChange::build() {
     tgOrderDetail_ = new controls::DataGrid(this);
     tgOrderDetail_->setObjectName(QStringLiteral("tgOrderDetail"));
     tgOrderDetail_->setDataControl(datWorkingOrderDetail_);
-    for (const char* field : {"SeqNo", "ShipSeqNo", "PubId", "Status"})
-        tgOrderDetail_->addColumn(QLatin1String(field), QLatin1String(field));
-    const int qtyColumn = tgOrderDetail_->addColumn(kQtyField, kQtyField, QStringLiteral("##############"));
+    for (const auto& [caption, field] : {std::pair{"Seq #", "SeqNo"}, std::pair{"Ship #", "ShipSeqNo"},
+                                         std::pair{"Pub ID", "PubId"}, std::pair{"Status", "Status"}})
+        tgOrderDetail_->addColumn(QLatin1String(caption), QLatin1String(field));
+    const int qtyColumn = tgOrderDetail_->addColumn(QStringLiteral("Qty"), kQtyField, QStringLiteral("##############"));
     tgOrderDetail_->setItemDelegateForColumn(qtyColumn, new QtyDelegate(tgOrderDetail_->columnOf(kStatusField), this));
     tgOrderDetail_->setAllowUpdate(true);
 
@@ -158,7 +160,8 @@ void QuickQtyChange::build() {
     layout->addWidget(datOrderDetail_);
     layout->addWidget(datWorkingOrderDetail_);
     layout->addLayout(buttons);
-    resize(480, 300);
+    // Wide enough for every column, the quantity included, without scrolling.
+    resize(620, 320);
     connect(cmdSave_, &QPushButton::clicked, this, &QuickQtyChange::cmdSave_Click);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
     ui::escapeClicks(this, cmdClose_);

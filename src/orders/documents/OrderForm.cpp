@@ -44,15 +44,10 @@ bool PrintOrderForm(const OrderRef& Order, const QString& OrdTyp, const QString&
     const qint32 OrderId = Order.orderId;
     const OrderPrinterNames printers = GetOrderPrinters();
     const QString what = QStringLiteral("The order form of order %1").arg(OrderId);
-    if (isUnsetPrinter(printers.landscape)) {
-        reportNotPrinted(kOrderFormRoutine, OrderId, what,
-                         QStringLiteral("No landscape order printer is set for this workstation (LANDSCAPEORDERPRINTER in "
-                                        "[Printers] of the user settings)."),
-                         EmailErrors, ErrorRecipient);
-        return false;
-    }
     const QStringList pieces = legendPieces(statusLegend(Order.customer));
-    const report::InstalledPrinter printer = FindPrinter(printers.portrait);
+    // A workstation without its order printers shows the form in the preview instead.
+    const report::InstalledPrinter printer =
+        isUnsetPrinter(printers.landscape) ? report::InstalledPrinter{} : FindPrinter(printers.portrait);
     const int copies = ParseCopies(printerSetting(QStringLiteral("ORDERCOPIES")));
     const QString file = orderTypeReport(Order.customer, OrdTyp, QStringLiteral("PrtOrder.Rpt"));
     const CustomerKey& key = Order.customer;
@@ -61,7 +56,8 @@ bool PrintOrderForm(const OrderRef& Order, const QString& OrdTyp, const QString&
             ? QVariantList{key.paddedId(), key.paddedDivision(), key.paddedDepartment(), OrderId, 0}
             : QVariantList{OrderId,           pieces[0],    pieces[1], pieces[2], key.paddedId(), key.paddedDivision(),
                            key.paddedDepartment(), FormNote, orderFormTitle(Order.customer, OrdTyp)};
-    return printOrderDocument({kOrderFormRoutine, what, Order, EmailErrors, ErrorRecipient}, openDocument(file, params), printer,
+    return printOrderDocument({kOrderFormRoutine, what, Order, EmailErrors, ErrorRecipient, QStringLiteral("Pack Slip Printer")},
+                              openDocument(file, params), printer,
                               copies);
 }
 

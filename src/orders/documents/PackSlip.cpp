@@ -40,22 +40,16 @@ bool printPickList(PickList kind, const OrderRef& order, qint32 shipSeqNo, const
     const OrderPrinterNames printers = GetOrderPrinters();
     const QString gate = kind == PickList::Plain ? printers.landscape : printers.portrait;
     const QString what = QStringLiteral("The pick and pack list of order %1, shipment %2,").arg(orderId).arg(shipSeqNo);
-    if (isUnsetPrinter(gate)) {
-        reportNotPrinted(kPackSlipRoutine, orderId, what,
-                         QStringLiteral("No %1 is set for this workstation (%2 in [Printers] of the user settings).")
-                             .arg(kind == PickList::Plain ? QStringLiteral("landscape order printer") : QStringLiteral("order printer"),
-                                  kind == PickList::Plain ? QStringLiteral("LANDSCAPEORDERPRINTER") : QStringLiteral("ORDERPRINTER")),
-                         emailErrors, errorRecipient);
-        return false;
-    }
     const QString file = orderTypeReport(
         order.customer, ordTyp, kind == PickList::Plain ? QStringLiteral("PickPackList.Rpt") : QStringLiteral("QVBOMVRDReportCallOut.Rpt"));
     const PrinterChoice choice = pickListPrinter(kind, printers, reportPathFor(file), order);
-    const report::InstalledPrinter printer = FindPrinter(choice.name);
+    // A workstation without its pick-list printer shows the list in the preview instead.
+    const report::InstalledPrinter printer = isUnsetPrinter(gate) ? report::InstalledPrinter{} : FindPrinter(choice.name);
     const CustomerKey& key = order.customer;
     const report::Report r =
         openDocument(file, {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), orderId, shipSeqNo});
-    return printOrderDocument({kPackSlipRoutine, what, order, emailErrors, errorRecipient}, r, printer,
+    const QString caption = kind == PickList::Plain ? QStringLiteral("Pack Slip Printer") : QStringLiteral("Order Printer");
+    return printOrderDocument({kPackSlipRoutine, what, order, emailErrors, errorRecipient, caption}, r, printer,
                               ParseCopies(choice.copyText));
 }
 
@@ -95,9 +89,10 @@ void markOrderPrinted(const OrderRef& order, const QString& routine, bool emailE
             order.customer.values() << orderId);
     } catch (const data::DbError& e) {
         const DocumentFault fault{e.number(), e.description()};
-        if (emailErrors)
-            core::mailErrorReport(errorRecipient, QStringLiteral("Error in %1 function!").arg(routine), routine, orderId, fault);
-        else if (e.kind() == data::ErrorKind::Concurrency)
+        if (emailErrors &&
+            core::mailErrorReport(errorRecipient, QStringLiteral("Error in %1 function!").arg(routine), routine, orderId, fault))
+            return;
+        if (e.kind() == data::ErrorKind::Concurrency)
             ui::msg(QStringLiteral("The Record you are trying to update has been changed by another user and I was unable to "
                                    "update the print flag. \r\n\r\nYour current list of orders will now be refreshed."),
                     ui::MessageIcon::Information);
@@ -111,6 +106,26 @@ bool printOrderDocument(const OrderDocument& doc, const report::Report& report, 
     PrintCopiesState& shared = printCopiesState();
     shared.PrintCollate = true;
     shared.PrintPagesOnly = false;
+    if (printer.isNull()) {
+        const QString reason = QStringLiteral("No %1 is chosen for this workstation (Maintenance, Configuration).")
+                                   .arg(doc.printerCaption.isEmpty() ? QStringLiteral("printer") : doc.printerCaption);
+        bool printed = false;
+        try {
+            printed = previewForPrinting(report, copies, shared.PrintCollate, QStringLiteral("Print Preview - ") + reason);
+        } catch (...) {
+            reportNotPrinted(doc.routine, doc.order.orderId, doc.what, currentFault().description, doc.emailErrors, doc.errorRecipient);
+            return false;
+        }
+        if (!printed) {
+            // The user closed it unprinted and knows; the mailed record still says so.
+            if (doc.emailErrors)
+                reportNotPrinted(doc.routine, doc.order.orderId, doc.what, reason + QStringLiteral(" Its preview was closed unprinted."),
+                                 true, doc.errorRecipient);
+            return false;
+        }
+        markOrderPrinted(doc.order, doc.routine, doc.emailErrors, doc.errorRecipient);
+        return true;
+    }
     try {
         printDocument(report, printer, copies, shared.PrintCollate);
     } catch (...) {

@@ -36,13 +36,18 @@ void markOrderPrinted(const OrderRef& order, const QString& routine, bool emailE
 
 // The print-out of an order's own document with collation (the shared PrintCollate and
 // PrintPagesOnly are set as the order documents leave them): a failed print-out is
-// reported and false; after a print-out the order is marked printed and true.
+// reported and false; after a print-out the order is marked printed and true. Without a
+// printer the document is shown in the print preview, whose Print asks for a printer or a
+// PDF file; a preview closed unprinted is false (and reported where errors are mailed).
 struct OrderDocument {
     QString routine;  // "PrintPackSlip"
     QString what;     // "The order form of order 12"
     OrderRef order;
     bool emailErrors = false;
     QString errorRecipient;
+    // The Configuration window's name of the printer setting the document needs ("Pack
+    // Slip Printer"); without that printer the document is shown in the preview.
+    QString printerCaption;
 };
 bool printOrderDocument(const OrderDocument& doc, const report::Report& report, const report::InstalledPrinter& printer,
                         int copies);

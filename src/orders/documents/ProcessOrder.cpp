@@ -9,6 +9,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
+#include "platform/ui/Prompter.h"
 
 namespace orders::documents {
 
@@ -21,22 +22,29 @@ qint32 newShipSequence(const OrderRef& order) {
     return shipSeqNo;
 }
 
+struct Printing {
+    bool tried = false;    // a document was there to print
+    bool printed = false;  // one of them printed
+};
+
 // Prints the pick and pack list of each distribution location still to print and stamps
-// their print date once; true when one of them printed.
-bool printDistributionLocations(const OrderRef& order, const QString& ordTyp, bool emailErrors,
-                                const QString& errorRecipient) {
+// their print date once.
+Printing printDistributionLocations(const OrderRef& order, const QString& ordTyp, bool emailErrors,
+                                    const QString& errorRecipient) {
     const data::ProcResult rows =
         data::CallProcedure(QStringLiteral("proc_SelectDistributionLocationsToPrint"), orderProcInputs(order));
     const int column = rows.rows.fieldIndex(QStringLiteral("ShipSeqNo"));
-    bool printed = false;
+    Printing out;
     for (int i = 0; i < rows.rows.count(); ++i)
-        printed = printPickListFor(order, rows.rows.valueAt(i, column).toInt(), ordTyp, emailErrors, errorRecipient) || printed;
+        out.printed = printPickListFor(order, rows.rows.valueAt(i, column).toInt(), ordTyp, emailErrors, errorRecipient) ||
+                      out.printed;
     if (rows.rows.count() > 0) {
+        out.tried = true;
         data::Transaction t;
         data::CallProcedure(QStringLiteral("proc_UpdateDistributionLocationPrintDate"), orderProcInputs(order));
         t.commit();
     }
-    return printed;
+    return out;
 }
 
 }  // namespace
@@ -54,12 +62,21 @@ void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStat
     try {
         const qint32 shipSeqNo = OrdStatus.trimmed() == QStringLiteral("CLSD") ? 0 : newShipSequence(Order);
         bool printed = false;
+        bool tried = true;
         if (IsAutoReroute(Order.customer, OrdTyp) && OrderId == nOrderId) {
-            if (shipSeqNo >= 1) printed = printPickListFor(Order, shipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
+            tried = shipSeqNo >= 1;
+            if (tried) printed = printPickListFor(Order, shipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
         } else {
             printed = PrintOrderForm(Order, OrdTyp, QStringLiteral(" "), EmailErrors, ErrorRecipient);
         }
-        printed = printDistributionLocations(Order, OrdTyp, EmailErrors, ErrorRecipient) || printed;
+        const Printing locations = printDistributionLocations(Order, OrdTyp, EmailErrors, ErrorRecipient);
+        printed = locations.printed || printed;
+        // A user who asked for the print-out hears why nothing came.
+        if (!tried && !locations.tried && !EmailErrors)
+            ui::msg(QStringLiteral("Order %1 has no shipment left to print a pick and pack list for (it is closed, or every "
+                                   "shipment was printed). Reprint a shipment's list with Reprint.")
+                        .arg(OrderId),
+                    ui::MessageIcon::Information);
         if (PrintBom && printed) {
             BomTreeHandOver& context = Session::instance().bomTree();
             context.BomPrintFromOrder = true;

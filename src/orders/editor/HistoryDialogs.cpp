@@ -11,6 +11,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -208,6 +209,7 @@ LineStatHist::LineStatHist(QWidget* parent) : QDialog(parent) {
             tgHist_->setItem(r, c, new QTableWidgetItem(text));
         }
     }
+    ui::fitColumnsInView(tgHist_);
 }
 
 namespace {

@@ -131,7 +131,19 @@ void OrderEdit::showEvent(QShowEvent* event) {
     if (firstActivation_) Form_Activate();
 }
 
+bool OrderEdit::mayDiscard() {
+    const bool unsavedNewOrder = core::isNewOrderMode(mode_) && set_->orderId() == 0 && !set_->lines().isEmpty();
+    if (!unsavedNewOrder) return true;
+    ui::NormalCursor normal;
+    return ui::Prompter::instance().question(QStringLiteral("This new order and its lines are not saved. Discard them?"),
+                                             ui::kAppTitle, true);
+}
+
 void OrderEdit::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous() && !mayDiscard()) {
+        event->ignore();
+        return;
+    }
     restorePointer();
     QDialog::closeEvent(event);
 }
@@ -210,7 +222,10 @@ void OrderEdit::connectHandlers() {
     on(QStringLiteral("cmdClearBOM"), QStringLiteral("Sub cmdClearBOM_Click"), &OrderEdit::cmdClearBOM_Click);
     on(QStringLiteral("cmdAllBOMs"), QStringLiteral("Sub cmdAllBOMs_Click"), &OrderEdit::cmdAllBOMs_Click);
     on(QStringLiteral("cmdEditShip"), QStringLiteral("Sub cmdEditShip_Click"), &OrderEdit::cmdEditShip_Click);
-    connect(cmdClose_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cmdClose_, &QPushButton::clicked, this, [this] {
+        if (mayDiscard()) reject();
+    });
+    ui::escapeClicks(this, cmdClose_);
     auto* lineBom = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+B")), this);
     lineBom->setObjectName(QStringLiteral("keyLineBom"));
     connect(lineBom, &QShortcut::activated, this, [this] {

@@ -68,6 +68,9 @@ protected:
 
 private:
     friend class OrderEditLayout;
+    // Cancel, Escape and the window's close box: a new order that has lines is entered work,
+    // so the user is asked before it is thrown away. True when the editor may close.
+    bool mayDiscard();
     void buildWindow();
     void connectHandlers();
     void connectFieldHandlers();

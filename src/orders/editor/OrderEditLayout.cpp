@@ -218,6 +218,7 @@ QWidget* OrderEditLayout::headerTab() {
                              list(QStringLiteral("datOrderTypes"), QStringLiteral("Types"),
                                   QStringLiteral("proc_SelectOrderTypes"), true),
                              QStringLiteral("OrdTyp"), QStringLiteral("OrdTyp"), true);
+    w_.txtOrderType_->setDescriptionField(QStringLiteral("Description"));
     w_.txtDueDate_ = date(left, QStringLiteral("txtDueDate"), QStringLiteral("DueDte"), QStringLiteral("Due Date:"));
     date(left, QStringLiteral("txtActualDate"), QStringLiteral("ActualDte"), QStringLiteral("Actual Date:"));
     w_.txtModifyDate_ =

@@ -4,6 +4,7 @@
 
 #include "common/Session.h"
 #include "orders/core/OrderWorkingSet.h"
+#include "platform/controls/DataList.h"
 #include "platform/data/Connections.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/CustomerKey.h"
@@ -36,8 +37,8 @@ void fill(QComboBox* box, Recordset rows, const QString& shown, const QString& k
 }
 
 void select(QComboBox* box, const QVariant& value) {
-    const int index = box->findData(value.toString().trimmed());
-    box->setCurrentIndex(index >= 0 ? index : 0);
+    controls::chooseOrKeep(box, value);
+    if (box->currentIndex() < 0) box->setCurrentIndex(0);
 }
 
 QString moneyText(const QVariant& v) {

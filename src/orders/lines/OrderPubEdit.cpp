@@ -73,6 +73,9 @@ void OrderPubEdit::build() {
     layout->addLayout(buttons);
     connectHandlers();
     ui::escapeClicks(this, cmdCancel_);
+    // Enter saves the line, wherever the focus is; Lookup and BOM only when clicked or chosen.
+    for (QPushButton* b : {cmdLookup_, cmdBOM_}) b->setAutoDefault(false);
+    cmdSave_->setDefault(true);
 }
 
 QWidget* OrderPubEdit::buildFields() {
@@ -358,14 +361,8 @@ void fillFrom(QComboBox* list, data::Recordset rows, const char* shown, const ch
         list->addItem(NullToText(rows.value(QLatin1String(shown))), NullToText(rows.value(QLatin1String(code))));
 }
 
-// Chooses the entry whose code is the value (trimmed, any letter case); none when none is.
-void chooseCode(QComboBox* list, const QVariant& value) {
-    const QString code = NullToText(value);
-    int found = -1;
-    for (int i = 0; i < list->count() && found < 0; ++i)
-        if (list->itemData(i).toString().trimmed().compare(code, Qt::CaseInsensitive) == 0) found = i;
-    list->setCurrentIndex(found);
-}
+// Chooses the entry whose code is the value; a stored code that the list lacks is kept.
+void chooseCode(QComboBox* list, const QVariant& value) { controls::chooseOrKeep(list, value); }
 
 QString chosenCode(const QComboBox* list) {
     return list->currentIndex() < 0 ? QString() : list->currentData().toString();

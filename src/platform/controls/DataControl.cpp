@@ -68,7 +68,9 @@ void DataControl::buildBar() {
         auto* b = new QToolButton(this);
         b->setText(QString::fromLatin1(def.text));
         b->setToolTip(QString::fromLatin1(def.tip));
-        b->setFocusPolicy(Qt::NoFocus);
+        // Moving between rows is the grid's arrow keys; adding and deleting a row is reached by Tab.
+        const bool byTab = def.button == NavButton::Add || def.button == NavButton::Delete;
+        b->setFocusPolicy(byTab ? Qt::TabFocus : Qt::NoFocus);
         if (def.button == NavButton::Filter) b->setCheckable(true);
         const NavButton nb = def.button;
         connect(b, &QToolButton::clicked, this, [this, nb] { press(nb); });

@@ -79,9 +79,29 @@ int GridModel::rowCount(const QModelIndex& parent) const {
 
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_.size(); }
 
+namespace {
+
+double numberOf(const QVariant& value) {
+    if (value.userType() == qMetaTypeId<Money>()) return value.value<Money>().toDouble();
+    return value.toDouble();
+}
+
+}  // namespace
+
+QString GridModel::moneyText(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return QString();
+    const Money m = value.userType() == qMetaTypeId<Money>() ? value.value<Money>() : Money::fromDouble(value.toDouble());
+    QString t = m.toString(4);
+    // Two decimals always, the third and fourth only when they say something.
+    while (t.endsWith(QLatin1Char('0')) && t.size() - t.indexOf(QLatin1Char('.')) > 3) t.chop(1);
+    return t;
+}
+
 QString GridModel::formatValue(const QVariant& value, const QString& format) {
     if (!value.isValid() || value.isNull()) return QString();
     if (format.isEmpty()) return valueText(value);
+    if (format.compare(QLatin1String("Currency"), Qt::CaseInsensitive) == 0)
+        return formatNumber(numberOf(value), QStringLiteral("$#,##0.00;($#,##0.00)"));
     if (format.contains(QLatin1Char('#')) || format.contains(QLatin1Char('0'))) {
         double d = 0;
         if (value.canConvert<Money>() && value.userType() == qMetaTypeId<Money>())
@@ -117,6 +137,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         // Yes/no columns read the same in every grid.
         if (c.format.isEmpty() && !v.isNull() && dc_->recordset().field(c.index).type == data::ColType::Bool)
             return v.toDouble() != 0 || v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+        // Money reads as money in every grid: "8.50", never "8.5".
+        if (c.format.isEmpty() && dc_->recordset().field(c.index).type == data::ColType::Money) return moneyText(v);
         return formatValue(v, c.format);
     }
     if (role == Qt::EditRole) return valueText(v);
@@ -314,6 +336,22 @@ void DataGrid::commitPendingInput() {
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
     if (DataControl* dc = dataControl()) dc->applyFilter();
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    syncPositionToView();
+}
+
+void DataGrid::syncPositionToView() {
+    DataControl* dc = dataControl();
+    const QModelIndex current = currentIndex();
+    if (!dc || syncing_ || !current.isValid()) return;
+    const int row = current.row() - model_->headRows();
+    if (row < 0 || row == dc->position()) return;
+    syncing_ = true;
+    dc->setPosition(row);
+    syncing_ = false;
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* event) {

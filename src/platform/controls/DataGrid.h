@@ -48,8 +48,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-    // The text a value shows under a column format.
+    // The text a value shows under a column format ("Currency": "$1,234.50").
     static QString formatValue(const QVariant& value, const QString& format);
+    // A money value without a format of its own: two decimals, up to four when they count.
+    static QString moneyText(const QVariant& value);
 
 private:
     void resolveColumns();
@@ -102,10 +104,16 @@ public:
 
     GridModel* gridModel() const { return model_; }
 
+    // Makes the row the grid shows as current the data control's current row.
+    void syncPositionToView();
+
 signals:
     void dblClick();
 
 protected:
+    // The clicked row becomes the current row of the rows behind the grid, also when the
+    // grid already showed it as current while their cursor had moved elsewhere.
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // Enter on a row of a grid that takes no typing does what a double-click does (the
     // lists' Edit). Tab and Shift+Tab leave the grid for the next control.

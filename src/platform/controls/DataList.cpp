@@ -18,10 +18,17 @@ void FieldListModel::setRowSource(DataControl* control, const QString& listField
     reset();
 }
 
+void FieldListModel::setDescriptionField(const QString& field) {
+    descriptionField_ = field;
+    reset();
+}
+
 void FieldListModel::reset() {
     beginResetModel();
-    listIndex_ = dc_ && dc_->isOpen() ? dc_->recordset().fieldIndex(listField_) : -1;
-    boundIndex_ = dc_ && dc_->isOpen() ? dc_->recordset().fieldIndex(boundColumn_) : -1;
+    const bool open = dc_ && dc_->isOpen();
+    listIndex_ = open ? dc_->recordset().fieldIndex(listField_) : -1;
+    boundIndex_ = open ? dc_->recordset().fieldIndex(boundColumn_) : -1;
+    descriptionIndex_ = open && !descriptionField_.isEmpty() ? dc_->recordset().fieldIndex(descriptionField_) : -1;
     endResetModel();
 }
 
@@ -31,7 +38,12 @@ int FieldListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant FieldListModel::data(const QModelIndex& index, int role) const {
     if (!dc_ || !index.isValid() || listIndex_ < 0) return QVariant();
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return trimBlanks(valueText(dc_->recordset().valueAt(index.row(), listIndex_)));
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const QString shown = trimBlanks(valueText(dc_->recordset().valueAt(index.row(), listIndex_)));
+        if (role == Qt::EditRole || descriptionIndex_ < 0) return shown;
+        const QString description = trimBlanks(valueText(dc_->recordset().valueAt(index.row(), descriptionIndex_)));
+        return description.isEmpty() ? shown : shown + QStringLiteral(" - ") + description;
+    }
     if (role == Qt::UserRole) return boundValue(index.row());
     return QVariant();
 }
@@ -84,11 +96,15 @@ QVariant DataCombo::boundText() const {
     const int r = currentIndex();
     if (r >= 0 && (!isEditable() || currentText() == itemText(r))) return model_->boundValue(r);
     if (isEditable() && !trimBlanks(currentText()).isEmpty()) return currentText();
+    if (r < 0 && !unlisted_.isNull()) return unlisted_;
     return NullValue();
 }
 
 bool DataCombo::setBoundText(const QVariant& value) {
     const int r = model_->rowOf(value);
+    const bool keep = r < 0 && !isEditable() && !trimBlanks(valueText(value)).isEmpty();
+    unlisted_ = keep ? value : QVariant();
+    setPlaceholderText(keep ? trimBlanks(valueText(value)) : QString());
     setCurrentIndex(r);
     if (r < 0 && isEditable()) setEditText(trimBlanks(valueText(value)));
     return r >= 0;
@@ -112,6 +128,22 @@ void DataCombo::focusOutEvent(QFocusEvent* event) {
 void FillList(QComboBox* list, const QString& spec) {
     list->clear();
     for (const data::PickItem& item : data::ParsePickList(spec)) list->addItem(item.text, item.code);
+}
+
+void chooseOrKeep(QComboBox* list, const QVariant& value) {
+    const QString code = trimBlanks(valueText(value));
+    for (int i = 0; i < list->count(); ++i) {
+        if (trimBlanks(valueText(list->itemData(i))).compare(code, Qt::CaseInsensitive) == 0) {
+            list->setCurrentIndex(i);
+            return;
+        }
+    }
+    if (code.isEmpty()) {
+        list->setCurrentIndex(-1);
+        return;
+    }
+    list->addItem(code, code);
+    list->setCurrentIndex(list->count() - 1);
 }
 
 void SetSourceConnection(DataControl* dataControl) {

@@ -20,6 +20,9 @@ public:
     explicit FieldListModel(QObject* parent = nullptr);
     void setRowSource(DataControl* control, const QString& listField, const QString& boundColumn);
     DataControl* rowSource() const { return dc_; }
+    // A field shown after the list field in the list ("PO - Purchase order"), so a bare code
+    // says what it stands for; an editable combo's own text stays the list field.
+    void setDescriptionField(const QString& field);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     // The value of the bound column at a row.
@@ -31,8 +34,8 @@ public:
 
 private:
     QPointer<DataControl> dc_;
-    QString listField_, boundColumn_;
-    int listIndex_ = -1, boundIndex_ = -1;
+    QString listField_, boundColumn_, descriptionField_;
+    int listIndex_ = -1, boundIndex_ = -1, descriptionIndex_ = -1;
 };
 
 class DataList : public QListView {
@@ -55,10 +58,13 @@ class DataCombo : public QComboBox, public FieldBinding {
 public:
     explicit DataCombo(QWidget* parent = nullptr);
     void setRowSource(DataControl* control, const QString& listField, const QString& boundColumn);
+    void setDescriptionField(const QString& field) { model_->setDescriptionField(field); }
     // Binds the chosen value to a field of a data control.
     void bind(DataControl* dc, const QString& field);
     // The bound value of the chosen row; an editable combo's typed text when it matches no row.
     QVariant boundText() const;
+    // A value that no row carries is kept (and shown as the combo's placeholder) until the
+    // user chooses a row: a combo never changes a stored value it cannot show.
     bool setBoundText(const QVariant& value);
     void loadFromField() override;
     void commitToField() override;
@@ -71,11 +77,16 @@ protected:
 
 private:
     FieldListModel* model_;
+    QVariant unlisted_;  // the stored value that no row carries
 };
 
 // Fills a combo box from a pick-list text ("N|Y~B|Block~E|Each"): each item shows its text
 // and carries its code as item data.
 void FillList(QComboBox* list, const QString& spec);
+
+// Chooses the item whose data is the value (trimmed, any letter case). A value that no
+// item carries is added as an item of its own and chosen, so that it shows and is kept.
+void chooseOrKeep(QComboBox* list, const QVariant& value);
 
 // The data control opens its rows on the main connection (left alone when it already has a
 // connection of its own).

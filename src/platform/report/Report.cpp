@@ -355,6 +355,7 @@ bool Report::printWithDialog(const PrintOptions& initial) const {
     o.collate = choice->collate;
     o.fromPage = choice->pagesOnly ? choice->fromPage : 0;
     o.toPage = choice->pagesOnly ? choice->toPage : 0;
+    if (!choice->outputFile.isEmpty()) o.outputFile = choice->outputFile;  // the dialog's PDF file
     print(o);
     return true;
 }

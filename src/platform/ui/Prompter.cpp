@@ -97,6 +97,7 @@ std::optional<PrinterChoice> WidgetPrompter::choosePrinter(const PrinterChoice& 
     c.pagesOnly = printer.printRange() == QPrinter::PageRange;
     c.fromPage = printer.fromPage();
     c.toPage = printer.toPage();
+    if (printer.outputFormat() == QPrinter::PdfFormat) c.outputFile = printer.outputFileName();
     return c;
 }
 

@@ -23,6 +23,7 @@ struct PrinterChoice {
     bool pagesOnly = false;  // a page range was chosen
     int fromPage = 0;
     int toPage = 0;
+    QString outputFile;  // the dialog's "Print to File": the PDF file chosen instead of a printer
 };
 
 class Prompter {

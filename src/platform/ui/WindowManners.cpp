@@ -4,9 +4,15 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMdiSubWindow>
+#include <QHeaderView>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 #include <QWidget>
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -30,6 +36,41 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// The width a table needs to show every column at its present width.
+int columnsWidth(const QTableView* table) {
+    int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width() + 4;
+    if (!table->verticalHeader()->isHidden()) width += table->verticalHeader()->width();
+    for (int c = 0; c < table->horizontalHeader()->count(); ++c)
+        if (!table->isColumnHidden(c)) width += table->horizontalHeader()->sectionSize(c);
+    return width;
+}
+
+int screenRoom(const QWidget* widget) {
+    const QScreen* screen = widget->screen();
+    return screen ? screen->availableGeometry().width() * 9 / 10 : QWIDGETSIZE_MAX;
+}
+
+}  // namespace
+
+void fitColumnsInView(QTableView* table) {
+    table->resizeColumnsToContents();
+    table->setMinimumWidth(std::min(columnsWidth(table), screenRoom(table)));
+}
+
+void fitContent(QWidget* window) {
+    // A window that set no size of its own starts from the size its layout asks for.
+    if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
+    if (QLayout* layout = window->layout()) layout->activate();
+    int wider = 0;
+    for (const QTableView* table : window->findChildren<QTableView*>())
+        if (table->isVisibleTo(window)) wider = std::max(wider, columnsWidth(table) - table->width());
+    QSize wanted = window->size().expandedTo(window->minimumSizeHint());
+    wanted.rwidth() = std::min(std::max(wanted.width(), window->width() + wider), std::max(window->width(), screenRoom(window)));
+    if (wanted != window->size()) window->resize(wanted);
+}
 
 void fitTitle(QWidget* window) {
     // Most window managers draw titles in a bold face.

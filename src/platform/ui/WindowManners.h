@@ -7,12 +7,22 @@
 
 class QAbstractButton;
 class QMdiSubWindow;
+class QTableView;
 class QWidget;
 
 namespace ui {
 
 // Widens the window, when needed, so that its title fits beside the frame's buttons.
 void fitTitle(QWidget* window);
+
+// Widens the window, when needed and the screen has room, so that every table in it shows
+// all its columns at their present widths and its layout is not squeezed.
+void fitContent(QWidget* window);
+
+// Widens a table's columns to their captions and cells and makes the table at least as wide
+// as its columns need (never wider than most of its screen), so that its window opens with
+// no column cut off.
+void fitColumnsInView(QTableView* table);
 
 // From now on Escape anywhere in `window` clicks `button`; while the button is disabled
 // or hidden, Escape does nothing.

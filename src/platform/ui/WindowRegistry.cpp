@@ -88,6 +88,7 @@ QWidget* WindowRegistry::create(const QString& name) {
 
 void WindowRegistry::show(QWidget* window, WindowKind kind) {
     window->setAttribute(Qt::WA_DeleteOnClose);
+    fitContent(window);
     fitTitle(window);
     if (kind == WindowKind::Child && windowRegistryState().mdi && !qobject_cast<QDialog*>(window)) {
         QMdiSubWindow* sub = windowRegistryState().mdi->addSubWindow(window);

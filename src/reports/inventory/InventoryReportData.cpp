@@ -1,5 +1,6 @@
 #include "reports/inventory/InventoryReportData.h"
 
+#include "common/Session.h"
 #include "platform/data/Connections.h"
 
 #include <QStringList>
@@ -23,5 +24,17 @@ QList<QPair<QString, QString>> codeRows(const QString& table, const QString& cod
         rows.append({rs.valueAt(r, 0).toString().trimmed(), rs.valueAt(r, 1).toString().trimmed()});
     return rows;
 }
+
+QVariantList paddedKeyParameters() {
+    const CustomerKey& k = Session::instance().currentCustomer();
+    return {k.paddedId(), k.paddedDivision(), k.paddedDepartment()};
+}
+
+CustomerKey keyFromParameters(const QVariantList& p, int first) {
+    return {p.value(first).toString(), p.value(first + 1).toString(), p.value(first + 2).toString()};
+}
+
+QDateTime dayStartOf(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+QDateTime dayAfter(const QDate& d) { return QDateTime(d.addDays(1), QTime(0, 0)); }
 
 }  // namespace reports::inventory

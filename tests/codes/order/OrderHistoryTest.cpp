@@ -13,7 +13,9 @@
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
+#include <QLabel>
 #include <memory>
 
 using namespace ordertest;
@@ -139,6 +141,16 @@ TEST_P(OrderHistoryTest, TheChooserOpensExactlyTheChosenViewerAndClosesAfterIt) 
         EXPECT_EQ(opened, c.expected);
         EXPECT_EQ(chooser.result(), QDialog::Accepted);
         EXPECT_FALSE(chooser.isVisible());
+    }
+}
+
+TEST_P(OrderHistoryTest, ChooserShowsItsWholeQuestion) {
+    codes::order::HistoryType chooser;
+    chooser.show();
+    for (const QWidget* w : chooser.findChildren<QWidget*>()) {
+        if (!qobject_cast<const QLabel*>(w) && !qobject_cast<const QAbstractButton*>(w)) continue;
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+        EXPECT_TRUE(chooser.rect().contains(w->geometry())) << w->objectName().toStdString();
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -58,6 +59,15 @@ TEST_P(HistoryDeskTest, StatusHistoryListsByDateAndTimeOfDay) {
     EXPECT_EQ(gridColumn(w, QStringLiteral("tgHist"), 1), (QStringList{"Z", "A", "B"}));
     EXPECT_EQ(gridColumn(w, QStringLiteral("tgHist"), 3), (QStringList{"11:30:00 PM", "9:05:00 AM", "10:00:00 AM"}));
     EXPECT_EQ(gridColumn(w, QStringLiteral("tgHist"), 2).first(), QStringLiteral("03/04/2024"));
+    // Every column and caption is shown whole at the starting size.
+    auto* table = testsupport::child<QTableWidget>(w, QStringLiteral("tgHist"));
+    QHeaderView* header = table->horizontalHeader();
+    int columns = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
+        columns += header->sectionSize(c);
+    }
+    EXPECT_LE(columns, table->viewport()->width());
 }
 
 TEST_P(HistoryDeskTest, ShipDateDialogKeepsTheAcceptedDateForItsCaller) {

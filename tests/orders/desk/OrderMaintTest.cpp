@@ -31,6 +31,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -279,8 +281,8 @@ TEST_P(OrderMaintTest, OrderWindowsRefuseOrAreNotAvailable) {
         const char* message;
     } cases[] = {
         {closed, "cmdQuickQtyChange", "This Order is CLOSED."},
-        {plain, "cmdQuickQtyChange", "This customer is not Auto-Reroute, quick qty change is not available."},
-        {plain, "cmdManualClose", "This customer is not Auto-Reroute, manual close is not available."},
+        {plain, "cmdQuickQtyChange", "The order type PO (Purchase order) is not Auto-Reroute, quick qty change is not available for this order."},
+        {plain, "cmdManualClose", "The order type PO (Purchase order) is not Auto-Reroute, manual close is not available for this order."},
         {reroute, "cmdQuickQtyChange", "The window QuickQtyChange is not available."},
         {reroute, "cmdCC", "The window CreditCardTrans is not available."},
     };
@@ -406,5 +408,20 @@ TEST(OrderListFilterTest, ParametersFromTheBoxes) {
 }
 
 }  // namespace
+
+// From the order list Tab reaches the navigator's + (add an order) without the mouse.
+TEST_P(OrderMaintTest, TabReachesThePlusOfTheOrderList) {
+    openDesk();
+    QApplication::setActiveWindow(desk_.get());
+    QWidget* grid = testsupport::child(desk_.get(), QStringLiteral("tgOrders"));
+    grid->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 200 && QApplication::focusWidget(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QWidget* w = QApplication::focusWidget()) reached << w->objectName();
+        if (reached.last() == QLatin1String("datOrders_btnAdd")) break;
+    }
+    EXPECT_TRUE(reached.contains(QStringLiteral("datOrders_btnAdd"))) << reached.join(QLatin1Char(' ')).toStdString();
+}
 
 TESSARY_ENGINES(OrderMaintTest);

@@ -8,6 +8,7 @@
 #include "common/UserRights.h"
 #include "orders/desk/QuickQtyChange.h"
 #include "orders/desk/QuickQtySave.h"
+#include "platform/cipher/TextCipher.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
@@ -47,6 +48,12 @@ protected:
             line(i + 1, "ShipSeqNo", shipSeqs[i]);
         }
         setHeader(order_, "LastShipSeqNo", 4);
+        // The reroute after a save writes the order-status token, which is enciphered.
+        cipher::installKey({QStringLiteral("k3yPhraseForTheQuickQtyTestsOnly0123456789abcd"), 7});
+    }
+    void TearDown() override {
+        cipher::installKey({});
+        DeskDialogTest::TearDown();
     }
     void line(int seqNo, const char* column, const QVariant& value) {
         data::MainConnection().exec(QStringLiteral("UPDATE \"Order Detail\" SET %1 = ? WHERE \"OrderId\" = ? AND \"SeqNo\" = ?")
@@ -157,6 +164,13 @@ TEST_P(QuickQtyTest, WindowSavesReroutesAndPrints) {
     grant({"QuickQtyChange"});
     auto w = openWindow();
     ASSERT_TRUE(w);
+    // Captions, not field names, and the quantity shown whole at the starting size.
+    auto* grid = testsupport::child<controls::DataGrid>(w.get(), "tgOrderDetail");
+    QStringList captions;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c)) captions << grid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, (QStringList{"Seq #", "Ship #", "Pub ID", "Status", "Qty"}));
+    EXPECT_LE(grid->visualRect(grid->model()->index(0, 4)).right(), grid->viewport()->width());
     typeQty(w.get(), 3, "8");
     EXPECT_EQ(prompter().lastMessage(), "can't update this detail");
     typeQty(w.get(), 0, "-4");

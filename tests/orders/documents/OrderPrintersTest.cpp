@@ -6,7 +6,13 @@
 #include "orders/documents/OrderPrinters.h"
 #include "orders/documents/PackSlip.h"
 #include "support/Readers.h"
+#include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -116,33 +122,66 @@ TEST_P(OrderPrintersTest, CallOutPickListGoesToPortraitOrRushAndIgnoresTheLandsc
     EXPECT_EQ(jobs()[0].printer, QStringLiteral("Portrait"));
     EXPECT_EQ(jobs()[1].printer, QStringLiteral("Rush"));
     EXPECT_TRUE(jobs()[0].text().contains(QStringLiteral("Call-Out Pick and Pack List")));
-    // Without a portrait printer nothing prints, and the user hears why.
+    // Without a portrait printer the list shows in the preview, named after the Configuration's setting.
     setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("null")}});
     setHeader(order, QStringLiteral("Viewed"), 0);
+    QString title;
+    ui::ModalRunner::setDriver(QStringLiteral("ReportPreview"), [&](QDialog* d) {
+        title = d->windowTitle();
+        d->reject();
+    });
     EXPECT_FALSE(printPickListFor({key(), order}, 1, database::sample::kRerouteType, false, QString()));
+    EXPECT_EQ(title, QStringLiteral("Print Preview - No Order Printer is chosen for this workstation (Maintenance, Configuration)."));
     EXPECT_EQ(jobs().size(), 2);
     EXPECT_EQ(viewed(order).toInt(), 0);
-    EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("ORDERPRINTER"))) << prompter().lastMessage().toStdString();
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
 }
 
-TEST_P(OrderPrintersTest, UnsetLandscapePrinterOrFailedPrintIsReportedAndLeavesTheOrderUnprinted) {
+// Without its printer a document opens in the preview; its Print goes through the print
+// dialog, where the dialog's PDF file takes it. Closed unprinted, it leaves the order unprinted.
+TEST_P(OrderPrintersTest, WithoutItsPrinterAListIsPreviewedAndPrintedToAPdfFileThroughThePrintDialog) {
+    const int order = newOrder(database::sample::kRerouteType);
+    addLine(order, 1, database::sample::kStockProduct, QStringLiteral("STK"), 4);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("slip.pdf"));
+    bool print = true;
+    ui::ModalRunner::setDriver(QStringLiteral("ReportPreview"), [&](QDialog* d) {
+        if (print) testsupport::click(d, QStringLiteral("btnPrint"));
+        if (d->isVisible()) d->reject();
+    });
+    for (const char* unset : {"", "NuLL"}) {
+        SCOPED_TRACE(unset);
+        setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QString::fromLatin1(unset)}});
+        setHeader(order, QStringLiteral("Viewed"), 0);
+        QFile::remove(pdf);
+        ui::PrinterChoice toFile;
+        toFile.outputFile = pdf;
+        prompter().reset();
+        prompter().answerPrinter(toFile);
+        EXPECT_TRUE(PrintPackSlip({key(), order}, 1, database::sample::kRerouteType, false, QString()));
+        EXPECT_TRUE(testsupport::pdfText(pdf).contains(QStringLiteral("Pick and Pack List - Order %1 Shipment 1").arg(order)))
+            << testsupport::pdfText(pdf).toStdString();
+        EXPECT_EQ(viewed(order).toInt(), -1);
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    }
+    EXPECT_TRUE(jobs().isEmpty());  // no printer took it
+    print = false;
+    setHeader(order, QStringLiteral("Viewed"), 0);
+    prompter().reset();
+    EXPECT_FALSE(PrintPackSlip({key(), order}, 1, database::sample::kRerouteType, false, QString()));
+    EXPECT_EQ(viewed(order).toInt(), 0);
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+}
+
+TEST_P(OrderPrintersTest, FailedPrintIsReportedOnceAndLeavesTheOrderUnprinted) {
     install({QStringLiteral("Landscape")});
     const int order = newOrder(database::sample::kRerouteType);
     addLine(order, 1, database::sample::kStockProduct, QStringLiteral("STK"), 4);
-    for (const char* unset : {"", "NuLL"}) {
-        setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QString::fromLatin1(unset)}});
-        prompter().reset();
-        EXPECT_FALSE(PrintPackSlip({key(), order}, 1, database::sample::kRerouteType, false, QString()));
-        EXPECT_EQ(prompter().lastMessage(),
-                  QStringLiteral("The pick and pack list of order %1, shipment 1, was not printed.\r\n\r\nError: 482: No landscape "
-                                 "order printer is set for this workstation (LANDSCAPEORDERPRINTER in [Printers] of the user "
-                                 "settings).")
-                      .arg(order));
-    }
     setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")}});
     spooler().failing << QStringLiteral("Landscape");
     prompter().reset();
     EXPECT_FALSE(PrintPackSlip({key(), order}, 1, database::sample::kRerouteType, false, QString()));
+    ASSERT_EQ(prompter().messages().size(), 1);
     EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("out of paper")));
     EXPECT_TRUE(jobs().isEmpty());
     EXPECT_EQ(viewed(order).toInt(), 0);

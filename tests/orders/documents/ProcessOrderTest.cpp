@@ -8,6 +8,9 @@
 #include "platform/data/Transaction.h"
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QDialog>
 #include "support/SmtpSink.h"
 
 #include <QJsonObject>
@@ -99,7 +102,9 @@ TEST_P(ProcessOrderTest, OwnDocumentDependsOnTypeStatusAndOrderNumber) {
             EXPECT_TRUE(jobs().last().text().contains(QString::fromLatin1(c.printed)));
         }
     }
-    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    // Only the closed reroute order, with nothing left to print, says so.
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().lastMessage().toStdString();
+    EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("has no shipment left to print")));
 }
 
 TEST_P(ProcessOrderTest, CallOutSheetsFollowOnlyWhenSomethingPrinted) {
@@ -111,6 +116,18 @@ TEST_P(ProcessOrderTest, CallOutSheetsFollowOnlyWhenSomethingPrinted) {
     // Nothing ready to ship: no list, and so no sheets.
     ProcessOrder({key(), storedOrderId()}, storedOrderId(), QStringLiteral("OPEN"), kRerouteType, true, false, QString());
     EXPECT_EQ(jobs().size(), 3);
+}
+
+// Print on a closed order that prints by shipment: nothing is left to print, and the user hears so.
+TEST_P(ProcessOrderTest, AClosedOrderWithNothingLeftToPrintSaysSo) {
+    const int order = newOrder(kRerouteType, QStringLiteral("CLSD"));
+    addLine(order, 1, kStockProduct, QStringLiteral("SHIP"), 2);
+    ProcessOrder({key(), order}, order, QStringLiteral("CLSD"), kRerouteType, false, false, QString());
+    EXPECT_TRUE(jobs().isEmpty());
+    EXPECT_EQ(prompter().messages(),
+              QStringList{QStringLiteral("Order %1 has no shipment left to print a pick and pack list for (it is closed, or every "
+                                         "shipment was printed). Reprint a shipment's list with Reprint.")
+                              .arg(order)});
 }
 
 TEST_P(ProcessOrderTest, FailureEndsTheRunKeepsTheShipSequenceAndReachesTheCallersRecipient) {
@@ -136,6 +153,7 @@ TEST_P(ProcessOrderTest, UnsetPrinterInMailModeIsMailedToTheCallersRecipientAndP
     setSharedSetting(QStringLiteral("DATA"), QStringLiteral("EmailServer"), sink.server());
     setSharedSetting(QStringLiteral("DATA"), QStringLiteral("EmailServerAlt"), QStringLiteral("127.0.0.1:%1").arg(testsupport::unusedPort()));
     setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QString()}});
+    ui::ModalRunner::setDriver(QStringLiteral("ReportPreview"), [](QDialog* d) { d->reject(); });  // closed unprinted
     ProcessOrder({key(), storedOrderId()}, storedOrderId(), QStringLiteral("OPEN"), kRerouteType, true, true, QStringLiteral("desk@example.com"));
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
     EXPECT_TRUE(jobs().isEmpty());
@@ -145,7 +163,8 @@ TEST_P(ProcessOrderTest, UnsetPrinterInMailModeIsMailedToTheCallersRecipientAndP
     EXPECT_EQ(mails[0].facts.value(QStringLiteral("subject")).toString(), QStringLiteral("Error in PrintPackSlip function!"));
     EXPECT_TRUE(mails[0].facts.value(QStringLiteral("text")).toString().startsWith(
         QStringLiteral("The following Tessary error occurred while running the PrintPackSlip function for orderid -  %1 Error 482: "
-                       "No landscape order printer")
+                       "No Pack Slip Printer is chosen for this workstation (Maintenance, Configuration). Its preview was closed "
+                       "unprinted.")
             .arg(storedOrderId())))
         << mails[0].facts.value(QStringLiteral("text")).toString().toStdString();
     EXPECT_EQ(viewed(storedOrderId()).toInt(), 0);

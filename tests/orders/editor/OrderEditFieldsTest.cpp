@@ -97,8 +97,11 @@ TEST_P(OrderEditFieldsTest, ValidationReportsTheFirstFailedCheckAndGoesToItsCont
          "txtActualDate"},
         {"modify before the order", header("ModifyDte", before), "The Modify Date is earlier than the Order Date.",
          "txtModifyDate"},
-        {"manufacture without BOM", line("D", false), "'Manufacture' Items require a BOM.", ""},
-        {"inventory with BOM", line("S", true), "'Inventory' or 'On Release' Items can not have a BOM.", ""},
+        {"manufacture without BOM", line("D", false), "Line 1 (BK-100): 'Manufacture' Items require a BOM. Attach its BOM with BOM or Atch All BOM on the Publications tab.",
+         ""},
+        {"inventory with BOM", line("S", true), "Line 1 (BK-100): 'Inventory' or 'On Release' Items can not have a BOM. Remove it with Clear BOMs on the "
+         "Publications tab.",
+         ""},
         {"inventory line under TLVN INV", [](OrderEdit& e) { setHeader(e, "ShipMeth", "TLVN INV"); },
          "You cannot have an item in Inventory or On Release if the shipping method is TolvaneTech Inventory.", ""},
         {"a closed inventory line counts for TLVN INV too",

@@ -20,11 +20,13 @@
 #include "support/OrderFixture.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -406,6 +408,26 @@ TEST_P(OrderPubEditTest, BomButtonPassesTheLineAndTakesBackWhatTheTreeChanged) {
     EXPECT_EQ(line(2, "Price").value<Money>(), Money::fromWhole(77));
     EXPECT_TRUE(line(2, "HasBOM").toBool());
     if (standIn) ui::WindowRegistry::remove(orders::editor::kBomTreeWindow);
+}
+
+// Enter in a field saves the line; it never opens Lookup.
+TEST_P(OrderPubEditTest, EnterInAFieldSavesTheLine) {
+    QDialog* d = open("E", 1);
+    bool lookedUp = false;
+    ui::ModalRunner::setDriver("PublicationLookup", [&](QDialog* lookup) {
+        lookedUp = true;
+        lookup->close();
+    });
+    QApplication::setActiveWindow(d);
+    typeInto(d, "txtQty", "6");
+    // The line is routed: the quantity change asks before it goes back to REC.
+    prompter().answerYes();
+    QTest::keyClick(child<QLineEdit>(d, "txtQty"), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(lookedUp);
+    EXPECT_EQ(prompter().questions().size(), 1);
+    EXPECT_TRUE(closedSaved());
+    EXPECT_EQ(line(1, "Qty").toInt(), 6);
 }
 
 TEST_P(OrderPubEditTest, AFailingSaveLeavesTheWorkingSetAndClosesOnlyTheLineEditor) {

@@ -218,11 +218,46 @@ TEST_P(DataControlTest, ListAndComboShowOneFieldAndStandForAnother) {
     emit combo.activated(1);
     EXPECT_EQ(record.value(QStringLiteral("OrderRef")).toInt(), 2);
 
+    // A stored value that no row carries shows as it is and is written back unchanged,
+    // until the user chooses a row.
+    record.setValue(QStringLiteral("OrderRef"), 77);
+    combo.loadFromField();
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(combo.placeholderText(), QStringLiteral("77"));
+    combo.commitToField();
+    EXPECT_EQ(record.value(QStringLiteral("OrderRef")).toInt(), 77);
+    combo.setCurrentIndex(2);
+    emit combo.activated(2);
+    EXPECT_EQ(record.value(QStringLiteral("OrderRef")).toInt(), 3);
+
     QComboBox plain;
     FillList(&plain, QStringLiteral("N|Y~B|Block~E|Each~P|Percent"));
     ASSERT_EQ(plain.count(), 3);
     EXPECT_EQ(plain.itemText(1), QStringLiteral("Each"));
     EXPECT_EQ(plain.itemData(1).toString(), QStringLiteral("E"));
+    chooseOrKeep(&plain, QStringLiteral("e "));
+    EXPECT_EQ(plain.currentIndex(), 1);
+    chooseOrKeep(&plain, QStringLiteral("Q"));  // kept: shown as its own entry
+    EXPECT_EQ(plain.count(), 4);
+    EXPECT_EQ(plain.currentData().toString(), QStringLiteral("Q"));
+}
+
+TEST(GridText, MoneyShowsTwoDecimalsAndCurrencyItsSign) {
+    const struct {
+        QVariant value;
+        QString format;
+        QString shown;
+    } cases[] = {
+        {QVariant::fromValue(*Money::parse(QStringLiteral("8.5"))), QStringLiteral("Currency"), QStringLiteral("$8.50")},
+        {1234.5, QStringLiteral("Currency"), QStringLiteral("$1,234.50")},
+        {-3.0, QStringLiteral("Currency"), QStringLiteral("($3.00)")},
+        {QVariant(), QStringLiteral("Currency"), QString()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GridModel::formatValue(c.value, c.format), c.shown) << c.shown.toStdString();
+    EXPECT_EQ(GridModel::moneyText(QVariant::fromValue(*Money::parse(QStringLiteral("8.5")))), QStringLiteral("8.50"));
+    EXPECT_EQ(GridModel::moneyText(0.0725), QStringLiteral("0.0725"));
+    EXPECT_EQ(GridModel::moneyText(12.125), QStringLiteral("12.125"));
+    EXPECT_EQ(GridModel::moneyText(45), QStringLiteral("45.00"));
 }
 
 TEST_P(DataControlTest, ADetailFollowsTheCurrentRowOfItsMaster) {

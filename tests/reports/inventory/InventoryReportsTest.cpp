@@ -14,12 +14,19 @@
 #include "reports/inventory/ViewerReports.h"
 #include "reports/inventory/ReorderReport.h"
 #include "reports/inventory/StockroomReport.h"
+#include "reports/inventory/UsageReports.h"
+#include "reports/inventory/ValuationReports.h"
+#include "database/CostLayers.h"
+#include "platform/types/Money.h"
 #include "reports/orders/CodeList.h"
 #include "support/Drive.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QMap>
+#include <cstdint>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPointer>
@@ -459,6 +466,284 @@ TEST_P(InventoryReportsTest, PhysicalCountObsoleteAndPriceReports) {
     EXPECT_TRUE(priceText.contains(QStringLiteral("P-VID")) && priceText.contains(QStringLiteral("Product Prices"))) << priceText.toStdString();
     EXPECT_FALSE(priceText.contains(QStringLiteral("P-OLD")));
     delete prices;
+}
+
+// The valuation reports against figures summed here from the layers and their history, as
+// first-in first-out consumption leaves them.
+TEST_P(InventoryReportsTest, ValuationReportsAgreeWithTheLayersAndTheirHistory) {
+    data::Connection& c = data::MainConnection();
+    c.exec(QStringLiteral("UPDATE \"Customer Identification\" SET \"ProductValuation\" = 1 WHERE ") + CustomerKey::where(), key().values());
+    addProduct(QStringLiteral("V-1"), QStringLiteral("BK"));
+    addProduct(QStringLiteral("V-2"), QStringLiteral("BK"));
+    struct Layer {
+        const char* product;
+        QDateTime when;
+        int qty;
+        const char* cost;
+        bool owned;
+    };
+    const Layer layers[] = {{"V-1", at(2025, 1, 5), 10, "2.0000", true},
+                            {"V-1", at(2025, 2, 1), 5, "3.5000", true},       // the period's first moment
+                            {"V-1", at(2025, 2, 28, 23, 30), 4, "1.2345", true},  // its last day, late
+                            {"V-2", at(2025, 1, 20), 7, "0.3333", false}};
+    QList<int> ids;
+    for (const Layer& l : layers) {
+        database::NewLayer n;
+        n.qty = l.qty;
+        n.cost = *Money::parse(QString::fromLatin1(l.cost));
+        n.sell = n.cost * std::int64_t(2);
+        n.valDate = l.when;
+        n.owned = l.owned;
+        n.userId = QStringLiteral("ANN");
+        n.reasonCode = QStringLiteral("REC");
+        const int id = database::insertLayer(c, database::productLayers(), key(), QString::fromLatin1(l.product), n);
+        database::insertLayerHistory(c, database::productLayers(),
+                                     {n.userId, l.when, l.qty, n.cost, n.sell, n.reasonCode, id, 0, 0, l.owned});
+        ids << id;
+    }
+    // Uses, oldest layer first: 12 on 10 February empties the first layer and takes 2 of the
+    // second; 1 on 1 March, after the period, takes the second's next one.
+    database::adjustLayers(c, database::productLayers(), key(), QStringLiteral("V-1"), -12, QStringLiteral("ANN"),
+                           QStringLiteral("ADJ"), 0, 0, at(2025, 2, 10, 10, 0));
+    database::adjustLayers(c, database::productLayers(), key(), QStringLiteral("V-1"), -1, QStringLiteral("ANN"),
+                           QStringLiteral("ADJ"), 0, 0, at(2025, 3, 1, 0, 0));
+    struct Use {
+        int layer;
+        QDateTime when;
+        int qty;
+    };
+    const Use uses[] = {{0, at(2025, 2, 10, 10, 0), -10}, {1, at(2025, 2, 10, 10, 0), -2}, {1, at(2025, 3, 1), -1}};
+
+    // The current valuation: what each layer still holds at its cost.
+    QList<int> left;
+    for (const Layer& l : layers) left << l.qty;
+    for (const Use& u : uses) left[u.layer] += u.qty;
+    const data::Recordset current = valuationRows(key());
+    QStringList got, want;
+    double total = 0;
+    for (int r = 0; r < current.count(); ++r)
+        got << QStringLiteral("%1 %2 %3").arg(current.valueAt(r, 0).toString()).arg(current.valueAt(r, 3).toInt())
+                   .arg(current.valueAt(r, 5).value<Money>().toString());
+    for (int i = 0; i < 4; ++i) {
+        if (left[i] == 0) continue;
+        const Money value = *Money::parse(QString::fromLatin1(layers[i].cost)) * std::int64_t(left[i]);
+        want << QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(layers[i].product)).arg(left[i]).arg(value.toString());
+        total += value.toDouble();
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(want.size(), 3) << "the emptied layer is left out";
+
+    // The summary of February, summed from the same events.
+    const QDate start(2025, 2, 1), end(2025, 2, 28);
+    const auto summary = [&](Ownership which) {
+        QMap<QString, QList<double>> sums;  // begin qty, value, in qty, value, out qty, value, end qty, value
+        const auto add = [&](const Layer& l, const QDateTime& when, int qty) {
+            if (which != Ownership::All && l.owned != (which == Ownership::FirmOwned)) return;
+            if (when.date() > end) return;
+            QList<double>& s = sums[QString::fromLatin1(l.product)];
+            s.resize(8);
+            const double value = qty * QString::fromLatin1(l.cost).toDouble();
+            const int at = when.date() < start ? 0 : qty > 0 ? 2 : 4;
+            s[at] += at == 0 ? qty : std::abs(qty);
+            s[at + 1] += at == 0 ? value : std::abs(value);
+            s[6] += qty;
+            s[7] += value;
+        };
+        for (const Layer& l : layers) add(l, l.when, l.qty);
+        for (const Use& u : uses) add(layers[u.layer], u.when, u.qty);
+        QStringList lines;
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+            QString line = it.key();
+            for (int i = 0; i < 8; ++i) line += i % 2 ? QStringLiteral(" %1").arg(it.value()[i], 0, 'f', 2) : QStringLiteral(" %1").arg(it.value()[i]);
+            lines << line;
+        }
+        return lines;
+    };
+    const auto summaryRows = [&](Ownership which) {
+        const data::Recordset rs = valuationSummaryRows(key(), start, end, which);
+        QStringList lines;
+        for (int r = 0; r < rs.count(); ++r) {
+            QString line = rs.valueAt(r, 0).toString();
+            for (int i = 2; i < 10; ++i)
+                line += i % 2 ? QStringLiteral(" ") + rs.valueAt(r, i).value<Money>().toString(2) : QStringLiteral(" %1").arg(rs.valueAt(r, i).toLongLong());
+            lines << line;
+        }
+        return lines;
+    };
+    for (const Ownership which : {Ownership::All, Ownership::FirmOwned, Ownership::NotFirmOwned})
+        EXPECT_EQ(summaryRows(which), summary(which)) << int(which);
+    EXPECT_EQ(summary(Ownership::All).value(0), QStringLiteral("V-1 10 20.00 9 22.44 12 27.00 7 15.44")) << "the fixture covers each figure";
+
+    // The valuation window: Display shows the report with its first parameter true; File
+    // writes the workbook with it false.
+    auto* v = openWindow<ProductValuationReport>("ProductValuationReport");
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Product Valuation Report"));
+    click(v, QStringLiteral("cmdPrint"));
+    ASSERT_TRUE(child<QWidget>(v, QStringLiteral("crViewer"))->isVisible()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(v->currentReport().parameterValues().value(0), QVariant(true));
+    EXPECT_EQ(v->currentReport().parameterValues().value(1).toString(), key().paddedId());
+    const QString pdf = QDir(folder()).filePath(QStringLiteral("valuation.pdf"));
+    v->currentReport().exportPdf(pdf);
+    const QString text = testsupport::pdfText(pdf);
+    for (const QString& s : {QStringLiteral("Product Valuation"), QStringLiteral("Acme Learning"), QStringLiteral("V-2"),
+                             QStringLiteral("7.00"), QStringLiteral("4.94"), QString::number(total, 'f', 2)})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    delete v;
+
+    auto* exported = openWindow<ProductValuationReport>("ProductValuationReport");
+    click(exported, QStringLiteral("optFile"));
+    testsupport::typeInto(exported, QStringLiteral("txtFilename"), QDir(folder()).filePath(QStringLiteral("valuation.XLS")));
+    click(exported, QStringLiteral("cmdPrint"));
+    const QString book = QDir(folder()).filePath(QStringLiteral("valuation.xlsx"));
+    EXPECT_EQ(prompter().lastMessage(), QStringLiteral("Product Valuation report successfully exported to file '%1'").arg(book));
+    const QString sheet = QString::fromUtf8(QJsonDocument(testsupport::readWorkbook(book)).toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("V-1")) && sheet.contains(QStringLiteral("0.3333"))) << sheet.toStdString();
+
+    // The summary window's checks in their order, then its report.
+    auto* s = openWindow<ProductValuationSummaryRpt>("ProductValuationSummaryRpt");
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Valuation Summary Report"));
+    click(s, QStringLiteral("optFile"));
+    click(s, QStringLiteral("cmdPrint"));
+    EXPECT_EQ(prompter().lastMessage(), common::reports::kNoFileMessage) << "the file comes before the dates";
+    click(s, QStringLiteral("optDisplay"));
+    click(s, QStringLiteral("cmdPrint"));
+    EXPECT_EQ(prompter().lastMessage(), common::reports::kInvalidDatesMessage);
+    child<controls::DateInput>(s, QStringLiteral("txtStartDate"))->setValue(end);
+    child<controls::DateInput>(s, QStringLiteral("txtEndDate"))->setValue(start);
+    click(s, QStringLiteral("cmdPrint"));
+    EXPECT_EQ(prompter().lastMessage(), QStringLiteral("Please select an ownership level")) << "before the order of the dates";
+    child<QComboBox>(s, QStringLiteral("cboOwnership"))->setCurrentIndex(1);
+    click(s, QStringLiteral("cmdPrint"));
+    EXPECT_EQ(prompter().lastMessage(), common::reports::kDateOrderMessage);
+    EXPECT_TRUE(s->currentReport().isNull()) << "a refused run opens no report";
+    child<controls::DateInput>(s, QStringLiteral("txtStartDate"))->setValue(start);
+    child<controls::DateInput>(s, QStringLiteral("txtEndDate"))->setValue(end);
+    click(s, QStringLiteral("cmdPrint"));
+    ASSERT_TRUE(child<QWidget>(s, QStringLiteral("crViewer"))->isVisible()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(s->currentReport().parameterValues().mid(5), (QVariantList{true, true}));
+    const QString summaryPdf = QDir(folder()).filePath(QStringLiteral("summary.pdf"));
+    s->currentReport().exportPdf(summaryPdf);
+    const QString summaryText = testsupport::pdfText(summaryPdf);
+    for (const char* t : {"Product Valuation Summary", "02/01/2025", "02/28/2025", "Tolvane Owned", "V-1", "22.44", "27.00", "15.44"})
+        EXPECT_TRUE(summaryText.contains(QLatin1String(t))) << t << "\n" << summaryText.toStdString();
+    EXPECT_FALSE(summaryText.contains(QStringLiteral("V-2"))) << "the other ownership is left out";
+}
+
+// The usage, cycle-count and aged-inventory windows: their checks, the parameters they
+// pass and their reports' rows against the fixture.
+TEST_P(InventoryReportsTest, UsageCycleCountAndAgedReports) {
+    addStage(QStringLiteral("SHIP"), QStringLiteral("Shipped"));
+    addStage(QStringLiteral("OPEN"), QStringLiteral("Open"));
+    addStage(QStringLiteral("BACK"), QStringLiteral("Back ordered"));
+    addProduct(QStringLiteral("U-1"), QStringLiteral("BK"), false, 1.5);
+    addProduct(QStringLiteral("U-2"), QStringLiteral("BK"), false, 4.0);
+    addProduct(QStringLiteral("U-3"), QStringLiteral("BK"), false, 2.0);
+    data::Connection& c = data::MainConnection();
+    const auto line = [&](int orderId, int seq, const char* product, int qty, const char* status) {
+        c.insert(QStringLiteral("Order Detail"),
+                 inventoryKeyed(key(), {{QStringLiteral("OrderId"), orderId}, {QStringLiteral("SeqNo"), seq},
+                                        {QStringLiteral("PubId"), QString::fromLatin1(product)}, {QStringLiteral("Qty"), qty},
+                                        {QStringLiteral("Status"), QString::fromLatin1(status)}}));
+    };
+    const int first = addOrder({QStringLiteral("ST"), at(2025, 3, 1), at(2025, 3, 9), {}, at(2025, 3, 2)});
+    line(first, 1, "U-1", 4, "SHIP");
+    line(first, 2, "U-2", 6, "SHIP");
+    const int last = addOrder({QStringLiteral("RP"), at(2025, 3, 31, 18, 0), at(2025, 4, 9), {}, {}});
+    line(last, 1, "U-1", 3, "OPEN");
+    line(last, 2, "U-1", 2, "BACK");
+    const int after = addOrder({QStringLiteral("ST"), at(2025, 4, 1), at(2025, 4, 9), {}, {}});
+    line(after, 1, "U-1", 50, "OPEN");
+    const auto usage = [&](const QString& product, const QStringList& stages) {
+        const data::Recordset rs = usageRows(key(), product, QDate(2025, 3, 1), QDate(2025, 3, 31), stages);
+        QStringList out;
+        for (int r = 0; r < rs.count(); ++r)
+            out << QStringLiteral("%1:%2:%3").arg(rs.valueAt(r, 0).toString(), rs.valueAt(r, 5).toString(), rs.valueAt(r, 7).toString());
+        return out;
+    };
+    EXPECT_EQ(usage(QString(), {}), (QStringList{QStringLiteral("U-1:SHIP:4"), QStringLiteral("U-1:OPEN:3"), QStringLiteral("U-1:BACK:2"),
+                                                QStringLiteral("U-2:SHIP:6")}));
+    EXPECT_EQ(usage(QStringLiteral("U-1"), {QStringLiteral("OPEN"), QStringLiteral("SHIP")}),
+              (QStringList{QStringLiteral("U-1:SHIP:4"), QStringLiteral("U-1:OPEN:3")}));
+
+    // Detailed usage: no checks; the stages in the order they were picked.
+    auto* u = openWindow<DetailedInventoryUsage>("DetailedInventoryUsage");
+    EXPECT_EQ(list("lstStatusCode")->topLevelItemCount(), 3);
+    click(u, QStringLiteral("cmdPrint"));
+    EXPECT_TRUE(prompter().lastMessage().startsWith(QStringLiteral("The following error occured while attempting to process the report.")))
+        << "empty dates go to the report, which refuses them: " << prompter().lastMessage().toStdString();
+    testsupport::typeInto(u, QStringLiteral("txtProductIdentifier"), QStringLiteral("U-1"));
+    child<controls::DateInput>(u, QStringLiteral("txtStartDate"))->setValue(QDate(2025, 3, 1));
+    child<controls::DateInput>(u, QStringLiteral("txtEndDate"))->setValue(QDate(2025, 3, 31));
+    list("lstStatusCode")->selectCode(QStringLiteral("SHIP"));
+    list("lstStatusCode")->selectCode(QStringLiteral("BACK"));
+    click(u, QStringLiteral("cmdPrint"));
+    ASSERT_TRUE(child<QWidget>(u, QStringLiteral("crViewer"))->isVisible()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(u->currentReport().parameterValues().value(6).toString(), QStringLiteral("SHIP, BACK"));
+    EXPECT_EQ(u->currentReport().parameterValues().value(3).toString(), QStringLiteral("U-1"));
+    const QString usagePdf = QDir(folder()).filePath(QStringLiteral("usage.pdf"));
+    u->currentReport().exportPdf(usagePdf);
+    const QString usageText = testsupport::pdfText(usagePdf);
+    for (const char* t : {"Detailed Inventory Usage", "Acme Learning", "U-1", "SHIP, BACK", "Total usage (2 lines)"})
+        EXPECT_TRUE(usageText.contains(QLatin1String(t))) << t << "\n" << usageText.toStdString();
+    EXPECT_FALSE(usageText.contains(QStringLiteral("U-2")));
+    delete u;
+
+    // Cycle counts: the counts of the period only, with their differences.
+    addLedger(QStringLiteral("U-1"), {QDate(2025, 3, 1), QStringLiteral("08:00:00"), QStringLiteral("PHYSCL"), 12, 15});
+    addLedger(QStringLiteral("U-2"), {QDate(2025, 3, 31), QStringLiteral("23:00:00"), QStringLiteral("PHYSCL"), 9, 4});
+    addLedger(QStringLiteral("U-2"), {QDate(2025, 3, 10), QStringLiteral("09:00:00"), QStringLiteral("ADJ"), 5});
+    addLedger(QStringLiteral("U-2"), {QDate(2025, 4, 1), QStringLiteral("09:00:00"), QStringLiteral("PHYSCL"), 1, 9});
+    addLedger(QStringLiteral("U-2"), {QDate(2025, 3, 5), QStringLiteral("09:00:00"), QStringLiteral("PHYSCL"), 1, 9, QStringLiteral("P"), true});
+    const data::Recordset counts = cycleCountRows(key(), QDate(2025, 3, 1), QDate(2025, 3, 31));
+    ASSERT_EQ(counts.count(), 2);
+    EXPECT_EQ((QList<int>{counts.valueAt(0, 8).toInt(), counts.valueAt(1, 8).toInt()}), (QList<int>{-3, 5}));
+    auto* cc = openWindow<frmCycleCountReport>("frmCycleCountReport");
+    click(cc, QStringLiteral("optFile"));
+    click(cc, QStringLiteral("cmdPrint"));
+    EXPECT_EQ(prompter().lastMessage(), common::reports::kInvalidDatesMessage) << "the dates come before the file";
+    child<controls::DateInput>(cc, QStringLiteral("txtStartDate"))->setValue(QDate(2025, 4, 1));
+    child<controls::DateInput>(cc, QStringLiteral("txtEndDate"))->setValue(QDate(2025, 3, 31));
+    click(cc, QStringLiteral("cmdPrint"));
+    EXPECT_EQ(prompter().lastMessage(), common::reports::kDateOrderMessage);
+    child<controls::DateInput>(cc, QStringLiteral("txtStartDate"))->setValue(QDate(2025, 3, 1));
+    click(cc, QStringLiteral("cmdPrint"));
+    EXPECT_EQ(prompter().lastMessage(), common::reports::kNoFileMessage);
+    EXPECT_TRUE(cc->currentReport().isNull());
+    const QString countBook = QDir(folder()).filePath(QStringLiteral("counts.xlsx"));
+    testsupport::typeInto(cc, QStringLiteral("txtFilename"), QDir(folder()).filePath(QStringLiteral("counts")));
+    click(cc, QStringLiteral("cmdPrint"));
+    EXPECT_EQ(prompter().lastMessage(), QStringLiteral("Cycle Count report successfully exported to file '%1'").arg(countBook));
+    const QString countSheet = QString::fromUtf8(QJsonDocument(testsupport::readWorkbook(countBook)).toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(countSheet.contains(QStringLiteral("23:00:00")) && countSheet.contains(QStringLiteral("08:00:00"))) << countSheet.toStdString();
+    EXPECT_FALSE(countSheet.contains(QStringLiteral("09:00:00"))) << "adjustments, later counts and other customers' counts are left out";
+
+    // Aged stock: U-1 last left on 2 March, U-2 last moved on 10 March, U-3 never moved.
+    addOnHand(QStringLiteral("U-1"), 12);
+    addOnHand(QStringLiteral("U-2"), 9);
+    addOnHand(QStringLiteral("U-3"), 3);
+    const QDate cutoff(2025, 4, 1);  // U-2's count that day is no movement
+    const data::Recordset aged = agedRows(key(), cutoff);
+    QStringList agedGot;
+    for (int r = 0; r < aged.count(); ++r)
+        agedGot << QStringLiteral("%1 %2 %3 %4").arg(aged.valueAt(r, 0).toString(), aged.valueAt(r, 2).toString(),
+                                                     aged.valueAt(r, 4).isNull() ? QString() : aged.valueAt(r, 4).toString(),
+                                                     aged.valueAt(r, 6).value<Money>().toString(2));
+    // U-1's order of 31 March has not shipped and its ledger holds only a count.
+    EXPECT_EQ(agedGot, (QStringList{QStringLiteral("U-1 12 30 18.00"), QStringLiteral("U-2 9 22 36.00"), QStringLiteral("U-3 3  6.00")}));
+    EXPECT_EQ(agedRows(key(), QDate(2025, 3, 10)).count(), 2) << "moved on the cutoff day: not aged";
+
+    auto* a = openWindow<AgedInventoryReport>("AgedInventoryReport");
+    click(a, QStringLiteral("optFile"));
+    click(a, QStringLiteral("cmdPrint"));
+    EXPECT_EQ(prompter().lastMessage(), QStringLiteral("Pease enter a valid cutoff date.")) << "the date comes before the file";
+    child<controls::DateInput>(a, QStringLiteral("txtCutOff"))->setValue(cutoff);
+    click(a, QStringLiteral("optPrinter"));
+    prompter().answerOk();
+    click(a, QStringLiteral("cmdPrint"));
+    ASSERT_EQ(spooler().jobs.size(), 1) << prompter().lastMessage().toStdString();
+    const QString agedText = spooler().jobs.last().text();
+    for (const char* t : {"Aged Inventory", "04/01/2025", "U-3", "03/02/2025", "60.00"})
+        EXPECT_TRUE(agedText.contains(QLatin1String(t))) << t << "\n" << agedText.toStdString();
 }
 
 TESSARY_ENGINES(InventoryReportsTest);

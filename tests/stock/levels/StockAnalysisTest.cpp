@@ -126,7 +126,7 @@ TEST_P(StockAnalysisTest, TheListButtonsRefuseWithoutTheirRightAndWithoutARow) {
     EXPECT_EQ(prompter().messages(), QStringList(4, QStringLiteral("No Product Selected!")));
 
     // Back on the order customer (the list requeries): each window opens modally on the
-    // current product while its button is disabled; Valuations is not built yet.
+    // current product while its button is disabled.
     prompter().reset();
     Session::instance().setCurrentCustomer(orderKey(), Session::Refresh::Now);
     settle();
@@ -143,8 +143,13 @@ TEST_P(StockAnalysisTest, TheListButtonsRefuseWithoutTheirRightAndWithoutARow) {
     EXPECT_EQ(opened, (QStringList{QStringLiteral("ProdAdjustments STK-500 ADJ off"), QStringLiteral("ProdReceipts STK-500 REC off"),
                                    QStringLiteral("ProdTransfer STK-500 REC off")}));
     EXPECT_TRUE(w->cmdAdjust->isEnabled() && w->cmdTransfer->isEnabled());
+    ui::ModalRunner::setDriver(QStringLiteral("ProductValuationMaint"), [&, w](QDialog* d) {
+        opened << QStringLiteral("%1 %2").arg(d->objectName(), w->cmdValuations->isEnabled() ? "on" : "off");
+        d->reject();
+    });
     click(w, QStringLiteral("cmdValuations"));
-    EXPECT_EQ(prompter().messages(), QStringList{ui::kUnavailableMessage.arg(QStringLiteral("ProductValuationMaint"))});
+    EXPECT_EQ(opened.last(), QStringLiteral("ProductValuationMaint off"));
+    EXPECT_TRUE(prompter().messages().isEmpty());
     EXPECT_EQ(Session::instance().stock().StockProductId, ss::kPlacedProduct);
 }
 

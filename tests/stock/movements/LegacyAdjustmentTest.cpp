@@ -42,7 +42,7 @@ protected:
         ResetUserRights();
         Session::instance().setCurrentUserId(kLegacyEditor);
         Session::instance().setCurrentCustomer(orderKey(), Session::Refresh::ByCaller);
-        c.insert(QStringLiteral("Reason Codes"), {{QStringLiteral("Code"), QStringLiteral("CNT")}, {QStringLiteral("Description"), QStringLiteral("Count")}});
+        // The base rows seed the reason code "CNT" the adjustments use.
         const QVariantHash key{{QStringLiteral("CustomerId"), orderKey().customerId},
                                {QStringLiteral("Division"), orderKey().division},
                                {QStringLiteral("Department"), orderKey().department}};

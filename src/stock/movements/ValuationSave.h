@@ -1,0 +1,67 @@
+#pragma once
+// The save of the cost-layer window, without widgets: the layers of one product as loaded
+// and as edited are turned into layer operations with the reason "VADJ" (new layers,
+// layers closed and reopened at new terms, quantity history rows), the edited layers are
+// written back only where they still hold what was loaded, and the product's price is
+// refreshed from its layers, all in one transaction.
+
+#include "platform/types/CustomerKey.h"
+#include "platform/types/Money.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace stock::movements {
+
+inline const QString kValuationMismatch = QStringLiteral("Product Location Qty must match Product Valuation Qty");
+inline const QString kValuationReason = QStringLiteral("VADJ");
+
+// One layer row of the window. A stored row carries its loaded values; a row added in the
+// grid carries none (isNew), whatever its values are.
+struct LayerRow {
+    bool isNew = false;
+    int valid = 0;
+    QDateTime valDate;
+    int loadedQty = 0;
+    std::optional<Money> loadedCost, loadedSell;
+    bool loadedOwned = false;
+    // As edited; empty where the cell is empty.
+    std::optional<int> qty;
+    std::optional<Money> cost, sell;
+    bool owned = false;
+};
+
+struct ValuationEntry {
+    CustomerKey key;
+    QString userId;
+    QString productId;
+    QList<LayerRow> rows;
+};
+
+// The sum of the rows' quantities and of quantity x cost (empty cells count 0).
+struct LayerTotals {
+    int qty = 0;
+    Money cost;
+};
+LayerTotals layerTotals(const QList<LayerRow>& rows);
+
+// The product's quantity over all its places.
+int productLocationQty(const CustomerKey& key, const QString& productId);
+
+enum class ValuationResult {
+    Saved,
+    Mismatch,  // the layers do not add up to the location quantity: nothing written
+    Refused,   // a row lacks a value the save needs: nothing written
+    Failed,    // a write failed: rolled back, the message says why
+};
+
+struct ValuationOutcome {
+    ValuationResult result = ValuationResult::Saved;
+    QString message;
+};
+
+ValuationOutcome saveValuations(const ValuationEntry& entry);
+
+}  // namespace stock::movements
