@@ -5,14 +5,214 @@
 #include "database/OrderSample.h"
 #include "database/StockSample.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/Money.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QString>
 #include <QVariantHash>
+#include <utility>
 
 namespace database {
+
+namespace demo {
+namespace {
+
+using data::q;
+
+QVariantHash backOfficeKeyed(const CustomerKey& key, QVariantHash values) {
+    values.insert(QStringLiteral("CustomerId"), key.customerId);
+    values.insert(QStringLiteral("Division"), key.division);
+    values.insert(QStringLiteral("Department"), key.department);
+    return values;
+}
+
+QVariant backOfficeMoney(const char* amount) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(amount))); }
+
+// A ledger row at a place of the product.
+struct DemoLedgerRow {
+    int daysBack;
+    const char* time;
+    const char* reason;
+    int qty;
+    int oldQty;  // a count's quantity before it
+    const QString& stockroom;
+    const QString& location;
+};
+
+// Twelve months of movements: a receipt each month, adjustments, a transfer between the
+// stockroom and the on-hand place (both halves) and a count.
+void insertDemoLedger(data::Connection& c, const CustomerKey& key, const QString& product, const QDate& base) {
+    const QString none;
+    const QString onHand = QStringLiteral("TOLVANE ONHAND");
+    const QString& room = stocksample::kStockroom;
+    const QString& bin = stocksample::kLocationA;
+    QList<DemoLedgerRow> rows;
+    for (int month = 12; month >= 1; --month)
+        rows.append({month * 30, "08:15:00", "REC", 40 + 5 * (month % 4), 0, none, onHand});
+    rows.append({300, "10:30:00", "ADJ", -6, 0, none, onHand});
+    rows.append({200, "14:05:00", "ADJ", 4, 0, none, onHand});
+    rows.append({150, "09:00:00", "TRAN", -20, 0, room, bin});
+    rows.append({150, "09:00:00", "TRAN", 20, 0, none, onHand});
+    rows.append({95, "16:45:00", "PHYSCL", 118, 121, none, onHand});
+    rows.append({21, "11:20:00", "ADJ", -3, 0, none, onHand});
+    rows.append({7, "09:40:00", "TRAN", -10, 0, room, bin});
+    rows.append({7, "09:40:00", "TRAN", 10, 0, none, onHand});
+    for (const DemoLedgerRow& r : rows)
+        c.insert(QStringLiteral("Adjustments"),
+                 backOfficeKeyed(key, {{QStringLiteral("AdjDate"), base.addDays(-r.daysBack)},
+                                       {QStringLiteral("AdjTime"), QString::fromLatin1(r.time)},
+                                       {QStringLiteral("UserId"), QStringLiteral("ADMIN")},
+                                       {QStringLiteral("Qty"), r.qty},
+                                       {QStringLiteral("oldQty"), r.oldQty},
+                                       {QStringLiteral("ReasonCode"), QString::fromLatin1(r.reason)},
+                                       {QStringLiteral("PubId"), product},
+                                       {QStringLiteral("Type"), QStringLiteral("P")},
+                                       {QStringLiteral("Stockroom"), r.stockroom},
+                                       {QStringLiteral("LocInStockroom"), r.location}}));
+}
+
+int insertDemoVendor(data::Connection& c) {
+    const QVariant id = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                     .arg(q(QStringLiteral("VendorId")), q(QStringLiteral("Vendor Identification")),
+                                          q(QStringLiteral("VendId"))),
+                                 {QStringLiteral("HARLOW")});
+    if (id.isValid()) return id.toInt();
+    return c.insert(QStringLiteral("Vendor Identification"),
+                    {{QStringLiteral("VendId"), QStringLiteral("HARLOW")}, {QStringLiteral("VendName"), QStringLiteral("Harlow Printing")},
+                     {QStringLiteral("Addr1"), QStringLiteral("77 Press Ave")}, {QStringLiteral("City"), QStringLiteral("Columbus")},
+                     {QStringLiteral("State"), QStringLiteral("OH")}, {QStringLiteral("Zip"), QStringLiteral("43215")},
+                     {QStringLiteral("Country"), QStringLiteral("USA")}, {QStringLiteral("Email"), QStringLiteral("sales@harlow.example")},
+                     {QStringLiteral("InActive"), false}, {QStringLiteral("Approved"), -1}})
+        .toInt();
+}
+
+// An open order (one line partly received) and a closed one, with numbers in the
+// purchasing window's form.
+void insertDemoPurchaseOrders(data::Connection& c, const CustomerKey& key, const QDate& base) {
+    const int vendorId = insertDemoVendor(c);
+    const struct {
+        const char* status;
+        int daysBack;
+        int ordered;
+        int received;
+    } orders[] = {{"OPEN", 12, 300, 120}, {"CLSD", 75, 250, 250}};
+    for (const auto& o : orders) {
+        const QDate day = base.addDays(-o.daysBack);
+        const QString number = QStringLiteral("%1-DEMO-%2").arg(day.toString(QStringLiteral("yyMMdd")), key.customerId);
+        const int purchaseId =
+            c.insert(QStringLiteral("PurchaseHeader"),
+                     {{QStringLiteral("PurchaseOrder"), number}, {QStringLiteral("RecordType"), 0},
+                      {QStringLiteral("Status"), QString::fromLatin1(o.status)}, {QStringLiteral("EnterDate"), QDateTime(day, QTime(9, 0))},
+                      {QStringLiteral("OrderDate"), day}, {QStringLiteral("DueDate"), day.addDays(21)},
+                      {QStringLiteral("VendorId"), vendorId}, {QStringLiteral("UserId"), QStringLiteral("ADMIN")},
+                      {QStringLiteral("Email"), QStringLiteral("buyer@example.com")}})
+                .toInt();
+        const struct {
+            const QString& product;
+            int ordered;
+            int received;
+            const char* cost;
+        } lines[] = {{sample::kStockProduct, o.ordered, o.received, "3.1000"},
+                     {stocksample::kPlacedProduct, o.ordered / 2, o.received == o.ordered ? o.ordered / 2 : 0, "2.7500"}};
+        int seqNo = 0;
+        for (const auto& l : lines)
+            c.insert(QStringLiteral("PurchaseDetail"),
+                     backOfficeKeyed(key, {{QStringLiteral("PurchaseId"), purchaseId}, {QStringLiteral("SeqNo"), ++seqNo},
+                                           {QStringLiteral("Status"), l.received >= l.ordered ? 0 : 1},
+                                           {QStringLiteral("ProductIdentifier"), l.product},
+                                           {QStringLiteral("Description"), QStringLiteral("Reprint of %1").arg(l.product)},
+                                           {QStringLiteral("OrderQty"), l.ordered}, {QStringLiteral("RecQty"), l.received},
+                                           {QStringLiteral("VendorCost"), backOfficeMoney(l.cost)},
+                                           {QStringLiteral("VKCost"), backOfficeMoney(l.cost)},
+                                           {QStringLiteral("VKSell"), backOfficeMoney("4.5000")}, {QStringLiteral("NonStock"), 0},
+                                           {QStringLiteral("SpreadItem"), 0}, {QStringLiteral("VKOwned"), -1},
+                                           {QStringLiteral("UOM"), QStringLiteral("EA")}}));
+    }
+}
+
+// One approved card sale for each of the customer's orders shipped in the last month.
+void insertDemoCardSales(data::Connection& c, const CustomerKey& key, const QDate& base) {
+    data::Recordset shipped = c.select(
+        QStringLiteral("SELECT DISTINCT d.%1, d.%2, d.%3 FROM %4 d WHERE d.%5 = ? AND d.%6 = ? AND d.%7 = ? AND d.%3 >= ? "
+                       "ORDER BY d.%1, d.%2")
+            .arg(q(QStringLiteral("OrderId")), q(QStringLiteral("ShipSeqNo")), q(QStringLiteral("ShipDate")),
+                 q(QStringLiteral("Order Detail")), q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")),
+                 q(QStringLiteral("Department"))),
+        {key.customerId, key.division, key.department, QDateTime(base.addDays(-30), QTime(0, 0))});
+    int n = 0;
+    for (; !shipped.eof() && n < 12; shipped.moveNext(), ++n) {
+        const QDateTime when = shipped.value(2).toDateTime().addSecs(3600 * 10);
+        c.insert(QStringLiteral("CreditCardTransactions"),
+                 backOfficeKeyed(key, {{QStringLiteral("OrderId"), shipped.value(0)},
+                                       {QStringLiteral("ShipSeqNo"), shipped.value(1).isNull() ? QVariant(1) : shipped.value(1)},
+                                       {QStringLiteral("TransDate"), when},
+                                       {QStringLiteral("Account"), QStringLiteral("XXXXXXXXXXXX%1").arg(1111 + 1000 * (n % 8))},
+                                       {QStringLiteral("ExpDate"), QStringLiteral("1230")},
+                                       {QStringLiteral("TransType"), QStringLiteral("S")},
+                                       {QStringLiteral("Amount"), QVariant::fromValue(Money::fromWhole(25 + 7 * n))},
+                                       {QStringLiteral("PNRef"), QStringLiteral("DEMO%1").arg(1000 + n)},
+                                       {QStringLiteral("Result"), QStringLiteral("0")},
+                                       {QStringLiteral("RespMsg"), QStringLiteral("Approved")},
+                                       {QStringLiteral("AuthCodeRecv"), QStringLiteral("A%1").arg(5000 + n)},
+                                       {QStringLiteral("AVSAddr"), QStringLiteral("Y")},
+                                       {QStringLiteral("AVSZip"), QStringLiteral("Y")}}));
+    }
+}
+
+}  // namespace
+
+// Print and reprint order types, given to a few of the customer's orders that have not
+// shipped, so the open print-order report has lines; the placed products are purchased.
+void insertDemoPrintOrders(data::Connection& c, const CustomerKey& key) {
+    for (const auto& [code, description] : {std::pair{"PR", "Print"}, std::pair{"RP", "Reprint"}})
+        c.insert(QStringLiteral("Order Types"), backOfficeKeyed(key, {{QStringLiteral("OrdTyp"), QString::fromLatin1(code)},
+                                                                      {QStringLiteral("Description"), QString::fromLatin1(description)}}));
+    data::Recordset open = c.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 IS NULL ORDER BY %1")
+                                        .arg(q(QStringLiteral("OrderId")), q(QStringLiteral("Order Header")), CustomerKey::where(),
+                                             q(QStringLiteral("ActualDte"))),
+                                    key.values());
+    const QString retype = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                               .arg(q(QStringLiteral("Order Header")), q(QStringLiteral("OrdTyp")), q(QStringLiteral("OrderId")));
+    for (int n = 0; !open.eof() && n < 6; open.moveNext(), ++n)
+        c.exec(retype, {n % 3 == 2 ? QStringLiteral("RP") : QStringLiteral("PR"), open.value(0)});
+    c.exec(QStringLiteral("UPDATE %1 SET %2 = 2 WHERE %3 AND %4 IN (?, ?)")
+               .arg(q(QStringLiteral("Customer Product Identification")), q(QStringLiteral("InvProc")), CustomerKey::where(),
+                    q(QStringLiteral("ProductIdentifier"))),
+           key.values() << stocksample::kPlacedProduct << stocksample::kMarcomProduct);
+}
+
+void insertDemoBackOffice(data::Connection& c, const CustomerKey& key, const QDate& base) {
+    insertDemoPrintOrders(c, key);
+    insertDemoLedger(c, key, stocksample::kPlacedProduct, base);
+    insertDemoLedger(c, key, sample::kStockProduct, base);
+    insertDemoPurchaseOrders(c, key, base);
+    insertDemoCardSales(c, key, base);
+}
+
+void seedDemoShipments(data::Connection& shipping, data::Connection& main) {
+    if (shipping.scalar(QStringLiteral("SELECT 1 FROM %1").arg(q(QStringLiteral("Shipments")))).isValid()) return;
+    data::Recordset shipped = main.select(
+        QStringLiteral("SELECT %1, MIN(%2), MIN(%3) FROM %4 WHERE %3 IS NOT NULL GROUP BY %1, %2 ORDER BY %1, MIN(%2)")
+            .arg(q(QStringLiteral("OrderId")), q(QStringLiteral("ShipSeqNo")), q(QStringLiteral("ShipDate")),
+                 q(QStringLiteral("Order Detail"))));
+    const char* const carriers[] = {"UPS", "FEDX", "USPS"};
+    data::Transaction tx(shipping);
+    for (int n = 0; !shipped.eof(); shipped.moveNext(), ++n)
+        shipping.insert(QStringLiteral("Shipments"),
+                        {{QStringLiteral("OrderId"), shipped.value(0)},
+                         {QStringLiteral("ShipSeqNo"), shipped.value(1).isNull() ? QVariant(1) : shipped.value(1)},
+                         {QStringLiteral("ShipDate"), shipped.value(2).toDateTime().addSecs(3600 * 15)},
+                         {QStringLiteral("Carrier"), QString::fromLatin1(carriers[n % 3])},
+                         {QStringLiteral("TrackingNo"), QStringLiteral("1Z%1").arg(700000 + n * 37, 10, 10, QLatin1Char('0'))}});
+    tx.commit();
+}
+
+}  // namespace demo
+
 namespace {
 
 using data::q;
@@ -149,7 +349,12 @@ void seedOrders(data::Connection& c, const QDate& base) {
             demo::insertDemoOrders(c, key, a.shipTo, base, a.orders, 7919u * unsigned(i + 1));
         // Stock at several places and purchase orders (after the orders, whose lines name
         // only the products above); the first account keeps cost layers.
-        if (fresh) stocksample::seedStockWorld(c, key, i == 0);
+        // The first account also shows the back office: a year of ledger history, purchase
+        // orders of this year and card sales.
+        if (fresh) {
+            stocksample::seedStockWorld(c, key, i == 0);
+            if (i == 0) demo::insertDemoBackOffice(c, key, base);
+        }
     }
 }
 
@@ -189,10 +394,19 @@ void seedOlderPurchaseOrders(data::Connection& c, const QDate& base) {
                   {QStringLiteral("ReconDate"), l.reconciled ? QVariant(base.addDays(-5).startOfDay()) : QVariant()}});
 }
 
+// The inventory sources the demo products name.
+void seedInventorySources(data::Connection& c) {
+    if (c.scalar(QStringLiteral("SELECT 1 FROM %1").arg(q(QStringLiteral("Inventory Procurement")))).isValid()) return;
+    for (const auto& [code, description] : {std::pair{1, "Manufactured"}, std::pair{2, "Purchased"}})
+        c.insert(QStringLiteral("Inventory Procurement"),
+                 {{QStringLiteral("Code"), code}, {QStringLiteral("Description"), QString::fromLatin1(description)}});
+}
+
 }  // namespace
 
 void seedDemoData(data::Connection& connection, const QDate& base) {
     data::Transaction tx(connection);
+    seedInventorySources(connection);
     seedCustomers(connection);
     seedOrders(connection, base);
     seedOlderPurchaseOrders(connection, base);

@@ -8,6 +8,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Schema.h"
+#include "platform/data/ShippingSchema.h"
 #include "platform/data/Transaction.h"
 #include "platform/settings/IniFile.h"
 #include "shell/Startup.h"
@@ -137,6 +138,13 @@ FirstStartDatabase createFirstDatabases(const data::ConnectionSpec& main, const 
                 fillStartingCalendar(c);
                 out.adminPassword = createAdministrator(c);
                 out.created = true;
+            } else if (out.created) {
+                // The shipping system's shipments of the demo orders that shipped.
+                data::ShippingSchema::ensureCurrent(c);
+                data::Connection mainConnection(main);
+                mainConnection.open();
+                database::demo::seedDemoShipments(c, mainConnection);
+                mainConnection.close();
             }
             c.close();
         } catch (const data::DbError& e) {

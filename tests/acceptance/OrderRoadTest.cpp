@@ -10,6 +10,7 @@
 // is checked in the database's rows.
 
 #include "AcceptanceDesk.h"
+#include "OrderRoadSteps.h"
 #include "common/BusinessCalendar.h"
 #include "common/Session.h"
 #include "database/DemoData.h"
@@ -67,146 +68,28 @@ using testsupport::click;
 using testsupport::prompter;
 using testsupport::typeInto;
 
-const QString kUser = QStringLiteral("CLERK");
-const QString kPassword = QStringLiteral("road-test");
 const CustomerKey kCustomer(QStringLiteral("BRN100"), QString(), QString());
 const QString kRequesterMail = QStringLiteral("siobhan.obrien@example.com");
 
-// One printer of the workstation: every job becomes a PDF file in the folder.
-class PdfPrinter : public report::PrintSpooler {
-public:
-    explicit PdfPrinter(QString folder) : folder_(std::move(folder)) {}
-    QList<report::InstalledPrinter> printers() const override { return {printer()}; }
-    report::InstalledPrinter defaultPrinter() const override { return printer(); }
-    void print(const report::Report& report, const report::InstalledPrinter&, int copies, bool collate) override {
-        report::PrintOptions o;
-        o.outputFile = QDir(folder_).filePath(QStringLiteral("job-%1.pdf").arg(jobs.size() + 1));
-        o.copies = copies;
-        o.collate = collate;
-        report.print(o);
-        jobs << o.outputFile;
-    }
-    QStringList jobs;
+using OrderRoadTest = acceptance::RoadTest;
+using acceptance::header;
+using acceptance::line;
+using acceptance::scalar;
+const QString& kUser = acceptance::kRoadUser;
 
-private:
-    static report::InstalledPrinter printer() {
-        return {QStringLiteral("Desk printer"), QStringLiteral("PDF driver"), QString()};
-    }
-    QString folder_;
-};
-
-class OrderRoadTest : public testsupport::DbTest {
-protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        Session::instance().reset();
-        qputenv("AppData", userDir_.path().toLocal8Bit());
-        data::Connection& c = data::MainConnection();
-        database::seedBaseData(c);
-        database::seedDemoData(c);
-        data::ShippingSchema::upgrade(data::QelmConnection());
-        common::BusinessCalendar::addWeekendsAndHolidays(c, QDate::currentDate().year(), 2);
-        addClerk(c);
-        mail_ = std::make_unique<testsupport::SmtpProgramFolder>();
-        printer_ = std::make_shared<PdfPrinter>(userDir_.path());
-        report::PrintSpooler::install(printer_);
-        report::setReportDirectory(QString());
-        for (const char* key : {"ORDERPRINTER", "LANDSCAPEORDERPRINTER", "BOMPRINTER"})
-            WriteIniString(settings::userIniPath(), QStringLiteral("Printers"), QString::fromLatin1(key),
-                           QStringLiteral("Desk printer"));
-    }
-    void TearDown() override {
-        ui::ModalRunner::clearDrivers();
-        report::PrintSpooler::install(nullptr);
-        mail_.reset();
-        qunsetenv("AppData");
-        Session::instance().reset();
-        DbTest::TearDown();
-    }
-
-    // A clerk with every right but the scanner's, whose default customer is the first demo one.
-    static void addClerk(data::Connection& c) {
-        QVariantHash row{{QStringLiteral("UserId"), kUser},
-                         {QStringLiteral("UserName"), QStringLiteral("Order Clerk")},
-                         {QStringLiteral("Status"), QStringLiteral("ACTIVE")},
-                         {QStringLiteral("Password"), cipher::hashPassword(kPassword, cipher::HashCost::Minimal)}};
-        for (const data::Column& col : data::Schema::table(QStringLiteral("Security"))->columns)
-            if (col.type == data::ColType::Bool && col.name != QLatin1String("Scanner")) row.insert(col.name, true);
-        c.insert(QStringLiteral("Security"), row);
-        c.insert(QStringLiteral("UserDefaultCustomer"), {{QStringLiteral("UserId"), kUser},
-                                                         {QStringLiteral("CustomerId"), QStringLiteral("KM1000")},
-                                                         {QStringLiteral("Division"), QStringLiteral("")},
-                                                         {QStringLiteral("Department"), QStringLiteral("")}});
-    }
-
-    static QVariant scalar(const QString& sql, const QVariantList& params = {}) {
-        return data::MainConnection().scalar(sql, params);
-    }
-    static QVariant line(int orderId, int seqNo, const char* column) {
-        return scalar(QStringLiteral("SELECT %1 FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = ?")
-                          .arg(data::q(QString::fromLatin1(column))),
-                      {orderId, seqNo});
-    }
-    static QVariant header(int orderId, const char* column) {
-        return scalar(QStringLiteral("SELECT %1 FROM \"Order Header\" WHERE \"OrderId\" = ?").arg(data::q(QString::fromLatin1(column))),
-                      {orderId});
-    }
-
-    std::unique_ptr<testsupport::SmtpProgramFolder> mail_;
-    std::shared_ptr<PdfPrinter> printer_;
-
-private:
-    QTemporaryDir userDir_;
-};
-
-// Chooses the entry of a list box whose text or value is `entry`, as a click on it does.
-void choose(QWidget* root, const QString& name, const QString& entry) {
-    auto* list = child<QComboBox>(root, name);
-    if (!list) return;
-    int at = list->findText(entry);
-    if (at < 0) at = list->findData(entry);
-    ASSERT_GE(at, 0) << name.toStdString() << " has no " << entry.toStdString();
-    list->setCurrentIndex(at);
-    emit list->activated(at);
-}
+using acceptance::choose;
+using acceptance::editOnDesk;
+using acceptance::scanShipment;
+using acceptance::selectCurrentRow;
+using acceptance::setStages;
 
 // --- the steps --------------------------------------------------------------------------------
 
-std::unique_ptr<shell::MainMenu> signIn() {
-    ui::ModalRunner::setDriver(QStringLiteral("LoginScreen"), [](QDialog* d) {
-        auto* users = child<QComboBox>(d, QStringLiteral("cboUserList"));
-        users->setCurrentIndex(users->findData(kUser));
-        typeInto(d, QStringLiteral("PASSWORD"), kPassword);
-        click(d, QStringLiteral("cmdOK"));
-    });
-    auto w = std::make_unique<shell::MainMenu>();
-    w->show();
-    EXPECT_TRUE(w->MDIForm_Activate(true));
-    return w;
-}
-
-void chooseCustomerFromMenu(shell::MainMenu& w, const QString& name) {
-    for (QAction* a : w.findChildren<QAction*>()) {
-        if (a->objectName().startsWith(QLatin1String("mnuCust")) && a->text() == name) {
-            a->trigger();
-            return;
-        }
-    }
-    ADD_FAILURE() << "The Customer menu has no entry " << name.toStdString();
-}
-
 void fillHeader(QDialog* editor) {
-    choose(editor, QStringLiteral("txtOrderType"), database::sample::kRerouteType);
-    typeInto(editor, QStringLiteral("txtFName"), QStringLiteral("Siobhan"));
-    typeInto(editor, QStringLiteral("txtLName"), QStringLiteral("O'Brien"));
-    typeInto(editor, QStringLiteral("txtEmail"), kRequesterMail);
-    typeInto(editor, QStringLiteral("txtN1"), QStringLiteral("Brennick Instruments"));
-    typeInto(editor, QStringLiteral("txtA1"), QStringLiteral("12 Canal St"));
-    typeInto(editor, QStringLiteral("txtCity"), QStringLiteral("Dayton"));
-    typeInto(editor, QStringLiteral("txtSt"), QStringLiteral("OH"));
-    typeInto(editor, QStringLiteral("txtZip"), QStringLiteral("45402"));
-    typeInto(editor, QStringLiteral("txtCtry"), QStringLiteral("USA"));
-    choose(editor, QStringLiteral("cboShippingMethod"), QStringLiteral("UPS"));
+    acceptance::fillOrderHeader(editor, database::sample::kRerouteType,
+                                {QStringLiteral("Siobhan"), QStringLiteral("O'Brien"), kRequesterMail,
+                                 QStringLiteral("Brennick Instruments"), QStringLiteral("12 Canal St"), QStringLiteral("Dayton"),
+                                 QStringLiteral("OH"), QStringLiteral("45402")});
 }
 
 // Two lines through the line editor: the stock product found with the product lookup, and
@@ -264,14 +147,6 @@ void enterOrderFromDesk(orders::desk::OrderMaint& desk) {
     child<controls::DataControl>(&desk, QStringLiteral("datOrders"))->press(controls::NavButton::Add);
 }
 
-// Selects the desk's current row, as a click on it does.
-void selectCurrentRow(orders::desk::OrderMaint& desk) {
-    auto* grid = child<controls::DataGrid>(&desk, QStringLiteral("tgOrders"));
-    grid->clearSelection();
-    grid->selectionModel()->select(grid->model()->index(desk.orderList()->position(), 2),
-                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-}
-
 // Types a quantity into a row of the quick quantity window's grid.
 void typeQuickQty(QDialog* w, int row, const QString& text) {
     auto* grid = child<controls::DataGrid>(w, QStringLiteral("tgOrderDetail"));
@@ -294,67 +169,6 @@ bool quickQuantityChange(orders::desk::OrderMaint& desk, int qty) {
     return opened;
 }
 
-// Scans a shipment's code into the manual close window, as the scanner types it with Enter.
-QString scanShipment(const QString& code) {
-    std::unique_ptr<QWidget> w(ui::WindowRegistry::create(QStringLiteral("ManualCloseOrder")));
-    if (!w) return QStringLiteral("no window");
-    w->show();
-    testsupport::settle();
-    auto* field = child<QLineEdit>(w.get(), QStringLiteral("txtOrderId"));
-    field->setText(code);
-    QTest::keyClick(field, Qt::Key_Return);
-    return child<QLabel>(w.get(), QStringLiteral("lblLastOrder"))->text();
-}
-
-// Sets the stage of the given lines through the editor's line grid status menu: the lines
-// are selected in the grid, the menu's entry chosen, and an end stage's ship date answered.
-void setStages(QDialog* editor, const QList<int>& seqNos, const QString& stage) {
-    auto* lines = child<controls::DataControl>(editor, QStringLiteral("datWorkingOrderDetail"));
-    auto* grid = child<controls::DataGrid>(editor, QStringLiteral("tgPub"));
-    QList<int> positions;
-    for (int at = 0; at < lines->rowCount(); ++at) {
-        lines->setPosition(at);
-        if (seqNos.contains(lines->value(QStringLiteral("SeqNo")).toInt())) positions << at;
-    }
-    ASSERT_EQ(positions.size(), seqNos.size());
-    // Moving the current row selects it alone, so the rows are selected after the last move.
-    lines->setPosition(positions.first());
-    grid->clearSelection();
-    if (positions.size() > 1)
-        for (int at : positions)
-            grid->selectionModel()->select(grid->model()->index(at, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    bool offered = false;
-    ui::ModalRunner::setDriver(QStringLiteral("OrderStatusMenu"), [&offered, stage](QDialog* menu) {
-        for (QAction* a : child<QMenu>(menu, QStringLiteral("mnuChangeStatus"))->actions())
-            if (a->text() == stage) {
-                offered = true;
-                a->trigger();
-                return;
-            }
-        menu->reject();
-    });
-    ui::ModalRunner::setDriver(QStringLiteral("ShipDateEdit"), [](QDialog* d) {
-        child<QLineEdit>(d, QStringLiteral("txtShipDate"))->setText(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
-        click(d, QStringLiteral("cmdSave"));
-    });
-    emit grid->customContextMenuRequested(QPoint());
-    EXPECT_TRUE(offered) << "the status menu does not offer " << stage.toStdString();
-}
-
-// Opens the desk's current order in the editor (a double click on its row), makes the
-// change, and saves.
-void editOnDesk(orders::desk::OrderMaint& desk, const std::function<void(QDialog*)>& change) {
-    ui::ModalRunner::setDriver(orders::editor::kOrderEditWindow, [&change](QDialog* editor) {
-        change(editor);
-        click(editor, QStringLiteral("cmdSave"));
-        if (editor->isVisible()) {
-            ADD_FAILURE() << "The editor stayed open: " << prompter().lastMessage().toStdString();
-            editor->reject();
-        }
-    });
-    emit child<controls::DataGrid>(&desk, QStringLiteral("tgOrders"))->dblClick();
-}
-
 // The new statuses the order's status history window lists.
 QStringList orderHistoryShown(int orderId) {
     Session::instance().historyOrderId() = {orderId, 0, kCustomer};
@@ -366,10 +180,10 @@ QStringList orderHistoryShown(int orderId) {
 }
 
 TEST_P(OrderRoadTest, AnOrderEnteredAsAUserDoesIsRoutedMailedPrintedReroutedAndItsHistoryShown) {
-    auto menu = signIn();
+    auto menu = acceptance::signIn(kUser, acceptance::kRoadPassword);
     EXPECT_EQ(Session::instance().currentUserId(), kUser);
     EXPECT_EQ(Session::instance().currentCustomer(), CustomerKey(QStringLiteral("KM1000"), QString(), QString()));
-    chooseCustomerFromMenu(*menu, QStringLiteral("Brennick Instruments"));
+    acceptance::chooseCustomerFromMenu(*menu, QStringLiteral("Brennick Instruments"));
     ASSERT_EQ(Session::instance().currentCustomer(), kCustomer);
 
     const std::unique_ptr<orders::desk::OrderMaint> desk = acceptance::openOrderDesk();

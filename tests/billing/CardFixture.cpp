@@ -81,19 +81,7 @@ void CardTest::TearDown() {
 
 void CardTest::configure(const QString& processor, int timeoutSeconds, bool trusted) {
     Session::instance().settings().CcProcessor = processor;
-    const QString ini = programDir_.filePath(settings::kSharedIniName);
-    const QString s = billing::kCardSection;
-    WriteIniString(ini, s, QStringLiteral("SERVER"), QStringLiteral("127.0.0.1"));
-    WriteIniString(ini, s, QStringLiteral("PORT"), QString::number(peer_->port()));
-    WriteIniString(ini, s, QStringLiteral("TIMEOUT"), QString::number(timeoutSeconds));
-    WriteIniString(ini, s, QStringLiteral("CAFILE"), trusted ? peer_->certificate() : QString());
-    WriteIniString(ini, s, QStringLiteral("VENDOR"), enciphered(QStringLiteral("Vénd&or")));
-    WriteIniString(ini, s, QStringLiteral("PARTNER"), enciphered(QStringLiteral("Part=ner")));
-    WriteIniString(ini, s, QStringLiteral("USBANK_ADDRESS"),
-                   enciphered(QStringLiteral("127.0.0.1:%1/process").arg(peer_->port())));
-    WriteIniString(ini, s, QStringLiteral("USBANK_MERCHANT_ID"), enciphered(QStringLiteral("M&1")));
-    WriteIniString(ini, s, QStringLiteral("USBANK_USER_ID"), enciphered(QStringLiteral("us'er")));
-    WriteIniString(ini, s, QStringLiteral("USBANK_PIN"), enciphered(QStringLiteral("P=1")));
+    peer_->writeGatewaySettings(programDir_.filePath(settings::kSharedIniName), timeoutSeconds, trusted);
 }
 
 void CardTest::signIn(const QStringList& rights) {

@@ -11,6 +11,7 @@
 #include "platform/data/Recordset.h"
 #include "support/DbFixture.h"
 #include "support/FaultSweep.h"
+#include "support/ImportFiles.h"
 #include "support/ScriptedPrompter.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/WindowRegistry.h"
@@ -33,23 +34,7 @@ const CustomerKey kMarcomKey(QStringLiteral("KM1000"), QString(), QString());
 // The on-hand row's stockroom: the empty text, not Null.
 const QString kOnHandRoom = QStringLiteral("");
 
-// A dictionary line from the fields the tests vary.
-QString refreshLine(const QString& stockroom, const QString& product, const QString& location, const QString& qty,
-                    const QString& description, const QString& breakPoint = QStringLiteral("000000050")) {
-    QString line(168, QLatin1Char(' '));
-    auto put = [&line](int from, const QString& text) { line.replace(from - 1, text.size(), text); };
-    put(1, QStringLiteral("M01"));
-    put(4, stockroom);
-    put(8, product);
-    put(27, QStringLiteral("B"));
-    put(30, QStringLiteral("111222333"));
-    put(48, QStringLiteral("N"));
-    put(62, qty);
-    put(70, breakPoint);
-    put(82, location);
-    put(104, description);
-    return line.trimmed();
-}
+using testsupport::stockroomDictionaryLine;
 
 class RefreshStockroomTest : public testsupport::DbTest {
 protected:
@@ -119,11 +104,11 @@ TEST_P(RefreshStockroomTest, AddsChangesBacksUpSyncsAndRenames) {
     stale.close();
     stale.setPermissions(QFileDevice::ReadOwner);
     const QStringList lines = {
-        refreshLine(QStringLiteral("SUP "), QStringLiteral("NEW-1"), QStringLiteral("ROW 1"), QStringLiteral("000007"),
+        stockroomDictionaryLine(QStringLiteral("SUP "), QStringLiteral("NEW-1"), QStringLiteral("ROW 1"), QStringLiteral("000007"),
                     QStringLiteral("O'Brien \"deluxe\" guide")),
-        refreshLine(QStringLiteral("SUP "), QStringLiteral("NEW-1"), QStringLiteral("ROW 2"), QStringLiteral("000009"),
+        stockroomDictionaryLine(QStringLiteral("SUP "), QStringLiteral("NEW-1"), QStringLiteral("ROW 2"), QStringLiteral("000009"),
                     QStringLiteral("Second line text")),
-        refreshLine(QStringLiteral("TRNG"), QStringLiteral("FORM-7"), QStringLiteral("BIN 4"), QStringLiteral("000021"),
+        stockroomDictionaryLine(QStringLiteral("TRNG"), QStringLiteral("FORM-7"), QStringLiteral("BIN 4"), QStringLiteral("000021"),
                     QStringLiteral("Replaced?"), QStringLiteral("         ")),
     };
     writeDictionary(lines);  // the last line ends without a line break
@@ -187,7 +172,7 @@ TEST_P(RefreshStockroomTest, NewProductsTakeTheirStockroomsProgrammeFlags) {
                  {"TRNG", "InPurchReqForms"}, {"SERV", "InTraining"}, {"LUM ", "InLum"}};
     QStringList lines;
     for (const auto& k : cases)
-        lines << refreshLine(QString::fromLatin1(k.room), QStringLiteral("F-") + QString::fromLatin1(k.room).trimmed(),
+        lines << stockroomDictionaryLine(QString::fromLatin1(k.room), QStringLiteral("F-") + QString::fromLatin1(k.room).trimmed(),
                              QStringLiteral("BIN 1"), QStringLiteral("000001"), QStringLiteral("Text"));
     writeDictionary(lines);
     const RefreshResult r = run();
@@ -201,7 +186,7 @@ TEST_P(RefreshStockroomTest, NewProductsTakeTheirStockroomsProgrammeFlags) {
 TEST_P(RefreshStockroomTest, CancelHalfwayKeepsTheRecordsDone) {
     QStringList lines;
     for (int i = 1; i <= 6; ++i)
-        lines << refreshLine(QStringLiteral("QUIB"), QStringLiteral("P-%1").arg(i), QStringLiteral("L"), QStringLiteral("000001"),
+        lines << stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("P-%1").arg(i), QStringLiteral("L"), QStringLiteral("000001"),
                              QStringLiteral("Item"));
     writeDictionary(lines, "\r\n");
     int asked = 0;
@@ -221,8 +206,8 @@ TEST_P(RefreshStockroomTest, MissingFileAndRefusedRecord) {
     EXPECT_EQ(missing.message, "File 'quib0001.txt' Does Not Exist!\n \nUpdate Process FAILED!!!");
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"Customer Product Identification\"")).toInt(), 0);
 
-    writeDictionary({refreshLine(QStringLiteral("QUIB"), QStringLiteral("GOOD"), QStringLiteral("L"), QStringLiteral("1"), QStringLiteral("x")),
-                     refreshLine(QStringLiteral("QUIB"), QStringLiteral("BAD"), QStringLiteral("L"), QStringLiteral("1"), QStringLiteral("x"),
+    writeDictionary({stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("GOOD"), QStringLiteral("L"), QStringLiteral("1"), QStringLiteral("x")),
+                     stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("BAD"), QStringLiteral("L"), QStringLiteral("1"), QStringLiteral("x"),
                                  QStringLiteral("12AB     "))});
     const RefreshResult refused = run(100);  // the record before it, in the same chunk, stays
     EXPECT_EQ(refused.outcome, RefreshOutcome::Failed);
@@ -235,7 +220,7 @@ TEST_P(RefreshStockroomTest, MissingFileAndRefusedRecord) {
 TEST_P(RefreshStockroomTest, FailedWriteKeepsTheRecordsBeforeIt) {
     QStringList lines;
     for (int i = 1; i <= 4; ++i)
-        lines << refreshLine(QStringLiteral("QUIB"), QStringLiteral("P-%1").arg(i), QStringLiteral("L"), QStringLiteral("000001"),
+        lines << stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("P-%1").arg(i), QStringLiteral("L"), QStringLiteral("000001"),
                              QStringLiteral("Item"));
     writeDictionary(lines);
     // Two backups, eight statements for the first record (its stockroom is new), seven for
@@ -277,7 +262,7 @@ TEST_P(RefreshStockroomTest, RunsFromTheProcessingWindow) {
     settings::setProgramFolder(db().tempPath());
     WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("ImportDirectory"), folder_);
     Session::instance().setCurrentCustomer(kRefreshKey, Session::Refresh::ByCaller);
-    writeDictionary({refreshLine(QStringLiteral("QUIB"), QStringLiteral("W-1"), QStringLiteral("L"), QStringLiteral("4"), QStringLiteral("x"))});
+    writeDictionary({stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("W-1"), QStringLiteral("L"), QStringLiteral("4"), QStringLiteral("x"))});
     ASSERT_NE(ui::WindowRegistry::open("Processing", ui::OpenPattern::O), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([] { return !ui::WindowRegistry::find("Processing"); }, 10000));
     settings::setProgramFolder(programFolder);

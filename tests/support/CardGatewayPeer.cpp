@@ -2,6 +2,10 @@
 
 #include "support/SmtpSink.h"
 
+#include "billing/CardGateway.h"
+#include "platform/cipher/TextCipher.h"
+#include "platform/settings/IniFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -63,6 +67,21 @@ QList<GatewayRequest> CardGatewayPeer::requests() const {
         out << r;
     }
     return out;
+}
+
+void CardGatewayPeer::writeGatewaySettings(const QString& ini, int timeoutSeconds, bool trusted) const {
+    const auto enciphered = [](const QString& text) { return cipher::TextCipher().Encrypt(text).text; };
+    const QString s = billing::kCardSection;
+    WriteIniString(ini, s, QStringLiteral("SERVER"), QStringLiteral("127.0.0.1"));
+    WriteIniString(ini, s, QStringLiteral("PORT"), QString::number(port_));
+    WriteIniString(ini, s, QStringLiteral("TIMEOUT"), QString::number(timeoutSeconds));
+    WriteIniString(ini, s, QStringLiteral("CAFILE"), trusted ? certificate() : QString());
+    WriteIniString(ini, s, QStringLiteral("VENDOR"), enciphered(QStringLiteral("Vénd&or")));
+    WriteIniString(ini, s, QStringLiteral("PARTNER"), enciphered(QStringLiteral("Part=ner")));
+    WriteIniString(ini, s, QStringLiteral("USBANK_ADDRESS"), enciphered(QStringLiteral("127.0.0.1:%1/process").arg(port_)));
+    WriteIniString(ini, s, QStringLiteral("USBANK_MERCHANT_ID"), enciphered(QStringLiteral("M&1")));
+    WriteIniString(ini, s, QStringLiteral("USBANK_USER_ID"), enciphered(QStringLiteral("us'er")));
+    WriteIniString(ini, s, QStringLiteral("USBANK_PIN"), enciphered(QStringLiteral("P=1")));
 }
 
 }  // namespace testsupport

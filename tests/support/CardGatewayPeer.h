@@ -42,6 +42,10 @@ public:
     void answer(const GatewayRule& rule);
     // The requests received so far, oldest first.
     QList<GatewayRequest> requests() const;
+    // Writes the [CCPROCESSING] settings into the settings file `ini` that send both
+    // gateways' requests here (the merchant's values enciphered with the installed key);
+    // trusted: the peer's certificate is the CA file.
+    void writeGatewaySettings(const QString& ini, int timeoutSeconds = 10, bool trusted = true) const;
 
 private:
     QTemporaryDir dir_;

@@ -234,6 +234,9 @@ void ReportWindow::runReport() {
             return;
         case Destination::File: break;
         }
+    } catch (const RunCancelled&) {
+        report_ = report::Report();
+        return;
     } catch (const data::DbError& e) {
         busy.release();
         ui::msg(processingErrorMessage(e.number(), e.description()));

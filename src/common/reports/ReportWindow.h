@@ -90,6 +90,10 @@ struct ReportWindowOptions {
     bool okButton = false;            // the run button is "OK" (cmdOK) instead of "Print" (cmdPrint)
 };
 
+// Thrown by a member's computation when the user cancels it: the run ends quietly, with
+// nothing shown, printed or exported.
+struct RunCancelled {};
+
 // A check that failed: its message and the control that gets the focus (may be null).
 struct Refusal {
     QString message;

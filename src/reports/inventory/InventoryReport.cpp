@@ -58,7 +58,9 @@ const QString kInventoryCancelCaption = QStringLiteral("Cancel");
 
 }  // namespace
 
-std::optional<Movement> productMovement(const CustomerKey& key, const QString& productId, const QDate& start, const QDate& end) {
+std::optional<Movement> productMovement(const CustomerKey& key, const QString& productId, const QDate& start, const QDate& end,
+                                        const ComputeStep& step) {
+    computeStep(step);
     const data::Recordset product = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"ProductIdentifier\", \"Description\", \"RolledUpCost\" FROM \"Customer Product Identification\" "
                        "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
@@ -71,7 +73,9 @@ std::optional<Movement> productMovement(const CustomerKey& key, const QString& p
     m.cost = product.valueAt(0, 2).isNull() ? 0.0 : product.valueAt(0, 2).toDouble();
     const QDate after = end.addDays(1);
     m.beginning = balanceBefore(key, m.productId, start);
+    computeStep(step);
     m.ending = balanceBefore(key, m.productId, after);
+    computeStep(step);
     m.received = movementSum(QStringLiteral("SELECT SUM(%1) ").arg(kLedgerChange) + kLedgerOfProduct +
                                  QStringLiteral("AND a.\"AdjDate\" >= ? AND a.\"AdjDate\" < ? AND %1 > 0 "
                                                 "AND COALESCE(a.\"ReasonCode\", '') <> 'TRAN'")
@@ -84,6 +88,7 @@ std::optional<Movement> productMovement(const CustomerKey& key, const QString& p
         "AND h.\"ActualDte\" >= ? AND h.\"ActualDte\" < ? AND h.\"OrdTyp\" IS NOT NULL AND h.\"OrdTyp\" %1 ('RP', 'PR')");
     const QVariantList period = movementKeyAnd(key, m.productId)
                                 << QDateTime(start, QTime(0, 0)) << QDateTime(after, QTime(0, 0));
+    computeStep(step);
     m.shipped = movementSum(orders.arg(QStringLiteral("NOT IN")), period);
     m.reprint = movementSum(orders.arg(QStringLiteral("IN")), period);
     return m;
@@ -106,7 +111,8 @@ data::Recordset movementRecordset(const std::optional<Movement>& m) {
     return rs;
 }
 
-data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Movement>& m, const QDate& start, const QDate& end) {
+data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Movement>& m, const QDate& start, const QDate& end,
+                              const ComputeStep& step) {
     using data::ColType;
     data::Recordset out = data::Recordset::inMemory(
         {{QStringLiteral("aReason"), ColType::Text, 6}, {QStringLiteral("aPubId"), ColType::Text, 40},
@@ -121,6 +127,7 @@ data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Moveme
                            "ORDER BY a.\"AdjDate\", a.\"AdjTime\" NULLS FIRST, a.\"AutoId\""),
         QString(), movementKeyAnd(key, m->productId) << start << end.addDays(1));
     for (int r = 0; r < rs.count(); ++r) {
+        computeStep(step, r);
         const qint32 qty = rs.valueAt(r, 1).toInt();
         out.appendRow({rs.valueAt(r, 0), m->productId, qty, double(qty) * m->cost, rs.valueAt(r, 2), rs.valueAt(r, 3),
                        rs.valueAt(r, 4)});
@@ -224,25 +231,20 @@ void InventoryReport::cmdShowReport_Click() {
     const CustomerKey key = Session::instance().currentCustomer();
     try {
         data::OpenConnection();
-        std::optional<Movement> movement;
+        report::Report opened = report::Report::open(QStringLiteral("inventory.rpt"));
         {
-            const QString productId = txtPubId_->text().trimmed();
-            Progress progress(this);
-            progress.setStage(QStringLiteral("Calculating...."));
-            progress.setProgress(0, 1);
-            progress.show();
-            Progress::yield();
-            movement = productMovement(key, productId, start, end);
-            progress.setProgress(1, 1);
-            Progress::yield();
-            progress.unload();
+            ComputeProgress progress(this);
+            const std::optional<Movement> movement =
+                productMovement(key, txtPubId_->text().trimmed(), start, end, progress.stepper());
+            opened.setDataSource(QStringLiteral("movement"), movementRecordset(movement));
+            opened.setDataSource(QStringLiteral("Adjustments"), ledgerEntries(key, movement, start, end, progress.stepper()));
         }
-        report_ = report::Report::open(QStringLiteral("inventory.rpt"));
-        report_.setDataSource(QStringLiteral("movement"), movementRecordset(movement));
-        report_.setDataSource(QStringLiteral("Adjustments"), ledgerEntries(key, movement, start, end));
+        report_ = opened;
         report_.setParameters({txtStartDate_->maskedText(), txtEndDate_->maskedText(),
                                reports::orders::customerName(key)});
         crviewer1_->setReport(report_);
+    } catch (const common::reports::RunCancelled&) {
+        return;  // nothing is shown
     } catch (const data::DbError& e) {
         busy.release();
         ui::msg(common::reports::processingErrorMessage(e.number(), e.description()));

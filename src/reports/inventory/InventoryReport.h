@@ -8,6 +8,7 @@
 #include "platform/data/Recordset.h"
 #include "platform/report/Report.h"
 #include "platform/types/CustomerKey.h"
+#include "reports/inventory/InventoryReportData.h"
 
 #include <QDate>
 #include <QWidget>
@@ -36,13 +37,15 @@ struct Movement {
     qint32 beginning = 0, received = 0, shipped = 0, reprint = 0, ending = 0;
 };
 // Null when the customer has no such product.
-std::optional<Movement> productMovement(const CustomerKey& key, const QString& productId, const QDate& start, const QDate& end);
+std::optional<Movement> productMovement(const CustomerKey& key, const QString& productId, const QDate& start, const QDate& end,
+                                        const ComputeStep& step = {});
 
 // The movement row (ProductId, ProductDesc, bQty, bDoll, ... eQty, eDoll) of a movement.
 data::Recordset movementRecordset(const std::optional<Movement>& m);
 // The product's ledger entries of the period by date, time and entry (aReason, aPubId,
 // aQty, aDoll, aDate, aTime, aUserId), each counted as its change.
-data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Movement>& m, const QDate& start, const QDate& end);
+data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Movement>& m, const QDate& start, const QDate& end,
+                              const ComputeStep& step = {});
 
 class InventoryReport : public QWidget {
     Q_OBJECT

@@ -1,11 +1,27 @@
 #include "reports/inventory/InventoryReportData.h"
 
 #include "common/Session.h"
+#include "common/dialogs/Progress.h"
+#include "common/reports/ReportWindow.h"
 #include "platform/data/Connections.h"
+#include "reports/orders/PerformanceReport.h"
 
 #include <QStringList>
 
 namespace reports::inventory {
+
+ComputeProgress::ComputeProgress(QWidget* parent) : progress_(std::make_unique<Progress>(parent)) {
+    progress_->setStage(QStringLiteral("Calculating...."));
+    progress_->allowCancel();
+    progress_->show();
+}
+
+ComputeProgress::~ComputeProgress() { progress_->unload(); }
+
+void ComputeProgress::step() {
+    Progress::yield();
+    if (progress_->cancelled()) throw common::reports::RunCancelled();
+}
 
 QString placeholders(int n) {
     QStringList marks;
@@ -23,6 +39,22 @@ QList<QPair<QString, QString>> codeRows(const QString& table, const QString& cod
     for (int r = 0; r < rs.count(); ++r)
         rows.append({rs.valueAt(r, 0).toString().trimmed(), rs.valueAt(r, 1).toString().trimmed()});
     return rows;
+}
+
+common::reports::ReportWindowOptions parameterWindowOptions(const char* file, const char* caption, const char* label) {
+    common::reports::ReportWindowOptions o;
+    o.reportFile = QString::fromLatin1(file);
+    o.caption = QString::fromLatin1(caption);
+    o.label = QString::fromLatin1(label);
+    o.browseFollowsFile = true;
+    o.closesAfterExport = true;
+    return o;
+}
+
+data::Recordset customerHeading(const CustomerKey& key) {
+    data::Recordset rs = data::Recordset::inMemory({{QStringLiteral("CustomerName"), data::ColType::Text, 100}});
+    rs.appendRow({reports::orders::customerName(key)});
+    return rs;
 }
 
 QVariantList paddedKeyParameters() {

@@ -53,8 +53,9 @@ std::optional<common::reports::Refusal> PhysicalReport::check() {
 QVariantList PhysicalReport::parameters(common::reports::Destination) { return {reports::orders::customerName(Session::instance().currentCustomer())}; }
 
 void PhysicalReport::prepare(report::Report& report, common::reports::Destination destination) {
-    report.setDataSource(QStringLiteral("rows"),
-                         stockroomRows(Session::instance().currentCustomer(), lstStockrooms_->selectedCodes(), std::nullopt));
+    ComputeProgress progress(this);
+    report.setDataSource(QStringLiteral("rows"), stockroomRows(Session::instance().currentCustomer(),
+                                                               lstStockrooms_->selectedCodes(), std::nullopt, progress.stepper()));
     common::reports::ReportWindow::prepare(report, destination);
 }
 

@@ -58,7 +58,9 @@ QString openPoText(const QStringList& numbers) {
     return text;
 }
 
-data::Recordset reorderRows(const CustomerKey& key, const QStringList& stockrooms, const QList<int>& sources) {
+data::Recordset reorderRows(const CustomerKey& key, const QStringList& stockrooms, const QList<int>& sources,
+                            const ComputeStep& step) {
+    computeStep(step);
     const QVariantList k{key.customerId, key.division, key.department};
     QVariantList params = k;
     params << k;
@@ -90,6 +92,7 @@ data::Recordset reorderRows(const CustomerKey& key, const QStringList& stockroom
         "ORDER BY cpi.\"ProductIdentifier\", pl.\"Stockroom\" NULLS FIRST")
                             .arg(placeholders(int(sources.size())), placeholders(int(stockrooms.size())));
     const data::Recordset found = data::OpenReadOnlyRecordset(sql, QString(), params);
+    computeStep(step);
     const QHash<QString, QStringList> openPos = found.isEmpty() ? QHash<QString, QStringList>() : openPurchaseOrders();
 
     using data::ColType;
@@ -103,6 +106,7 @@ data::Recordset reorderRows(const CustomerKey& key, const QStringList& stockroom
          {QStringLiteral("OpenManufacturing"), ColType::Int32}});
     const auto whole = [&](int r, int c) { return found.valueAt(r, c).isNull() ? 0 : found.valueAt(r, c).toInt(); };
     for (int r = 0; r < found.count(); ++r) {
+        computeStep(step, r);
         const QString product = found.valueAt(r, 0).toString();
         out.appendRow({found.valueAt(r, 0), found.valueAt(r, 1), whole(r, 2), whole(r, 3), whole(r, 4), found.valueAt(r, 5), 0, true,
                        openPoText(openPos.value(product.trimmed().toUpper())), found.valueAt(r, 6), found.valueAt(r, 7),
@@ -155,8 +159,9 @@ QVariantList ReorderReport::parameters(common::reports::Destination) { return {r
 void ReorderReport::prepare(report::Report& report, common::reports::Destination destination) {
     QList<int> sources;
     for (const QString& s : lstInventoryProc_->selectedCodes()) sources << s.toInt();
-    report.setDataSource(QStringLiteral("rows"),
-                         reorderRows(Session::instance().currentCustomer(), lstStockrooms_->selectedCodes(), sources));
+    ComputeProgress progress(this);
+    report.setDataSource(QStringLiteral("rows"), reorderRows(Session::instance().currentCustomer(),
+                                                             lstStockrooms_->selectedCodes(), sources, progress.stepper()));
     common::reports::ReportWindow::prepare(report, destination);
 }
 

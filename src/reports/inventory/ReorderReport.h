@@ -7,6 +7,7 @@
 #include "common/reports/ReportWindow.h"
 #include "platform/data/Recordset.h"
 #include "platform/types/CustomerKey.h"
+#include "reports/inventory/InventoryReportData.h"
 
 namespace reports::orders {
 class CodeList;
@@ -22,7 +23,8 @@ inline const QString kNoStockroomAssigned = QStringLiteral("No Stockroom Assigne
 QString openPoText(const QStringList& numbers);
 
 // The report's rows (see the window's description), by product and stockroom.
-data::Recordset reorderRows(const CustomerKey& key, const QStringList& stockrooms, const QList<int>& sources);
+data::Recordset reorderRows(const CustomerKey& key, const QStringList& stockrooms, const QList<int>& sources,
+                            const ComputeStep& step = {});
 
 class ReorderReport : public common::reports::ReportWindow {
     Q_OBJECT

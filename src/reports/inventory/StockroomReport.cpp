@@ -32,7 +32,8 @@ common::reports::ReportWindowOptions stockroomReportOptions() {
 }  // namespace
 
 data::Recordset stockroomRows(const CustomerKey& key, const QStringList& stockrooms,
-                              const std::optional<QStringList>& modalities) {
+                              const std::optional<QStringList>& modalities, const ComputeStep& step) {
+    computeStep(step);
     const QVariantList k{key.customerId, key.division, key.department};
     QVariantList params = k;
     for (const QString& s : stockrooms) params << s;
@@ -54,7 +55,9 @@ data::Recordset stockroomRows(const CustomerKey& key, const QStringList& stockro
             "ORDER BY cpi.\"ProductIdentifier\", cpi.\"RevisionNumber\" NULLS FIRST, pl.\"Stockroom\"")
             .arg(placeholders(int(stockrooms.size())),
                  modalities ? QStringLiteral("AND cpi.\"Modality\" IN (%1) ").arg(placeholders(int(modalities->size()))) : QString());
-    return data::OpenReadOnlyRecordset(sql, QString(), params);
+    data::Recordset rows = data::OpenReadOnlyRecordset(sql, QString(), params);
+    computeStep(step);
+    return rows;
 }
 
 StockroomReport::StockroomReport(QWidget* parent)
@@ -96,8 +99,10 @@ std::optional<common::reports::Refusal> StockroomReport::check() {
 QVariantList StockroomReport::parameters(common::reports::Destination) { return {reports::orders::customerName(Session::instance().currentCustomer())}; }
 
 void StockroomReport::prepare(report::Report& report, common::reports::Destination destination) {
-    report.setDataSource(QStringLiteral("rows"), stockroomRows(Session::instance().currentCustomer(),
-                                                               lstStockrooms_->selectedCodes(), lstModalities_->selectedCodes()));
+    ComputeProgress progress(this);
+    report.setDataSource(QStringLiteral("rows"),
+                         stockroomRows(Session::instance().currentCustomer(), lstStockrooms_->selectedCodes(),
+                                       lstModalities_->selectedCodes(), progress.stepper()));
     common::reports::ReportWindow::prepare(report, destination);
 }
 

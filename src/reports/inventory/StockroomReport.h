@@ -6,6 +6,7 @@
 #include "common/reports/ReportWindow.h"
 #include "platform/data/Recordset.h"
 #include "platform/types/CustomerKey.h"
+#include "reports/inventory/InventoryReportData.h"
 
 #include <optional>
 
@@ -23,7 +24,7 @@ inline const QString kNoModalityDescription = QStringLiteral("NO MODALITY ASSIGN
 // a "P" place in one of the stockrooms and one of the modalities (" " matches an empty
 // modality, not a missing one; no list: every modality), by product, revision and stockroom.
 data::Recordset stockroomRows(const CustomerKey& key, const QStringList& stockrooms,
-                              const std::optional<QStringList>& modalities);
+                              const std::optional<QStringList>& modalities, const ComputeStep& step = {});
 
 class StockroomReport : public common::reports::ReportWindow {
     Q_OBJECT

@@ -11,7 +11,6 @@
 #include "platform/ui/WindowRegistry.h"
 #include "reports/inventory/InventoryReportData.h"
 #include "reports/orders/CodeList.h"
-#include "reports/orders/PerformanceReport.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -53,26 +52,12 @@ data::Recordset cycleCountProvider(const QVariantList& p) {
 data::Recordset agedProvider(const QVariantList& p) { return agedRows(keyFromParameters(p), p.value(3).toDate()); }
 
 // The customer's name for a heading, from the first three parameters.
-data::Recordset usageCustomerProvider(const QVariantList& p) {
-    data::Recordset rs = data::Recordset::inMemory({{QStringLiteral("CustomerName"), data::ColType::Text, 100}});
-    rs.appendRow({reports::orders::customerName(keyFromParameters(p))});
-    return rs;
-}
+data::Recordset usageCustomerProvider(const QVariantList& p) { return customerHeading(keyFromParameters(p)); }
 
 const report::ProviderRegistration usageRowsProvider(QStringLiteral("inventory.usage"), usageProvider);
 const report::ProviderRegistration cycleCountRowsProvider(QStringLiteral("inventory.cycleCount"), cycleCountProvider);
 const report::ProviderRegistration agedRowsProvider(QStringLiteral("inventory.aged"), agedProvider);
 const report::ProviderRegistration usageCustomerRowsProvider(QStringLiteral("inventory.customer"), usageCustomerProvider);
-
-common::reports::ReportWindowOptions usageOptions(const char* file, const char* caption, const char* label) {
-    common::reports::ReportWindowOptions o;
-    o.reportFile = QString::fromLatin1(file);
-    o.caption = QString::fromLatin1(caption);
-    o.label = QString::fromLatin1(label);
-    o.browseFollowsFile = true;
-    o.closesAfterExport = true;
-    return o;
-}
 
 controls::DateInput* usageDateBox(QWidget* parent, const char* name) {
     auto* d = new controls::DateInput(parent);
@@ -175,7 +160,7 @@ data::Recordset agedRows(const CustomerKey& key, const QDate& cutoff) {
 DetailedInventoryUsage::DetailedInventoryUsage(QWidget* parent)
     : common::reports::ReportWindow(QStringLiteral("DetailedInventoryUsage"), [] {
           common::reports::ReportWindowOptions o =
-              usageOptions("DetailedInventoryUsage.rpt", "Detailed Inventory Usage", "Detailed Inventory Usage");
+              parameterWindowOptions("DetailedInventoryUsage.rpt", "Detailed Inventory Usage", "Detailed Inventory Usage");
           o.browseInExportFolder = false;
           return o;
       }(), parent) {
@@ -211,7 +196,7 @@ QVariantList DetailedInventoryUsage::parameters(common::reports::Destination) {
 
 frmCycleCountReport::frmCycleCountReport(QWidget* parent)
     : common::reports::ReportWindow(QStringLiteral("frmCycleCountReport"),
-                                    usageOptions("CycleCountReport.rpt", "Cycle Count Report", "Cycle Count"), parent) {
+                                    parameterWindowOptions("CycleCountReport.rpt", "Cycle Count Report", "Cycle Count"), parent) {
     auto* row = new QHBoxLayout;
     txtStartDate_ = usageDateBox(this, "txtStartDate");
     txtEndDate_ = usageDateBox(this, "txtEndDate");
@@ -232,7 +217,7 @@ QVariantList frmCycleCountReport::parameters(common::reports::Destination) {
 
 AgedInventoryReport::AgedInventoryReport(QWidget* parent)
     : common::reports::ReportWindow(QStringLiteral("AgedInventoryReport"), [] {
-          common::reports::ReportWindowOptions o = usageOptions("AgedInventory.rpt", "Aged Inventory Report", "Aged Inventory");
+          common::reports::ReportWindowOptions o = parameterWindowOptions("AgedInventory.rpt", "Aged Inventory Report", "Aged Inventory");
           o.browseName = QStringLiteral("AgedInventoryReport.xlsx");
           return o;
       }(), parent) {

@@ -57,11 +57,7 @@ data::Recordset valuationHeadingProvider(const QVariantList& p) {
 }
 
 // The valuation report's heading: the customer.
-data::Recordset valuationCustomerProvider(const QVariantList& p) {
-    data::Recordset rs = data::Recordset::inMemory({{QStringLiteral("CustomerName"), data::ColType::Text, 100}});
-    rs.appendRow({reports::orders::customerName(keyFromParameters(p, 1))});
-    return rs;
-}
+data::Recordset valuationCustomerProvider(const QVariantList& p) { return customerHeading(keyFromParameters(p, 1)); }
 
 const report::ProviderRegistration valuationRowsProvider(QStringLiteral("inventory.valuation"), valuationProvider);
 const report::ProviderRegistration valuationSummaryRowsProvider(QStringLiteral("inventory.valuationSummary"),
@@ -72,12 +68,7 @@ const report::ProviderRegistration valuationHeadingRowsProvider(QStringLiteral("
                                                                 valuationHeadingProvider);
 
 common::reports::ReportWindowOptions valuationOptions(const char* file, const char* caption, const char* label) {
-    common::reports::ReportWindowOptions o;
-    o.reportFile = QString::fromLatin1(file);
-    o.caption = QString::fromLatin1(caption);
-    o.label = QString::fromLatin1(label);
-    o.browseFollowsFile = true;
-    o.closesAfterExport = true;
+    common::reports::ReportWindowOptions o = parameterWindowOptions(file, caption, label);
     o.displayClearsFile = false;  // choosing Display leaves the file box as it was
     return o;
 }

@@ -80,8 +80,15 @@ data::Recordset statusRows(const QVariantList& p) {
         sql += QStringLiteral(" AND h.\"OrdTyp\" IN (") + marks(types.size()) + QLatin1Char(')');
         for (const QString& t : types) args << t;
     }
+    // A stage picks the orders in it and the orders with a line in it: an order's own status
+    // is only open or closed, while its lines pass through the stages.
     if (!stages.isEmpty()) {
-        sql += QStringLiteral(" AND h.\"OrdStatus\" IN (") + marks(stages.size()) + QLatin1Char(')');
+        sql += QStringLiteral(" AND (h.\"OrdStatus\" IN (") + marks(stages.size()) +
+               QStringLiteral(") OR EXISTS (SELECT 1 FROM \"Order Detail\" d WHERE d.\"CustomerId\" = h.\"CustomerId\" "
+                              "AND d.\"Division\" = h.\"Division\" AND d.\"Department\" = h.\"Department\" "
+                              "AND d.\"OrderId\" = h.\"OrderId\" AND d.\"Status\" IN (") +
+               marks(stages.size()) + QStringLiteral(")))");
+        for (const QString& s : stages) args << s;
         for (const QString& s : stages) args << s;
     }
     const QString product = p.value(6).toString().trimmed();

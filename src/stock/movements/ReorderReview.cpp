@@ -246,22 +246,29 @@ void ReorderReview::showEvent(QShowEvent* event) {
     shown_ = true;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
         connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
-            if (active == sub && !activating_) QTimer::singleShot(0, this, &ReorderReview::Form_Activate);
+            if (active == sub) becameActive();
+            else active_ = false;
         });
-    activating_ = true;
-    QTimer::singleShot(0, this, &ReorderReview::Form_Activate);
+    becameActive();
 }
 
 bool ReorderReview::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && shown_ && !activating_ && !parentWidget()) {
-        activating_ = true;
-        QTimer::singleShot(0, this, &ReorderReview::Form_Activate);
+    if (!parentWidget() && shown_) {
+        if (event->type() == QEvent::WindowActivate) becameActive();
+        else if (event->type() == QEvent::WindowDeactivate) active_ = false;
     }
     return QWidget::event(event);
 }
 
+// The first showing and each return to the window after another was active run the
+// activation once, however many activation events arrive for it.
+void ReorderReview::becameActive() {
+    if (active_) return;
+    active_ = true;
+    QTimer::singleShot(0, this, &ReorderReview::Form_Activate);
+}
+
 void ReorderReview::Form_Activate() {
-    activating_ = false;
     trace::guard(kReviewSource, QStringLiteral("Sub Form_Activate"), [this] {
         if (IsBlank(currentProduct())) {
             {

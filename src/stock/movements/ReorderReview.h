@@ -91,8 +91,10 @@ private:
     void closeWindow();
 
     CustomerKey customer_;
+    void becameActive();
+
     bool shown_ = false;
-    bool activating_ = false;
+    bool active_ = false;  // activated and not left for another window since
 };
 
 }  // namespace stock::movements

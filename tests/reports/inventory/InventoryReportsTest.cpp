@@ -5,6 +5,7 @@
 #include "reports/orders/ReportsFixture.h"
 
 #include "common/Session.h"
+#include "common/dialogs/Progress.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/data/Connections.h"
 #include "platform/ui/WindowRegistry.h"
@@ -23,7 +24,10 @@
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QTimer>
 #include <QDir>
 #include <QMap>
 #include <cstdint>
@@ -668,6 +672,10 @@ TEST_P(InventoryReportsTest, UsageCycleCountAndAgedReports) {
     // Detailed usage: no checks; the stages in the order they were picked.
     auto* u = openWindow<DetailedInventoryUsage>("DetailedInventoryUsage");
     EXPECT_EQ(list("lstStatusCode")->topLevelItemCount(), 3);
+    click(u, QStringLiteral("optFile"));
+    click(u, QStringLiteral("cmdPrint"));
+    EXPECT_EQ(prompter().lastMessage(), common::reports::kNoFileMessage) << "no nameless workbook is written";
+    click(u, QStringLiteral("optDisplay"));
     click(u, QStringLiteral("cmdPrint"));
     EXPECT_TRUE(prompter().lastMessage().startsWith(QStringLiteral("The following error occured while attempting to process the report.")))
         << "empty dates go to the report, which refuses them: " << prompter().lastMessage().toStdString();
@@ -744,6 +752,50 @@ TEST_P(InventoryReportsTest, UsageCycleCountAndAgedReports) {
     const QString agedText = spooler().jobs.last().text();
     for (const char* t : {"Aged Inventory", "04/01/2025", "U-3", "03/02/2025", "60.00"})
         EXPECT_TRUE(agedText.contains(QLatin1String(t))) << t << "\n" << agedText.toStdString();
+}
+
+// Cancel in the computing window ends the run: nothing is shown or exported, the pointer
+// is restored and the window stays open for another run.
+TEST_P(InventoryReportsTest, CancelStopsAComputedReport) {
+    addCode(QStringLiteral("Stockrooms"), QStringLiteral("Code"), QStringLiteral("A1"), QStringLiteral("Annex"));
+    data::MainConnection().insert(QStringLiteral("Inventory Procurement"),
+                                  {{QStringLiteral("Code"), 1}, {QStringLiteral("Description"), QStringLiteral("Stock")}});
+    addProduct(QStringLiteral("C-1"), QStringLiteral("BK"));
+    addOnHand(QStringLiteral("C-1"), 0);
+    addPlace(QStringLiteral("C-1"), QStringLiteral("A1"), QStringLiteral("BIN"), 1);
+    const auto cancelSoon = [](QWidget* w) {
+        QTimer::singleShot(0, w, [w] {
+            auto* progress = w->findChild<Progress*>();
+            ASSERT_NE(progress, nullptr) << "the computation shows its progress";
+            click(progress, QStringLiteral("cmdCancel"));
+        });
+    };
+    const int messages = int(prompter().messages().size());
+
+    auto* reorder = openWindow<ReorderReport>("ReorderReport");
+    list("lstStockrooms")->selectCode(QStringLiteral("A1"));
+    list("lstInventoryProc")->selectCode(QStringLiteral("1"));
+    click(reorder, QStringLiteral("optFile"));
+    cancelSoon(reorder);
+    click(reorder, QStringLiteral("cmdOK"));
+    const QString path = QDir(exportFolder()).filePath(QStringLiteral("Reorder%1.xlsx").arg(QDate::currentDate().toString(QStringLiteral("MMddyyyy"))));
+    EXPECT_FALSE(QFileInfo::exists(path)) << "nothing is exported";
+    EXPECT_TRUE(reorder->isVisible());
+    EXPECT_TRUE(reorder->currentReport().isNull());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    click(reorder, QStringLiteral("cmdOK"));
+    EXPECT_TRUE(QFileInfo::exists(path)) << "a run without Cancel exports: " << prompter().lastMessage().toStdString();
+
+    auto* movement = openWindow<InventoryReport>("InventoryReport");
+    child<controls::DateInput>(movement, QStringLiteral("txtStartDate"))->setValue(QDate(2025, 3, 1));
+    child<controls::DateInput>(movement, QStringLiteral("txtEndDate"))->setValue(QDate(2025, 3, 31));
+    testsupport::typeInto(movement, QStringLiteral("txtPubId"), QStringLiteral("C-1"));
+    cancelSoon(movement);
+    click(movement, QStringLiteral("cmdShowReport"));
+    EXPECT_FALSE(child<QWidget>(movement, QStringLiteral("crviewer1"))->isVisible()) << "nothing is shown";
+    EXPECT_TRUE(movement->currentReport().isNull());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(prompter().messages().size(), messages + 1) << "only the export's message: " << prompter().lastMessage().toStdString();
 }
 
 TESSARY_ENGINES(InventoryReportsTest);

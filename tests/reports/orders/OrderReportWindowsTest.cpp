@@ -83,8 +83,11 @@ TEST_P(OrderReportWindowsTest, OrderStatusPassesItsCriteriaByPositionAndPrintsTh
     const int ex = addOrder({QStringLiteral("EX"), at(2025, 1, 15), at(2025, 2, 9), {}, {}, QStringLiteral("SHIP")});
     const int stillOpen = addOrder({QStringLiteral("ST"), at(2025, 1, 15), at(2025, 2, 9), {}, {}, QStringLiteral("OPEN")});
     const int late = addOrder({QStringLiteral("ST"), at(2025, 2, 1), at(2025, 2, 9), {}, {}, QStringLiteral("SHIP")});
-    for (int id : {st, rp, ex, stillOpen, late}) addLine(id, 1, QStringLiteral("P-100"), 5);
+    // An open order whose line has reached the stage is picked by its line.
+    const int lineShipped = addOrder({QStringLiteral("ST"), at(2025, 1, 20), at(2025, 2, 9), {}, {}, QStringLiteral("OPEN")});
+    for (int id : {st, rp, ex, stillOpen, late, lineShipped}) addLine(id, 1, QStringLiteral("P-100"), 5);
     addLine(noPart, 1, QStringLiteral("P-200"), 5);
+    data::MainConnection().exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Status\" = 'SHIP' WHERE \"OrderId\" = ?"), {lineShipped});
 
     open("OrderStatusReport");
     EXPECT_EQ(window_->windowTitle(), QStringLiteral("Order Status Report"));
@@ -117,7 +120,7 @@ TEST_P(OrderReportWindowsTest, OrderStatusPassesItsCriteriaByPositionAndPrintsTh
     const QString text = printed();
     for (const QString& s : {QStringLiteral("Order Status Report"), QStringLiteral("RP, ST"), QStringLiteral("P-100"),
                              QStringLiteral("01/01/2025"), QStringLiteral("01/31/2025"), QString::number(st), QString::number(rp),
-                             QStringLiteral("2 orders")})
+                             QString::number(lineShipped), QStringLiteral("3 orders")})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
     for (int id : {noPart, ex, stillOpen, late}) EXPECT_FALSE(text.contains(QStringLiteral(" %1 ").arg(id))) << id;
 }

@@ -367,6 +367,15 @@ TEST_P(ProductValuationMaintTest, WithoutLayersOrWithoutTheRight) {
     EXPECT_EQ(w->lblProductValuationQty->text(), QStringLiteral("4"));
 }
 
+TEST_P(ProductValuationMaintTest, AFailureWhileLoadingClosesTheWindow) {
+    failStatement(c_(), 2);  // the layers' total
+    auto* w = open();
+    clearFault(c_());
+    ASSERT_EQ(prompter().shown().size(), 1);
+    EXPECT_EQ(prompter().shown()[0].title, QStringLiteral("Load Valuations Form"));
+    EXPECT_TRUE(window_.isNull() || !w->isVisible());
+}
+
 TEST_P(ProductValuationMaintTest, TheListsValuationsButtonsOpenIt) {
     QStringList opened;
     ui::ModalRunner::setDriver(kValuationWindow, [&](QDialog* d) {

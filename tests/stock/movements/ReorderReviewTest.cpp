@@ -3,6 +3,7 @@
 // release back, the history, and the dates the usage chart is asked for.
 
 #include "common/Session.h"
+#include "common/UserRights.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
@@ -10,6 +11,7 @@
 #include "platform/types/Values.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/MainMenu.h"
 #include "stock/movements/ReorderDialogs.h"
 #include "stock/movements/ReorderHandOver.h"
 #include "stock/movements/ReorderRecords.h"
@@ -20,10 +22,14 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QAction>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace data;
 using namespace stock::movements;
@@ -40,7 +46,9 @@ class ReorderReviewTest : public StockTest {
 protected:
     void SetUp() override {
         StockTest::SetUp();
+        c_().insert(QStringLiteral("Security"), {{QStringLiteral("UserId"), kReviewer}, {QStringLiteral("Inquiries"), true}});
         Session::instance().setCurrentUserId(kReviewer);
+        ResetUserRights();
         // Only the stock product is at or below its break point.
         c_().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"BreakPt\" = NULL WHERE \"ProductIdentifier\" <> ?"),
                   {ss::kPlacedProduct});
@@ -49,6 +57,7 @@ protected:
         delete review_.data();
         ui::ModalRunner::clearDrivers();
         reorderHandOver() = ReorderHandOver{};
+        ResetUserRights();
         StockTest::TearDown();
     }
     static Connection& c_() { return MainConnection(); }
@@ -60,7 +69,8 @@ protected:
         auto* w = qobject_cast<ReorderReview*>(review_.data());
         EXPECT_NE(w, nullptr);
         if (w) w->show();
-        settle();
+        // The first showing and the window's activation both run their course.
+        for (int i = 0; i < 3; ++i) settle();
         return w;
     }
     Recordset reorders(const CustomerKey& key, const QString& product = ss::kPlacedProduct) {
@@ -137,6 +147,30 @@ TEST_P(ReorderReviewTest, ProposesOneOpenRecordPerProductAndReleasesIt) {
     EXPECT_FALSE(w->cmdEdit->isEnabled());
     EXPECT_TRUE(w->cmdHistory->isEnabled());
     EXPECT_EQ(reorders(orderKey()).count(), 2);
+}
+
+TEST_P(ReorderReviewTest, AMoveShowsTheProductsRecordsAndProposesNothing) {
+    // Two candidates: the marcom product (first by identifier) and the stock product.
+    c_().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"BreakPt\" = 200 WHERE \"ProductIdentifier\" = ?"),
+              {ss::kMarcomProduct});
+    auto* w = openReview();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->TDCProducts->rowCount(), 2);
+    EXPECT_EQ(w->txtPRODUCTNO->text(), ss::kMarcomProduct);
+    EXPECT_EQ(reorders(orderKey(), ss::kMarcomProduct).count(), 1);
+    w->TDCProducts->press(controls::NavButton::Next);
+    settle();
+    EXPECT_EQ(w->txtPRODUCTNO->text(), ss::kPlacedProduct);
+    EXPECT_EQ(reorders(orderKey()).count(), 0) << "a move proposes nothing";
+    EXPECT_TRUE(w->txtREORDERQTY->text().isEmpty());
+    EXPECT_FALSE(w->lblONORDER->isVisible());
+    EXPECT_FALSE(w->cmdEdit->isEnabled()) << "nothing to edit";
+    EXPECT_FALSE(w->cmdHistory->isEnabled());
+    // The next activation proposes for the product in view.
+    w->Form_Activate();
+    EXPECT_EQ(reorders(orderKey()).count(), 1);
+    EXPECT_TRUE(w->cmdEdit->isEnabled());
+    EXPECT_TRUE(w->cmdHistory->isEnabled());
 }
 
 TEST_P(ReorderReviewTest, ProposalFollowsTheProductsFigures) {
@@ -312,6 +346,29 @@ TEST_P(ReorderReviewTest, ChartHandsOverThePeriodOnlyWhenThereAreRows) {
         EXPECT_EQ(prompter().messages(), QStringList{ui::kUnavailableMessage.arg(kReorderChart)});
     }
     if (QWidget* open = ui::WindowRegistry::find(kReorderChart)) delete open;
+}
+
+TEST_P(ReorderReviewTest, TheCommandKeyAndTheInquiriesEntryOpenOneReviewInTheWorkspace) {
+    auto menu = std::make_unique<shell::MainMenu>();
+    menu->show();
+    settle();
+    QAction* key = menu->action(QStringLiteral("key:ReorderReview"));
+    QAction* entry = menu->action(QStringLiteral("mnuSearch(3)"));
+    ASSERT_NE(key, nullptr);
+    ASSERT_NE(entry, nullptr);
+    key->trigger();
+    settle();
+    entry->trigger();  // brings the open review to the front
+    settle();
+    auto* area = menu->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    int reviews = 0;
+    for (QMdiSubWindow* sub : area->subWindowList()) reviews += qobject_cast<ReorderReview*>(sub->widget()) ? 1 : 0;
+    EXPECT_EQ(reviews, 1);
+    EXPECT_EQ(reorders(orderKey()).count(), 1) << "the activation proposed the record once";
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    area->closeAllSubWindows();
+    ui::WindowRegistry::setMdiArea(nullptr);
 }
 
 TEST(ReorderDates, UsageChartSpans) {
