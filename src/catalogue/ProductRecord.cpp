@@ -148,8 +148,8 @@ std::optional<data::Recordset> firstRow(data::Connection& c, const QString& sql,
 }  // namespace
 
 Money RolledUpPriceOnOpen(data::Connection& c, const CustomerKey& key, const QString& productId) {
-    const QVariantList k{key.customerId, key.division, key.department};
-    const QString keyWhere = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");
+    const QVariantList k = key.values();
+    const QString keyWhere = CustomerKey::where();
     data::Recordset lines = c.select(QStringLiteral("SELECT \"Type\", \"ComponentId\", \"Quantity\" FROM \"Customer Product Detail\" "
                                                     "WHERE ") + keyWhere +
                                          QStringLiteral(" AND \"ProductIdentifier\" = ? ORDER BY \"AutoId\""),

@@ -217,9 +217,9 @@ void BOMComponentEdit::loadTypes() {
         const CustomerKey& key = Session::instance().currentCustomer();
         data::Recordset types = data::MainConnection().select(
             QStringLiteral("SELECT \"Lineage\" AS \"Type\" FROM \"Component Type\" WHERE COALESCE(\"Lineage\", '') <> '' "
-                           "UNION SELECT \"CompType\" FROM \"Component Definition\" WHERE \"CustomerId\" = ? AND "
-                           "\"Division\" = ? AND \"Department\" = ? AND COALESCE(\"CompType\", '') <> '' ORDER BY 1"),
-            {key.customerId, key.division, key.department}, QString(), true);
+                           "UNION SELECT \"CompType\" FROM \"Component Definition\" WHERE ") +
+                CustomerKey::where() + QStringLiteral(" AND COALESCE(\"CompType\", '') <> '' ORDER BY 1"),
+            key.values(), QString(), true);
         for (types.moveFirst(); !types.eof(); types.moveNext()) cboType->addItem(types.value(0).toString().trimmed());
     } catch (const data::DbError&) {
         // No component types: the type filter offers none.

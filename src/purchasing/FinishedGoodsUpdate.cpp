@@ -161,10 +161,10 @@ void FinishedGoodsUpdate::openData() {
     guard(termsText("TData3_OpenData"), [this] {
         const CustomerKey& key = Session::instance().currentCustomer();
         TData3_->setRecordset(data::OpenReadOnlyRecordset(
-            QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ? ORDER BY %5, %6")
-                .arg(data::q(termsText("Unit Of Measure")), data::q(termsText("CustomerId")), data::q(termsText("Division")),
-                     data::q(termsText("Department")), data::q(termsText("Description")), data::q(termsText("Code"))),
-            QString(), {key.customerId, key.division, key.department}));
+            QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3, %4")
+                .arg(data::q(termsText("Unit Of Measure")), CustomerKey::where(), data::q(termsText("Description")),
+                     data::q(termsText("Code"))),
+            QString(), key.values()));
     });
     cboSupp_->setRowSource(TData2_, termsText("VendName"), termsText("VendId"));
     cboSupp_->bind(TData1_, termsText("SuppId"));

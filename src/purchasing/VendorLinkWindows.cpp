@@ -79,9 +79,16 @@ QPointer<QDialog> runLinkDialog(const QString& name) {
     return dialog;
 }
 
+// The customer of the open link list; the current customer when no list is open.
+CustomerKey linkListCustomer() {
+    const PurchasingHandOver& hand = purchasingHandOver();
+    if (hand.VendorLinkListData && !hand.VendorLinkCustomer.isEmpty()) return hand.VendorLinkCustomer;
+    return Session::instance().currentCustomer();
+}
+
 }  // namespace
 
-VendorLinkItem currentVendorLinkItem(const QString& type) {
+VendorLinkItem currentVendorLinkItem(const QString& type, const CustomerKey& customer) {
     PurchasingHandOver& hand = purchasingHandOver();
     StockHandOver& stock = Session::instance().stock();
     QString item;
@@ -95,12 +102,13 @@ VendorLinkItem currentVendorLinkItem(const QString& type) {
     } else {
         item = stock.CurrentComponentId;
     }
-    return {Session::instance().currentCustomer(), trimBlanks(item), type};
+    return {customer, trimBlanks(item), type};
 }
 
 // --- the link list ------------------------------------------------------------------------
 
-VendorLinkList::VendorLinkList(const QString& type, QWidget* parent) : QDialog(parent), type_(type) {
+VendorLinkList::VendorLinkList(const QString& type, QWidget* parent)
+    : QDialog(parent), type_(type), customer_(Session::instance().currentCustomer()) {
     setObjectName(linkListName(type));
     fixedDialog(this);
     setWindowTitle(QStringLiteral("Vendors For ") + linkItemWord(type));
@@ -149,6 +157,7 @@ VendorLinkList::VendorLinkList(const QString& type, QWidget* parent) : QDialog(p
 
     Session::instance().codeLists().ListFilter.clear();
     purchasingHandOver().VendorLinkListData = TData2_;
+    purchasingHandOver().VendorLinkCustomer = customer_;
     TData2_->refresh();
 }
 
@@ -175,9 +184,10 @@ void VendorLinkList::setComponentVendorData(QObject* data) {
 void VendorLinkList::requeryCustomerRows() { TData2_->refresh(); }
 
 void VendorLinkList::openRows() {
-    const VendorLinkItem item = currentVendorLinkItem(type_);
+    const VendorLinkItem item = currentVendorLinkItem(type_, customer_);
     setWindowTitle(QStringLiteral("Vendors for ") + linkItemWord(type_) + QLatin1Char(' ') + item.itemId);
     purchasingHandOver().VendorLinkListData = TData2_;
+    purchasingHandOver().VendorLinkCustomer = customer_;
     TData2_->setRecordset(OpenVendorLinks(item));
 }
 
@@ -247,7 +257,8 @@ void VendorLinkList::navigator(controls::NavButton button, bool* cancel) {
 
 // --- the picker ---------------------------------------------------------------------------
 
-VendorPicker::VendorPicker(const QString& type, QWidget* parent) : QDialog(parent), type_(type) {
+VendorPicker::VendorPicker(const QString& type, QWidget* parent)
+    : QDialog(parent), type_(type), customer_(linkListCustomer()) {
     setObjectName(linkPickerName(type));
     fixedDialog(this);
     setWindowTitle(QStringLiteral("Add Vendor to ") + linkItemWord(type));
@@ -310,7 +321,7 @@ void VendorPicker::cmdAdd_Click() {
         return;
     }
     const QString vendId = NullToText(TData1_->value(QStringLiteral("VendId")));
-    if (VendorLinkExists(currentVendorLinkItem(type_), vendId)) {
+    if (VendorLinkExists(currentVendorLinkItem(type_, customer_), vendId)) {
         ui::msg(isProductLink(type_) ? QStringLiteral("This Product is already linked to this Vendor.")
                                      : QStringLiteral("This vendor is already linked to this component."));
         return;
@@ -324,7 +335,8 @@ void VendorPicker::cmdAdd_Click() {
 
 // --- the link editor ----------------------------------------------------------------------
 
-VendorLinkEditor::VendorLinkEditor(const QString& type, QWidget* parent) : QDialog(parent), type_(type) {
+VendorLinkEditor::VendorLinkEditor(const QString& type, QWidget* parent)
+    : QDialog(parent), type_(type), customer_(linkListCustomer()) {
     setObjectName(linkEditorName(type));
     fixedDialog(this);
     setWindowTitle(QStringLiteral("Update ") + linkItemWord(type) + QStringLiteral(" Vendor"));
@@ -357,13 +369,11 @@ void VendorLinkEditor::build() {
     TData2_ = new controls::DataControl(this);
     TData2_->setObjectName(QStringLiteral("TData2"));
     TData2_->hide();
-    const CustomerKey& key = Session::instance().currentCustomer();
     TData2_->setRecordset(data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT %1 AS %2, %3 FROM %4 WHERE %5 = ? AND %6 = ? AND %7 = ? ORDER BY %3, %1")
+        QStringLiteral("SELECT %1 AS %2, %3 FROM %4 WHERE %5 ORDER BY %3, %1")
             .arg(data::q(QStringLiteral("Code")), data::q(QStringLiteral("UOM")), data::q(QStringLiteral("Description")),
-                 data::q(QStringLiteral("Unit Of Measure")), data::q(QStringLiteral("CustomerId")), data::q(QStringLiteral("Division")),
-                 data::q(QStringLiteral("Department"))),
-        QString(), {key.customerId, key.division, key.department}));
+                 data::q(QStringLiteral("Unit Of Measure")), CustomerKey::where()),
+        QString(), customer_.values()));
 
     auto* form = new QFormLayout;
     auto* code = new controls::TextInput(this);
@@ -446,19 +456,17 @@ void VendorLinkEditor::openWorkingCopy() {
 
 // A new link takes its description, unit and package quantity from the item.
 void VendorLinkEditor::addDefaults() {
-    const VendorLinkItem item = currentVendorLinkItem(type_);
+    const VendorLinkItem item = currentVendorLinkItem(type_, customer_);
     const bool product = isProductLink(type_);
     const QString sql =
-        product ? QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ? AND %7 = ? AND %8 = ?")
+        product ? QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 AND %6 = ?")
                       .arg(data::q(QStringLiteral("Description")), data::q(QStringLiteral("UOM")), data::q(QStringLiteral("PackageQuantity")),
-                           data::q(QStringLiteral("Customer Product Identification")), data::q(QStringLiteral("CustomerId")),
-                           data::q(QStringLiteral("Division")), data::q(QStringLiteral("Department")), data::q(QStringLiteral("ProductIdentifier")))
-                : QStringLiteral("SELECT %1, %2, 0 AS %3 FROM %4 WHERE %5 = ? AND %6 = ? AND %7 = ? AND %8 = ?")
+                           data::q(QStringLiteral("Customer Product Identification")), CustomerKey::where(),
+                           data::q(QStringLiteral("ProductIdentifier")))
+                : QStringLiteral("SELECT %1, %2, 0 AS %3 FROM %4 WHERE %5 AND %6 = ?")
                       .arg(data::q(QStringLiteral("Description")), data::q(QStringLiteral("UOM")), data::q(QStringLiteral("PackageQuantity")),
-                           data::q(QStringLiteral("Component Definition")), data::q(QStringLiteral("CustomerId")),
-                           data::q(QStringLiteral("Division")), data::q(QStringLiteral("Department")), data::q(QStringLiteral("ComponentId")));
-    data::Recordset rs = data::OpenReadOnlyRecordset(sql, QString(), {item.customer.customerId, item.customer.division,
-                                                                      item.customer.department, item.itemId});
+                           data::q(QStringLiteral("Component Definition")), CustomerKey::where(), data::q(QStringLiteral("ComponentId")));
+    data::Recordset rs = data::OpenReadOnlyRecordset(sql, QString(), item.customer.values() << item.itemId);
     if (rs.isEmpty()) return;
     rs.moveFirst();
     TData1_->setValue(QStringLiteral("Description"), NullToText(rs.value(0)));
@@ -489,7 +497,7 @@ void VendorLinkEditor::cmdSave_Click() {
                                            QDateTime::currentDateTime());
     VendorLinkSave result = VendorLinkSave::Saved;
     try {
-        result = SaveVendorLink(list->recordset(), currentVendorLinkItem(type_), values, add, Session::instance().currentUserId());
+        result = SaveVendorLink(list->recordset(), currentVendorLinkItem(type_, customer_), values, add, Session::instance().currentUserId());
     } catch (const data::DbError& e) {
         const int position = list->position();
         if (e.kind() == data::ErrorKind::Concurrency) {

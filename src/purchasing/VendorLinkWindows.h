@@ -27,8 +27,8 @@ enum class NavButton;
 
 namespace purchasing {
 
-// The item whose links the windows of that type work on, under the current customer.
-VendorLinkItem currentVendorLinkItem(const QString& type);
+// The item whose links the windows of that type work on, under `customer`.
+VendorLinkItem currentVendorLinkItem(const QString& type, const CustomerKey& customer);
 
 class VendorLinkList : public QDialog, public CustomerRows {
     Q_OBJECT
@@ -54,6 +54,8 @@ private:
     void guard(const QString& handler, const std::function<void()>& body);
 
     QString type_;
+    // The customer current when the list opened; its rows, picker and editor keep to it.
+    const CustomerKey customer_;
     controls::DataControl* TData2_;
     controls::DataGrid* tgPricing_;
     QPushButton* cmdAdd1_;
@@ -72,6 +74,8 @@ private:
     void guard(const QString& handler, const std::function<void()>& body);
 
     QString type_;
+    // The link list's customer (the current one when opened on its own).
+    const CustomerKey customer_;
     controls::DataControl* TData1_;
     controls::DataGrid* tgMain_;
     QPushButton* cmdAdd_;
@@ -97,6 +101,8 @@ private:
     void guard(const QString& handler, const std::function<void()>& body);
 
     QString type_;
+    // The link list's customer (the current one when opened on its own).
+    const CustomerKey customer_;
     controls::DataControl* TData1_ = nullptr;
     controls::DataControl* TData2_ = nullptr;
     controls::DateInput* cOrdDate_ = nullptr;

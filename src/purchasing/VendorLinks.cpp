@@ -24,16 +24,14 @@ QString crossCustomerValue(const QString& column, const QString& alias, const QS
            q(as);
 }
 
+// The link's customer, item and type; `alias` an empty text or a table alias.
 QString linkKeyWhere(const QString& alias) {
-    QStringList parts;
-    for (const char* c : {"CustomerId", "Division", "Department", "ComponentId", "Type"})
-        parts << alias + data::q(QLatin1String(c)) + QStringLiteral(" = ?");
-    return parts.join(QStringLiteral(" AND "));
+    const QString column = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return CustomerKey::where(alias) + QStringLiteral(" AND ") + column + data::q(QStringLiteral("ComponentId")) +
+           QStringLiteral(" = ? AND ") + column + data::q(QStringLiteral("Type")) + QStringLiteral(" = ?");
 }
 
-QVariantList linkKeyValues(const VendorLinkItem& item) {
-    return {item.customer.customerId, item.customer.division, item.customer.department, item.itemId, item.type};
-}
+QVariantList linkKeyValues(const VendorLinkItem& item) { return item.customer.values() << item.itemId << item.type; }
 
 // The current row's state, for its history row.
 ComponentVendorHistoryEntry linkHistory(const data::Recordset& row, const QString& transType, const QString& userId) {
@@ -73,7 +71,7 @@ data::Recordset OpenVendorLinks(const VendorLinkItem& item) {
     params << linkKeyValues(item);
     const QString sql = QStringLiteral("SELECT cp1.*, ") + crossCustomerValue(QStringLiteral("LastOrdDate"), QStringLiteral("cp2"), QStringLiteral("AllCustLOD")) +
                         QStringLiteral(", ") + crossCustomerValue(QStringLiteral("Price"), QStringLiteral("cp3"), QStringLiteral("AllCustLP")) +
-                        QStringLiteral(" FROM ") + data::q(kLinkTable) + QStringLiteral(" cp1 WHERE ") + linkKeyWhere(QStringLiteral("cp1.")) +
+                        QStringLiteral(" FROM ") + data::q(kLinkTable) + QStringLiteral(" cp1 WHERE ") + linkKeyWhere(QStringLiteral("cp1")) +
                         QStringLiteral(" ORDER BY cp1.%1, cp1.%2").arg(data::q(QStringLiteral("ComponentId")), data::q(QStringLiteral("VendId")));
     return data::OpenRecordset(sql, kLinkTable, params);
 }

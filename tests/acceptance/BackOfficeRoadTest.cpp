@@ -3,9 +3,9 @@
 // order with two lines and a spread item; part of one line received at a stockroom
 // location (a cost layer, RecQty, the received-stock mail at a real SMTP server); the units
 // moved to the on-hand place; an adjustment that brings the product to its break point
-// (the notice mailed); an order for the product that routes to "STK" and ships; the month's
+// (the notice mailed) and the reorder review's proposal; an order for the product that routes to "STK" and ships; the month's
 // print and distribution billing workbooks (openpyxl); a card sale at the local test
-// gateway; the movement and reorder reports (pdftotext); a stockroom dictionary file and a
+// gateway; the movement, valuation and reorder reports (pdftotext); a stockroom dictionary file and a
 // distance-learning file imported from the main window's menu. Each step checks the rows.
 
 #include "AcceptanceDesk.h"
@@ -37,6 +37,7 @@
 #include "stock/movements/ProdAdjustments.h"
 #include "stock/movements/ProdReceipts.h"
 #include "stock/movements/ProdTransfer.h"
+#include "stock/movements/ReorderReview.h"
 #include "support/CardGatewayPeer.h"
 #include "support/Drive.h"
 #include "support/ImportFiles.h"
@@ -385,6 +386,34 @@ TEST_P(BackOfficeRoadTest, TheBackOfficeWorksWithTheOrderRoad) {
     }
     const int stockAfterMovements = place(QString(), kOnHand);
 
+    // --- Step 5b: the reorder review proposes an open reorder record for the product.
+    SCOPED_TRACE("step 5b: reorder review");
+    {
+        QPointer<stock::movements::ReorderReview> review = openWindow<stock::movements::ReorderReview>(stock::movements::kReorderReview);
+        ASSERT_FALSE(review.isNull()) << messages().toStdString();
+        auto* products = review->TDCProducts;
+        bool found = false;
+        for (int at = 0; at < products->rowCount() && !found; ++at) {
+            products->setPosition(at);
+            found = products->value(QStringLiteral("ProductIdentifier")).toString().trimmed() == kProduct;
+        }
+        ASSERT_TRUE(found) << "the product at its break point is reviewed";
+        review->Form_Activate();
+        EXPECT_EQ(review->txtPRODUCTNO->text(), kProduct);
+        delete review.data();
+    }
+    {
+        const int maxOnHand = count(QStringLiteral("SELECT \"MaxOH\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? "
+                                                   "AND \"ProductIdentifier\" = ?"),
+                                    {kHouse.customerId, kProduct});
+        const data::Recordset proposed = data::MainConnection().select(
+            QStringLiteral("SELECT \"Qty\", \"Released\" FROM \"ReOrders\" WHERE \"CustomerId\" = ? AND \"PubId\" = ?"),
+            {kHouse.customerId, kProduct});
+        ASSERT_EQ(proposed.count(), 1);
+        EXPECT_EQ(proposed.valueAt(0, 0).toInt(), maxOnHand - breakPoint) << "up to the maximum on hand";
+        EXPECT_EQ(proposed.valueAt(0, 1).toInt(), 0);
+    }
+
     // --- Step 6: an order for the product, entered on the desk, routes to "STK".
     SCOPED_TRACE("step 6: order");
     const std::unique_ptr<orders::desk::OrderMaint> desk = acceptance::openOrderDesk();
@@ -533,6 +562,25 @@ TEST_P(BackOfficeRoadTest, TheBackOfficeWorksWithTheOrderRoad) {
         for (const QString& s : {kProduct, QStringLiteral("REC"), QStringLiteral("TRAN"), QStringLiteral("ADJ"),
                                  QString::number(kReceived), QString::number(down)})
             EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString() << messages().toStdString();
+        delete w.data();
+    }
+    {
+        // Today's layer figures: the units received came in and the adjustment took them out.
+        QPointer<QWidget> w = openWindow(QStringLiteral("ProductValuationSummaryRpt"));
+        ASSERT_FALSE(w.isNull());
+        child<controls::DateInput>(w, QStringLiteral("txtStartDate"))->setValue(QDate::currentDate());
+        child<controls::DateInput>(w, QStringLiteral("txtEndDate"))->setValue(QDate::currentDate());
+        child<QComboBox>(w, QStringLiteral("cboOwnership"))->setCurrentIndex(0);
+        click(w, QStringLiteral("optDisplay"));
+        prompter().reset();
+        click(w, QStringLiteral("cmdPrint"));
+        const QString text = shownReport(w, userFolder(), QStringLiteral("valuation"));
+        QString row;
+        for (const QString& l : text.split(QLatin1Char('\n')))
+            if (l.startsWith(kProduct)) row = l.simplified();
+        EXPECT_TRUE(row.contains(QStringLiteral(" 0 0.00 %1 ").arg(kReceived)) &&
+                    row.contains(QStringLiteral(" %1 ").arg(kReceived)) && row.endsWith(QStringLiteral(" 0 0.00")))
+            << row.toStdString() << "\n" << text.toStdString() << messages().toStdString();
         delete w.data();
     }
     {

@@ -59,11 +59,13 @@ void demoFillCriteria(QWidget* w, const QString& product) {
         for (int i = 0; i < list->topLevelItemCount(); ++i) list->selectCode(list->codeAt(i));
     for (controls::DateInput* d : w->findChildren<controls::DateInput*>()) {
         const QString name = d->objectName();
-        if (name.contains(QLatin1String("End")) || name.contains(QLatin1String("Edte"))) d->setValue(today);
+        if (name.contains(QLatin1String("End")) || name.contains(QLatin1String("Edte")) || name.contains(QLatin1String("CutOff")))
+            d->setValue(today);
         else d->setValue(today.addYears(-1));
     }
     if (auto* pub = w->findChild<QLineEdit*>(QStringLiteral("txtPubId"))) pub->setText(product);
     if (auto* choice = w->findChild<QComboBox*>(QStringLiteral("cboReport"))) choice->setCurrentText(QStringLiteral("All"));
+    if (auto* ownership = w->findChild<QComboBox*>(QStringLiteral("cboOwnership"))) ownership->setCurrentText(QStringLiteral("All"));
     if (auto* display = w->findChild<QRadioButton*>(QStringLiteral("optDisplay"))) display->click();
 }
 
@@ -90,7 +92,8 @@ TEST(DemoReports, EveryReportWindowOpensOnFiguresThatAreNotAllZero) {
     const char* const windows[] = {
         "PerformanceReport", "OrderStatusReport", "OpenOrderReport", "OpenPrintOrderReport", "frmOrderVolume",
         "OrderOrigReport",   "DistLrnReport",     "ShipmentSummary", "InventoryReport",      "StockroomReport",
-        "PhysicalReport",    "ReorderReport",     "ObsoleteReport",  "ProductPricesReport"};
+        "PhysicalReport",    "ReorderReport",     "ObsoleteReport",  "ProductPricesReport",  "ProductValuationReport",
+        "ProductValuationSummaryRpt", "DetailedInventoryUsage", "frmCycleCountReport", "AgedInventoryReport"};
     for (const char* name : windows) {
         SCOPED_TRACE(name);
         prompter().reset();

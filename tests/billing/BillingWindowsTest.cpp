@@ -165,6 +165,22 @@ TEST_P(BillingWindowsTest, AnEmptyPeriodSaysSoAndWritesNothing) {
     EXPECT_EQ(listed(d, QStringLiteral("TDBList1")), (QStringList{QStringLiteral("DR"), QStringLiteral("DS")}));
 }
 
+// Another customer made current while the window is open changes nothing of its run.
+TEST_P(BillingWindowsTest, AnExportKeepsItsCustomerWhenAnotherIsMadeCurrent) {
+    const int order = addMarchOrder();
+    QPointer<QWidget> w = open(QStringLiteral("PrintBillingReport"));
+    typeInto(w, QStringLiteral("txtSdte"), QStringLiteral("03/01/2024"));
+    typeInto(w, QStringLiteral("txtEdte"), QStringLiteral("03/31/2024"));
+    choose(w, QStringLiteral("TDBList1"), {QStringLiteral("DS")});
+    Session::instance().setCurrentCustomer({QStringLiteral("OTHER1"), QString(), QString()}, Session::Refresh::Now);
+    settle();
+    click(w, QStringLiteral("cmdOK"));
+    settle();
+    const QStringList files = exportedFiles();
+    ASSERT_EQ(files.size(), 1) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(cell(readWorkbook(files[0]), QStringLiteral("Print Billing"), QStringLiteral("A4")).value(QStringLiteral("v")).toInt(), order);
+}
+
 TEST_P(BillingWindowsTest, PrintWorkbookReadsBackAsLaidOut) {
     const int order = addMarchOrder();
     runExport(QStringLiteral("PrintBillingReport"));

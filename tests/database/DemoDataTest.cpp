@@ -12,6 +12,8 @@
 #include "support/DbFixture.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -154,6 +156,44 @@ TEST_P(DemoDataTest, TheSameBaseGivesTheSameOrdersAndASecondRunAddsNothing) {
               count(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE \"CustomerId\" = 'BRN100' "
                                    "AND \"PubId\" = ? AND \"Status\" IN ('STK', 'HOLD')"),
                     {database::sample::kStockProduct}));
+}
+
+// The back office of the administrator's customer: a year of ledger history up to the base
+// date, purchase orders of this year open and closed, card sales of last month's
+// shipments, print orders, and the inventory sources its products name.
+TEST_P(DemoDataTest, TheBackOfficeHasAYearOfHistoryBeforeTheBase) {
+    Connection& c = MainConnection();
+    database::seedBaseData(c);
+    database::seedDemoData(c, kBase);
+    const QVariantList km{QStringLiteral("KM1000")};
+    EXPECT_GE(count(QStringLiteral("SELECT COUNT(*) FROM \"Adjustments\" WHERE \"CustomerId\" = ? AND \"AdjDate\" < ?"),
+                    km + QVariantList{kBase.addDays(-330)}),
+              2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"Adjustments\" WHERE \"AdjDate\" > ?"), {kBase}), 0);
+    for (const char* reason : {"REC", "ADJ", "TRAN", "PHYSCL"})
+        EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM \"Adjustments\" WHERE \"CustomerId\" = ? AND \"ReasonCode\" = ?"),
+                        km + QVariantList{QString::fromLatin1(reason)}),
+                  0)
+            << reason;
+    for (const char* status : {"OPEN", "CLSD"})
+        EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\" WHERE \"Status\" = ? AND \"OrderDate\" > ? "
+                                       "AND \"OrderDate\" <= ?"),
+                        {QString::fromLatin1(status), kBase.addYears(-1), kBase}),
+                  0)
+            << status;
+    const int sales = count(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\" t WHERE t.\"CustomerId\" = ? AND "
+                                           "t.\"Result\" = '0' AND EXISTS (SELECT 1 FROM \"Order Detail\" d WHERE d.\"OrderId\" = "
+                                           "t.\"OrderId\" AND d.\"ShipDate\" >= ?)"),
+                            km + QVariantList{QDateTime(kBase.addDays(-30), QTime(0, 0))});
+    EXPECT_GT(sales, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\"")), sales) << "each sale is of a recent shipment";
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM \"Order Header\" WHERE \"CustomerId\" = ? AND \"OrdTyp\" IN ('PR', 'RP') "
+                                   "AND \"ActualDte\" IS NULL"),
+                    km),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"Customer Product Identification\" p WHERE p.\"InvProc\" IS NOT NULL AND "
+                                   "NOT EXISTS (SELECT 1 FROM \"Inventory Procurement\" s WHERE s.\"Code\" = p.\"InvProc\")")),
+              0);
 }
 
 TESSARY_ENGINES(DemoDataTest);

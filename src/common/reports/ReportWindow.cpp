@@ -76,7 +76,7 @@ bool printReport(const report::Report& report, bool withDialog) {
 }
 
 ReportWindow::ReportWindow(const QString& objectName, ReportWindowOptions options, QWidget* parent)
-    : QWidget(parent, Qt::Window), options_(std::move(options)) {
+    : QWidget(parent, Qt::Window), options_(std::move(options)), customer_(Session::instance().currentCustomer()) {
     setObjectName(objectName);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(options_.caption);

@@ -11,6 +11,7 @@
 // gives its checks, its parameters and, when it computes its rows, the report's data.
 
 #include "platform/report/Report.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QPointer>
 #include <QString>
@@ -122,6 +123,8 @@ protected:
     // Where the member's criteria go (above the destination frame).
     QVBoxLayout* criteriaArea() const { return criteria_; }
     QWidget* criteriaWidget() const { return criteriaBox_; }
+    // The customer current when the window opened: its lists and its report keep to it.
+    const CustomerKey& customer() const { return customer_; }
 
     // The window's own checks, in its order; the first failure, or nothing. A failure that
     // is not a check (a lookup that fails) may throw; it is shown as a processing error.
@@ -151,6 +154,7 @@ private:
     void viewerPrint(bool* useDefault);
 
     ReportWindowOptions options_;
+    const CustomerKey customer_;
     report::Report report_;
     QString lastBrowseName_;
     bool shown_ = false;

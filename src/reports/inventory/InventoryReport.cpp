@@ -35,12 +35,9 @@ const QString kLedgerChange = QStringLiteral(
     "(CASE WHEN a.\"ReasonCode\" = 'PHYSCL' THEN COALESCE(a.\"Qty\", 0) - COALESCE(a.\"oldQty\", 0) "
     "ELSE COALESCE(a.\"Qty\", 0) END)");
 const QString kLedgerOfProduct = QStringLiteral(
-    "FROM \"Adjustments\" a WHERE a.\"CustomerId\" = ? AND a.\"Division\" = ? AND a.\"Department\" = ? "
-    "AND a.\"PubId\" = ? AND a.\"Type\" = 'P' ");
+    "FROM \"Adjustments\" a WHERE ") + CustomerKey::where(QStringLiteral("a")) + QStringLiteral(" AND a.\"PubId\" = ? AND a.\"Type\" = 'P' ");
 
-QVariantList movementKeyAnd(const CustomerKey& key, const QString& productId) {
-    return {key.customerId, key.division, key.department, productId};
-}
+QVariantList movementKeyAnd(const CustomerKey& key, const QString& productId) { return key.values() << productId; }
 
 qint32 movementSum(const QString& sql, const QVariantList& params) {
     const data::Recordset rs = data::OpenReadOnlyRecordset(sql, QString(), params);
@@ -63,8 +60,7 @@ std::optional<Movement> productMovement(const CustomerKey& key, const QString& p
     computeStep(step);
     const data::Recordset product = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"ProductIdentifier\", \"Description\", \"RolledUpCost\" FROM \"Customer Product Identification\" "
-                       "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
-                       "ORDER BY \"ProductId\""),
+                       "WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ? ORDER BY \"ProductId\""),
         QString(), movementKeyAnd(key, productId));
     if (product.isEmpty()) return std::nullopt;
     Movement m;
@@ -84,13 +80,14 @@ std::optional<Movement> productMovement(const CustomerKey& key, const QString& p
     const QString orders = QStringLiteral(
         "SELECT SUM(d.\"Qty\") FROM \"Order Detail\" d INNER JOIN \"Order Header\" h ON h.\"CustomerId\" = d.\"CustomerId\" "
         "AND h.\"Division\" = d.\"Division\" AND h.\"Department\" = d.\"Department\" AND h.\"OrderId\" = d.\"OrderId\" "
-        "WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? AND d.\"PubId\" = ? "
+        "WHERE %2 AND d.\"PubId\" = ? "
         "AND h.\"ActualDte\" >= ? AND h.\"ActualDte\" < ? AND h.\"OrdTyp\" IS NOT NULL AND h.\"OrdTyp\" %1 ('RP', 'PR')");
     const QVariantList period = movementKeyAnd(key, m.productId)
                                 << QDateTime(start, QTime(0, 0)) << QDateTime(after, QTime(0, 0));
     computeStep(step);
-    m.shipped = movementSum(orders.arg(QStringLiteral("NOT IN")), period);
-    m.reprint = movementSum(orders.arg(QStringLiteral("IN")), period);
+    const QString ordersKey = CustomerKey::where(QStringLiteral("d"));
+    m.shipped = movementSum(orders.arg(QStringLiteral("NOT IN"), ordersKey), period);
+    m.reprint = movementSum(orders.arg(QStringLiteral("IN"), ordersKey), period);
     return m;
 }
 
@@ -135,7 +132,8 @@ data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Moveme
     return out;
 }
 
-InventoryReport::InventoryReport(QWidget* parent) : QWidget(parent, Qt::Window) {
+InventoryReport::InventoryReport(QWidget* parent)
+    : QWidget(parent, Qt::Window), customer_(Session::instance().currentCustomer()) {
     setObjectName(QStringLiteral("InventoryReport"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Inventory Report"));
@@ -228,7 +226,7 @@ void InventoryReport::cmdShowReport_Click() {
     if (txtEndDate_->value().isNull()) return refuse("An End Date Is Required!", txtEndDate_);
     if (txtPubId_->text().trimmed().isEmpty()) return refuse("A Pub ID is Required!", txtPubId_);
     const QDate start = txtStartDate_->value().toDate(), end = txtEndDate_->value().toDate();
-    const CustomerKey key = Session::instance().currentCustomer();
+    const CustomerKey& key = customer_;
     try {
         data::OpenConnection();
         report::Report opened = report::Report::open(QStringLiteral("inventory.rpt"));

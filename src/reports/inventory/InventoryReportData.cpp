@@ -31,10 +31,9 @@ QString placeholders(int n) {
 
 QList<QPair<QString, QString>> codeRows(const QString& table, const QString& codeColumn, const CustomerKey& key) {
     const data::Recordset rs = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"%2\", \"Description\" FROM \"%1\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? ORDER BY \"%2\"")
-            .arg(table, codeColumn),
-        QString(), {key.customerId, key.division, key.department});
+        QStringLiteral("SELECT \"%2\", \"Description\" FROM \"%1\" WHERE %3 ORDER BY \"%2\"")
+            .arg(table, codeColumn, CustomerKey::where()),
+        QString(), key.values());
     QList<QPair<QString, QString>> rows;
     for (int r = 0; r < rs.count(); ++r)
         rows.append({rs.valueAt(r, 0).toString().trimmed(), rs.valueAt(r, 1).toString().trimmed()});

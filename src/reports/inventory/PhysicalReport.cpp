@@ -38,7 +38,7 @@ PhysicalReport::PhysicalReport(QWidget* parent) : common::reports::ReportWindow(
     (new QVBoxLayout(fraStockrooms))->addWidget(lstStockrooms_);
     criteriaArea()->addWidget(fraStockrooms);
     try {
-        lstStockrooms_->setRows(codeRows(QStringLiteral("Stockrooms"), QStringLiteral("Code"), Session::instance().currentCustomer()));
+        lstStockrooms_->setRows(codeRows(QStringLiteral("Stockrooms"), QStringLiteral("Code"), customer()));
     } catch (const data::DbError& e) {
         ui::msg(common::reports::processingErrorMessage(e.number(), e.description()));
     }
@@ -50,12 +50,12 @@ std::optional<common::reports::Refusal> PhysicalReport::check() {
     return std::nullopt;
 }
 
-QVariantList PhysicalReport::parameters(common::reports::Destination) { return {reports::orders::customerName(Session::instance().currentCustomer())}; }
+QVariantList PhysicalReport::parameters(common::reports::Destination) { return {reports::orders::customerName(customer())}; }
 
 void PhysicalReport::prepare(report::Report& report, common::reports::Destination destination) {
     ComputeProgress progress(this);
-    report.setDataSource(QStringLiteral("rows"), stockroomRows(Session::instance().currentCustomer(),
-                                                               lstStockrooms_->selectedCodes(), std::nullopt, progress.stepper()));
+    report.setDataSource(QStringLiteral("rows"),
+                         stockroomRows(customer(), lstStockrooms_->selectedCodes(), std::nullopt, progress.stepper()));
     common::reports::ReportWindow::prepare(report, destination);
 }
 

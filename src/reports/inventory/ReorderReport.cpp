@@ -61,7 +61,7 @@ QString openPoText(const QStringList& numbers) {
 data::Recordset reorderRows(const CustomerKey& key, const QStringList& stockrooms, const QList<int>& sources,
                             const ComputeStep& step) {
     computeStep(step);
-    const QVariantList k{key.customerId, key.division, key.department};
+    const QVariantList k = key.values();
     QVariantList params = k;
     params << k;
     for (const int s : sources) params << s;
@@ -80,9 +80,9 @@ data::Recordset reorderRows(const CustomerKey& key, const QStringList& stockroom
         "AND pli.\"LocInStockroom\" = 'TOLVANE ONHAND' AND pli.\"Type\" = 'P' AND COALESCE(pli.\"Stockroom\", '') = '' "
         "WHERE NOT EXISTS (SELECT 1 FROM \"Order Detail\" od INNER JOIN \"Order Header\" oh ON oh.\"CustomerId\" = od.\"CustomerId\" "
         "AND oh.\"Division\" = od.\"Division\" AND oh.\"Department\" = od.\"Department\" AND oh.\"OrderId\" = od.\"OrderId\" "
-        "WHERE od.\"CustomerId\" = ? AND od.\"Division\" = ? AND od.\"Department\" = ? AND od.\"PubId\" = cpi.\"ProductIdentifier\" "
+        "WHERE %3 AND od.\"PubId\" = cpi.\"ProductIdentifier\" "
         "AND oh.\"OrdStatus\" = 'OPEN' AND oh.\"OrdTyp\" IN ('RP', 'PR')) "
-        "AND cpi.\"CustomerId\" = ? AND cpi.\"Division\" = ? AND cpi.\"Department\" = ? "
+        "AND %4 "
         "AND cpi.\"Status\" = 0 AND cpi.\"DoNotReorder\" = 0 AND cpi.\"SDType\" IN ('S', 'O') "
         "AND (pli.\"Qty\" - COALESCE((SELECT SUM(od3.\"Qty\") FROM \"Order Detail\" od3 WHERE od3.\"SplitType\" IN ('S', 'O') "
         "AND od3.\"Status\" IN ('STK', 'HOLD', 'PACK') AND od3.\"PubId\" = cpi.\"ProductIdentifier\" "
@@ -90,7 +90,8 @@ data::Recordset reorderRows(const CustomerKey& key, const QStringList& stockroom
         "AND od3.\"Department\" = cpi.\"Department\"), 0)) <= cpi.\"BreakPt\" "
         "AND cpi.\"InvProc\" IN (%1) AND COALESCE(pl.\"Stockroom\", '') IN (%2) "
         "ORDER BY cpi.\"ProductIdentifier\", pl.\"Stockroom\" NULLS FIRST")
-                            .arg(placeholders(int(sources.size())), placeholders(int(stockrooms.size())));
+                            .arg(placeholders(int(sources.size())), placeholders(int(stockrooms.size())),
+                                 CustomerKey::where(QStringLiteral("od")), CustomerKey::where(QStringLiteral("cpi")));
     const data::Recordset found = data::OpenReadOnlyRecordset(sql, QString(), params);
     computeStep(step);
     const QHash<QString, QStringList> openPos = found.isEmpty() ? QHash<QString, QStringList>() : openPurchaseOrders();
@@ -130,7 +131,7 @@ ReorderReport::ReorderReport(QWidget* parent) : common::reports::ReportWindow(QS
     frame->addWidget(lstInventoryProc_);
     criteriaArea()->addWidget(fraStockrooms);
 
-    const CustomerKey key = Session::instance().currentCustomer();
+    const CustomerKey& key = customer();
     try {
         QList<QPair<QString, QString>> stockrooms{{QString(), kNoStockroomAssigned}};
         stockrooms << codeRows(QStringLiteral("Stockrooms"), QStringLiteral("Code"), key);
@@ -154,14 +155,13 @@ std::optional<common::reports::Refusal> ReorderReport::check() {
     return std::nullopt;
 }
 
-QVariantList ReorderReport::parameters(common::reports::Destination) { return {reports::orders::customerName(Session::instance().currentCustomer())}; }
+QVariantList ReorderReport::parameters(common::reports::Destination) { return {reports::orders::customerName(customer())}; }
 
 void ReorderReport::prepare(report::Report& report, common::reports::Destination destination) {
     QList<int> sources;
     for (const QString& s : lstInventoryProc_->selectedCodes()) sources << s.toInt();
     ComputeProgress progress(this);
-    report.setDataSource(QStringLiteral("rows"), reorderRows(Session::instance().currentCustomer(),
-                                                             lstStockrooms_->selectedCodes(), sources, progress.stepper()));
+    report.setDataSource(QStringLiteral("rows"), reorderRows(customer(), lstStockrooms_->selectedCodes(), sources, progress.stepper()));
     common::reports::ReportWindow::prepare(report, destination);
 }
 

@@ -34,7 +34,7 @@ common::reports::ReportWindowOptions stockroomReportOptions() {
 data::Recordset stockroomRows(const CustomerKey& key, const QStringList& stockrooms,
                               const std::optional<QStringList>& modalities, const ComputeStep& step) {
     computeStep(step);
-    const QVariantList k{key.customerId, key.division, key.department};
+    const QVariantList k = key.values();
     QVariantList params = k;
     for (const QString& s : stockrooms) params << s;
     params << k << k;
@@ -45,16 +45,18 @@ data::Recordset stockroomRows(const CustomerKey& key, const QStringList& stockro
             "SELECT DISTINCT pl.\"Stockroom\", RTRIM(COALESCE(cpi.\"Modality\", '')) AS \"Modality\", cpi.\"ProductIdentifier\", "
             "cpi.\"RevisionNumber\", cpi.\"Description\", cpi.\"PackageQuantity\", cpi.\"ProprietaryCode\", tot.\"Qty\" "
             "FROM \"Customer Product Identification\" cpi "
-            "INNER JOIN \"Product Locations\" pl ON pl.\"CustomerId\" = ? AND pl.\"Division\" = ? AND pl.\"Department\" = ? "
+            "INNER JOIN \"Product Locations\" pl ON %3 "
             "AND pl.\"ProductIdentifier\" = cpi.\"ProductIdentifier\" AND pl.\"Type\" = 'P' AND pl.\"Stockroom\" IN (%1) "
-            "INNER JOIN \"Product Locations\" tot ON tot.\"CustomerId\" = ? AND tot.\"Division\" = ? AND tot.\"Department\" = ? "
+            "INNER JOIN \"Product Locations\" tot ON %4 "
             "AND tot.\"ProductIdentifier\" = cpi.\"ProductIdentifier\" AND tot.\"Type\" = 'P' "
             "AND COALESCE(tot.\"Stockroom\", '') = '' AND tot.\"LocInStockroom\" = 'TOLVANE ONHAND' "
-            "WHERE cpi.\"CustomerId\" = ? AND cpi.\"Division\" = ? AND cpi.\"Department\" = ? AND cpi.\"Obsolete\" = 0 "
+            "WHERE %5 AND cpi.\"Obsolete\" = 0 "
             "%2"
             "ORDER BY cpi.\"ProductIdentifier\", cpi.\"RevisionNumber\" NULLS FIRST, pl.\"Stockroom\"")
             .arg(placeholders(int(stockrooms.size())),
-                 modalities ? QStringLiteral("AND cpi.\"Modality\" IN (%1) ").arg(placeholders(int(modalities->size()))) : QString());
+                 modalities ? QStringLiteral("AND cpi.\"Modality\" IN (%1) ").arg(placeholders(int(modalities->size()))) : QString(),
+                 CustomerKey::where(QStringLiteral("pl")), CustomerKey::where(QStringLiteral("tot")),
+                 CustomerKey::where(QStringLiteral("cpi")));
     data::Recordset rows = data::OpenReadOnlyRecordset(sql, QString(), params);
     computeStep(step);
     return rows;
@@ -77,7 +79,7 @@ StockroomReport::StockroomReport(QWidget* parent)
     criteriaArea()->addWidget(fraModality);
 
     // The lists hold the rows of the customer current when the window opens.
-    const CustomerKey key = Session::instance().currentCustomer();
+    const CustomerKey& key = customer();
     try {
         lstStockrooms_->setRows(codeRows(QStringLiteral("Stockrooms"), QStringLiteral("Code"), key));
         QList<QPair<QString, QString>> modalities{{kNoModalityCode, kNoModalityDescription}};
@@ -96,13 +98,12 @@ std::optional<common::reports::Refusal> StockroomReport::check() {
     return std::nullopt;
 }
 
-QVariantList StockroomReport::parameters(common::reports::Destination) { return {reports::orders::customerName(Session::instance().currentCustomer())}; }
+QVariantList StockroomReport::parameters(common::reports::Destination) { return {reports::orders::customerName(customer())}; }
 
 void StockroomReport::prepare(report::Report& report, common::reports::Destination destination) {
     ComputeProgress progress(this);
     report.setDataSource(QStringLiteral("rows"),
-                         stockroomRows(Session::instance().currentCustomer(), lstStockrooms_->selectedCodes(),
-                                       lstModalities_->selectedCodes(), progress.stepper()));
+                         stockroomRows(customer(), lstStockrooms_->selectedCodes(), lstModalities_->selectedCodes(), progress.stepper()));
     common::reports::ReportWindow::prepare(report, destination);
 }
 

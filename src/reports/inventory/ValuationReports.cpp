@@ -100,16 +100,28 @@ data::Recordset valuationRows(const CustomerKey& key) {
 }
 
 data::Recordset valuationSummaryRows(const CustomerKey& key, const QDate& start, const QDate& end, Ownership ownership) {
-    QString sql = QStringLiteral("SELECT v.\"ProductIdentifier\", ") + kValuationDescription +
-                  QStringLiteral(" AS \"Description\", h.\"AdjDate\", h.\"Qty\", h.\"Cost\" FROM \"ProductValuationHistory\" h "
-                                 "INNER JOIN \"ProductValuations\" v ON v.\"VALID\" = h.\"VALID\" WHERE ") +
-                  CustomerKey::where(QStringLiteral("v")) + QStringLiteral(" AND h.\"AdjDate\" < ?");
-    QVariantList params = key.values() << dayAfter(end);
+    // Every change of a layer is in its history, except the quantity the layer was made with
+    // where its writer kept no history row for it (a receipt, a new layer of the layer
+    // window, a layer brought in): that is the layer's quantity less its history, dated at
+    // the layer's date.
+    QString owned;
+    QVariantList ownedParams;
     if (ownership != Ownership::All) {
-        sql += QStringLiteral(" AND COALESCE(v.\"VKOwned\", 0) = ?");
-        params << (ownership == Ownership::FirmOwned ? 1 : 0);
+        owned = QStringLiteral(" AND COALESCE(v.\"VKOwned\", 0) = ?");
+        ownedParams << (ownership == Ownership::FirmOwned ? 1 : 0);
     }
-    sql += QStringLiteral(" ORDER BY v.\"ProductIdentifier\"");
+    const QString sql =
+        QStringLiteral("SELECT v.\"ProductIdentifier\", ") + kValuationDescription +
+        QStringLiteral(" AS \"Description\", h.\"AdjDate\", h.\"Qty\", h.\"Cost\" FROM \"ProductValuationHistory\" h "
+                       "INNER JOIN \"ProductValuations\" v ON v.\"VALID\" = h.\"VALID\" WHERE ") +
+        CustomerKey::where(QStringLiteral("v")) + QStringLiteral(" AND h.\"AdjDate\" < ?") + owned +
+        QStringLiteral(" UNION ALL SELECT v.\"ProductIdentifier\", ") + kValuationDescription +
+        QStringLiteral(" AS \"Description\", v.\"ValDate\", v.\"Qty\" - COALESCE((SELECT SUM(x.\"Qty\") FROM "
+                       "\"ProductValuationHistory\" x WHERE x.\"VALID\" = v.\"VALID\"), 0), v.\"Cost\" "
+                       "FROM \"ProductValuations\" v WHERE ") +
+        CustomerKey::where(QStringLiteral("v")) + QStringLiteral(" AND (v.\"ValDate\" IS NULL OR v.\"ValDate\" < ?)") + owned +
+        QStringLiteral(" ORDER BY 1");
+    const QVariantList params = (key.values() << dayAfter(end)) + ownedParams + (key.values() << dayAfter(end)) + ownedParams;
     const data::Recordset found = data::OpenReadOnlyRecordset(sql, QString(), params);
 
     struct Figures {

@@ -22,12 +22,14 @@ data::Recordset obsoleteRows(const CustomerKey& key) {
                        "ON oh.\"CustomerId\" = i.\"CustomerId\" AND oh.\"Division\" = i.\"Division\" "
                        "AND oh.\"Department\" = i.\"Department\" AND oh.\"ProductIdentifier\" = i.\"ProductIdentifier\" "
                        "AND COALESCE(oh.\"Stockroom\", '') = '' AND oh.\"LocInStockroom\" = 'TOLVANE ONHAND' AND oh.\"Type\" = 'P' "
-                       "WHERE i.\"CustomerId\" = ? AND i.\"Division\" = ? AND i.\"Department\" = ? AND i.\"Obsolete\" = 1 "
-                       "ORDER BY i.\"ProductIdentifier\", i.\"RevisionNumber\" NULLS FIRST, i.\"ProductId\""),
-        QString(), {key.customerId, key.division, key.department});
+                       "WHERE ") +
+            CustomerKey::where(QStringLiteral("i")) +
+            QStringLiteral(" AND i.\"Obsolete\" = 1 ORDER BY i.\"ProductIdentifier\", i.\"RevisionNumber\" NULLS FIRST, i.\"ProductId\""),
+        QString(), key.values());
 }
 
-ReportViewerWindow::ReportViewerWindow(const QString& objectName, const QString& caption, QWidget* parent) : QDialog(parent) {
+ReportViewerWindow::ReportViewerWindow(const QString& objectName, const QString& caption, QWidget* parent)
+    : QDialog(parent), customer_(Session::instance().currentCustomer()) {
     setObjectName(objectName);
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -72,7 +74,7 @@ ObsoleteReport::ObsoleteReport(QWidget* parent)
     : ReportViewerWindow(QStringLiteral("ObsoleteReport"), QStringLiteral("Obsolete Report"), parent) {}
 
 report::Report ObsoleteReport::load() {
-    const CustomerKey key = Session::instance().currentCustomer();
+    const CustomerKey& key = customer();
     report::Report r = report::Report::open(QStringLiteral("obsolete.rpt"));
     r.setDataSource(QStringLiteral("rows"), obsoleteRows(key));
     r.setParameters({reports::orders::customerName(key)});
@@ -83,9 +85,8 @@ ProductPricesReport::ProductPricesReport(QWidget* parent)
     : ReportViewerWindow(QStringLiteral("ProductPricesReport"), QStringLiteral("Product Prices"), parent) {}
 
 report::Report ProductPricesReport::load() {
-    const CustomerKey key = Session::instance().currentCustomer();
     report::Report r = report::Report::open(QStringLiteral("prodprices.rpt"));
-    r.setParameters({key.customerId, key.division, key.department});
+    r.setParameters(customer().values());
     return r;
 }
 

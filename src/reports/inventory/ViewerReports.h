@@ -32,12 +32,15 @@ protected:
     // Opens the report and gives it its data and parameters; may throw data::DbError or
     // report::ReportError.
     virtual report::Report load() = 0;
+    // The customer current when the window opened; the report is of this one.
+    const CustomerKey& customer() const { return customer_; }
 
 private:
     void viewerPrint(bool* useDefault);
 
     report::ReportViewer* crViewer1_;
     report::Report report_;
+    const CustomerKey customer_;
     bool loaded_ = false;
 };
 

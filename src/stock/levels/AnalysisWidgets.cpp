@@ -18,14 +18,13 @@ const QStringList& keyParameters() {
 }
 
 controls::DataControl* keyedData(const QString& name, const QString& caption, const QString& sql, QWidget* parent,
-                                 const QStringList& more) {
+                                 const CustomerKey& key, const QStringList& more) {
     auto* dc = new controls::DataControl(parent);
     dc->setObjectName(name);
     dc->setCaption(caption);
     dc->setRecordSource(sql);
     dc->declareParameters(keyParameters() + more);
-    QObject::connect(dc, &controls::DataControl::willOpenData, dc, [dc] {
-        const CustomerKey& key = Session::instance().currentCustomer();
+    QObject::connect(dc, &controls::DataControl::willOpenData, dc, [dc, &key] {
         dc->setParameter(QStringLiteral("pCUSTOMERID"), key.customerId);
         dc->setParameter(QStringLiteral("pDIVISION"), key.division);
         dc->setParameter(QStringLiteral("pDEPARTMENT"), key.department);

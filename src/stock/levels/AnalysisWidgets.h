@@ -3,6 +3,7 @@
 // data controls, grids and buttons from.
 
 #include "platform/controls/DataGrid.h"
+#include "platform/types/CustomerKey.h"
 
 #include <QList>
 #include <QString>
@@ -18,14 +19,14 @@ class DataControl;
 
 namespace stock::levels {
 
-// The parameters of the current customer's key, in the order the sources bind them.
+// The parameters of the window's customer key, in the order the sources bind them.
 const QStringList& keyParameters();
 
-// A data control over SQL text whose first three ? take the current customer's key
-// (pCUSTOMERID, pDIVISION, pDEPARTMENT, set before each open) and whose further ? take
-// `more` in order, each given before the control opens.
+// A data control over SQL text whose first three ? take the customer key `key` holds when
+// the control opens (pCUSTOMERID, pDIVISION, pDEPARTMENT): the window's own key, which
+// outlives the control. Its further ? take `more` in order, each given before it opens.
 controls::DataControl* keyedData(const QString& name, const QString& caption, const QString& sql, QWidget* parent,
-                                 const QStringList& more = {});
+                                 const CustomerKey& key, const QStringList& more = {});
 
 controls::DataGrid* gridOver(const QString& name, controls::DataControl* rows, const QList<controls::DataGrid::ColumnSpec>& columns,
                              QWidget* parent);
@@ -43,7 +44,7 @@ QWidget* tabPage(QWidget* grid, const QList<QPushButton*>& buttons, QWidget* nav
 controls::DataControl* supplierTerms(const QString& type, const QString& parameter, QWidget* parent);
 QList<controls::DataGrid::ColumnSpec> supplierColumns();
 
-// The ledger rows of one item of the current customer and one Type ("P" or "C"), newest
+// The ledger rows of one item of a customer and one Type ("P" or "C"), newest
 // first, with the reason texts; binds the key and then the item (pITEMID).
 QString ledgerSql(const QString& type);
 

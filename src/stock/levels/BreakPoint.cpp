@@ -27,9 +27,9 @@ struct ProductFacts {
 ProductFacts productFacts(Connection& c, const QString& productId, const CustomerKey& key) {
     data::Recordset rows = c.select(
         QStringLiteral("SELECT \"Description\", \"SDType\", \"Obsolete\", \"InMarcom\", \"BreakPt\", \"MaxOH\" "
-                       "FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                       "AND \"Department\" = ? AND \"ProductIdentifier\" = ?"),
-        {key.customerId, key.division, key.department, productId.trimmed()}, QString(), true);
+                       "FROM \"Customer Product Identification\" WHERE ") +
+            CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?"),
+        key.values() << productId.trimmed(), QString(), true);
     ProductFacts f;
     if (rows.isEmpty()) return f;
     rows.moveFirst();
@@ -45,10 +45,9 @@ ProductFacts productFacts(Connection& c, const QString& productId, const Custome
 
 // The sum of the product's "P" places; nothing when it has none.
 std::optional<qint64> stockOf(Connection& c, const QString& productId, const CustomerKey& key) {
-    data::Recordset r = c.select(QStringLiteral("SELECT COUNT(*), SUM(\"Qty\") FROM \"Product Locations\" WHERE \"CustomerId\" = ? "
-                                                "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
-                                                "AND \"Type\" = 'P'"),
-                                 {key.customerId, key.division, key.department, productId.trimmed()}, QString(), true);
+    data::Recordset r = c.select(QStringLiteral("SELECT COUNT(*), SUM(\"Qty\") FROM \"Product Locations\" WHERE ") + CustomerKey::where() +
+                                     QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Type\" = 'P'"),
+                                 key.values() << productId.trimmed(), QString(), true);
     r.moveFirst();
     if (r.value(0).toInt() == 0) return std::nullopt;
     return r.value(1).isNull() ? 0 : r.value(1).toLongLong();
@@ -75,7 +74,7 @@ Notice noticeOf(Connection& c, const QString& productId, const CustomerKey& key,
                  .arg(key.display(), product, f.description, QString::number(stock), valueText(f.breakPt), valueText(f.maxOh));
     data::Recordset contacts =
         data::CallProcedurePositional(QStringLiteral("proc_SelectProductMREmail"),
-                                      {key.customerId, key.division, key.department, product, 1}, c)
+                                      key.values() << product << 1, c)
             .rows;
     for (contacts.moveFirst(); contacts.isOpen() && !contacts.eof(); contacts.moveNext()) {
         const QString address = NullToText(contacts.value(QStringLiteral("Email")));

@@ -28,28 +28,27 @@ const QStringList kComponentParameter{QStringLiteral("pCOMPONENTID")};
 
 }  // namespace
 
-ComponentInventory::ComponentInventory(QWidget* parent) : QDialog(parent) {
+ComponentInventory::ComponentInventory(QWidget* parent) : QDialog(parent), customer_(Session::instance().currentCustomer()) {
     setObjectName(kComponentInventory);
     setWindowTitle(QStringLiteral("Component Inventory"));
     resize(820, 560);
 
     TDCComponents = keyedData(QStringLiteral("TDCComponents"), QStringLiteral("Component"),
-                              QStringLiteral("SELECT * FROM \"Component Definition\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                                             "AND \"Department\" = ? AND \"ComponentId\" = ?"),
-                              this, kComponentParameter);
+                              QStringLiteral("SELECT * FROM \"Component Definition\" WHERE ") + CustomerKey::where() +
+                                  QStringLiteral(" AND \"ComponentId\" = ?"),
+                              this, customer_, kComponentParameter);
     TDCAdjustments = new controls::DataControl(this);
     TDCAdjustments->setObjectName(QStringLiteral("TDCAdjustments"));
     TDCAdjustments->setCaption(QStringLiteral("Valuation History"));
     TDCAdjustments->setProcedureSource(QStringLiteral("proc_SelectValuationHistoryByComponentID"));
     TDCAdjustments->declareParameters(keyParameters() + kComponentParameter);
     connect(TDCAdjustments, &controls::DataControl::willOpenData, this, [this] {
-        const CustomerKey& key = Session::instance().currentCustomer();
-        TDCAdjustments->setParameter(QStringLiteral("pCUSTOMERID"), key.paddedId());
-        TDCAdjustments->setParameter(QStringLiteral("pDIVISION"), key.paddedDivision());
-        TDCAdjustments->setParameter(QStringLiteral("pDEPARTMENT"), key.paddedDepartment());
+        TDCAdjustments->setParameter(QStringLiteral("pCUSTOMERID"), customer_.paddedId());
+        TDCAdjustments->setParameter(QStringLiteral("pDIVISION"), customer_.paddedDivision());
+        TDCAdjustments->setParameter(QStringLiteral("pDEPARTMENT"), customer_.paddedDepartment());
     });
     TDCLedger = keyedData(QStringLiteral("TDCLedger"), QStringLiteral("Adjustments"), ledgerSql(QStringLiteral("C")), this,
-                          kComponentParameter);
+                          customer_, kComponentParameter);
     TDCSuppliers = supplierTerms(QStringLiteral("C"), kComponentParameter.first(), this);
 
     txtComponentId = shownValue(QStringLiteral("txtComponentId"), this);
@@ -150,7 +149,7 @@ void ComponentInventory::showQuantities() {
         txtBreakPt->setText(text("BreakPt"));
         txtMaxOH->setText(text("MaxOH"));
         txtOnHand->setText(QString::number(
-            database::onHandQty(data::MainConnection(), Session::instance().currentCustomer(), component(), QStringLiteral("C"))
+            database::onHandQty(data::MainConnection(), customer_, component(), QStringLiteral("C"))
                 .value_or(0)));
     });
 }

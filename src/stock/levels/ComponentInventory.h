@@ -6,6 +6,8 @@
 // its supplier terms (TDCSuppliers), the component receipt, and the component's vendor
 // links. The editors are opened by name.
 
+#include "platform/types/CustomerKey.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -50,6 +52,9 @@ private:
     void showQuantities();
     void openEditor(const QString& window, const QString& mode, controls::DataControl* rows, const QString& right);
     QString component() const;
+
+    // The customer the window was opened for; every list and count reads this one.
+    const CustomerKey customer_;
 };
 
 }  // namespace stock::levels

@@ -29,32 +29,30 @@ QString itemListSql(const QString& table, const QString& idColumn, const QString
                "SELECT i.\"%2\", i.\"Description\"%3, COALESCE(p.\"Qty\", 0) AS \"OnHand\" FROM \"%1\" i "
                "LEFT JOIN \"Product Locations\" p ON p.\"CustomerId\" = i.\"CustomerId\" AND p.\"Division\" = i.\"Division\" "
                "AND p.\"Department\" = i.\"Department\" AND p.\"ProductIdentifier\" = i.\"%2\" AND p.\"Type\" = '%4' "
-               "AND p.\"Stockroom\" = '' AND p.\"LocInStockroom\" = '%5' "
-               "WHERE i.\"CustomerId\" = ? AND i.\"Division\" = ? AND i.\"Department\" = ? ORDER BY i.\"%2\"")
-        .arg(table, idColumn, columns, type, database::kOnHandLocation);
+               "AND p.\"Stockroom\" = '' AND p.\"LocInStockroom\" = '%5' WHERE %6 ORDER BY i.\"%2\"")
+        .arg(table, idColumn, columns, type, database::kOnHandLocation, CustomerKey::where(QStringLiteral("i")));
 }
 
 }  // namespace
 
-InventoryMaintenance::InventoryMaintenance(QWidget* parent) : QWidget(parent) {
+InventoryMaintenance::InventoryMaintenance(QWidget* parent) : QWidget(parent), customer_(Session::instance().currentCustomer()) {
     setObjectName(kInventoryMaintenance);
     setWindowTitle(QStringLiteral("Inventory Maintenance"));
     resize(900, 560);
 
     TData1 = keyedData(QStringLiteral("TData1"), QStringLiteral("Customer"),
                        QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"Name\" FROM "
-                                      "\"Customer Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                                      "AND \"Department\" = ?"),
-                       this);
+                                      "\"Customer Identification\" WHERE ") + CustomerKey::where(),
+                       this, customer_);
     TData1->setNavigatorVisible(false);
     TData2 = keyedData(QStringLiteral("TData2"), QStringLiteral("Products"),
                        itemListSql(QStringLiteral("Customer Product Identification"), QStringLiteral("ProductIdentifier"),
                                    QStringLiteral(", i.\"SDType\", i.\"BreakPt\", i.\"MaxOH\""), QStringLiteral("P")),
-                       this);
+                       this, customer_);
     TData3 = keyedData(QStringLiteral("TData3"), QStringLiteral("Components"),
                        itemListSql(QStringLiteral("Component Definition"), QStringLiteral("ComponentId"),
                                    QStringLiteral(", i.\"UnitOfMeasure\", i.\"BreakPt\", i.\"MaxOH\""), QStringLiteral("C")),
-                       this);
+                       this, customer_);
 
     tgProducts = gridOver(QStringLiteral("tgProducts"), TData2,
                           {{QStringLiteral("Product ID"), QStringLiteral("ProductIdentifier"), {}},
@@ -133,6 +131,7 @@ InventoryMaintenance::InventoryMaintenance(QWidget* parent) : QWidget(parent) {
 }
 
 void InventoryMaintenance::requeryCustomerRows() {
+    customer_ = Session::instance().currentCustomer();
     for (controls::DataControl* dc : {TData1, TData2, TData3}) dc->refresh();
 }
 

@@ -45,6 +45,9 @@ private:
     void openStockWindow(const QString& window, QPushButton* button, const QString& right, const QString& kind);
     void openProductAnalysis();
     void openComponentAnalysis();
+
+    // The customer the lists show: the current customer, taken again when it changes.
+    CustomerKey customer_;
 };
 
 }  // namespace stock::levels

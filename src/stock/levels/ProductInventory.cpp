@@ -31,7 +31,7 @@ const QString kProductKey = CustomerKey::where();
 
 }  // namespace
 
-ProductInventory::ProductInventory(QWidget* parent) : QDialog(parent) {
+ProductInventory::ProductInventory(QWidget* parent) : QDialog(parent), customer_(Session::instance().currentCustomer()) {
     setObjectName(kProductInventory);
     setWindowTitle(QStringLiteral("Product Inventory"));
     resize(860, 600);
@@ -39,26 +39,26 @@ ProductInventory::ProductInventory(QWidget* parent) : QDialog(parent) {
     TDCProducts = keyedData(QStringLiteral("TDCProducts"), QStringLiteral("Product"),
                             QStringLiteral("SELECT * FROM \"Customer Product Identification\" WHERE ") + kProductKey +
                                 QStringLiteral(" AND \"ProductIdentifier\" = ?"),
-                            this, kProductParameter);
+                            this, customer_, kProductParameter);
     TDCLocations = keyedData(QStringLiteral("TDCLocations"), QStringLiteral("Locations"),
                              QStringLiteral("SELECT \"Stockroom\", \"LocInStockroom\", \"Qty\" FROM \"Product Locations\" WHERE ") +
                                  kProductKey +
                                  QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Type\" = 'P' "
                                                 "ORDER BY CASE WHEN \"Stockroom\" = '' THEN 0 ELSE 1 END, \"Stockroom\", "
                                                 "\"LocInStockroom\""),
-                             this, kProductParameter);
+                             this, customer_, kProductParameter);
     TDCAdjustments = keyedData(QStringLiteral("TDCAdjustments"), QStringLiteral("Adjustments"), ledgerSql(QStringLiteral("P")), this,
-                               kProductParameter);
+                               customer_, kProductParameter);
     TDCReserved = keyedData(QStringLiteral("TDCReserved"), QStringLiteral("Reserved Orders"),
                             QStringLiteral("SELECT \"OrderId\", \"SeqNo\", \"Status\", \"Qty\" FROM \"Order Detail\" WHERE ") +
                                 kProductKey +
                                 QStringLiteral(" AND \"PubId\" = ? AND \"Status\" IN ('STK', 'HOLD') ORDER BY \"OrderId\", \"SeqNo\""),
-                            this, kProductParameter);
+                            this, customer_, kProductParameter);
     TDCReprints = keyedData(QStringLiteral("TDCReprints"), QStringLiteral("Reprints"),
                             QStringLiteral("SELECT \"AutoId\", \"Qty\", \"Dollars\", \"Released\", \"RelDate\", \"UserId\", "
                                            "\"Received\", \"OnOrder\" FROM \"ReOrders\" WHERE ") +
                                 kProductKey + QStringLiteral(" AND \"PubId\" = ? ORDER BY \"AutoId\" DESC"),
-                            this, kProductParameter);
+                            this, customer_, kProductParameter);
     TDCSuppliers = supplierTerms(QStringLiteral("P"), kProductParameter.first(), this);
 
     txtPubId = shownValue(QStringLiteral("txtPubId"), this);
@@ -177,8 +177,7 @@ void ProductInventory::showQuantities() {
         txtDescription->setText(found ? text("Description") : QString());
         txtBreakPt->setText(found ? text("BreakPt") : QString());
         txtMaxOH->setText(found ? text("MaxOH") : QString());
-        const CustomerKey& key = Session::instance().currentCustomer();
-        data::Recordset q = database::inventoryQuantities(data::MainConnection(), key, product());
+        data::Recordset q = database::inventoryQuantities(data::MainConnection(), customer_, product());
         q.moveFirst();
         auto whole = [&q](const char* field) { return QString::number(q.isEmpty() ? 0 : q.value(QString::fromLatin1(field)).toInt()); };
         txtOnHand->setText(whole("QtyOnHand"));
@@ -188,7 +187,7 @@ void ProductInventory::showQuantities() {
             data::MainConnection()
                 .scalar(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE ") + kProductKey +
                             QStringLiteral(" AND \"PubId\" = ? AND \"Status\" IN ('STK', 'HOLD')"),
-                        {key.customerId, key.division, key.department, product()})
+                        customer_.values() << product())
                 .toInt()));
     });
 }
@@ -196,7 +195,7 @@ void ProductInventory::showQuantities() {
 void ProductInventory::cmdCount_Click() {
     if (!hasCurrentRow(TDCLocations, QStringLiteral("No Location Selected!"))) return;
     LocationCount count;
-    count.key = Session::instance().currentCustomer();
+    count.key = customer_;
     count.userId = Session::instance().currentUserId();
     count.productId = product();
     count.stockroom = TDCLocations->value(QStringLiteral("Stockroom")).toString();

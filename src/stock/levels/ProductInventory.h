@@ -8,6 +8,8 @@
 // terms (TDCSuppliers). The older adjustment editor and the supplier-terms editor are
 // opened from here by name.
 
+#include "platform/types/CustomerKey.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -58,6 +60,9 @@ private:
     void openAdjustmentEditor(const QString& mode);
     void openSupplierEditor(const QString& mode);
     QString product() const;
+
+    // The customer the window was opened for; every list and count reads this one.
+    const CustomerKey customer_;
 };
 
 }  // namespace stock::levels

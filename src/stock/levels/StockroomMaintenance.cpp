@@ -27,11 +27,16 @@ const QString kStockroomHeldMessage = sr("This Stockroom still holds stock! Cann
 const QString kLocationHeldMessage = sr("This Location still holds stock! Cannot Delete!");
 const QString kOnHandLocationMessage = sr("Every Stockroom keeps its TOLVANE ONHAND location! Cannot Delete!");
 
+// The customer a stockroom or location row belongs to.
+CustomerKey stockroomRowKey(const data::Recordset& row) {
+    return {row.value(sr("CustomerId")).toString(), row.value(sr("Division")).toString(), row.value(sr("Department")).toString()};
+}
+
 // The quantity that the customer's places in a stockroom (or one of its locations) hold.
 int stockHeldAt(const data::Recordset& row, const QString& stockroom, const QString& location) {
-    QString sql = sr("SELECT COUNT(*) FROM \"Product Locations\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                     "AND \"Department\" = ? AND \"Stockroom\" = ? AND \"Qty\" <> 0");
-    QVariantList params{row.value(sr("CustomerId")), row.value(sr("Division")), row.value(sr("Department")), stockroom.trimmed()};
+    QString sql = sr("SELECT COUNT(*) FROM \"Product Locations\" WHERE ") + CustomerKey::where() +
+                  sr(" AND \"Stockroom\" = ? AND \"Qty\" <> 0");
+    QVariantList params = stockroomRowKey(row).values() << stockroom.trimmed();
     if (!location.isNull()) {
         sql += sr(" AND \"LocInStockroom\" = ?");
         params << location.trimmed();
@@ -41,9 +46,8 @@ int stockHeldAt(const data::Recordset& row, const QString& stockroom, const QStr
 
 // Removes the empty places of a stockroom (or of one location) with it.
 void deleteEmptyPlaces(data::Connection& c, const data::Recordset& row, const QString& stockroom, const QString& location) {
-    QString sql = sr("DELETE FROM \"Product Locations\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
-                     "AND \"Stockroom\" = ? AND \"Qty\" = 0");
-    QVariantList params{row.value(sr("CustomerId")), row.value(sr("Division")), row.value(sr("Department")), stockroom.trimmed()};
+    QString sql = sr("DELETE FROM \"Product Locations\" WHERE ") + CustomerKey::where() + sr(" AND \"Stockroom\" = ? AND \"Qty\" = 0");
+    QVariantList params = stockroomRowKey(row).values() << stockroom.trimmed();
     if (!location.isNull()) {
         sql += sr(" AND \"LocInStockroom\" = ?");
         params << location.trimmed();
@@ -84,14 +88,12 @@ CodeTable stockroomTable() {
     t.hooks.written = [](common::lists::CodeEditor& editor, bool added) {
         if (!added) return;
         const data::Recordset& row = editor.listData()->recordset();
-        const CustomerKey key(row.value(sr("CustomerId")).toString(), row.value(sr("Division")).toString(),
-                              row.value(sr("Department")).toString());
+        const CustomerKey key = stockroomRowKey(row);
         const QString code = row.value(sr("Code")).toString().trimmed();
         data::Connection& c = data::MainConnection();
         // Only beside a stockroom that was written: otherwise the save fails as a whole.
-        if (!c.scalar(sr("SELECT 1 FROM \"Stockrooms\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
-                         "AND \"Code\" = ?"),
-                      {key.customerId, key.division, key.department, code})
+        if (!c.scalar(sr("SELECT 1 FROM \"Stockrooms\" WHERE ") + CustomerKey::where() + sr(" AND \"Code\" = ?"),
+                      key.values() << code)
                  .isValid())
             throw data::DbError(data::ErrorKind::Statement, sr("The stockroom %1 was not written.").arg(code));
         database::ensureStockroomOnHandLocation(c, key, code);
@@ -105,9 +107,8 @@ CodeTable stockroomTable() {
     t.hooks.cascadeDelete = [](data::Connection& c, const data::Recordset& row) {
         const QString code = row.value(sr("Code")).toString();
         deleteEmptyPlaces(c, row, code, QString());
-        c.exec(sr("DELETE FROM \"Stockroom Detail\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
-                  "AND \"Code\" = ?"),
-               {row.value(sr("CustomerId")), row.value(sr("Division")), row.value(sr("Department")), code});
+        c.exec(sr("DELETE FROM \"Stockroom Detail\" WHERE ") + CustomerKey::where() + sr(" AND \"Code\" = ?"),
+               stockroomRowKey(row).values() << code);
     };
     return t;
 }

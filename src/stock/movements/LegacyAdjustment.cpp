@@ -25,8 +25,8 @@ struct BelowZero {};
 void changePlace(data::Connection& c, const LegacyAdjustmentEntry& e, const QString& type, const QString& stockroom,
                  const QString& location, int change) {
     const QVariantList place = e.key.values() << e.itemId.trimmed() << type << stockroom << location;
-    const QString where = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
-                                         "AND \"Type\" = ? AND \"Stockroom\" = ? AND \"LocInStockroom\" = ?");
+    const QString where = CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Type\" = ? AND \"Stockroom\" = ? "
+                                                               "AND \"LocInStockroom\" = ?");
     const bool exists = c.scalar(QStringLiteral("SELECT 1 FROM \"Product Locations\" WHERE ") + where, place).isValid();
     if (!exists) {
         if (change < 0) throw BelowZero{};
@@ -71,8 +71,8 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
     data::Connection& c = data::MainConnection();
 
     if (!component) {
-        const QVariant sdType = c.scalar(QStringLiteral("SELECT \"SDType\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? "
-                                                        "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?"),
+        const QVariant sdType = c.scalar(QStringLiteral("SELECT \"SDType\" FROM \"Customer Product Identification\" WHERE ") + CustomerKey::where() +
+                                             QStringLiteral(" AND \"ProductIdentifier\" = ?"),
                                          e.key.values() << item);
         if (!sdType.isValid())
             return legacyRefusal(QStringLiteral("The product %1 is not in the catalogue. Nothing was saved.").arg(item), QStringLiteral("txtPubId"));

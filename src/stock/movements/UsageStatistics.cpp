@@ -23,8 +23,8 @@ namespace {
 const QString kUsageLines = QStringLiteral(
     "FROM \"Order Detail\" d INNER JOIN \"Order Header\" h ON h.\"OrderId\" = d.\"OrderId\" "
     "AND h.\"CustomerId\" = d.\"CustomerId\" AND h.\"Division\" = d.\"Division\" AND h.\"Department\" = d.\"Department\" "
-    "WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? AND d.\"PubId\" = ? "
-    "AND h.\"ActualDte\" >= ? AND h.\"ActualDte\" < ? ");
+    "WHERE ") + CustomerKey::where(QStringLiteral("d")) +
+    QStringLiteral(" AND d.\"PubId\" = ? AND h.\"ActualDte\" >= ? AND h.\"ActualDte\" < ? ");
 
 const QString kDollarFormat = QStringLiteral("$#,##0.00");
 

@@ -501,8 +501,10 @@ TEST_P(InventoryReportsTest, ValuationReportsAgreeWithTheLayersAndTheirHistory) 
         n.userId = QStringLiteral("ANN");
         n.reasonCode = QStringLiteral("REC");
         const int id = database::insertLayer(c, database::productLayers(), key(), QString::fromLatin1(l.product), n);
-        database::insertLayerHistory(c, database::productLayers(),
-                                     {n.userId, l.when, l.qty, n.cost, n.sell, n.reasonCode, id, 0, 0, l.owned});
+        // V-2 came through the receipt window, which writes its layer without a history row.
+        if (QLatin1String(l.product) != QLatin1String("V-2"))
+            database::insertLayerHistory(c, database::productLayers(),
+                                         {n.userId, l.when, l.qty, n.cost, n.sell, n.reasonCode, id, 0, 0, l.owned});
         ids << id;
     }
     // Uses, oldest layer first: 12 on 10 February empties the first layer and takes 2 of the

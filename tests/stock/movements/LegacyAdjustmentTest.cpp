@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -77,11 +78,12 @@ protected:
         typeInto(d, QStringLiteral("txtQty"), qty);
         click(d, QStringLiteral("cmd"));
     }
-    QVariant placeQty(const QString& item, const QString& type, const QString& stockroom, const QString& location) {
+    QVariant placeQty(const QString& item, const QString& type, const QString& stockroom, const QString& location,
+                      const std::optional<CustomerKey>& key = std::nullopt) {
         return MainConnection().scalar(QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE \"CustomerId\" = ? "
                                                       "AND \"ProductIdentifier\" = ? AND \"Type\" = ? AND \"Stockroom\" = ? "
                                                       "AND \"LocInStockroom\" = ?"),
-                                       {orderKey().customerId, item, type, stockroom, location});
+                                       {key.value_or(orderKey()).customerId, item, type, stockroom, location});
     }
     static Recordset ledger(const QString& type) {
         return MainConnection().select(QStringLiteral("SELECT * FROM \"Adjustments\" WHERE \"Type\" = ? AND \"ReasonCode\" = 'CNT' "
@@ -166,6 +168,27 @@ TEST_P(LegacyAdjustmentTest, RefusalsWriteNothingAndComponentsPostTheirOwnRows) 
     rows.moveFirst();
     EXPECT_EQ(valueText(rows.value(QStringLiteral("Stockroom"))), ss::kStockroom);  // the ledger keeps the picked stockroom
     EXPECT_EQ(valueText(rows.value(QStringLiteral("PubId"))), kLegacyComponent);
+}
+
+// Another customer made current while the editor is open: the add still posts under the
+// customer it opened for, whose product has the same id.
+TEST_P(LegacyAdjustmentTest, AnAddKeepsItsCustomerWhenAnotherIsMadeCurrent) {
+    analyse(QStringLiteral("ProductInventory"), [](QDialog* inv) {
+        ui::ModalRunner::setDriver(kAdjustmentsUpdate, [](QDialog* d) {
+            Session::instance().setCurrentCustomer(plainKey(), Session::Refresh::Now);
+            settle();
+            post(d, ss::kLocationB, QStringLiteral("10"));
+        });
+        click(inv, QStringLiteral("cmdAddAdjustment"));
+        EXPECT_EQ(child<controls::DataControl>(inv, QStringLiteral("TDCAdjustments"))->rowCount(), 1);
+    });
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt(), ss::kAtB + 10);
+    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB, plainKey()).toInt(), ss::kAtB);
+    Recordset rows = ledger(QStringLiteral("P"));
+    ASSERT_EQ(rows.count(), 1);
+    rows.moveFirst();
+    EXPECT_EQ(valueText(rows.value(QStringLiteral("CustomerId"))), orderKey().customerId);
 }
 
 TESSARY_ENGINES(LegacyAdjustmentTest);

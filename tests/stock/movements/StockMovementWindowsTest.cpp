@@ -210,6 +210,26 @@ TEST_P(StockMovementWindowsTest, AdjustmentCommitsLedgerPlaceStampLayersAndBreak
     EXPECT_EQ(count(QStringLiteral("Break Point History")), 1);
 }
 
+// Another customer made current while the window is open: the save still posts under the
+// customer the window opened for, whose product has the same id.
+TEST_P(StockMovementWindowsTest, AdjustmentKeepsItsCustomerWhenAnotherIsMadeCurrent) {
+    Session::instance().setCurrentCustomer(orderKey(), Session::Refresh::ByCaller);
+    auto* w = open<ProdAdjustments>(kAdjustmentWindow);
+    ASSERT_TRUE(w);
+    Session::instance().setCurrentCustomer(plainKey(), Session::Refresh::Now);
+    settle();
+    pickReason(w);
+    typeInto(w, QStringLiteral("txtQty"), QStringLiteral("-5"));
+    click(w, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    Recordset row = ledger(QStringLiteral("ADJ"));
+    ASSERT_EQ(row.count(), 1);
+    row.moveFirst();
+    EXPECT_EQ(valueText(row.value(QStringLiteral("CustomerId"))), orderKey().customerId);
+    EXPECT_EQ(place(QString(), kOnHand).toInt(), ss::kOnHand - 5);
+    EXPECT_EQ(place(QString(), kOnHand, plainKey()).toInt(), ss::kOnHand);
+}
+
 TEST_P(StockMovementWindowsTest, AdjustmentIsAllOrNothingAndMailsNothingAfterAFailure) {
     SmtpProgramFolder folder;
     setProduct(QStringLiteral("\"BreakPt\" = 147"));
