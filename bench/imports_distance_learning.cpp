@@ -2,11 +2,13 @@
 // and one that is not in the catalogue): through importDistanceLearningFiles (the
 // grouping, the catalogue look-ups, the order core's numbering and writes in one
 // transaction per order, the processed file) against the plain inserts of the same header
-// and lines, one transaction per order, on SQLite and (when TESSARY_TEST_PG names a
+// and line rows (every column, as the import leaves them) and the processed file, one
+// transaction per order, on SQLite and (when TESSARY_TEST_PG names a
 // server) on PostgreSQL. The orders are deleted and the file written again between runs.
 //   build-release/bench/bench_imports_distance_learning
 
 #include "BenchMainConnection.h"
+#include "database/OrderColumns.h"
 #include "imports/DistanceLearningImport.h"
 #include "platform/data/Transaction.h"
 
@@ -82,53 +84,115 @@ void OrdersThroughImport(benchmark::State& state, Engine engine) {
     });
 }
 
+// The stored form of a row as the import leaves it: every column of the list, blank text,
+// zero and no for what the order does not give, no date; then the values given by name.
+QVariantList dlPlainRow(const Connection& c, const QList<Column>& columns, const QVariantHash& given) {
+    QVariantList row;
+    row.reserve(columns.size());
+    for (const Column& col : columns) {
+        QVariant v;
+        if (auto it = given.constFind(col.name); it != given.cend())
+            v = it.value();
+        else if (col.type == ColType::Text || col.type == ColType::LongText)
+            v = QStringLiteral("");
+        else if (col.type == ColType::Bool)
+            v = false;
+        else if (col.type != ColType::Date && col.type != ColType::DateTime)
+            v = 0;
+        row << c.toStorage(v);
+    }
+    return row;
+}
+
+QStringList dlPlainNames(const QList<Column>& columns) {
+    QStringList names;
+    for (const Column& col : columns) names << col.name;
+    return names;
+}
+
+// The same header and line rows as the import writes (every column, the order's own number
+// in nOrderId), one transaction per order, and the records copied to the processed file.
 void OrdersPlainInserts(benchmark::State& state, Engine engine) {
-    timeDl(state, engine, [](Connection& c) {
+    timeDl(state, engine, [engine](Connection& c) {
         const QSqlDatabase db = c.database();
+        const QStringList key{QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department")};
+        const QList<Column>& headerColumns = database::orderHeaderValueColumns();
+        const QList<Column>& lineColumns = database::orderDetailValueColumns();
         QSqlQuery header = bench::plainPrepare(
-            db, QStringLiteral("INSERT INTO \"Order Header\" (\"CustomerId\", \"Division\", \"Department\", \"OrdStatus\", \"OrdTyp\", "
-                               "\"OrdDte\", \"OrdTim\", \"ReqLast\", \"ReqFirst\", \"ReqInit\", \"Email\", \"ReqPhone\", \"ShName1\", "
-                               "\"ShAddr1\", \"ShAddr2\", \"ShCity\", \"ShStprov\", \"ShPostal\", \"ShCtry\", \"Originator\", \"UpdDte\", "
-                               "\"Viewed\", \"ShipMeth\", \"Dept\", \"Problem\") VALUES (?, '', '', 'OPEN', 'DL', ?, ?, ?, ?, '', ?, ?, ?, "
-                               "?, ?, ?, ?, ?, ?, 'F', ?, 0, ?, ?, 0) RETURNING \"OrderId\""));
+            db, c.dialect().insertStatement(Schema::table(QStringLiteral("Order Header")), QStringLiteral("Order Header"),
+                                            key + dlPlainNames(headerColumns)));
+        QSqlQuery stamp = bench::plainPrepare(
+            db, QStringLiteral("UPDATE \"Order Header\" SET \"nOrderId\" = \"OrderId\" WHERE \"OrderId\" = ?"));
         QSqlQuery product = bench::plainPrepare(
             db, QStringLiteral("SELECT \"RevisionNumber\", \"Description\", \"BillType\", \"SDType\", \"Release\", \"PackageQuantity\", "
                                "\"Price\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? AND \"Division\" = '' "
                                "AND \"Department\" = '' AND \"ProductIdentifier\" = ?"));
-        QSqlQuery full = bench::plainPrepare(
-            db, QStringLiteral("INSERT INTO \"Order Detail\" (\"Status\", \"CustomerId\", \"Division\", \"Department\", \"OrderId\", "
-                               "\"SeqNo\", \"PubId\", \"Qty\", \"SDQty\", \"PkgQty\", \"Price\", \"PubRev\", \"Description\", "
-                               "\"BillType\", \"SplitType\") VALUES ('REC', ?, '', '', ?, ?, ?, 1, 1, ?, ?, ?, ?, ?, ?)"));
-        QSqlQuery shortLine = bench::plainPrepare(
-            db, QStringLiteral("INSERT INTO \"Order Detail\" (\"Status\", \"CustomerId\", \"Division\", \"Department\", \"OrderId\", "
-                               "\"SeqNo\", \"PubId\", \"Qty\", \"SDQty\") VALUES ('REC', ?, '', '', ?, ?, ?, 1, 1)"));
-        auto bind = [](QSqlQuery& q, const QVariantList& values) {
-            for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-            bench::plainExec(q);
+        QSqlQuery line = bench::plainPrepare(
+            db, c.dialect().insertStatement(Schema::table(QStringLiteral("Order Detail")), QStringLiteral("Order Detail"),
+                                            key + QStringList{QStringLiteral("OrderId")} + dlPlainNames(lineColumns)));
+        const QVariantList keyValues{kDlBenchKey.customerId, QStringLiteral(""), QStringLiteral("")};
+        auto bindAll = [](QSqlQuery& q, const QVariantList& values, int from) {
+            for (int i = 0; i < values.size(); ++i) q.bindValue(from + i, values[i]);
         };
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
-        QFile file(QDir(dlFolder().path()).filePath(QStringLiteral("orders.txt")));
+        const QDateTime today(QDate::currentDate(), QTime(0, 0));
+        const QString path = QDir(dlFolder().path()).filePath(QStringLiteral("orders.txt"));
+        QDir(dlFolder().path()).mkpath(QStringLiteral("processed"));
+        QFile processed(QDir(dlFolder().path()).filePath(QStringLiteral("processed/orders.txt")));
+        processed.open(QIODevice::WriteOnly | QIODevice::Append);
+        QFile file(path);
         file.open(QIODevice::ReadOnly);
         while (!file.atEnd()) {
-            const QStringList f = QString::fromLatin1(file.readLine().trimmed()).split(QLatin1Char('|'));
-            file.readLine();  // the order's second record: a product not in the catalogue
+            QByteArray first = file.readLine(), second = file.readLine();
+            first.chop(2);
+            second.chop(2);
+            const QStringList f = QString::fromLatin1(first).split(QLatin1Char('|'));
             bench::PlainTransaction tx(c);
-            bind(header, {kDlBenchKey.customerId, today, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), f[2], f[1], f[10],
-                          f[9], f[1] + QLatin1Char(' ') + f[2], f[3], f[4], f[5], f[6], f[8], f[7], today, QStringLiteral("FE 2D"), f[11]});
-            header.next();
-            const int orderId = header.value(0).toInt();
+            bindAll(header, keyValues, 0);
+            bindAll(header, dlPlainRow(c, headerColumns,
+                                       {{QStringLiteral("OrdStatus"), QStringLiteral("OPEN")}, {QStringLiteral("OrdTyp"), QStringLiteral("DL")},
+                                        {QStringLiteral("OrdDte"), today}, {QStringLiteral("UpdDte"), today},
+                                        {QStringLiteral("OrdTim"), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))},
+                                        {QStringLiteral("ReqLast"), f[2]}, {QStringLiteral("ReqFirst"), f[1]}, {QStringLiteral("Email"), f[10]},
+                                        {QStringLiteral("ReqPhone"), f[9]}, {QStringLiteral("ShName1"), f[1] + QLatin1Char(' ') + f[2]},
+                                        {QStringLiteral("ShAddr1"), f[3]}, {QStringLiteral("ShAddr2"), f[4]}, {QStringLiteral("ShCity"), f[5]},
+                                        {QStringLiteral("ShStprov"), f[6]}, {QStringLiteral("ShPostal"), f[8]}, {QStringLiteral("ShCtry"), f[7]},
+                                        {QStringLiteral("Originator"), QStringLiteral("F")}, {QStringLiteral("ShipMeth"), QStringLiteral("FE 2D")},
+                                        {QStringLiteral("Dept"), f[11]}, {QStringLiteral("ShipPartial"), true}}),
+                    3);
+            bench::plainExec(header);
+            const QVariant orderId = engine == Engine::PostgreSQL ? (header.next(), header.value(0)) : header.lastInsertId();
             header.finish();
-            bind(product, {kDlBenchKey.customerId, QStringLiteral("BOOK1")});
-            product.next();
-            bind(full, {kDlBenchKey.customerId, orderId, 1, QStringLiteral("BOOK1"), product.value(5), product.value(6), product.value(0),
-                        product.value(1), product.value(2), product.value(3)});
-            product.finish();
-            bind(product, {kDlBenchKey.customerId, QStringLiteral("OTHER")});
-            product.next();
-            product.finish();
-            bind(shortLine, {kDlBenchKey.customerId, orderId, 2, QStringLiteral("OTHER")});
+            stamp.bindValue(0, orderId);
+            bench::plainExec(stamp);
+            auto addLine = [&](int seqNo, const QString& code) {
+                product.bindValue(0, kDlBenchKey.customerId);
+                product.bindValue(1, code);
+                bench::plainExec(product);
+                QVariantHash given{{QStringLiteral("SeqNo"), seqNo}, {QStringLiteral("Status"), QStringLiteral("REC")},
+                                   {QStringLiteral("PubId"), code},  {QStringLiteral("Qty"), 1},
+                                   {QStringLiteral("SDQty"), 1}};
+                if (product.next()) {
+                    given.insert(QStringLiteral("PubRev"), product.value(0).toString().trimmed());
+                    given.insert(QStringLiteral("Description"), product.value(1).toString().trimmed());
+                    given.insert(QStringLiteral("BillType"), product.value(2).toString().trimmed());
+                    given.insert(QStringLiteral("SplitType"), product.value(3).toString().trimmed());
+                    given.insert(QStringLiteral("PkgQty"), product.value(5));
+                    given.insert(QStringLiteral("Price"), product.value(6));
+                }
+                product.finish();
+                bindAll(line, keyValues, 0);
+                line.bindValue(3, orderId);
+                bindAll(line, dlPlainRow(c, lineColumns, given), 4);
+                bench::plainExec(line);
+            };
+            addLine(1, QStringLiteral("BOOK1"));
+            addLine(2, QStringLiteral("OTHER"));
             tx.commit();
+            processed.write(first + "\r\n" + second + "\r\n\r\n");
+            processed.flush();
         }
+        file.close();
+        QFile::remove(path);
     });
 }
 

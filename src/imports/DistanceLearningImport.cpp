@@ -128,16 +128,45 @@ void dlAddLine(orders::core::OrderWorkingSet& set, int seqNo, const QString& cod
     lines.update();
 }
 
-// Appends bytes to a file, creating it when missing.
-void dlAppend(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(bytes);
-}
+// A file that the records of orders are appended to, created when the first order is
+// written and kept open until the order file it belongs to has been read. Each order's
+// records reach the file before the next order starts.
+class DlLogFile {
+public:
+    explicit DlLogFile(const QString& path) : file_(path) {}
+    void append(const QByteArray& bytes) {
+        if (!file_.isOpen() && !file_.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+        file_.write(bytes);
+        file_.flush();
+    }
+
+private:
+    QFile file_;
+};
+
+// What the orders of one run share: the working set, made once and started afresh for
+// each order.
+struct DlRunState {
+    const CustomerKey& key;
+    const DistanceLearningSettings& settings;
+    data::Connection& c;
+    std::unique_ptr<orders::core::OrderWorkingSet> set;
+
+    orders::core::OrderWorkingSet& newOrder() {
+        if (set)
+            set->startAnotherNewOrder();
+        else
+            set = orders::core::OrderWorkingSet::open(orders::core::kModeAdd, key, 0, c);
+        return *set;
+    }
+};
 
 // One order from its records: true when it was added, false when it failed (nothing of it
 // stays). The records are logged to the processed or the exception file.
-bool dlImportOrder(const QList<DlRecord>& records, const CustomerKey& key, const DistanceLearningSettings& s,
-                   data::Connection& c, const QString& processedPath, const QString& exceptionPath, int& orderId) {
+bool dlImportOrder(const QList<DlRecord>& records, DlRunState& run, DlLogFile& processed, DlLogFile& exceptions,
+                   int& orderId) {
+    const CustomerKey& key = run.key;
+    data::Connection& c = run.c;
     QByteArray log;
     for (const DlRecord& r : records) log += r.bytes + "\r\n";
     bool added = false;
@@ -151,8 +180,8 @@ bool dlImportOrder(const QList<DlRecord>& records, const CustomerKey& key, const
                              {QStringLiteral("@pDivision"), key.division},
                              {QStringLiteral("@pDepartment"), key.department}},
                             c);
-        auto set = orders::core::OrderWorkingSet::open(orders::core::kModeAdd, key, 0, c);
-        dlSetHeader(*set, first, s);
+        orders::core::OrderWorkingSet& set = run.newOrder();
+        dlSetHeader(set, first, run.settings);
         bool problem = false;
         int seqNo = 0;
         for (const DlRecord& r : records) {
@@ -161,19 +190,19 @@ bool dlImportOrder(const QList<DlRecord>& records, const CustomerKey& key, const
             const QString id = code->trimmed();
             const std::optional<DlProduct> product = dlCatalogueProduct(c, key, id);
             if (product && !IsNullValue(product->release) && !product->release.toBool()) problem = true;
-            dlAddLine(*set, ++seqNo, id, product);
+            dlAddLine(set, ++seqNo, id, product);
         }
-        if (problem) set->setHeaderValue(QStringLiteral("Problem"), true);
+        if (problem) set.setHeaderValue(QStringLiteral("Problem"), true);
         data::Transaction tx(c);
-        const qint32 id = orders::core::SaveOrderHeader(*set, true, c);
-        orders::core::SaveOrderDetails(*set, id, QString(), c);
+        const qint32 id = orders::core::SaveOrderHeader(set, true, c);
+        orders::core::InsertNewOrderDetails(set, id, c);
         tx.commit();
         orderId = id;
         added = true;
     } catch (const DlRecordTooShort&) {
     } catch (const std::exception&) {
     }
-    dlAppend(added ? processedPath : exceptionPath, log + "\r\n");
+    (added ? processed : exceptions).append(log + "\r\n");
     return added;
 }
 
@@ -235,23 +264,24 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
                                                 const DistanceLearningSettings& settings, data::Connection& c,
                                                 const std::function<bool(int)>& onOrder) {
     DistanceLearningRun run;
+    DlRunState state{key, settings, c, nullptr};
     const QDir dir(folder);
     const QString processedFolder = dir.filePath(QStringLiteral("processed"));
     for (const QString& name : files) {
         const QString path = dir.filePath(name);
         if (!QFile::exists(path)) continue;
         QDir().mkpath(processedFolder);
-        const QString processedPath = QDir(processedFolder).filePath(name);
-        const QString exceptionPath = dir.filePath(QStringLiteral("E-") + name);
         QList<QByteArray> unread;
         {
+            DlLogFile processed(QDir(processedFolder).filePath(name));
+            DlLogFile exceptions(dir.filePath(QStringLiteral("E-") + name));
             ImportLineReader reader(path);
             ImportLine line;
             QList<DlRecord> order;
             auto finishOrder = [&] {
                 if (order.isEmpty()) return true;
                 ++run.found;
-                if (!dlImportOrder(order, key, settings, c, processedPath, exceptionPath, run.lastOrderId)) ++run.exceptions;
+                if (!dlImportOrder(order, state, processed, exceptions, run.lastOrderId)) ++run.exceptions;
                 order.clear();
                 return !onOrder || onOrder(run.found);
             };

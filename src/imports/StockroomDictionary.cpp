@@ -83,7 +83,7 @@ DictionaryValues deriveDictionaryValues(const StockroomDictionaryRecord& r) {
         v.programmeFlags = {QStringLiteral("InTechPub"), QStringLiteral("InPrintReq"), QStringLiteral("InDistribution"),
                             QStringLiteral("InPrintAndDist")};
     else if (first3 == QLatin1String("FRM"))
-        v.programmeFlags = {QStringLiteral("InKAJ")};
+        v.programmeFlags = {QStringLiteral("InKaj")};
     else if (code == QLatin1String("TRNG"))
         v.programmeFlags = {QStringLiteral("InPurchReqForms")};
     else if (code == QLatin1String("SERV"))

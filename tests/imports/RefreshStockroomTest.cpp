@@ -163,6 +163,26 @@ TEST_P(RefreshStockroomTest, AddsChangesBacksUpSyncsAndRenames) {
     EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("NEW-1"), QStringLiteral("SUP"), QStringLiteral("ROW 1")).toInt(), 7);
 }
 
+// A new product takes its stockroom's programme flags, each in the column of that name.
+TEST_P(RefreshStockroomTest, NewProductsTakeTheirStockroomsProgrammeFlags) {
+    const struct {
+        const char* room;
+        const char* flag;
+    } cases[] = {{"QUIB", "InTechPub"}, {"TROB", "InPrintAndDist"}, {"FRM ", "InKaj"},
+                 {"TRNG", "InPurchReqForms"}, {"SERV", "InTraining"}, {"LUM ", "InLum"}};
+    QStringList lines;
+    for (const auto& k : cases)
+        lines << stockroomDictionaryLine(QString::fromLatin1(k.room), QStringLiteral("F-") + QString::fromLatin1(k.room).trimmed(),
+                             QStringLiteral("BIN 1"), QStringLiteral("000001"), QStringLiteral("Text"));
+    writeDictionary(lines);
+    const RefreshResult r = run();
+    ASSERT_EQ(r.outcome, RefreshOutcome::Done) << r.message.toStdString();
+    for (const auto& k : cases)
+        EXPECT_TRUE(product(QString::fromLatin1(k.flag), QStringLiteral("F-") + QString::fromLatin1(k.room).trimmed()).toBool())
+            << k.room;
+    EXPECT_FALSE(product(QStringLiteral("InKaj"), QStringLiteral("F-QUIB")).toBool());
+}
+
 TEST_P(RefreshStockroomTest, CancelHalfwayKeepsTheRecordsDone) {
     QStringList lines;
     for (int i = 1; i <= 6; ++i)

@@ -75,8 +75,8 @@ TEST(StockroomDictionary, DerivedValuesByStockroomAndQuantity) {
         {"OSKE", "099000", "S", "S", {}, false},   // first two read 9
         {"OSKE", " 99999", "S", "S", {}, false},   // a blank and 9 read 9
         {"OSKE", "9950  ", "S", "S", {}, false},   // 9950 is not above 10000
-        {"FRM ", "000001", "P", "S", {"InKAJ"}, true},
-        {"FRMX", "000001", " ", "S", {"InKAJ"}, true},
+        {"FRM ", "000001", "P", "S", {"InKaj"}, true},
+        {"FRMX", "000001", " ", "S", {"InKaj"}, true},
         {"frm ", "000001", " ", "S", {}, false},
         {"TRNG", "000001", "F", "S", {"InPurchReqForms"}, true},
         {"LUM ", "000001", "DL", "S", {"InLum"}, false},

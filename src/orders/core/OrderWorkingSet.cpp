@@ -86,11 +86,25 @@ OrderWorkingSet::OrderWorkingSet(const CustomerKey& customer)
       bomRows_(Recordset::inMemory(bomWorkingLayout())),
       modHistory_(Recordset::inMemory(modHistoryWorkingLayout())),
       lineStatHistory_(Recordset::inMemory(lineStatHistoryWorkingLayout())) {
+    startHeaderWithKey();
+}
+
+void OrderWorkingSet::startHeaderWithKey() {
     header_.appendRow({});
     header_.moveFirst();
-    setField(header_, QStringLiteral("CustomerId"), customer.customerId);
-    setField(header_, QStringLiteral("Division"), customer.division);
-    setField(header_, QStringLiteral("Department"), customer.department);
+    setField(header_, QStringLiteral("CustomerId"), customer_.customerId);
+    setField(header_, QStringLiteral("Division"), customer_.division);
+    setField(header_, QStringLiteral("Department"), customer_.department);
+}
+
+void OrderWorkingSet::startAnotherNewOrder() {
+    for (Recordset* rs : {&header_, &lines_, &boxes_, &bomRows_, &modHistory_, &lineStatHistory_}) rs->clearRows();
+    startHeaderWithKey();
+    loadedLines_.clear();
+    loadedBoxes_.clear();
+    storedCard_.clear();
+    mode_ = kModeAdd;
+    startNewOrder();
 }
 
 OrderWorkingSet::~OrderWorkingSet() = default;

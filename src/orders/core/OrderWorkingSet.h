@@ -71,6 +71,10 @@ public:
                                                  data::Connection& connection);
     static std::unique_ptr<OrderWorkingSet> open(const QString& mode, const CustomerKey& customer, qint32 orderId);
 
+    // Makes this working set what open("A", its customer, 0) gives, keeping its row sets and
+    // their layouts: for a run that adds many orders one after the other.
+    void startAnotherNewOrder();
+
     const CustomerKey& customer() const { return customer_; }
     const QString& mode() const { return mode_; }
 
@@ -128,6 +132,8 @@ private:
     void LoadOrderBOMDetails(qint32 orderId, data::Connection& connection);
     void copyRequesterAndShipTo(qint32 sourceOrderId, data::Connection& connection);
     void startNewOrder();
+    // The header's one row, with nothing in it but the customer key.
+    void startHeaderWithKey();
 
     CustomerKey customer_;
     QString mode_;

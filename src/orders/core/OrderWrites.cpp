@@ -261,6 +261,17 @@ bool SaveOrderDetails(OrderWorkingSet& set, qint32 orderId, const QString& email
     return mailDue;
 }
 
+void InsertNewOrderDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& c) {
+    Recordset lines = set.lines().clone();
+    if (lines.isEmpty()) return;
+    const Inputs key = orderWritesKeyAndOrder(set, orderId);
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
+        const BoundCall insert = BuildOrderDetailSql(key, lines, true);
+        data::CallProcedure(insert.proc, insert.inputs, c);
+    }
+    RequestValuationPriceAdjustment(set, orderId, c);
+}
+
 void SaveShippingDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& c) {
     const QHash<qint32, StoredRow> stored =
         storedRows(QStringLiteral("proc_SelectShipDetails"), QStringLiteral("BoxId"), set, orderId, c);

@@ -48,6 +48,11 @@ qint32 SaveOrderHeader(OrderWorkingSet& set, bool insert, data::Connection& conn
 void RollUpOrderBOMs(OrderWorkingSet& set);
 void DeleteRemovedLines(OrderWorkingSet& set, qint32 orderId, const QString& userId, data::Connection& connection);
 bool SaveOrderDetails(OrderWorkingSet& set, qint32 orderId, const QString& emailStages, data::Connection& connection);
+// The lines of an order whose header was inserted in the same transaction, so that none of
+// them can be stored yet: each is inserted as SaveOrderDetails inserts a new line, without
+// reading the order's stored lines first, and the valuation adjustment is requested as it
+// is there. For imports that add orders one after the other.
+void InsertNewOrderDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& connection);
 void SaveShippingDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& connection);
 void SaveLineStatusHistory(OrderWorkingSet& set, qint32 orderId, const QString& userId, data::Connection& connection);
 void SaveOrderTypeHistory(OrderWorkingSet& set, qint32 orderId, const OrderWriteContext& context,

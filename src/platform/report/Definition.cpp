@@ -148,6 +148,27 @@ public:
         e.captionFont = font(o.value("captionFont"), bold);
     }
 
+    void chart(const QJsonObject& o, Element& e) const {
+        e.kind = Element::Kind::Chart;
+        const QString type = o.value("chart").toString(QStringLiteral("bar")).toLower();
+        if (type != "bar") fail(QStringLiteral("chart type \"%1\"").arg(type));
+        if (e.data.isEmpty()) fail(QStringLiteral("a chart without a data set"));
+        e.chart.category = o.value("category").toString();
+        if (e.chart.category.isEmpty()) fail(QStringLiteral("a chart without a category field"));
+        for (const QJsonValue& v : o.value("series").toArray()) {
+            const QJsonObject s = v.toObject();
+            ChartDef::Series series{s.value("field").toString(), QString()};
+            series.caption = s.value("caption").toString(series.field);
+            if (series.field.isEmpty()) fail(QStringLiteral("a chart series without a field"));
+            e.chart.series.push_back(series);
+        }
+        if (e.chart.series.empty()) fail(QStringLiteral("a chart without a series"));
+        e.text = o.value("title").toString();
+        e.chart.valueTitle = o.value("valueTitle").toString();
+        e.height = o.value("height").toDouble(288);
+        if (e.height < 72) fail(QStringLiteral("a chart lower than 72 points"));
+    }
+
     Element element(const QJsonValue& v, const Definition& d, const FontSpec& base) const {
         const QJsonObject o = v.toObject();
         Element e;
@@ -173,6 +194,8 @@ public:
             checkData(e.data, d);
             e.pageBreakAfter = o.value("pageBreakAfter").toBool();
             for (const QJsonValue& c : o.value("body").toArray()) e.children.push_back(element(c, d, e.font));
+        } else if (o.contains("chart")) {
+            chart(o, e);
         } else if (o.contains("space")) {
             e.kind = Element::Kind::Space;
             e.height = o.value("space").toDouble();

@@ -69,14 +69,25 @@ struct GroupDef {
     bool pageBreakAfter = false;
 };
 
+// A bar chart of a data set: one category a record, one series a numeric field.
+struct ChartDef {
+    struct Series {
+        QString field;
+        QString caption;
+    };
+    QString category;        // the field whose text names each record's category
+    std::vector<Series> series;
+    QString valueTitle;      // the value axis's title
+};
+
 struct Element {
-    enum class Kind { Text, Barcode, Table, Repeat, Space, Line, PageBreak };
+    enum class Kind { Text, Barcode, Table, Repeat, Space, Line, PageBreak, Chart };
     Kind kind = Kind::Text;
-    QString text;            // Text: template; Barcode: the value's template
+    QString text;            // Text: template; Barcode: the value's template; Chart: its title's template
     QString data;            // data set: the row context (Text, Barcode), the rows (Table, Repeat)
     FontSpec font;
     Qt::Alignment align = Qt::AlignLeft;
-    double height = 0;       // Space, Barcode: points
+    double height = 0;       // Space, Barcode, Chart: points
     double width = 0;        // Barcode: points
     QString symbology;       // Barcode
     bool showText = true;    // Barcode: the value printed under the bars
@@ -86,6 +97,8 @@ struct Element {
     QString totalCaption;
     bool grandTotal = false;
     FontSpec captionFont;
+    // Chart
+    ChartDef chart;
     // Repeat
     std::vector<Element> children;
     bool pageBreakAfter = false;

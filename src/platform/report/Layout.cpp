@@ -160,6 +160,13 @@ private:
             }
             return h + kGap;
         }
+        case Element::Kind::Chart: {
+            // A chart never runs past a page: it is at most the body's height.
+            const double h = bottom_ > top_ ? std::min(e.height, bottom_ - top_) : e.height;
+            target.ops.push_back({PageOp::Kind::Chart, QRectF(left_, y, width, h), QString(), 0, 0, {},
+                                  std::make_shared<const ChartShape>(chartShape(e, s))});
+            return h + kGap;
+        }
         case Element::Kind::Space: return e.height;
         case Element::Kind::Line:
             target.ops.push_back({PageOp::Kind::Line, QRectF(left_, y + 1, width, 0), QString(), 0, 0, {}});
@@ -167,6 +174,32 @@ private:
         default:
             throw ReportError(QStringLiteral("The report \"%1\": a page header or footer holds only texts, bar codes, spaces and lines.").arg(def_.name));
         }
+    }
+
+    // The chart's categories and series from every record of its data set.
+    ChartShape chartShape(const Element& e, const Scope& s) {
+        const DataTable* t = s.table;
+        const auto field = [&](const QString& name) {
+            const int i = t->column(name);
+            if (i < 0) throw ReportError(QStringLiteral("The report \"%1\": the data set \"%2\" has no field \"%3\".").arg(def_.name, e.data, name));
+            return i;
+        };
+        ChartShape c;
+        c.title = expandTemplate(e.text, s, in_);
+        c.valueTitle = e.chart.valueTitle;
+        c.font = e.font;
+        const int category = field(e.chart.category);
+        for (const QVariantList& row : t->rows) c.categories << displayText(row[category]);
+        for (const ChartDef::Series& def : e.chart.series) {
+            const int i = field(def.field);
+            ChartShape::Series series{def.caption, {}};
+            for (const QVariantList& row : t->rows) {
+                const QVariant& v = row[i];
+                series.values.push_back(v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toDouble() : v.toDouble());
+            }
+            c.series.push_back(std::move(series));
+        }
+        return c;
     }
 
     double measure(const Element& e, const Scope& s) {
@@ -492,6 +525,12 @@ void Document::paintPage(QPainter& p, int index) const {
             break;
         case PageOp::Kind::Line: p.drawLine(op.rect.topLeft(), op.rect.topRight()); break;
         case PageOp::Kind::Barcode: op.barcode->paint(p, op.rect); break;
+        case PageOp::Kind::Chart:
+            p.save();
+            op.chart->paint(p, op.rect);
+            p.restore();
+            current = -1;
+            break;
         }
     }
     p.restore();

@@ -3,6 +3,7 @@
 // left of the paper; the same pages go to PDF, printers and the preview.
 
 #include "platform/report/Barcode.h"
+#include "platform/report/Chart.h"
 #include "platform/report/Definition.h"
 #include "platform/report/ReportData.h"
 #include "platform/types/Money.h"
@@ -18,13 +19,14 @@ class QPainter;
 namespace report {
 
 struct PageOp {
-    enum class Kind { Text, Line, Barcode };
+    enum class Kind { Text, Line, Barcode, Chart };
     Kind kind = Kind::Text;
     QRectF rect;
     QString text;
     int font = 0;
     int flags = 0;
     std::shared_ptr<const BarcodeShape> barcode;
+    std::shared_ptr<const ChartShape> chart;
 };
 
 struct Page {

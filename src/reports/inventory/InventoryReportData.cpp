@@ -1,6 +1,5 @@
 #include "reports/inventory/InventoryReportData.h"
 
-#include "common/Session.h"
 #include "common/dialogs/Progress.h"
 #include "common/reports/ReportWindow.h"
 #include "platform/data/Connections.h"
@@ -56,8 +55,7 @@ data::Recordset customerHeading(const CustomerKey& key) {
     return rs;
 }
 
-QVariantList paddedKeyParameters() {
-    const CustomerKey& k = Session::instance().currentCustomer();
+QVariantList paddedKeyParameters(const CustomerKey& k) {
     return {k.paddedId(), k.paddedDivision(), k.paddedDepartment()};
 }
 

@@ -56,9 +56,9 @@ common::reports::ReportWindowOptions parameterWindowOptions(const char* file, co
 // A report heading's one row: the customer's name (CustomerName).
 data::Recordset customerHeading(const CustomerKey& key);
 
-// The current customer's key as the parameter windows pass it: the three parts blank-padded
+// A customer key as the parameter windows pass it: the three parts blank-padded
 // to 7, 10 and 10 characters.
-QVariantList paddedKeyParameters();
+QVariantList paddedKeyParameters(const CustomerKey& key);
 // The customer key that a report's first three parameters give.
 CustomerKey keyFromParameters(const QVariantList& p, int first = 0);
 

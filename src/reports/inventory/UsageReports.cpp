@@ -181,7 +181,7 @@ DetailedInventoryUsage::DetailedInventoryUsage(QWidget* parent)
     // The stages of the customer current when the window opens.
     try {
         QList<QPair<QString, QString>> stages;
-        for (const auto& [stage, description] : reports::orders::statusStageRows(Session::instance().currentCustomer()))
+        for (const auto& [stage, description] : reports::orders::statusStageRows(customer()))
             stages.append({stage, stage});
         lstStatusCode_->setRows(stages);
     } catch (const data::DbError& e) {
@@ -190,7 +190,7 @@ DetailedInventoryUsage::DetailedInventoryUsage(QWidget* parent)
 }
 
 QVariantList DetailedInventoryUsage::parameters(common::reports::Destination) {
-    return paddedKeyParameters() << txtProductIdentifier_->text() << untouchedDate(txtStartDate_) << untouchedDate(txtEndDate_)
+    return paddedKeyParameters(customer()) << txtProductIdentifier_->text() << untouchedDate(txtStartDate_) << untouchedDate(txtEndDate_)
                                  << lstStatusCode_->selectedCodes().join(QStringLiteral(", "));
 }
 
@@ -212,7 +212,7 @@ std::optional<common::reports::Refusal> frmCycleCountReport::check() {
 }
 
 QVariantList frmCycleCountReport::parameters(common::reports::Destination) {
-    return paddedKeyParameters() << txtStartDate_->value().toDate() << txtEndDate_->value().toDate();
+    return paddedKeyParameters(customer()) << txtStartDate_->value().toDate() << txtEndDate_->value().toDate();
 }
 
 AgedInventoryReport::AgedInventoryReport(QWidget* parent)
@@ -235,7 +235,7 @@ std::optional<common::reports::Refusal> AgedInventoryReport::check() {
 }
 
 QVariantList AgedInventoryReport::parameters(common::reports::Destination) {
-    return paddedKeyParameters() << txtCutOff_->value().toDate();
+    return paddedKeyParameters(customer()) << txtCutOff_->value().toDate();
 }
 
 namespace {

@@ -172,7 +172,7 @@ ProductValuationReport::ProductValuationReport(QWidget* parent)
 
 QVariantList ProductValuationReport::parameters(common::reports::Destination destination) {
     // The first parameter is true for the printed and shown report, false for the workbook.
-    return QVariantList{destination != common::reports::Destination::File} + paddedKeyParameters();
+    return QVariantList{destination != common::reports::Destination::File} + paddedKeyParameters(customer());
 }
 
 ProductValuationSummaryRpt::ProductValuationSummaryRpt(QWidget* parent)
@@ -226,7 +226,7 @@ std::optional<common::reports::Refusal> ProductValuationSummaryRpt::check() {
 
 QVariantList ProductValuationSummaryRpt::parameters(common::reports::Destination) {
     const int level = cboOwnership_->currentIndex();
-    return paddedKeyParameters() << txtStartDate_->value().toDate() << txtEndDate_->value().toDate() << (level != 0)
+    return paddedKeyParameters(customer()) << txtStartDate_->value().toDate() << txtEndDate_->value().toDate() << (level != 0)
                                  << (level == 1);
 }
 

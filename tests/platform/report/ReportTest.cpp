@@ -133,6 +133,44 @@ TEST_F(ReportTest, FailuresNameWhatIsWrong) {
     EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("x.pdf"))));
 }
 
+TEST_F(ReportTest, ChartsAreCheckedWhenReadAndWhenLaidOut) {
+    const auto parseError = [](const char* body) {
+        try {
+            report::parseDefinition(QByteArray(R"({"data": [{"name": "rows"}], "body": [)") + body + "]}",
+                                    QStringLiteral("chart.json"));
+        } catch (const report::ReportError& e) {
+            return e.message();
+        }
+        return QStringLiteral("no error");
+    };
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"chart": "pie", "data": "rows", "category": "Product", "series": [{"field": "Qty"}]})", "chart type \"pie\""},
+        {R"({"chart": "bar", "category": "Product", "series": [{"field": "Qty"}]})", "a chart without a data set"},
+        {R"({"chart": "bar", "data": "rows", "series": [{"field": "Qty"}]})", "a chart without a category field"},
+        {R"({"chart": "bar", "data": "rows", "category": "Product"})", "a chart without a series"},
+        {R"({"chart": "bar", "data": "rows", "category": "Product", "series": [{"field": "Qty"}], "height": 10})",
+         "a chart lower than 72 points"},
+    };
+    for (const auto& [body, why] : bad)
+        EXPECT_EQ(parseError(body), QStringLiteral("The report file \"chart.json\" is not valid: ") + QLatin1String(why));
+
+    // A series naming a field the rows lack stops the layout.
+    const QString path = dir_.filePath(QStringLiteral("chart.json"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"data": [{"name": "rows"}], "body": [{"chart": "bar", "data": "rows", "category": "Product",
+                "series": [{"field": "Weight"}]}]})");
+    f.close();
+    report::Report r = report::Report::openFile(path);
+    r.setDataSource(sampleLines());
+    try {
+        r.document();
+        ADD_FAILURE() << "laid out";
+    } catch (const report::ReportError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The report \"chart.json\": the data set \"rows\" has no field \"Weight\"."));
+    }
+}
+
 TEST_F(ReportTest, OlderControlEntriesSetParametersByName) {
     report::Report r = report::Report::open(QStringLiteral("SAMPLEORDERS.rpt"));
     r.setParameterEntry(QStringLiteral("Batch;GUN-17;TRUE"));
