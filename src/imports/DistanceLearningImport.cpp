@@ -106,7 +106,11 @@ void dlSetHeader(orders::core::OrderWorkingSet& set, const DlRecord& r, const Di
         {"ShipMeth", distanceLearningShipMethod(r.field(7), r.field(3), s)},
         {"Dept", r.field(11).left(30).trimmed()},
     };
-    for (const auto& [column, value] : values) set.setHeaderValue(QString::fromLatin1(column), value);
+    // One update for all of them: each update copies the header's whole row.
+    data::Recordset& header = set.header();
+    header.moveFirst();
+    for (const auto& [column, value] : values) header.setValue(QString::fromLatin1(column), value);
+    header.update();
 }
 
 void dlAddLine(orders::core::OrderWorkingSet& set, int seqNo, const QString& code, const std::optional<DlProduct>& product) {

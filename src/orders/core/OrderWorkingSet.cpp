@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace orders::core {
@@ -22,6 +24,17 @@ void setField(Recordset& rows, const QString& field, const QVariant& value) {
     rows.setValue(field, value);
     rows.update();
 }
+
+namespace {
+
+// Sets several fields of the current row and keeps them with one update (each update
+// copies the whole row).
+void setWorkingFields(Recordset& rows, std::initializer_list<std::pair<QString, QVariant>> values) {
+    for (const auto& [field, value] : values) rows.setValue(field, value);
+    rows.update();
+}
+
+}  // namespace
 
 struct OrderWorkingSet::Snapshot {
     std::vector<std::vector<QVariantList>> tables;
@@ -92,9 +105,9 @@ OrderWorkingSet::OrderWorkingSet(const CustomerKey& customer)
 void OrderWorkingSet::startHeaderWithKey() {
     header_.appendRow({});
     header_.moveFirst();
-    setField(header_, QStringLiteral("CustomerId"), customer_.customerId);
-    setField(header_, QStringLiteral("Division"), customer_.division);
-    setField(header_, QStringLiteral("Department"), customer_.department);
+    setWorkingFields(header_, {{QStringLiteral("CustomerId"), customer_.customerId},
+                               {QStringLiteral("Division"), customer_.division},
+                               {QStringLiteral("Department"), customer_.department}});
 }
 
 void OrderWorkingSet::startAnotherNewOrder() {
@@ -131,13 +144,13 @@ std::unique_ptr<OrderWorkingSet> OrderWorkingSet::open(const QString& mode, cons
 
 void OrderWorkingSet::startNewOrder() {
     const QDateTime now = QDateTime::currentDateTime();
-    setField(header_, QStringLiteral("OrderId"), 0);
-    setField(header_, QStringLiteral("OrdDte"), QDateTime(now.date(), QTime(0, 0)));
-    setField(header_, QStringLiteral("OrdTim"), now.time().toString(QStringLiteral("HH:mm:ss")));
-    setField(header_, QStringLiteral("Problem"), false);
-    setField(header_, QStringLiteral("HomeAddr"), false);
-    setField(header_, QStringLiteral("OrdStatus"), QStringLiteral("OPEN"));
-    setField(header_, QStringLiteral("ShipPartial"), true);
+    setWorkingFields(header_, {{QStringLiteral("OrderId"), 0},
+                               {QStringLiteral("OrdDte"), QDateTime(now.date(), QTime(0, 0))},
+                               {QStringLiteral("OrdTim"), now.time().toString(QStringLiteral("HH:mm:ss"))},
+                               {QStringLiteral("Problem"), false},
+                               {QStringLiteral("HomeAddr"), false},
+                               {QStringLiteral("OrdStatus"), QStringLiteral("OPEN")},
+                               {QStringLiteral("ShipPartial"), true}});
 }
 
 void OrderWorkingSet::copyRequesterAndShipTo(qint32 sourceOrderId, data::Connection& connection) {

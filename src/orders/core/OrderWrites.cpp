@@ -48,9 +48,12 @@ bool isNumberType(ColType t) {
 // dates stay Null when missing.
 Inputs sendable(const QString& procedure, Inputs inputs, bool trimText) {
     const data::ProcedureDef* def = data::Procedures::find(procedure);
+    int expected = 0;  // the inputs mostly come in the declared order
     for (auto& [name, value] : inputs) {
-        const data::ProcParam* p = def ? def->param(name) : nullptr;
-        if (!p || name.compare(QLatin1String("@pLastTimestamp"), Qt::CaseInsensitive) == 0) continue;
+        const int at = def ? def->position(name, expected) : -1;
+        if (at >= 0) expected = at + 1;
+        const data::ProcParam* p = at < 0 ? nullptr : &def->params.at(at);
+        if (!p || (name.size() == 15 && name.compare(QLatin1String("@pLastTimestamp"), Qt::CaseInsensitive) == 0)) continue;
         if (p->type == ColType::Text || p->type == ColType::LongText) {
             value = trimText ? NullToText(value) : (value.isNull() || !value.isValid() ? QString() : valueText(value));
         } else if (p->type == ColType::Bool) {
