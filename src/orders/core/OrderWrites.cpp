@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <optional>
 
 namespace orders::core {
 
@@ -113,6 +114,8 @@ QHash<qint32, QVariant> storedVersions(const QString& table, const QString& keyF
                             .arg(seqNo.toInt()));
 }
 
+}  // namespace
+
 // Whether the order's customer prices by valuations: asked afresh at every save.
 bool IsCustomerUsingValuations(const CustomerKey& key, data::Connection& c) {
     Recordset uses = data::CallProcedure(QStringLiteral("proc_SelectIsCustomerUsingValuations"),
@@ -126,10 +129,15 @@ bool IsCustomerUsingValuations(const CustomerKey& key, data::Connection& c) {
     return uses.value(QStringLiteral("ProductValuation")).toBool();
 }
 
-// Records the order for the valuation price adjustment when its customer uses valuations.
-void RequestValuationPriceAdjustment(const OrderWorkingSet& set, qint32 orderId, data::Connection& c) {
+namespace {
+
+// Records the order for the valuation price adjustment when its customer uses valuations
+// (asked now unless the caller knows it).
+void RequestValuationPriceAdjustment(const OrderWorkingSet& set, qint32 orderId, data::Connection& c,
+                                     std::optional<bool> usesValuations = std::nullopt) {
     const CustomerKey& key = set.customer();
-    if (!IsCustomerUsingValuations(key, c)) return;
+    if (!usesValuations) usesValuations = IsCustomerUsingValuations(key, c);
+    if (!*usesValuations) return;
     data::CallProcedure(QStringLiteral("proc_InsertPendingOrdersCPIPriceAdj"),
                         {{QStringLiteral("@pOrderID"), orderId},
                          {QStringLiteral("@pCustomerId"), key.customerId},
@@ -264,7 +272,7 @@ bool SaveOrderDetails(OrderWorkingSet& set, qint32 orderId, const QString& email
     return mailDue;
 }
 
-void InsertNewOrderDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& c) {
+void InsertNewOrderDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& c, std::optional<bool> usesValuations) {
     Recordset lines = set.lines().clone();
     if (lines.isEmpty()) return;
     const Inputs key = orderWritesKeyAndOrder(set, orderId);
@@ -272,7 +280,7 @@ void InsertNewOrderDetails(OrderWorkingSet& set, qint32 orderId, data::Connectio
         const BoundCall insert = BuildOrderDetailSql(key, lines, true);
         data::CallProcedure(insert.proc, insert.inputs, c);
     }
-    RequestValuationPriceAdjustment(set, orderId, c);
+    RequestValuationPriceAdjustment(set, orderId, c, usesValuations);
 }
 
 void SaveShippingDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& c) {
