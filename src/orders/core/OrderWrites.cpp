@@ -71,6 +71,11 @@ Inputs sendable(const QString& procedure, Inputs inputs, bool trimText) {
 // "9:05:07" -> "09:05:07"; other text unchanged.
 QVariant orderTime(const QVariant& value) {
     const QString text = trimBlanks(valueText(value));
+    // Already "HH:mm:ss" (as a new order starts): the same text either way.
+    auto digit = [&text](int i) { return text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); };
+    if (text.size() == 8 && text.at(2) == QLatin1Char(':') && text.at(5) == QLatin1Char(':') && digit(0) && digit(1) &&
+        digit(3) && digit(4) && digit(6) && digit(7))
+        return text;
     const QTime t = QTime::fromString(text, QStringLiteral("H:m:s"));
     return t.isValid() ? QVariant(t.toString(QStringLiteral("HH:mm:ss"))) : QVariant(text);
 }
