@@ -176,7 +176,15 @@ namespace {
 // A procedure with the values it is called with, built and not yet run.
 struct BoundCall {
     QString proc;
-    Inputs inputs;
+    Inputs inputs;  // every input of the procedure, in the declared order (inputsFromRow)
+
+    // Runs the call, passing the inputs by position: they are in the procedure's order.
+    data::ProcResult run(data::Connection& c) const {
+        QVariantList values;
+        values.reserve(inputs.size());
+        for (const auto& input : inputs) values << input.second;
+        return data::CallProcedurePositional(proc, values, c);
+    }
 };
 
 // The header's write: proc_InsertOrder for a new order (the database hands its number
@@ -209,7 +217,7 @@ BoundCall BuildOrderDetailSql(const Inputs& key, const Recordset& lines, bool in
 
 qint32 SaveOrderHeader(OrderWorkingSet& set, bool insert, data::Connection& c) {
     const BoundCall command = BuildOrderHeaderCommand(set, insert);
-    const data::ProcResult r = data::CallProcedure(command.proc, command.inputs, c);
+    const data::ProcResult r = command.run(c);
     return insert ? r.out(QStringLiteral("@pOrderId")).toInt() : set.orderId();
 }
 
@@ -256,8 +264,7 @@ bool SaveOrderDetails(OrderWorkingSet& set, qint32 orderId, const QString& email
             // A line read from the database that is gone from it was deleted elsewhere: a
             // conflict, never brought back as a new line.
             if (!lines.value(QStringLiteral("LastTimestamp")).isNull()) lineChangedElsewhere(orderId, seqNo);
-            const BoundCall insert = BuildOrderDetailSql(key, lines, true);
-            data::CallProcedure(insert.proc, insert.inputs, c);
+            BuildOrderDetailSql(key, lines, true).run(c);
             adjust = true;
             continue;
         }
@@ -270,8 +277,7 @@ bool SaveOrderDetails(OrderWorkingSet& set, qint32 orderId, const QString& email
             (statusChanged && status.toUpper() == QLatin1String("CANC")))
             adjust = true;
         if (statusChanged && IsEmailStage(emailStages, status)) mailDue = true;
-        const BoundCall update = BuildOrderDetailSql(key, lines, false);
-        data::CallProcedure(update.proc, update.inputs, c);
+        BuildOrderDetailSql(key, lines, false).run(c);
     }
     if (adjust) RequestValuationPriceAdjustment(set, orderId, c);
     return mailDue;
@@ -282,8 +288,7 @@ void InsertNewOrderDetails(OrderWorkingSet& set, qint32 orderId, data::Connectio
     if (lines.isEmpty()) return;
     const Inputs key = orderWritesKeyAndOrder(set, orderId);
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
-        const BoundCall insert = BuildOrderDetailSql(key, lines, true);
-        data::CallProcedure(insert.proc, insert.inputs, c);
+        BuildOrderDetailSql(key, lines, true).run(c);
     }
     RequestValuationPriceAdjustment(set, orderId, c, usesValuations);
 }
