@@ -93,6 +93,7 @@ void RowReader::prepareConversions() {
     }
     lastDateText_.resize(types_.size());
     lastDate_.resize(types_.size());
+    lastText_.resize(types_.size());
 }
 
 QVariant RowReader::dateValue(int column, const QString& text) {
@@ -124,6 +125,14 @@ bool RowReader::next(QVector<QVariant>& values) {
             continue;
         }
         const int type = v.typeId();
+        if (type == QMetaType::QString && expected_[i] == QMetaType::QString) {
+            QVariant& last = lastText_[i];
+            if (last.isValid() && *static_cast<const QString*>(last.constData()) == *static_cast<const QString*>(v.constData()))
+                values[i] = last;
+            else
+                values[i] = last = std::move(v);
+            continue;
+        }
         if (type != expected_[i]) {
             // The stored forms seen most are converted here without a detour.
             const Conversion c = conversions_[i];
