@@ -1,10 +1,10 @@
 // Routing an order of 200 lines against stock (a quarter shipped from stock, a quarter back
 // ordered, a quarter split, a quarter shipped after a split left enough) through
 // RouteOrderDetail, against the plain prepared statements the same decisions need (the
-// order's key, the distribution-location reads, the e-mail stages, the lines, each line's
-// stock row, the history rows, status updates and splits), each in one transaction, on
-// SQLite and (when TESSARY_TEST_PG names a server) on PostgreSQL. Between runs, outside the
-// timing, the order is put back as it was.
+// order's key, the distribution-location reads, the e-mail stages, the lines with the facts
+// each decision reads, each line's stock row, the history rows, status updates and splits),
+// each in one transaction, on SQLite and (when TESSARY_TEST_PG names a server) on
+// PostgreSQL. Between runs, outside the timing, the order is put back as it was.
 //   build-release/bench/bench_order_routing
 
 #include "BenchMain.h"
@@ -124,8 +124,22 @@ private:
 
 const QString kOf = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ?");
 
-void routeLinePlain(Plain& p, const QVariantList& order, int seqNo, const QString& productId, const QString& status,
-                    int qty) {
+// One line of the order, with the facts its decision reads.
+struct PlainLine {
+    int seq;
+    QString product, status, splitType;
+    int qty;
+    QVariant invProc, hasBom;
+};
+
+void routeLinePlain(Plain& p, const QVariantList& order, const PlainLine& l) {
+    const int seqNo = l.seq, qty = l.qty;
+    const QString& productId = l.product;
+    const QString& status = l.status;
+    // Only waiting lines shipped from stock read their stock row.
+    if ((status != QLatin1String("REC") && status != QLatin1String("HOLD")) ||
+        (l.splitType != QLatin1String("S") && l.splitType != QLatin1String("O")))
+        throw std::runtime_error("the bench routes only waiting lines shipped from stock");
     QSqlQuery& stock = p.run(QStringLiteral(
         "SELECT l.\"Qty\" AS \"OnHand\", COALESCE((SELECT SUM(d.\"Qty\") FROM \"Order Detail\" d "
         "WHERE d.\"CustomerId\" = l.\"CustomerId\" AND d.\"Division\" = l.\"Division\" AND d.\"Department\" = l.\"Department\" "
@@ -152,6 +166,8 @@ void routeLinePlain(Plain& p, const QVariantList& order, int seqNo, const QStrin
               QVariantList{qty + shortfall} + line);
         return;
     }
+    // A line short of stock goes to demand when its product is procured on demand.
+    if (shortfall < 0 && !l.invProc.isNull() && l.invProc.toInt() == 1) throw std::runtime_error("the bench routes no demand item");
     const QString newStatus = shortfall >= 0 ? QStringLiteral("STK") : QStringLiteral("BACK");
     p.run(QStringLiteral("INSERT INTO \"Order Status History\" (\"CustomerId\", \"Division\", \"Department\", \"OrderId\", "
                          "\"SeqNo\", \"OldStatus\", \"StatusDte\", \"StatusTi\", \"EmpId\", \"NewStatus\", \"Workdays\") "
@@ -176,17 +192,21 @@ void routePlain(Connection& c, int orderId) {
     p.run(QStringLiteral("SELECT \"Stage\" FROM \"Status Definitions\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
                          "AND \"Department\" = ? AND \"Email\" <> 0"),
           {kKey.customerId, kKey.division, kKey.department});
-    QSqlQuery& lines = p.run(QStringLiteral("SELECT \"SeqNo\", \"PubId\", \"Status\", \"Qty\" FROM \"Order Detail\" WHERE ") +
-                                 kOf + QStringLiteral(" ORDER BY \"SeqNo\""),
-                             order);
-    struct L {
-        int seq;
-        QString product, status;
-        int qty;
-    };
-    std::vector<L> all;
-    while (lines.next()) all.push_back({lines.value(0).toInt(), lines.value(1).toString(), lines.value(2).toString(), lines.value(3).toInt()});
-    for (const L& l : all) routeLinePlain(p, order, l.seq, l.product, l.status, l.qty);
+    // The lines with what each decision reads: status, split type, quantity, the product's
+    // procurement code in the catalogue and whether the line carries its BOM.
+    QSqlQuery& lines = p.run(
+        QStringLiteral("SELECT d.\"SeqNo\", d.\"PubId\", d.\"Status\", d.\"SplitType\", d.\"Qty\", (SELECT p.\"InvProc\" "
+                       "FROM \"Customer Product Identification\" p WHERE p.\"CustomerId\" = d.\"CustomerId\" "
+                       "AND p.\"Division\" = d.\"Division\" AND p.\"Department\" = d.\"Department\" "
+                       "AND p.\"ProductIdentifier\" = d.\"PubId\"), d.\"HasBOM\" FROM \"Order Detail\" d "
+                       "WHERE d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? AND d.\"OrderId\" = ? "
+                       "ORDER BY d.\"SeqNo\""),
+        order);
+    std::vector<PlainLine> all;
+    while (lines.next())
+        all.push_back({lines.value(0).toInt(), lines.value(1).toString(), lines.value(2).toString(), lines.value(3).toString(),
+                       lines.value(4).toInt(), lines.value(5), lines.value(6)});
+    for (const PlainLine& l : all) routeLinePlain(p, order, l);
     tx.commit();
 }
 

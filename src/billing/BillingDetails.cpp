@@ -24,7 +24,7 @@ namespace billing {
 
 namespace {
 
-const QString kSource = QStringLiteral("BillingDetailsReport");
+const QString kDetailsSource = QStringLiteral("BillingDetailsReport");
 constexpr int kMaxColumns = 60;
 
 }  // namespace
@@ -56,7 +56,7 @@ bool ExportBillingDetails(const data::Recordset& result, const QString& path) {
 }
 
 BillingDetailsReport::BillingDetailsReport(QWidget* parent) : QDialog(parent), customer_(Session::instance().currentCustomer()) {
-    setObjectName(kSource);
+    setObjectName(kDetailsSource);
     setWindowTitle(QStringLiteral("Billing Details"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
@@ -84,7 +84,7 @@ BillingDetailsReport::BillingDetailsReport(QWidget* parent) : QDialog(parent), c
         close();
     });
     resize(460, 360);
-    trace::guard(kSource, QStringLiteral("Sub datOrderTypes_OpenData"), [this] { fillOrderTypes(lstOrderTypes_, customer_, {}); });
+    trace::guard(kDetailsSource, QStringLiteral("Sub datOrderTypes_OpenData"), [this] { fillOrderTypes(lstOrderTypes_, customer_, {}); });
 }
 
 void BillingDetailsReport::showEvent(QShowEvent* event) {
@@ -111,7 +111,7 @@ void BillingDetailsReport::cmdExport_Click() {
     running_ = true;
     cmdExport_->setEnabled(false);
     cmdCancel_->setEnabled(false);
-    trace::guard(kSource, QStringLiteral("Sub GetBillingDetails"), [this] { GetBillingDetails(); });
+    trace::guard(kDetailsSource, QStringLiteral("Sub GetBillingDetails"), [this] { GetBillingDetails(); });
     cmdExport_->setEnabled(true);
     cmdCancel_->setEnabled(true);
     running_ = false;
@@ -151,7 +151,7 @@ void BillingDetailsReport::GetBillingDetails() {
 }
 
 namespace {
-const ui::WindowRegistration registration({kSource, ui::WindowKind::Dialog, [] { return new BillingDetailsReport; }, {}});
+const ui::WindowRegistration detailsRegistration({kDetailsSource, ui::WindowKind::Dialog, [] { return new BillingDetailsReport; }, {}});
 }  // namespace
 
 }  // namespace billing

@@ -26,7 +26,7 @@ namespace billing {
 namespace {
 
 const QString kMoneyFormat = QStringLiteral("$#,##0.00");
-const QString kSource = QStringLiteral("CreditCardTrans");
+const QString kCardSource = QStringLiteral("CreditCardTrans");
 
 QString moneyText(const QVariant& value) {
     return value.isNull() || !value.isValid() ? QString() : controls::formatNumber(moneyOfValue(value).toDouble(), kMoneyFormat);
@@ -52,7 +52,7 @@ CreditCardTrans::CreditCardTrans(const OrderRef& order, QWidget* parent) : QWidg
     setWindowTitle(QStringLiteral("Credit Card Transactions"));
     setAttribute(Qt::WA_DeleteOnClose);
     build();
-    trace::guard(kSource, QStringLiteral("Form_Load"), [this] {
+    trace::guard(kCardSource, QStringLiteral("Form_Load"), [this] {
         datCCInfo_->refresh();
         datShipments_->refresh();
         datCreditCardTrans_->refresh();
@@ -169,7 +169,7 @@ void CreditCardTrans::build() {
 
     recordBoxes_ << std::pair{subtotal, QStringLiteral("OrderSubtotal")} << std::pair{handling, QStringLiteral("Handling")}
                  << std::pair{txtOrderTotal_, QStringLiteral("OrderTotal")} << std::pair{txtCharged_, QStringLiteral("Charged")};
-    connect(cmdCharge_, &QPushButton::clicked, this, [this] { trace::guard(kSource, QStringLiteral("cmdCharge_Click"), [this] { cmdCharge_Click(); }); });
+    connect(cmdCharge_, &QPushButton::clicked, this, [this] { trace::guard(kCardSource, QStringLiteral("cmdCharge_Click"), [this] { cmdCharge_Click(); }); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -199,7 +199,7 @@ bool CreditCardTrans::event(QEvent* e) {
     // Each activation, the first showing included (a window shown without becoming active too).
     const bool firstShow = e->type() == QEvent::Show && !shown_;
     if (firstShow) shown_ = true;
-    if (firstShow || e->type() == QEvent::WindowActivate) trace::guard(kSource, QStringLiteral("Form_Activate"), [this] { Form_Activate(); });
+    if (firstShow || e->type() == QEvent::WindowActivate) trace::guard(kCardSource, QStringLiteral("Form_Activate"), [this] { Form_Activate(); });
     return QWidget::event(e);
 }
 
@@ -283,7 +283,7 @@ QWidget* openOnDeskOrder() {
     return new CreditCardTrans(order);
 }
 
-const ui::WindowRegistration registration(
+const ui::WindowRegistration cardTransRegistration(
     {kCreditCardTransWindow, ui::WindowKind::Dialog, openOnDeskOrder, QStringLiteral("CCProcessing")});
 
 }  // namespace

@@ -20,7 +20,7 @@ using data::MainConnection;
 using data::MainTransactionOpen;
 using data::ReportConnection;
 
-const QString kNoRecords = QStringLiteral("No Print records to process!");
+const QString kNoPrintRecords = QStringLiteral("No Print records to process!");
 
 qint64 lineKey(qint32 orderId, qint32 seqNo) { return (qint64(orderId) << 32) | quint32(seqNo); }
 
@@ -125,7 +125,7 @@ ImpressionCounts::Counts ImpressionCounts::of(qint32 orderId, qint32 seqNo) cons
 std::optional<data::Recordset> BuildPrintBillingLines(const CustomerKey& key, data::Recordset& input, RunProgress* progress) {
     data::Recordset out = data::Recordset::detached(printLineFields());
     if (input.isEmpty()) {
-        ui::msg(kNoRecords);
+        ui::msg(kNoPrintRecords);
         return out;
     }
     const int n = input.count();
@@ -197,7 +197,7 @@ std::optional<data::Recordset> BuildPrintBillingLines(const CustomerKey& key, da
     input.close();
     input = data::Recordset();
     if (out.isEmpty())
-        ui::msg(kNoRecords);
+        ui::msg(kNoPrintRecords);
     else
         out.moveFirst();
     return out;

@@ -18,18 +18,18 @@
 namespace common {
 namespace {
 
-const QString kSource = QStringLiteral("Qv2301");
+const QString kCalendarMaintenanceSource = QStringLiteral("Qv2301");
 
 // Runs a handler inside the error boundary, its entry and exit in the trace.
 void handler(const QString& signature, const std::function<void()>& body, const QString& args = QStringLiteral("()")) {
-    trace::guard(kSource, signature, [&] {
-        trace::logEntry(kSource, signature, args);
+    trace::guard(kCalendarMaintenanceSource, signature, [&] {
+        trace::logEntry(kCalendarMaintenanceSource, signature, args);
         body();
-        trace::logExit(kSource, signature);
+        trace::logExit(kCalendarMaintenanceSource, signature);
     });
 }
 
-const ui::WindowRegistration registration({QStringLiteral("CalendarMaintenance"), ui::WindowKind::Child,
+const ui::WindowRegistration calendarMaintenanceRegistration({QStringLiteral("CalendarMaintenance"), ui::WindowKind::Child,
                                            [] { return new CalendarMaintenance; }, QStringLiteral("Calendar")});
 
 }  // namespace

@@ -22,7 +22,7 @@ QList<Holiday>& table() {
     return t;
 }
 
-void fail(const QString& signature, const QString& routine, const RoutineError& e) {
+void failHolidayRoutine(const QString& signature, const QString& routine, const RoutineError& e) {
     trace::logError(kHolidaysSource, signature, routineErrorText(e));
     showRoutineError(routine, e);
 }
@@ -111,7 +111,7 @@ std::optional<QDate> NthDayOfMonth(int intMonth, int intYear, int intOccurrence,
     try {
         return datecalc::nthDayOfMonth(intMonth, intYear, intOccurrence, eDayOfWeek);
     } catch (const RoutineError& e) {
-        fail(signature, QStringLiteral("NthDayOfMonth"), e);
+        failHolidayRoutine(signature, QStringLiteral("NthDayOfMonth"), e);
         return std::nullopt;
     }
 }
@@ -126,7 +126,7 @@ std::optional<QDate> LastDayOfWeekInMonth(int intMonth, int intYear, int eDayOfW
             if (auto d = datecalc::nthDayOfMonth(intMonth, intYear, occurrence, eDayOfWeek)) return d;
         throw RoutineError::invalidCall();
     } catch (const RoutineError& e) {
-        fail(signature, QStringLiteral("LastDayOfWeekInMonth"), e);
+        failHolidayRoutine(signature, QStringLiteral("LastDayOfWeekInMonth"), e);
         return std::nullopt;
     }
 }
@@ -144,7 +144,7 @@ bool HolidayTblWrite(const QDate& datHolidayDate, const QString& strHolidayName,
         }
         return true;
     } catch (const RoutineError& e) {
-        fail(signature, QStringLiteral("HolidayTblWrite"), e);
+        failHolidayRoutine(signature, QStringLiteral("HolidayTblWrite"), e);
         return false;
     }
 }
@@ -166,7 +166,7 @@ bool MakeHolidayFile(const QString& strFile, int intYearFrom, int intYearTo) {
         }
         return true;
     } catch (const RoutineError& e) {
-        fail(signature, QStringLiteral("MakeHolidayFile"), e);
+        failHolidayRoutine(signature, QStringLiteral("MakeHolidayFile"), e);
         return false;
     }
 }
@@ -187,7 +187,7 @@ bool LoadHolidayFile(const QString& strFile) {
         }
         return true;
     } catch (const RoutineError& e) {
-        fail(signature, QStringLiteral("LoadHolidayFile"), e);
+        failHolidayRoutine(signature, QStringLiteral("LoadHolidayFile"), e);
         return false;
     }
 }
@@ -223,7 +223,7 @@ bool loadNationalHolidays(int year) {
     // A private folder (owner only), removed with the file when this returns.
     QTemporaryDir dir;
     if (!dir.isValid()) {
-        fail(signature, QStringLiteral("MakeHolidayFile"), RoutineError::fileAccess());
+        failHolidayRoutine(signature, QStringLiteral("MakeHolidayFile"), RoutineError::fileAccess());
         return false;
     }
     const QString file = dir.filePath(QStringLiteral("hol.txt"));

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("SendMail");
+const QString kSendMailSource = QStringLiteral("SendMail");
 
 smtp::SendResult attempt(const smtp::Message& message, bool alternate) {
     const QString server = mailServerSetting(alternate);
@@ -49,7 +49,7 @@ bool sendWithRetry(const smtp::Message& message, const QString& caller) {
     for (const bool alternate : {false, true}) {
         const smtp::SendResult r = attempt(message, alternate);
         if (r.ok) return true;
-        trace::logError(kSource, alternate ? caller + QStringLiteral(" (alternate server)") : caller,
+        trace::logError(kSendMailSource, alternate ? caller + QStringLiteral(" (alternate server)") : caller,
                         QStringLiteral("Mail to %1, subject \"%2\": %3")
                             .arg(smtp::stripLineBreaks(message.to), smtp::stripLineBreaks(message.subject), r.error));
     }
@@ -60,7 +60,7 @@ bool SendMail(const QString& from, const QString& to, const QString& bcc, const 
               const QString& textBody, const QString& htmlBody, const QStringList& attachments) {
     data::RefuseInsideTransaction(QStringLiteral("Mail"));
     if (!hasUsableAtSign(to)) {
-        trace::logInfo(kSource, QStringLiteral("Not sent: the recipient text \"%1\" holds no address.").arg(smtp::stripLineBreaks(to)));
+        trace::logInfo(kSendMailSource, QStringLiteral("Not sent: the recipient text \"%1\" holds no address.").arg(smtp::stripLineBreaks(to)));
         return false;
     }
     smtp::Message message;

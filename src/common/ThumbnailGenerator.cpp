@@ -12,7 +12,7 @@ namespace {
 
 QString programName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
-[[noreturn]] void fail(int number, const QString& description) {
+[[noreturn]] void failThumbnail(int number, const QString& description) {
     const QString cls = number == 45001 ? QStringLiteral(".cThumbnailImage") : QStringLiteral(".cThumbnailGenerator");
     throw ThumbnailError(number, programName() + cls, description);
 }
@@ -126,13 +126,13 @@ QString cThumbnailGenerator::FileNameOfPath(const QString& path) {
 
 std::unique_ptr<cMemDC> cThumbnailGenerator::GetThumbnail() const {
     const QString folder = FolderOfPath(fileName_);
-    if (folder.isEmpty()) fail(45001, QString::fromLocal8Bit(std::strerror(EINVAL)));
+    if (folder.isEmpty()) failThumbnail(45001, QString::fromLocal8Bit(std::strerror(EINVAL)));
     const QFileInfo folderInfo(folder);
-    if (!folderInfo.exists()) fail(45002, QStringLiteral("Unable to locate the folder '") + folder + QLatin1Char('\''));
-    if (!folderInfo.isDir()) fail(45003, QStringLiteral("Unable to bind to the folder '") + folder + QLatin1Char('\''));
+    if (!folderInfo.exists()) failThumbnail(45002, QStringLiteral("Unable to locate the folder '") + folder + QLatin1Char('\''));
+    if (!folderInfo.isDir()) failThumbnail(45003, QStringLiteral("Unable to bind to the folder '") + folder + QLatin1Char('\''));
     QDir dir(folder);
     if (!dir.isReadable())
-        fail(45004, QStringLiteral("Unable to read the contents of the folder '") + folder + QLatin1Char('\''));
+        failThumbnail(45004, QStringLiteral("Unable to read the contents of the folder '") + folder + QLatin1Char('\''));
 
     // The file must be in the folder under exactly its name, letter case included.
     const QString name = FileNameOfPath(fileName_);
@@ -144,12 +144,12 @@ std::unique_ptr<cMemDC> cThumbnailGenerator::GetThumbnail() const {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     if (QFileInfo(path).isDir() || !reader.canRead())
-        fail(45005, QStringLiteral("The object ") + fileName_ + QStringLiteral(" does not support thumbnails"));
+        failThumbnail(45005, QStringLiteral("The object ") + fileName_ + QStringLiteral(" does not support thumbnails"));
     if (desiredWidth_ <= 0 || desiredHeight_ <= 0)
-        fail(45006, QStringLiteral("ExtractImage on ") + fileName_ + QStringLiteral(" failed."));
+        failThumbnail(45006, QStringLiteral("ExtractImage on ") + fileName_ + QStringLiteral(" failed."));
 
     QImage image = reader.read();
-    if (image.isNull()) fail(45007, QStringLiteral("ExtractImage on ") + fileName_ + QStringLiteral(" failed."));
+    if (image.isNull()) failThumbnail(45007, QStringLiteral("ExtractImage on ") + fileName_ + QStringLiteral(" failed."));
     const QSize desired(desiredWidth_, desiredHeight_);
     const QSize original = image.size();
     QSize target = desired;
@@ -159,7 +159,7 @@ std::unique_ptr<cMemDC> cThumbnailGenerator::GetThumbnail() const {
                                                    : original.scaled(desired, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     }
     if (image.size() != target) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (image.isNull()) fail(45008, QStringLiteral("No Thumbnail was provided."));
+    if (image.isNull()) failThumbnail(45008, QStringLiteral("No Thumbnail was provided."));
 
     auto thumbnail = std::make_unique<cMemDC>();
     thumbnail->CreateFromHBitmap(image);

@@ -24,7 +24,7 @@ T* named(T* widget, const QString& name) {
     return widget;
 }
 
-const ui::WindowRegistration registration(
+const ui::WindowRegistration bomCopyPickerRegistration(
     {QStringLiteral("CustBOMTreeCopyBOM"), ui::WindowKind::Dialog, [] { return new CustBOMTreeCopyBOM; }});
 
 }  // namespace

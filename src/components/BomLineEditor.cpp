@@ -66,7 +66,7 @@ QLineEdit* addText(QFormLayout* form, QWidget* parent, const QString& name, cons
     return edit;
 }
 
-QCheckBox* addCheck(QFormLayout* form, QWidget* parent, const QString& name, const QString& label) {
+QCheckBox* addBomLineCheck(QFormLayout* form, QWidget* parent, const QString& name, const QString& label) {
     auto* box = new QCheckBox(parent);
     box->setObjectName(name);
     form->addRow(label, box);
@@ -132,8 +132,8 @@ void BOMComponentEditUpdate::buildControls() {
     txtQuantity_ = addText(form, this, QStringLiteral("txtQuantity"), QStringLiteral("Quantity:"));
     txtBOMSeq_ = addText(form, this, QStringLiteral("txtBOMSeq"), QStringLiteral("BOM Seq:"));
     txtPrice_ = addText(form, this, QStringLiteral("txtPrice"), QStringLiteral("Price:"));
-    chkNUV_ = addCheck(form, this, QStringLiteral("chkNUV"), QStringLiteral("Include In NUV's:"));
-    chkInvoice_ = addCheck(form, this, QStringLiteral("chkInvoice"), QStringLiteral("Exclude From Invoice:"));
+    chkNUV_ = addBomLineCheck(form, this, QStringLiteral("chkNUV"), QStringLiteral("Include In NUV's:"));
+    chkInvoice_ = addBomLineCheck(form, this, QStringLiteral("chkInvoice"), QStringLiteral("Exclude From Invoice:"));
     chkOverridePrice_ = new QCheckBox(this);
     chkOverridePrice_->setObjectName(QStringLiteral("chkOverridePrice"));
     lblOverridePrice_ = new QLabel(QStringLiteral("Override Price:"), this);

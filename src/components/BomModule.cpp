@@ -29,11 +29,11 @@ namespace {
 
 using data::Recordset;
 
-const QString kSource = QStringLiteral("CopyBOM");
+const QString kBomModuleSource = QStringLiteral("CopyBOM");
 const QString kPricing = QStringLiteral("SELECT * FROM \"Customer Component Pricing\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ComponentId\" = ? ");
 const QString kPricingOrder = QStringLiteral(" ORDER BY \"BeginQty\", \"EndQty\", \"AutoId\"");
 
-QVariantList keyOf(const QString& componentId) { return Session::instance().currentCustomer().values() << componentId; }
+QVariantList bomModuleKey(const QString& componentId) { return Session::instance().currentCustomer().values() << componentId; }
 
 Recordset read(const QString& sql, const QVariantList& params) {
     return data::MainConnection().select(sql, params, QString(), true);
@@ -43,19 +43,19 @@ Recordset read(const QString& sql, const QVariantList& params) {
 // highest BeginQty (also below the lowest range); a closed recordset when there is none.
 Recordset priceBreak(const QString& componentId, qint32 quantity) {
     Recordset rows = read(kPricing + QStringLiteral("AND \"BeginQty\" <= ? AND \"EndQty\" >= ?") + kPricingOrder,
-                          keyOf(componentId) << quantity << quantity);
+                          bomModuleKey(componentId) << quantity << quantity);
     if (!rows.isEmpty()) return rows;
     const QVariant top = data::MainConnection().scalar(
         QStringLiteral("SELECT MAX(\"BeginQty\") FROM \"Customer Component Pricing\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ComponentId\" = ?"),
-        keyOf(componentId));
+        bomModuleKey(componentId));
     return read(kPricing + QStringLiteral("AND \"BeginQty\" = ?") + kPricingOrder,
-                keyOf(componentId) << (top.isNull() ? 0 : top.toInt()));
+                bomModuleKey(componentId) << (top.isNull() ? 0 : top.toInt()));
 }
 
 // The component's BaselinePrice; throws when the component has a row whose price is Null.
 std::optional<Money> baselinePrice(const QString& componentId) {
     Recordset rows = read(QStringLiteral("SELECT \"BaselinePrice\" FROM \"Component Definition\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ComponentId\" = ?"),
-                          keyOf(componentId));
+                          bomModuleKey(componentId));
     if (rows.isEmpty()) return std::nullopt;
     rows.moveFirst();
     const QVariant price = rows.value(0);
@@ -142,7 +142,7 @@ void copyBomProc(data::ProcContext& ctx) {
 
 // A pricing error is logged and shown, and the routine leaves with the price so far.
 void reportPriceError(const QString& message) {
-    trace::logError(kSource, QStringLiteral("Function CalcComponentPrice"), message);
+    trace::logError(kBomModuleSource, QStringLiteral("Function CalcComponentPrice"), message);
     ui::msg(message);
 }
 
@@ -216,7 +216,7 @@ Money RollUpBOM(const QString& customerId, const QString& division, const QStrin
 
 Money CalcComponentPrice(const QString& componentId, qint32 quantity, QString* typeOfPrice) {
     QString type = QStringLiteral("N");
-    TRACE_SCOPE(kSource, QStringLiteral("Function CalcComponentPrice"), {"ComponentId", componentId},
+    TRACE_SCOPE(kBomModuleSource, QStringLiteral("Function CalcComponentPrice"), {"ComponentId", componentId},
                 {"Quantity", quantity}, {"TypeOfPrice", typeOfPrice ? *typeOfPrice : QStringLiteral("<Missing>")});
     Money price;
     try {

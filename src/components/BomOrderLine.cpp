@@ -15,7 +15,7 @@ using data::Recordset;
 QVariant valueOf(const Recordset& rows, int r, const QString& field) { return rows.valueAt(r, rows.fieldIndex(field)); }
 
 // Positions `lines` on the line and returns true, or false when the order has no such line.
-bool findLine(Recordset& lines, qint32 seqNo) {
+bool findBomOrderLine(Recordset& lines, qint32 seqNo) {
     return lines.find([seqNo](const Recordset& r) { return r.value(QStringLiteral("SeqNo")).toInt() == seqNo; }, true);
 }
 
@@ -24,7 +24,7 @@ bool findLine(Recordset& lines, qint32 seqNo) {
 bool shipmentAllows(orders::core::OrderWorkingSet& order, const OrderBomLine& line, Money total) {
     if (order.lines().isEmpty() || !IsAutoReroute(order.customer(), line.orderType)) return true;
     Recordset lines = order.lines().clone();
-    if (!findLine(lines, line.seqNo)) return true;
+    if (!findBomOrderLine(lines, line.seqNo)) return true;
     const int shipment = lines.value(QStringLiteral("ShipSeqNo")).toInt();
     if (shipment <= 0 || moneyOrZero(lines.value(QStringLiteral("Price"))) == total) return true;
     return ConfirmCancelShipment(shipment, order.lines());

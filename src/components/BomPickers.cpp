@@ -28,7 +28,7 @@ namespace components {
 
 namespace {
 
-BomTreeHandOver& handOver() { return Session::instance().bomTree(); }
+BomTreeHandOver& pickerHandOver() { return Session::instance().bomTree(); }
 
 template <typename T>
 T* bomPickersNamed(T* widget, const QString& name) {
@@ -91,7 +91,7 @@ BomLinePicker::BomLinePicker(QWidget* parent, const QString& name, const QString
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
     // In a catalogue bill of materials only the top product's level takes new lines.
-    const BomTreeHandOver& h = handOver();
+    const BomTreeHandOver& h = pickerHandOver();
     cmdAdd->setEnabled(h.BomOrderId != 0 || sameProduct(h.BomComponentFilter, h.BomProductId));
 }
 
@@ -135,10 +135,10 @@ void BomLinePicker::cmdAdd_Click() {
                 ui::msg(duplicateMessage());
                 return;
             }
-    handOver().BomLineEditMode = request.mode = QStringLiteral("A");
-    handOver().BomLineType = request.lineType = lineType();
-    request.parentId = handOver().BomComponentFilter;
-    request.parentRev = handOver().BomRevisionFilter;
+    pickerHandOver().BomLineEditMode = request.mode = QStringLiteral("A");
+    pickerHandOver().BomLineType = request.lineType = lineType();
+    request.parentId = pickerHandOver().BomComponentFilter;
+    request.parentRev = pickerHandOver().BomRevisionFilter;
     request.picked = bomRowValues(list_->recordset());
     cmdAdd->setEnabled(false);
     busy.release();
@@ -253,7 +253,7 @@ void BOMComponentEdit::cmdClear_Click() {
 // A component may be a line once under each product.
 bool BOMComponentEdit::duplicates(const data::Recordset& working, int row) const {
     return sameProduct(working.valueAt(row, working.fieldIndex(QStringLiteral("ProductIdentifier"))).toString(),
-                       handOver().BomComponentFilter) &&
+                       pickerHandOver().BomComponentFilter) &&
            sameProduct(working.valueAt(row, working.fieldIndex(QStringLiteral("ComponentId"))).toString(),
                        datComponents->value(QStringLiteral("ComponentId")).toString());
 }

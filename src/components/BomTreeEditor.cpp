@@ -32,11 +32,11 @@ namespace components {
 
 namespace {
 
-const QString kKeyNo = QStringLiteral("KeyNo");
+const QString kTreeEditorKeyNo = QStringLiteral("KeyNo");
 
 BomTreeHandOver& bomTreeEditorHandOver() { return Session::instance().bomTree(); }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
+QPushButton* makeTreeButton(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     return b;
@@ -127,12 +127,12 @@ void CustBOMTree::buildControls() {
     datCustomerProductDetail->setVisible(false);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdAddComponent = makeButton(this, QStringLiteral("cmdAddComponent"), QStringLiteral("Add Component")));
-    buttons->addWidget(cmdAddProduct = makeButton(this, QStringLiteral("cmdAddProduct"), QStringLiteral("Add Product")));
-    buttons->addWidget(cmdCopyBOM = makeButton(this, QStringLiteral("cmdCopyBOM"), QStringLiteral("Copy BOM")));
+    buttons->addWidget(cmdAddComponent = makeTreeButton(this, QStringLiteral("cmdAddComponent"), QStringLiteral("Add Component")));
+    buttons->addWidget(cmdAddProduct = makeTreeButton(this, QStringLiteral("cmdAddProduct"), QStringLiteral("Add Product")));
+    buttons->addWidget(cmdCopyBOM = makeTreeButton(this, QStringLiteral("cmdCopyBOM"), QStringLiteral("Copy BOM")));
     buttons->addStretch(1);
-    buttons->addWidget(cmdSave = makeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Save")));
-    buttons->addWidget(cmdCancel = makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel")));
+    buttons->addWidget(cmdSave = makeTreeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Save")));
+    buttons->addWidget(cmdCancel = makeTreeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel")));
     top->addLayout(buttons);
 
     connect(tvProducts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { tvProducts_NodeClick(item); });
@@ -355,7 +355,7 @@ void CustBOMTree::tgBOM_DblClick() {
     BomTreeHandOver& h = bomTreeEditorHandOver();
     h.BomLineEditMode = QStringLiteral("E");
     ui::BusyCursor busy;
-    if (!set_->findRow(datBOM->value(kKeyNo).toInt())) return;
+    if (!set_->findRow(datBOM->value(kTreeEditorKeyNo).toInt())) return;
     h.BomLineType = set_->rows().value(QStringLiteral("Type")).toString().trimmed() == QLatin1String("P") ? QStringLiteral("P")
                                                                                                         : QStringLiteral("C");
     ++modalDepth_;
@@ -391,7 +391,7 @@ void CustBOMTree::DeleteBOMLine() {
         return;
     }
     bool numeric = false;
-    const int keyNo = datBOM->value(kKeyNo).toString().toInt(&numeric);
+    const int keyNo = datBOM->value(kTreeEditorKeyNo).toString().toInt(&numeric);
     if (!numeric) {
         ui::msg(QStringLiteral("No item was selected to delete!"));
         return;

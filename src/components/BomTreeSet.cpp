@@ -11,7 +11,7 @@ namespace {
 
 using data::Recordset;
 
-const QString kKeyNo = QStringLiteral("KeyNo");
+const QString kTreeSetKeyNo = QStringLiteral("KeyNo");
 const QString kProduct = QStringLiteral("ProductIdentifier");
 const QString kComponent = QStringLiteral("ComponentId");
 const QString kType = QStringLiteral("Type");
@@ -48,7 +48,7 @@ void BomTreeSet::append(const QVariantHash& values) {
 }
 
 void BomTreeSet::assignKeyNumbers() {
-    const int keyField = rows_.fieldIndex(kKeyNo);
+    const int keyField = rows_.fieldIndex(kTreeSetKeyNo);
     Recordset cursor = rows_.clone();
     for (int r = 0; r < cursor.count(); ++r) {
         const QVariant key = cursor.valueAt(r, keyField);
@@ -60,7 +60,7 @@ void BomTreeSet::assignKeyNumbers() {
 }
 
 bool BomTreeSet::findRow(qint32 keyNo) {
-    return rows_.find([keyNo](const Recordset& r) { return r.value(kKeyNo).toInt() == keyNo; }, true);
+    return rows_.find([keyNo](const Recordset& r) { return r.value(kTreeSetKeyNo).toInt() == keyNo; }, true);
 }
 
 QList<int> BomTreeSet::linesOf(const QString& productId) const {
@@ -84,7 +84,7 @@ QList<BomTreeNode> BomTreeSet::productTree(const QString& topProduct) const {
 void BomTreeSet::walkTree(const QString& productId, const QString& parentKey, QStringList& path,
                              QList<BomTreeNode>& nodes, QStringList& keys) const {
     enter(path, productId);
-    const int typeField = rows_.fieldIndex(kType), keyField = rows_.fieldIndex(kKeyNo);
+    const int typeField = rows_.fieldIndex(kType), keyField = rows_.fieldIndex(kTreeSetKeyNo);
     const int componentField = rows_.fieldIndex(kComponent), descField = rows_.fieldIndex(QStringLiteral("Description"));
     for (int r : linesOf(productId)) {
         if (!isProductLine(rows_.valueAt(r, typeField))) continue;
@@ -132,7 +132,7 @@ Money BomTreeSet::rollUp(const QString& productId, QStringList& path) {
 
 void BomTreeSet::collectSubtree(const QString& productId, QStringList& path, QList<qint32>& keys) const {
     enter(path, productId);
-    const int typeField = rows_.fieldIndex(kType), keyField = rows_.fieldIndex(kKeyNo);
+    const int typeField = rows_.fieldIndex(kType), keyField = rows_.fieldIndex(kTreeSetKeyNo);
     const int componentField = rows_.fieldIndex(kComponent);
     for (int r : linesOf(productId)) {
         keys << rows_.valueAt(r, keyField).toInt();
@@ -143,14 +143,14 @@ void BomTreeSet::collectSubtree(const QString& productId, QStringList& path, QLi
 
 void BomTreeSet::deleteLine(qint32 keyNo) {
     Recordset cursor = rows_.clone();
-    if (!cursor.find([keyNo](const Recordset& r) { return r.value(kKeyNo).toInt() == keyNo; }, true)) return;
+    if (!cursor.find([keyNo](const Recordset& r) { return r.value(kTreeSetKeyNo).toInt() == keyNo; }, true)) return;
     QList<qint32> keys{keyNo};
     if (isProductLine(cursor.value(kType))) {
         QStringList path{cursor.value(kProduct).toString().trimmed()};
         collectSubtree(cursor.value(kComponent).toString(), path, keys);
     }
     const QSet<qint32> doomed(keys.begin(), keys.end());
-    const int keyField = rows_.fieldIndex(kKeyNo);
+    const int keyField = rows_.fieldIndex(kTreeSetKeyNo);
     for (int r = cursor.count() - 1; r >= 0; --r) {
         if (!doomed.contains(cursor.valueAt(r, keyField).toInt())) continue;
         cursor.setPosition(r);

@@ -108,7 +108,7 @@ private:
     }
 };
 
-const common::lists::CodeTableRegistration registration(componentTable(), [](const common::lists::CodeTable& t) {
+const common::lists::CodeTableRegistration componentMaintenanceRegistration(componentTable(), [](const common::lists::CodeTable& t) {
     return new ComponentMaintenance(t);
 });
 

@@ -41,7 +41,7 @@ QList<data::FieldInfo> pricingFields() {
             {QStringLiteral("LastTimestamp"), ColType::Int64}};
 }
 
-QVariantList keyOf(const QString& componentId) { return Session::instance().currentCustomer().values() << componentId; }
+QVariantList componentPriceKey(const QString& componentId) { return Session::instance().currentCustomer().values() << componentId; }
 
 // "BeginQty 1 to 99, price 0.5000 (E)": one pricing row as the change report shows it.
 QString describe(const data::Recordset& r) {
@@ -94,7 +94,7 @@ data::Recordset frmComponentPrice::storedRows() const {
     return data::MainConnection().select(
         QStringLiteral("SELECT \"AutoId\", \"BeginQty\", \"EndQty\", \"CustomerPrice\", \"RangeType\", \"CustomerMarkup\", "
                        "\"LastTimestamp\" FROM \"Customer Component Pricing\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ComponentId\" = ? ORDER BY \"BeginQty\", \"AutoId\""),
-        keyOf(componentId_), QString(), true);
+        componentPriceKey(componentId_), QString(), true);
 }
 
 void frmComponentPrice::setComponent(const QString& componentId) {
@@ -191,7 +191,7 @@ void expectOneRow(const data::ExecResult& done) {
 // updated, new rows inserted, in one transaction.
 void frmComponentPrice::save() {
     data::Connection& db = data::MainConnection();
-    const QVariantList key = keyOf(componentId_);
+    const QVariantList key = componentPriceKey(componentId_);
     data::Transaction t;
     QSet<qint64> kept;
     data::Recordset rows = datPricing->recordset().clone();

@@ -25,7 +25,7 @@ QString orderLineBomKeyOf(const QVariant& value) { return bomProductKey(valueTex
 bool isProductRow(const QVariantHash& row) { return orderLineBomKeyOf(row.value(kOrderLineBomType)) == QLatin1String("P"); }
 
 // Positions a clone of the order's lines on the line; false when the order has none such.
-bool findLine(data::Recordset& lines, qint32 seqNo) {
+bool findOrderBomLine(data::Recordset& lines, qint32 seqNo) {
     return lines.find([seqNo](const data::Recordset& r) { return r.value(kSeqNo).toInt() == seqNo; }, true);
 }
 
@@ -81,7 +81,7 @@ void removeLevel(QList<QVariantHash>& rows, const QString& topProduct, const QSt
 
 OrderLineBom::OrderLineBom(orders::core::OrderWorkingSet& order, qint32 seqNo) : order_(order), seqNo_(seqNo) {
     data::Recordset lines = order.lines().clone();
-    if (findLine(lines, seqNo)) {
+    if (findOrderBomLine(lines, seqNo)) {
         product_ = valueText(lines.value(QStringLiteral("PubId"))).trimmed();
         revision_ = valueText(lines.value(QStringLiteral("PubRev"))).trimmed();
     }
@@ -147,7 +147,7 @@ void OrderLineBom::change(const std::function<void(QList<QVariantHash>&)>& edit,
 
 void OrderLineBom::setLinePrice(Money price) {
     data::Recordset lines = order_.lines().clone();
-    if (!findLine(lines, seqNo_))
+    if (!findOrderBomLine(lines, seqNo_))
         throw data::DbError(data::ErrorKind::NoCurrentRecord, QStringLiteral("The order line is gone."));
     orders::core::setField(lines, QStringLiteral("Price"), QVariant::fromValue(price));
 }

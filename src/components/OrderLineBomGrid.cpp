@@ -37,7 +37,7 @@ using data::ColType;
 const QString kRight = QStringLiteral("OrderBOMS");
 constexpr int kNextLevelColumn = 5;
 
-BomTreeHandOver& handOver() { return Session::instance().bomTree(); }
+BomTreeHandOver& gridHandOver() { return Session::instance().bomTree(); }
 
 // The level's rows as the grid holds them.
 const QList<data::FieldInfo>& levelFields() {
@@ -78,7 +78,7 @@ QPixmap levelPicture(bool plus) {
     return picture;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
+QPushButton* makeGridButton(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     return b;
@@ -167,14 +167,14 @@ void QvCustomerProductDetail::buildControls() {
     top->addWidget(TData1);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdAdd1 = makeButton(this, QStringLiteral("cmdAdd1"), QStringLiteral("Add Component")));
-    buttons->addWidget(cmdAddProduct = makeButton(this, QStringLiteral("cmdAddProduct"), QStringLiteral("Add Product")));
-    buttons->addWidget(cmdChange1 = makeButton(this, QStringLiteral("cmdChange1"), QStringLiteral("Edit")));
-    buttons->addWidget(cmdDelete1 = makeButton(this, QStringLiteral("cmdDelete1"), QStringLiteral("Delete")));
-    buttons->addWidget(cmdDeleteBOM = makeButton(this, QStringLiteral("cmdDeleteBOM"), QStringLiteral("Delete BOM")));
-    buttons->addWidget(cmdReplaceBOM = makeButton(this, QStringLiteral("cmdReplaceBOM"), QStringLiteral("Replace BOM")));
+    buttons->addWidget(cmdAdd1 = makeGridButton(this, QStringLiteral("cmdAdd1"), QStringLiteral("Add Component")));
+    buttons->addWidget(cmdAddProduct = makeGridButton(this, QStringLiteral("cmdAddProduct"), QStringLiteral("Add Product")));
+    buttons->addWidget(cmdChange1 = makeGridButton(this, QStringLiteral("cmdChange1"), QStringLiteral("Edit")));
+    buttons->addWidget(cmdDelete1 = makeGridButton(this, QStringLiteral("cmdDelete1"), QStringLiteral("Delete")));
+    buttons->addWidget(cmdDeleteBOM = makeGridButton(this, QStringLiteral("cmdDeleteBOM"), QStringLiteral("Delete BOM")));
+    buttons->addWidget(cmdReplaceBOM = makeGridButton(this, QStringLiteral("cmdReplaceBOM"), QStringLiteral("Replace BOM")));
     buttons->addStretch(1);
-    buttons->addWidget(Command1 = makeButton(this, QStringLiteral("Command1"), QStringLiteral("Close")));
+    buttons->addWidget(Command1 = makeGridButton(this, QStringLiteral("Command1"), QStringLiteral("Close")));
     top->addLayout(buttons);
 
     // Each handler reports a failure to the error trace and leaves through its normal exit.
@@ -200,7 +200,7 @@ void QvCustomerProductDetail::buildControls() {
 }
 
 void QvCustomerProductDetail::takeWorkingSet(orders::core::OrderWorkingSet& set, const orders::editor::OrderDialogContext&) {
-    const BomTreeHandOver& h = handOver();
+    const BomTreeHandOver& h = gridHandOver();
     bom_ = std::make_shared<OrderLineBom>(set, h.BomOrderLineSeq);
     product_ = bom_->topProduct();
     parent_.clear();
@@ -318,13 +318,13 @@ void QvCustomerProductDetail::expand(const QString& productId) {
     }
     level->setAttribute(Qt::WA_DeleteOnClose, false);
     level->takeLevel(bom_, productId, product_);
-    const QString kept = handOver().BomComponentFilter;
-    handOver().BomComponentFilter = productId.trimmed();
+    const QString kept = gridHandOver().BomComponentFilter;
+    gridHandOver().BomComponentFilter = productId.trimmed();
     const int position = TData1->position();
     tgMain->setEnabled(false);
     ui::ModalRunner::exec(level);
     tgMain->setEnabled(true);
-    handOver().BomComponentFilter = kept;
+    gridHandOver().BomComponentFilter = kept;
     delete window.data();
     reload(position);
     Form_Activate();

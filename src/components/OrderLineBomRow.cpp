@@ -25,7 +25,7 @@ namespace components {
 
 namespace {
 
-const QString kSource = QStringLiteral("Qv200102");
+const QString kOrderLineBomRowSource = QStringLiteral("Qv200102");
 const QString kComponentId = QStringLiteral("ComponentId");
 const QString kQuantity = QStringLiteral("Quantity");
 const QString kPrice = QStringLiteral("Price");
@@ -39,7 +39,7 @@ QLineEdit* addBox(QFormLayout* form, QWidget* parent, const QString& name, const
     return box;
 }
 
-QCheckBox* addCheck(QFormLayout* form, QWidget* parent, const QString& name, const QString& label) {
+QCheckBox* addBomRowCheck(QFormLayout* form, QWidget* parent, const QString& name, const QString& label) {
     auto* box = new QCheckBox(parent);
     box->setObjectName(name);
     form->addRow(label, box);
@@ -51,7 +51,7 @@ QString amountText(const QVariant& value) { return IsBlank(value) ? QString() : 
 Money amountOf(const QLineEdit* box) { return Money::parse(box->text().trimmed()).value_or(Money()); }
 QString wholeText(const QVariant& value) { return IsBlank(value) ? QString() : QString::number(qRound64(value.toDouble())); }
 
-const ui::WindowRegistration registration({kOrderLineBomRowWindow, ui::WindowKind::Dialog,
+const ui::WindowRegistration orderLineBomRowRegistration({kOrderLineBomRowWindow, ui::WindowKind::Dialog,
                                            [] { return new QvCustomerProductDetailMaintenance; }});
 
 }  // namespace
@@ -72,8 +72,8 @@ void QvCustomerProductDetailMaintenance::buildControls() {
     cQuantity->setValidator(new QIntValidator(0, 99999, cQuantity));
     cPrice = addBox(form, this, QStringLiteral("cPrice"), QStringLiteral("Price:"));
     cExtPrice = addBox(form, this, QStringLiteral("cExtPrice"), QStringLiteral("Extended Price:"));
-    Check1 = addCheck(form, this, QStringLiteral("Check1"), QStringLiteral("Include In NUV's:"));
-    Check2 = addCheck(form, this, QStringLiteral("Check2"), QStringLiteral("Exclude From Invoice:"));
+    Check1 = addBomRowCheck(form, this, QStringLiteral("Check1"), QStringLiteral("Include In NUV's:"));
+    Check2 = addBomRowCheck(form, this, QStringLiteral("Check2"), QStringLiteral("Exclude From Invoice:"));
     txtBOMSeq = addBox(form, this, QStringLiteral("txtBOMSeq"), QStringLiteral("BOM SeqNo:"));
     txtBOMSeq->setValidator(new QIntValidator(0, 99999, txtBOMSeq));
     txtComm = addBox(form, this, QStringLiteral("txtComm"), QStringLiteral("Comments:"));
@@ -92,7 +92,7 @@ void QvCustomerProductDetailMaintenance::buildControls() {
         connect(box, &QLineEdit::textEdited, this, [this] { RowChanged = true; });
     connect(Check1, &QCheckBox::toggled, this, [this] { RowChanged = RowChanged || !filling_; });
     connect(Check2, &QCheckBox::clicked, this,
-            [this] { trace::guard(kSource, QStringLiteral("Sub Check2_Click"), [this] { Check2_Click(); }); });
+            [this] { trace::guard(kOrderLineBomRowSource, QStringLiteral("Sub Check2_Click"), [this] { Check2_Click(); }); });
     // The double quote is kept out of the texts, as everywhere in the order rows.
     for (QLineEdit* box : {cComponentId, cDescription, txtComm})
         connect(box, &QLineEdit::editingFinished, this, [box] {
@@ -100,9 +100,9 @@ void QvCustomerProductDetailMaintenance::buildControls() {
                 box->setText(box->text().replace(QLatin1Char('"'), QLatin1Char('`')));
         });
     connect(cmdSave, &QPushButton::clicked, this,
-            [this] { trace::guard(kSource, QStringLiteral("Sub cmdSave_Click"), [this] { cmdSave_Click(); }); });
+            [this] { trace::guard(kOrderLineBomRowSource, QStringLiteral("Sub cmdSave_Click"), [this] { cmdSave_Click(); }); });
     connect(cmdExit, &QPushButton::clicked, this,
-            [this] { trace::guard(kSource, QStringLiteral("Sub cmdExit_Click"), [this] { cmdExit_Click(); }); });
+            [this] { trace::guard(kOrderLineBomRowSource, QStringLiteral("Sub cmdExit_Click"), [this] { cmdExit_Click(); }); });
 }
 
 void QvCustomerProductDetailMaintenance::takeRequest(const OrderLineBomRequest& request) { request_ = request; }

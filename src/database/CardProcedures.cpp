@@ -52,7 +52,7 @@ Table transactionsTable() {
 
 const TableDeclaration transactionsDeclaration(transactionsTable());
 
-const QString kKeyAndOrder =
+const QString kCardKeyAndOrder =
     QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ?");
 
 void selectCCInfo(ProcContext& ctx) {
@@ -64,7 +64,7 @@ void selectCCInfo(ProcContext& ctx) {
                        "h.\"BillToCompany\", h.\"BillToAddr1\", h.\"BillToAddr2\", h.\"BillToCity\", h.\"BillToStProv\", "
                        "h.\"BillToPostal\", h.\"BillToCtry\", h.\"BillToPhone\", h.\"ThirdPartyPO\", "
                        "COALESCE((SELECT SUM(t.\"Amount\") FROM \"CreditCardTransactions\" t WHERE ") +
-            kKeyAndOrder +
+            kCardKeyAndOrder +
             QStringLiteral(" AND t.\"Result\" = '0'), 0) AS \"Charged\" FROM \"Order Header\" h WHERE h.\"CustomerId\" = ? "
                            "AND h.\"Division\" = ? AND h.\"Department\" = ? AND h.\"OrderId\" = ?"),
         params, QString(), true));
@@ -75,7 +75,7 @@ void selectCCTransactions(ProcContext& ctx) {
         QStringList quoted;
         for (const QString& name : namesOf(transactionColumns())) quoted << q(name);
         return QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) +
-               QStringLiteral(" FROM \"CreditCardTransactions\" WHERE ") + kKeyAndOrder +
+               QStringLiteral(" FROM \"CreditCardTransactions\" WHERE ") + kCardKeyAndOrder +
                QStringLiteral(" ORDER BY \"TransDate\", \"TransId\"");
     }();
     ctx.setRows(ctx.db().select(sql, orderKeyInputs(ctx), QString(), true));
@@ -88,7 +88,7 @@ void insertCCTransaction(ProcContext& ctx) {
     ctx.db().exec(statement.on(ctx.db()), inputs.of(ctx));
 }
 
-QList<ProcParam> insertParams() {
+QList<ProcParam> cardInsertParams() {
     QList<ProcParam> params;
     for (const Column& c : transactionColumns())
         params << in(QStringLiteral("@p") + c.name, c.type, c.type == ColType::Text ? c.size : 0);
@@ -99,6 +99,6 @@ const ProcedureRegistration selectCCInfoProc({QStringLiteral("proc_SelectCCInfo"
 const ProcedureRegistration selectCCTransactionsProc(
     {QStringLiteral("proc_SelectCCTransactions"), orderKeyParams(), selectCCTransactions});
 const ProcedureRegistration insertCCTransactionProc(
-    {QStringLiteral("proc_InsertCCTransaction"), insertParams(), insertCCTransaction});
+    {QStringLiteral("proc_InsertCCTransaction"), cardInsertParams(), insertCCTransaction});
 
 }  // namespace

@@ -13,7 +13,7 @@ using namespace data;
 using database::customerKeyParams;
 
 // The key as given, trimmed; a missing part is the empty text.
-CustomerKey customerKey(const ProcContext& ctx) {
+CustomerKey catalogueCustomerKey(const ProcContext& ctx) {
     return {ctx.in(QStringLiteral("@pCustomerId")).toString(), ctx.in(QStringLiteral("@pDivision")).toString(),
             ctx.in(QStringLiteral("@pDepartment")).toString()};
 }
@@ -29,7 +29,7 @@ void selectPublicationLookup(ProcContext& ctx) {
         "FROM \"Customer Product Identification\" p "
         "LEFT JOIN \"ProductStatus\" s ON s.\"Code\" = p.\"Status\" "
         "WHERE ") + CustomerKey::where("p");
-    QVariantList params = customerKey(ctx).values();
+    QVariantList params = catalogueCustomerKey(ctx).values();
     const QString pattern = ctx.in(QStringLiteral("@pProductIdentifier")).toString().trimmed();
     if (!pattern.isEmpty()) {
         sql += QStringLiteral(" AND p.\"ProductIdentifier\" LIKE ?") + database::kLikeEscape;
@@ -50,14 +50,14 @@ void selectBillType(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(QStringLiteral("SELECT \"Code\", \"Description\" FROM \"Billing Order Types\" "
                                                "WHERE ") + CustomerKey::where() + QStringLiteral(" "
                                                "ORDER BY \"Code\""),
-                                customerKey(ctx).values(), QString(), true));
+                                catalogueCustomerKey(ctx).values(), QString(), true));
 }
 
 void selectProprietaryCodes(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(QStringLiteral("SELECT \"Code\", \"Description\", \"Restricted\" FROM \"Proprietary Codes\" "
                                                "WHERE ") + CustomerKey::where() + QStringLiteral(" "
                                                "ORDER BY \"Code\""),
-                                customerKey(ctx).values(), QString(), true));
+                                catalogueCustomerKey(ctx).values(), QString(), true));
 }
 
 const ProcedureRegistration selectPublicationLookupProc({

@@ -24,7 +24,7 @@ using database::productValueColumns;
 
 const QString kProducts = QStringLiteral("Customer Product Identification");
 const QString kAutoId = QStringLiteral("*AUTOID*");
-const QString kKeyWhere = CustomerKey::where();
+const QString kProductKeyWhere = CustomerKey::where();
 
 QVariantHash productValues(const ProcContext& ctx) {
     QVariantHash values;
@@ -37,7 +37,7 @@ QVariantHash productValues(const ProcContext& ctx) {
 }
 
 bool productExists(Connection& db, const QVariantList& key, const QString& id) {
-    return db.scalar(QStringLiteral("SELECT 1 FROM \"Customer Product Identification\" WHERE ") + kKeyWhere +
+    return db.scalar(QStringLiteral("SELECT 1 FROM \"Customer Product Identification\" WHERE ") + kProductKeyWhere +
                          QStringLiteral(" AND \"ProductIdentifier\" = ?"),
                      key + QVariantList{id})
         .isValid();
@@ -88,7 +88,7 @@ void updateProduct(ProcContext& ctx) {
     // another workstation since then is a concurrency conflict, never overwritten.
     const data::ExecResult done = ctx.db().exec(
         QStringLiteral("UPDATE \"Customer Product Identification\" SET ") + sets.join(QStringLiteral(", ")) +
-            QStringLiteral(" WHERE ") + kKeyWhere +
+            QStringLiteral(" WHERE ") + kProductKeyWhere +
             QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"LastTimestamp\" = COALESCE(?, \"LastTimestamp\")"),
         params);
     if (done.rowsAffected == 0)
@@ -172,7 +172,7 @@ void setProductColumns(Connection& db, const QVariantList& key, const QString& p
     QStringList sets;
     for (const QString& c : columns) sets << q(c) + QStringLiteral(" = ?");
     db.exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET ") + sets.join(QStringLiteral(", ")) +
-                QStringLiteral(" WHERE ") + kKeyWhere + QStringLiteral(" AND \"ProductIdentifier\" = ?"),
+                QStringLiteral(" WHERE ") + kProductKeyWhere + QStringLiteral(" AND \"ProductIdentifier\" = ?"),
             values + key + QVariantList{product});
 }
 
@@ -229,7 +229,7 @@ void selectCatalogue(ProcContext& ctx, bool bomsOnly) {
         "SELECT *, CASE \"SDType\" WHEN 'D' THEN 'M' WHEN 'S' THEN 'I' WHEN 'O' THEN 'O' ELSE \"SDType\" END "
         "AS \"SDTypeText\", CASE \"Status\" WHEN 0 THEN 'Active' WHEN 1 THEN 'Under Rev' WHEN 2 THEN 'Download' "
         "WHEN 3 THEN 'Run Out' WHEN 4 THEN 'Obsolete' WHEN 5 THEN 'Inactive' END AS \"StatusText\" "
-        "FROM \"Customer Product Identification\" WHERE ") + kKeyWhere;
+        "FROM \"Customer Product Identification\" WHERE ") + kProductKeyWhere;
     QVariantList params = customerKeyInputs(ctx);
     QString id = ctx.in(QStringLiteral("@pProductIdentifier")).toString();
     if (!id.isEmpty()) {
@@ -265,7 +265,7 @@ QList<ProcParam> catalogueFilterParams() {
                                                   in(QStringLiteral("@pShowObsolete"), ColType::Int16)};
 }
 
-QList<ProcParam> keyAndProduct(const QString& name = QStringLiteral("@pProductIdentifier")) {
+QList<ProcParam> productKeyParams(const QString& name = QStringLiteral("@pProductIdentifier")) {
     return customerKeyParams() + QList<ProcParam>{in(name, ColType::Text, 40)};
 }
 
@@ -282,7 +282,7 @@ const ProcedureRegistration updateProductProc({QStringLiteral("proc_UpdateCustom
 
 const ProcedureRegistration priceHistoryProc(
     {QStringLiteral("proc_InsertCustomerProductIdentificationPriceHistory"),
-     keyAndProduct() + QList<ProcParam>{in(QStringLiteral("@pNewBaselinePrice"), ColType::Money),
+     productKeyParams() + QList<ProcParam>{in(QStringLiteral("@pNewBaselinePrice"), ColType::Money),
                                         in(QStringLiteral("@pOldBaselinePrice"), ColType::Money),
                                         in(QStringLiteral("@pNewTolvaneTechCost"), ColType::Money),
                                         in(QStringLiteral("@pOldTolvaneTechCost"), ColType::Money),
@@ -300,15 +300,15 @@ const ProcedureRegistration columnEditProc(
      insertColumnEdit});
 
 const ProcedureRegistration rollUpProc({QStringLiteral("proc_RollUpProductBOM"),
-                                        keyAndProduct() + QList<ProcParam>{in(QStringLiteral("@pUserId"), ColType::Text, 20)},
+                                        productKeyParams() + QList<ProcParam>{in(QStringLiteral("@pUserId"), ColType::Text, 20)},
                                         rollUpProductBom});
 
 const ProcedureRegistration bomPricingProc(
     {QStringLiteral("proc_UpdateProductBOMPricing"),
-     keyAndProduct() + QList<ProcParam>{in(QStringLiteral("@pUserId"), ColType::Text, 20)}, updateProductBomPricing});
+     productKeyParams() + QList<ProcParam>{in(QStringLiteral("@pUserId"), ColType::Text, 20)}, updateProductBomPricing});
 
 const ProcedureRegistration valuationPriceProc({QStringLiteral("proc_UpdateCPIPriceBasedOnValuations"),
-                                                keyAndProduct(QStringLiteral("@pProdID")), updatePriceFromValuations});
+                                                productKeyParams(QStringLiteral("@pProdID")), updatePriceFromValuations});
 
 const ProcedureRegistration selectInventoryProc(
     {QStringLiteral("proc_SelectInventory"), catalogueFilterParams(), selectInventory});
@@ -320,7 +320,7 @@ const ProcedureRegistration selectProductsWithBomsProc(
 // The flat BOM editor's roll-up after its catalogue save: the product's price and cost
 // from its lines, as the product save's roll-up does.
 const ProcedureRegistration rollUpCpdProc({QStringLiteral("proc_RollUpCPDBOM"),
-                                           keyAndProduct() + QList<ProcParam>{in(QStringLiteral("@pUserId"), ColType::Text, 20)},
+                                           productKeyParams() + QList<ProcParam>{in(QStringLiteral("@pUserId"), ColType::Text, 20)},
                                            rollUpProductBom});
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 using data::q;
 
-QVariantList keyAnd(const CustomerKey& key, const QString& item) {
+QVariantList layerKeyAnd(const CustomerKey& key, const QString& item) {
     return {key.customerId, key.division, key.department, item};
 }
 
@@ -36,7 +36,7 @@ void consume(data::Connection& c, const LayerKind& kind, const CustomerKey& key,
              const QString& userId, const QString& reasonCode, int refId, int seqNo, const QDateTime& now) {
     // Every open layer holds at least one, so no more than `need` of them can be emptied.
     const QString firstNeeded = openInOrder(kind, QStringLiteral("\"Qty\", \"ValDate\", \"VALID\"")) + QStringLiteral(" LIMIT ?");
-    const QVariantList firstParams = keyAnd(key, item) << need;
+    const QVariantList firstParams = layerKeyAnd(key, item) << need;
     data::Recordset counted = c.select(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"Qty\"), 0) FROM (%1) l").arg(firstNeeded),
                                        firstParams, QString(), true);
     counted.moveFirst();
@@ -52,7 +52,7 @@ void consume(data::Connection& c, const LayerKind& kind, const CustomerKey& key,
     const int emptied = counted.value(0).toInt();
     const int part = need - counted.value(1).toInt();
     if (emptied > 0) {
-        const QVariantList emptiedParams = keyAnd(key, item) << emptied;
+        const QVariantList emptiedParams = layerKeyAnd(key, item) << emptied;
         const data::Dialect& d = c.dialect();
         const QString text = d.typedParameter(data::ColType::Text);
         const QString number = d.typedParameter(data::ColType::Int32);
@@ -69,7 +69,7 @@ void consume(data::Connection& c, const LayerKind& kind, const CustomerKey& key,
     if (part <= 0) return;
     data::Recordset layer = c.select(openInOrder(kind, QStringLiteral("\"VALID\", \"Cost\", \"Sell\", \"VKOwned\"")) +
                                          QStringLiteral(" LIMIT 1"),
-                                     keyAnd(key, item), kind.layers, true);
+                                     layerKeyAnd(key, item), kind.layers, true);
     if (layer.isEmpty()) return;
     layer.moveFirst();
     const int partLayer = layer.value(0).toInt();
@@ -181,7 +181,7 @@ LayerTotals openLayerTotals(data::Connection& c, const LayerKind& kind, const Cu
         QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 AND \"Qty\" > 0")
             .arg((sums & SumQty) ? QStringLiteral("CAST(COALESCE(SUM(\"Qty\"), 0) AS BIGINT)") : QStringLiteral("0"),
                  amount(SumCost, "Cost"), amount(SumSell, "Sell"), q(kind.layers), itemWhere(kind)),
-        keyAnd(key, item), QString(), true);
+        layerKeyAnd(key, item), QString(), true);
     r.moveFirst();
     return {r.value(0).toLongLong(), Money::fromRaw(r.value(1).toLongLong()), Money::fromRaw(r.value(2).toLongLong())};
 }

@@ -35,7 +35,7 @@ private:
     std::mt19937 engine_;
 };
 
-struct Product {
+struct DemoProduct {
     QString id;
     QString description;
     Money price;
@@ -45,16 +45,16 @@ struct Product {
 
 // The customer's products an order line may name: its stock products, the demand product
 // with the two-level bill of materials, and the obsolete one (old orders only).
-std::vector<Product> orderableProducts(data::Connection& c, const CustomerKey& key) {
+std::vector<DemoProduct> orderableProducts(data::Connection& c, const CustomerKey& key) {
     data::Recordset rows = c.select(
         QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 ORDER BY %1")
             .arg(q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("Description")), q(QStringLiteral("Price")),
                  q(QStringLiteral("SDType")), q(QStringLiteral("Status")), q(QStringLiteral("Customer Product Identification")),
                  CustomerKey::where()),
         key.values(), QString(), true);
-    std::vector<Product> out;
+    std::vector<DemoProduct> out;
     for (; !rows.eof(); rows.moveNext()) {
-        Product p{rows.value(0).toString(), rows.value(1).toString(), moneyOfValue(rows.value(2)),
+        DemoProduct p{rows.value(0).toString(), rows.value(1).toString(), moneyOfValue(rows.value(2)),
                   rows.value(3).toString() == QLatin1String("D"), rows.value(4).toInt() == 4};
         if (p.demand && p.id != sample::kDemandProduct) continue;  // sub-products are not ordered alone
         out.push_back(p);
@@ -112,7 +112,7 @@ QString clockText(int hour, int minute) {
         .arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
 }
 
-void insertFor(data::Connection& c, const CustomerKey& key, const QString& table, QVariantHash values) {
+void insertDemoRow(data::Connection& c, const CustomerKey& key, const QString& table, QVariantHash values) {
     values.insert(QStringLiteral("CustomerId"), key.customerId);
     values.insert(QStringLiteral("Division"), key.division);
     values.insert(QStringLiteral("Department"), key.department);
@@ -135,7 +135,7 @@ const Requester kRequesters[] = {
 
 // One generated line: its product, quantity, status and the dates of its road.
 struct DemoLine {
-    const Product* product;
+    const DemoProduct* product;
     int qty;
     QString status;
     QStringList road;
@@ -163,8 +163,8 @@ struct DemoOrder {
     }
 };
 
-DemoLine makeLine(Dice& dice, const std::vector<Product>& products, const DemoOrder& order, const QDate& base) {
-    const Product* p = &products[std::size_t(dice.below(int(products.size())))];
+DemoLine makeLine(Dice& dice, const std::vector<DemoProduct>& products, const DemoOrder& order, const QDate& base) {
+    const DemoProduct* p = &products[std::size_t(dice.below(int(products.size())))];
     while (p->obsolete && order.age <= 60) p = &products[std::size_t(dice.below(int(products.size())))];
     DemoLine line{p, p->demand ? 1 + dice.below(4) : 1 + dice.below(30), lineStatus(dice, order.age, p->demand), {}, {}};
     line.road = roadTo(line.status, p->demand);
@@ -175,7 +175,7 @@ DemoLine makeLine(Dice& dice, const std::vector<Product>& products, const DemoOr
     return line;
 }
 
-DemoOrder makeOrder(Dice& dice, const std::vector<Product>& products, const QDate& base, int index, int count) {
+DemoOrder makeOrder(Dice& dice, const std::vector<DemoProduct>& products, const QDate& base, int index, int count) {
     DemoOrder order;
     // The stages follow the nominal age, so every base date shows the same stages.
     order.age = index * 120 / qMax(1, count) + dice.below(3);
@@ -214,7 +214,7 @@ int insertHeader(data::Connection& c, const CustomerKey& key, const DemoShipTo& 
 
 void insertLine(data::Connection& c, const CustomerKey& key, int orderId, int seqNo, const DemoLine& l) {
     const bool shipped = hasShipped(l.status);
-    insertFor(c, key, QStringLiteral("Order Detail"),
+    insertDemoRow(c, key, QStringLiteral("Order Detail"),
               {{QStringLiteral("OrderId"), orderId}, {QStringLiteral("SeqNo"), seqNo}, {QStringLiteral("PubId"), l.product->id},
                {QStringLiteral("PubRev"), QStringLiteral("A")}, {QStringLiteral("Description"), l.product->description},
                {QStringLiteral("ShipSeqNo"), 0}, {QStringLiteral("Status"), l.status},
@@ -228,7 +228,7 @@ void insertLine(data::Connection& c, const CustomerKey& key, int orderId, int se
     if (l.product->demand) sample::insertLineBom(c, key, orderId, seqNo);
     QString previous;
     for (int j = 0; j < l.road.size(); ++j) {
-        insertFor(c, key, QStringLiteral("Order Status History"),
+        insertDemoRow(c, key, QStringLiteral("Order Status History"),
                   {{QStringLiteral("OrderId"), orderId}, {QStringLiteral("SeqNo"), seqNo}, {QStringLiteral("OldStatus"), previous},
                    {QStringLiteral("NewStatus"), l.road[j]}, {QStringLiteral("StatusDte"), l.dates[j]},
                    {QStringLiteral("StatusTi"), clockText(8 + j, 5 * seqNo)}, {QStringLiteral("EmpId"), QStringLiteral("ADMIN")},
@@ -244,7 +244,7 @@ void insertBoxes(data::Connection& c, const CustomerKey& key, int orderId, const
     for (const DemoLine& l : order.lines) items += l.qty;
     for (int box = 1; box <= boxes; ++box) {
         const QString tracking = QStringLiteral("1Z%1%2").arg(orderId, 8, 10, QLatin1Char('0')).arg(box, 2, 10, QLatin1Char('0'));
-        insertFor(c, key, QStringLiteral("Order Shipping Detail"),
+        insertDemoRow(c, key, QStringLiteral("Order Shipping Detail"),
                   {{QStringLiteral("OrderId"), orderId}, {QStringLiteral("BoxId"), box},
                    {QStringLiteral("Weight"), 0.5 + dice.below(60) / 4.0}, {QStringLiteral("Courier"), QStringLiteral("UPS")},
                    {QStringLiteral("Qty"), box == 1 ? items - items / 2 * (boxes - 1) : items / 2},
@@ -257,7 +257,7 @@ void insertBoxes(data::Connection& c, const CustomerKey& key, int orderId, const
 
 void insertDemoOrders(data::Connection& c, const CustomerKey& key, const DemoShipTo& shipTo, const QDate& base, int count,
                       unsigned seed) {
-    const std::vector<Product> products = orderableProducts(c, key);
+    const std::vector<DemoProduct> products = orderableProducts(c, key);
     if (products.empty()) return;
     Dice dice(seed);
     for (int i = 0; i < count; ++i) {

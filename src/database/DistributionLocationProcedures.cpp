@@ -72,31 +72,31 @@ void deleteAllLinks(ProcContext& ctx) {
                   customerKeyInputs(ctx) + QVariantList{ctx.in(QStringLiteral("@pProductIdentifier"))});
 }
 
-QList<ProcParam> keyAndProduct(const QString& productParam) {
+QList<ProcParam> locationKeyAndProduct(const QString& productParam) {
     return customerKeyParams() + QList<ProcParam>{in(productParam, ColType::Text, 40)};
 }
 
 const ProcedureRegistration selectProductLocationsProc(
-    {QStringLiteral("proc_SelectCustomerProductDistributionLocation"), keyAndProduct(QStringLiteral("@pProductId")),
+    {QStringLiteral("proc_SelectCustomerProductDistributionLocation"), locationKeyAndProduct(QStringLiteral("@pProductId")),
      selectProductLocations});
 
 const ProcedureRegistration selectLocationsByProductProc(
-    {QStringLiteral("proc_SelectDistributionLocationByProduct"), keyAndProduct(QStringLiteral("@pProductIdentifier")),
+    {QStringLiteral("proc_SelectDistributionLocationByProduct"), locationKeyAndProduct(QStringLiteral("@pProductIdentifier")),
      selectLocationsByProduct});
 
 const ProcedureRegistration insertLinkProc({QStringLiteral("proc_InsertCustomerProductDistributionLocation"),
-                                            keyAndProduct(QStringLiteral("@pProductIdentifier")) +
+                                            locationKeyAndProduct(QStringLiteral("@pProductIdentifier")) +
                                                 QList<ProcParam>{in(QStringLiteral("@pDistributionLocationID"), ColType::Int32),
                                                                  in(QStringLiteral("@pFlag"), ColType::Int16)},
                                             insertLink});
 
 const ProcedureRegistration deleteLinkProc(
     {QStringLiteral("proc_DeleteCustomerProductDistributionLocation"),
-     keyAndProduct(QStringLiteral("@pProductIdentifier")) +
+     locationKeyAndProduct(QStringLiteral("@pProductIdentifier")) +
          QList<ProcParam>{in(QStringLiteral("@pDistributionLocationID"), ColType::Int32)},
      deleteLink});
 
 const ProcedureRegistration deleteAllLinksProc({QStringLiteral("proc_DeleteCustomerProductDistributionLocationAll"),
-                                                keyAndProduct(QStringLiteral("@pProductIdentifier")), deleteAllLinks});
+                                                locationKeyAndProduct(QStringLiteral("@pProductIdentifier")), deleteAllLinks});
 
 }  // namespace

@@ -20,19 +20,19 @@ using database::customerKeyInputs;
 using database::customerKeyParams;
 using database::orderKeyInputs;
 
-const QString kKeyAndOrder = CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?");
+const QString kDocumentKeyAndOrder = CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?");
 // Lines routed from stock that belong to no ship sequence yet.
 const QString kReadyLine = QStringLiteral(" AND \"Status\" = 'STK' AND COALESCE(\"ShipSeqNo\", 0) = 0");
 
-QList<ProcParam> keyAndOrder(const QString& orderParam = QStringLiteral("@pOrderId")) {
+QList<ProcParam> documentKeyAndOrder(const QString& orderParam = QStringLiteral("@pOrderId")) {
     return customerKeyParams() << in(orderParam, ColType::Int32);
 }
 
 int lastShipSeqNo(Connection& db, const QVariantList& keyOrder) {
     const QVariant header = db.scalar(
-        QStringLiteral("SELECT \"LastShipSeqNo\" FROM \"Order Header\" WHERE ") + kKeyAndOrder, keyOrder);
+        QStringLiteral("SELECT \"LastShipSeqNo\" FROM \"Order Header\" WHERE ") + kDocumentKeyAndOrder, keyOrder);
     const QVariant lines = db.scalar(
-        QStringLiteral("SELECT MAX(\"ShipSeqNo\") FROM \"Order Detail\" WHERE ") + kKeyAndOrder, keyOrder);
+        QStringLiteral("SELECT MAX(\"ShipSeqNo\") FROM \"Order Detail\" WHERE ") + kDocumentKeyAndOrder, keyOrder);
     return std::max(header.toInt(), lines.toInt());
 }
 
@@ -45,19 +45,19 @@ void processOrder(ProcContext& ctx) {
     const int first = lastShipSeqNo(db, keyOrder) + 1;
     int next = first;
     int own = 0;
-    const QString assign = QStringLiteral("UPDATE \"Order Detail\" SET \"ShipSeqNo\" = ? WHERE ") + kKeyAndOrder + kReadyLine;
+    const QString assign = QStringLiteral("UPDATE \"Order Detail\" SET \"ShipSeqNo\" = ? WHERE ") + kDocumentKeyAndOrder + kReadyLine;
     if (db.exec(assign + QStringLiteral(" AND COALESCE(\"DistributionLocationID\", 0) = 0"), QVariantList{next} + keyOrder)
             .rowsAffected > 0)
         own = next++;
     const Recordset locations = db.select(
-        QStringLiteral("SELECT DISTINCT \"DistributionLocationID\" FROM \"Order Detail\" WHERE ") + kKeyAndOrder + kReadyLine +
+        QStringLiteral("SELECT DISTINCT \"DistributionLocationID\" FROM \"Order Detail\" WHERE ") + kDocumentKeyAndOrder + kReadyLine +
             QStringLiteral(" AND \"DistributionLocationID\" > 0 ORDER BY \"DistributionLocationID\""),
         keyOrder, QString(), true);
     for (int i = 0; i < locations.count(); ++i)
         db.exec(assign + QStringLiteral(" AND \"DistributionLocationID\" = ?"),
                 QVariantList{next++} + keyOrder + QVariantList{locations.valueAt(i, 0)});
     if (next > first)
-        db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"LastShipSeqNo\" = ? WHERE ") + kKeyAndOrder,
+        db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"LastShipSeqNo\" = ? WHERE ") + kDocumentKeyAndOrder,
                 QVariantList{next - 1} + keyOrder);
     ctx.setOut(QStringLiteral("@pShipSeqNo"), own);
 }
@@ -99,7 +99,7 @@ void updateDistributionLocationPrintDate(ProcContext& ctx) {
 // for an unknown order. 1 and 2 mark rush orders.
 void selectTransDaysByOrderId(ProcContext& ctx) {
     const Recordset order = ctx.db().select(
-        QStringLiteral("SELECT \"OrdDte\", \"DueDte\" FROM \"Order Header\" WHERE ") + kKeyAndOrder,
+        QStringLiteral("SELECT \"OrdDte\", \"DueDte\" FROM \"Order Header\" WHERE ") + kDocumentKeyAndOrder,
         customerKeyInputs(ctx) << ctx.in(QStringLiteral("@pOrderID")), QString(), true);
     Recordset rows = Recordset::detached({{QStringLiteral("TransDays"), ColType::Int32}});
     if (!order.isEmpty()) {
@@ -123,7 +123,7 @@ void populateNewOrderRandIds(ProcContext& ctx) {
         keyOrder + keyOrder, QString(), true);
     for (int i = 0; i < products.count(); ++i) {
         const QVariantList line = keyOrder + QVariantList{products.valueAt(i, 0), products.valueAt(i, 1)};
-        if (db.scalar(QStringLiteral("SELECT 1 FROM \"Order Product Ids\" WHERE ") + kKeyAndOrder +
+        if (db.scalar(QStringLiteral("SELECT 1 FROM \"Order Product Ids\" WHERE ") + kDocumentKeyAndOrder +
                           QStringLiteral(" AND \"SeqNo\" = ? AND \"BOMSeq\" = ?"),
                       line)
                 .isValid())
@@ -142,7 +142,7 @@ void populateNewOrderRandIds(ProcContext& ctx) {
 // The lines that get call-out sheets: those with a bill of materials, not cancelled.
 void selectQvBomList(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(
-        QStringLiteral("SELECT \"SeqNo\", \"PubId\", \"PubRev\" FROM \"Order Detail\" WHERE ") + kKeyAndOrder +
+        QStringLiteral("SELECT \"SeqNo\", \"PubId\", \"PubRev\" FROM \"Order Detail\" WHERE ") + kDocumentKeyAndOrder +
             QStringLiteral(" AND \"HasBOM\" <> 0 AND COALESCE(\"Status\", '') <> 'CANC' ORDER BY \"SeqNo\""),
         orderKeyInputs(ctx), QString(), true));
 }
@@ -153,7 +153,7 @@ void selectQvBomProducts(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(
         QStringLiteral("SELECT \"OrderId\", \"SeqNo\", \"BOMSeq\", \"ComponentId\" AS \"ProductIdentifier\", \"ComponentRev\", "
                        "\"Description\", \"Quantity\" FROM \"Qv Customer Product Detail\" WHERE ") +
-            kKeyAndOrder + QStringLiteral(" AND \"SeqNo\" = ? AND \"Type\" = 'P' ORDER BY \"BOMSeq\", \"AutoId\""),
+            kDocumentKeyAndOrder + QStringLiteral(" AND \"SeqNo\" = ? AND \"Type\" = 'P' ORDER BY \"BOMSeq\", \"AutoId\""),
         orderKeyInputs(ctx) << ctx.in(QStringLiteral("@pSeqNo")), QString(), true));
 }
 
@@ -161,7 +161,7 @@ void selectQvBomProducts(ProcContext& ctx) {
 void selectOrderShipments(ProcContext& ctx) {
     const QVariantList keyOrder = orderKeyInputs(ctx);
     const Recordset seqs = ctx.db().select(
-        QStringLiteral("SELECT DISTINCT \"ShipSeqNo\" FROM \"Order Detail\" WHERE ") + kKeyAndOrder +
+        QStringLiteral("SELECT DISTINCT \"ShipSeqNo\" FROM \"Order Detail\" WHERE ") + kDocumentKeyAndOrder +
             QStringLiteral(" AND \"ShipSeqNo\" > 0 ORDER BY \"ShipSeqNo\""),
         keyOrder, QString(), true);
     Recordset rows = Recordset::detached({{QStringLiteral("OrderNo"), ColType::Text}, {QStringLiteral("ShipSeqNo"), ColType::Int32}});
@@ -185,21 +185,21 @@ void labelRecordset(ProcContext& ctx) {
 }
 
 const ProcedureRegistration processOrderProc(
-    {QStringLiteral("proc_ProcessOrder"), keyAndOrder() << out(QStringLiteral("@pShipSeqNo"), ColType::Int32), processOrder});
+    {QStringLiteral("proc_ProcessOrder"), documentKeyAndOrder() << out(QStringLiteral("@pShipSeqNo"), ColType::Int32), processOrder});
 const ProcedureRegistration selectDistributionLocationsToPrintProc(
-    {QStringLiteral("proc_SelectDistributionLocationsToPrint"), keyAndOrder(), selectDistributionLocationsToPrint});
+    {QStringLiteral("proc_SelectDistributionLocationsToPrint"), documentKeyAndOrder(), selectDistributionLocationsToPrint});
 const ProcedureRegistration updateDistributionLocationPrintDateProc(
-    {QStringLiteral("proc_UpdateDistributionLocationPrintDate"), keyAndOrder(), updateDistributionLocationPrintDate});
+    {QStringLiteral("proc_UpdateDistributionLocationPrintDate"), documentKeyAndOrder(), updateDistributionLocationPrintDate});
 const ProcedureRegistration selectTransDaysProc(
-    {QStringLiteral("proc_SelectTransDaysByOrderID"), keyAndOrder(QStringLiteral("@pOrderID")), selectTransDaysByOrderId});
+    {QStringLiteral("proc_SelectTransDaysByOrderID"), documentKeyAndOrder(QStringLiteral("@pOrderID")), selectTransDaysByOrderId});
 const ProcedureRegistration populateRandIdsProc(
-    {QStringLiteral("proc_PopulateNewOrderRandIds"), keyAndOrder(), populateNewOrderRandIds});
-const ProcedureRegistration selectQvBomListProc({QStringLiteral("proc_SelectQVBOMList"), keyAndOrder(), selectQvBomList});
+    {QStringLiteral("proc_PopulateNewOrderRandIds"), documentKeyAndOrder(), populateNewOrderRandIds});
+const ProcedureRegistration selectQvBomListProc({QStringLiteral("proc_SelectQVBOMList"), documentKeyAndOrder(), selectQvBomList});
 const ProcedureRegistration selectQvBomProductsProc(
-    {QStringLiteral("proc_SelectQVBOMProducts"), keyAndOrder() << in(QStringLiteral("@pSeqNo"), ColType::Int32),
+    {QStringLiteral("proc_SelectQVBOMProducts"), documentKeyAndOrder() << in(QStringLiteral("@pSeqNo"), ColType::Int32),
      selectQvBomProducts});
 const ProcedureRegistration selectOrderShipmentsProc(
-    {QStringLiteral("proc_SelectOrderShipments"), keyAndOrder(), selectOrderShipments});
+    {QStringLiteral("proc_SelectOrderShipments"), documentKeyAndOrder(), selectOrderShipments});
 const ProcedureRegistration labelRecordsetProc(
     {QStringLiteral("proc_LabelRecordset"), {in(QStringLiteral("@pOrderId"), ColType::Text, 20)}, labelRecordset});
 

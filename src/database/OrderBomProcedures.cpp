@@ -17,12 +17,12 @@ namespace {
 using namespace data;
 using namespace database;
 
-const QString kBom = QStringLiteral("Qv Customer Product Detail");
-const QString kOfOrder = QStringLiteral(
+const QString kOrderBomTable = QStringLiteral("Qv Customer Product Detail");
+const QString kBomOfOrder = QStringLiteral(
     "FROM \"Qv Customer Product Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" "
     "AND \"OrderId\" = ?");
 
-QList<ProcParam> keyAndOrder() { return customerKeyParams() << in(QStringLiteral("@pOrderId"), ColType::Int32); }
+QList<ProcParam> bomKeyAndOrder() { return customerKeyParams() << in(QStringLiteral("@pOrderId"), ColType::Int32); }
 
 void selectRows(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(
@@ -30,24 +30,24 @@ void selectRows(ProcContext& ctx) {
                        "\"ComponentRev\", \"Type\", \"Description\", \"NUV\", \"Invoice\", \"Quantity\", \"Price\", "
                        "\"ExtPrice\", \"Comments\", \"OverridePrice\", \"OrigPrice\", \"Cost\", \"ExtCost\" %1 "
                        "ORDER BY \"SeqNo\", \"AutoId\"")
-            .arg(kOfOrder),
-        orderKeyInputs(ctx), kBom, true));
+            .arg(kBomOfOrder),
+        orderKeyInputs(ctx), kOrderBomTable, true));
 }
 
-void deleteRows(ProcContext& ctx) { ctx.db().exec(QStringLiteral("DELETE ") + kOfOrder, orderKeyInputs(ctx)); }
+void deleteRows(ProcContext& ctx) { ctx.db().exec(QStringLiteral("DELETE ") + kBomOfOrder, orderKeyInputs(ctx)); }
 
-void insertRow(ProcContext& ctx) {
+void insertBomRow(ProcContext& ctx) {
     static StatementText insert([](const Connection& c) {
-        return insertText(c, kBom, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(qvDetailValueColumns()));
+        return insertText(c, kOrderBomTable, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(qvDetailValueColumns()));
     });
     static RowInputs inputs(customerKeyAnd({QStringLiteral("@pOrderId")}), qvDetailValueColumns());
     Connection& db = ctx.db();
     db.exec(insert.on(db), inputs.of(ctx));
 }
 
-const ProcedureRegistration selectRowsProc({QStringLiteral("proc_SelectQVCustProdDetails"), keyAndOrder(), selectRows});
-const ProcedureRegistration deleteRowsProc({QStringLiteral("proc_DeleteQVCustProdDetails"), keyAndOrder(), deleteRows});
+const ProcedureRegistration selectRowsProc({QStringLiteral("proc_SelectQVCustProdDetails"), bomKeyAndOrder(), selectRows});
+const ProcedureRegistration deleteRowsProc({QStringLiteral("proc_DeleteQVCustProdDetails"), bomKeyAndOrder(), deleteRows});
 const ProcedureRegistration insertRowProc(
-    {QStringLiteral("proc_InsertQVCustProdDetails"), keyAndOrder() << paramsFor(qvDetailValueColumns()), insertRow});
+    {QStringLiteral("proc_InsertQVCustProdDetails"), bomKeyAndOrder() << paramsFor(qvDetailValueColumns()), insertBomRow});
 
 }  // namespace

@@ -29,11 +29,11 @@ Table statusDefinitions() {
 }
 
 // A yes/no column that may hold no value (the readers give an empty flag its own meaning).
-Column optionalYesNo(const QString& name) {
+Column nullableYesNo(const QString& name) {
     return {name, ColType::Bool, 0, true, {}};
 }
 
-QStringList customerKeyAnd(const QString& column) {
+QStringList codeKeyAnd(const QString& column) {
     return {QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department"), column};
 }
 
@@ -47,7 +47,7 @@ Table poleCodes() {
         text(QStringLiteral("Pole"), 1, false),
         text(QStringLiteral("Description"), 20),
     };
-    t.primaryKey = customerKeyAnd(QStringLiteral("Pole"));
+    t.primaryKey = codeKeyAnd(QStringLiteral("Pole"));
     return t;
 }
 
@@ -62,23 +62,23 @@ Table orderTypes() {
         text(QStringLiteral("Department"), 10, false),
         text(QStringLiteral("OrdTyp"), 2, false),
         text(QStringLiteral("Description"), 20),
-        optionalYesNo(QStringLiteral("EmailSurvey")),
-        optionalYesNo(QStringLiteral("AutoShippingInv")),
-        optionalYesNo(QStringLiteral("CheckBOM")),  // empty: bills of materials are checked
-        optionalYesNo(QStringLiteral("AutoReroute")),
+        nullableYesNo(QStringLiteral("EmailSurvey")),
+        nullableYesNo(QStringLiteral("AutoShippingInv")),
+        nullableYesNo(QStringLiteral("CheckBOM")),  // empty: bills of materials are checked
+        nullableYesNo(QStringLiteral("AutoReroute")),
         money(QStringLiteral("OrderFee")),
         int32(QStringLiteral("LinesIncluded")),
         money(QStringLiteral("LineFee")),
         money(QStringLiteral("FaxFee")),
         longText(QStringLiteral("EmailText")),
         text(QStringLiteral("EmailSubject"), 30),
-        optionalYesNo(QStringLiteral("PrintPrice")),
-        optionalYesNo(QStringLiteral("AutoPrint")),
-        optionalYesNo(QStringLiteral("LandedCost")),
+        nullableYesNo(QStringLiteral("PrintPrice")),
+        nullableYesNo(QStringLiteral("AutoPrint")),
+        nullableYesNo(QStringLiteral("LandedCost")),
         int32(QStringLiteral("Days")),  // business days from order date to due date
         text(QStringLiteral("OrderReport"), 100),  // report file of the type's own documents
     };
-    t.primaryKey = customerKeyAnd(QStringLiteral("OrdTyp"));
+    t.primaryKey = codeKeyAnd(QStringLiteral("OrdTyp"));
     return t;
 }
 
@@ -92,10 +92,10 @@ Table modalityCodes() {
         text(QStringLiteral("Modality"), 4, false),
         text(QStringLiteral("Description"), 20),
         text(QStringLiteral("AccountNumber"), 15),
-        optionalYesNo(QStringLiteral("MarcomFlag")),
-        optionalYesNo(QStringLiteral("EmailOnReceipt")),
+        nullableYesNo(QStringLiteral("MarcomFlag")),
+        nullableYesNo(QStringLiteral("EmailOnReceipt")),
     };
-    t.primaryKey = customerKeyAnd(QStringLiteral("Modality"));
+    t.primaryKey = codeKeyAnd(QStringLiteral("Modality"));
     return t;
 }
 
@@ -116,7 +116,7 @@ Table modalityResponsibility() {
         int32(QStringLiteral("Type")),  // user type 0 to 4
     };
     t.primaryKey = {QStringLiteral("AutoId")};
-    t.indexes = {customerKeyAnd(QStringLiteral("Modality"))};
+    t.indexes = {codeKeyAnd(QStringLiteral("Modality"))};
     return t;
 }
 

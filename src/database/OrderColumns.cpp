@@ -6,12 +6,12 @@ using namespace data;
 
 namespace {
 
-Column dt(const char* n) { return dateTime(QLatin1String(n)); }
-Column t(const char* n, int size) { return text(QLatin1String(n), size); }
-Column lt(const char* n) { return longText(QLatin1String(n)); }
-Column i32(const char* n) { return int32(QLatin1String(n)); }
-Column m(const char* n) { return money(QLatin1String(n)); }
-Column flag(const char* n) { return yesNo(QLatin1String(n)); }
+Column orderDate(const char* n) { return dateTime(QLatin1String(n)); }
+Column orderText(const char* n, int size) { return text(QLatin1String(n), size); }
+Column orderLongText(const char* n) { return longText(QLatin1String(n)); }
+Column orderInt(const char* n) { return int32(QLatin1String(n)); }
+Column orderMoney(const char* n) { return money(QLatin1String(n)); }
+Column orderFlag(const char* n) { return yesNo(QLatin1String(n)); }
 
 }  // namespace
 
@@ -28,69 +28,73 @@ const QList<Column>& orderHeaderValueColumns() {
     // Card number and access code are stored enciphered (URL-safe base64 of nonce, tag and
     // text), so they are wider than what the user types.
     static const QList<Column> columns = {
-        t("OrdTyp", 2), t("ClockNo", 15), t("ReqFirst", 15), t("ReqLast", 20), t("ReqInit", 1),
-        t("ReqPhone", 20), t("ReqFax", 20), dt("DueDte"), dt("ActualDte"), dt("OrdDte"), t("OrdTim", 8),
-        t("MailCd", 10), t("Dept", 30), t("Email", 100), t("ShName1", 128), t("ShName2", 128),
-        t("ShAddr1", 100), t("ShAddr2", 100), t("ShAddr3", 100), t("ShCity", 64), t("ShStprov", 25),
-        t("ShPostal", 50), t("ShCtry", 20), t("ShPhone", 20), t("ShFax", 20), t("ShipMeth", 10),
-        t("F39No", 3), t("OrdStatus", 4), t("Stage", 6), t("Modality", 4), t("Pole", 1), flag("HomeAddr"),
-        i32("BulkCnt"), t("Tab1", 10), t("Tab2", 10), t("Tab3", 10), t("Tab4", 10), t("Tab5", 10),
-        t("Tab6", 10), t("Tab7", 10), t("Tab8", 10), t("Tab9", 10), t("Tab10", 10), t("Tab11", 10),
-        t("Tab12", 10), lt("Comment"), lt("Tolvcomm"), lt("Tolvicomm"), t("Originator", 1), dt("UpdDte"),
-        i32("Viewed"), dt("ReqDueDte"), flag("Problem"), t("BillingStatus", 1), dt("BilledDate"),
-        i32("WeekNo"), flag("Split"), flag("RPReviewed"), t("CCName", 35), i32("CCExpY"), i32("CCExpM"),
-        secret(t("CCACode", 128)), secret(t("CCNo", 128)), t("CCAddr1", 40), t("CCAddr2", 40), t("CCCity", 30),
-        t("CCSt", 25), t("CCZip", 10), t("CCAccountCode", 16), t("CCCountry", 20), t("BuyerEmail", 100),
-        m("QuotedDistCharge"), dt("DistBillingDte"), dt("PrintBillingDte"), t("BillToName", 64),
-        t("BillToCompany", 64), t("BillToAddr1", 64), t("BillToAddr2", 64), t("BillToCity", 64),
-        t("BillToStProv", 25), t("BillToPostal", 10), t("BillToCtry", 20), t("BillToPhone", 20),
-        t("BillToPhoneExt", 10), t("BillToEmail", 100), t("CCType", 1), t("ReqPhoneExt", 10),
-        t("ThirdPartyPO", 20), t("ShipAcctNum", 50), t("BusinessUnit", 30), t("BusinessGrp", 30),
-        t("RedemptionCode", 20), t("PriorityCode", 20), t("NUV", 10), t("OSM", 10), t("BillingAcctNum", 40),
-        t("CheckNum", 10), m("CheckAmt"), t("WUXOrderNum", 12), t("ContractNum", 10), t("UserType", 10),
-        t("CountyCode", 20), flag("TaxExempt"), t("TaxExemptNum", 15), m("OrderSubtotal"), m("Handling"),
-        m("Shipping"), m("Tax"), m("OrderTotal"), m("DiscPercent"), m("POAmount"), m("CurPOAmount"),
-        m("CurOrderSubtotal"), m("CurHandling"), m("CurShipping"), m("CurTax"), m("CurOrderTotal"),
-        m("ItmVolDisc_Perc"), i32("ItmVolDisc_Qty"), m("CurItmVolDisc_Perc"), i32("CurItmVolDisc_Qty"),
-        m("CurDiscPercent"), flag("BillingSentToClient"), flag("ShipPartial"), t("PayMethod", 2),
-        dt("ModifyDte"), dt("ReqDeliveryDate"), i32("LastShipSeqNo"),
+        orderText("OrdTyp", 2), orderText("ClockNo", 15), orderText("ReqFirst", 15), orderText("ReqLast", 20), orderText("ReqInit", 1),
+        orderText("ReqPhone", 20), orderText("ReqFax", 20), orderDate("DueDte"), orderDate("ActualDte"), orderDate("OrdDte"),
+        orderText("OrdTim", 8), orderText("MailCd", 10), orderText("Dept", 30), orderText("Email", 100), orderText("ShName1", 128),
+        orderText("ShName2", 128), orderText("ShAddr1", 100), orderText("ShAddr2", 100), orderText("ShAddr3", 100), orderText("ShCity", 64),
+        orderText("ShStprov", 25), orderText("ShPostal", 50), orderText("ShCtry", 20), orderText("ShPhone", 20), orderText("ShFax", 20),
+        orderText("ShipMeth", 10), orderText("F39No", 3), orderText("OrdStatus", 4), orderText("Stage", 6), orderText("Modality", 4),
+        orderText("Pole", 1), orderFlag("HomeAddr"), orderInt("BulkCnt"), orderText("Tab1", 10), orderText("Tab2", 10),
+        orderText("Tab3", 10), orderText("Tab4", 10), orderText("Tab5", 10), orderText("Tab6", 10), orderText("Tab7", 10),
+        orderText("Tab8", 10), orderText("Tab9", 10), orderText("Tab10", 10), orderText("Tab11", 10), orderText("Tab12", 10),
+        orderLongText("Comment"), orderLongText("Tolvcomm"), orderLongText("Tolvicomm"), orderText("Originator", 1), orderDate("UpdDte"),
+        orderInt("Viewed"), orderDate("ReqDueDte"), orderFlag("Problem"), orderText("BillingStatus", 1), orderDate("BilledDate"),
+        orderInt("WeekNo"), orderFlag("Split"), orderFlag("RPReviewed"), orderText("CCName", 35), orderInt("CCExpY"), orderInt("CCExpM"),
+        secret(orderText("CCACode", 128)), secret(orderText("CCNo", 128)), orderText("CCAddr1", 40), orderText("CCAddr2", 40),
+        orderText("CCCity", 30), orderText("CCSt", 25), orderText("CCZip", 10), orderText("CCAccountCode", 16), orderText("CCCountry", 20),
+        orderText("BuyerEmail", 100), orderMoney("QuotedDistCharge"), orderDate("DistBillingDte"), orderDate("PrintBillingDte"),
+        orderText("BillToName", 64), orderText("BillToCompany", 64), orderText("BillToAddr1", 64), orderText("BillToAddr2", 64),
+        orderText("BillToCity", 64), orderText("BillToStProv", 25), orderText("BillToPostal", 10), orderText("BillToCtry", 20),
+        orderText("BillToPhone", 20), orderText("BillToPhoneExt", 10), orderText("BillToEmail", 100), orderText("CCType", 1),
+        orderText("ReqPhoneExt", 10), orderText("ThirdPartyPO", 20), orderText("ShipAcctNum", 50), orderText("BusinessUnit", 30),
+        orderText("BusinessGrp", 30), orderText("RedemptionCode", 20), orderText("PriorityCode", 20), orderText("NUV", 10),
+        orderText("OSM", 10), orderText("BillingAcctNum", 40), orderText("CheckNum", 10), orderMoney("CheckAmt"),
+        orderText("WUXOrderNum", 12), orderText("ContractNum", 10), orderText("UserType", 10), orderText("CountyCode", 20),
+        orderFlag("TaxExempt"), orderText("TaxExemptNum", 15), orderMoney("OrderSubtotal"), orderMoney("Handling"), orderMoney("Shipping"),
+        orderMoney("Tax"), orderMoney("OrderTotal"), orderMoney("DiscPercent"), orderMoney("POAmount"), orderMoney("CurPOAmount"),
+        orderMoney("CurOrderSubtotal"), orderMoney("CurHandling"), orderMoney("CurShipping"), orderMoney("CurTax"),
+        orderMoney("CurOrderTotal"), orderMoney("ItmVolDisc_Perc"), orderInt("ItmVolDisc_Qty"), orderMoney("CurItmVolDisc_Perc"),
+        orderInt("CurItmVolDisc_Qty"), orderMoney("CurDiscPercent"), orderFlag("BillingSentToClient"), orderFlag("ShipPartial"),
+        orderText("PayMethod", 2), orderDate("ModifyDte"), orderDate("ReqDeliveryDate"), orderInt("LastShipSeqNo"),
     };
     return columns;
 }
 
 const QList<Column>& orderDetailValueColumns() {
     static const QList<Column> columns = {
-        int32(QStringLiteral("SeqNo"), false), i32("ShipSeqNo"), t("PubId", 40), t("PubRev", 8), t("Status", 4),
-        t("Description", 65), t("Propriet", 4), i32("Qty"), t("DelMedia", 5), i32("NewRev"), t("PCN", 20),
-        i32("Collector"), i32("ImprA"), i32("ImprB"), i32("ImprOthr"), t("MediaTyp", 4), i32("CoverLtr"),
-        i32("FullBks"), i32("UpdateNo"), flag("Proof"), i32("Masters"), flag("MicroFiche"), i32("TabDist"),
-        i32("AsiaPole"), i32("Lang"), m("Cost"), lt("Comment"), i32("PkgQty"), i32("Picked"),
-        t("PrintInOut", 1), i32("PrintQty"), t("PrintOutTo", 10), t("FinishInOut", 1), i32("FinishQty"),
-        t("FinishOutTo", 10), i32("DistQty"), i32("ShipQty"), m("Price"), t("Tracking", 50), t("Courier", 10),
-        flag("HasBOM"), i32("InvoiceId"), flag("ReadyToBill"), flag("Billed"), dt("StatusDate"),
-        t("SplitType", 1), i32("SDQty"), t("BillType", 2), flag("DistSpecialRun"), i32("RestockQty"),
-        flag("DoNotBill"), dt("DistSpecialDT"), flag("AutoAttach"), t("CustNo", 20), t("FinishSize", 10),
-        dt("ShipDate"), dt("PrintBilledDate"), dt("DistBilledDate"), t("Format", 20), m("UnitPrice"),
-        m("RetailPrice"), dt("ModifyDate"), i32("DistributionLocationID"),
+        int32(QStringLiteral("SeqNo"), false), orderInt("ShipSeqNo"), orderText("PubId", 40), orderText("PubRev", 8),
+        orderText("Status", 4), orderText("Description", 65), orderText("Propriet", 4), orderInt("Qty"), orderText("DelMedia", 5),
+        orderInt("NewRev"), orderText("PCN", 20), orderInt("Collector"), orderInt("ImprA"), orderInt("ImprB"), orderInt("ImprOthr"),
+        orderText("MediaTyp", 4), orderInt("CoverLtr"), orderInt("FullBks"), orderInt("UpdateNo"), orderFlag("Proof"), orderInt("Masters"),
+        orderFlag("MicroFiche"), orderInt("TabDist"), orderInt("AsiaPole"), orderInt("Lang"), orderMoney("Cost"), orderLongText("Comment"),
+        orderInt("PkgQty"), orderInt("Picked"), orderText("PrintInOut", 1), orderInt("PrintQty"), orderText("PrintOutTo", 10),
+        orderText("FinishInOut", 1), orderInt("FinishQty"), orderText("FinishOutTo", 10), orderInt("DistQty"), orderInt("ShipQty"),
+        orderMoney("Price"), orderText("Tracking", 50), orderText("Courier", 10), orderFlag("HasBOM"), orderInt("InvoiceId"),
+        orderFlag("ReadyToBill"), orderFlag("Billed"), orderDate("StatusDate"), orderText("SplitType", 1), orderInt("SDQty"),
+        orderText("BillType", 2), orderFlag("DistSpecialRun"), orderInt("RestockQty"), orderFlag("DoNotBill"), orderDate("DistSpecialDT"),
+        orderFlag("AutoAttach"), orderText("CustNo", 20), orderText("FinishSize", 10), orderDate("ShipDate"), orderDate("PrintBilledDate"),
+        orderDate("DistBilledDate"), orderText("Format", 20), orderMoney("UnitPrice"), orderMoney("RetailPrice"), orderDate("ModifyDate"),
+        orderInt("DistributionLocationID"),
     };
     return columns;
 }
 
 const QList<Column>& shippingDetailValueColumns() {
     static const QList<Column> columns = {
-        int32(QStringLiteral("BoxId"), false), dbl(QStringLiteral("Weight")), t("TrackingNo", 50),
-        t("Courier", 10), m("ShipCharge"), t("AccountNumber", 30), t("TrackingEnd", 50), i32("Qty"),
-        i32("MSN"), dt("ShipDate"), dt("ShipTime"),
+        int32(QStringLiteral("BoxId"), false), dbl(QStringLiteral("Weight")), orderText("TrackingNo", 50),
+        orderText("Courier", 10), orderMoney("ShipCharge"), orderText("AccountNumber", 30), orderText("TrackingEnd", 50), orderInt("Qty"),
+        orderInt("MSN"), orderDate("ShipDate"), orderDate("ShipTime"),
     };
     return columns;
 }
 
 const QList<Column>& qvDetailValueColumns() {
     static const QList<Column> columns = {
-        int32(QStringLiteral("SeqNo"), false), i32("BOMSeq"), t("ProductIdentifier", 40), t("RevisionNumber", 8),
-        t("ComponentId", 40), t("Type", 1), int16(QStringLiteral("NUV")), int16(QStringLiteral("Invoice")),
-        m("Quantity"), m("Price"), m("ExtPrice"), t("Description", 65), t("Comments", 120),
-        int16(QStringLiteral("OverridePrice")), m("OrigPrice"), m("Cost"), m("ExtCost"), t("ComponentRev", 8),
+        int32(QStringLiteral("SeqNo"), false), orderInt("BOMSeq"), orderText("ProductIdentifier", 40), orderText("RevisionNumber", 8),
+        orderText("ComponentId", 40), orderText("Type", 1), int16(QStringLiteral("NUV")), int16(QStringLiteral("Invoice")),
+        orderMoney("Quantity"), orderMoney("Price"), orderMoney("ExtPrice"), orderText("Description", 65), orderText("Comments", 120),
+        int16(QStringLiteral("OverridePrice")), orderMoney("OrigPrice"), orderMoney("Cost"), orderMoney("ExtCost"),
+        orderText("ComponentRev", 8),
     };
     return columns;
 }

@@ -27,13 +27,13 @@ namespace {
 using namespace data;
 using namespace database;
 
-QList<ProcParam> keyAndOrder(const QList<ProcParam>& more) {
+QList<ProcParam> historyKeyAndOrder(const QList<ProcParam>& more) {
     return customerKeyParams() << in(QStringLiteral("@pOrderId"), ColType::Int32) << more;
 }
 
 // Inserts one row: the customer key and order number, then the named inputs into the
 // columns of the same position.
-void insertRow(ProcContext& ctx, const QString& table, const QString& orderColumn, const QStringList& params,
+void insertHistoryRow(ProcContext& ctx, const QString& table, const QString& orderColumn, const QStringList& params,
                const QStringList& columns) {
     QVariantList values = customerKeyInputs(ctx) << ctx.in(QStringLiteral("@pOrderId"));
     for (const QString& p : params) values << ctx.in(p);
@@ -43,12 +43,12 @@ void insertRow(ProcContext& ctx, const QString& table, const QString& orderColum
 
 const ProcedureRegistration insertModHistoryProc({
     QStringLiteral("proc_InsertOrderModHistory"),
-    keyAndOrder({in(QStringLiteral("@pSeqNo"), ColType::Int32), in(QStringLiteral("@pcDateTime"), ColType::DateTime),
+    historyKeyAndOrder({in(QStringLiteral("@pSeqNo"), ColType::Int32), in(QStringLiteral("@pcDateTime"), ColType::DateTime),
                  in(QStringLiteral("@pOrdDte"), ColType::Date), in(QStringLiteral("@pModifyDte"), ColType::Date),
                  in(QStringLiteral("@pUserId"), ColType::Text, 10), in(QStringLiteral("@pReasonId"), ColType::Int32),
                  in(QStringLiteral("@pComments"), ColType::LongText)}),
     [](ProcContext& ctx) {
-        insertRow(ctx, QStringLiteral("Order Modify History"), QStringLiteral("OrderID"),
+        insertHistoryRow(ctx, QStringLiteral("Order Modify History"), QStringLiteral("OrderID"),
                   {QStringLiteral("@pSeqNo"), QStringLiteral("@pcDateTime"), QStringLiteral("@pOrdDte"),
                    QStringLiteral("@pModifyDte"), QStringLiteral("@pUserId"), QStringLiteral("@pReasonId"),
                    QStringLiteral("@pComments")},
@@ -60,12 +60,12 @@ const ProcedureRegistration insertModHistoryProc({
 
 const ProcedureRegistration insertLineStatHistProc({
     QStringLiteral("proc_InsertOrderLineStatHist"),
-    keyAndOrder({in(QStringLiteral("@pSeqNo"), ColType::Int32), in(QStringLiteral("@pOldStatus"), ColType::Text, 4),
+    historyKeyAndOrder({in(QStringLiteral("@pSeqNo"), ColType::Int32), in(QStringLiteral("@pOldStatus"), ColType::Text, 4),
                  in(QStringLiteral("@pStatusDate"), ColType::Date), in(QStringLiteral("@pStatusTime"), ColType::Text, 11),
                  in(QStringLiteral("@pUserId"), ColType::Text, 5), in(QStringLiteral("@pNewStatus"), ColType::Text, 4),
                  in(QStringLiteral("@pWorkdays"), ColType::Int32)}),
     [](ProcContext& ctx) {
-        insertRow(ctx, QStringLiteral("Order Status History"), QStringLiteral("OrderId"),
+        insertHistoryRow(ctx, QStringLiteral("Order Status History"), QStringLiteral("OrderId"),
                   {QStringLiteral("@pSeqNo"), QStringLiteral("@pOldStatus"), QStringLiteral("@pStatusDate"),
                    QStringLiteral("@pStatusTime"), QStringLiteral("@pUserId"), QStringLiteral("@pNewStatus"),
                    QStringLiteral("@pWorkdays")},
@@ -77,11 +77,11 @@ const ProcedureRegistration insertLineStatHistProc({
 
 const ProcedureRegistration insertTypeHistProc({
     QStringLiteral("proc_InsertOrderTypeHist"),
-    keyAndOrder({in(QStringLiteral("@pOrdDte"), ColType::Date), in(QStringLiteral("@pOldType"), ColType::Text, 2),
+    historyKeyAndOrder({in(QStringLiteral("@pOrdDte"), ColType::Date), in(QStringLiteral("@pOldType"), ColType::Text, 2),
                  in(QStringLiteral("@pNewType"), ColType::Text, 2), in(QStringLiteral("@pcDateTime"), ColType::DateTime),
                  in(QStringLiteral("@pUserId"), ColType::Text, 5)}),
     [](ProcContext& ctx) {
-        insertRow(ctx, QStringLiteral("Order Type History"), QStringLiteral("OrderId"),
+        insertHistoryRow(ctx, QStringLiteral("Order Type History"), QStringLiteral("OrderId"),
                   {QStringLiteral("@pOrdDte"), QStringLiteral("@pOldType"), QStringLiteral("@pNewType"),
                    QStringLiteral("@pcDateTime"), QStringLiteral("@pUserId")},
                   {QStringLiteral("OrdDte"), QStringLiteral("OldType"), QStringLiteral("NewType"),
@@ -91,10 +91,10 @@ const ProcedureRegistration insertTypeHistProc({
 
 const ProcedureRegistration insertDiscrepancyHistProc({
     QStringLiteral("proc_InsertDiscrepancyHist"),
-    keyAndOrder({in(QStringLiteral("@pdDate"), ColType::DateTime), in(QStringLiteral("@pUserId"), ColType::Text, 5),
+    historyKeyAndOrder({in(QStringLiteral("@pdDate"), ColType::DateTime), in(QStringLiteral("@pUserId"), ColType::Text, 5),
                  in(QStringLiteral("@pOnOff"), ColType::Bool)}),
     [](ProcContext& ctx) {
-        insertRow(ctx, QStringLiteral("Discrepancy History"), QStringLiteral("OrderId"),
+        insertHistoryRow(ctx, QStringLiteral("Discrepancy History"), QStringLiteral("OrderId"),
                   {QStringLiteral("@pdDate"), QStringLiteral("@pUserId"), QStringLiteral("@pOnOff")},
                   {QStringLiteral("dDate"), QStringLiteral("UserId"), QStringLiteral("OnOff")});
     },
@@ -150,7 +150,7 @@ void selectLineStatHist(ProcContext& ctx) {
 
 const ProcedureRegistration selectLineStatHistProc({
     QStringLiteral("proc_SelectOrderLineStatHist"),
-    keyAndOrder({in(QStringLiteral("@pSeqNo"), ColType::Int32)}),
+    historyKeyAndOrder({in(QStringLiteral("@pSeqNo"), ColType::Int32)}),
     selectLineStatHist,
 });
 

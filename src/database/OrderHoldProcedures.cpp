@@ -39,10 +39,10 @@ namespace {
 using namespace data;
 using namespace database;
 
-const QString kOfOrder =
+const QString kHoldOfOrder =
     CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?");
 
-CustomerKey keyOf(const ProcContext& ctx) {
+CustomerKey holdKey(const ProcContext& ctx) {
     return {ctx.in(QStringLiteral("@pCustomerId")).toString(), ctx.in(QStringLiteral("@pDivision")).toString(),
             ctx.in(QStringLiteral("@pDepartment")).toString()};
 }
@@ -52,7 +52,7 @@ int orderIdOf(const ProcContext& ctx) { return ctx.in(QStringLiteral("@pOrderId"
 // Whether the order may ship partially; nothing when the key holds no such order.
 std::optional<bool> shipsPartially(ProcContext& ctx) {
     Recordset header = ctx.db().select(
-        QStringLiteral("SELECT \"ShipPartial\" FROM \"Order Header\" WHERE ") + kOfOrder, orderKeyInputs(ctx), QString(), true);
+        QStringLiteral("SELECT \"ShipPartial\" FROM \"Order Header\" WHERE ") + kHoldOfOrder, orderKeyInputs(ctx), QString(), true);
     if (header.isEmpty()) return std::nullopt;
     header.moveFirst();
     return header.value(0).toInt() != 0;
@@ -78,9 +78,9 @@ void moveLines(ProcContext& ctx, const QStringList& from, const QString& to, con
     for (const QString& s : from) params << s;
     Recordset lines = ctx.db().select(QStringLiteral("SELECT \"SeqNo\", \"Status\" FROM \"Order Detail\" WHERE %1 AND "
                                                      "\"Status\" IN (%2)%3 ORDER BY \"SeqNo\"")
-                                          .arg(kOfOrder, marks.join(QStringLiteral(", ")), more),
+                                          .arg(kHoldOfOrder, marks.join(QStringLiteral(", ")), more),
                                       params, QString(), true);
-    const CustomerKey key = keyOf(ctx);
+    const CustomerKey key = holdKey(ctx);
     Transaction whole(ctx.db());  // joins the caller's transaction when one is open
     for (lines.moveFirst(); !lines.eof(); lines.moveNext())
         changeLineStatus(ctx.db(), key, orderIdOf(ctx), lines.value(0).toInt(), lines.value(1).toString(), to);
@@ -118,7 +118,7 @@ void setDiscrepancy(ProcContext& ctx) {
     Connection& db = ctx.db();
     if (!db.scalar(faulty, orderKeyInputs(ctx)).isValid()) return;
     Transaction whole(db);
-    const auto set = db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"Problem\" = 1 WHERE ") + kOfOrder +
+    const auto set = db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"Problem\" = 1 WHERE ") + kHoldOfOrder +
                                  QStringLiteral(" AND \"Problem\" = 0"),
                              orderKeyInputs(ctx));
     if (set.rowsAffected == 0) return;
@@ -145,24 +145,24 @@ void groupDistributionLocations(ProcContext& ctx) {
     Connection& db = ctx.db();
     const QVariantList order = orderKeyInputs(ctx);
     Recordset locations = db.select(QStringLiteral("SELECT DISTINCT \"DistributionLocationID\" FROM \"Order Detail\" "
-                                                   "WHERE ") + kOfOrder + kGroupable +
+                                                   "WHERE ") + kHoldOfOrder + kGroupable +
                                         QStringLiteral(" ORDER BY \"DistributionLocationID\""),
                                     order, QString(), true);
     if (locations.isEmpty()) return;
     Transaction whole(db);
-    int last = db.scalar(QStringLiteral("SELECT COALESCE(MAX(\"ShipSeqNo\"), 0) FROM \"Order Detail\" WHERE ") + kOfOrder,
+    int last = db.scalar(QStringLiteral("SELECT COALESCE(MAX(\"ShipSeqNo\"), 0) FROM \"Order Detail\" WHERE ") + kHoldOfOrder,
                          order)
                    .toInt();
     last = qMax(last, db.scalar(QStringLiteral("SELECT COALESCE(\"LastShipSeqNo\", 0) FROM \"Order Header\" WHERE ") +
-                                    kOfOrder,
+                                    kHoldOfOrder,
                                 order)
                           .toInt());
     for (locations.moveFirst(); !locations.eof(); locations.moveNext()) {
-        db.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"ShipSeqNo\" = ? WHERE ") + kOfOrder + kGroupable +
+        db.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"ShipSeqNo\" = ? WHERE ") + kHoldOfOrder + kGroupable +
                     QStringLiteral(" AND \"DistributionLocationID\" = ?"),
                 QVariantList{++last} + order + QVariantList{locations.value(0)});
     }
-    db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"LastShipSeqNo\" = ? WHERE ") + kOfOrder, QVariantList{last} + order);
+    db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"LastShipSeqNo\" = ? WHERE ") + kHoldOfOrder, QVariantList{last} + order);
     whole.commit();
 }
 

@@ -25,7 +25,7 @@ namespace {
 using namespace data;
 using namespace database;
 
-const QString kDetail = QStringLiteral("Order Detail");
+const QString kLineDetail = QStringLiteral("Order Detail");
 const QString kBoxes = QStringLiteral("Order Shipping Detail");
 
 ProcParam orderIdParam() { return in(QStringLiteral("@pOrderId"), ColType::Int32); }
@@ -38,7 +38,7 @@ QList<Column> withoutFirst(const QList<Column>& columns) { return columns.mid(1)
 
 void insertOrderDetail(ProcContext& ctx) {
     static StatementText insert([](const Connection& c) {
-        return insertText(c, kDetail, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(orderDetailValueColumns()));
+        return insertText(c, kLineDetail, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(orderDetailValueColumns()));
     });
     static RowInputs inputs(customerKeyAnd({QStringLiteral("@pOrderId")}), orderDetailValueColumns());
     Connection& db = ctx.db();
@@ -47,7 +47,7 @@ void insertOrderDetail(ProcContext& ctx) {
 
 void updateOrderDetail(ProcContext& ctx) {
     static StatementText update([](const Connection&) {
-        return versionedUpdateText(kDetail, namesOf(withoutFirst(orderDetailValueColumns())),
+        return versionedUpdateText(kLineDetail, namesOf(withoutFirst(orderDetailValueColumns())),
                                    customerKeyAnd({QStringLiteral("OrderId"), QStringLiteral("SeqNo")}));
     });
     static RowInputs inputs({}, withoutFirst(orderDetailValueColumns()),
@@ -91,7 +91,7 @@ QString selectOrderDetailsText() {
 void selectOrderDetails(ProcContext& ctx) {
     static StatementText select([](const Connection&) { return selectOrderDetailsText(); });
     Connection& db = ctx.db();
-    ctx.setRows(db.select(select.on(db), orderKeyInputs(ctx), kDetail, true));
+    ctx.setRows(db.select(select.on(db), orderKeyInputs(ctx), kLineDetail, true));
 }
 
 QList<ProcParam> orderDetailInsertParams() {

@@ -11,10 +11,10 @@ namespace {
 
 using data::q;
 
-QVariant money(const char* amount) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(amount))); }
+QVariant sampleMoney(const char* amount) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(amount))); }
 
 // Inserts a row of the key's table with the key columns added.
-void insertFor(data::Connection& c, const CustomerKey& key, const QString& table, QVariantHash values) {
+void insertSampleRow(data::Connection& c, const CustomerKey& key, const QString& table, QVariantHash values) {
     values.insert(QStringLiteral("CustomerId"), key.customerId);
     values.insert(QStringLiteral("Division"), key.division);
     values.insert(QStringLiteral("Department"), key.department);
@@ -22,11 +22,11 @@ void insertFor(data::Connection& c, const CustomerKey& key, const QString& table
 }
 
 void seedOrderCodes(data::Connection& c, const CustomerKey& key) {
-    insertFor(c, key, QStringLiteral("Order Types"),
+    insertSampleRow(c, key, QStringLiteral("Order Types"),
               {{QStringLiteral("OrdTyp"), kRerouteType}, {QStringLiteral("Description"), QStringLiteral("Reroute")},
                {QStringLiteral("AutoReroute"), true}, {QStringLiteral("AutoShippingInv"), true},
-               {QStringLiteral("Days"), kRerouteDays}, {QStringLiteral("OrderFee"), money("2.50")}});
-    insertFor(c, key, QStringLiteral("Order Types"),
+               {QStringLiteral("Days"), kRerouteDays}, {QStringLiteral("OrderFee"), sampleMoney("2.50")}});
+    insertSampleRow(c, key, QStringLiteral("Order Types"),
               {{QStringLiteral("OrdTyp"), kPlainType}, {QStringLiteral("Description"), QStringLiteral("Purchase order")}});
     struct Stage {
         const char* stage;
@@ -43,14 +43,14 @@ void seedOrderCodes(data::Connection& c, const CustomerKey& key) {
     };
     int seq = 0;
     for (const Stage& s : stages)
-        insertFor(c, key, QStringLiteral("Status Definitions"),
+        insertSampleRow(c, key, QStringLiteral("Status Definitions"),
                   {{QStringLiteral("Stage"), QString::fromLatin1(s.stage)},
                    {QStringLiteral("Description"), QString::fromLatin1(s.description)},
                    {QStringLiteral("Seq"), ++seq * 10}, {QStringLiteral("Email"), s.email},
                    {QStringLiteral("InProduction"), s.production}, {QStringLiteral("EndStatus"), s.end}});
 }
 
-struct Product {
+struct SampleProduct {
     const QString& id;
     const char* description;
     const char* sdType;
@@ -61,29 +61,29 @@ struct Product {
     int invProc;
 };
 
-void insertProduct(data::Connection& c, const CustomerKey& key, const Product& p) {
+void insertSampleProduct(data::Connection& c, const CustomerKey& key, const SampleProduct& p) {
     const QDateTime added(QDate(2024, 1, 15), QTime(9, 30));
-    insertFor(c, key, QStringLiteral("Customer Product Identification"),
+    insertSampleRow(c, key, QStringLiteral("Customer Product Identification"),
               {{QStringLiteral("ProductIdentifier"), p.id}, {QStringLiteral("RevisionNumber"), QStringLiteral("A")},
                {QStringLiteral("Description"), QString::fromUtf8(p.description)},
                {QStringLiteral("SDType"), QString::fromLatin1(p.sdType)}, {QStringLiteral("Status"), p.status},
-               {QStringLiteral("Obsolete"), p.status == 4}, {QStringLiteral("Price"), money(p.price)},
-               {QStringLiteral("RetailPrice"), money(p.price)}, {QStringLiteral("CustCost"), money(p.custCost)},
-               {QStringLiteral("RolledUpCost"), money(p.rolledUpCost)}, {QStringLiteral("InvProc"), p.invProc},
+               {QStringLiteral("Obsolete"), p.status == 4}, {QStringLiteral("Price"), sampleMoney(p.price)},
+               {QStringLiteral("RetailPrice"), sampleMoney(p.price)}, {QStringLiteral("CustCost"), sampleMoney(p.custCost)},
+               {QStringLiteral("RolledUpCost"), sampleMoney(p.rolledUpCost)}, {QStringLiteral("InvProc"), p.invProc},
                {QStringLiteral("BillType"), QStringLiteral("PR")}, {QStringLiteral("PackageQuantity"), 1},
                {QStringLiteral("MaxOrder"), 500}, {QStringLiteral("BreakPt"), 20}, {QStringLiteral("UOM"), QStringLiteral("EA")},
                {QStringLiteral("OverrideRollUp"), false}, {QStringLiteral("DateAdded"), added}});
 }
 
 void seedProducts(data::Connection& c, const CustomerKey& key) {
-    const Product products[] = {
+    const SampleProduct products[] = {
         {kStockProduct, "Field guide, 2nd edition", "S", 0, "12.5000", "10.2500", "8.1234", 2},
         {kDemandProduct, "Starter kit", "D", 0, "45.0000", "40.0000", "30.5000", 1},
         {kSubProduct, "Tabbed workbook", "D", 0, "9.0000", "8.0000", "6.0000", 1},
         {kObsoleteProduct, "Field guide, 1st edition", "S", 4, "11.0000", "9.0000", "7.0000", 2},
     };
-    for (const Product& p : products) insertProduct(c, key, p);
-    insertFor(c, key, QStringLiteral("Billing Order Types"),
+    for (const SampleProduct& p : products) insertSampleProduct(c, key, p);
+    insertSampleRow(c, key, QStringLiteral("Billing Order Types"),
               {{QStringLiteral("Code"), QStringLiteral("PR")}, {QStringLiteral("Description"), QStringLiteral("Print")}});
 }
 
@@ -96,7 +96,7 @@ struct BomLine {
 };
 
 // The demand product: a binder and two sub-products; the sub-product: sheets and tabs.
-const BomLine kBom[] = {
+const BomLine kSampleBom[] = {
     {kDemandProduct, 10, "CMP-BINDER", "C", 1},
     {kDemandProduct, 20, "SUB-210", "P", 2},
     {kSubProduct, 30, "CMP-SHEET", "C", 50},
@@ -104,8 +104,8 @@ const BomLine kBom[] = {
 };
 
 void seedBom(data::Connection& c, const CustomerKey& key) {
-    for (const BomLine& b : kBom)
-        insertFor(c, key, QStringLiteral("Customer Product Detail"),
+    for (const BomLine& b : kSampleBom)
+        insertSampleRow(c, key, QStringLiteral("Customer Product Detail"),
                   {{QStringLiteral("ProductIdentifier"), b.product}, {QStringLiteral("RevisionNumber"), QStringLiteral("A")},
                    {QStringLiteral("ComponentId"), QString::fromLatin1(b.component)},
                    {QStringLiteral("ComponentRev"), QString::fromLatin1(b.type) == QStringLiteral("P") ? QStringLiteral("A") : QString()},
@@ -114,11 +114,11 @@ void seedBom(data::Connection& c, const CustomerKey& key) {
 }
 
 void seedStock(data::Connection& c, const CustomerKey& key) {
-    insertFor(c, key, QStringLiteral("Stockrooms"),
+    insertSampleRow(c, key, QStringLiteral("Stockrooms"),
               {{QStringLiteral("Code"), kStockroom}, {QStringLiteral("Description"), QStringLiteral("Main stockroom")},
                {QStringLiteral("VKOwned"), true}});
     ensureStockroomOnHandLocation(c, key, kStockroom);
-    insertFor(c, key, QStringLiteral("Stockroom Detail"),
+    insertSampleRow(c, key, QStringLiteral("Stockroom Detail"),
               {{QStringLiteral("Code"), kStockroom}, {QStringLiteral("Location"), kStockLocation}, {QStringLiteral("Inventory"), true}});
     const std::pair<const QString&, int> onHand[] = {
         {kStockProduct, kStockOnHand}, {kDemandProduct, 0}, {kSubProduct, 10}, {kObsoleteProduct, 3}};
@@ -126,7 +126,7 @@ void seedStock(data::Connection& c, const CustomerKey& key) {
     for (const char* component : {"CMP-BINDER", "CMP-SHEET", "CMP-TAB"})
         adjustOnHand(c, key, QString::fromLatin1(component), 1000, kComponentItem);
     // Where the stock product's stock lies: part of its on-hand quantity, not added to it.
-    insertFor(c, key, QStringLiteral("Product Locations"),
+    insertSampleRow(c, key, QStringLiteral("Product Locations"),
               {{QStringLiteral("ProductIdentifier"), kStockProduct}, {QStringLiteral("Stockroom"), kStockroom},
                {QStringLiteral("LocInStockroom"), kStockLocation}, {QStringLiteral("Qty"), kStockOnHand},
                {QStringLiteral("Type"), kProductItem}});
@@ -152,7 +152,7 @@ void seedPriceTiers(data::Connection& c, const CustomerKey& key) {
     for (const Tier& t : tiers)
         c.insert(QStringLiteral("PriceTier"), {{QStringLiteral("ProductID"), productId}, {QStringLiteral("EntityType"), t.entityType},
                                                {QStringLiteral("EntityId"), t.entityId}, {QStringLiteral("QtyStart"), t.start},
-                                               {QStringLiteral("QtyEnd"), t.end}, {QStringLiteral("Price"), money(t.price)}});
+                                               {QStringLiteral("QtyEnd"), t.end}, {QStringLiteral("Price"), sampleMoney(t.price)}});
 }
 
 void seedCharges(data::Connection& c, const CustomerKey& key) {
@@ -169,29 +169,30 @@ void seedCharges(data::Connection& c, const CustomerKey& key) {
         {kRerouteType, "HAND", "E", 1, 999999, "0.2500"},  {kPlainType, "SHIP", "P", 0, 999999, "0.0500"},
     };
     for (const Charge& ch : charges)
-        insertFor(c, key, QStringLiteral("Distrib Charges"),
+        insertSampleRow(c, key, QStringLiteral("Distrib Charges"),
                   {{QStringLiteral("OrderType"), ch.type}, {QStringLiteral("DistChargeCode"), QString::fromLatin1(ch.code)},
                    {QStringLiteral("RangeType"), QString::fromLatin1(ch.range)}, {QStringLiteral("StartQty"), ch.start},
-                   {QStringLiteral("EndQty"), ch.end}, {QStringLiteral("Amount"), money(ch.amount)}});
+                   {QStringLiteral("EndQty"), ch.end}, {QStringLiteral("Amount"), sampleMoney(ch.amount)}});
 }
 
 void seedPeople(data::Connection& c, const CustomerKey& key) {
-    insertFor(c, key, QStringLiteral("User Categories"),
+    insertSampleRow(c, key, QStringLiteral("User Categories"),
               {{QStringLiteral("Code"), QStringLiteral("STAFF")}, {QStringLiteral("DiscountPercent"), 0.1},
                {QStringLiteral("ItmVolDiscount_Perc"), 0.05}, {QStringLiteral("ItmVolDiscount_Qty"), 100},
                {QStringLiteral("Taxable"), true}});
-    insertFor(c, key, QStringLiteral("User Categories"),
+    insertSampleRow(c, key, QStringLiteral("User Categories"),
               {{QStringLiteral("Code"), QStringLiteral("EXEMPT")}, {QStringLiteral("Taxable"), false}});
-    insertFor(c, key, QStringLiteral("Counties"), {{QStringLiteral("CountyIdent"), QStringLiteral("FRANKLIN")}, {QStringLiteral("taxRate"), 0.0725}});
-    insertFor(c, key, QStringLiteral("Counties"),
+    insertSampleRow(c, key, QStringLiteral("Counties"),
+                    {{QStringLiteral("CountyIdent"), QStringLiteral("FRANKLIN")}, {QStringLiteral("taxRate"), 0.0725}});
+    insertSampleRow(c, key, QStringLiteral("Counties"),
               {{QStringLiteral("CountyIdent"), QStringLiteral("FRANKLIN")}, {QStringLiteral("AccountCode"), QStringLiteral("EX-1001")},
                {QStringLiteral("taxRate"), 0.0725}});
-    insertFor(c, key, QStringLiteral("Requestor Identification"),
+    insertSampleRow(c, key, QStringLiteral("Requestor Identification"),
               {{QStringLiteral("ClockNo"), QStringLiteral("C1001")}, {QStringLiteral("ReqFirst"), QStringLiteral("Siobhan")},
                {QStringLiteral("ReqLast"), QStringLiteral("O'Brien")}, {QStringLiteral("ReqInit"), QStringLiteral("M")},
                {QStringLiteral("ReqPhone"), QStringLiteral("(614) 555-0142")}, {QStringLiteral("MailCd"), QStringLiteral("MC-7")},
                {QStringLiteral("EMAIL"), QStringLiteral("siobhan.obrien@example.com")}});
-    insertFor(c, key, QStringLiteral("Customer Contacts"),
+    insertSampleRow(c, key, QStringLiteral("Customer Contacts"),
               {{QStringLiteral("ContactType"), QStringLiteral("BILL")}, {QStringLiteral("FirstName"), QStringLiteral("Renée")},
                {QStringLiteral("LastName"), QStringLiteral("Lefèvre")}, {QStringLiteral("PhoneNumber"), QStringLiteral("(614) 555-0100")},
                {QStringLiteral("EMail"), QStringLiteral("billing@example.com")}});
@@ -203,7 +204,7 @@ void seedPeople(data::Connection& c, const CustomerKey& key) {
 }
 
 QVariant productPrice(const QString& product) {
-    return money(product == kDemandProduct ? "45.0000" : "12.5000");
+    return sampleMoney(product == kDemandProduct ? "45.0000" : "12.5000");
 }
 
 void insertLines(data::Connection& c, const CustomerKey& key, int orderId, bool closed, const QDate& orderDate) {
@@ -216,7 +217,7 @@ void insertLines(data::Connection& c, const CustomerKey& key, int orderId, bool 
     };
     const Line lines[] = {{1, kStockProduct, "STK", "S", 10}, {2, kDemandProduct, "DMND", "D", 2}, {3, kStockProduct, "HOLD", "S", 5}};
     for (const Line& l : lines) {
-        insertFor(c, key, QStringLiteral("Order Detail"),
+        insertSampleRow(c, key, QStringLiteral("Order Detail"),
                   {{QStringLiteral("OrderId"), orderId}, {QStringLiteral("SeqNo"), l.seq}, {QStringLiteral("PubId"), l.product},
                    {QStringLiteral("PubRev"), QStringLiteral("A")}, {QStringLiteral("ShipSeqNo"), 0},
                    {QStringLiteral("Status"), closed ? kEndStage : QString::fromLatin1(l.status)},
@@ -226,7 +227,7 @@ void insertLines(data::Connection& c, const CustomerKey& key, int orderId, bool 
                    {QStringLiteral("StatusDate"), QDateTime(orderDate, QTime(10, 0))}});
     }
     for (int box = 1; box <= 2; ++box)
-        insertFor(c, key, QStringLiteral("Order Shipping Detail"),
+        insertSampleRow(c, key, QStringLiteral("Order Shipping Detail"),
                   {{QStringLiteral("OrderId"), orderId}, {QStringLiteral("BoxId"), box}, {QStringLiteral("Weight"), 2.5 * box},
                    {QStringLiteral("Courier"), QStringLiteral("UPS")}, {QStringLiteral("Qty"), box == 1 ? 10 : 7}});
     // The demand line carries its product's two-level bill of materials.
@@ -236,22 +237,23 @@ void insertLines(data::Connection& c, const CustomerKey& key, int orderId, bool 
 }  // namespace
 
 void insertLineBom(data::Connection& c, const CustomerKey& key, int orderId, int seqNo) {
-    for (const BomLine& b : kBom) {
+    for (const BomLine& b : kSampleBom) {
         const bool product = QString::fromLatin1(b.type) == QStringLiteral("P");
-        insertFor(c, key, QStringLiteral("Qv Customer Product Detail"),
+        insertSampleRow(c, key, QStringLiteral("Qv Customer Product Detail"),
                   {{QStringLiteral("OrderId"), orderId}, {QStringLiteral("SeqNo"), seqNo}, {QStringLiteral("BOMSeq"), b.seq},
                    {QStringLiteral("ProductIdentifier"), b.product}, {QStringLiteral("RevisionNumber"), QStringLiteral("A")},
                    {QStringLiteral("ComponentId"), QString::fromLatin1(b.component)},
                    {QStringLiteral("ComponentRev"), product ? QStringLiteral("A") : QString()},
                    {QStringLiteral("Type"), QString::fromLatin1(b.type)}, {QStringLiteral("Quantity"), QVariant::fromValue(Money::fromDouble(b.quantity))},
-                   {QStringLiteral("Price"), money("1.0000")}, {QStringLiteral("ExtPrice"), QVariant::fromValue(Money::fromDouble(b.quantity))},
+                   {QStringLiteral("Price"), sampleMoney("1.0000")},
+                   {QStringLiteral("ExtPrice"), QVariant::fromValue(Money::fromDouble(b.quantity))},
                    {QStringLiteral("NUV"), 0}, {QStringLiteral("Invoice"), 0}, {QStringLiteral("OverridePrice"), 0}});
     }
 }
 
 void addStockProduct(data::Connection& c, const CustomerKey& key, const QString& productId, const char* description,
                      const char* price, int onHand) {
-    insertProduct(c, key, {productId, description, "S", 0, price, price, price, 2});
+    insertSampleProduct(c, key, {productId, description, "S", 0, price, price, price, 2});
     adjustOnHand(c, key, productId, onHand);
 }
 
@@ -270,8 +272,8 @@ int insertOrder(data::Connection& c, const CustomerKey& key, const QDate& orderD
          {QStringLiteral("ShPostal"), QStringLiteral("45402")}, {QStringLiteral("ShCtry"), QStringLiteral("USA")},
          {QStringLiteral("ShipMeth"), QStringLiteral("UPS")}, {QStringLiteral("UserID"), kTierUserId},
          {QStringLiteral("UserType"), QStringLiteral("STAFF")}, {QStringLiteral("CountyCode"), QStringLiteral("FRANKLIN")},
-         {QStringLiteral("Viewed"), 0}, {QStringLiteral("Problem"), false}, {QStringLiteral("OrderSubtotal"), money("277.5000")},
-         {QStringLiteral("DiscPercent"), money("0.1000")}});
+         {QStringLiteral("Viewed"), 0}, {QStringLiteral("Problem"), false}, {QStringLiteral("OrderSubtotal"), sampleMoney("277.5000")},
+         {QStringLiteral("DiscPercent"), sampleMoney("0.1000")}});
     const int orderId = id.toInt();
     c.exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %3 = ?").arg(q(QStringLiteral("Order Header")), q(QStringLiteral("nOrderId")), q(QStringLiteral("OrderId"))),
            {orderId});

@@ -12,13 +12,13 @@ namespace database {
 
 namespace {
 
-const QString kKeyWhere = CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?");
+const QString kBomHistoryKeyWhere = CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?");
 
 QList<StoredBomLine> storedLines(data::Connection& db, const QVariantList& keyAndProduct) {
     data::Recordset rows = db.select(
         QStringLiteral("SELECT \"ComponentId\", \"Type\", \"RevisionNumber\", \"Quantity\", \"NUV\", \"Invoice\", "
                        "\"Comments\", \"BOMSeq\" FROM \"Customer Product Detail\" WHERE ") +
-            kKeyWhere + QStringLiteral(" ORDER BY \"AutoId\""),
+            kBomHistoryKeyWhere + QStringLiteral(" ORDER BY \"AutoId\""),
         keyAndProduct, QString(), true);
     QList<StoredBomLine> lines;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
@@ -35,13 +35,13 @@ QList<StoredBomLine> storedLines(data::Connection& db, const QVariantList& keyAn
 
 // A line is the same line before and after when its type and id agree (ids compare
 // without regard to case, as the database does).
-QString identity(const StoredBomLine& line) { return line.type + QLatin1Char('\n') + line.componentId.toCaseFolded(); }
+QString bomLineIdentity(const StoredBomLine& line) { return line.type + QLatin1Char('\n') + line.componentId.toCaseFolded(); }
 
 QString noun(const StoredBomLine& line) {
     return line.type == QLatin1String("P") ? QStringLiteral("Product") : QStringLiteral("Component");
 }
 
-QString yesNo(bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); }
+QString yesNoText(bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); }
 
 QString quantityText(const QVariant& quantity) {
     return quantity.isNull() ? QStringLiteral("none") : QString::number(quantity.toDouble(), 'g', 15);
@@ -51,8 +51,8 @@ QString quantityText(const QVariant& quantity) {
 QList<std::pair<QString, QString>> described(const StoredBomLine& line) {
     return {{QStringLiteral("revision"), line.revision},
             {QStringLiteral("quantity"), quantityText(line.quantity)},
-            {QStringLiteral("Include In NUV's"), yesNo(line.nuv)},
-            {QStringLiteral("Exclude From Invoice"), yesNo(line.invoice)},
+            {QStringLiteral("Include In NUV's"), yesNoText(line.nuv)},
+            {QStringLiteral("Exclude From Invoice"), yesNoText(line.invoice)},
             {QStringLiteral("comments"), QLatin1Char('"') + line.comments + QLatin1Char('"')},
             {QStringLiteral("BOM sequence"), QString::number(line.bomSeq)}};
 }
@@ -92,17 +92,17 @@ ProductBomChanges::ProductBomChanges(data::Connection& db, const QVariantList& k
     : db_(db), key_(key), productId_(productId) {
     const QVariantList keyAndProduct = key_ + QVariantList{productId_};
     before_ = storedLines(db_, keyAndProduct);
-    db_.exec(QStringLiteral("DELETE FROM \"Customer Product Detail\" WHERE ") + kKeyWhere, keyAndProduct);
+    db_.exec(QStringLiteral("DELETE FROM \"Customer Product Detail\" WHERE ") + kBomHistoryKeyWhere, keyAndProduct);
 }
 
 int ProductBomChanges::record(const QString& userId) {
     const QList<StoredBomLine> after = storedLines(db_, key_ + QVariantList{productId_});
-    QHash<QString, QList<int>> unmatched;  // the lines stored now, by identity, in their order
-    for (int i = 0; i < after.size(); ++i) unmatched[identity(after[i])] << i;
+    QHash<QString, QList<int>> unmatched;  // the lines stored now, by bomLineIdentity, in their order
+    for (int i = 0; i < after.size(); ++i) unmatched[bomLineIdentity(after[i])] << i;
     QList<std::pair<QString, QString>> entries;  // component id, description
     QList<bool> matched(after.size(), false);
     for (const StoredBomLine& was : before_) {
-        QList<int>& candidates = unmatched[identity(was)];
+        QList<int>& candidates = unmatched[bomLineIdentity(was)];
         if (candidates.isEmpty()) {
             entries.append({was.componentId, removedText(was)});
             continue;

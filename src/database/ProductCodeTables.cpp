@@ -10,7 +10,7 @@ namespace {
 
 using namespace data;
 
-QList<Column> customerKey() {
+QList<Column> productCodeKeyColumns() {
     return {
         text(QStringLiteral("CustomerId"), 7, false),
         text(QStringLiteral("Division"), 10, false),
@@ -37,7 +37,7 @@ Table inventoryClasses() {
 Table unitOfMeasure() {
     Table t;
     t.name = QStringLiteral("Unit Of Measure");
-    t.columns = customerKey();
+    t.columns = productCodeKeyColumns();
     t.columns << text(QStringLiteral("Code"), 4, false) << text(QStringLiteral("Description"), 50) << rowVersion();
     t.primaryKey = keyWith(QStringLiteral("Code"));
     return t;
@@ -46,7 +46,7 @@ Table unitOfMeasure() {
 Table mediaTypes() {
     Table t;
     t.name = QStringLiteral("Media Types");
-    t.columns = customerKey();
+    t.columns = productCodeKeyColumns();
     t.columns << text(QStringLiteral("Code"), 1, false) << text(QStringLiteral("Description"), 25)
               << yesNo(QStringLiteral("WebViewable")) << rowVersion();
     t.primaryKey = keyWith(QStringLiteral("Code"));
@@ -56,7 +56,7 @@ Table mediaTypes() {
 Table proprietaryCodes() {
     Table t;
     t.name = QStringLiteral("Proprietary Codes");
-    t.columns = customerKey();
+    t.columns = productCodeKeyColumns();
     // Restricted: 1 when the code is restricted, 0 when it is not.
     Column restricted = int16(QStringLiteral("Restricted"), false);
     restricted.defaultValue = 0;
@@ -68,7 +68,7 @@ Table proprietaryCodes() {
 Table deliveryMediaCodes() {
     Table t;
     t.name = QStringLiteral("Delivery Media Codes");
-    t.columns = customerKey();
+    t.columns = productCodeKeyColumns();
     t.columns << text(QStringLiteral("Code"), 5, false) << text(QStringLiteral("Description"), 20) << rowVersion();
     t.primaryKey = keyWith(QStringLiteral("Code"));
     return t;
@@ -78,7 +78,7 @@ Table deliveryMediaCodes() {
 Table otherSources() {
     Table t;
     t.name = QStringLiteral("Other Sources");
-    t.columns = customerKey();
+    t.columns = productCodeKeyColumns();
     t.columns << text(QStringLiteral("SourceCode"), 20, false) << text(QStringLiteral("Text"), 300) << rowVersion();
     t.primaryKey = keyWith(QStringLiteral("SourceCode"));
     return t;

@@ -157,7 +157,7 @@ const QString kOpenLineOfItem = QStringLiteral(
     "d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? AND d.\"ProductIdentifier\" = ? "
     "AND d.\"Status\" = 1 AND COALESCE(d.\"SpreadItem\", 0) = 0");
 
-QVariantList keyAndItem(const ProcContext& ctx) {
+QVariantList purchaseKeyAndItem(const ProcContext& ctx) {
     return {ctx.in(QStringLiteral("@pCustomerId")), ctx.in(QStringLiteral("@pDivision")), ctx.in(QStringLiteral("@pDepartment")),
             ctx.in(QStringLiteral("@pProdId"))};
 }
@@ -169,7 +169,7 @@ void selectOpenPurchaseOrdersByProdId(ProcContext& ctx) {
                        "FROM \"PurchaseHeader\" h WHERE COALESCE(h.\"Status\", 'OPEN') <> 'CLSD' AND EXISTS (SELECT 1 FROM "
                        "\"PurchaseDetail\" d WHERE d.\"PurchaseId\" = h.\"PurchaseId\" AND ") +
             kOpenLineOfItem + QStringLiteral(") ORDER BY h.\"PurchaseId\""),
-        keyAndItem(ctx), QString(), true));
+        purchaseKeyAndItem(ctx), QString(), true));
 }
 
 // The open lines of one order for the item: seqno, the item, the quantities still open,
@@ -181,7 +181,7 @@ void selectOpenPurchaseDetailsByProdId(ProcContext& ctx) {
                        "d.\"VKSell\" AS \"vkSell\", CASE WHEN COALESCE(d.\"VKOwned\", 0) <> 0 THEN 1 ELSE 0 END AS \"vkOwned\" "
                        "FROM \"PurchaseDetail\" d WHERE ") +
             kOpenLineOfItem + QStringLiteral(" AND d.\"PurchaseId\" = ? ORDER BY d.\"SeqNo\""),
-        keyAndItem(ctx) << ctx.in(QStringLiteral("@pPurchaseID")), QString(), true));
+        purchaseKeyAndItem(ctx) << ctx.in(QStringLiteral("@pPurchaseID")), QString(), true));
 }
 
 QList<ProcParam> purchaseProceduresHeaderParams(ParamDir idDirection) {

@@ -8,7 +8,7 @@ namespace {
 
 data::Column textColumn(const char* name, int size) { return data::text(QLatin1String(name), size); }
 
-QList<data::Column> texts(std::initializer_list<std::pair<const char*, int>> columns) {
+QList<data::Column> purchaseTexts(std::initializer_list<std::pair<const char*, int>> columns) {
     QList<data::Column> out;
     for (const auto& [name, size] : columns) out << textColumn(name, size);
     return out;
@@ -31,7 +31,7 @@ Table purchaseHeaderDeclaration() {
                  dateTime(QStringLiteral("EnterDate")), date(QStringLiteral("OrderDate")), date(QStringLiteral("DueDate")),
                  int32(QStringLiteral("VendorId")),    // Vendor Identification.VendorId
                  text(QStringLiteral("UserId"), 5)};
-    t.columns << texts({{"ShName1", 40}, {"ShName2", 40}, {"ShAddr1", 40}, {"ShAddr2", 40}, {"ShCity", 30}, {"ShStProv", 2},
+    t.columns << purchaseTexts({{"ShName1", 40}, {"ShName2", 40}, {"ShAddr1", 40}, {"ShAddr2", 40}, {"ShCity", 30}, {"ShStProv", 2},
                         {"ShPostal", 10}, {"ShCountry", 3}, {"BillName1", 40}, {"BillName2", 40}, {"BillAddr1", 40},
                         {"BillAddr2", 40}, {"BillCity", 30}, {"BillStProv", 2}, {"BillPostal", 10}, {"BillCountry", 3},
                         {"Email", 150}});
@@ -99,7 +99,7 @@ Table vendorIdentification() {
         return c;
     };
     t.columns = {identity(QStringLiteral("VendorId")), text(QStringLiteral("VendId"), 10, false)};
-    t.columns << texts({{"VendName", 40}, {"VendName2", 40}, {"Addr1", 40}, {"Addr2", 40}, {"City", 30}, {"State", 2},
+    t.columns << purchaseTexts({{"VendName", 40}, {"VendName2", 40}, {"Addr1", 40}, {"Addr2", 40}, {"City", 30}, {"State", 2},
                         {"Zip", 10}, {"Country", 3}, {"ContactName", 40}, {"Phone", 20}});
     t.columns << flag("OutSource") << text(QStringLiteral("Fax"), 20) << flag("AssesForm") << flag("PMQRForm")
               << yesNo(QStringLiteral("InActive")) << text(QStringLiteral("Email"), 150) << longText(QStringLiteral("Comments"))

@@ -7,12 +7,12 @@ namespace {
 
 using namespace data;
 
-QList<Column> customerKey() {
+QList<Column> shippingCodeKeyColumns() {
     return {text(QStringLiteral("CustomerId"), 7, false), text(QStringLiteral("Division"), 10, false),
             text(QStringLiteral("Department"), 10, false)};
 }
 
-QStringList keyAnd(const QStringList& more) {
+QStringList shippingCodeKeyAnd(const QStringList& more) {
     return QStringList{QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department")} + more;
 }
 
@@ -20,9 +20,9 @@ QStringList keyAnd(const QStringList& more) {
 Table shippingMethods() {
     Table t;
     t.name = QStringLiteral("Shipping Methods");
-    t.columns = customerKey() << text(QStringLiteral("Code"), 10, false) << text(QStringLiteral("Description"), 25)
+    t.columns = shippingCodeKeyColumns() << text(QStringLiteral("Code"), 10, false) << text(QStringLiteral("Description"), 25)
                               << rowVersion();
-    t.primaryKey = keyAnd({QStringLiteral("Code")});
+    t.primaryKey = shippingCodeKeyAnd({QStringLiteral("Code")});
     return t;
 }
 
@@ -31,10 +31,10 @@ Table shippingMethods() {
 Table postage() {
     Table t;
     t.name = QStringLiteral("Postage");
-    t.columns = customerKey() << text(QStringLiteral("AccountNo"), 30, false) << yesNo(QStringLiteral("ChargeCustomer"))
+    t.columns = shippingCodeKeyColumns() << text(QStringLiteral("AccountNo"), 30, false) << yesNo(QStringLiteral("ChargeCustomer"))
                               << text(QStringLiteral("ShippingMethod"), 10, false) << rowVersion();
-    t.primaryKey = keyAnd({QStringLiteral("ShippingMethod"), QStringLiteral("AccountNo")});
-    t.indexes = {keyAnd({QStringLiteral("AccountNo")})};
+    t.primaryKey = shippingCodeKeyAnd({QStringLiteral("ShippingMethod"), QStringLiteral("AccountNo")});
+    t.indexes = {shippingCodeKeyAnd({QStringLiteral("AccountNo")})};
     return t;
 }
 
@@ -42,18 +42,19 @@ Table postage() {
 Table shippingCharges() {
     Table t;
     t.name = QStringLiteral("Shipping Charges");
-    t.columns = customerKey() << text(QStringLiteral("Code"), 10, false) << Column{QStringLiteral("Weight"), ColType::Double, 0, false, {}}
-                              << money(QStringLiteral("Charge")) << rowVersion();
-    t.primaryKey = keyAnd({QStringLiteral("Code"), QStringLiteral("Weight")});
+    t.columns = shippingCodeKeyColumns() << text(QStringLiteral("Code"), 10, false)
+                                         << Column{QStringLiteral("Weight"), ColType::Double, 0, false, {}}
+                                         << money(QStringLiteral("Charge")) << rowVersion();
+    t.primaryKey = shippingCodeKeyAnd({QStringLiteral("Code"), QStringLiteral("Weight")});
     return t;
 }
 
 Table contactTypes() {
     Table t;
     t.name = QStringLiteral("Contact Types");
-    t.columns = customerKey() << text(QStringLiteral("Code"), 6, false) << text(QStringLiteral("Description"), 50)
+    t.columns = shippingCodeKeyColumns() << text(QStringLiteral("Code"), 6, false) << text(QStringLiteral("Description"), 50)
                               << rowVersion();
-    t.primaryKey = keyAnd({QStringLiteral("Code")});
+    t.primaryKey = shippingCodeKeyAnd({QStringLiteral("Code")});
     return t;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using data::q;
 
-QVariant money(const char* amount) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(amount))); }
+QVariant stockSampleMoney(const char* amount) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(amount))); }
 
 QVariantHash keyed(const CustomerKey& key, QVariantHash values) {
     values.insert(QStringLiteral("CustomerId"), key.customerId);
@@ -27,8 +27,8 @@ void addProduct(data::Connection& c, const CustomerKey& key, const QString& id, 
              keyed(key, {{QStringLiteral("ProductIdentifier"), id}, {QStringLiteral("RevisionNumber"), QStringLiteral("A")},
                          {QStringLiteral("Description"), QString::fromLatin1(description)}, {QStringLiteral("SDType"), QStringLiteral("S")},
                          {QStringLiteral("Status"), 0}, {QStringLiteral("Obsolete"), false}, {QStringLiteral("InMarcom"), inMarcom},
-                         {QStringLiteral("Modality"), kModality}, {QStringLiteral("Price"), money("5.0000")},
-                         {QStringLiteral("RolledUpCost"), money("2.5000")}, {QStringLiteral("BreakPt"), kBreakPt},
+                         {QStringLiteral("Modality"), kModality}, {QStringLiteral("Price"), stockSampleMoney("5.0000")},
+                         {QStringLiteral("RolledUpCost"), stockSampleMoney("2.5000")}, {QStringLiteral("BreakPt"), kBreakPt},
                          {QStringLiteral("MaxOH"), kMaxOH}, {QStringLiteral("UOM"), QStringLiteral("EA")}}));
 }
 
@@ -96,8 +96,8 @@ void addLine(data::Connection& c, const CustomerKey& key, int purchaseId, int se
                          {QStringLiteral("Status"), status}, {QStringLiteral("ProductIdentifier"), product},
                          {QStringLiteral("Description"), spread ? QStringLiteral("Freight") : QStringLiteral("Placed stock item")},
                          {QStringLiteral("OrderQty"), ordered}, {QStringLiteral("RecQty"), received},
-                         {QStringLiteral("VendorCost"), money("2.8000")}, {QStringLiteral("VKCost"), money("2.9500")},
-                         {QStringLiteral("VKSell"), money("4.2500")}, {QStringLiteral("NonStock"), 0},
+                         {QStringLiteral("VendorCost"), stockSampleMoney("2.8000")}, {QStringLiteral("VKCost"), stockSampleMoney("2.9500")},
+                         {QStringLiteral("VKSell"), stockSampleMoney("4.2500")}, {QStringLiteral("NonStock"), 0},
                          {QStringLiteral("SpreadItem"), spread ? -1 : 0}, {QStringLiteral("VKOwned"), -1},
                          {QStringLiteral("UOM"), QStringLiteral("EA")}}));
 }
@@ -114,8 +114,8 @@ void seedLayers(data::Connection& c, const CustomerKey& key) {
     for (const auto& l : layers) {
         NewLayer layer;
         layer.qty = l.qty;
-        layer.cost = money(l.cost).value<Money>();
-        layer.sell = money(l.sell).value<Money>();
+        layer.cost = stockSampleMoney(l.cost).value<Money>();
+        layer.sell = stockSampleMoney(l.sell).value<Money>();
         layer.userId = QStringLiteral("ADMIN");
         layer.reasonCode = QStringLiteral("REC");
         layer.valDate = QDateTime(l.day, QTime(8, 0));

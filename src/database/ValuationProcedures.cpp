@@ -12,13 +12,13 @@ namespace {
 using namespace data;
 using database::customerKeyParams;
 
-CustomerKey keyOf(const ProcContext& ctx) {
+CustomerKey valuationKey(const ProcContext& ctx) {
     return {ctx.in(QStringLiteral("@pCustomerId")).toString(), ctx.in(QStringLiteral("@pDivision")).toString(),
             ctx.in(QStringLiteral("@pDepartment")).toString()};
 }
 
-QVariantList keyAndItem(const ProcContext& ctx, const QString& itemParam) {
-    const CustomerKey key = keyOf(ctx);
+QVariantList valuationKeyAndItem(const ProcContext& ctx, const QString& itemParam) {
+    const CustomerKey key = valuationKey(ctx);
     return {key.customerId, key.division, key.department, ctx.in(itemParam)};
 }
 
@@ -27,12 +27,12 @@ Money moneyIn(const ProcContext& ctx, const QString& name) {
     return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
 }
 
-ProcParam prodId() { return in(QStringLiteral("@pProdId"), ColType::Text, 40); }
+ProcParam valuationProdId() { return in(QStringLiteral("@pProdId"), ColType::Text, 40); }
 
 // Adds one layer with the values given, for a customer that keeps layers; for the others
 // it writes nothing.
 void insertValuation(ProcContext& ctx, const database::LayerKind& kind, const QString& itemParam) {
-    const CustomerKey key = keyOf(ctx);
+    const CustomerKey key = valuationKey(ctx);
     if (!database::keepsLayers(ctx.db(), key)) return;
     database::NewLayer layer;
     layer.qty = ctx.in(QStringLiteral("@pQty")).toInt();
@@ -62,7 +62,7 @@ void insertValuationHistory(ProcContext& ctx) {
 // layer (at the purchase-order line's terms when one is named, else at the average of the
 // open layers).
 void adjustValuations(ProcContext& ctx, const database::LayerKind& kind, const QString& itemParam) {
-    database::adjustLayers(ctx.db(), kind, keyOf(ctx), ctx.in(itemParam).toString(), ctx.in(QStringLiteral("@pAdj")).toInt(),
+    database::adjustLayers(ctx.db(), kind, valuationKey(ctx), ctx.in(itemParam).toString(), ctx.in(QStringLiteral("@pAdj")).toInt(),
                            ctx.in(QStringLiteral("@pUserId")).toString(), ctx.in(QStringLiteral("@pReasonCode")).toString(),
                            ctx.in(QStringLiteral("@pRefId")).toInt(), ctx.in(QStringLiteral("@pSeqNo")).toInt());
 }
@@ -70,7 +70,7 @@ void adjustValuations(ProcContext& ctx, const database::LayerKind& kind, const Q
 // The catalogue price: the quantity-weighted average sell of the open layers; unchanged
 // when none is open.
 void updatePriceBasedOnValuations(ProcContext& ctx) {
-    const CustomerKey key = keyOf(ctx);
+    const CustomerKey key = valuationKey(ctx);
     const QString product = ctx.in(QStringLiteral("@pProdID")).toString();
     const database::LayerTotals open = database::openLayerTotals(ctx.db(), database::productLayers(), key, product,
                                                                  database::SumQty | database::SumSell);
@@ -87,7 +87,7 @@ void selectProductLocationQty(ProcContext& ctx) {
         QStringLiteral("SELECT CAST(COALESCE(SUM(\"Qty\"), 0) AS INTEGER) AS \"Qty\" FROM \"Product Locations\" "
                        "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
                        "AND \"Type\" = 'P'"),
-        keyAndItem(ctx, QStringLiteral("@pProdId")), QString(), true));
+        valuationKeyAndItem(ctx, QStringLiteral("@pProdId")), QString(), true));
 }
 
 Recordset oneRow(const QString& column, ColType type, const QVariant& value) {
@@ -98,14 +98,14 @@ Recordset oneRow(const QString& column, ColType type, const QVariant& value) {
 
 // Qty: the sum of the layer quantities.
 void selectProductValuationSumQty(ProcContext& ctx) {
-    const auto totals = database::openLayerTotals(ctx.db(), database::productLayers(), keyOf(ctx),
+    const auto totals = database::openLayerTotals(ctx.db(), database::productLayers(), valuationKey(ctx),
                                                   ctx.in(QStringLiteral("@pProdId")).toString(), database::SumQty);
     ctx.setRows(oneRow(QStringLiteral("Qty"), ColType::Int32, int(totals.qty)));
 }
 
 // CurrentCost: Σ Qty × Cost of the open layers.
 void selectProductValuationSumCost(ProcContext& ctx) {
-    const auto totals = database::openLayerTotals(ctx.db(), database::productLayers(), keyOf(ctx),
+    const auto totals = database::openLayerTotals(ctx.db(), database::productLayers(), valuationKey(ctx),
                                                   ctx.in(QStringLiteral("@pProdId")).toString(), database::SumCost);
     ctx.setRows(oneRow(QStringLiteral("CurrentCost"), ColType::Money, QVariant::fromValue(totals.cost)));
 }
@@ -118,7 +118,7 @@ void selectProductValuationsByProdId(ProcContext& ctx) {
                        "\"Qty\", \"Cost\", \"Sell\", \"VKOwned\", \"RefId\", \"SeqNo\", \"UserId\", \"ReasonCode\" "
                        "FROM \"ProductValuations\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? "
                        "AND \"ProductIdentifier\" = ? ORDER BY \"ValDate\" NULLS FIRST, \"VALID\""),
-        keyAndItem(ctx, QStringLiteral("@pProdId")), QStringLiteral("ProductValuations")));
+        valuationKeyAndItem(ctx, QStringLiteral("@pProdId")), QStringLiteral("ProductValuations")));
 }
 
 // The cost-layer window's write of one edited layer: its new Qty, Cost, Sell and VKOwned,
@@ -149,10 +149,10 @@ void selectValuationHistoryByComponentId(ProcContext& ctx) {
                        "FROM \"ComponentValuationHistory\" h JOIN \"ComponentValuations\" v ON v.\"VALID\" = h.\"VALID\" "
                        "WHERE v.\"CustomerId\" = ? AND v.\"Division\" = ? AND v.\"Department\" = ? AND v.\"ComponentId\" = ? "
                        "ORDER BY h.\"AdjDate\" DESC NULLS LAST, h.\"AutoId\" DESC"),
-        keyAndItem(ctx, QStringLiteral("@pComponentId")), QString(), true));
+        valuationKeyAndItem(ctx, QStringLiteral("@pComponentId")), QString(), true));
 }
 
-QList<ProcParam> insertParams(const ProcParam& item) {
+QList<ProcParam> valuationInsertParams(const ProcParam& item) {
     return customerKeyParams() << item << in(QStringLiteral("@pQty"), ColType::Int32) << in(QStringLiteral("@pCost"), ColType::Double)
                                << in(QStringLiteral("@psell"), ColType::Double) << in(QStringLiteral("@pREfId"), ColType::Int32)
                                << in(QStringLiteral("@pseqNo"), ColType::Int32) << in(QStringLiteral("@pUserId"), ColType::Text, 5)
@@ -170,13 +170,13 @@ ProcParam componentId() { return in(QStringLiteral("@pComponentId"), ColType::Te
 
 const ProcedureRegistration insertProductValuationProc({
     QStringLiteral("proc_InsertProductValuation"),
-    insertParams(prodId()),
+    valuationInsertParams(valuationProdId()),
     [](ProcContext& ctx) { insertValuation(ctx, database::productLayers(), QStringLiteral("@pProdId")); },
 });
 
 const ProcedureRegistration insertComponentValuationProc({
     QStringLiteral("proc_InsertComponentValuation"),
-    insertParams(componentId()),
+    valuationInsertParams(componentId()),
     [](ProcContext& ctx) { insertValuation(ctx, database::componentLayers(), QStringLiteral("@pComponentId")); },
 });
 
@@ -192,7 +192,7 @@ const ProcedureRegistration insertProductValuationHistoryProc({
 
 const ProcedureRegistration adjustProductValuationsProc({
     QStringLiteral("Proc_AdjustProductValuations"),
-    adjustParams(prodId()),
+    adjustParams(valuationProdId()),
     [](ProcContext& ctx) { adjustValuations(ctx, database::productLayers(), QStringLiteral("@pProdId")); },
 });
 
@@ -210,25 +210,25 @@ const ProcedureRegistration updatePriceProc({
 
 const ProcedureRegistration selectProductLocationQtyProc({
     QStringLiteral("proc_SelectProductLocationQty"),
-    customerKeyParams() << prodId(),
+    customerKeyParams() << valuationProdId(),
     selectProductLocationQty,
 });
 
 const ProcedureRegistration selectSumQtyProc({
     QStringLiteral("proc_SelectProductValuationSumQty"),
-    customerKeyParams() << prodId(),
+    customerKeyParams() << valuationProdId(),
     selectProductValuationSumQty,
 });
 
 const ProcedureRegistration selectSumCostProc({
     QStringLiteral("proc_SelectProductValuationSumCost"),
-    customerKeyParams() << prodId(),
+    customerKeyParams() << valuationProdId(),
     selectProductValuationSumCost,
 });
 
 const ProcedureRegistration selectValuationsProc({
     QStringLiteral("proc_SelectProductValuationsByProdID"),
-    customerKeyParams() << prodId(),
+    customerKeyParams() << valuationProdId(),
     selectProductValuationsByProdId,
 });
 

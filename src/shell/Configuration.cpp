@@ -18,7 +18,7 @@
 namespace shell {
 namespace {
 
-const ui::WindowRegistration registration({QStringLiteral("Configuration"), ui::WindowKind::Dialog,
+const ui::WindowRegistration configurationRegistration({QStringLiteral("Configuration"), ui::WindowKind::Dialog,
                                            [] { return new Configuration; }});
 
 std::optional<QStringList>& printerOverride() {

@@ -43,7 +43,7 @@ void defaultPointer() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
-const ui::WindowRegistration registration({QStringLiteral("UserMaintenance"), ui::WindowKind::Child,
+const ui::WindowRegistration userMaintenanceRegistration({QStringLiteral("UserMaintenance"), ui::WindowKind::Child,
                                            [] { return new UserMaintenance; }, QStringLiteral("SystemSec")});
 
 QString& badgePrintFile() {

@@ -89,6 +89,6 @@ common::lists::CodeTable modalityCodes() {
     return t;
 }
 
-const common::lists::CodeTableRegistration registration(modalityCodes());
+const common::lists::CodeTableRegistration modalityCodesRegistration(modalityCodes());
 
 }  // namespace

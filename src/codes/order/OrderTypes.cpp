@@ -109,13 +109,13 @@ common::lists::CodeTable orderTypes() {
     return t;
 }
 
-common::lists::CodeListWindow* makeList(const common::lists::CodeTable& table) {
+common::lists::CodeListWindow* makeOrderTypeList(const common::lists::CodeTable& table) {
     auto* w = new common::lists::CodeListWindow(table);
     controls::DataGrid* grid = w->mainPane()->grid();
     grid->setItemDelegateForColumn(grid->columnOf(QStringLiteral("EmailSurvey")), new codes::order::YesNoColumnDelegate(grid));
     return w;
 }
 
-const common::lists::CodeTableRegistration orderTypesRegistration(orderTypes(), makeList);
+const common::lists::CodeTableRegistration orderTypesRegistration(orderTypes(), makeOrderTypeList);
 
 }  // namespace

@@ -83,7 +83,7 @@ common::lists::CodeTable statusDefinitions() {
     return t;
 }
 
-common::lists::CodeListWindow* makeList(const common::lists::CodeTable& table) {
+common::lists::CodeListWindow* makeStatusList(const common::lists::CodeTable& table) {
     auto* w = new common::lists::CodeListWindow(table);
     common::lists::CodeListPane* pane = w->mainPane();
     // Definitions are never edited here: Edit stays greyed, a double click opens nothing.
@@ -93,6 +93,6 @@ common::lists::CodeListWindow* makeList(const common::lists::CodeTable& table) {
     return w;
 }
 
-const common::lists::CodeTableRegistration registration(statusDefinitions(), makeList);
+const common::lists::CodeTableRegistration statusDefinitionsRegistration(statusDefinitions(), makeStatusList);
 
 }  // namespace

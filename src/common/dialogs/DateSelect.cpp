@@ -14,9 +14,9 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("DateSelect");
+const QString kDateSelectSource = QStringLiteral("DateSelect");
 
-ui::WindowRegistration registration({QStringLiteral("DateSelect"), ui::WindowKind::Dialog,
+ui::WindowRegistration dateSelectRegistration({QStringLiteral("DateSelect"), ui::WindowKind::Dialog,
                                      [] { return new DateSelect; }});
 
 }  // namespace
@@ -73,11 +73,11 @@ DateSelect::DateSelect(QWidget* parent) : QDialog(parent) {
     grid->addLayout(buttons, 2, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(ok, &QPushButton::clicked, this, [this] { common::dialogs::handler(kSource, QStringLiteral("Sub cmdOK_Click"), [this] { cmdOK_Click(); }); });
+    connect(ok, &QPushButton::clicked, this, [this] { common::dialogs::handler(kDateSelectSource, QStringLiteral("Sub cmdOK_Click"), [this] { cmdOK_Click(); }); });
     connect(cancel, &QPushButton::clicked, this,
-            [this] { common::dialogs::handler(kSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
+            [this] { common::dialogs::handler(kDateSelectSource, QStringLiteral("Sub cmdCancel_Click"), [this] { cmdCancel_Click(); }); });
 
-    common::dialogs::handler(kSource, QStringLiteral("Sub Form_Load"), [this] { Form_Load(); });
+    common::dialogs::handler(kDateSelectSource, QStringLiteral("Sub Form_Load"), [this] { Form_Load(); });
     common::dialogs::centreOnScreen(this);
 }
 

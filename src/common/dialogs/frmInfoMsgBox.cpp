@@ -16,7 +16,7 @@
 
 namespace {
 
-ui::WindowRegistration registration({QStringLiteral("frmInfoMsgBox"), ui::WindowKind::Dialog,
+ui::WindowRegistration frmInfoMsgBoxRegistration({QStringLiteral("frmInfoMsgBox"), ui::WindowKind::Dialog,
                                      [] { return new frmInfoMsgBox; }});
 
 QStringList readLines(const QString& path) {

@@ -121,7 +121,7 @@ private:
 }  // namespace
 
 namespace {
-Money rollUpLine(OrderWorkingSet& set, qint32 seqNo, const QString& productId, RollUp what) {
+Money rollUpBomLine(OrderWorkingSet& set, qint32 seqNo, const QString& productId, RollUp what) {
     const QHash<int, LineRows> byLine = rowsByLine(set.bomRows());
     const auto line = byLine.constFind(seqNo);
     if (line == byLine.cend()) return Money();
@@ -131,11 +131,11 @@ Money rollUpLine(OrderWorkingSet& set, qint32 seqNo, const QString& productId, R
 }  // namespace
 
 Money RollUpBOMPrice(OrderWorkingSet& set, qint32 seqNo, const QString& productId) {
-    return rollUpLine(set, seqNo, productId, RollUp::Price);
+    return rollUpBomLine(set, seqNo, productId, RollUp::Price);
 }
 
 Money RollUpBOMCost(OrderWorkingSet& set, qint32 seqNo, const QString& productId) {
-    return rollUpLine(set, seqNo, productId, RollUp::Cost);
+    return rollUpBomLine(set, seqNo, productId, RollUp::Cost);
 }
 
 QStringList RollUpOrderLineBoms(OrderWorkingSet& set) {

@@ -31,7 +31,7 @@ namespace orders::desk {
 
 namespace {
 
-const QString kSource = QStringLiteral("OrderMaint");
+const QString kDeskActionsSource = QStringLiteral("OrderMaint");
 const QString kNoPrint = QStringLiteral("No orders to print.");
 const QString kNoMail = QStringLiteral("No orders to email.");
 const QString kDateFormat = QStringLiteral("MM/DD/YYYY");
@@ -93,7 +93,7 @@ QString OrderMaint::autoRerouteRefusal(const QString& action) const {
 void OrderMaint::withButton(QPushButton* button, const QString& handlerName, const std::function<void()>& body) {
     QPointer<QPushButton> guard(button);
     button->setEnabled(false);
-    trace::guard(kSource, handlerName, body);
+    trace::guard(kDeskActionsSource, handlerName, body);
     if (guard) guard->setEnabled(true);
 }
 
@@ -116,7 +116,7 @@ QList<int> OrderMaint::selectionInOrder() const { return selectionOrder_; }
 // --- printing --------------------------------------------------------------------------------
 
 void OrderMaint::printOrders(QPushButton* button, bool withBom) {
-    trace::guard(kSource, button->objectName() + QStringLiteral("_Click"), [&] {
+    trace::guard(kDeskActionsSource, button->objectName() + QStringLiteral("_Click"), [&] {
         if (!hasOrders(kNoPrint)) return;
         ui::BusyCursor busy;
         withButton(button, QStringLiteral("PrintSelectedOrders"), [&] { PrintSelectedOrders(withBom); });
@@ -143,7 +143,7 @@ void OrderMaint::PrintSelectedOrders(bool withBom) {
 }
 
 void OrderMaint::printBom(QPushButton* button) {
-    trace::guard(kSource, button->objectName() + QStringLiteral("_Click"), [&] {
+    trace::guard(kDeskActionsSource, button->objectName() + QStringLiteral("_Click"), [&] {
         if (!hasOrders(kNoPrint)) return;
         const OrderRef order = orderRef(currentOrderId());
         Session::instance().bomTree().BomOrderId = order.orderId;
@@ -203,7 +203,7 @@ void OrderMaint::rerouteRow(int position, const QString& sender) {
     const qint32 orderId = order.toInt(&numeric);
     if (!numeric) return;
     // A failure of one order is reported and the next is still rerouted.
-    trace::guard(kSource, QStringLiteral("RerouteOrder"), [&] {
+    trace::guard(kDeskActionsSource, QStringLiteral("RerouteOrder"), [&] {
         RerouteOrder(orderRef(orderId), currentText("OrdStatus"), currentText("OrdTyp"), currentText("OrdDte"), currentText("DueDte"),
                      sender, false, QString());
     });

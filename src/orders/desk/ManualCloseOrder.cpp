@@ -27,14 +27,14 @@ namespace orders::desk {
 
 namespace {
 
-const QString kWindow = QStringLiteral("ManualCloseOrder");
+const QString kManualCloseOrderWindow = QStringLiteral("ManualCloseOrder");
 // The label procedure's order parameter is at most this long; a longer part names no order.
 constexpr int kLabelOrderWidth = 20;
 
 }  // namespace
 
 ManualCloseOrder::ManualCloseOrder(QWidget* parent) : QDialog(parent) {
-    setObjectName(kWindow);
+    setObjectName(kManualCloseOrderWindow);
     setWindowTitle(QStringLiteral("Manual Close Order"));
     auto* grid = new QGridLayout(this);
     txtOrderId_ = new QLineEdit(this);
@@ -71,7 +71,9 @@ ManualCloseOrder::ManualCloseOrder(QWidget* parent) : QDialog(parent) {
     showLabelControls(false);
 
     auto handler = [this](const char* signature, void (ManualCloseOrder::*fn)()) {
-        return [this, signature, fn] { trace::guard(kWindow, QString::fromLatin1(signature), [this, fn] { (this->*fn)(); }); };
+        return [this, signature, fn] {
+            trace::guard(kManualCloseOrderWindow, QString::fromLatin1(signature), [this, fn] { (this->*fn)(); });
+        };
     };
     connect(close, &QPushButton::clicked, this, handler("Sub cmdClose_Click", &ManualCloseOrder::closeAndShow));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -85,7 +87,7 @@ bool ManualCloseOrder::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtOrderId_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
-            trace::guard(kWindow, QStringLiteral("Sub txtOrderId_KeyPress"), [this] { closeAndShow(); });
+            trace::guard(kManualCloseOrderWindow, QStringLiteral("Sub txtOrderId_KeyPress"), [this] { closeAndShow(); });
             return true;
         }
     }
@@ -185,7 +187,7 @@ void ManualCloseOrder::cmdCancelLabel_Click() {
 }
 
 namespace {
-const ui::WindowRegistration manualCloseOrder({kWindow, ui::WindowKind::Dialog, [] { return new ManualCloseOrder; }, {}});
+const ui::WindowRegistration manualCloseOrder({kManualCloseOrderWindow, ui::WindowKind::Dialog, [] { return new ManualCloseOrder; }, {}});
 }  // namespace
 
 }  // namespace orders::desk

@@ -26,7 +26,7 @@ namespace orders::desk {
 
 namespace {
 
-const QString kSource = QStringLiteral("Qv1401");
+const QString kOrderHistoryViewersSource = QStringLiteral("Qv1401");
 const QStringList kColumns = {QStringLiteral("OldStatus"), QStringLiteral("NewStatus"), QStringLiteral("StatusDte"),
                               QStringLiteral("StatusTi"),  QStringLiteral("EmpId"),     QStringLiteral("Workdays")};
 
@@ -63,7 +63,7 @@ OrderStatHist::OrderStatHist(QWidget* parent) : QDialog(parent) {
     row->addStretch();
     layout->addLayout(row);
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
-    trace::guard(kSource, QStringLiteral("Sub TData1_OpenData"), [this] { TData1_OpenData(); });
+    trace::guard(kOrderHistoryViewersSource, QStringLiteral("Sub TData1_OpenData"), [this] { TData1_OpenData(); });
 }
 
 void OrderStatHist::TData1_OpenData() {

@@ -42,7 +42,7 @@ const QString kOrderMaintSource = QStringLiteral("OrderMaint");
 // The customer whose desk always shows "Man. Close".
 const QString kManualCloseCustomer = QStringLiteral("BQ1000 ");
 
-const ui::WindowRegistration registration({kOrderMaintWindow, ui::WindowKind::Child, [] { return new OrderMaint; }, QString()});
+const ui::WindowRegistration orderMaintRegistration({kOrderMaintWindow, ui::WindowKind::Child, [] { return new OrderMaint; }, QString()});
 
 void handler(const QString& name, const std::function<void()>& body) { trace::guard(kOrderMaintSource, name, body); }
 

@@ -13,10 +13,10 @@ namespace orders::desk {
 
 namespace {
 
-const QString kWindow = QStringLiteral("OrderStatus");
+const QString kOrderStatusWindow = QStringLiteral("OrderStatus");
 
 // A report that cannot run has been reported; no window stays open for it.
-const ui::WindowRegistration orderStatusRegistration({kWindow, ui::WindowKind::Dialog,
+const ui::WindowRegistration orderStatusRegistration({kOrderStatusWindow, ui::WindowKind::Dialog,
                                                       []() -> QWidget* {
                                                           auto* window = new OrderStatus;
                                                           if (window->loaded()) return window;
@@ -28,7 +28,7 @@ const ui::WindowRegistration orderStatusRegistration({kWindow, ui::WindowKind::D
 }  // namespace
 
 OrderStatus::OrderStatus(QWidget* parent) : QDialog(parent) {
-    setObjectName(kWindow);
+    setObjectName(kOrderStatusWindow);
     setWindowTitle(QStringLiteral("Order Status Report"));
     crViewer_ = new report::ReportViewer(this);
     crViewer_->setObjectName(QStringLiteral("crViewer"));

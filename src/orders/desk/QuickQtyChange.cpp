@@ -34,7 +34,7 @@ namespace orders::desk {
 
 namespace {
 
-const ui::WindowRegistration registration(
+const ui::WindowRegistration quickQtyChangeRegistration(
     {kQuickQtyChangeWindow, ui::WindowKind::Dialog, [] { return new QuickQtyChange; }, QStringLiteral("QuickQtyChange")});
 
 const QString kStatusField = QStringLiteral("Status");

@@ -30,7 +30,7 @@ namespace {
 
 using data::Recordset;
 
-const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
+const QString kHistoryDialogsDateFormat = QStringLiteral("MM/dd/yyyy");
 
 QPushButton* addButton(QWidget* parent, QHBoxLayout* row, const QString& name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -121,7 +121,7 @@ OrderSetModDate::OrderSetModDate(QWidget* parent)
     txtModifyDate_ = new QLineEdit(this);
     txtModifyDate_->setObjectName(QStringLiteral("txtModifyDate"));
     txtModifyDate_->setInputMask(QStringLiteral("99/99/9999;_"));
-    txtModifyDate_->setText(QDate::currentDate().toString(kDateFormat));
+    txtModifyDate_->setText(QDate::currentDate().toString(kHistoryDialogsDateFormat));
     grid->addWidget(label(this, QStringLiteral("lblModifyDate"), QStringLiteral("Modify Date:")), 0, 0);
     grid->addWidget(txtModifyDate_, 0, 1);
     auto* row = new QHBoxLayout;
@@ -140,7 +140,7 @@ void OrderSetModDate::takeWorkingSet(core::OrderWorkingSet& set, const OrderDial
 }
 
 void OrderSetModDate::cmdSave_Click() {
-    const QDate date = QDate::fromString(txtModifyDate_->text(), kDateFormat);
+    const QDate date = QDate::fromString(txtModifyDate_->text(), kHistoryDialogsDateFormat);
     if (txtModifyDate_->text().remove(QLatin1Char('/')).trimmed().isEmpty() || !date.isValid()) {
         ui::msg(QStringLiteral("You must enter a Modify Date."));
         return;

@@ -228,7 +228,7 @@ void frmOrderSplit::cmdSplit_Click() {
 }
 
 namespace {
-const ui::WindowRegistration registration({kSplitWindow, ui::WindowKind::Dialog, [] { return new frmOrderSplit; }, {}});
+const ui::WindowRegistration lineSplitRegistration({kSplitWindow, ui::WindowKind::Dialog, [] { return new frmOrderSplit; }, {}});
 }  // namespace
 
 }  // namespace orders::editor

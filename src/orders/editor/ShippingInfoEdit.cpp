@@ -28,7 +28,7 @@ using data::Recordset;
 
 // The courier list is always this customer's shipping methods, whoever the order is for.
 const CustomerKey kCourierListCustomer{QStringLiteral("KM1000"), QString(), QString()};
-const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
+const QString kShippingInfoEditDateFormat = QStringLiteral("MM/dd/yyyy");
 
 void fill(QComboBox* box, Recordset rows, const QString& shown, const QString& kept) {
     box->addItem(QString(), QVariant());
@@ -142,7 +142,7 @@ void ShippingInfoEdit::loadCurrentBox() {
     select(cboCourier_, boxes.value(QStringLiteral("Courier")));
     txtTrackingNo_->setText(text("TrackingNo"));
     txtWeight_->setText(text("Weight"));
-    txtShipDate_->setText(boxes.value(QStringLiteral("ShipDate")).toDate().toString(kDateFormat));
+    txtShipDate_->setText(boxes.value(QStringLiteral("ShipDate")).toDate().toString(kShippingInfoEditDateFormat));
     txtRatedCharge_->setText(moneyText(boxes.value(QStringLiteral("RatedCharge"))));
 }
 
@@ -157,7 +157,7 @@ void ShippingInfoEdit::cmdSave_Click() {
         cboAccount_->setFocus();
         return;
     }
-    const QDate shipDate = QDate::fromString(txtShipDate_->text().trimmed(), kDateFormat);
+    const QDate shipDate = QDate::fromString(txtShipDate_->text().trimmed(), kShippingInfoEditDateFormat);
     if (!txtShipDate_->text().trimmed().isEmpty() && !shipDate.isValid()) {
         ui::msg(QStringLiteral("You must enter a valid Ship Date!"));
         txtShipDate_->setFocus();
@@ -188,7 +188,8 @@ void ShippingInfoEdit::cmdSave_Click() {
 }
 
 namespace {
-const ui::WindowRegistration registration({kBoxEditorWindow, ui::WindowKind::Dialog, [] { return new ShippingInfoEdit; }, {}});
+const ui::WindowRegistration shippingInfoEditRegistration(
+    {kBoxEditorWindow, ui::WindowKind::Dialog, [] { return new ShippingInfoEdit; }, {}});
 }  // namespace
 
 }  // namespace orders::editor

@@ -27,12 +27,12 @@ bool isPlainContainer(const QWidget* w) {
            m == &QScrollArea::staticMetaObject || m == &QSplitter::staticMetaObject;
 }
 
-void collect(QWidget* parent, QList<QWidget*>& out) {
+void collectNamedControls(QWidget* parent, QList<QWidget*>& out) {
     for (QObject* o : parent->children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w->isWindow()) continue;
         if (isNamed(w)) out << w;
-        if (isPlainContainer(w) || !isNamed(w)) collect(w, out);
+        if (isPlainContainer(w) || !isNamed(w)) collectNamedControls(w, out);
     }
 }
 
@@ -40,7 +40,7 @@ void collect(QWidget* parent, QList<QWidget*>& out) {
 
 QList<QWidget*> windowControls(QWidget* window) {
     QList<QWidget*> out;
-    if (window) collect(window, out);
+    if (window) collectNamedControls(window, out);
     return out;
 }
 

@@ -497,8 +497,15 @@ QVariant Connection::insert(const QString& table, const QVariantHash& values) {
     const Table* t = Schema::table(table);
     // The statement for these columns of the table, built once: the same inserts run again
     // and again.
-    QString key = table;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) key += QLatin1Char('\n') + it.key();
+    qsizetype keyLength = table.size();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) keyLength += 1 + it.key().size();
+    QString key;
+    key.reserve(keyLength);
+    key += table;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        key += QLatin1Char('\n');
+        key += it.key();
+    }
     auto kept = d_->prepared.inserts.constFind(key);
     if (kept == d_->prepared.inserts.constEnd()) {
         KeptInsert made;

@@ -4,6 +4,7 @@
 
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/RowReader.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -11,6 +12,8 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -38,6 +41,7 @@ struct SelectLayout {
     QList<FieldInfo> fields;
     QVector<ColType> types;
     QHash<QString, int> byName;   // as Recordset keeps it
+    std::shared_ptr<const RowReader::Plan> plan;  // how its rows are read
 };
 
 // A kept select with the values (in stored form) bound on its last run, as KeptStatement.
@@ -54,12 +58,38 @@ struct KeptInsert {
     QVector<bool> secret;
 };
 
+// The hash of a statement's text for the caches below: a text is looked up before every run
+// and many are long, so it is mixed a word at a time rather than through the general string
+// hash, which costs several times as much. Texts of equal hash are still compared whole.
+struct SqlTextHash {
+    std::size_t operator()(const QString& text) const noexcept {
+        const char* p = reinterpret_cast<const char*>(text.constData());
+        std::size_t n = static_cast<std::size_t>(text.size()) * sizeof(QChar);
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+        const auto mix = [&h](std::uint64_t word) {
+            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        };
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            mix(word);
+        }
+        if (n > 0) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, n);
+            mix(word);
+        }
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
 // Prepared statements by SQL text, kept for the next run of the same text: the write-back
 // of a recordset runs one statement many times, a procedure one statement per call.
 // Selects are kept apart from the other statements: they read numbers exactly.
 struct StatementCache {
-    std::unordered_map<QString, KeptStatement> statements;  // (a query is not to be copied)
-    std::unordered_map<QString, KeptSelect> selects;
+    std::unordered_map<QString, KeptStatement, SqlTextHash> statements;  // (a query is not to be copied)
+    std::unordered_map<QString, KeptSelect, SqlTextHash> selects;
     QHash<QString, bool> rowidIdentity;  // SQLite: by table, whether its identity is the rowid
     QHash<QString, KeptInsert> inserts;  // by table and column names as given
 

@@ -104,6 +104,9 @@ void OpenQelmConnection() {
 void OpenReadUncommittedConnection() { ensure(shared().report, mainSpec(true)); }
 
 Connection& MainConnection() {
+    // The settings are read only to make the connection: an open one is handed on as it is
+    // (this runs before nearly every statement).
+    if (Connection* open = shared().main.get(); open && open->isOpen()) return *open;
     OpenConnection();
     return *shared().main;
 }
@@ -114,6 +117,7 @@ Connection& QelmConnection() {
 }
 
 Connection& ReportConnection() {
+    if (Connection* open = shared().report.get(); open && open->isOpen()) return *open;
     OpenReadUncommittedConnection();
     return *shared().report;
 }

@@ -304,15 +304,37 @@ ProcResult CallProcedurePositional(const QString& name, const QVariantList& inpu
     const ProcedureDef* def = Procedures::find(name);
     if (!def)
         throw DbError(ErrorKind::UnknownProcedure, QStringLiteral("Could not find stored procedure '%1'.").arg(name));
-    QList<std::pair<QString, QVariant>> named;
     int i = 0;
+    for (const ProcParam& p : def->params)
+        if (p.dir != ParamDir::Out) ++i;
+    if (inputs.size() > i)
+        throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure or function %1 has too many arguments specified.").arg(def->name));
+    if (def->distinctNames) {
+        // Each input is its parameter's own: converted in place, as the call by name would
+        // after pairing them up.
+        QVariantList values;
+        values.reserve(def->params.size());
+        int k = 0;
+        for (const ProcParam& p : def->params) {
+            if (p.dir == ParamDir::Out) {
+                values.append(Connection::fromStorage(QVariant(), p.type));
+                continue;
+            }
+            if (k >= inputs.size())
+                throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure or function '%1' expects parameter '%2', which was not supplied.")
+                                                        .arg(def->name, p.name));
+            values.append(convertInput(p, inputs.at(k++), def->name));
+        }
+        return ProcedureCaller::call(*def, std::move(values), connection);
+    }
+    QList<std::pair<QString, QVariant>> named;
+    named.reserve(inputs.size());
+    i = 0;
     for (const ProcParam& p : def->params) {
         if (p.dir == ParamDir::Out) continue;
         if (i < inputs.size()) named.append({p.name, inputs.at(i)});
         ++i;
     }
-    if (inputs.size() > i)
-        throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure or function %1 has too many arguments specified.").arg(def->name));
     return CallProcedure(name, named, connection);
 }
 

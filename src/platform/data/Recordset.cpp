@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <unordered_map>
 
 namespace data {
 namespace {
@@ -67,12 +68,11 @@ QString findSingleTable(const QString& sql) {
 
 // The same, remembered by statement: the same statements run again and again.
 QString singleTableOf(const QString& sql) {
-    thread_local QHash<QString, QString> known;
-    auto it = known.constFind(sql);
-    if (it != known.constEnd()) return it.value();
+    thread_local std::unordered_map<QString, QString, SqlTextHash> known;
+    if (const auto it = known.find(sql); it != known.end()) return it->second;
     if (known.size() > 512) known.clear();
     const QString table = findSingleTable(sql);
-    known.insert(sql, table);
+    known.emplace(sql, table);
     return table;
 }
 
@@ -509,6 +509,7 @@ std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const Table* table
     }
     for (const FieldInfo& f : fields) layout->types << f.type;
     layout->byName = fieldIndexByName(fields);
+    layout->plan = RowReader::planFor(layout->types);
     return layout;
 }
 
@@ -522,7 +523,8 @@ bool layoutHolds(const SelectLayout& layout, const QSqlRecord& rec, const Table*
     for (const FieldInfo& f : layout.fields) {
         if (f.tableColumn < 0) continue;
         const Column& col = table->columns.at(f.tableColumn);
-        if (col.name.compare(f.name, Qt::CaseInsensitive) != 0 || col.type != f.type || col.nullable != f.nullable ||
+        const bool sameName = col.name == f.name || col.name.compare(f.name, Qt::CaseInsensitive) == 0;
+        if (!sameName || col.type != f.type || col.nullable != f.nullable ||
             (col.type == ColType::Text ? col.size : 0) != f.definedSize)
             return false;
     }
@@ -588,7 +590,7 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     s.rows.clear();
     s.deletedCount = 0;
     ++s.generation;
-    s.reader = kept ? std::make_unique<RowReader>(&query, layout->types) : std::make_unique<RowReader>(std::move(query), layout->types);
+    s.reader = kept ? std::make_unique<RowReader>(&query, layout->plan) : std::make_unique<RowReader>(std::move(query), layout->plan);
     s.open = true;
     try {
         readRows(s, firstRows);

@@ -50,17 +50,10 @@ std::optional<Money> plainMoney(QStringView t) {
 
 }  // namespace
 
-RowReader::RowReader(QSqlQuery query, const QVector<ColType>& types)
-    : own_(std::move(query)), query_(own_), types_(types) {
-    prepareConversions();
-}
-
-RowReader::RowReader(QSqlQuery* kept, const QVector<ColType>& types) : query_(*kept), types_(types) {
-    prepareConversions();
-}
-
-void RowReader::prepareConversions() {
-    for (ColType t : types_) {
+std::shared_ptr<const RowReader::Plan> RowReader::planFor(const QVector<ColType>& types) {
+    auto plan = std::make_shared<Plan>();
+    plan->types = types;
+    for (ColType t : types) {
         int expected = -1;
         Conversion conversion = Conversion::Other;
         switch (t) {
@@ -87,23 +80,30 @@ void RowReader::prepareConversions() {
             case ColType::Money: conversion = Conversion::Money; break;
             case ColType::Bool: break;
         }
-        expected_ << expected;
-        conversions_ << conversion;
-        nulls_ << Connection::fromStorage(QVariant(), t);
+        plan->expected << expected;
+        plan->conversions << conversion;
+        plan->nulls << Connection::fromStorage(QVariant(), t);
     }
-    lastDateText_.resize(types_.size());
-    lastDate_.resize(types_.size());
-    lastText_.resize(types_.size());
+    return plan;
 }
 
+RowReader::RowReader(QSqlQuery query, std::shared_ptr<const Plan> plan)
+    : own_(std::move(query)), query_(*own_), plan_(std::move(plan)) {}
+
+RowReader::RowReader(QSqlQuery* kept, std::shared_ptr<const Plan> plan) : query_(*kept), plan_(std::move(plan)) {}
+
 QVariant RowReader::dateValue(int column, const QString& text) {
+    if (lastDate_.isEmpty()) {
+        lastDateText_.resize(plan_->types.size());
+        lastDate_.resize(plan_->types.size());
+    }
     if (lastDate_[column].isValid() && text == lastDateText_[column]) return lastDate_[column];
     QVariant value;
-    if (conversions_[column] == Conversion::Date) {
+    if (plan_->conversions[column] == Conversion::Date) {
         const QDate d = isoDateAtStart(text);
         value = d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
     } else {
-        value = Connection::fromStorage(text, types_[column]);
+        value = Connection::fromStorage(text, plan_->types[column]);
     }
     lastDateText_[column] = text;
     lastDate_[column] = value;
@@ -115,17 +115,19 @@ bool RowReader::next(QVector<QVariant>& values) {
         query_.finish();
         return false;
     }
-    const int n = int(types_.size());
+    const Plan& plan = *plan_;
+    const int n = int(plan.types.size());
     values.resize(n);
     for (int i = 0; i < n; ++i) {
         QVariant v = query_.value(i);
         if (v.isNull()) {
             // Most columns of a wide row are empty: their Null is made once per column.
-            values[i] = nulls_[i];
+            values[i] = plan.nulls[i];
             continue;
         }
         const int type = v.typeId();
-        if (type == QMetaType::QString && expected_[i] == QMetaType::QString) {
+        if (type == QMetaType::QString && plan.expected[i] == QMetaType::QString) {
+            if (lastText_.isEmpty()) lastText_.resize(n);
             QVariant& last = lastText_[i];
             if (last.isValid() && *static_cast<const QString*>(last.constData()) == *static_cast<const QString*>(v.constData()))
                 values[i] = last;
@@ -133,9 +135,9 @@ bool RowReader::next(QVector<QVariant>& values) {
                 values[i] = last = std::move(v);
             continue;
         }
-        if (type != expected_[i]) {
+        if (type != plan.expected[i]) {
             // The stored forms seen most are converted here without a detour.
-            const Conversion c = conversions_[i];
+            const Conversion c = plan.conversions[i];
             if (c == Conversion::Int && type == QMetaType::LongLong) {
                 v = QVariant(int(*static_cast<const qlonglong*>(v.constData())));
             } else if ((c == Conversion::Date || c == Conversion::DateTime) && type == QMetaType::QString) {
@@ -147,7 +149,7 @@ bool RowReader::next(QVector<QVariant>& values) {
                                           : std::nullopt) {
                 v = QVariant::fromValue(*m);
             } else {
-                v = Connection::fromStorage(v, types_[i]);
+                v = Connection::fromStorage(v, plan.types[i]);
             }
         }
         values[i] = std::move(v);

@@ -9,31 +9,39 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
+#include <memory>
+#include <optional>
 
 namespace data {
 
 class RowReader {
 public:
-    // `query` has been executed; `types` are the kinds of its columns.
-    RowReader(QSqlQuery query, const QVector<ColType>& types);
+    enum class Conversion : quint8 { Int, Date, DateTime, Money, Other };
+    // How each column is read: worked out once for a result's column kinds and shared by the
+    // readers of every run of the same statement.
+    struct Plan {
+        QVector<ColType> types;
+        QVector<int> expected;  // the value type that needs no conversion (-1: always convert)
+        QVector<Conversion> conversions;
+        QVector<QVariant> nulls;  // each column's Null, of its kind
+    };
+    static std::shared_ptr<const Plan> planFor(const QVector<ColType>& types);
+
+    // `query` has been executed; `plan` is made for the kinds of its columns.
+    RowReader(QSqlQuery query, std::shared_ptr<const Plan> plan);
     // The same through a query that its owner keeps (a prepared statement kept for reuse).
-    RowReader(QSqlQuery* kept, const QVector<ColType>& types);
+    RowReader(QSqlQuery* kept, std::shared_ptr<const Plan> plan);
 
     // Reads the next row into `values`; false when there is none.
     bool next(QVector<QVariant>& values);
 
 private:
-    enum class Conversion : quint8 { Int, Date, DateTime, Money, Other };
     QVariant dateValue(int column, const QString& text);
-    void prepareConversions();
-    QSqlQuery own_;
+    std::optional<QSqlQuery> own_;
     QSqlQuery& query_;
-    QVector<ColType> types_;
-    QVector<int> expected_;  // the value type that needs no conversion (-1: always convert)
-    QVector<Conversion> conversions_;
-    QVector<QVariant> nulls_;  // each column's Null, of its kind
+    std::shared_ptr<const Plan> plan_;
     // The last date text read in each column and its value: a list's dates repeat from row
-    // to row, and making a local date-time is dear.
+    // to row, and making a local date-time is dear. Sized on the first date read.
     QVector<QString> lastDateText_;
     QVector<QVariant> lastDate_;
     // The last text read in each text column: a row whose text equals it keeps that one,

@@ -32,7 +32,7 @@ void forEachRow(Connection& connection, const QString& sql, const QVariantList& 
         if (err.kind() == ErrorKind::ConnectionLost) connection.close();  // the next use opens it again
         throw err;
     }
-    RowReader reader(std::move(query), types);
+    RowReader reader(std::move(query), RowReader::planFor(types));
     QVector<QVariant> values;
     while (reader.next(values)) row(values);
 }

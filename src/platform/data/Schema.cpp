@@ -168,7 +168,19 @@ void Schema::declare(Table table) { declared()[table.name.toLower()] = std::move
 
 void addUpgradeStep(UpgradeStep step) { upgradeSteps().push_back(std::move(step)); }
 
-const Table* Schema::table(const QString& name) { return tableIn(declared(), name); }
+const Table* Schema::table(const QString& name) {
+    // Asked before nearly every statement: a table found once is found again by the name as
+    // given, without a lower-cased copy and a search. (A declared table is never removed, and
+    // declaring it again replaces it in place.)
+    thread_local QHash<QString, const Table*> found;
+    if (const auto it = found.constFind(name); it != found.cend()) return it.value();
+    const Table* t = tableIn(declared(), name);
+    if (t) {
+        if (found.size() > 1024) found.clear();
+        found.insert(name, t);
+    }
+    return t;
+}
 
 QList<const Table*> Schema::tables() { return tablesOf(declared()); }
 

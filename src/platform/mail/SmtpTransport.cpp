@@ -32,10 +32,10 @@ bool validHostName(const QString& host) {
     return true;
 }
 
-struct CurlDeleter {
+struct SmtpCurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
-struct SlistDeleter {
+struct SmtpSlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
@@ -87,12 +87,12 @@ SendResult send(const Message& message, const ServerConfig& server) {
         return result;
     }
 
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, SmtpCurlDeleter> curl(curl_easy_init());
     if (!curl) {
         result.error = QStringLiteral("The mail library could not start.");
         return result;
     }
-    std::unique_ptr<curl_slist, SlistDeleter> rcpt;
+    std::unique_ptr<curl_slist, SmtpSlistDeleter> rcpt;
     for (const QString& a : built.envelopeTo) {
         curl_slist* next = curl_slist_append(rcpt.get(), ('<' + a + '>').toUtf8().constData());
         if (!next) {

@@ -9,14 +9,14 @@
 namespace net {
 namespace {
 
-struct CurlDeleter {
+struct HttpsCurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
-struct SlistDeleter {
+struct HttpsSlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-size_t collect(char* data, size_t size, size_t count, void* target) {
+size_t collectBody(char* data, size_t size, size_t count, void* target) {
     static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
     return size * count;
 }
@@ -73,13 +73,13 @@ HttpsReply post(const HttpsRequest& request) {
         reply.error = describe(reply.failure);
         return reply;
     }
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, HttpsCurlDeleter> curl(curl_easy_init());
     if (!curl) {
         reply.failure = Failure::Other;
         reply.error = QStringLiteral("The network library could not start.");
         return reply;
     }
-    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    std::unique_ptr<curl_slist, HttpsSlistDeleter> headers;
     // libcurl's own "Expect: 100-continue" would hold the body back; it is not sent.
     QList<QByteArray> lines;
     for (const auto& [name, value] : request.headers) lines << name + ": " + value;
@@ -108,7 +108,7 @@ HttpsReply post(const HttpsRequest& request) {
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.constData());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collectBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.body);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(qMax(1, request.connectTimeoutSeconds)));

@@ -8,7 +8,7 @@ namespace report {
 
 namespace {
 
-std::shared_ptr<PrintSpooler>& installed() {
+std::shared_ptr<PrintSpooler>& installedSpooler() {
     static std::shared_ptr<PrintSpooler> spooler;
     return spooler;
 }
@@ -41,9 +41,9 @@ void PrintSpooler::print(const Report& report, const InstalledPrinter& printer, 
 
 PrintSpooler& PrintSpooler::instance() {
     static PrintSpooler system;
-    return installed() ? *installed() : system;
+    return installedSpooler() ? *installedSpooler() : system;
 }
 
-void PrintSpooler::install(std::shared_ptr<PrintSpooler> spooler) { installed() = std::move(spooler); }
+void PrintSpooler::install(std::shared_ptr<PrintSpooler> spooler) { installedSpooler() = std::move(spooler); }
 
 }  // namespace report

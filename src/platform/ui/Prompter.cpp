@@ -14,7 +14,7 @@
 namespace ui {
 namespace {
 
-std::shared_ptr<Prompter>& installed() {
+std::shared_ptr<Prompter>& installedPrompter() {
     static std::shared_ptr<Prompter> p;
     return p;
 }
@@ -37,11 +37,11 @@ QMessageBox::Icon toIcon(MessageIcon icon) {
 Prompter& Prompter::instance() {
     data::RefuseInsideTransaction(QStringLiteral("A message box or dialog"));
     static WidgetPrompter widgets;
-    if (installed()) return *installed();
+    if (installedPrompter()) return *installedPrompter();
     return widgets;
 }
 
-void Prompter::install(std::shared_ptr<Prompter> prompter) { installed() = std::move(prompter); }
+void Prompter::install(std::shared_ptr<Prompter> prompter) { installedPrompter() = std::move(prompter); }
 
 // A message box shows the normal pointer while it waits, whatever the caller set.
 void WidgetPrompter::message(const QString& text, MessageIcon icon, const QString& title) {
