@@ -86,12 +86,16 @@ void RunProgress::stage(const QString& text, int total) {
 
 void RunProgress::step(int i) {
     if (i % cycles_ != 0) return;
+    constexpr qint64 kProgressRedrawMs = 50;
     if (!window_) {
         window_ = std::make_unique<Progress>();
         window_->setStage(text_);
         window_->show();
     }
-    window_->setProgress(i, total_);
+    if (!shown_.isValid() || shown_.elapsed() >= kProgressRedrawMs || i >= total_) {
+        window_->setProgress(i, total_);
+        shown_.start();
+    }
     Progress::yield();
 }
 
