@@ -106,8 +106,11 @@ void insertPendingPriceAdjustment(ProcContext& ctx) {
 }
 
 void nextOrder(ProcContext& ctx) {
-    const QVariant last = ctx.db().scalar(QStringLiteral("SELECT MAX(\"OrderId\") FROM \"Order Header\""));
-    ctx.setOut(QStringLiteral("@pOrderId"), (last.isNull() ? 0 : last.toInt()) + 1);
+    // The step is bound, so that the statement is prepared once and kept (an import asks
+    // for a number before every order).
+    const QVariant next = ctx.db().scalar(
+        QStringLiteral("SELECT COALESCE(MAX(\"OrderId\"), 0) + ? FROM \"Order Header\""), {1});
+    ctx.setOut(QStringLiteral("@pOrderId"), next.toInt());
 }
 
 const ProcedureRegistration insertOrderProc(

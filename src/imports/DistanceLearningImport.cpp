@@ -19,9 +19,11 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QTime>
 #include <memory>
+#include <optional>
 
 namespace imports {
 namespace {
@@ -62,17 +64,14 @@ struct DlProduct {
 };
 
 std::optional<DlProduct> dlCatalogueProduct(data::Connection& c, const CustomerKey& key, const QString& code) {
-    data::Recordset rows = c.select(
+    static const QString sql =
         QStringLiteral("SELECT \"RevisionNumber\", \"Description\", \"BillType\", \"SDType\", \"Release\", \"PackageQuantity\", "
                        "\"Price\" FROM \"Customer Product Identification\" WHERE ") +
-            CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?"),
-        key.values() << code, QString(), true);
+        CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?");
+    data::Recordset rows = c.select(sql, key.values() << code, QString(), true);
     if (rows.isEmpty()) return std::nullopt;
     rows.moveFirst();
-    return DlProduct{rows.value(QStringLiteral("RevisionNumber")), rows.value(QStringLiteral("Description")),
-                     rows.value(QStringLiteral("BillType")),       rows.value(QStringLiteral("SDType")),
-                     rows.value(QStringLiteral("Release")),        rows.value(QStringLiteral("PackageQuantity")),
-                     rows.value(QStringLiteral("Price"))};
+    return DlProduct{rows.value(0), rows.value(1), rows.value(2), rows.value(3), rows.value(4), rows.value(5), rows.value(6)};
 }
 
 QVariant dlTrimmed(const QVariant& v) { return IsNullValue(v) || !v.isValid() ? NullValue() : QVariant(trimBlanks(v.toString())); }
@@ -106,7 +105,11 @@ void dlSetHeader(orders::core::OrderWorkingSet& set, const DlRecord& r, const Di
         {"ShipMeth", distanceLearningShipMethod(r.field(7), r.field(3), s)},
         {"Dept", r.field(11).left(30).trimmed()},
     };
-    for (const auto& [column, value] : values) set.setHeaderValue(QString::fromLatin1(column), value);
+    // One update for all of them: each update copies the header's whole row.
+    data::Recordset& header = set.header();
+    header.moveFirst();
+    for (const auto& [column, value] : values) header.setValue(QString::fromLatin1(column), value);
+    header.update();
 }
 
 void dlAddLine(orders::core::OrderWorkingSet& set, int seqNo, const QString& code, const std::optional<DlProduct>& product) {
@@ -145,12 +148,21 @@ private:
 };
 
 // What the orders of one run share: the working set, made once and started afresh for
-// each order.
+// each order; the catalogue rows of the products read so far and whether the customer
+// prices by valuations, each read once a run.
 struct DlRunState {
     const CustomerKey& key;
     const DistanceLearningSettings& settings;
     data::Connection& c;
     std::unique_ptr<orders::core::OrderWorkingSet> set;
+    QHash<QString, std::optional<DlProduct>> catalogue;
+    std::optional<bool> usesValuations;
+
+    const std::optional<DlProduct>& product(const QString& code) {
+        auto it = catalogue.constFind(code);
+        if (it == catalogue.cend()) it = catalogue.insert(code, dlCatalogueProduct(c, key, code));
+        return it.value();
+    }
 
     orders::core::OrderWorkingSet& newOrder() {
         if (set)
@@ -188,14 +200,15 @@ bool dlImportOrder(const QList<DlRecord>& records, DlRunState& run, DlLogFile& p
             const std::optional<QString> code = distanceLearningProductCode(r.field(0));
             if (!code) throw DlRecordTooShort{};
             const QString id = code->trimmed();
-            const std::optional<DlProduct> product = dlCatalogueProduct(c, key, id);
+            const std::optional<DlProduct>& product = run.product(id);
             if (product && !IsNullValue(product->release) && !product->release.toBool()) problem = true;
             dlAddLine(set, ++seqNo, id, product);
         }
         if (problem) set.setHeaderValue(QStringLiteral("Problem"), true);
         data::Transaction tx(c);
         const qint32 id = orders::core::SaveOrderHeader(set, true, c);
-        orders::core::InsertNewOrderDetails(set, id, c);
+        if (!run.usesValuations) run.usesValuations = orders::core::IsCustomerUsingValuations(key, c);
+        orders::core::InsertNewOrderDetails(set, id, c, run.usesValuations);
         tx.commit();
         orderId = id;
         added = true;
@@ -264,7 +277,7 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
                                                 const DistanceLearningSettings& settings, data::Connection& c,
                                                 const std::function<bool(int)>& onOrder) {
     DistanceLearningRun run;
-    DlRunState state{key, settings, c, nullptr};
+    DlRunState state{key, settings, c, nullptr, {}, std::nullopt};
     const QDir dir(folder);
     const QString processedFolder = dir.filePath(QStringLiteral("processed"));
     for (const QString& name : files) {

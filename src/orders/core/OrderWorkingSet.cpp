@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <utility>
 #include <vector>
 
 namespace orders::core {
@@ -22,6 +23,36 @@ void setField(Recordset& rows, const QString& field, const QVariant& value) {
     rows.setValue(field, value);
     rows.update();
 }
+
+namespace {
+
+// Sets several fields of the current row and keeps them with one update (each update
+// copies the whole row).
+void setWorkingFields(Recordset& rows, const QList<std::pair<QString, QVariant>>& values) {
+    for (const auto& [field, value] : values) rows.setValue(field, value);
+    rows.update();
+}
+
+QList<std::pair<QString, QVariant>> workingKeyValues(const CustomerKey& key) {
+    return {{QStringLiteral("CustomerId"), key.customerId},
+            {QStringLiteral("Division"), key.division},
+            {QStringLiteral("Department"), key.department}};
+}
+
+// A new order: number 0, today's date and time, "OPEN", Problem and HomeAddr no,
+// ShipPartial yes.
+QList<std::pair<QString, QVariant>> workingNewOrderValues() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return {{QStringLiteral("OrderId"), 0},
+            {QStringLiteral("OrdDte"), QDateTime(now.date(), QTime(0, 0))},
+            {QStringLiteral("OrdTim"), now.time().toString(QStringLiteral("HH:mm:ss"))},
+            {QStringLiteral("Problem"), false},
+            {QStringLiteral("HomeAddr"), false},
+            {QStringLiteral("OrdStatus"), QStringLiteral("OPEN")},
+            {QStringLiteral("ShipPartial"), true}};
+}
+
+}  // namespace
 
 struct OrderWorkingSet::Snapshot {
     std::vector<std::vector<QVariantList>> tables;
@@ -92,19 +123,19 @@ OrderWorkingSet::OrderWorkingSet(const CustomerKey& customer)
 void OrderWorkingSet::startHeaderWithKey() {
     header_.appendRow({});
     header_.moveFirst();
-    setField(header_, QStringLiteral("CustomerId"), customer_.customerId);
-    setField(header_, QStringLiteral("Division"), customer_.division);
-    setField(header_, QStringLiteral("Department"), customer_.department);
+    setWorkingFields(header_, workingKeyValues(customer_));
 }
 
 void OrderWorkingSet::startAnotherNewOrder() {
     for (Recordset* rs : {&header_, &lines_, &boxes_, &bomRows_, &modHistory_, &lineStatHistory_}) rs->clearRows();
-    startHeaderWithKey();
     loadedLines_.clear();
     loadedBoxes_.clear();
     storedCard_.clear();
     mode_ = kModeAdd;
-    startNewOrder();
+    // What startHeaderWithKey and startNewOrder set, in one update.
+    header_.appendRow({});
+    header_.moveFirst();
+    setWorkingFields(header_, workingKeyValues(customer_) << workingNewOrderValues());
 }
 
 OrderWorkingSet::~OrderWorkingSet() = default;
@@ -130,14 +161,8 @@ std::unique_ptr<OrderWorkingSet> OrderWorkingSet::open(const QString& mode, cons
 }
 
 void OrderWorkingSet::startNewOrder() {
-    const QDateTime now = QDateTime::currentDateTime();
-    setField(header_, QStringLiteral("OrderId"), 0);
-    setField(header_, QStringLiteral("OrdDte"), QDateTime(now.date(), QTime(0, 0)));
-    setField(header_, QStringLiteral("OrdTim"), now.time().toString(QStringLiteral("HH:mm:ss")));
-    setField(header_, QStringLiteral("Problem"), false);
-    setField(header_, QStringLiteral("HomeAddr"), false);
-    setField(header_, QStringLiteral("OrdStatus"), QStringLiteral("OPEN"));
-    setField(header_, QStringLiteral("ShipPartial"), true);
+    header_.moveFirst();
+    setWorkingFields(header_, workingNewOrderValues());
 }
 
 void OrderWorkingSet::copyRequesterAndShipTo(qint32 sourceOrderId, data::Connection& connection) {

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <optional>
 
 namespace orders::core {
 
@@ -48,9 +49,12 @@ bool isNumberType(ColType t) {
 // dates stay Null when missing.
 Inputs sendable(const QString& procedure, Inputs inputs, bool trimText) {
     const data::ProcedureDef* def = data::Procedures::find(procedure);
+    int expected = 0;  // the inputs mostly come in the declared order
     for (auto& [name, value] : inputs) {
-        const data::ProcParam* p = def ? def->param(name) : nullptr;
-        if (!p || name.compare(QLatin1String("@pLastTimestamp"), Qt::CaseInsensitive) == 0) continue;
+        const int at = def ? def->position(name, expected) : -1;
+        if (at >= 0) expected = at + 1;
+        const data::ProcParam* p = at < 0 ? nullptr : &def->params.at(at);
+        if (!p || (name.size() == 15 && name.compare(QLatin1String("@pLastTimestamp"), Qt::CaseInsensitive) == 0)) continue;
         if (p->type == ColType::Text || p->type == ColType::LongText) {
             value = trimText ? NullToText(value) : (value.isNull() || !value.isValid() ? QString() : valueText(value));
         } else if (p->type == ColType::Bool) {
@@ -67,6 +71,11 @@ Inputs sendable(const QString& procedure, Inputs inputs, bool trimText) {
 // "9:05:07" -> "09:05:07"; other text unchanged.
 QVariant orderTime(const QVariant& value) {
     const QString text = trimBlanks(valueText(value));
+    // Already "HH:mm:ss" (as a new order starts): the same text either way.
+    auto digit = [&text](int i) { return text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); };
+    if (text.size() == 8 && text.at(2) == QLatin1Char(':') && text.at(5) == QLatin1Char(':') && digit(0) && digit(1) &&
+        digit(3) && digit(4) && digit(6) && digit(7))
+        return text;
     const QTime t = QTime::fromString(text, QStringLiteral("H:m:s"));
     return t.isValid() ? QVariant(t.toString(QStringLiteral("HH:mm:ss"))) : QVariant(text);
 }
@@ -110,6 +119,8 @@ QHash<qint32, QVariant> storedVersions(const QString& table, const QString& keyF
                             .arg(seqNo.toInt()));
 }
 
+}  // namespace
+
 // Whether the order's customer prices by valuations: asked afresh at every save.
 bool IsCustomerUsingValuations(const CustomerKey& key, data::Connection& c) {
     Recordset uses = data::CallProcedure(QStringLiteral("proc_SelectIsCustomerUsingValuations"),
@@ -123,10 +134,15 @@ bool IsCustomerUsingValuations(const CustomerKey& key, data::Connection& c) {
     return uses.value(QStringLiteral("ProductValuation")).toBool();
 }
 
-// Records the order for the valuation price adjustment when its customer uses valuations.
-void RequestValuationPriceAdjustment(const OrderWorkingSet& set, qint32 orderId, data::Connection& c) {
+namespace {
+
+// Records the order for the valuation price adjustment when its customer uses valuations
+// (asked now unless the caller knows it).
+void RequestValuationPriceAdjustment(const OrderWorkingSet& set, qint32 orderId, data::Connection& c,
+                                     std::optional<bool> usesValuations = std::nullopt) {
     const CustomerKey& key = set.customer();
-    if (!IsCustomerUsingValuations(key, c)) return;
+    if (!usesValuations) usesValuations = IsCustomerUsingValuations(key, c);
+    if (!*usesValuations) return;
     data::CallProcedure(QStringLiteral("proc_InsertPendingOrdersCPIPriceAdj"),
                         {{QStringLiteral("@pOrderID"), orderId},
                          {QStringLiteral("@pCustomerId"), key.customerId},
@@ -261,7 +277,7 @@ bool SaveOrderDetails(OrderWorkingSet& set, qint32 orderId, const QString& email
     return mailDue;
 }
 
-void InsertNewOrderDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& c) {
+void InsertNewOrderDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& c, std::optional<bool> usesValuations) {
     Recordset lines = set.lines().clone();
     if (lines.isEmpty()) return;
     const Inputs key = orderWritesKeyAndOrder(set, orderId);
@@ -269,7 +285,7 @@ void InsertNewOrderDetails(OrderWorkingSet& set, qint32 orderId, data::Connectio
         const BoundCall insert = BuildOrderDetailSql(key, lines, true);
         data::CallProcedure(insert.proc, insert.inputs, c);
     }
-    RequestValuationPriceAdjustment(set, orderId, c);
+    RequestValuationPriceAdjustment(set, orderId, c, usesValuations);
 }
 
 void SaveShippingDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& c) {

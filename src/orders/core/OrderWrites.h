@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace data {
 class Connection;
@@ -51,8 +52,13 @@ bool SaveOrderDetails(OrderWorkingSet& set, qint32 orderId, const QString& email
 // The lines of an order whose header was inserted in the same transaction, so that none of
 // them can be stored yet: each is inserted as SaveOrderDetails inserts a new line, without
 // reading the order's stored lines first, and the valuation adjustment is requested as it
-// is there. For imports that add orders one after the other.
-void InsertNewOrderDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& connection);
+// is there. For imports that add orders one after the other, which may pass whether the
+// customer uses valuations (IsCustomerUsingValuations) when they have asked it already.
+void InsertNewOrderDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& connection,
+                           std::optional<bool> usesValuations = std::nullopt);
+// Whether the customer prices by valuations (proc_SelectIsCustomerUsingValuations); the
+// save asks it afresh each time.
+bool IsCustomerUsingValuations(const CustomerKey& key, data::Connection& connection);
 void SaveShippingDetails(OrderWorkingSet& set, qint32 orderId, data::Connection& connection);
 void SaveLineStatusHistory(OrderWorkingSet& set, qint32 orderId, const QString& userId, data::Connection& connection);
 void SaveOrderTypeHistory(OrderWorkingSet& set, qint32 orderId, const OrderWriteContext& context,

@@ -461,7 +461,7 @@ ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
     }
     if (!ok) {
         const QSqlError e = query.lastError();
-        if (!params.isEmpty()) d_->prepared.statements.erase(sql);
+        if (!params.isEmpty()) d_->prepared.forgetStatement(sql);
         DbError err = dialect().translate(e, sql);
         trace::logError(QStringLiteral("Connection.cpp"), QStringLiteral("exec"),
                         err.description() + QStringLiteral(" | ") + sql + QStringLiteral(" | ") + describeParams(params));

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -96,10 +97,23 @@ struct StatementCache {
     QHash<QString, KeptInsert> inserts;  // by table and column names as given
 
     KeptStatement& statement(const QSqlDatabase& db, const QString& sql) {
+        // Callers that keep their statement's text hand the same text again and again: the
+        // statements run last are found by where their text is stored (a long text costs
+        // more to hash than that).
+        for (const RecentStatement& r : recent)
+            if (r.kept && r.sql.constData() == sql.constData() && r.sql.size() == sql.size()) return *r.kept;
         auto it = statements.find(sql);
-        if (it != statements.end()) return it->second;
-        if (statements.size() > 128) statements.clear();
-        return statements.emplace(sql, KeptStatement{newQuery(db), {}}).first->second;
+        if (it == statements.end()) {
+            if (statements.size() > 128) clearStatements();
+            it = statements.emplace(sql, KeptStatement{newQuery(db), {}}).first;
+        }
+        recent[nextRecent++ % recent.size()] = {sql, &it->second};
+        return it->second;
+    }
+    void forgetStatement(const QString& sql) {
+        for (RecentStatement& r : recent)
+            if (r.sql == sql) r = {};
+        statements.erase(sql);
     }
     KeptSelect& select(const QSqlDatabase& db, const QString& sql) {
         auto it = selects.find(sql);
@@ -110,13 +124,25 @@ struct StatementCache {
         return selects.emplace(sql, KeptSelect{std::move(query), {}, {}}).first->second;
     }
     void clear() {
-        statements.clear();
+        clearStatements();
         selects.clear();
         rowidIdentity.clear();
         inserts.clear();
     }
 
 private:
+    // A statement's text (kept, so that it cannot change) and its entry in `statements`.
+    struct RecentStatement {
+        QString sql;
+        KeptStatement* kept = nullptr;
+    };
+    std::array<RecentStatement, 8> recent;
+    size_t nextRecent = 0;
+
+    void clearStatements() {
+        recent = {};
+        statements.clear();
+    }
     static QSqlQuery newQuery(const QSqlDatabase& db) {
         QSqlQuery query(db);
         query.setForwardOnly(true);

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QVarLengthArray>
+#include <QVector>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -267,6 +268,40 @@ ProcResult CallProcedure(const QString& name, const QList<std::pair<QString, QVa
     return ProcedureCaller::call(*def, std::move(values), connection);
 }
 
+namespace {
+
+// Where each parameter of a procedure is found in rows of one layout: worked out for the
+// first row and kept while the rows handed to the procedure have the same field names
+// (the same procedure is filled from rows of one layout again and again).
+struct RowFill {
+    int serial = 0;
+    QStringList names;    // the row's field names (kept, so that their texts cannot change)
+    QVector<int> fields;  // per parameter: the row's field of its name, or -1
+};
+
+bool sameRowFields(const QStringList& names, const Recordset& row) {
+    if (names.size() != row.fieldCount()) return false;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& kept = names.at(i);
+        const QString& now = row.field(i).name;
+        if (kept.size() != now.size() || (kept.constData() != now.constData() && kept != now)) return false;
+    }
+    return true;
+}
+
+const QVector<int>& rowFieldsOf(const ProcedureDef& def, const Recordset& row) {
+    thread_local std::map<const ProcedureDef*, RowFill> fills;
+    RowFill& fill = fills[&def];
+    if (fill.serial == def.serial && sameRowFields(fill.names, row)) return fill.fields;
+    fill.serial = def.serial;
+    fill.names = row.fieldNames();
+    fill.fields.clear();
+    for (int i = 0; i < def.params.size(); ++i) fill.fields << row.fieldIndex(def.key(i));
+    return fill.fields;
+}
+
+}  // namespace
+
 QList<std::pair<QString, QVariant>> inputsFromRow(const QString& procedure, const Recordset& row,
                                                   const QList<std::pair<QString, QVariant>>& given) {
     const ProcedureDef* def = Procedures::find(procedure);
@@ -280,6 +315,7 @@ QList<std::pair<QString, QVariant>> inputsFromRow(const QString& procedure, cons
         if (i < 0) throwUnknownName(given.at(k).first, QStringLiteral("procedure ") + def->name);
         named[i] = k;
     }
+    const QVector<int>& fields = rowFieldsOf(*def, row);
     QList<std::pair<QString, QVariant>> out;
     out.reserve(def->params.size());
     for (int i = 0; i < def->params.size(); ++i) {
@@ -287,7 +323,7 @@ QList<std::pair<QString, QVariant>> inputsFromRow(const QString& procedure, cons
         if (p.dir == ParamDir::Out) continue;
         if (named[i] >= 0) {
             out.append({p.name, given.at(named[i]).second});
-        } else if (const int field = row.fieldIndex(def->key(i)); field >= 0) {
+        } else if (const int field = fields.at(i); field >= 0) {
             out.append({p.name, row.value(field)});
         } else {
             throwUnknownName(p.name, QStringLiteral("the row handed to procedure ") + def->name);

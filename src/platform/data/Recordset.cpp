@@ -107,6 +107,18 @@ struct Recordset::Shared {
         fields = std::move(f);
         byName = fieldIndexByName(fields);
         updatePlan.reset();
+        nullRow.clear();
+    }
+
+    // Every field's Null of its kind, as a new row starts: made once for the fields (rows
+    // added one after the other share it until they are changed).
+    QVariantList nullRow;
+    const QVariantList& nulls() {
+        if (nullRow.isEmpty() && !fields.isEmpty()) {
+            nullRow.reserve(fields.size());
+            for (const FieldInfo& f : fields) nullRow << Connection::fromStorage(QVariant(), f.type);
+        }
+        return nullRow;
     }
 
     // The last edit's statement: built once for a set of changed fields, reused while the
@@ -373,8 +385,7 @@ void Recordset::addNew() {
     c_->beforeAdd = c_->row;
     c_->mode = EditMode::Add;
     c_->row = kNewRow;
-    c_->edit.clear();
-    for (const FieldInfo& f : s_->fields) c_->edit << Connection::fromStorage(QVariant(), f.type);
+    c_->edit = s_->nulls();
     c_->changed = QVector<bool>(s_->fields.size(), false);
 }
 
@@ -587,6 +598,7 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     s.fields = layout->fields;
     s.byName = layout->byName;
     s.updatePlan.reset();
+    s.nullRow.clear();
     s.rows.clear();
     s.deletedCount = 0;
     ++s.generation;
@@ -884,9 +896,13 @@ void Recordset::clearRows() {
 void Recordset::appendRow(const QVariantList& values) {
     if (!s_) return;
     Row row;
-    row.values.resize(s_->fields.size());
-    for (int i = 0; i < s_->fields.size(); ++i)
-        row.values[i] = Connection::fromStorage(i < values.size() ? values.at(i) : QVariant(), s_->fields[i].type);
+    if (values.isEmpty()) {
+        row.values = s_->nulls();
+    } else {
+        row.values.resize(s_->fields.size());
+        for (int i = 0; i < s_->fields.size(); ++i)
+            row.values[i] = Connection::fromStorage(i < values.size() ? values.at(i) : QVariant(), s_->fields[i].type);
+    }
     s_->rows.push_back(std::move(row));
     ++s_->generation;
     if (c_->row == kEof && s_->rows.size() == 1) c_->row = 0;
