@@ -122,14 +122,10 @@ void DeskOpenAndFilterPlain(benchmark::State& state, Engine engine) {
     });
 }
 
-// Each repetition runs for a few seconds rather than the usual half: runs this short are
-// otherwise swayed by whatever else the machine does meanwhile.
-constexpr double kRepetitionSeconds = 2.0;
-
-TESSARY_TWIN(DeskOpenAndFilter, "DeskOpenAndFilter/ours", SQLite)->MinTime(kRepetitionSeconds);
-TESSARY_TWIN(DeskOpenAndFilterPlain, "DeskOpenAndFilter/plain", SQLite)->MinTime(kRepetitionSeconds);
-TESSARY_TWIN(DeskOpenAndFilter, "DeskOpenAndFilter/ours", PostgreSQL)->MinTime(kRepetitionSeconds);
-TESSARY_TWIN(DeskOpenAndFilterPlain, "DeskOpenAndFilter/plain", PostgreSQL)->MinTime(kRepetitionSeconds);
+TESSARY_TWIN(DeskOpenAndFilter, "DeskOpenAndFilter/ours", SQLite);
+TESSARY_TWIN(DeskOpenAndFilterPlain, "DeskOpenAndFilter/plain", SQLite);
+TESSARY_TWIN(DeskOpenAndFilter, "DeskOpenAndFilter/ours", PostgreSQL);
+TESSARY_TWIN(DeskOpenAndFilterPlain, "DeskOpenAndFilter/plain", PostgreSQL);
 
 }  // namespace
 
