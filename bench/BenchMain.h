@@ -33,7 +33,7 @@ public:
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-            times_[r.run_name.str()] = r.GetAdjustedRealTime();
+            times_[caseName(r.run_name.str())] = r.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -52,6 +52,13 @@ public:
     }
 
 private:
+    // The name without the run settings a case may add to it ("/min_time:2.000").
+    static std::string caseName(const std::string& name) {
+        const auto settings = name.find(':');
+        if (settings == std::string::npos) return name;
+        const auto cut = name.rfind('/', settings);
+        return cut == std::string::npos ? name : name.substr(0, cut);
+    }
     std::map<std::string, double> times_;
 };
 

@@ -161,9 +161,13 @@ double serial(const QDateTime& dt) {
     return double(QDate(1899, 12, 30).daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
+// A date or date-time as the engine gives it: SQLite keeps a date alone as "yyyy-MM-dd".
 QDateTime dateOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
-    return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
+    const QString text = v.toString();
+    if (text.size() == 10) return QDate::fromString(text, Qt::ISODate).startOfDay();
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // A sheet written straight through libxlsxwriter, remembering each column's longest text.

@@ -214,10 +214,14 @@ void RoutePlainQt(benchmark::State& state, Engine engine) {
     timeRuns(state, engine, [](Connection& c, int orderId) { routePlain(c, orderId); });
 }
 
-TESSARY_TWIN(RoutePlainQt, "Route200Lines/plain", SQLite);
-TESSARY_TWIN(RouteThroughRouting, "Route200Lines/ours", SQLite);
-TESSARY_TWIN(RoutePlainQt, "Route200Lines/plain", PostgreSQL);
-TESSARY_TWIN(RouteThroughRouting, "Route200Lines/ours", PostgreSQL);
+// Each repetition runs for a few seconds rather than the usual half: runs this short are
+// otherwise swayed by whatever else the machine does meanwhile.
+constexpr double kRepetitionSeconds = 2.0;
+
+TESSARY_TWIN(RoutePlainQt, "Route200Lines/plain", SQLite)->MinTime(kRepetitionSeconds);
+TESSARY_TWIN(RouteThroughRouting, "Route200Lines/ours", SQLite)->MinTime(kRepetitionSeconds);
+TESSARY_TWIN(RoutePlainQt, "Route200Lines/plain", PostgreSQL)->MinTime(kRepetitionSeconds);
+TESSARY_TWIN(RouteThroughRouting, "Route200Lines/ours", PostgreSQL)->MinTime(kRepetitionSeconds);
 
 }  // namespace
 

@@ -204,10 +204,14 @@ void SavePlainQt(benchmark::State& state, Engine engine) {
     timeSaves(state, *c, [&] { plain.save(); });
 }
 
-TESSARY_TWIN(SavePlainQt, "Adjustment1000Saves/plain", SQLite);
-TESSARY_TWIN(SaveThroughRoutine, "Adjustment1000Saves/ours", SQLite);
-TESSARY_TWIN(SavePlainQt, "Adjustment1000Saves/plain", PostgreSQL);
-TESSARY_TWIN(SaveThroughRoutine, "Adjustment1000Saves/ours", PostgreSQL);
+// Each repetition runs for a few seconds rather than the usual half: runs this short are
+// otherwise swayed by whatever else the machine does meanwhile.
+constexpr double kRepetitionSeconds = 3.0;
+
+TESSARY_TWIN(SavePlainQt, "Adjustment1000Saves/plain", SQLite)->MinTime(kRepetitionSeconds);
+TESSARY_TWIN(SaveThroughRoutine, "Adjustment1000Saves/ours", SQLite)->MinTime(kRepetitionSeconds);
+TESSARY_TWIN(SavePlainQt, "Adjustment1000Saves/plain", PostgreSQL)->MinTime(kRepetitionSeconds);
+TESSARY_TWIN(SaveThroughRoutine, "Adjustment1000Saves/ours", PostgreSQL)->MinTime(kRepetitionSeconds);
 
 }  // namespace
 

@@ -33,7 +33,8 @@ def collect(paths):
             # With repetitions only the median counts; a single run has no aggregates.
             if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != "median":
                 continue
-            parts = entry.get("run_name", entry["name"]).split("/")
+            # A case's own run settings ("min_time:2.000") are not part of its name.
+            parts = [p for p in entry.get("run_name", entry["name"]).split("/") if ":" not in p]
             if len(parts) >= 2 and parts[1] in ("ours", "plain"):
                 case, side, engine = parts[0], parts[1], "/".join(parts[2:]) or "-"
             else:

@@ -6,6 +6,7 @@
 #include "platform/types/Money.h"
 #include "platform/types/Values.h"
 
+#include <array>
 #include <cmath>
 
 namespace billing {
@@ -34,16 +35,25 @@ QVariant dateTimeValue(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return QVariant(QMetaType::fromType<QDateTime>());
     if (value.typeId() == QMetaType::QDateTime) return value;
     if (value.typeId() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
-    // Lines of a period repeat their dates: the last text read is kept with its value.
-    static QString lastText;
-    static QVariant lastValue;
+    // Lines of a period repeat their dates, and a line reads several (order date, ship
+    // date): the last few texts read are kept with their values, the latest replacing the
+    // oldest.
+    struct Parsed {
+        QString text;
+        QVariant value;
+    };
+    static std::array<Parsed, 8> recent;
+    static size_t oldest = 0;
     const QString text = value.toString();
-    if (text == lastText && lastValue.isValid()) return lastValue;
+    for (const Parsed& p : recent)
+        if (p.value.isValid() && p.text == text) return p.value;
     const auto dt = types::parseDateTime(text);
     if (!dt) throw ConversionError(QStringLiteral("\"%1\" is not a date").arg(text));
-    lastText = text;
-    lastValue = *dt;
-    return lastValue;
+    Parsed& slot = recent[oldest];
+    oldest = (oldest + 1) % recent.size();
+    slot.text = text;
+    slot.value = *dt;
+    return slot.value;
 }
 
 QString trimmedText(const QVariant& value) { return value.isNull() ? QString() : trimBlanks(value.toString()); }
@@ -76,12 +86,16 @@ void RunProgress::stage(const QString& text, int total) {
 
 void RunProgress::step(int i) {
     if (i % cycles_ != 0) return;
+    constexpr qint64 kProgressRedrawMs = 50;
     if (!window_) {
         window_ = std::make_unique<Progress>();
         window_->setStage(text_);
         window_->show();
     }
-    window_->setProgress(i, total_);
+    if (!shown_.isValid() || shown_.elapsed() >= kProgressRedrawMs || i >= total_) {
+        window_->setProgress(i, total_);
+        shown_.start();
+    }
     Progress::yield();
 }
 

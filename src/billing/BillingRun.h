@@ -6,6 +6,7 @@
 #include "platform/types/CustomerKey.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -49,7 +50,9 @@ QString exportStamp(const QDateTime& at);
 QString exportPath(const QString& folder, const QString& name, const QDateTime& at);
 
 // The "Please Wait" window of a long run: shown once the work passes `MaxCycles` rows, it
-// tells the stage and the share done and lets the window repaint every `MaxCycles` rows.
+// tells the stage and the share done and lets the user interface process its events every
+// `MaxCycles` rows. The share shown moves at most about twenty times a second: redrawing
+// the window on every yield of a fast loop would cost more than the work.
 class RunProgress {
 public:
     RunProgress();
@@ -66,6 +69,7 @@ private:
     QString text_;
     int total_ = 0;
     int cycles_ = 100;
+    QElapsedTimer shown_;  // since the share shown last moved
 };
 
 // MaxCycles as the settings give it (100 when unset or below 1).

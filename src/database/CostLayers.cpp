@@ -5,6 +5,8 @@
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
 
+#include <QHash>
+
 #include <cstdlib>
 
 namespace database {
@@ -28,55 +30,72 @@ QString openInOrder(const LayerKind& kind, const QString& columns) {
         .arg(columns, q(kind.layers), itemWhere(kind));
 }
 
+// The statements of a decrease for one kind of layer, built once: a save runs them each
+// time.
+struct ConsumeStatements {
+    QString counted, running, emptyHistory, emptyLayers, nextLayer, takeFromLayer;
+};
+
+ConsumeStatements consumeStatements(const data::Connection& c, const LayerKind& kind) {
+    thread_local QHash<QString, ConsumeStatements> built;
+    const QString key = QString::number(int(c.engine())) + QLatin1Char('\n') + kind.layers + QLatin1Char('\n') +
+                        kind.history + QLatin1Char('\n') + kind.item;
+    if (const auto it = built.constFind(key); it != built.cend()) return it.value();
+    // Every open layer holds at least one, so no more than `need` of them can be emptied.
+    const QString firstNeeded = openInOrder(kind, QStringLiteral("\"Qty\", \"ValDate\", \"VALID\"")) + QStringLiteral(" LIMIT ?");
+    const data::Dialect& d = c.dialect();
+    const QString text = d.typedParameter(data::ColType::Text);
+    const QString number = d.typedParameter(data::ColType::Int32);
+    ConsumeStatements s;
+    s.counted = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"Qty\"), 0) FROM (%1) l").arg(firstNeeded);
+    s.running = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"Qty\"), 0) FROM (SELECT \"Qty\", SUM(\"Qty\") OVER "
+                               "(ORDER BY \"ValDate\" NULLS FIRST, \"VALID\" ROWS UNBOUNDED PRECEDING) AS \"Run\" "
+                               "FROM (%1) l) o WHERE \"Run\" <= ?")
+                    .arg(firstNeeded);
+    s.emptyHistory = QStringLiteral("INSERT INTO %1 (\"UserId\", \"AdjDate\", \"Qty\", \"Cost\", \"Sell\", \"ReasonCode\", \"VALID\", "
+                                    "\"RefId\", \"SeqNo\", \"VKOwned\") %2 LIMIT ?")
+                         .arg(q(kind.history),
+                              openInOrder(kind, QStringLiteral("%1, %2, -\"Qty\", \"Cost\", \"Sell\", %1, \"VALID\", %3, %3, \"VKOwned\"")
+                                                    .arg(text, d.typedParameter(data::ColType::DateTime), number)));
+    s.emptyLayers = QStringLiteral("UPDATE %1 SET \"Qty\" = 0 WHERE \"VALID\" IN (%2 LIMIT ?)")
+                        .arg(q(kind.layers), openInOrder(kind, QStringLiteral("\"VALID\"")));
+    s.nextLayer = openInOrder(kind, QStringLiteral("\"VALID\", \"Cost\", \"Sell\", \"VKOwned\"")) + QStringLiteral(" LIMIT 1");
+    s.takeFromLayer = QStringLiteral("UPDATE %1 SET \"Qty\" = \"Qty\" - ? WHERE \"VALID\" = ?").arg(q(kind.layers));
+    if (built.size() > 16) built.clear();
+    return built.insert(key, s).value();
+}
+
 // A decrease: finds the open layers it empties whole and what they hold, in the engine;
 // empties those in two statements (their history rows, then the layers) and takes the
 // rest from the next open layer, which holds more than that rest. What no layer holds is
 // left as the shortfall.
 void consume(data::Connection& c, const LayerKind& kind, const CustomerKey& key, const QString& item, int need,
              const QString& userId, const QString& reasonCode, int refId, int seqNo, const QDateTime& now) {
-    // Every open layer holds at least one, so no more than `need` of them can be emptied.
-    const QString firstNeeded = openInOrder(kind, QStringLiteral("\"Qty\", \"ValDate\", \"VALID\"")) + QStringLiteral(" LIMIT ?");
+    const ConsumeStatements sql = consumeStatements(c, kind);
     const QVariantList firstParams = layerKeyAnd(key, item) << need;
-    data::Recordset counted = c.select(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"Qty\"), 0) FROM (%1) l").arg(firstNeeded),
-                                       firstParams, QString(), true);
+    data::Recordset counted = c.select(sql.counted, firstParams, QString(), true);
     counted.moveFirst();
     if (counted.value(1).toLongLong() > need) {
         // The last of them is not taken whole: a running sum finds where the need ends.
-        counted = c.select(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"Qty\"), 0) FROM (SELECT \"Qty\", SUM(\"Qty\") OVER "
-                                          "(ORDER BY \"ValDate\" NULLS FIRST, \"VALID\" ROWS UNBOUNDED PRECEDING) AS \"Run\" "
-                                          "FROM (%1) l) o WHERE \"Run\" <= ?")
-                               .arg(firstNeeded),
-                           firstParams + QVariantList{need}, QString(), true);
+        counted = c.select(sql.running, firstParams + QVariantList{need}, QString(), true);
         counted.moveFirst();
     }
     const int emptied = counted.value(0).toInt();
     const int part = need - counted.value(1).toInt();
     if (emptied > 0) {
         const QVariantList emptiedParams = layerKeyAnd(key, item) << emptied;
-        const data::Dialect& d = c.dialect();
-        const QString text = d.typedParameter(data::ColType::Text);
-        const QString number = d.typedParameter(data::ColType::Int32);
-        c.exec(QStringLiteral("INSERT INTO %1 (\"UserId\", \"AdjDate\", \"Qty\", \"Cost\", \"Sell\", \"ReasonCode\", \"VALID\", "
-                              "\"RefId\", \"SeqNo\", \"VKOwned\") %2 LIMIT ?")
-                   .arg(q(kind.history),
-                        openInOrder(kind, QStringLiteral("%1, %2, -\"Qty\", \"Cost\", \"Sell\", %1, \"VALID\", %3, %3, \"VKOwned\"")
-                                              .arg(text, d.typedParameter(data::ColType::DateTime), number))),
-               QVariantList{userId, now, reasonCode, refId, seqNo} + emptiedParams);
-        c.exec(QStringLiteral("UPDATE %1 SET \"Qty\" = 0 WHERE \"VALID\" IN (%2 LIMIT ?)")
-                   .arg(q(kind.layers), openInOrder(kind, QStringLiteral("\"VALID\""))),
-               emptiedParams);
+        c.exec(sql.emptyHistory, QVariantList{userId, now, reasonCode, refId, seqNo} + emptiedParams);
+        c.exec(sql.emptyLayers, emptiedParams);
     }
     if (part <= 0) return;
-    data::Recordset layer = c.select(openInOrder(kind, QStringLiteral("\"VALID\", \"Cost\", \"Sell\", \"VKOwned\"")) +
-                                         QStringLiteral(" LIMIT 1"),
-                                     layerKeyAnd(key, item), kind.layers, true);
+    data::Recordset layer = c.select(sql.nextLayer, layerKeyAnd(key, item), kind.layers, true);
     if (layer.isEmpty()) return;
     layer.moveFirst();
     const int partLayer = layer.value(0).toInt();
     insertLayerHistory(c, kind,
                        {userId, now, -part, layer.value(1).value<Money>(), layer.value(2).value<Money>(), reasonCode, partLayer, refId,
                         seqNo, layer.value(3).toBool()});
-    c.exec(QStringLiteral("UPDATE %1 SET \"Qty\" = \"Qty\" - ? WHERE \"VALID\" = ?").arg(q(kind.layers)), {part, partLayer});
+    c.exec(sql.takeFromLayer, {part, partLayer});
 }
 
 // The terms of a purchase-order line, when it exists.

@@ -62,8 +62,10 @@ struct KeptInsert {
 // The hash of a statement's text for the caches below: a text is looked up before every run
 // and many are long, so it is mixed a word at a time rather than through the general string
 // hash, which costs several times as much. Texts of equal hash are still compared whole.
+// (Not declared noexcept on purpose: the standard maps then keep each key's hash, rather
+// than hashing the texts of a bucket again on every look-up.)
 struct SqlTextHash {
-    std::size_t operator()(const QString& text) const noexcept {
+    std::size_t operator()(const QString& text) const {
         const char* p = reinterpret_cast<const char*>(text.constData());
         std::size_t n = static_cast<std::size_t>(text.size()) * sizeof(QChar);
         std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;

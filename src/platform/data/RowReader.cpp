@@ -126,6 +126,15 @@ bool RowReader::next(QVector<QVariant>& values) {
             continue;
         }
         const int type = v.typeId();
+        if (type == QMetaType::QString && plan.expected[i] == QMetaType::QString) {
+            if (lastText_.isEmpty()) lastText_.resize(n);
+            QVariant& last = lastText_[i];
+            if (last.isValid() && *static_cast<const QString*>(last.constData()) == *static_cast<const QString*>(v.constData()))
+                values[i] = last;
+            else
+                values[i] = last = std::move(v);
+            continue;
+        }
         if (type != plan.expected[i]) {
             // The stored forms seen most are converted here without a detour.
             const Conversion c = plan.conversions[i];

@@ -44,6 +44,9 @@ private:
     // to row, and making a local date-time is dear. Sized on the first date read.
     QVector<QString> lastDateText_;
     QVector<QVariant> lastDate_;
+    // The last text read in each text column: a row whose text equals it keeps that one,
+    // so that a long list repeating its texts (the lines of one order) holds each once.
+    QVector<QVariant> lastText_;
 };
 
 // "YYYY-MM-DD" at the start of a text as a date (an invalid date when it is not one).

@@ -25,11 +25,11 @@ struct ProductFacts {
 };
 
 ProductFacts productFacts(Connection& c, const QString& productId, const CustomerKey& key) {
-    data::Recordset rows = c.select(
+    static const QString sql =
         QStringLiteral("SELECT \"Description\", \"SDType\", \"Obsolete\", \"InMarcom\", \"BreakPt\", \"MaxOH\" "
                        "FROM \"Customer Product Identification\" WHERE ") +
-            CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?"),
-        key.values() << productId.trimmed(), QString(), true);
+        CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?");
+    data::Recordset rows = c.select(sql, key.values() << productId.trimmed(), QString(), true);
     ProductFacts f;
     if (rows.isEmpty()) return f;
     rows.moveFirst();
@@ -45,9 +45,9 @@ ProductFacts productFacts(Connection& c, const QString& productId, const Custome
 
 // The sum of the product's "P" places; nothing when it has none.
 std::optional<qint64> stockOf(Connection& c, const QString& productId, const CustomerKey& key) {
-    data::Recordset r = c.select(QStringLiteral("SELECT COUNT(*), SUM(\"Qty\") FROM \"Product Locations\" WHERE ") + CustomerKey::where() +
-                                     QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Type\" = 'P'"),
-                                 key.values() << productId.trimmed(), QString(), true);
+    static const QString sql = QStringLiteral("SELECT COUNT(*), SUM(\"Qty\") FROM \"Product Locations\" WHERE ") +
+                               CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Type\" = 'P'");
+    data::Recordset r = c.select(sql, key.values() << productId.trimmed(), QString(), true);
     r.moveFirst();
     if (r.value(0).toInt() == 0) return std::nullopt;
     return r.value(1).isNull() ? 0 : r.value(1).toLongLong();

@@ -58,9 +58,9 @@ Outcome failed(const QString& message, const QString& title) {
 
 // The refusals of a product that is gone from the catalogue or keeps no stock.
 std::optional<Notice> stockingRefusal(Connection& c, const CustomerKey& key, const QString& product) {
-    data::Recordset rows = c.select(QStringLiteral("SELECT \"SDType\" FROM \"Customer Product Identification\" WHERE ") + CustomerKey::where() +
-                                        QStringLiteral(" AND \"ProductIdentifier\" = ?"),
-                                    key.values() + QVariantList{product}, QString(), true);
+    static const QString sql = QStringLiteral("SELECT \"SDType\" FROM \"Customer Product Identification\" WHERE ") +
+                               CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?");
+    data::Recordset rows = c.select(sql, key.values() << product, QString(), true);
     if (rows.isEmpty())
         return closing(QStringLiteral("This Item has been DELETED by another user!") + kTwoLines +
                            QStringLiteral("Unable to process transaction."),
@@ -76,21 +76,21 @@ std::optional<Notice> stockingRefusal(Connection& c, const CustomerKey& key, con
 // The quantity at one place of the product; nothing when the place has no row.
 std::optional<int> placeQty(Connection& c, const CustomerKey& key, const QString& product, const QString& stockroom,
                             const QString& location) {
-    const QVariant qty = c.scalar(QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE ") + CustomerKey::where() +
-                                      QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Stockroom\" = ? "
-                                                     "AND \"LocInStockroom\" = ? AND \"Type\" = 'P'"),
-                                  key.values() + QVariantList{product, stockroom, location});
+    static const QString sql = QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE ") + CustomerKey::where() +
+                               QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Stockroom\" = ? "
+                                              "AND \"LocInStockroom\" = ? AND \"Type\" = 'P'");
+    const QVariant qty = c.scalar(sql, key.values() << product << stockroom << location);
     if (!qty.isValid()) return std::nullopt;
     return qty.isNull() ? 0 : qty.toInt();
 }
 
 // What the customer's open order lines of the product still need from the on-hand place.
 int reservedQty(Connection& c, const CustomerKey& key, const QString& product) {
-    return c.scalar(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE ") + CustomerKey::where() +
-                        QStringLiteral(" AND \"PubId\" = ? AND \"SplitType\" IN ('S', 'O') "
-                                       "AND \"Status\" IN ('STK', 'HOLD', 'PACK')"),
-                    key.values() + QVariantList{product})
-        .toInt();
+    static const QString sql = QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE ") +
+                               CustomerKey::where() +
+                               QStringLiteral(" AND \"PubId\" = ? AND \"SplitType\" IN ('S', 'O') "
+                                              "AND \"Status\" IN ('STK', 'HOLD', 'PACK')");
+    return c.scalar(sql, key.values() << product).toInt();
 }
 
 struct Availability {
