@@ -12,9 +12,58 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QStyle>
 #include <algorithm>
+#include <unordered_map>
 
 namespace controls {
+
+namespace {
+
+// Caption sizes as a header of the given font and style measures them, with and without
+// room for a sort arrow; shared by every grid (the same captions show again and again).
+struct CaptionSizes {
+    QHash<QString, QSize> plain, withArrow;
+};
+
+CaptionSizes& captionSizes(const QString& fontAndStyle) {
+    static std::unordered_map<QString, CaptionSizes> all;  // entries stay where they are
+    return all[fontAndStyle];
+}
+
+// The column header. Qt measures every caption again whenever the model resets or columns
+// are added (for the header's height and for the widths the grid fits to captions); a
+// caption's size only changes with its text, the font or the style, so each is measured
+// once. Grid captions carry no icons or fonts of their own.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        // As QTableView sets up its own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        if (!model()) return QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (!sizes_) sizes_ = &captionSizes(font().key() + QLatin1Char('|') + style()->name());
+        QHash<QString, QSize>& sizes = isSortIndicatorShown() ? sizes_->withArrow : sizes_->plain;
+        const QString caption = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        auto it = sizes.constFind(caption);
+        if (it == sizes.cend()) it = sizes.insert(caption, QHeaderView::sectionSizeFromContents(logicalIndex));
+        return *it;
+    }
+
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) sizes_ = nullptr;
+        QHeaderView::changeEvent(e);
+    }
+
+private:
+    mutable CaptionSizes* sizes_ = nullptr;
+};
+
+}  // namespace
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -184,6 +233,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 // --- the view -----------------------------------------------------------------------------
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+    setHorizontalHeader(new GridHeader(this));
     setModel(model_);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
