@@ -95,6 +95,9 @@ struct StatementCache {
     std::unordered_map<QString, KeptSelect, SqlTextHash> selects;
     QHash<QString, bool> rowidIdentity;  // SQLite: by table, whether its identity is the rowid
     QHash<QString, KeptInsert> inserts;  // by table and column names as given
+    // The layouts of selects read in stages (their statements are not kept: each read has
+    // its own while its rows come in).
+    std::unordered_map<QString, std::shared_ptr<const SelectLayout>, SqlTextHash> stagedLayouts;
 
     KeptStatement& statement(const QSqlDatabase& db, const QString& sql) {
         // Callers that keep their statement's text hand the same text again and again: the
@@ -123,9 +126,14 @@ struct StatementCache {
         if (db.driverName() == QLatin1String("QPSQL")) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
         return selects.emplace(sql, KeptSelect{std::move(query), {}, {}}).first->second;
     }
+    std::shared_ptr<const SelectLayout>& stagedLayout(const QString& sql) {
+        if (stagedLayouts.size() > 128 && !stagedLayouts.count(sql)) stagedLayouts.clear();
+        return stagedLayouts[sql];
+    }
     void clear() {
         clearStatements();
         selects.clear();
+        stagedLayouts.clear();
         rowidIdentity.clear();
         inserts.clear();
     }

@@ -591,10 +591,10 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     }
 
     const QSqlRecord rec = query.record();
-    std::shared_ptr<const SelectLayout> layout;
-    if (kept && keptSelect->layout && layoutHolds(*keptSelect->layout, rec, s.table)) layout = keptSelect->layout;
-    else layout = layoutOf(rec, s.table);
-    if (kept) keptSelect->layout = layout;
+    // The layout worked out when the same select ran before, while it still holds.
+    std::shared_ptr<const SelectLayout>& known = kept ? keptSelect->layout : statements.stagedLayout(s.sql);
+    if (!known || !layoutHolds(*known, rec, s.table)) known = layoutOf(rec, s.table);
+    const std::shared_ptr<const SelectLayout> layout = known;
     s.fields = layout->fields;
     s.byName = layout->byName;
     s.updatePlan.reset();

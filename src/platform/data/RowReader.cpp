@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <optional>
+#include <utility>
 
 namespace data {
 
@@ -117,22 +118,32 @@ bool RowReader::next(QVector<QVariant>& values) {
     }
     const Plan& plan = *plan_;
     const int n = int(plan.types.size());
-    values.resize(n);
+    // A new row is built in place; a row handed back again is overwritten.
+    const bool fresh = values.size() != n;
+    if (fresh) {
+        values.clear();
+        values.reserve(n);
+    }
+    auto put = [&values, fresh](int i, auto&& value) {
+        if (fresh) values.append(std::forward<decltype(value)>(value));
+        else values[i] = std::forward<decltype(value)>(value);
+    };
     for (int i = 0; i < n; ++i) {
-        QVariant v = query_.value(i);
-        if (v.isNull()) {
-            // Most columns of a wide row are empty: their Null is made once per column.
-            values[i] = plan.nulls[i];
+        // Most columns of a wide row are empty: their Null is made once per column, and the
+        // driver's value is not copied out to learn that it is one.
+        if (query_.isNull(i)) {
+            put(i, plan.nulls[i]);
             continue;
         }
+        QVariant v = query_.value(i);
         const int type = v.typeId();
         if (type == QMetaType::QString && plan.expected[i] == QMetaType::QString) {
             if (lastText_.isEmpty()) lastText_.resize(n);
             QVariant& last = lastText_[i];
             if (last.isValid() && *static_cast<const QString*>(last.constData()) == *static_cast<const QString*>(v.constData()))
-                values[i] = last;
+                put(i, last);
             else
-                values[i] = last = std::move(v);
+                put(i, last = std::move(v));
             continue;
         }
         if (type != plan.expected[i]) {
@@ -152,7 +163,7 @@ bool RowReader::next(QVector<QVariant>& values) {
                 v = Connection::fromStorage(v, plan.types[i]);
             }
         }
-        values[i] = std::move(v);
+        put(i, std::move(v));
     }
     return true;
 }
