@@ -1,8 +1,9 @@
-// The order desk opening on one customer's open orders among 1,000,000 orders of 100
-// customers and then, after Clear and Filter, listing all of that customer's orders and
-// painting the grid each time; against the plain twin: a QSqlQueryModel in a QTableView on
-// the same two queries. Neither reads the rows the grid does not show. SQLite and (when
-// TESSARY_TEST_PG names a server) PostgreSQL; prints the ratios.
+// The order desk opening, for a signed-in user, on one customer's open orders among
+// 1,000,000 orders of 100 customers and then, after Clear and Filter, listing all of that
+// customer's orders and painting the grid each time; against the plain twin: a
+// QSqlQueryModel in a QTableView on the same two queries. Neither reads the rows the grid
+// does not show. SQLite and (when TESSARY_TEST_PG names a server) PostgreSQL; prints the
+// ratios.
 //   build/bench/bench_order_desk
 
 #include "BenchMain.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr int kOrders = 1000000;
 constexpr int kCustomers = 100;
 const CustomerKey kKey(QStringLiteral("C042"), QString(), QString());
+const QString kUser = QStringLiteral("BENCH");
 
 // 1,000,000 orders: customers C000..C099 in turn, every fifth round of them open (so each
 // customer has open orders); the desk's customer row, order types and stages for C042.
@@ -54,6 +56,8 @@ void fill(Connection& c) {
                                                  {QStringLiteral("Division"), QString()},
                                                  {QStringLiteral("Department"), QString()},
                                                  {QStringLiteral("OrdTyp"), QString::fromLatin1(type)}});
+    // The signed-in user, as every desk user has one (the desk reads its rights).
+    c.insert(QStringLiteral("Security"), {{QStringLiteral("UserId"), kUser}, {QStringLiteral("UserName"), kUser}});
     int seq = 0;
     for (const char* stage : {"REC", "STK", "SHIP"})
         c.insert(QStringLiteral("Status Definitions"), {{QStringLiteral("CustomerId"), kKey.customerId},
@@ -68,7 +72,11 @@ void fill(Connection& c) {
 }
 
 // Points the main connection at the engine's benchmark database, made and filled once.
-bool use(Engine engine) { return bench::useAsMainConnection(engine, QStringLiteral("bench_desk"), fill, kKey) != nullptr; }
+bool use(Engine engine) {
+    if (!bench::useAsMainConnection(engine, QStringLiteral("bench_desk"), fill, kKey)) return false;
+    Session::instance().setCurrentUserId(kUser);
+    return true;
+}
 
 void click(QWidget* window, const char* name) { window->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
 
