@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace bench {
 
@@ -79,6 +80,9 @@ inline data::Connection* benchDatabase(data::Engine engine, const QString& schem
     db->conn = openBenchDatabase(engine, db->dir.path(), schemaPrefix);
     if (!db->conn) return nullptr;
     if (fill) fill(*db->conn);
+    // The filled database is written out before anything is timed: otherwise the system
+    // writes it back while the first case runs, and that case alone pays for it.
+    ::sync();
     slot = std::move(db);
     return slot->conn.get();
 }
