@@ -75,6 +75,20 @@ Layout distributionLayout() {
 
 }  // namespace
 
+namespace {
+
+// Whether a value is already as a field of the kind holds it, and as a cell writes it.
+bool heldAsIs(const QVariant& value, data::ColType type) {
+    switch (type) {
+        case data::ColType::Text: return value.typeId() == QMetaType::QString;
+        case data::ColType::Int32: return value.typeId() == QMetaType::Int;
+        case data::ColType::Double: return value.typeId() == QMetaType::Double;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 struct BillingSheetWriter::Impl {
     Layout layout;
     QString path;
@@ -122,10 +136,13 @@ void BillingSheetWriter::line(const QVariantList& values) {
     for (int f = 0; f < d.fieldsWritten; ++f) {
         const int column = d.layout.columnOfField[f];
         if (column == kNone) continue;
-        // As a line set would hold the value: of its field's kind.
-        d.book->write(row, column,
-                      billingCellValue(data::Connection::fromStorage(f < values.size() ? values.at(f) : QVariant(),
-                                                                     d.fields[f].type)));
+        const QVariant& value = f < values.size() ? values.at(f) : QVariant();
+        // As a line set would hold the value: of its field's kind. Texts and numbers built
+        // as that kind already are written as they are (most cells of a line).
+        if (heldAsIs(value, d.fields[f].type))
+            d.book->write(row, column, value);
+        else
+            d.book->write(row, column, billingCellValue(data::Connection::fromStorage(value, d.fields[f].type)));
     }
 }
 

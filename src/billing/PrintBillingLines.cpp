@@ -28,14 +28,28 @@ const QString kNoPrintRecords = QStringLiteral("No Print records to process!");
 
 qint64 lineKey(qint32 orderId, qint32 seqNo) { return (qint64(orderId) << 32) | quint32(seqNo); }
 
+// The impression codes are "IMP10" and a digit that is their index: a month's rows are
+// told apart by one comparison and that digit.
+constexpr bool impressionCodesNumbered() {
+    for (size_t i = 0; i < kImpressionCodes.size(); ++i) {
+        const char* c = kImpressionCodes[i];
+        const char prefix[] = "IMP10";
+        for (int k = 0; k < 5; ++k)
+            if (c[k] != prefix[k]) return false;
+        if (c[5] != char('0' + i) || c[6] != '\0') return false;
+    }
+    return true;
+}
+static_assert(impressionCodesNumbered());
+
 int impressionIndex(const QVariant& componentId) {
     if (componentId.typeId() != QMetaType::QString) return -1;
     QStringView code(*static_cast<const QString*>(componentId.constData()));
     while (!code.isEmpty() && code.front() == QLatin1Char(' ')) code = code.mid(1);
     while (!code.isEmpty() && code.back() == QLatin1Char(' ')) code.chop(1);
-    for (int i = 0; i < int(kImpressionCodes.size()); ++i)
-        if (code.compare(QLatin1String(kImpressionCodes[i]), Qt::CaseInsensitive) == 0) return i;
-    return -1;
+    if (code.size() != 6 || code.first(5).compare(QLatin1String("IMP10"), Qt::CaseInsensitive) != 0) return -1;
+    const int index = code[5].unicode() - u'0';
+    return index >= 0 && index < int(kImpressionCodes.size()) ? index : -1;
 }
 
 QString impressionList() {
