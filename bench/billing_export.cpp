@@ -8,7 +8,6 @@
 #include "BenchMainConnection.h"
 #include "billing/BillingRun.h"
 #include "billing/BillingSelection.h"
-#include "billing/BillingWorkbooks.h"
 #include "billing/DistributionBillingLines.h"
 #include "billing/PrintBillingLines.h"
 #include "platform/data/Transaction.h"
@@ -131,13 +130,13 @@ void ours(benchmark::State& state, Engine engine) {
     for (auto _ : state) {
         billing::RunProgress progress;
         data::Recordset printSelected = billing::selectPrintLines(kKey, period, {QStringLiteral("DS")});
-        const auto printLines = billing::BuildPrintBillingLines(kKey, printSelected, &progress);
-        if (!printLines) throw std::runtime_error("print lines failed");
-        billing::ExportPrintBillingToExcel(*printLines, dir.filePath(QStringLiteral("print.xlsx")), &progress);
+        lines = printSelected.count();
+        if (!billing::ExportPrintBilling(kKey, printSelected, dir.filePath(QStringLiteral("print.xlsx")), &progress))
+            throw std::runtime_error("print export failed");
         data::Recordset distSelected = billing::selectDistributionLines(kKey, period, {QStringLiteral("DS")});
-        const data::Recordset distLines = billing::BuildDistributionBillingLines(kKey, distSelected, &progress);
-        billing::ExportDistributionBillingToExcel(distLines, dir.filePath(QStringLiteral("dist.xlsx")), &progress);
-        lines = printLines->count() + distLines.count();
+        lines += distSelected.count();
+        if (!billing::ExportDistributionBilling(kKey, distSelected, dir.filePath(QStringLiteral("dist.xlsx")), &progress))
+            throw std::runtime_error("distribution export failed");
     }
     ui::Prompter::install(nullptr);
     if (lines != 2 * kLines) throw std::runtime_error("unexpected line count");

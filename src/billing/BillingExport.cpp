@@ -3,7 +3,6 @@
 #include "billing/BillingControls.h"
 #include "billing/BillingRun.h"
 #include "billing/BillingSelection.h"
-#include "billing/BillingWorkbooks.h"
 #include "billing/DistributionBillingLines.h"
 #include "billing/PrintBillingLines.h"
 #include "common/Session.h"
@@ -153,15 +152,11 @@ void BillingExportWindow::getRecords() {
     RunProgress progress;
     const QString folder = Session::instance().settings().XlsExportDir;
     const QDateTime now = QDateTime::currentDateTime();
-    if (print) {
-        const std::optional<data::Recordset> lines = BuildPrintBillingLines(key, selected, &progress);
-        if (!lines || lines->isEmpty()) return;
-        ExportPrintBillingToExcel(*lines, exportPath(folder, QStringLiteral("PrintBilling"), now), &progress);
-    } else {
-        const data::Recordset lines = BuildDistributionBillingLines(key, selected, &progress);
-        if (lines.isEmpty()) return;
-        ExportDistributionBillingToExcel(lines, exportPath(folder, QStringLiteral("DistBilling"), now), &progress);
-    }
+    // Each line goes into the workbook as it is built: no line set is kept.
+    if (print)
+        ExportPrintBilling(key, selected, exportPath(folder, QStringLiteral("PrintBilling"), now), &progress);
+    else
+        ExportDistributionBilling(key, selected, exportPath(folder, QStringLiteral("DistBilling"), now), &progress);
 }
 
 namespace {

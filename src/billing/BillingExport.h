@@ -4,6 +4,7 @@
 // the lines due for that kind of billing are built and written to a time-stamped workbook
 // in the export folder, and the window closes.
 
+#include "billing/BillingRun.h"
 #include "platform/types/CustomerKey.h"
 
 #include <QDialog>
@@ -16,8 +17,6 @@ class DateInput;
 }
 
 namespace billing {
-
-enum class BillingKind { Print, Distribution };
 
 class BillingExportWindow : public QDialog {
     Q_OBJECT

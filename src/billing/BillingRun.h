@@ -16,6 +16,8 @@ class Progress;
 
 namespace billing {
 
+enum class BillingKind { Print, Distribution };
+
 // The run state of the print and distribution exports: the two dates as their fields show
 // them ("mm/dd/yyyy") and the selected order types, in the order the list reports them.
 struct BillingRunState {

@@ -1,6 +1,7 @@
 #include "billing/BillingWorkbooks.h"
 
 #include "billing/BillingRun.h"
+#include "platform/data/Connection.h"
 #include "platform/ui/Prompter.h"
 #include "platform/workbook/StreamedWorkbook.h"
 
@@ -72,7 +73,88 @@ Layout distributionLayout() {
     return l;
 }
 
-bool writeLayout(const Layout& l, const data::Recordset& lines, const QString& path, RunProgress* progress) {
+}  // namespace
+
+namespace {
+
+// Whether a value is already as a field of the kind holds it, and as a cell writes it.
+bool heldAsIs(const QVariant& value, data::ColType type) {
+    switch (type) {
+        case data::ColType::Text: return value.typeId() == QMetaType::QString;
+        case data::ColType::Int32: return value.typeId() == QMetaType::Int;
+        case data::ColType::Double: return value.typeId() == QMetaType::Double;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+struct BillingSheetWriter::Impl {
+    Layout layout;
+    QString path;
+    QList<data::FieldInfo> fields;
+    std::unique_ptr<workbook::StreamedWorkbook> book;
+    int lines = 0;
+    int fieldsWritten = 0;
+
+    // Makes the workbook with its column formats, title and captions.
+    void open() {
+        const Layout& l = layout;
+        book = std::make_unique<workbook::StreamedWorkbook>(path, l.sheet);
+        workbook::StreamedWorkbook& b = *book;
+        fieldsWritten = std::min(int(fields.size()), int(l.columnOfField.size()));
+        for (auto it = l.formats.cbegin(); it != l.formats.cend(); ++it)
+            b.setColumnFormat(it.key() - 1, Format().withNumberFormat(it.value()));
+        for (int c = 2; c <= l.captions.size(); ++c) {
+            b.setColumnFormat(c - 1, Format().withAlign(l.right.contains(c) ? Align::Right : Align::Left));
+            if (l.wrapped.contains(c)) b.setColumnWidth(c - 1, 17);
+            b.autofitColumn(c - 1);
+        }
+        b.write(0, 0, l.title, b.cellFormat(billingTitleFormat()));
+        if (l.headerLeft) b.setRowFormat(2, Format().withAlign(Align::Left));
+        const int bold = b.cellFormat(Format().withBold()), wrapped = b.cellFormat(Format().withBold().withWrap());
+        for (int c = 1; c <= l.captions.size(); ++c) {
+            const QString& caption = l.captions[c - 1];
+            b.write(2, c - 1, caption.isEmpty() ? QVariant() : QVariant(caption), l.wrapped.contains(c) ? wrapped : bold);
+        }
+    }
+};
+
+BillingSheetWriter::BillingSheetWriter(BillingKind kind, const QString& path, QList<data::FieldInfo> fields)
+    : d_(std::make_unique<Impl>()) {
+    d_->layout = kind == BillingKind::Print ? printLayout() : distributionLayout();
+    d_->path = path;
+    d_->fields = std::move(fields);
+}
+
+BillingSheetWriter::~BillingSheetWriter() = default;
+
+void BillingSheetWriter::line(const QVariantList& values) {
+    Impl& d = *d_;
+    if (!d.book) d.open();
+    const int row = 3 + d.lines++;
+    for (int f = 0; f < d.fieldsWritten; ++f) {
+        const int column = d.layout.columnOfField[f];
+        if (column == kNone) continue;
+        const QVariant& value = f < values.size() ? values.at(f) : QVariant();
+        // As a line set would hold the value: of its field's kind. Texts and numbers built
+        // as that kind already are written as they are (most cells of a line).
+        if (heldAsIs(value, d.fields[f].type))
+            d.book->write(row, column, value);
+        else
+            d.book->write(row, column, billingCellValue(data::Connection::fromStorage(value, d.fields[f].type)));
+    }
+}
+
+int BillingSheetWriter::lines() const { return d_->lines; }
+
+void BillingSheetWriter::save() {
+    if (d_->book) d_->book->save();
+}
+
+namespace {
+
+bool writeLayout(BillingKind kind, const data::Recordset& lines, const QString& path, RunProgress* progress) {
     const int n = lines.count();
     if (n < 1) {
         ui::msg(QStringLiteral("There are no records to export!"));
@@ -80,29 +162,20 @@ bool writeLayout(const Layout& l, const data::Recordset& lines, const QString& p
     }
     // Written row by row as the lines are read: a month's lines are not kept twice.
     return reportSave(path, [&] {
-        workbook::StreamedWorkbook book(path, l.sheet);
-        const int m = std::min(lines.fieldCount(), int(l.columnOfField.size()));
-        for (auto it = l.formats.cbegin(); it != l.formats.cend(); ++it)
-            book.setColumnFormat(it.key() - 1, Format().withNumberFormat(it.value()));
-        for (int c = 2; c <= l.captions.size(); ++c) {
-            book.setColumnFormat(c - 1, Format().withAlign(l.right.contains(c) ? Align::Right : Align::Left));
-            if (l.wrapped.contains(c)) book.setColumnWidth(c - 1, 17);
-            book.autofitColumn(c - 1);
-        }
-        book.write(0, 0, l.title, book.cellFormat(billingTitleFormat()));
-        if (l.headerLeft) book.setRowFormat(2, Format().withAlign(Align::Left));
-        const int bold = book.cellFormat(Format().withBold()), wrapped = book.cellFormat(Format().withBold().withWrap());
-        for (int c = 1; c <= l.captions.size(); ++c) {
-            const QString& caption = l.captions[c - 1];
-            book.write(2, c - 1, caption.isEmpty() ? QVariant() : QVariant(caption), l.wrapped.contains(c) ? wrapped : bold);
-        }
+        QList<data::FieldInfo> fields;
+        for (int f = 0; f < lines.fieldCount(); ++f) fields << lines.field(f);
+        BillingSheetWriter sheet(kind, path, fields);
         if (progress) progress->stage(QStringLiteral("Writing the workbook....."), n);
+        QVariantList values;
+        const int m = lines.fieldCount();
+        values.reserve(m);
         for (int i = 0; i < n; ++i) {
             if (progress) progress->step(i + 1);
-            for (int f = 0; f < m; ++f)
-                if (l.columnOfField[f] != kNone) book.write(3 + i, l.columnOfField[f], billingCellValue(lines.valueAt(i, f)));
+            values.clear();
+            for (int f = 0; f < m; ++f) values << lines.valueAt(i, f);
+            sheet.line(values);
         }
-        book.save();
+        sheet.save();
     });
 }
 
@@ -121,14 +194,31 @@ QVariant billingCellValue(const QVariant& value) {
 }
 
 bool reportSave(const QString& path, const std::function<void()>& write) {
-    try {
+    return reportSaveIf(path, [&] {
         write();
+        return true;
+    });
+}
+
+bool reportSaveIf(const QString& path, const std::function<bool()>& write) {
+    try {
+        if (!write()) return false;
     } catch (const workbook::WorkbookError& e) {
         ui::msg(e.message(), ui::MessageIcon::Critical);
         return false;
     }
     ui::msg(QStringLiteral("The file has been saved as '") + path + QLatin1Char('\''));
     return true;
+}
+
+bool exportBillingLines(BillingKind kind, const QString& path, const QList<data::FieldInfo>& fields,
+                        const std::function<bool(BillingSheetWriter&)>& build) {
+    return reportSaveIf(path, [&] {
+        BillingSheetWriter sheet(kind, path, fields);
+        if (!build(sheet)) return false;
+        sheet.save();
+        return true;
+    });
 }
 
 bool saveWorkbook(const QString& path, const std::function<void(workbook::Workbook&)>& fill) {
@@ -140,11 +230,11 @@ bool saveWorkbook(const QString& path, const std::function<void(workbook::Workbo
 }
 
 bool ExportPrintBillingToExcel(const data::Recordset& lines, const QString& path, RunProgress* progress) {
-    return writeLayout(printLayout(), lines, path, progress);
+    return writeLayout(BillingKind::Print, lines, path, progress);
 }
 
 bool ExportDistributionBillingToExcel(const data::Recordset& lines, const QString& path, RunProgress* progress) {
-    return writeLayout(distributionLayout(), lines, path, progress);
+    return writeLayout(BillingKind::Distribution, lines, path, progress);
 }
 
 }  // namespace billing

@@ -1,11 +1,14 @@
 #include "billing/DistributionBillingLines.h"
 
 #include "billing/BillingRun.h"
+#include "billing/BillingWorkbooks.h"
 #include "billing/DistributionCharges.h"
 #include "platform/data/DbError.h"
 #include "platform/types/Values.h"
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace billing {
 
@@ -73,10 +76,19 @@ QList<FieldInfo> distributionLineFields() {
     };
 }
 
-data::Recordset BuildDistributionBillingLines(const CustomerKey& customer, data::Recordset& input, RunProgress* progress) {
-    data::Recordset out = data::Recordset::inMemory(distributionLineFields());
+namespace {
+
+// The fields of a built line that pricing reads and writes.
+constexpr int kLineOrder = 0, kLineType = 7, kLineQty = 10, kLineShip = 11, kLineCode = 16, kLineFee = 17;
+
+// Builds the distribution lines of the selection in turn, each priced by its shipment, and
+// hands them to `line`: a shipment's lines wait until its last one is built, since its
+// charge is for their total. On success the input is closed and the caller's recordset
+// cleared. Failures are thrown; a shipment's lines then never reach `line`.
+void buildDistributionLines(const CustomerKey& customer, data::Recordset& input, RunProgress* progress,
+                            const std::function<void(const QVariantList&)>& line) {
     const int n = input.count();
-    if (n == 0) return out;
+    if (n == 0) return;
     const int fOrder = fieldOf(input, "OrderID"), fShip = fieldOf(input, "SHIPDATE"), fPub = fieldOf(input, "PubID"),
               fOrdDte = fieldOf(input, "OrdDte"), fDept = fieldOf(input, "Dept"),
               fAccount = fieldOf(input, "AccountNumber"), fCity = fieldOf(input, "shcity"),
@@ -85,6 +97,8 @@ data::Recordset BuildDistributionBillingLines(const CustomerKey& customer, data:
               fClock = fieldOf(input, "ClockNo"), fBill = fieldOf(input, "BillType"),
               fCode = fieldOf(input, "DistChargeCode"), fStock = fieldOf(input, "stockroom");
     const QuantityFields quantity(input);
+    ChargeRanges ranges;
+    ranges.load(customer);
     auto keyOf = [&](int r) {
         LineKey k;
         const QVariant order = input.valueAt(r, fOrder), ship = input.valueAt(r, fShip), pub = input.valueAt(r, fPub);
@@ -96,10 +110,22 @@ data::Recordset BuildDistributionBillingLines(const CustomerKey& customer, data:
         }
         return k;
     };
+    // The lines of the shipment being built (one order, one ship date) and their total.
+    std::vector<QVariantList> shipment;
+    qint32 shipped = 0;
+    auto price = [&] {
+        if (shipment.empty()) return;
+        const QVariantList& last = shipment.back();
+        const double perUnit = ranges.chargePerUnit(last[kLineType].toString(), last[kLineCode].toString(), shipped);
+        for (QVariantList& l : shipment) {
+            l[kLineFee] = double(l[kLineQty].toInt()) * perUnit;
+            line(l);
+        }
+        shipment.clear();
+        shipped = 0;
+    };
     if (progress) progress->stage(QStringLiteral("Building distribution billing lines....."), n);
     qint32 carried = 0;
-    QVariantList row;
-    row.reserve(19);
     LineKey next = keyOf(0);
     for (int r = 0; r < n; ++r) {
         if (progress) progress->step(r + 1);
@@ -118,9 +144,12 @@ data::Recordset BuildDistributionBillingLines(const CustomerKey& customer, data:
                 continue;
             }
         }
+        if (!shipment.empty() && (shipment.front()[kLineOrder] != key.order || shipment.front()[kLineShip] != key.ship))
+            price();
         const QVariant dept = input.valueAt(r, fDept), account = input.valueAt(r, fAccount),
                        code = input.valueAt(r, fCode);
-        row.clear();
+        QVariantList row;
+        row.reserve(19);
         row << key.order << dateTimeValue(input.valueAt(r, fOrdDte)) << (dept.isNull() ? QString() : dept.toString())
             << (account.isNull() ? QString() : account.toString()) << trimmedText(input.valueAt(r, fCity))
             << trimmedText(input.valueAt(r, fState)) << trimmedText(input.valueAt(r, fPostal))
@@ -128,13 +157,29 @@ data::Recordset BuildDistributionBillingLines(const CustomerKey& customer, data:
             << key.ship << trimmedText(input.valueAt(r, fReq)) << trimmedText(input.valueAt(r, fEmail))
             << trimmedText(input.valueAt(r, fClock)) << trimmedText(input.valueAt(r, fBill))
             << (code.isNull() ? QStringLiteral(" ") : code.toString()) << 0.0 << trimmedText(input.valueAt(r, fStock));
-        out.appendRow(row);
+        shipment.push_back(std::move(row));
+        shipped += q;
     }
+    price();
     input.close();
     input = data::Recordset();
+}
+
+}  // namespace
+
+data::Recordset BuildDistributionBillingLines(const CustomerKey& customer, data::Recordset& input, RunProgress* progress) {
+    data::Recordset out = data::Recordset::inMemory(distributionLineFields());
+    buildDistributionLines(customer, input, progress, [&](const QVariantList& row) { out.appendRow(row); });
     out.moveFirst();
-    CalcDistributionCharges(out, customer, progress);
     return out;
+}
+
+bool ExportDistributionBilling(const CustomerKey& customer, data::Recordset& input, const QString& path,
+                               RunProgress* progress) {
+    return exportBillingLines(BillingKind::Distribution, path, distributionLineFields(), [&](BillingSheetWriter& sheet) {
+        buildDistributionLines(customer, input, progress, [&](const QVariantList& row) { sheet.line(row); });
+        return sheet.lines() > 0;
+    });
 }
 
 }  // namespace billing

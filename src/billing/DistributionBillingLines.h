@@ -20,4 +20,11 @@ QList<data::FieldInfo> distributionLineFields();
 // set. Failures (a line without order, ship date or product among them) are thrown.
 data::Recordset BuildDistributionBillingLines(const CustomerKey& key, data::Recordset& input, RunProgress* progress = nullptr);
 
+// The same lines written straight into a new distribution billing workbook at the path as
+// they are built, with no line set kept: true once the workbook is saved (and said so), false
+// with nothing saved when no line was built or the workbook failed (said). Building
+// failures are thrown, and nothing is saved.
+bool ExportDistributionBilling(const CustomerKey& key, data::Recordset& input, const QString& path,
+                               RunProgress* progress = nullptr);
+
 }  // namespace billing

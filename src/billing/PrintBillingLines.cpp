@@ -1,6 +1,7 @@
 #include "billing/PrintBillingLines.h"
 
 #include "billing/BillingRun.h"
+#include "billing/BillingWorkbooks.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/RowStream.h"
@@ -8,6 +9,9 @@
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
+#include "platform/workbook/Workbook.h"
+
+#include <functional>
 
 namespace billing {
 
@@ -24,14 +28,28 @@ const QString kNoPrintRecords = QStringLiteral("No Print records to process!");
 
 qint64 lineKey(qint32 orderId, qint32 seqNo) { return (qint64(orderId) << 32) | quint32(seqNo); }
 
+// The impression codes are "IMP10" and a digit that is their index: a month's rows are
+// told apart by one comparison and that digit.
+constexpr bool impressionCodesNumbered() {
+    for (size_t i = 0; i < kImpressionCodes.size(); ++i) {
+        const char* c = kImpressionCodes[i];
+        const char prefix[] = "IMP10";
+        for (int k = 0; k < 5; ++k)
+            if (c[k] != prefix[k]) return false;
+        if (c[5] != char('0' + i) || c[6] != '\0') return false;
+    }
+    return true;
+}
+static_assert(impressionCodesNumbered());
+
 int impressionIndex(const QVariant& componentId) {
     if (componentId.typeId() != QMetaType::QString) return -1;
     QStringView code(*static_cast<const QString*>(componentId.constData()));
     while (!code.isEmpty() && code.front() == QLatin1Char(' ')) code = code.mid(1);
     while (!code.isEmpty() && code.back() == QLatin1Char(' ')) code.chop(1);
-    for (int i = 0; i < int(kImpressionCodes.size()); ++i)
-        if (code.compare(QLatin1String(kImpressionCodes[i]), Qt::CaseInsensitive) == 0) return i;
-    return -1;
+    if (code.size() != 6 || code.first(5).compare(QLatin1String("IMP10"), Qt::CaseInsensitive) != 0) return -1;
+    const int index = code[5].unicode() - u'0';
+    return index >= 0 && index < int(kImpressionCodes.size()) ? index : -1;
 }
 
 QString impressionList() {
@@ -84,50 +102,40 @@ qint32 GetLineComponentQty(const CustomerKey& key, const QString& componentId, c
 void ImpressionCounts::load(const CustomerKey& key, qint32 firstOrder, qint32 lastOrder) {
     lines_.clear();
     const QString sql =
-        (QStringLiteral("SELECT \"OrderId\", \"SeqNo\", \"ComponentId\", \"Quantity\" FROM \"Qv Customer Product Detail\" "
-                        "WHERE ") +
+        (QStringLiteral("SELECT \"OrderId\", \"SeqNo\", \"ComponentId\", \"Quantity\", \"AutoId\" FROM "
+                        "\"Qv Customer Product Detail\" WHERE ") +
          CustomerKey::where() +
-         QStringLiteral(" AND \"OrderId\" >= ? AND \"OrderId\" <= ? AND \"ComponentId\" IN (%1) "
-                        "ORDER BY \"OrderId\", \"SeqNo\", \"AutoId\""))
+         QStringLiteral(" AND \"OrderId\" >= ? AND \"OrderId\" <= ? AND \"ComponentId\" IN (%1)"))
             .arg(impressionList());
     Connection& c = MainTransactionOpen() ? MainConnection() : ReportConnection();
-    // The rows come in line order: a line's counts are gathered, then stored once.
-    qint64 current = -1;
-    Counts counts{};
-    unsigned seen = 0;  // the components of the current line already counted
-    auto store = [&] {
-        if (seen) lines_.insert(current, counts);
-    };
+    // The rows come in no particular order (sorting a month's rows costs the server more
+    // than keeping the lowest AutoId here): a line's count of a component is that of its
+    // first row of the component, as a look-up of that one component finds it.
     data::forEachRow(c, sql, key.values() << firstOrder << lastOrder,
-                     {ColType::Int32, ColType::Int32, ColType::Text, ColType::Money}, [&](const QVector<QVariant>& row) {
+                     {ColType::Int32, ColType::Int32, ColType::Text, ColType::Money, ColType::Int64},
+                     [&](const QVector<QVariant>& row) {
                          const int index = impressionIndex(row[2]);
                          if (index < 0) return;
-                         const qint64 k = lineKey(row[0].toInt(), row[1].toInt());
-                         if (k != current) {
-                             store();
-                             current = k;
-                             counts = {};
-                             seen = 0;
-                         }
-                         // A line's first row of a component counts, as a look-up of that one
-                         // component finds it.
-                         if (seen & (1u << index)) return;
-                         seen |= 1u << index;
-                         counts[size_t(index)] = wholeNumber(row[3]);
+                         Line& line = lines_[lineKey(row[0].toInt(), row[1].toInt())];
+                         const qint64 autoId = row[4].toLongLong();
+                         if (autoId >= line.firstRow[size_t(index)]) return;
+                         line.firstRow[size_t(index)] = autoId;
+                         line.counts[size_t(index)] = wholeNumber(row[3]);
                      });
-    store();
 }
 
 ImpressionCounts::Counts ImpressionCounts::of(qint32 orderId, qint32 seqNo) const {
-    return lines_.value(lineKey(orderId, seqNo), Counts{});
+    const auto it = lines_.constFind(lineKey(orderId, seqNo));
+    return it == lines_.cend() ? Counts{} : it->counts;
 }
 
-std::optional<data::Recordset> BuildPrintBillingLines(const CustomerKey& key, data::Recordset& input, RunProgress* progress) {
-    data::Recordset out = data::Recordset::detached(printLineFields());
-    if (input.isEmpty()) {
-        ui::msg(kNoPrintRecords);
-        return out;
-    }
+namespace {
+
+// Builds the print line of each selected line in turn and hands it to `line`. A failure is
+// shown with the line it happened on, and false comes back; a workbook failure of `line`
+// goes on to its caller. On success the input is closed and the caller's recordset cleared.
+bool buildPrintLines(const CustomerKey& key, data::Recordset& input, RunProgress* progress,
+                     const std::function<void(const QVariantList&)>& line) {
     const int n = input.count();
     int at = 0, fOrder = -1, fSeq = -1;
     try {
@@ -178,8 +186,10 @@ std::optional<data::Recordset> BuildPrintBillingLines(const CustomerKey& key, da
                 << shipName(input.valueAt(at, fName2));
             for (qint32 c : impressions.of(orderId.toInt(), input.valueAt(at, fSeq).toInt())) row << c;
             row << trimmedText(input.valueAt(at, fBill));
-            out.appendRow(row);
+            line(row);
         }
+    } catch (const workbook::WorkbookError&) {
+        throw;
     } catch (const std::exception& e) {
         const bool onRow = at >= 0 && at < n && fOrder >= 0 && fSeq >= 0;
         const QString description = dynamic_cast<const data::DbError*>(&e)
@@ -192,15 +202,40 @@ std::optional<data::Recordset> BuildPrintBillingLines(const CustomerKey& key, da
                 QStringLiteral(" Sequence number ") +
                 (onRow ? valueText(input.valueAt(at, fSeq)) : QString()) +
                 QStringLiteral(".\r\n\r\nError: ") + errorNumber(e) + QStringLiteral(": ") + description);
-        return std::nullopt;
+        return false;
     }
     input.close();
     input = data::Recordset();
+    return true;
+}
+
+}  // namespace
+
+std::optional<data::Recordset> BuildPrintBillingLines(const CustomerKey& key, data::Recordset& input, RunProgress* progress) {
+    data::Recordset out = data::Recordset::detached(printLineFields());
+    if (input.isEmpty()) {
+        ui::msg(kNoPrintRecords);
+        return out;
+    }
+    if (!buildPrintLines(key, input, progress, [&](const QVariantList& row) { out.appendRow(row); })) return std::nullopt;
     if (out.isEmpty())
         ui::msg(kNoPrintRecords);
     else
         out.moveFirst();
     return out;
+}
+
+bool ExportPrintBilling(const CustomerKey& key, data::Recordset& input, const QString& path, RunProgress* progress) {
+    if (input.isEmpty()) {
+        ui::msg(kNoPrintRecords);
+        return false;
+    }
+    return exportBillingLines(BillingKind::Print, path, printLineFields(), [&](BillingSheetWriter& sheet) {
+        if (!buildPrintLines(key, input, progress, [&](const QVariantList& row) { sheet.line(row); })) return false;
+        if (sheet.lines() > 0) return true;
+        ui::msg(kNoPrintRecords);
+        return false;
+    });
 }
 
 }  // namespace billing

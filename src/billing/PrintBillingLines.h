@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace billing {
@@ -33,7 +34,16 @@ public:
     Counts of(qint32 orderId, qint32 seqNo) const;
 
 private:
-    QHash<qint64, Counts> lines_;
+    struct Line {
+        Counts counts{};
+        // The AutoId of the row each count comes from (none yet: the largest value).
+        std::array<qint64, 7> firstRow = [] {
+            std::array<qint64, 7> none;
+            none.fill(std::numeric_limits<qint64>::max());
+            return none;
+        }();
+    };
+    QHash<qint64, Line> lines_;
 };
 
 // Builds the print line set from the customer's selected lines (positioned on the first). On success
@@ -42,5 +52,11 @@ private:
 // no line was built (the line set is then empty).
 std::optional<data::Recordset> BuildPrintBillingLines(const CustomerKey& key, data::Recordset& input,
                                                       RunProgress* progress = nullptr);
+
+// The same lines written straight into a new print billing workbook at the path as they are
+// built, with no line set kept: says what BuildPrintBillingLines and then
+// ExportPrintBillingToExcel would say, and true once the workbook is saved.
+bool ExportPrintBilling(const CustomerKey& key, data::Recordset& input, const QString& path,
+                        RunProgress* progress = nullptr);
 
 }  // namespace billing

@@ -305,6 +305,24 @@ TEST_P(BillingWindowsTest, ASaveThatFailsIsReported) {
     EXPECT_TRUE(exportedFiles().isEmpty());
 }
 
+// Lines go into the workbook as they are built: a later shipment that cannot be priced
+// stops the run with its reason, and the lines already written leave no file behind.
+TEST_P(BillingWindowsTest, AShipmentThatCannotBePricedLeavesNoWorkbook) {
+    const int first = addMarchOrder();
+    addProduct(QStringLiteral("B-2"), {{QStringLiteral("DistChargeCode"), QStringLiteral("BAD")}});
+    addRange(QStringLiteral("DS"), QStringLiteral("BAD"), QStringLiteral("B"), 1, 100, 5.00);
+    data::MainConnection().exec(QStringLiteral("UPDATE \"Distrib Charges\" SET \"Amount\" = NULL WHERE \"DistChargeCode\" = 'BAD'"));
+    const int second = addOrder(QStringLiteral("DS"));
+    ASSERT_GT(second, first);
+    addBox(second, 1, QStringLiteral("UPS"));
+    addLine(second, 1, QStringLiteral("B-2"), QStringLiteral("SHIP"), at(2024, 3, 20), {{QStringLiteral("SDQty"), 4}});
+    prompter().reset();
+    runExport(QStringLiteral("DistBillingReport"));
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("has no amount"))) << prompter().lastMessage().toStdString();
+    EXPECT_TRUE(exportedFiles().isEmpty());
+}
+
 TEST_P(BillingWindowsTest, BillingDetailsExportAndStayOpen) {
     addMarchOrder();
     QPointer<QWidget> w = open(QStringLiteral("BillingDetailsReport"));
