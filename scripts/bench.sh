@@ -24,11 +24,8 @@ for b in "$build"/bench/bench_*; do
   name="$(basename "$b")"
   case "$name" in *${1:-}*) ;; *) continue ;; esac
   echo "== $name"
-  # A program that fails still leaves the others' rows in the table. The repetitions of our
-  # case and of the plain one take turns in random order, so that a burst of load elsewhere
-  # on the machine does not fall on one side alone.
-  "$b" --benchmark_repetitions="${BENCH_REPETITIONS:-3}" --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true \
+  # A program that fails still leaves the others' rows in the table.
+  "$b" --benchmark_repetitions="${BENCH_REPETITIONS:-3}" --benchmark_report_aggregates_only=true \
     --benchmark_out="$results/$name.json" --benchmark_out_format=json || failed+=("$name")
   ran=$((ran + 1))
 done
