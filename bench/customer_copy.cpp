@@ -39,6 +39,10 @@ void seed(Connection& c) {
                    keyOf(kSource) << product << QStringLiteral("COMP-%1").arg(b) << QStringLiteral("C") << 1.0 + b << b + 1);
     }
     tx.commit();
+    // Statistics settled before either side runs: on PostgreSQL the copy's NOT EXISTS test
+    // otherwise gets a plan that reads the target once per source row until the server
+    // happens to analyse the tables, and whichever side runs first pays for it.
+    c.exec(QStringLiteral("ANALYZE"));
 }
 
 Connection* openDb(Engine engine) { return bench::benchDatabase(engine, QStringLiteral("bench_copy"), seed); }
