@@ -63,6 +63,7 @@ def cell(ms):
 def main(paths):
     rows = []
     failed = []
+    over = []
     for (program, case, engine), sides in sorted(collect(paths).items()):
         ours, plain = sides.get("ours"), sides.get("plain")
         goal = sides.get("goal", GOAL)
@@ -76,10 +77,14 @@ def main(paths):
             # A case without a plain twin may have a time for its goal.
             if limit and isinstance(ours, float):
                 verdict = f"yes (<= {limit:g} ms)" if ours <= limit else f"NO (> {limit:g} ms)"
+                if ours > limit:
+                    over.append(f"{program}: {case} ({engine})")
             else:
                 verdict = ""
         else:
             verdict = f"yes (<= {goal:g}x)" if ours / plain <= goal else f"NO (> {goal:g}x)"
+            if ours / plain > goal:
+                over.append(f"{program}: {case} ({engine})")
         rows.append((f"{program}: {case}", engine, cell(ours), cell(plain), ratio, verdict))
     if not rows:
         print("No benchmark results.")
@@ -95,8 +100,10 @@ def main(paths):
     if failed:
         # A case that failed fails the run, naming it, even when its program ended normally.
         print("Failed cases: " + "; ".join(failed), file=sys.stderr)
-        return 2
-    return 0
+    if over:
+        # A case over its goal is a failure too: the run ends non-zero, naming it.
+        print("Over their goal: " + "; ".join(over), file=sys.stderr)
+    return 2 if failed or over else 0
 
 
 if __name__ == "__main__":
