@@ -215,10 +215,6 @@ void updateProductBomPricing(ProcContext& ctx) {
     }
 }
 
-// The product's price from its cost layers. The stock valuation keeps no cost layers in
-// this database yet, so every price stays as it is.
-void updatePriceFromValuations(ProcContext&) {}
-
 // The catalogue list: pProductIdentifier a prefix ("AB") or, starting with "%", a text the
 // identifier contains ("%AB"), taken literally; pDescription a text the description
 // contains; obsolete products (status 4 or the Obsolete flag) only with pShowObsolete.
@@ -306,9 +302,6 @@ const ProcedureRegistration rollUpProc({QStringLiteral("proc_RollUpProductBOM"),
 const ProcedureRegistration bomPricingProc(
     {QStringLiteral("proc_UpdateProductBOMPricing"),
      productKeyParams() + QList<ProcParam>{in(QStringLiteral("@pUserId"), ColType::Text, 20)}, updateProductBomPricing});
-
-const ProcedureRegistration valuationPriceProc({QStringLiteral("proc_UpdateCPIPriceBasedOnValuations"),
-                                                productKeyParams(QStringLiteral("@pProdID")), updatePriceFromValuations});
 
 const ProcedureRegistration selectInventoryProc(
     {QStringLiteral("proc_SelectInventory"), catalogueFilterParams(), selectInventory});

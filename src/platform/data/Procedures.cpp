@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <map>
 #include <vector>
 
@@ -196,6 +197,12 @@ QVariant ProcResult::out(const QString& name) const {
 }
 
 void Procedures::add(ProcedureDef def) {
+    if (registry().count(def.name.toLower()) != 0)
+        throw std::logic_error("Procedure " + def.name.toStdString() + " is registered twice");
+    replace(std::move(def));
+}
+
+void Procedures::replace(ProcedureDef def) {
     static int registered = 0;
     def.index();
     def.serial = ++registered;

@@ -126,7 +126,11 @@ private:
 
 class Procedures {
 public:
+    // Registers a procedure; a second registration of a name throws std::logic_error, so a
+    // name registered twice stops the program at start rather than one body silently winning.
     static void add(ProcedureDef def);
+    // Declares a registered procedure again (tests that change a declaration on purpose).
+    static void replace(ProcedureDef def);
     static const ProcedureDef* find(const QString& name);
     static QStringList names();
 };

@@ -240,4 +240,18 @@ TEST_P(SaveSeamTest, WorkingLayoutsBindingsAndHandOverFailLoudlyOnAMisspelledNam
 
 TESSARY_ENGINES(SaveSeamTest);
 
+TEST(ProcedureRegistry, ASecondRegistrationOfANameFailsAndKeepsTheFirst) {
+    const ProcedureDef* before = Procedures::find(QStringLiteral("proc_UpdateCPIPriceBasedOnValuations"));
+    ASSERT_NE(before, nullptr);
+    const int serial = before->serial;
+    EXPECT_THROW(Procedures::add({QStringLiteral("PROC_UpdateCPIPriceBasedOnValuations"), {}, [](ProcContext&) {}}),
+                 std::logic_error);
+    const ProcedureDef* after = Procedures::find(QStringLiteral("proc_UpdateCPIPriceBasedOnValuations"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->serial, serial);
+    // The one registration is the valuation body, which takes the customer key and the product.
+    EXPECT_NE(after->param(QStringLiteral("@pCustomerID")), nullptr);
+    EXPECT_NE(after->param(QStringLiteral("@pProdID")), nullptr);
+}
+
 }  // namespace

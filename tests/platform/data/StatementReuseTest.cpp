@@ -175,7 +175,7 @@ TEST_P(StatementReuseTest, ABodyReadsByPositionAndANameItsProcedureLacksFailsEve
     // Declared again in another order, the body's inputs are found again.
     QList<ProcParam> params = reuseParams();
     std::reverse(params.begin(), params.end());
-    Procedures::add({QStringLiteral("proc_ReuseInsert"), params, reuseInsert});
+    Procedures::replace({QStringLiteral("proc_ReuseInsert"), params, reuseInsert});
     CallProcedurePositional(QStringLiteral("proc_ReuseInsert"), {5, 1.25, 7, "note", "P7"});
     const Recordset rs = row(7);
     ASSERT_FALSE(rs.eof());
@@ -183,7 +183,7 @@ TEST_P(StatementReuseTest, ABodyReadsByPositionAndANameItsProcedureLacksFailsEve
     EXPECT_EQ(rs.value(QStringLiteral("Qty")).toInt(), 5);
     // Without @pQty the body's read of it fails loudly, on every call.
     params.removeFirst();
-    Procedures::add({QStringLiteral("proc_ReuseInsert"), params, reuseInsert});
+    Procedures::replace({QStringLiteral("proc_ReuseInsert"), params, reuseInsert});
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             CallProcedurePositional(QStringLiteral("proc_ReuseInsert"), {1.25, 8, "note", "P8"});
@@ -193,7 +193,7 @@ TEST_P(StatementReuseTest, ABodyReadsByPositionAndANameItsProcedureLacksFailsEve
             EXPECT_TRUE(e.description().contains(QStringLiteral("@pQty")));
         }
     }
-    Procedures::add({QStringLiteral("proc_ReuseInsert"), reuseParams(), reuseInsert});
+    Procedures::replace({QStringLiteral("proc_ReuseInsert"), reuseParams(), reuseInsert});
     EXPECT_TRUE(row(8).eof());
 }
 
