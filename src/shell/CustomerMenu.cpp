@@ -50,6 +50,9 @@ void MainMenu::buildCustomerMenu() {
         delete a;
     }
     customerEntries_.fill(nullptr, rs.count() + 1);
+    // Only the current customer's letter keeps its mark once the entries are built again.
+    for (int letter = 1; letter <= 26; ++letter)
+        if (QAction* a = letterAction(letter)) a->setText(letterCaption(letter));
     const CustomerKey current = Session::instance().currentCustomer();
     int row = 1;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++row) {

@@ -262,6 +262,19 @@ TEST_P(MainMenuTest, ANewAccountMadeCurrentGetsItsCheckedEntryAndEveryCustomerWi
     EXPECT_EQ(requeryLog(), QStringList{QStringLiteral("OrderMaint")});
 }
 
+TEST_P(MainMenuTest, ANewAccountUnderAnotherLetterLeavesOneCustomerMarked) {
+    addCustomer(QStringLiteral("APL"), QString(), QString(), QStringLiteral("Apple Books"));
+    setDefaultCustomer(QStringLiteral("U1"), QStringLiteral("APL"), QString(), QString());
+    auto w = openAs({QStringLiteral("CustomerList")});
+    ASSERT_EQ(w->action(QStringLiteral("mnuCustAlpha(1)"))->text(), QStringLiteral("A*"));
+    addCustomer(QStringLiteral("ZEB"), QString(), QString(), QStringLiteral("Zebra Learning"));
+    Session::instance().setCurrentCustomer(CustomerKey(QStringLiteral("ZEB"), QString(), QString()));
+    EXPECT_TRUE(w->action(QStringLiteral("mnuCustZ(2)"))->isChecked());
+    EXPECT_FALSE(w->action(QStringLiteral("mnuCustA(1)"))->isChecked());
+    EXPECT_EQ(w->action(QStringLiteral("mnuCustAlpha(26)"))->text(), QStringLiteral("Z*"));
+    EXPECT_EQ(w->action(QStringLiteral("mnuCustAlpha(1)"))->text(), QStringLiteral("A"));
+}
+
 TEST_P(MainMenuTest, TheMenuFollowsACustomerMadeCurrentElsewhere) {
     addCustomer(QStringLiteral("APL"), QString(), QString(), QStringLiteral("Apple Books"));
     addCustomer(QStringLiteral("ZEB"), QString(), QString(), QStringLiteral("Zebra Learning"));
