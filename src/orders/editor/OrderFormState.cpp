@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -208,9 +209,15 @@ void OrderEdit::txtDueDate_LostFocus() {
     if (txtDueDate_->maskedText() == kOrderFormStateEmptyDate) return;
     const QVariant due = txtDueDate_->value();
     if (due.isNull() || due.toDate() >= QDate::currentDate()) return;
+    // The box the user was going to when the date was left: the question takes the focus,
+    // and after Yes it goes on there, not back into the date.
+    QPointer<QWidget> next = QApplication::focusWidget();
+    if (next == txtDueDate_) next = nullptr;
     ui::NormalCursor normal;
-    if (ui::Prompter::instance().question(QStringLiteral("The Due Date is earlier than the current Date.\r\nAre you sure?")))
+    if (ui::Prompter::instance().question(QStringLiteral("The Due Date is earlier than the current Date.\r\nAre you sure?"))) {
+        if (next && next->isVisible() && next->isEnabled()) next->setFocus(Qt::OtherFocusReason);
         return;
+    }
     txtDueDate_->setText(dueDateOnEntry_);
     txtDueDate_->commitToField();
 }

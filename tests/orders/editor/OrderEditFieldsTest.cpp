@@ -13,6 +13,7 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTime>
 #include <functional>
 #include <gtest/gtest.h>
@@ -175,6 +177,62 @@ TEST_P(OrderEditFieldsTest, TheClockNumberFillsTheRequester) {
     testsupport::typeInto(editor.get(), "txtClockNo", "X\"1'");
     EXPECT_EQ(child<QLineEdit>(editor.get(), "txtClockNo")->text(), "X`1'");
     EXPECT_EQ(child<QLineEdit>(editor.get(), "txtFName")->text(), "Siobhan");
+}
+
+// Answers every question Yes through a real modal box, which takes the focus while it is
+// open, as the message box a user sees does.
+class ModalYesPrompter final : public ui::Prompter {
+public:
+    void message(const QString&, ui::MessageIcon, const QString&) override {}
+    bool question(const QString&, const QString&, bool) override {
+        QDialog box;
+        auto* edit = new QLineEdit(&box);
+        box.show();
+        QApplication::setActiveWindow(&box);
+        edit->setFocus();
+        QApplication::processEvents();
+        box.hide();
+        if (returnTo) QApplication::setActiveWindow(returnTo);  // as the window manager does
+        QApplication::processEvents();
+        ++asked;
+        return true;
+    }
+    ui::Answer questionYesNoCancel(const QString&, const QString&) override { return ui::Answer::Yes; }
+    bool confirm(const QString&, const QString&) override { return true; }
+    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return {}; }
+    std::optional<ui::PrinterChoice> choosePrinter(const ui::PrinterChoice&, const QString&) override { return {}; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
+    std::optional<QString> chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    int asked = 0;
+    QWidget* returnTo = nullptr;
+};
+
+TEST_P(OrderEditFieldsTest, AfterYesToAnEarlyDueDateTheFocusGoesWhereTheUserWasGoing) {
+    auto editor = openEditor(orders::core::kModeAdd, 0);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    QApplication::processEvents();
+    auto* due = child<QLineEdit>(editor.get(), "txtDueDate");
+    auto* clock = child<QLineEdit>(editor.get(), "txtClockNo");
+    due->setFocus();
+    QApplication::processEvents();
+    due->selectAll();
+    QTest::keyClicks(due, "01022020");
+    auto modal = std::make_shared<ModalYesPrompter>();
+    modal->returnTo = editor.get();
+    {
+        struct Restore {
+            ~Restore() { ui::Prompter::install(std::shared_ptr<ui::Prompter>(&prompter(), [](ui::Prompter*) {})); }
+        } restore;
+        ui::Prompter::install(modal);
+        clock->setFocus(Qt::MouseFocusReason);  // the user clicks the clock number
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(modal->asked, 1);
+    EXPECT_EQ(editor->workingSet().headerValue("DueDte").toDate(), QDate(2020, 1, 2));
+    EXPECT_EQ(focusedName(*editor), QStringLiteral("txtClockNo"));
+    EXPECT_EQ(QApplication::focusWidget(), clock);
 }
 
 TEST_P(OrderEditFieldsTest, AnEarlyDueDateIsAskedAboutAndSameAsShipToCopiesTheAddress) {
