@@ -38,7 +38,7 @@ int fail(const QString& error) {
 
 void printAdministrator(const QString& lead, const QString& password) {
     printLine(stdout, lead);
-    printLine(stdout, QStringLiteral("Sign in as ADMIN with the password %1").arg(password));
+    printLine(stdout, QStringLiteral("Sign in as %1 with the password %2").arg(administratorName(), password));
     printLine(stdout, QStringLiteral("This password is shown only this once. Change it at sign-in (Change Password >>)."));
 }
 

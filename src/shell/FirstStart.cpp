@@ -99,10 +99,12 @@ QString writeFirstSettings(const SettingsFiles& files, QStringList& written) {
 
 void seedBaseRows(data::Connection& connection) { database::seedBaseData(connection); }
 
+QString administratorName() { return QStringLiteral("Administrator"); }
+
 QString createAdministrator(data::Connection& c) {
     const QString password = newPassword();
     QVariantHash row{{QStringLiteral("UserId"), QStringLiteral("ADMIN")},
-                     {QStringLiteral("UserName"), QStringLiteral("Administrator")},
+                     {QStringLiteral("UserName"), administratorName()},
                      {QStringLiteral("Status"), QStringLiteral("ACTIVE")},
                      {QStringLiteral("Password"), hashUserPassword(password)}};
     if (const data::Table* security = data::Schema::table(QStringLiteral("Security"))) {

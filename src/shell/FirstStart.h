@@ -42,6 +42,8 @@ void seedBaseRows(data::Connection& connection);
 
 // Adds the user ADMIN with every right and a new random password; returns the password.
 QString createAdministrator(data::Connection& connection);
+// The administrator's name, as the sign-in list shows it.
+QString administratorName();
 
 // The command-line preparation of the PostgreSQL database the settings name: the start-up
 // (schema and base rows), the starting calendar, the demo data when asked for, then ADMIN

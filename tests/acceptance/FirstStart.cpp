@@ -19,7 +19,7 @@ FirstStartHome::FirstStartHome() {
         return;
     }
     const auto password =
-        QRegularExpression(QStringLiteral("Sign in as ADMIN with the password ([A-Z0-9]{12})")).match(first.out);
+        QRegularExpression(QStringLiteral("Sign in as Administrator with the password ([A-Z0-9]{12})")).match(first.out);
     if (!password.hasMatch()) error = QStringLiteral("no password printed: ") + first.out;
     else adminPassword = password.captured(1);
 }

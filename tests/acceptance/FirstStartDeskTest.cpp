@@ -68,7 +68,7 @@ TEST(FirstStartDesk, TheAdministratorsCustomerHasOrdersInSeveralStatuses) {
     QTemporaryDir home;
     const shelltest::AppRun first = shelltest::runApp({home.path(), {}, {}, {}, {}});
     ASSERT_EQ(first.exitCode, 3) << first.err.toStdString();
-    const auto password = QRegularExpression(QStringLiteral("Sign in as ADMIN with the password ([A-Z0-9]{12})")).match(first.out);
+    const auto password = QRegularExpression(QStringLiteral("Sign in as Administrator with the password ([A-Z0-9]{12})")).match(first.out);
     ASSERT_TRUE(password.hasMatch()) << first.out.toStdString();
     const shelltest::AppRun second = shelltest::runApp({home.path(), QStringLiteral("ADMIN"), password.captured(1), {}, {}});
     ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();

@@ -70,10 +70,20 @@ TEST(FirstStart, CreatesTheDatabaseAndTheAdministratorSignsInWithThePrintedPassw
     QTemporaryDir home;
     const AppRun first = firstStartRunApp(home);
     EXPECT_EQ(first.exitCode, 3) << first.err.toStdString();  // nobody signed in: the check ends here
-    const QRegularExpression re(QStringLiteral("Sign in as ADMIN with the password ([A-Z0-9]{12})"));
+    const QRegularExpression re(QStringLiteral("Sign in as Administrator with the password ([A-Z0-9]{12})"));
     const auto m = re.match(first.out);
     ASSERT_TRUE(m.hasMatch()) << first.out.toStdString();
     const QString password = m.captured(1);
+    // The message names the user as the sign-in list shows it: the stored user name.
+    {
+        QSqlDatabase users = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("first-start-users"));
+        users.setDatabaseName(home.filePath(QStringLiteral("data/Tessary/tessary.db")));
+        ASSERT_TRUE(users.open());
+        QSqlQuery q(QStringLiteral("SELECT UserName FROM Security WHERE UserId = 'ADMIN'"), users);
+        ASSERT_TRUE(q.next());
+        EXPECT_TRUE(first.out.contains(QStringLiteral("Sign in as %1 with").arg(q.value(0).toString()))) << first.out.toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("first-start-users"));
     EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("config/Tessary/VK.INI"))));
     EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("config/Tessary/tessary.key"))));
     EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("data/Tessary/tessary.db"))));

@@ -81,7 +81,7 @@ TEST_F(PostgresStart, AFreshDatabasePreparedByTheCommandLetsTheAdministratorSign
     const AppRun prepared = runApp({home.path(), {}, {}, {QStringLiteral("--prepare-database")}, {}});
     ASSERT_EQ(prepared.exitCode, 0) << prepared.err.toStdString();
     expectNoServerWords(prepared);
-    const auto m = QRegularExpression(QStringLiteral("Sign in as ADMIN with the password ([A-Z0-9]{12})\\n")).match(prepared.out);
+    const auto m = QRegularExpression(QStringLiteral("Sign in as Administrator with the password ([A-Z0-9]{12})\\n")).match(prepared.out);
     ASSERT_TRUE(m.hasMatch()) << prepared.out.toStdString();
     // The installation's card key: written beside the settings, owner-only, named there and said.
     const QString settings = home.filePath(QStringLiteral("config/Tessary/VK.INI"));
@@ -134,7 +134,7 @@ TEST_F(PostgresStart, PreparationLoadsTheBaseRowsAndOnRequestTheDemoData) {
         EXPECT_GE(customers, 5);
         EXPECT_GE(kmTypes, 2);
         EXPECT_GE(kmMethods, 3);
-        const auto m = QRegularExpression(QStringLiteral("Sign in as ADMIN with the password ([A-Z0-9]{12})\\n")).match(prepared.out);
+        const auto m = QRegularExpression(QStringLiteral("Sign in as Administrator with the password ([A-Z0-9]{12})\\n")).match(prepared.out);
         ASSERT_TRUE(m.hasMatch()) << prepared.out.toStdString();
         const AppRun signedIn = runApp({home.path(), QStringLiteral("admin"), m.captured(1), {}, {}});
         EXPECT_EQ(signedIn.exitCode, 0) << signedIn.err.toStdString();
@@ -156,7 +156,7 @@ TEST_F(PostgresStart, PreparationsStartedAtOnceAddOneAdministratorAndTheOthersSa
         EXPECT_FALSE(run.err.contains(QStringLiteral("duplicate key"))) << run.err.toStdString();
         if (run.exitCode == 0) {
             ++prepared;
-            EXPECT_TRUE(run.out.contains(QStringLiteral("Sign in as ADMIN with the password"))) << run.out.toStdString();
+            EXPECT_TRUE(run.out.contains(QStringLiteral("Sign in as Administrator with the password"))) << run.out.toStdString();
         } else {
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_TRUE(run.err.contains(QStringLiteral("already has users"))) << run.err.toStdString();
