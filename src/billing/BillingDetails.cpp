@@ -84,6 +84,14 @@ BillingDetailsReport::BillingDetailsReport(QWidget* parent) : QDialog(parent), c
         close();
     });
     resize(460, 360);
+    fillOrderTypeList();
+    connect(&Session::instance(), &Session::currentCustomerChanged, this, [this](const CustomerKey& key) {
+        customer_ = key;
+        fillOrderTypeList();
+    });
+}
+
+void BillingDetailsReport::fillOrderTypeList() {
     trace::guard(kDetailsSource, QStringLiteral("Sub datOrderTypes_OpenData"), [this] { fillOrderTypes(lstOrderTypes_, customer_, {}); });
 }
 

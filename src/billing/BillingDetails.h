@@ -40,8 +40,10 @@ private:
     void cmdExport_Click();
     void GetBillingDetails();
 
-    // The customer whose details go out: the current one when the window opened.
-    const CustomerKey customer_;
+    void fillOrderTypeList();
+
+    // The customer whose details go out and whose order types are listed: the current one.
+    CustomerKey customer_;
     QTableWidget* lstOrderTypes_ = nullptr;
     controls::DateInput* txtStartDate_ = nullptr;
     controls::DateInput* txtEndDate_ = nullptr;

@@ -63,9 +63,18 @@ BillingExportWindow::BillingExportWindow(BillingKind kind, QWidget* parent)
     connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     resize(460, 360);
 
-    trace::guard(sourceName(), QStringLiteral("Sub TData1_OpenData"), [this, print] {
-        fillOrderTypes(TDBList1_, customer_, print ? QStringList{QStringLiteral("DR")}
-                                        : QStringList{QStringLiteral("PR"), QStringLiteral("RP")});
+    fillOrderTypeList();
+    connect(&Session::instance(), &Session::currentCustomerChanged, this, [this](const CustomerKey& key) {
+        customer_ = key;
+        fillOrderTypeList();
+    });
+}
+
+void BillingExportWindow::fillOrderTypeList() {
+    trace::guard(sourceName(), QStringLiteral("Sub TData1_OpenData"), [this] {
+        fillOrderTypes(
+            TDBList1_, customer_,
+            kind_ == BillingKind::Print ? QStringList{QStringLiteral("DR")} : QStringList{QStringLiteral("PR"), QStringLiteral("RP")});
     });
 }
 

@@ -40,10 +40,11 @@ private:
     // The checks of OK in their order; false (after the message) when one refuses.
     bool checkEntries();
     QString sourceName() const;
+    void fillOrderTypeList();
 
     BillingKind kind_;
-    // The customer billed: the current one when the window opened.
-    const CustomerKey customer_;
+    // The customer billed and whose order types are listed: the current one.
+    CustomerKey customer_;
     QTableWidget* TDBList1_ = nullptr;
     controls::DateInput* txtSdte_ = nullptr;
     controls::DateInput* txtEdte_ = nullptr;

@@ -3,6 +3,7 @@
 #include "database/DemoOrders.h"
 #include "database/OnHand.h"
 #include "database/OrderSample.h"
+#include "database/OrderTypes.h"
 #include "database/StockSample.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
@@ -185,8 +186,23 @@ void insertDemoPrintOrders(data::Connection& c, const CustomerKey& key) {
            key.values() << stocksample::kPlacedProduct << stocksample::kMarcomProduct);
 }
 
+// The distance-learning order type, given to the customer's three latest plain orders, so
+// the distance-learning report lists orders as the import would have made them.
+void insertDemoDistanceLearningOrders(data::Connection& c, const CustomerKey& key) {
+    c.insert(QStringLiteral("Order Types"), backOfficeKeyed(key, {{QStringLiteral("OrdTyp"), kDistanceLearningOrderType},
+                                                                  {QStringLiteral("Description"), QStringLiteral("Distance Learning")}}));
+    data::Recordset plain = c.select(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = ? ORDER BY %1 DESC")
+            .arg(q(QStringLiteral("OrderId")), q(QStringLiteral("Order Header")), CustomerKey::where(), q(QStringLiteral("OrdTyp"))),
+        key.values() << sample::kPlainType);
+    const QString retype = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                               .arg(q(QStringLiteral("Order Header")), q(QStringLiteral("OrdTyp")), q(QStringLiteral("OrderId")));
+    for (int n = 0; !plain.eof() && n < 3; plain.moveNext(), ++n) c.exec(retype, {kDistanceLearningOrderType, plain.value(0)});
+}
+
 void insertDemoBackOffice(data::Connection& c, const CustomerKey& key, const QDate& base) {
     insertDemoPrintOrders(c, key);
+    insertDemoDistanceLearningOrders(c, key);
     insertDemoLedger(c, key, stocksample::kPlacedProduct, base);
     insertDemoLedger(c, key, sample::kStockProduct, base);
     insertDemoPurchaseOrders(c, key, base);

@@ -21,8 +21,8 @@ void seedDemoData(data::Connection& connection, const QDate& base = QDate::curre
 namespace database::demo {
 // The demo's back office for one customer, on top of its stock world: a year of ledger
 // history for its stocked products (receipts, adjustments, transfers and a count), a
-// second vendor with an open and a closed purchase order dated back from `base`, and card
-// sales for its orders shipped in the last month. The shipments of the shipping system's
+// second vendor with an open and a closed purchase order dated back from `base`, card
+// sales for its orders shipped in the last month, and three distance-learning orders. The shipments of the shipping system's
 // database follow the demo orders that shipped, so the shipment summary has them too.
 
 void insertDemoBackOffice(data::Connection& c, const CustomerKey& key, const QDate& base);

@@ -2,6 +2,7 @@
 
 #include "common/Session.h"
 #include "common/dialogs/Progress.h"
+#include "database/OrderTypes.h"
 #include "imports/ImportFile.h"
 #include "orders/core/OrderWorkingSet.h"
 #include "orders/core/OrderWrites.h"
@@ -84,7 +85,7 @@ void dlSetHeader(orders::core::OrderWorkingSet& set, const DlRecord& r, const Di
     if (state.isEmpty()) state = QStringLiteral("*");
     const std::pair<const char*, QVariant> values[] = {
         {"OrdStatus", QStringLiteral("OPEN")},
-        {"OrdTyp", QStringLiteral("DL")},
+        {"OrdTyp", database::kDistanceLearningOrderType},
         {"OrdDte", QDateTime(today, QTime(0, 0))},
         {"OrdTim", QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))},
         {"ReqLast", r.field(2).left(20).trimmed()},

@@ -165,20 +165,44 @@ TEST_P(BillingWindowsTest, AnEmptyPeriodSaysSoAndWritesNothing) {
     EXPECT_EQ(listed(d, QStringLiteral("TDBList1")), (QStringList{QStringLiteral("DR"), QStringLiteral("DS")}));
 }
 
-// Another customer made current while the window is open changes nothing of its run.
-TEST_P(BillingWindowsTest, AnExportKeepsItsCustomerWhenAnotherIsMadeCurrent) {
+// A window opened for another customer lists the order types of the customer made current
+// afterwards, and its run exports that customer's lines.
+TEST_P(BillingWindowsTest, AWindowFollowsTheCustomerMadeCurrent) {
     const int order = addMarchOrder();
-    QPointer<QWidget> w = open(QStringLiteral("PrintBillingReport"));
-    typeInto(w, QStringLiteral("txtSdte"), QStringLiteral("03/01/2024"));
-    typeInto(w, QStringLiteral("txtEdte"), QStringLiteral("03/31/2024"));
-    choose(w, QStringLiteral("TDBList1"), {QStringLiteral("DS")});
-    Session::instance().setCurrentCustomer({QStringLiteral("OTHER1"), QString(), QString()}, Session::Refresh::Now);
-    settle();
-    click(w, QStringLiteral("cmdOK"));
-    settle();
-    const QStringList files = exportedFiles();
-    ASSERT_EQ(files.size(), 1) << prompter().messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(cell(readWorkbook(files[0]), QStringLiteral("Print Billing"), QStringLiteral("A4")).value(QStringLiteral("v")).toInt(), order);
+    const struct {
+        const char* window;
+        const char* list;
+        const char* start;
+        const char* end;
+        const char* run;
+    } windows[] = {
+        {"PrintBillingReport", "TDBList1", "txtSdte", "txtEdte", "cmdOK"},
+        {"DistBillingReport", "TDBList1", "txtSdte", "txtEdte", "cmdOK"},
+        {"BillingDetailsReport", "lstOrderTypes", "txtStartDate", "txtEndDate", "cmdExport"},
+    };
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.window);
+        Session::instance().setCurrentCustomer({QStringLiteral("OTHER1"), QString(), QString()}, Session::Refresh::Now);
+        QPointer<QWidget> w = open(QLatin1String(c.window));
+        EXPECT_TRUE(listed(w, QLatin1String(c.list)).isEmpty());
+        Session::instance().setCurrentCustomer(billingCustomer(), Session::Refresh::Now);
+        settle();
+        EXPECT_TRUE(listed(w, QLatin1String(c.list)).contains(QStringLiteral("DS")));
+        typeInto(w, QLatin1String(c.start), QStringLiteral("03/01/2024"));
+        typeInto(w, QLatin1String(c.end), QStringLiteral("03/31/2024"));
+        choose(w, QLatin1String(c.list), {QStringLiteral("DS")});
+        const qsizetype before = exportedFiles().size();
+        prompter().reset();
+        click(w, QLatin1String(c.run));
+        settle();
+        ASSERT_EQ(exportedFiles().size(), before + 1) << prompter().messages().join(QLatin1Char('|')).toStdString();
+        if (!w.isNull()) w->close();
+    }
+    EXPECT_EQ(cell(readWorkbook(exportedFiles().filter(QStringLiteral("PrintBilling")).value(0)), QStringLiteral("Print Billing"),
+                   QStringLiteral("A4"))
+                  .value(QStringLiteral("v"))
+                  .toInt(),
+              order);
 }
 
 TEST_P(BillingWindowsTest, PrintWorkbookReadsBackAsLaidOut) {

@@ -84,6 +84,16 @@ ReportWindow::ReportWindow(const QString& objectName, ReportWindowOptions option
         options_.browseName = QFileInfo(options_.reportFile).completeBaseName() + QStringLiteral(".xlsx");
     lastBrowseName_ = options_.browseName;
     build();
+    connect(&Session::instance(), &Session::currentCustomerChanged, this, &ReportWindow::followCustomer);
+}
+
+void ReportWindow::followCustomer(const CustomerKey& key) {
+    customer_ = key;
+    try {
+        fillLists();
+    } catch (const data::DbError& e) {
+        ui::msg(processingErrorMessage(e.number(), e.description()));
+    }
 }
 
 ReportWindow::~ReportWindow() = default;

@@ -123,8 +123,12 @@ protected:
     // Where the member's criteria go (above the destination frame).
     QVBoxLayout* criteriaArea() const { return criteria_; }
     QWidget* criteriaWidget() const { return criteriaBox_; }
-    // The customer current when the window opened: its lists and its report keep to it.
+    // The current customer: the window's lists and its report are of this one. It follows
+    // each change of the current customer, and the member's lists are filled again.
     const CustomerKey& customer() const { return customer_; }
+    // Fills the member's lists of the customer's codes (called by the member when it is
+    // made, and again after the current customer changed).
+    virtual void fillLists() {}
 
     // The window's own checks, in its order; the first failure, or nothing. A failure that
     // is not a check (a lookup that fails) may throw; it is shown as a processing error.
@@ -152,9 +156,10 @@ private:
     void exportFile();
     void showInViewer();
     void viewerPrint(bool* useDefault);
+    void followCustomer(const CustomerKey& key);
 
     ReportWindowOptions options_;
-    const CustomerKey customer_;
+    CustomerKey customer_;
     report::Report report_;
     QString lastBrowseName_;
     bool shown_ = false;

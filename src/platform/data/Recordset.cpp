@@ -481,8 +481,21 @@ void Recordset::requery() {
 
 namespace {
 
+// A date or date-time column that the driver hands over as text (SQLite stores dates as
+// text, so a select over several tables reaches us untyped): the kind its table declares,
+// found through the table the driver names for the field. Text otherwise.
+ColType declaredDateKind(const QSqlField& f) {
+    if (f.tableName().isEmpty()) return ColType::Text;
+    const Table* origin = Schema::table(f.tableName());
+    const int c = origin ? origin->columnIndex(f.name()) : -1;
+    if (c < 0) return ColType::Text;
+    const ColType declared = origin->columns.at(c).type;
+    return declared == ColType::Date || declared == ColType::DateTime ? declared : ColType::Text;
+}
+
 // The fields of a result as a recordset sees them: each column of the unique table (when
-// there is one) with its declared kind, the others as the driver reads them.
+// there is one) with its declared kind, the others as the driver reads them (dates that it
+// reads as text as the date kind of their own table).
 std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const Table* table) {
     auto layout = std::make_shared<SelectLayout>();
     layout->record = rec;
@@ -494,6 +507,7 @@ std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const Table* table
         FieldInfo info;
         info.name = f.name();
         info.type = typeFromMeta(f.metaType());
+        if (info.type == ColType::Text) info.type = declaredDateKind(f);
         info.readOnly = true;
         if (table) {
             const int tc = table->columnIndex(info.name);

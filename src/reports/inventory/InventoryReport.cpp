@@ -177,6 +177,7 @@ InventoryReport::InventoryReport(QWidget* parent)
     crviewer1_->hide();
     outer->addWidget(crviewer1_, 1);
 
+    connect(&Session::instance(), &Session::currentCustomerChanged, this, [this](const CustomerKey& key) { customer_ = key; });
     connect(cmdLookUp_, &QPushButton::clicked, this, &InventoryReport::cmdLookUp_Click);
     connect(cmdShowReport_, &QPushButton::clicked, this, &InventoryReport::cmdShowReport_Click);
     connect(txtPubId_, &QLineEdit::returnPressed, this, &InventoryReport::cmdShowReport_Click);

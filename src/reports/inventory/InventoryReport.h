@@ -70,8 +70,8 @@ private:
     QWidget* criteria_;
     report::ReportViewer* crviewer1_;
     report::Report report_;
-    // The customer current when the window opened; the report is of this one.
-    const CustomerKey customer_;
+    // The current customer; the report is of this one.
+    CustomerKey customer_;
 };
 
 }  // namespace reports::inventory

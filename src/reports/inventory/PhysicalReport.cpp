@@ -37,6 +37,10 @@ PhysicalReport::PhysicalReport(QWidget* parent) : common::reports::ReportWindow(
     lstStockrooms_->setObjectName(QStringLiteral("lstStockrooms"));
     (new QVBoxLayout(fraStockrooms))->addWidget(lstStockrooms_);
     criteriaArea()->addWidget(fraStockrooms);
+    fillLists();
+}
+
+void PhysicalReport::fillLists() {
     try {
         lstStockrooms_->setRows(codeRows(QStringLiteral("Stockrooms"), QStringLiteral("Code"), customer()));
     } catch (const data::DbError& e) {

@@ -130,7 +130,10 @@ ReorderReport::ReorderReport(QWidget* parent) : common::reports::ReportWindow(QS
     frame->addWidget(label10);
     frame->addWidget(lstInventoryProc_);
     criteriaArea()->addWidget(fraStockrooms);
+    fillLists();
+}
 
+void ReorderReport::fillLists() {
     const CustomerKey& key = customer();
     try {
         QList<QPair<QString, QString>> stockrooms{{QString(), kNoStockroomAssigned}};

@@ -34,6 +34,7 @@ public:
 protected:
     std::optional<common::reports::Refusal> check() override;
     QVariantList parameters(common::reports::Destination destination) override;
+    void fillLists() override;
     void prepare(report::Report& report, common::reports::Destination destination) override;
 
 private:

@@ -77,8 +77,10 @@ StockroomReport::StockroomReport(QWidget* parent)
     (new QVBoxLayout(fraModality))->addWidget(lstModalities_);
     criteriaArea()->addWidget(fraStockrooms);
     criteriaArea()->addWidget(fraModality);
+    fillLists();
+}
 
-    // The lists hold the rows of the customer current when the window opens.
+void StockroomReport::fillLists() {
     const CustomerKey& key = customer();
     try {
         lstStockrooms_->setRows(codeRows(QStringLiteral("Stockrooms"), QStringLiteral("Code"), key));

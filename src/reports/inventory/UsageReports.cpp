@@ -178,7 +178,10 @@ DetailedInventoryUsage::DetailedInventoryUsage(QWidget* parent)
     form->addRow(QStringLiteral("End Date"), txtEndDate_);
     form->addRow(QStringLiteral("Status Codes"), lstStatusCode_);
     criteriaArea()->addLayout(form);
-    // The stages of the customer current when the window opens.
+    fillLists();
+}
+
+void DetailedInventoryUsage::fillLists() {
     try {
         QList<QPair<QString, QString>> stages;
         for (const auto& [stage, description] : reports::orders::statusStageRows(customer()))

@@ -42,6 +42,7 @@ public:
 
 protected:
     QVariantList parameters(common::reports::Destination destination) override;
+    void fillLists() override;
 
 private:
     QLineEdit* txtProductIdentifier_;

@@ -67,7 +67,7 @@ QString orderOriginExportPath() {
     return QFileInfo(settings::userIniPath()).absoluteDir().filePath(QStringLiteral("OrderOrigin.txt"));
 }
 
-OrderOrigReport::OrderOrigReport(QWidget* parent) : QWidget(parent, Qt::Window) {
+OrderOrigReport::OrderOrigReport(QWidget* parent) : QWidget(parent, Qt::Window), customer_(Session::instance().currentCustomer()) {
     setObjectName(QStringLiteral("OrderOrigReport"));
     setWindowTitle(QStringLiteral("Order Origin Report"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -120,7 +120,8 @@ OrderOrigReport::OrderOrigReport(QWidget* parent) : QWidget(parent, Qt::Window) 
     CRViewer1_->hide();
     outer->addWidget(CRViewer1_);
 
-    lstOrderTypes_->setRows(orderTypeRows(Session::instance().currentCustomer(), false));
+    lstOrderTypes_->setRows(orderTypeRows(customer_, false));
+    connect(&Session::instance(), &Session::currentCustomerChanged, this, &OrderOrigReport::followCustomer);
     connect(cmdOK_, &QPushButton::clicked, this,
             [this] { trace::guard(kOrderOrigReportSource, QStringLiteral("Sub cmdOK_Click"), [this] { cmdOK_Click(); }); });
     connect(cmdCancel_, &QPushButton::clicked, this, [this] {
@@ -132,6 +133,12 @@ OrderOrigReport::OrderOrigReport(QWidget* parent) : QWidget(parent, Qt::Window) 
         trace::guard(kOrderOrigReportSource, QStringLiteral("Sub CRViewer1_PrintButtonClicked"), [this] { common::reports::printReport(report_, false); });
     });
     ui::escapeClicks(this, cmdCancel_);
+}
+
+void OrderOrigReport::followCustomer(const CustomerKey& key) {
+    customer_ = key;
+    trace::guard(kOrderOrigReportSource, QStringLiteral("Sub followCustomer"),
+                 [this] { lstOrderTypes_->setRows(orderTypeRows(customer_, false)); });
 }
 
 void OrderOrigReport::enableButtons() {
@@ -166,7 +173,7 @@ void OrderOrigReport::cmdOK_Click() {
     if (start > end) return refuse(QStringLiteral("Start Date must be less than or equal to end date."), txtEdte_);
 
     report_ = report::Report::open(QStringLiteral("OrderOrigin.rpt"));
-    const CustomerKey key = Session::instance().currentCustomer();
+    const CustomerKey& key = customer_;
     report_.setDataSource(QStringLiteral("counts"), originCounts(key, types.first(), start, end));
     report_.setParameters({key.customerId, key.division, key.department, lstOrderTypes_->descriptionOf(types.first()).trimmed(),
                            start.toString(QStringLiteral("MM/dd/yyyy")), end.toString(QStringLiteral("MM/dd/yyyy"))});

@@ -39,6 +39,7 @@ public:
 private:
     void enableButtons();
     void exportForMail();
+    void followCustomer(const CustomerKey& key);
 
     controls::DateInput* txtSdte_;
     controls::DateInput* txtEdte_;
@@ -53,6 +54,8 @@ private:
     QWidget* criteria_;
     report::ReportViewer* CRViewer1_;
     report::Report report_;
+    // The current customer: the list of order types and the report are of this one.
+    CustomerKey customer_;
 };
 
 }  // namespace reports::orders

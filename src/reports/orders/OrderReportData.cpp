@@ -2,6 +2,7 @@
 // first to the last day, both whole days, so the bounds are worked out here and bound as
 // date-times.
 
+#include "database/OrderTypes.h"
 #include "platform/data/Connections.h"
 #include "platform/report/ReportData.h"
 #include "platform/types/CustomerKey.h"
@@ -39,14 +40,15 @@ data::Recordset volumeRows(const QVariantList& p) {
 }
 
 // Parameters: customer id, division, department, start date, end date. The customer's
-// orders placed in the period with their requester and ship-to.
+// distance-learning orders placed in the period with their requester and ship-to.
 data::Recordset distanceLearningRows(const QVariantList& p) {
     return data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"OrderId\", \"OrdDte\", \"ReqFirst\", \"ReqLast\", \"ClockNo\", \"Dept\", \"Email\", "
                        "\"ShName1\", \"ShName2\", \"ShCity\", \"ShStprov\", \"ShPostal\", \"OrdStatus\" FROM \"Order Header\" "
                        "WHERE ") +
-            CustomerKey::where() + QStringLiteral(" AND \"OrdDte\" >= ? AND \"OrdDte\" < ? ORDER BY \"OrdDte\", \"OrderId\""),
-        QString(), keyOf(p).values() << dayStart(p.value(3)) << nextDayStart(p.value(4)));
+            CustomerKey::where() +
+            QStringLiteral(" AND \"OrdTyp\" = ? AND \"OrdDte\" >= ? AND \"OrdDte\" < ? ORDER BY \"OrdDte\", \"OrderId\""),
+        QString(), keyOf(p).values() << database::kDistanceLearningOrderType << dayStart(p.value(3)) << nextDayStart(p.value(4)));
 }
 
 // The codes of a list text ("RP, ST"); none for the empty text.

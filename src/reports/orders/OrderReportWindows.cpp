@@ -1,6 +1,5 @@
 #include "reports/orders/OrderReportWindows.h"
 
-#include "common/Session.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "reports/orders/CodeList.h"
@@ -35,10 +34,7 @@ controls::DateInput* dateBox(QWidget* parent, const char* name) {
     return d;
 }
 
-QVariantList keyParameters() {
-    const CustomerKey& k = Session::instance().currentCustomer();
-    return {k.paddedId(), k.paddedDivision(), k.paddedDepartment()};
-}
+QVariantList keyParameters(const CustomerKey& k) { return {k.paddedId(), k.paddedDivision(), k.paddedDepartment()}; }
 
 common::reports::ReportWindowOptions family(const char* file, const char* caption, const char* label) {
     common::reports::ReportWindowOptions o;
@@ -70,10 +66,13 @@ OrderStatusReport::OrderStatusReport(QWidget* parent)
     lists->addLayout(left);
     lists->addLayout(right);
     criteriaArea()->addLayout(lists);
-    const CustomerKey& key = Session::instance().currentCustomer();
-    lstOrderTypes_->setRows(orderTypeRows(key, false));
-    lstStatuses_->setRows(statusStageRows(key));
+    fillLists();
     activated();
+}
+
+void OrderStatusReport::fillLists() {
+    lstOrderTypes_->setRows(orderTypeRows(customer(), false));
+    lstStatuses_->setRows(statusStageRows(customer()));
 }
 
 void OrderStatusReport::activated() {
@@ -82,7 +81,7 @@ void OrderStatusReport::activated() {
 }
 
 QVariantList OrderStatusReport::parameters(common::reports::Destination) {
-    QVariantList p = keyParameters();
+    QVariantList p = keyParameters(customer());
     p << lstOrderTypes_->selectedCodes().join(QStringLiteral(", "));
     // The report reads the whole first and last day of the range from these.
     const QVariant start = txtBeginDate_->value(), end = txtEndDate_->value();
@@ -97,18 +96,20 @@ OpenOrderReport::OpenOrderReport(QWidget* parent)
     : common::reports::ReportWindow(QStringLiteral("OpenOrderReport"), family("OpenOrderReport.rpt", "Open Order Report", "Open Order"),
                    parent) {
     lstOrderTypes_ = framedList(criteriaArea(), this, "fraOrderTypes", "Order Types", "lstOrderTypes");
-    lstOrderTypes_->setRows(orderTypeRows(Session::instance().currentCustomer(), false));
+    fillLists();
 }
 
+void OpenOrderReport::fillLists() { lstOrderTypes_->setRows(orderTypeRows(customer(), false)); }
+
 QVariantList OpenOrderReport::parameters(common::reports::Destination) {
-    return keyParameters() << lstOrderTypes_->selectedCodes().join(QStringLiteral(", "));
+    return keyParameters(customer()) << lstOrderTypes_->selectedCodes().join(QStringLiteral(", "));
 }
 
 OpenPrintOrderReport::OpenPrintOrderReport(QWidget* parent)
     : common::reports::ReportWindow(QStringLiteral("OpenPrintOrderReport"),
                    family("PrintOrderStatus.rpt", "Open Print / Reprint Report", "Print Order Status"), parent) {}
 
-QVariantList OpenPrintOrderReport::parameters(common::reports::Destination) { return keyParameters(); }
+QVariantList OpenPrintOrderReport::parameters(common::reports::Destination) { return keyParameters(customer()); }
 
 frmOrderVolume::frmOrderVolume(QWidget* parent)
     : common::reports::ReportWindow(QStringLiteral("frmOrderVolume"), [] {

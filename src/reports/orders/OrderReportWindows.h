@@ -21,6 +21,7 @@ public:
 protected:
     QVariantList parameters(common::reports::Destination destination) override;
     void activated() override;
+    void fillLists() override;
 
 private:
     controls::DateInput* txtBeginDate_;
@@ -37,6 +38,7 @@ public:
 
 protected:
     QVariantList parameters(common::reports::Destination destination) override;
+    void fillLists() override;
 
 private:
     CodeList* lstOrderTypes_;

@@ -26,6 +26,10 @@ namespace reports::orders {
 namespace {
 
 const QString kAll = QStringLiteral("ALL");
+// What the window passes for a choice of "ALL".
+const QString kAnyValue = QStringLiteral("%");
+
+bool anyValue(const QVariant& v) { return v.toString().trimmed() == kAnyValue; }
 
 // A LIKE pattern ("%" any text, "_" one character) as an anchored, case-blind expression.
 QRegularExpression likeExpression(const QString& pattern) {
@@ -42,20 +46,32 @@ QRegularExpression likeExpression(const QString& pattern) {
 // The rows of ShipmentSummaryMke: the shipments of the shipping system's database in the
 // date range (both whole days) and of the shipper, joined to their orders in the main
 // database for the customer and the ship-to, and matched on the reference (the order
-// number the shipment went out under).
+// number the shipment went out under). A customer key part or shipper of "%" (the choice
+// "ALL") takes every value; any other is compared whole, "_" and "%" in it included.
 data::Recordset shipmentRows(const QVariantList& p) {
     const QDate start = p.value(4).toDate(), end = p.value(5).toDate();
-    const data::Recordset shipments = data::QelmConnection().select(
-        QStringLiteral("SELECT \"OrderId\", \"ShipSeqNo\", \"ShipDate\", \"Carrier\", \"TrackingNo\" FROM \"Shipments\" "
-                       "WHERE \"ShipDate\" >= ? AND \"ShipDate\" < ? AND COALESCE(\"Carrier\", '') LIKE ? "
-                       "ORDER BY \"ShipDate\", \"OrderId\", \"ShipSeqNo\" NULLS FIRST, \"AutoId\""),
-        {QDateTime(start, QTime(0, 0)), QDateTime(end.addDays(1), QTime(0, 0)), p.value(7).toString()}, QString(), true);
-    const data::Recordset orders = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT h.\"OrderId\", c.\"Name\", h.\"ShName1\", h.\"ShCity\", h.\"ShStprov\" "
-                       "FROM \"Order Header\" h LEFT JOIN \"Customer Identification\" c ON c.\"CustomerId\" = h.\"CustomerId\" "
-                       "AND c.\"Division\" = h.\"Division\" AND c.\"Department\" = h.\"Department\" "
-                       "WHERE h.\"CustomerId\" LIKE ? AND h.\"Division\" LIKE ? AND h.\"Department\" LIKE ?"),
-        QString(), {p.value(1).toString().trimmed(), p.value(2).toString().trimmed(), p.value(3).toString().trimmed()});
+    QString shipmentsSql = QStringLiteral(
+        "SELECT \"OrderId\", \"ShipSeqNo\", \"ShipDate\", \"Carrier\", \"TrackingNo\" FROM \"Shipments\" "
+        "WHERE \"ShipDate\" >= ? AND \"ShipDate\" < ?");
+    QVariantList shipmentArgs{QDateTime(start, QTime(0, 0)), QDateTime(end.addDays(1), QTime(0, 0))};
+    if (!anyValue(p.value(7))) {
+        shipmentsSql += QStringLiteral(" AND COALESCE(\"Carrier\", '') = ?");
+        shipmentArgs << p.value(7).toString();
+    }
+    shipmentsSql += QStringLiteral(" ORDER BY \"ShipDate\", \"OrderId\", \"ShipSeqNo\" NULLS FIRST, \"AutoId\"");
+    const data::Recordset shipments = data::QelmConnection().select(shipmentsSql, shipmentArgs, QString(), true);
+    QString ordersSql = QStringLiteral(
+        "SELECT h.\"OrderId\", c.\"Name\", h.\"ShName1\", h.\"ShCity\", h.\"ShStprov\" "
+        "FROM \"Order Header\" h LEFT JOIN \"Customer Identification\" c ON c.\"CustomerId\" = h.\"CustomerId\" "
+        "AND c.\"Division\" = h.\"Division\" AND c.\"Department\" = h.\"Department\" WHERE 1 = 1");
+    QVariantList orderArgs;
+    const char* keyColumns[] = {"CustomerId", "Division", "Department"};
+    for (int i = 0; i < 3; ++i) {
+        if (anyValue(p.value(i + 1))) continue;
+        ordersSql += QStringLiteral(" AND h.\"%1\" = ?").arg(QLatin1String(keyColumns[i]));
+        orderArgs << p.value(i + 1).toString().trimmed();
+    }
+    const data::Recordset orders = data::OpenReadOnlyRecordset(ordersSql, QString(), orderArgs);
     QHash<int, int> orderRow;
     for (int r = 0; r < orders.count(); ++r) orderRow.insert(orders.valueAt(r, 0).toInt(), r);
     const QRegularExpression reference = likeExpression(p.value(6).toString());
@@ -78,6 +94,20 @@ data::Recordset shipmentRows(const QVariantList& p) {
 }
 
 const report::ProviderRegistration shipmentRowsProvider(QStringLiteral("shipments.summary"), shipmentRows);
+
+// The heading's customer and shipper as the user chose them: "ALL" for "%".
+data::Recordset shipmentChoices(const QVariantList& p) {
+    const auto shown = [](const QVariant& v) { return anyValue(v) ? kAll : v.toString().trimmed(); };
+    QString customer = kAll;
+    if (!(anyValue(p.value(1)) && anyValue(p.value(2)) && anyValue(p.value(3))))
+        customer = QStringList{shown(p.value(1)), shown(p.value(2)), shown(p.value(3))}.join(QLatin1Char(' ')).trimmed();
+    data::Recordset out = data::Recordset::inMemory(
+        {{QStringLiteral("CustomerChoice"), data::ColType::Text, 60}, {QStringLiteral("ShipperChoice"), data::ColType::Text, 60}});
+    out.appendRow({customer, shown(p.value(7))});
+    return out;
+}
+
+const report::ProviderRegistration shipmentChoicesProvider(QStringLiteral("shipments.choices"), shipmentChoices);
 
 common::reports::ReportWindowOptions shipmentOptions() {
     common::reports::ReportWindowOptions o;
@@ -203,7 +233,7 @@ std::optional<common::reports::Refusal> ShipmentSummary::check() {
     criteria_.clear();
     const QString customer = cboCustomers_->currentText();
     if (customer == kAll) {
-        criteria_ << QStringLiteral("%") << QStringLiteral("%") << QStringLiteral("%");
+        criteria_ << kAnyValue << kAnyValue << kAnyValue;
     } else {
         const CustomerNameRow* found = nullptr;
         for (const CustomerNameRow& c : tdCustomers_)
@@ -215,7 +245,7 @@ std::optional<common::reports::Refusal> ShipmentSummary::check() {
         criteria_ << found->CustomerID << found->Division << found->Department;
     }
     criteria_ << start << end << referencePattern(txtReferenceNum_->text(), optBegins_->isChecked(), optContains_->isChecked());
-    criteria_ << (cboShipper_->currentText() == kAll ? QStringLiteral("%") : cboShipper_->currentText());
+    criteria_ << (cboShipper_->currentText() == kAll ? kAnyValue : cboShipper_->currentText());
     if (start > end) return common::reports::Refusal{common::reports::kDateOrderMessage, nullptr};
     return std::nullopt;
 }

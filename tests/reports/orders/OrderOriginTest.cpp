@@ -200,6 +200,9 @@ TEST_P(DistLrnTest, AsksForBothDatesAndPreviewsTheCustomersOrders) {
     const int inside = addOrder({QStringLiteral("DL"), at(2004, 1, 2, 15), {}, {}, {}});
     const int lastDay = addOrder({QStringLiteral("DL"), at(2004, 3, 5, 23, 30), {}, {}, {}});
     const int outside = addOrder({QStringLiteral("DL"), at(2004, 3, 6), {}, {}, {}});
+    // Orders of other types in the period are not distance-learning orders.
+    addOrder({QStringLiteral("ST"), at(2004, 2, 1), {}, {}, {}});
+    addOrder({QString(), at(2004, 2, 2), {}, {}, {}});
     auto* dialog = new DistLrnReport;
     dialog->show();
     dialog->activateWindow();
@@ -231,6 +234,8 @@ TEST_P(DistLrnTest, AsksForBothDatesAndPreviewsTheCustomersOrders) {
                                     QDate(2004, 1, 2), QDate(2004, 3, 5)}));
     EXPECT_TRUE(text.contains(QString::number(inside)) && text.contains(QString::number(lastDay))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral(" %1 ").arg(outside)));
+    for (const char* day : {"02/01/2004", "02/02/2004"}) EXPECT_FALSE(text.contains(QLatin1String(day))) << day;
+    EXPECT_TRUE(text.contains(QStringLiteral("2 orders"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("01/02/2004 to 03/05/2004")));
     EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open for another run";
     delete dialog;

@@ -307,6 +307,7 @@ TEST_P(ShipmentSummaryTest, ListsChecksAndWhatItPrints) {
     EXPECT_FALSE(text.contains(QStringLiteral("7777")));
     EXPECT_TRUE(text.contains(QStringLiteral("Other Co")) && text.contains(QStringLiteral("Acme Learning")));
     EXPECT_TRUE(text.contains(QStringLiteral("03/02/2025 to 03/03/2025")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Customer: ALL\\s+Shipper: UPS")))) << "the heading shows the choices";
 
     open("ShipmentSummary");
     QApplication::sendEvent(window_, &activate);
@@ -321,6 +322,41 @@ TEST_P(ShipmentSummaryTest, ListsChecksAndWhatItPrints) {
         QJsonDocument(testsupport::readWorkbook(QDir(exportFolder()).filePath(QStringLiteral("ship.xlsx")))).toJson());
     EXPECT_TRUE(sheet.contains(QStringLiteral("7777"))) << sheet.toStdString();
     EXPECT_FALSE(sheet.contains(QStringLiteral("1Z111")));
+}
+
+// "_" and "%" in a chosen customer's key or shipper are matched as themselves.
+TEST_P(ShipmentSummaryTest, PatternCharactersInAChoiceMatchOnlyThemselves) {
+    const CustomerKey underscore(QStringLiteral("AB_D"), QStringLiteral("D%"), QStringLiteral("S"));
+    const CustomerKey lookalike(QStringLiteral("ABXD"), QStringLiteral("DIV"), QStringLiteral("S"));
+    for (const auto& [k, name] : {std::pair{underscore, "Underscore Co"}, std::pair{lookalike, "Lookalike Co"}})
+        data::MainConnection().insert(QStringLiteral("Customer Identification"), {{QStringLiteral("CustomerId"), k.customerId},
+                                                                                  {QStringLiteral("Division"), k.division},
+                                                                                  {QStringLiteral("Department"), k.department},
+                                                                                  {QStringLiteral("Name"), QLatin1String(name)},
+                                                                                  {QStringLiteral("Inactive"), false}});
+    ship(addOrder({QStringLiteral("ST"), at(2025, 3, 1), {}, {}, {}}, &underscore), at(2025, 3, 2), QStringLiteral("U_S"),
+         QStringLiteral("TRK-UNDER"));
+    ship(addOrder({QStringLiteral("ST"), at(2025, 3, 1), {}, {}, {}}, &lookalike), at(2025, 3, 2), QStringLiteral("UPS"),
+         QStringLiteral("TRK-LOOK"));
+    const struct {
+        const char* customer;
+        const char* shipper;
+        const char* heading;
+    } choices[] = {{"Underscore Co", "ALL", "Customer: AB_D D% S\\s+Shipper: ALL"}, {"ALL", "U_S", "Customer: ALL\\s+Shipper: U_S"}};
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.heading);
+        open("ShipmentSummary");
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(window_, &activate);
+        child<QComboBox>(window_, QStringLiteral("cboCustomers"))->setCurrentText(QLatin1String(c.customer));
+        child<QComboBox>(window_, QStringLiteral("cboShipper"))->setCurrentText(QLatin1String(c.shipper));
+        setDate("txtStartDate", QDate(2025, 3, 1));
+        setDate("txtEndDate", QDate(2025, 3, 31));
+        const QString text = printed();
+        EXPECT_TRUE(text.contains(QStringLiteral("TRK-UNDER"))) << text.toStdString();
+        for (const char* other : {"TRK-LOOK", "1Z111", "1Z999", "7777"}) EXPECT_FALSE(text.contains(QLatin1String(other))) << other;
+        EXPECT_TRUE(text.contains(QRegularExpression(QLatin1String(c.heading)))) << text.toStdString();
+    }
 }
 
 TEST_P(OrderReportWindowsTest, MenuEntriesOpenTheseWindows) {
