@@ -1,7 +1,9 @@
 // A newcomer's first start with the demo data, for the figures the order reports do not
 // show: each billing export writes a workbook (read back with openpyxl) whose quantities,
 // fees and impressions are not all zero; the card sale window offers a ship sequence of a
-// charged order; the weekly usage tab has rows and most shipped orders were on time.
+// charged order; the weekly usage tab has rows and most shipped orders were on time; the
+// inventory report's ending balance of each product is what its places hold; and a
+// receipt against a demo purchase-order line keeps the product's price.
 
 #include "FirstStart.h"
 
@@ -10,8 +12,12 @@
 #include "database/OrderSample.h"
 #include "orders/desk/OrderDesk.h"
 #include "platform/data/Connections.h"
+#include "platform/data/Recordset.h"
+#include "platform/types/MoneyValue.h"
 #include "platform/ui/WindowRegistry.h"
+#include "reports/inventory/InventoryReport.h"
 #include "reports/orders/Performance.h"
+#include "stock/movements/StockMovements.h"
 #include "stock/movements/UsageStatistics.h"
 #include "support/Drive.h"
 #include "support/Readers.h"
@@ -185,6 +191,50 @@ TEST_F(DemoBillingTest, TheWeeklyUsageHasRowsAndMostOrdersShippedOnTime) {
     }
     EXPECT_GT(shipped, 10);
     EXPECT_GT(onTime * 3, shipped * 2) << onTime << " of " << shipped;
+}
+
+TEST_F(DemoBillingTest, TheInventoryReportEndsOnThePlacesAndAReceiptKeepsThePrice) {
+    const CustomerKey key = session_->customer();
+    const QDate today = QDate::currentDate();
+    data::Recordset places = data::MainConnection().select(
+        QStringLiteral("SELECT \"ProductIdentifier\", SUM(\"Qty\") FROM \"Product Locations\" WHERE \"CustomerId\" = ? AND "
+                       "\"Division\" = ? AND \"Department\" = ? AND \"Type\" = 'P' GROUP BY \"ProductIdentifier\" ORDER BY 1"),
+        key.values());
+    ASSERT_GE(places.count(), 5);
+    for (; !places.eof(); places.moveNext()) {
+        const QString product = places.value(0).toString();
+        const auto movement = reports::inventory::productMovement(key, product, today.addYears(-1), today);
+        ASSERT_TRUE(movement.has_value()) << product.toStdString();
+        EXPECT_EQ(movement->ending, places.value(1).toInt()) << product.toStdString();
+    }
+
+    const QString product = database::sample::kStockProduct;
+    auto price = [&] {
+        return moneyOfValue(data::MainConnection().scalar(
+            QStringLiteral("SELECT \"Price\" FROM \"Customer Product Identification\" WHERE \"CustomerId\" = ? AND "
+                           "\"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ?"),
+            key.values() << product));
+    };
+    const Money before = price();
+    data::Recordset line = data::MainConnection().select(
+        QStringLiteral("SELECT d.\"PurchaseId\", d.\"SeqNo\", d.\"VKCost\", d.\"VKSell\" FROM \"PurchaseDetail\" d WHERE "
+                       "d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? AND d.\"ProductIdentifier\" = ? "
+                       "AND d.\"Status\" = 1 ORDER BY d.\"PurchaseId\" DESC, d.\"SeqNo\""),
+        key.values() << product);
+    ASSERT_GE(line.count(), 1);
+    stock::movements::ReceiptEntry r;
+    r.key = key;
+    r.userId = QStringLiteral("ADMIN");
+    r.productId = product;
+    r.stockroom = database::sample::kStockroom;
+    r.location = database::sample::kStockLocation;
+    r.quantity = QStringLiteral("20");
+    r.keepsLayers = true;
+    r.line = stock::movements::ReceiptLine{line.value(0).toInt(), line.value(1).toInt(), moneyOfValue(line.value(2)).toDouble(),
+                                           moneyOfValue(line.value(3)).toDouble(), true};
+    ASSERT_TRUE(stock::movements::postReceipt(r).outcome.saved);
+    EXPECT_EQ(before, *Money::parse(QStringLiteral("12.50")));
+    EXPECT_EQ(price(), before);
 }
 
 }  // namespace
