@@ -72,7 +72,7 @@ const QString kUnknownMessage = QStringLiteral(
 bool record(const CardSale& sale, const GatewayReply& reply, QString* error) {
     const QVariantList row{
         sale.orderId,        sale.shipSeqNo,    QDateTime::currentDateTime(), sale.customerId, sale.division,
-        sale.department,     maskCardNumber(sale.recordCardNumber), reply.approvalCode, QString(), expiry(sale),
+        sale.department,     maskCardNumber(sale.cardNumber), reply.approvalCode, QString(), expiry(sale),
         sale.comment1,       sale.comment2,     QStringLiteral("C"),          QVariant::fromValue(sale.amount),
         sale.street,         sale.postalCode,   reply.reference,              reply.result, reply.message,
         reply.approvalCode,  reply.avsAddress,  reply.avsZip};

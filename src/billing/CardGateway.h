@@ -7,7 +7,8 @@
 // Payflow receives a name-value body whose values carry length tags (NAME[n]=value); the
 // second gateway receives its fields as a form-encoded POST body. Both go over HTTPS with
 // the peer verified (net::post). Nothing of a request or a reply is logged, and the row
-// stores the card number masked to its last four digits.
+// stores the number charged masked to its last four digits. A reply longer than net::post's
+// limit is cut off and, like any reply that stops short, leaves the outcome unknown.
 
 #include "platform/net/HttpsClient.h"
 #include "platform/types/Money.h"
@@ -52,8 +53,7 @@ struct CardSale {
     qint32 orderId = 0;
     qint16 shipSeqNo = 0;
     QString customerId, division, department;
-    QString cardNumber;        // the number charged (plain)
-    QString recordCardNumber;  // the card record's number (plain); the row keeps its last four digits
+    QString cardNumber;        // the number charged (plain); the row keeps its last four digits
     QString expMonth;          // the month box's text
     QString expYear;           // two digits (expiryYearText)
     QString comment1;          // order id, "-", ship sequence

@@ -6,6 +6,9 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
 #include "platform/controls/FieldText.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Procedures.h"
+#include "platform/data/Recordset.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/MoneyValue.h"
 #include "platform/ui/BusyCursor.h"
@@ -237,7 +240,6 @@ void CreditCardTrans::cmdCharge_Click() {
     sale.department = datCCInfo_->value(QStringLiteral("Department")).toString();
     // The deciphered number goes out, whoever is signed in; a user with PCard may have changed it.
     sale.cardNumber = txtCreditCard_->isReadOnly() ? plainCardNumber_ : txtCreditCard_->text();
-    sale.recordCardNumber = plainCardNumber_;
     sale.expMonth = txtMonth_->text();
     sale.expYear = expiryYearText(txtYear_->text());
     sale.comment1 = QString::number(sale.orderId) + QLatin1Char('-') + QString::number(seq);
@@ -259,12 +261,28 @@ void CreditCardTrans::cmdCharge_Click() {
     default: lblChargedMessage_->setText(kErrorMessage); break;
     }
     if (result.recorded) datCreditCardTrans_->requery();
+    if (result.outcome == SaleOutcome::Approved) rereadCharged();
     if (!result.message.isEmpty()) {
         busy.release();
         ui::msg(result.message, result.outcome == SaleOutcome::Declined || result.outcome == SaleOutcome::Refused
                                     ? ui::MessageIcon::Warning
                                     : ui::MessageIcon::Critical);
     }
+}
+
+// What the order has been charged, read anew, and the amount to process set to the total
+// less that: pressing Charge again sends nothing unless a new amount is typed.
+void CreditCardTrans::rereadCharged() {
+    const data::Recordset info =
+        data::CallProcedurePositional(QStringLiteral("proc_SelectCCInfo"),
+                                      {order_.customer.customerId, order_.customer.division, order_.customer.department, order_.orderId},
+                                      data::MainConnection())
+            .rows;
+    if (info.count() < 1) return;
+    const QVariant charged = info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")));
+    const Money total = moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("OrderTotal"))));
+    txtCharged_->setText(moneyText(charged));
+    txtChargeAmount_->setText(controls::formatNumber((total - moneyOfValue(charged)).toDouble(), kMoneyFormat));
 }
 
 namespace {

@@ -38,6 +38,7 @@ private:
     void datCCInfo_OpenDataComplete();
     void Form_Activate();
     void cmdCharge_Click();
+    void rereadCharged();
     void setOrderParameters(controls::DataControl* dc);
 
     OrderRef order_;

@@ -20,9 +20,6 @@
 namespace database {
 
 namespace demo {
-namespace {
-
-using data::q;
 
 QVariantHash backOfficeKeyed(const CustomerKey& key, QVariantHash values) {
     values.insert(QStringLiteral("CustomerId"), key.customerId);
@@ -32,6 +29,10 @@ QVariantHash backOfficeKeyed(const CustomerKey& key, QVariantHash values) {
 }
 
 QVariant backOfficeMoney(const char* amount) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(amount))); }
+
+namespace {
+
+using data::q;
 
 // A ledger row at a place of the product.
 struct DemoLedgerRow {
@@ -44,13 +45,12 @@ struct DemoLedgerRow {
     const QString& location;
 };
 
-// Twelve months of movements: a receipt each month, adjustments, a transfer between the
-// stockroom and the on-hand place (both halves) and a count.
-void insertDemoLedger(data::Connection& c, const CustomerKey& key, const QString& product, const QDate& base) {
+// Twelve months of movements: a receipt each month, adjustments, a transfer between a
+// stockroom location of the product and the on-hand place (both halves) and a count.
+void insertDemoLedger(data::Connection& c, const CustomerKey& key, const QString& product, const QString& room, const QString& bin,
+                      const QDate& base) {
     const QString none;
     const QString onHand = QStringLiteral("TOLVANE ONHAND");
-    const QString& room = stocksample::kStockroom;
-    const QString& bin = stocksample::kLocationA;
     QList<DemoLedgerRow> rows;
     for (int month = 12; month >= 1; --month)
         rows.append({month * 30, "08:15:00", "REC", 40 + 5 * (month % 4), 0, none, onHand});
@@ -135,32 +135,34 @@ void insertDemoPurchaseOrders(data::Connection& c, const CustomerKey& key, const
     }
 }
 
-// One approved card sale for each of the customer's orders shipped in the last month.
+// One approved card sale for each of the customer's ship sequences shipped in the last
+// month, of the value of the lines shipped in it.
 void insertDemoCardSales(data::Connection& c, const CustomerKey& key, const QDate& base) {
-    data::Recordset shipped = c.select(
-        QStringLiteral("SELECT DISTINCT d.%1, d.%2, d.%3 FROM %4 d WHERE d.%5 = ? AND d.%6 = ? AND d.%7 = ? AND d.%3 >= ? "
-                       "ORDER BY d.%1, d.%2")
-            .arg(q(QStringLiteral("OrderId")), q(QStringLiteral("ShipSeqNo")), q(QStringLiteral("ShipDate")),
-                 q(QStringLiteral("Order Detail")), q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")),
-                 q(QStringLiteral("Department"))),
-        {key.customerId, key.division, key.department, QDateTime(base.addDays(-30), QTime(0, 0))});
+    data::Recordset shipped =
+        c.select(QStringLiteral("SELECT d.%1, d.%2, MAX(d.%3), SUM(d.%8 * d.%9) FROM %4 d WHERE d.%5 = ? AND d.%6 = ? AND d.%7 = ? "
+                                "AND d.%3 >= ? GROUP BY d.%1, d.%2 ORDER BY d.%1, d.%2")
+                     .arg(q(QStringLiteral("OrderId")), q(QStringLiteral("ShipSeqNo")), q(QStringLiteral("ShipDate")),
+                          q(QStringLiteral("Order Detail")), q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")),
+                          q(QStringLiteral("Department")), q(QStringLiteral("ShipQty")), q(QStringLiteral("Price"))),
+                 {key.customerId, key.division, key.department, QDateTime(base.addDays(-30), QTime(0, 0))});
     int n = 0;
     for (; !shipped.eof() && n < 12; shipped.moveNext(), ++n) {
         const QDateTime when = shipped.value(2).toDateTime().addSecs(3600 * 10);
         c.insert(QStringLiteral("CreditCardTransactions"),
-                 backOfficeKeyed(key, {{QStringLiteral("OrderId"), shipped.value(0)},
-                                       {QStringLiteral("ShipSeqNo"), shipped.value(1).isNull() ? QVariant(1) : shipped.value(1)},
-                                       {QStringLiteral("TransDate"), when},
-                                       {QStringLiteral("Account"), QStringLiteral("XXXXXXXXXXXX%1").arg(1111 + 1000 * (n % 8))},
-                                       {QStringLiteral("ExpDate"), QStringLiteral("1230")},
-                                       {QStringLiteral("TransType"), QStringLiteral("S")},
-                                       {QStringLiteral("Amount"), QVariant::fromValue(Money::fromWhole(25 + 7 * n))},
-                                       {QStringLiteral("PNRef"), QStringLiteral("DEMO%1").arg(1000 + n)},
-                                       {QStringLiteral("Result"), QStringLiteral("0")},
-                                       {QStringLiteral("RespMsg"), QStringLiteral("Approved")},
-                                       {QStringLiteral("AuthCodeRecv"), QStringLiteral("A%1").arg(5000 + n)},
-                                       {QStringLiteral("AVSAddr"), QStringLiteral("Y")},
-                                       {QStringLiteral("AVSZip"), QStringLiteral("Y")}}));
+                 backOfficeKeyed(
+                     key, {{QStringLiteral("OrderId"), shipped.value(0)},
+                           {QStringLiteral("ShipSeqNo"), shipped.value(1).isNull() ? QVariant(1) : shipped.value(1)},
+                           {QStringLiteral("TransDate"), when},
+                           {QStringLiteral("Account"), QStringLiteral("XXXXXXXXXXXX%1").arg(1111 + 1000 * (n % 8))},
+                           {QStringLiteral("ExpDate"), QStringLiteral("1230")},
+                           {QStringLiteral("TransType"), QStringLiteral("S")},
+                           {QStringLiteral("Amount"), QVariant::fromValue(Money::fromDouble(shipped.value(3).toDouble()).rounded(2))},
+                           {QStringLiteral("PNRef"), QStringLiteral("DEMO%1").arg(1000 + n)},
+                           {QStringLiteral("Result"), QStringLiteral("0")},
+                           {QStringLiteral("RespMsg"), QStringLiteral("Approved")},
+                           {QStringLiteral("AuthCodeRecv"), QStringLiteral("A%1").arg(5000 + n)},
+                           {QStringLiteral("AVSAddr"), QStringLiteral("Y")},
+                           {QStringLiteral("AVSZip"), QStringLiteral("Y")}}));
     }
 }
 
@@ -203,9 +205,22 @@ void insertDemoDistanceLearningOrders(data::Connection& c, const CustomerKey& ke
 void insertDemoBackOffice(data::Connection& c, const CustomerKey& key, const QDate& base) {
     insertDemoPrintOrders(c, key);
     insertDemoDistanceLearningOrders(c, key);
-    insertDemoLedger(c, key, stocksample::kPlacedProduct, base);
-    insertDemoLedger(c, key, sample::kStockProduct, base);
+    insertDemoLedger(c, key, stocksample::kPlacedProduct, stocksample::kStockroom, stocksample::kLocationA, base);
+    insertDemoLedger(c, key, sample::kStockProduct, sample::kStockroom, sample::kStockLocation, base);
     insertDemoPurchaseOrders(c, key, base);
+    // What the customer's purchase orders bring in sells at the product's catalogue price, so a
+    // receipt keeps the price its layers give.
+    c.exec(
+        QStringLiteral("UPDATE %1 SET %2 = (SELECT MIN(p.%3) FROM %4 p WHERE ")
+                .arg(q(QStringLiteral("PurchaseDetail")), q(QStringLiteral("VKSell")), q(QStringLiteral("Price")),
+                     q(QStringLiteral("Customer Product Identification"))) +
+            CustomerKey::where(QStringLiteral("p")) +
+            QStringLiteral(" AND p.%1 = %2.%1) WHERE ").arg(q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("PurchaseDetail"))) +
+            CustomerKey::where() +
+            QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 p WHERE ").arg(q(QStringLiteral("Customer Product Identification"))) +
+            CustomerKey::where(QStringLiteral("p")) +
+            QStringLiteral(" AND p.%1 = %2.%1)").arg(q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("PurchaseDetail"))),
+        key.values() + key.values() + key.values());
     insertDemoCardSales(c, key, base);
 }
 
@@ -364,12 +379,15 @@ void seedOrders(data::Connection& c, const QDate& base) {
         if (!c.scalar(anyOrder, key.values()).isValid())
             demo::insertDemoOrders(c, key, a.shipTo, base, a.orders, 7919u * unsigned(i + 1));
         // Stock at several places and purchase orders (after the orders, whose lines name
-        // only the products above); the first account keeps cost layers.
-        // The first account also shows the back office: a year of ledger history, purchase
-        // orders of this year and card sales.
+        // only the products above), charge ranges, and a ledger that explains the stock at
+        // every place. The first account also shows the back office: a year of ledger
+        // history, purchase orders of this year, card sales, and cost layers for its stock.
         if (fresh) {
-            stocksample::seedStockWorld(c, key, i == 0);
+            stocksample::seedStockWorld(c, key, false);
+            demo::seedDemoBilling(c, key);
             if (i == 0) demo::insertDemoBackOffice(c, key, base);
+            demo::reconcileDemoLedger(c, key, base);
+            if (i == 0) demo::keepDemoLayers(c, key, base);
         }
     }
 }

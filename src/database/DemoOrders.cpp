@@ -105,6 +105,15 @@ QDate addWeekdays(QDate d, int days) {
     return d;
 }
 
+// The week number of a day as the order desk counts weeks: Sunday to Saturday, week 1 ending
+// on the first Saturday of January; a year's last days keep its numbering.
+int weekNumber(const QDate& d) {
+    QDate firstSaturday(d.year(), 1, 1);
+    while (firstSaturday.dayOfWeek() != 6) firstSaturday = firstSaturday.addDays(1);
+    const QDate saturday = d.addDays((6 - d.dayOfWeek() + 7) % 7);
+    return int(firstSaturday.daysTo(saturday) / 7) + 1;
+}
+
 QString clockText(int hour, int minute) {
     return QStringLiteral("%1:%2:00 %3")
         .arg((hour + 11) % 12 + 1, 2, 10, QLatin1Char('0'))
@@ -145,6 +154,9 @@ struct DemoLine {
 struct DemoOrder {
     QDate orderDate;
     int age = 0;  // days before the base, as generated (before moving off a weekend)
+    // Weekdays from order to the end of its finished lines: most orders finish within the
+    // days they are due in, a late one takes a third of its age.
+    int turnaround = 0;
     std::vector<DemoLine> lines;
     bool closed() const {
         for (const DemoLine& l : lines)
@@ -170,8 +182,8 @@ DemoLine makeLine(Dice& dice, const std::vector<DemoProduct>& products, const De
     line.road = roadTo(line.status, p->demand);
     const int steps = int(line.road.size());
     const int span = int(order.orderDate.daysTo(base));
-    for (int j = 0; j < steps; ++j)
-        line.dates << qMin(base, addWeekdays(order.orderDate, steps > 1 ? j * qMax(1, span / 3) / (steps - 1) : 0));
+    const int stretch = isEndStatus(line.status) ? order.turnaround : qMax(1, span / 3);
+    for (int j = 0; j < steps; ++j) line.dates << qMin(base, addWeekdays(order.orderDate, steps > 1 ? j * stretch / (steps - 1) : 0));
     return line;
 }
 
@@ -180,6 +192,7 @@ DemoOrder makeOrder(Dice& dice, const std::vector<DemoProduct>& products, const 
     // The stages follow the nominal age, so every base date shows the same stages.
     order.age = index * 120 / qMax(1, count) + dice.below(3);
     order.orderDate = weekdayOnOrBefore(base.addDays(-order.age));
+    order.turnaround = dice.below(8) == 0 ? qMax(1, order.age / 3) : 1 + dice.below(sample::kRerouteDays);
     const int lineCount = 1 + dice.below(4);
     for (int i = 0; i < lineCount; ++i) order.lines.push_back(makeLine(dice, products, order, base));
     return order;
@@ -190,42 +203,85 @@ int insertHeader(data::Connection& c, const CustomerKey& key, const DemoShipTo& 
     const Requester& r = dice.pick(kRequesters);
     Money subtotal;
     for (const DemoLine& l : order.lines) subtotal += l.product->price * std::int64_t{l.qty};
-    QVariantHash h{{QStringLiteral("CustomerId"), key.customerId}, {QStringLiteral("Division"), key.division},
+    QVariantHash h{{QStringLiteral("CustomerId"), key.customerId},
+                   {QStringLiteral("Division"), key.division},
                    {QStringLiteral("Department"), key.department},
                    {QStringLiteral("OrdTyp"), dice.below(5) == 0 ? sample::kPlainType : sample::kRerouteType},
                    {QStringLiteral("OrdStatus"), order.closed() ? QStringLiteral("CLSD") : QStringLiteral("OPEN")},
                    {QStringLiteral("OrdDte"), QDateTime(order.orderDate, QTime(0, 0))},
+                   {QStringLiteral("WeekNo"), weekNumber(order.orderDate)},
                    {QStringLiteral("DueDte"), QDateTime(addWeekdays(order.orderDate, sample::kRerouteDays), QTime(0, 0))},
                    {QStringLiteral("ActualDte"), order.closed() ? QVariant(QDateTime(order.lastDate(), QTime(0, 0))) : QVariant()},
                    {QStringLiteral("OrdTim"), QTime(8 + dice.below(9), dice.below(60)).toString(QStringLiteral("HH:mm:ss"))},
-                   {QStringLiteral("ClockNo"), QString::fromUtf8(r.clockNo)}, {QStringLiteral("ReqFirst"), QString::fromUtf8(r.first)},
-                   {QStringLiteral("ReqLast"), QString::fromUtf8(r.last)}, {QStringLiteral("Email"), QString::fromUtf8(r.email)},
-                   {QStringLiteral("ShName1"), shipTo.name}, {QStringLiteral("ShAddr1"), shipTo.address},
-                   {QStringLiteral("ShCity"), shipTo.city}, {QStringLiteral("ShStprov"), shipTo.state},
-                   {QStringLiteral("ShPostal"), shipTo.postal}, {QStringLiteral("ShCtry"), QStringLiteral("USA")},
+                   {QStringLiteral("ClockNo"), QString::fromUtf8(r.clockNo)},
+                   {QStringLiteral("ReqFirst"), QString::fromUtf8(r.first)},
+                   {QStringLiteral("ReqLast"), QString::fromUtf8(r.last)},
+                   {QStringLiteral("Email"), QString::fromUtf8(r.email)},
+                   {QStringLiteral("ShName1"), shipTo.name},
+                   {QStringLiteral("ShAddr1"), shipTo.address},
+                   {QStringLiteral("ShCity"), shipTo.city},
+                   {QStringLiteral("ShStprov"), shipTo.state},
+                   {QStringLiteral("ShPostal"), shipTo.postal},
+                   {QStringLiteral("ShCtry"), QStringLiteral("USA")},
                    {QStringLiteral("ShipMeth"), QString::fromLatin1(dice.pick(methods))},
-                   {QStringLiteral("UserID"), sample::kTierUserId}, {QStringLiteral("UserType"), QStringLiteral("STAFF")},
-                   {QStringLiteral("CountyCode"), QStringLiteral("FRANKLIN")}, {QStringLiteral("Viewed"), order.age > 2 ? 1 : 0},
-                   {QStringLiteral("Problem"), dice.below(25) == 0}, {QStringLiteral("ShipPartial"), true},
+                   {QStringLiteral("UserID"), sample::kTierUserId},
+                   {QStringLiteral("UserType"), QStringLiteral("STAFF")},
+                   {QStringLiteral("CountyCode"), QStringLiteral("FRANKLIN")},
+                   {QStringLiteral("Viewed"), order.age > 2 ? 1 : 0},
+                   {QStringLiteral("Problem"), dice.below(25) == 0},
+                   {QStringLiteral("ShipPartial"), true},
                    {QStringLiteral("OrderSubtotal"), QVariant::fromValue(subtotal)},
                    {QStringLiteral("OrderTotal"), QVariant::fromValue(subtotal)}};
     return c.insert(QStringLiteral("Order Header"), h).toInt();
 }
 
+// The impressions a kit's pages take, per kit, as components of the line's bill of
+// materials (what print billing counts): black-and-white and colour in each size.
+void insertImpressions(data::Connection& c, const CustomerKey& key, int orderId, int seqNo, const DemoLine& l) {
+    int bomSeq = 100;
+    for (const DemoImpression& imp : kDemoImpressions) {
+        const std::int64_t qty = std::int64_t{imp.perKit} * l.qty;
+        insertDemoRow(c, key, QStringLiteral("Qv Customer Product Detail"),
+                      {{QStringLiteral("OrderId"), orderId},
+                       {QStringLiteral("SeqNo"), seqNo},
+                       {QStringLiteral("BOMSeq"), bomSeq += 10},
+                       {QStringLiteral("ProductIdentifier"), l.product->id},
+                       {QStringLiteral("RevisionNumber"), QStringLiteral("A")},
+                       {QStringLiteral("ComponentId"), QString::fromLatin1(imp.componentId)},
+                       {QStringLiteral("Type"), QStringLiteral("C")},
+                       {QStringLiteral("Quantity"), QVariant::fromValue(Money::fromWhole(qty))},
+                       {QStringLiteral("Price"), QVariant::fromValue(Money())},
+                       {QStringLiteral("ExtPrice"), QVariant::fromValue(Money())},
+                       {QStringLiteral("NUV"), 0},
+                       {QStringLiteral("Invoice"), 0},
+                       {QStringLiteral("OverridePrice"), 0}});
+    }
+}
+
 void insertLine(data::Connection& c, const CustomerKey& key, int orderId, int seqNo, const DemoLine& l) {
     const bool shipped = hasShipped(l.status);
     insertDemoRow(c, key, QStringLiteral("Order Detail"),
-              {{QStringLiteral("OrderId"), orderId}, {QStringLiteral("SeqNo"), seqNo}, {QStringLiteral("PubId"), l.product->id},
-               {QStringLiteral("PubRev"), QStringLiteral("A")}, {QStringLiteral("Description"), l.product->description},
-               {QStringLiteral("ShipSeqNo"), 0}, {QStringLiteral("Status"), l.status},
-               {QStringLiteral("SplitType"), l.product->demand ? QStringLiteral("D") : QStringLiteral("S")},
-               {QStringLiteral("Qty"), l.qty}, {QStringLiteral("ShipQty"), shipped ? l.qty : 0},
-               {QStringLiteral("Price"), QVariant::fromValue(l.product->price)},
-               {QStringLiteral("UnitPrice"), QVariant::fromValue(l.product->price)}, {QStringLiteral("HasBOM"), l.product->demand},
-               {QStringLiteral("BillType"), QStringLiteral("PR")},
-               {QStringLiteral("StatusDate"), QDateTime(l.dates.last(), QTime(10, 0))},
-               {QStringLiteral("ShipDate"), shipped ? QVariant(QDateTime(l.dates.last(), QTime(0, 0))) : QVariant()}});
-    if (l.product->demand) sample::insertLineBom(c, key, orderId, seqNo);
+                  {{QStringLiteral("OrderId"), orderId},
+                   {QStringLiteral("SeqNo"), seqNo},
+                   {QStringLiteral("PubId"), l.product->id},
+                   {QStringLiteral("PubRev"), QStringLiteral("A")},
+                   {QStringLiteral("Description"), l.product->description},
+                   {QStringLiteral("ShipSeqNo"), shipped ? 1 : 0},
+                   {QStringLiteral("Status"), l.status},
+                   {QStringLiteral("SplitType"), l.product->demand ? QStringLiteral("D") : QStringLiteral("S")},
+                   {QStringLiteral("Qty"), l.qty},
+                   {QStringLiteral("ShipQty"), shipped ? l.qty : 0},
+                   {QStringLiteral("SDQty"), shipped ? l.qty : 0},
+                   {QStringLiteral("Price"), QVariant::fromValue(l.product->price)},
+                   {QStringLiteral("UnitPrice"), QVariant::fromValue(l.product->price)},
+                   {QStringLiteral("HasBOM"), l.product->demand},
+                   {QStringLiteral("BillType"), QStringLiteral("PR")},
+                   {QStringLiteral("StatusDate"), QDateTime(l.dates.last(), QTime(10, 0))},
+                   {QStringLiteral("ShipDate"), shipped ? QVariant(QDateTime(l.dates.last(), QTime(0, 0))) : QVariant()}});
+    if (l.product->demand) {
+        sample::insertLineBom(c, key, orderId, seqNo);
+        insertImpressions(c, key, orderId, seqNo, l);
+    }
     QString previous;
     for (int j = 0; j < l.road.size(); ++j) {
         insertDemoRow(c, key, QStringLiteral("Order Status History"),

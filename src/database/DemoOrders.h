@@ -23,6 +23,20 @@ struct DemoShipTo {
     QString postal;
 };
 
+// The impression components of the demo's kits: each kit line's bill of materials counts
+// perKit of each, times the line's quantity.
+struct DemoImpression {
+    const char* componentId;
+    const char* description;
+    int perKit;
+};
+inline constexpr DemoImpression kDemoImpressions[] = {
+    {"IMP100", "Impression, 8.5 x 11, black", 120}, {"IMP101", "Impression, 11 x 17, black", 16},
+    {"IMP102", "Impression, 8.5 x 11, colour", 24}, {"IMP103", "Impression, 11 x 17, colour", 8},
+    {"IMP104", "Impression, KAJ, colour", 4},       {"IMP105", "Impression, KAJ, black", 6},
+    {"IMP106", "Impression, 8.5 x 5.5, black", 30},
+};
+
 // Writes `count` orders of the customer (its catalogue is there already); `seed` makes
 // the customer's orders differ from another's. Order numbers come from the table.
 void insertDemoOrders(data::Connection& c, const CustomerKey& key, const DemoShipTo& shipTo, const QDate& base,

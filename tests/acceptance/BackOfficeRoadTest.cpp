@@ -44,6 +44,7 @@
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -57,9 +58,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -565,7 +566,8 @@ TEST_P(BackOfficeRoadTest, TheBackOfficeWorksWithTheOrderRoad) {
         delete w.data();
     }
     {
-        // Today's layer figures: the units received came in and the adjustment took them out.
+        // Today's layer figures: the demo's layers at the start, the units received came in and
+        // the adjustment took its units out.
         QPointer<QWidget> w = openWindow(QStringLiteral("ProductValuationSummaryRpt"));
         ASSERT_FALSE(w.isNull());
         child<controls::DateInput>(w, QStringLiteral("txtStartDate"))->setValue(QDate::currentDate());
@@ -578,9 +580,12 @@ TEST_P(BackOfficeRoadTest, TheBackOfficeWorksWithTheOrderRoad) {
         QString row;
         for (const QString& l : text.split(QLatin1Char('\n')))
             if (l.startsWith(kProduct)) row = l.simplified();
-        EXPECT_TRUE(row.contains(QStringLiteral(" 0 0.00 %1 ").arg(kReceived)) &&
-                    row.contains(QStringLiteral(" %1 ").arg(kReceived)) && row.endsWith(QStringLiteral(" 0 0.00")))
-            << row.toStdString() << "\n" << text.toStdString() << messages().toStdString();
+        const QRegularExpression figures(QStringLiteral(" %1 [0-9.]+ %2 [0-9.]+ %3 [0-9.]+ %4 [0-9.]+$")
+                                             .arg(totalBefore)
+                                             .arg(kReceived)
+                                             .arg(-down)
+                                             .arg(totalBefore + kReceived + down));
+        EXPECT_TRUE(row.contains(figures)) << row.toStdString() << "\n" << text.toStdString() << messages().toStdString();
         delete w.data();
     }
     {

@@ -129,7 +129,6 @@ billing::CardSale CardTest::sale(int orderId) {
     s.division = k.division;
     s.department = k.department;
     s.cardNumber = kCardNumber;
-    s.recordCardNumber = QStringLiteral("4111-1111-1111-1111");
     s.expMonth = QStringLiteral("5");
     s.expYear = QStringLiteral("27");
     s.comment1 = QStringLiteral("%1-2").arg(orderId);

@@ -115,6 +115,9 @@ TEST_P(CardGatewayTest, EachAnswerGivesItsOutcomeAndRow) {
          false, "", "", "", ""},
         {"status 500", billing::kPayflow, {500, QString(), 0, false}, SaleOutcome::Unknown, "", false, "", "", "", ""},
         {"dropped", billing::kPayflow, {200, QString(), 0, true}, SaleOutcome::Unknown, "", false, "", "", "", ""},
+        {"reply over 64 KiB is cut", billing::kPayflow,
+         {200, QStringLiteral("RESULT=0&PNREF=V19D&RESPMSG=") + QString(70 * 1024, QLatin1Char('A')), 0, false},
+         SaleOutcome::Unknown, "", false, "", "", "", ""},
         {"second gateway approves", billing::kUsBank,
          {200, QStringLiteral("ssl_result=0\r\nssl_result_message=APPROVAL\r\nssl_txn_id=T1\r\nssl_approval_code=123456\r\n"
                               "ssl_avs_response=Y\r\n"),

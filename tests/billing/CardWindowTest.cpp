@@ -170,6 +170,44 @@ TEST_P(CardWindowTest, WithoutPCardTheNumberIsMaskedButTheRealOneIsCharged) {
     EXPECT_FALSE(leftBehind().contains(QStringLiteral("4111-1111-1111-1111")));
 }
 
+// After an approval the window reads the charged amount again, so the same ship sequence is
+// not charged twice by a second press; the row names the number the user typed, not the
+// card record's.
+TEST_P(CardWindowTest, AfterAnApprovalASecondPressSendsNothingAndTheRowNamesTheTypedCard) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(billing::kPayflow);
+    const int order = addCardOrder();
+    addCharge(order, 100, QStringLiteral("0"));
+    QPointer<QWidget> w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V2&RESPMSG=Approved"), 0, false});
+    chooseShipment(w, 1);
+    typeInto(w, QStringLiteral("txtCreditCard"), QStringLiteral("5500 0000 0000 0004"));
+    const int sent = peer().requests().size();
+    click(w, QStringLiteral("cmdCharge"));
+    ASSERT_EQ(peer().requests().size(), sent + 1);
+    EXPECT_TRUE(peer().requests().last().body.contains("ACCT[19]=5500 0000 0000 0004&"));
+    const data::Recordset rows = transactions(order);
+    ASSERT_EQ(rows.count(), 2);
+    EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("Account"))).toString(), QStringLiteral("************0004"));
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+
+    prompter().reset();
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_EQ(peer().requests().size(), sent + 1);
+    EXPECT_EQ(transactions(order).count(), 2);
+    EXPECT_EQ(prompter().messages().size(), 1);
+
+    // A new amount typed is charged.
+    typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$5.00"));
+    click(w, QStringLiteral("cmdCharge"));
+    ASSERT_EQ(peer().requests().size(), sent + 2);
+    EXPECT_TRUE(peer().requests().last().body.contains("AMT[1]=5&"));
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$155.00"));
+}
+
 TEST_P(CardWindowTest, NeedsTheRight) {
     signIn({QStringLiteral("PCard")});
     prompter().reset();

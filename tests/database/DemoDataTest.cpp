@@ -2,6 +2,8 @@
 // orders whose lines, boxes and histories hang together; the same base date gives the same
 // orders on either engine, and a second run adds nothing.
 
+#include "common/WeekMath.h"
+#include "database/CostLayers.h"
 #include "database/DemoData.h"
 #include "database/OrderSample.h"
 #include "database/Seed.h"
@@ -9,6 +11,8 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Schema.h"
+#include "platform/types/MoneyValue.h"
+#include "stock/movements/StockMovements.h"
 #include "support/DbFixture.h"
 
 #include <QDate>
@@ -194,6 +198,89 @@ TEST_P(DemoDataTest, TheBackOfficeHasAYearOfHistoryBeforeTheBase) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"Customer Product Identification\" p WHERE p.\"InvProc\" IS NOT NULL AND "
                                    "NOT EXISTS (SELECT 1 FROM \"Inventory Procurement\" s WHERE s.\"Code\" = p.\"InvProc\")")),
               0);
+}
+
+// What the reports and exports read: a ledger that explains every place, shipped lines with
+// their ship sequence and distribution quantity, week numbers, orders mostly shipped by
+// their due date, and cost layers for all the layer customer's stock at its prices, which a
+// receipt against a demo purchase order keeps.
+TEST_P(DemoDataTest, TheLedgerLayersAndOrdersCarryWhatTheReportsRead) {
+    Connection& c = MainConnection();
+    database::seedBaseData(c);
+    database::seedDemoData(c, kBase);
+    const QString place = QStringLiteral(
+        "a.\"CustomerId\" = l.\"CustomerId\" AND a.\"Division\" = l.\"Division\" AND a.\"Department\" = l.\"Department\" "
+        "AND a.\"PubId\" = l.\"ProductIdentifier\" AND a.\"Type\" = l.\"Type\" AND COALESCE(a.\"Stockroom\", '') = "
+        "COALESCE(l.\"Stockroom\", '') AND a.\"LocInStockroom\" = l.\"LocInStockroom\"");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"Product Locations\" l WHERE l.\"Qty\" <> (SELECT COALESCE(SUM(CASE "
+                                   "WHEN a.\"ReasonCode\" = 'PHYSCL' THEN a.\"Qty\" - COALESCE(a.\"oldQty\", 0) ELSE a.\"Qty\" END), 0) "
+                                   "FROM \"Adjustments\" a WHERE %1)")
+                        .arg(place)),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"Adjustments\" a WHERE NOT EXISTS (SELECT 1 FROM \"Product Locations\" l "
+                                   "WHERE %1)")
+                        .arg(place)),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"Order Detail\" WHERE \"Status\" IN ('SHIP', 'COMP') AND "
+                                   "(\"ShipSeqNo\" < 1 OR \"SDQty\" < 1)")),
+              0);
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM \"Qv Customer Product Detail\" WHERE \"ComponentId\" LIKE 'IMP1%' "
+                                   "AND \"Quantity\" > 0")),
+              0);
+
+    Recordset orders = c.select(QStringLiteral("SELECT \"OrdDte\", \"WeekNo\", \"DueDte\", \"ActualDte\" FROM \"Order Header\""));
+    int closed = 0, onTime = 0;
+    for (; !orders.eof(); orders.moveNext()) {
+        EXPECT_EQ(orders.value(1).toInt(), common::WeekOfYear(orders.value(0).toDate())) << orders.value(0).toString().toStdString();
+        if (orders.value(3).isNull()) continue;
+        ++closed;
+        if (orders.value(3).toDate() <= orders.value(2).toDate()) ++onTime;
+    }
+    EXPECT_GT(onTime * 4, closed * 3) << onTime << " of " << closed;
+    EXPECT_LT(onTime, closed) << "some orders are late";
+
+    // Every product the layer customer has in stock: layers for all of it, at its price.
+    const CustomerKey km(QStringLiteral("KM1000"), QString(), QString());
+    Recordset stocked = c.select(QStringLiteral(
+        "SELECT p.\"ProductIdentifier\", p.\"Price\", SUM(l.\"Qty\") FROM \"Customer Product Identification\" p JOIN "
+        "\"Product Locations\" l ON l.\"CustomerId\" = p.\"CustomerId\" AND l.\"Division\" = p.\"Division\" AND l.\"Department\" = "
+        "p.\"Department\" AND l.\"ProductIdentifier\" = p.\"ProductIdentifier\" AND l.\"Type\" = 'P' WHERE p.\"CustomerId\" = "
+        "'KM1000' GROUP BY p.\"ProductIdentifier\", p.\"Price\" HAVING SUM(l.\"Qty\") > 0 ORDER BY 1"));
+    ASSERT_GE(stocked.count(), 5);
+    for (; !stocked.eof(); stocked.moveNext()) {
+        const QString product = stocked.value(0).toString();
+        const database::LayerTotals t = database::openLayerTotals(c, database::productLayers(), km, product);
+        EXPECT_EQ(t.qty, stocked.value(2).toLongLong()) << product.toStdString();
+        EXPECT_EQ(t.sell, moneyOfValue(stocked.value(1)) * static_cast<std::int64_t>(t.qty)) << product.toStdString();
+    }
+
+    // A receipt of the field guide is announced to its modality's contacts, and one against
+    // the open demo purchase order's line keeps its price.
+    EXPECT_GT(CallProcedurePositional(QStringLiteral("proc_SelectProductMREmail"),
+                                      {km.customerId, km.division, km.department, database::sample::kStockProduct, 0})
+                  .rows.count(),
+              0);
+    Recordset line =
+        c.select(QStringLiteral(
+                     "SELECT d.\"PurchaseId\", d.\"SeqNo\", d.\"VKCost\", d.\"VKSell\" FROM \"PurchaseDetail\" d JOIN \"PurchaseHeader\" h "
+                     "ON h.\"PurchaseId\" = d.\"PurchaseId\" WHERE d.\"CustomerId\" = 'KM1000' AND d.\"ProductIdentifier\" = ? "
+                     "AND d.\"Status\" = 1 AND h.\"PurchaseOrder\" LIKE '%DEMO%'"),
+                 {database::sample::kStockProduct});
+    ASSERT_EQ(line.count(), 1);
+    stock::movements::ReceiptEntry r;
+    r.key = km;
+    r.userId = QStringLiteral("ADMIN");
+    r.productId = database::sample::kStockProduct;
+    r.location = QStringLiteral("TOLVANE ONHAND");
+    r.quantity = QStringLiteral("20");
+    r.keepsLayers = true;
+    r.line = stock::movements::ReceiptLine{line.value(0).toInt(), line.value(1).toInt(), moneyOfValue(line.value(2)).toDouble(),
+                                           moneyOfValue(line.value(3)).toDouble(), true};
+    ASSERT_TRUE(stock::movements::postReceipt(r).outcome.saved);
+    EXPECT_EQ(moneyOfValue(c.scalar(QStringLiteral("SELECT \"Price\" FROM \"Customer Product Identification\" WHERE "
+                                                   "\"CustomerId\" = 'KM1000' AND \"ProductIdentifier\" = ?"),
+                                    {database::sample::kStockProduct})),
+              *Money::parse(QStringLiteral("12.50")));
 }
 
 TESSARY_ENGINES(DemoDataTest);

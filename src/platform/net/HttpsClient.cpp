@@ -16,8 +16,22 @@ struct HttpsSlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+// The reply's body as it arrives, up to its limit: a chunk that would pass the limit stops
+// the transfer (libcurl ends it with a write error), so an endless reply is never held.
+struct ReplySink {
+    QByteArray* body;
+    qsizetype limit;
+    bool overflowed = false;
+};
+
 size_t collectBody(char* data, size_t size, size_t count, void* target) {
-    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    auto* sink = static_cast<ReplySink*>(target);
+    const auto bytes = static_cast<qsizetype>(size * count);
+    if (bytes > sink->limit - sink->body->size()) {
+        sink->overflowed = true;
+        return 0;
+    }
+    sink->body->append(data, bytes);
     return size * count;
 }
 
@@ -54,6 +68,8 @@ QString describe(Failure f) {
     case Failure::Tls: return QStringLiteral("The secure connection to the gateway failed.");
     case Failure::TimedOut: return QStringLiteral("The gateway did not answer in time.");
     case Failure::Dropped: return QStringLiteral("The connection to the gateway broke before its answer came.");
+    case Failure::TooLong:
+        return QStringLiteral("The gateway's answer was too long and was cut off.");
     case Failure::Other:
     case Failure::None: break;
     }
@@ -109,7 +125,8 @@ HttpsReply post(const HttpsRequest& request) {
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collectBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.body);
+    ReplySink sink{&reply.body, qMax<qsizetype>(0, request.maxReplyBytes)};
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(qMax(1, request.connectTimeoutSeconds)));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(qMax(1, request.totalTimeoutSeconds)));
@@ -120,7 +137,7 @@ HttpsReply post(const HttpsRequest& request) {
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     reply.status = static_cast<int>(status);
     if (rc != CURLE_OK) {
-        reply.failure = failureOf(rc);
+        reply.failure = sink.overflowed ? Failure::TooLong : failureOf(rc);
         reply.error = describe(reply.failure) + QStringLiteral(" (") +
                       QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)).trimmed() +
                       QLatin1Char(')');

@@ -19,6 +19,7 @@ struct HttpsRequest {
     QString caFile;                                // empty: the system's trusted certificates
     int connectTimeoutSeconds = 10;
     int totalTimeoutSeconds = 30;
+    qsizetype maxReplyBytes = 64 * 1024;  // a longer reply is cut off as it is read (Failure::TooLong)
 };
 
 enum class Failure {
@@ -28,6 +29,7 @@ enum class Failure {
     Tls,         // the secure connection failed (certificate not trusted, wrong host name)
     TimedOut,    // no complete reply within the time-out
     Dropped,     // the connection broke after the request went out
+    TooLong,     // the reply was longer than maxReplyBytes; reading stopped there
     Other,
 };
 
@@ -39,7 +41,7 @@ struct HttpsReply {
     bool ok() const { return failure == Failure::None; }
     // True when the request may have reached the peer although no reply came (the outcome
     // of whatever it asked for is unknown).
-    bool outcomeUnknown() const { return failure == Failure::TimedOut || failure == Failure::Dropped; }
+    bool outcomeUnknown() const { return failure == Failure::TimedOut || failure == Failure::Dropped || failure == Failure::TooLong; }
 };
 
 // POSTs the request and waits for the reply.
