@@ -95,10 +95,17 @@ bool ImportLineReader::next(ImportLine& line) {
     return true;
 }
 
-QString importFolder() {
-    const QString shared = settings::sharedIniPath();
-    const QString folder = ::GetIniString(shared, QStringLiteral("data"), QStringLiteral("ImportDirectory"), QString());
-    return folder.trimmed().isEmpty() ? QFileInfo(shared).absolutePath() : folder.trimmed();
+QString lookedForText(const QString& file, const QString& folder, const QString& settingKey) {
+    const QString setting =
+        QStringLiteral("the setting %1 in section [data] of '%2'").arg(settingKey, QDir::toNativeSeparators(settings::sharedIniPath()));
+    if (folder.trimmed().isEmpty()) return QStringLiteral("Looked for '%1', but no folder is set: %2 is empty.").arg(file, setting);
+    const QString where = QDir(folder).exists() ? QString() : QStringLiteral(", which does not exist");
+    return QStringLiteral("Looked for '%1' in the folder '%2'%3 (%4).").arg(file, QDir::toNativeSeparators(folder), where, setting);
+}
+
+QString importFolderLookedFor(const QString& file, const QString& folder) {
+    return lookedForText(file, folder, QStringLiteral("ImportDirectory")) +
+           QStringLiteral(" When that setting is empty, the folder of the settings file is used.");
 }
 
 }  // namespace imports

@@ -57,8 +57,10 @@ private:
     bool afterCr_ = false;  // an LF right after a CR belongs to the same line end
 };
 
-// The folder the stockroom dictionary and the instruction sheets are read from: the [data]
-// ImportDirectory setting of the shared settings file, by default that file's own folder.
-QString importFolder();
+// Where a user finds what an import looked for: "Looked for '<file>' in the folder
+// '<folder>' (the setting <key> in section [data] of '<shared settings file>')."
+QString lookedForText(const QString& file, const QString& folder, const QString& settingKey);
+// The same for a file of the import folder (the ImportDirectory setting, settings::importFolder()).
+QString importFolderLookedFor(const QString& file, const QString& folder);
 
 }  // namespace imports
