@@ -7,6 +7,7 @@
 #include "orders/core/OrderWorkingSet.h"
 #include "orders/core/OrderWrites.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QTime>
 #include <memory>
 #include <optional>
@@ -32,17 +32,21 @@ namespace {
 const QString kDlSection = QStringLiteral("data");
 constexpr int kDlFieldCount = 12;
 
-// Field n of a record, or a failure of its order when the record is too short.
-struct DlRecordTooShort {};
+// A record the order cannot take: the reason its order fails.
+struct DlRefused {
+    QString reason;
+};
 
 struct DlRecord {
+    int line = 0;        // its line in the order file
     QByteArray bytes;    // as read
     QStringList fields;  // double quotes removed, split at "|"
 
     const QString& field(int n) const {
-        if (n >= fields.size()) throw DlRecordTooShort{};
+        if (n >= fields.size()) throw DlRefused{tooFewFields()};
         return fields.at(n);
     }
+    QString tooFewFields() const { return QStringLiteral("the record has %1 of the %2 fields").arg(fields.size()).arg(kDlFieldCount); }
     // Fields 1, 2 and 3 group records into orders; a missing one is empty.
     QString groupKey(int n) const { return n < fields.size() ? fields.at(n) : QString(); }
     bool sameOrder(const DlRecord& first) const {
@@ -54,6 +58,7 @@ struct DlRecord {
 
 DlRecord dlRecord(const ImportLine& line) {
     DlRecord r;
+    r.line = line.number;
     r.bytes = line.bytes;
     r.fields = QString(line.text).remove(QLatin1Char('"')).split(QLatin1Char('|'));
     return r;
@@ -174,18 +179,19 @@ struct DlRunState {
     }
 };
 
-// One order from its records: true when it was added, false when it failed (nothing of it
-// stays). The records are logged to the processed or the exception file.
-bool dlImportOrder(const QList<DlRecord>& records, DlRunState& run, DlLogFile& processed, DlLogFile& exceptions,
-                   int& orderId) {
+// One order from its records: nothing when it was added, else why it failed (nothing of
+// it stays). The records are logged to the processed or the exception file.
+std::optional<QString> dlImportOrder(const QList<DlRecord>& records, DlRunState& run, DlLogFile& processed, DlLogFile& exceptions,
+                                     int& orderId) {
     const CustomerKey& key = run.key;
     data::Connection& c = run.c;
     QByteArray log;
     for (const DlRecord& r : records) log += r.bytes + "\r\n";
-    bool added = false;
+    const DlRecord& first = records.first();
+    int atLine = first.line;
+    std::optional<QString> failure;
     try {
-        const DlRecord& first = records.first();
-        if (first.fields.size() < kDlFieldCount) throw DlRecordTooShort{};
+        if (first.fields.size() < kDlFieldCount) throw DlRefused{first.tooFewFields()};
         // The provisional number, outside the order's transaction; the header's insert
         // gives the order its number for good.
         data::CallProcedure(QStringLiteral("NextOrder"),
@@ -198,13 +204,15 @@ bool dlImportOrder(const QList<DlRecord>& records, DlRunState& run, DlLogFile& p
         bool problem = false;
         int seqNo = 0;
         for (const DlRecord& r : records) {
+            atLine = r.line;
             const std::optional<QString> code = distanceLearningProductCode(r.field(0));
-            if (!code) throw DlRecordTooShort{};
+            if (!code) throw DlRefused{QStringLiteral("the product code '%1' is too short").arg(r.field(0))};
             const QString id = code->trimmed();
             const std::optional<DlProduct>& product = run.product(id);
             if (product && !IsNullValue(product->release) && !product->release.toBool()) problem = true;
             dlAddLine(set, ++seqNo, id, product);
         }
+        atLine = first.line;
         if (problem) set.setHeaderValue(QStringLiteral("Problem"), true);
         data::Transaction tx(c);
         const qint32 id = orders::core::SaveOrderHeader(set, true, c);
@@ -212,20 +220,40 @@ bool dlImportOrder(const QList<DlRecord>& records, DlRunState& run, DlLogFile& p
         orders::core::InsertNewOrderDetails(set, id, c, run.usesValuations);
         tx.commit();
         orderId = id;
-        added = true;
-    } catch (const DlRecordTooShort&) {
-    } catch (const std::exception&) {
+    } catch (const DlRefused& refused) {
+        failure = refused.reason;
+    } catch (const data::DbError& e) {
+        failure = e.description();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
     }
-    (added ? processed : exceptions).append(log + "\r\n");
-    return added;
+    (failure ? exceptions : processed).append(log + "\r\n");
+    if (failure) failure = QStringLiteral("line %1: %2").arg(atLine).arg(*failure);
+    return failure;
 }
 
-// Writes back the records of an order file that a cancelled run did not read.
-void dlKeepUnread(const QString& path, const QList<QByteArray>& unread) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    for (const QByteArray& line : unread) f.write(line + "\r\n");
-    f.commit();
+// The name an order file is read under, in the processed folder: out of the listing, and
+// out of the way of records that arrive under the file's own name meanwhile.
+QString dlReadingPath(const QDir& processedFolder, const QString& name) {
+    QString path = processedFolder.filePath(name + QStringLiteral(".reading"));
+    for (int n = 2; settings::fileIsThere(path); ++n) path = processedFolder.filePath(name + QStringLiteral(".reading%1").arg(n));
+    return path;
+}
+
+// Puts records that a cancelled run did not read back under the order file's name, after
+// any records that arrived meanwhile; false when they cannot be written.
+bool dlPutBack(const QString& path, const QList<QByteArray>& unread) {
+    if (unread.isEmpty()) return true;
+    QByteArray text;
+    QFile arrived(path);
+    if (arrived.size() > 0 && arrived.open(QIODevice::ReadOnly) && arrived.seek(arrived.size() - 1)) {
+        const QByteArray last = arrived.read(1);
+        if (last != "\n" && last != "\r") text += "\r\n";
+    }
+    arrived.close();
+    for (const QByteArray& line : unread) text += line + "\r\n";
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Append) && f.write(text) == text.size() && f.flush();
 }
 
 }  // namespace
@@ -263,16 +291,92 @@ QString distanceLearningShipMethod(const QString& country, const QString& addres
     return QStringLiteral("FE 2D");
 }
 
-QString distanceLearningSummary(int found, int exceptions) {
+QString distanceLearningSummary(int found, int exceptions, const QStringList& failures) {
     QString text = QStringLiteral("%1 --> orders found\n%2 --> orders added").arg(found).arg(found - exceptions);
     if (exceptions > 0) text += QStringLiteral("\n%1 --> exceptions").arg(exceptions);
+    constexpr int kShown = 20;
+    if (!failures.isEmpty()) text += QStringLiteral("\n\nOrders not added (their records are in the \"E-\" files):");
+    for (int i = 0; i < failures.size() && i < kShown; ++i) text += QLatin1Char('\n') + failures.at(i);
+    if (failures.size() > kShown) text += QStringLiteral("\n... and %1 more").arg(failures.size() - kShown);
     return text;
 }
 
 QStringList distanceLearningFiles(const QString& folder) {
     if (folder.trimmed().isEmpty() || !QDir(folder).exists()) return {};
-    return QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    QStringList files = QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    // The exception files of earlier runs wait for the user; they are no order files.
+    files.removeIf([](const QString& name) { return name.startsWith(QLatin1String("E-"), Qt::CaseInsensitive); });
+    return files;
 }
+
+namespace {
+
+// One order file, read under its reading name: its orders, then the processed and exception
+// files; on a stop the unread records go back under the file's name.
+class DlFileRun {
+public:
+    DlFileRun(const QDir& dir, const QString& name, DlRunState& state, DistanceLearningRun& run, const std::function<bool(int)>& onOrder)
+        : dir_(dir),
+          name_(name),
+          state_(state),
+          run_(run),
+          onOrder_(onOrder),
+          processed_(QDir(dir.filePath(QStringLiteral("processed"))).filePath(name)),
+          exceptions_(dir.filePath(QStringLiteral("E-") + name)) {}
+
+    void read(const QString& readingPath) {
+        ImportLineReader reader(readingPath, dir_.filePath(name_));
+        ImportLine line;
+        while (reader.next(line)) {
+            if (stopped_) {
+                unread_ << line.bytes;
+                continue;
+            }
+            // Blank lines separate the orders of processed and exception files.
+            if (line.text.trimmed().isEmpty()) continue;
+            DlRecord r = dlRecord(line);
+            if (!order_.isEmpty() && !r.sameOrder(order_.first()) && !finishOrder()) {
+                stopped_ = true;
+                unread_ << line.bytes;
+                continue;
+            }
+            order_ << r;
+            started_ = true;
+        }
+        if (!stopped_ && !finishOrder()) stopped_ = true;
+    }
+    bool stopped() const { return stopped_; }
+    bool started() const { return started_; }
+    // The first line not imported when reading failed at `failedLine`.
+    int firstNotImported(int failedLine) const { return order_.isEmpty() ? failedLine : order_.first().line; }
+    const QList<QByteArray>& unread() const { return unread_; }
+
+private:
+    bool finishOrder() {
+        if (order_.isEmpty()) return true;
+        ++run_.found;
+        if (const std::optional<QString> failure = dlImportOrder(order_, state_, processed_, exceptions_, run_.lastOrderId)) {
+            ++run_.exceptions;
+            run_.failures << name_ + QStringLiteral(", ") + *failure;
+        }
+        order_.clear();
+        return !onOrder_ || onOrder_(run_.found);
+    }
+
+    const QDir& dir_;
+    QString name_;
+    DlRunState& state_;
+    DistanceLearningRun& run_;
+    const std::function<bool(int)>& onOrder_;
+    DlLogFile processed_;
+    DlLogFile exceptions_;
+    QList<DlRecord> order_;
+    QList<QByteArray> unread_;
+    bool stopped_ = false;
+    bool started_ = false;
+};
+
+}  // namespace
 
 DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QStringList& files, const CustomerKey& key,
                                                 const DistanceLearningSettings& settings, data::Connection& c,
@@ -280,55 +384,40 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
     DistanceLearningRun run;
     DlRunState state{key, settings, c, nullptr, {}, std::nullopt};
     const QDir dir(folder);
-    const QString processedFolder = dir.filePath(QStringLiteral("processed"));
+    const QDir processedFolder(dir.filePath(QStringLiteral("processed")));
     for (const QString& name : files) {
         const QString path = dir.filePath(name);
-        if (!QFile::exists(path)) continue;
-        QDir().mkpath(processedFolder);
-        QList<QByteArray> unread;
-        {
-            DlLogFile processed(QDir(processedFolder).filePath(name));
-            DlLogFile exceptions(dir.filePath(QStringLiteral("E-") + name));
-            ImportLineReader reader(path);
-            ImportLine line;
-            QList<DlRecord> order;
-            auto finishOrder = [&] {
-                if (order.isEmpty()) return true;
-                ++run.found;
-                if (!dlImportOrder(order, state, processed, exceptions, run.lastOrderId)) ++run.exceptions;
-                order.clear();
-                return !onOrder || onOrder(run.found);
-            };
-            bool stopped = false;
-            while (reader.next(line)) {
-                if (stopped) {
-                    unread << line.bytes;
-                    continue;
-                }
-                // Blank lines separate the orders of processed and exception files.
-                if (line.text.trimmed().isEmpty()) continue;
-                DlRecord r = dlRecord(line);
-                if (!order.isEmpty() && !r.sameOrder(order.first())) {
-                    if (!finishOrder()) {
-                        stopped = true;
-                        unread << line.bytes;
-                        continue;
-                    }
-                }
-                order << r;
-            }
-            if (!stopped && !finishOrder()) stopped = true;
-            if (stopped) {
-                run.cancelled = true;
-                dlKeepUnread(path, unread);
-            }
+        if (!settings::fileIsThere(path)) continue;  // taken by another run meanwhile
+        QDir().mkpath(processedFolder.path());
+        const QString reading = dlReadingPath(processedFolder, name);
+        if (!QFile::rename(path, reading)) {
+            if (settings::fileIsThere(path))
+                run.unreadable << QStringLiteral("The order file '%1' cannot be moved to '%2' to be read; it was left as it is.")
+                                      .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(reading));
+            continue;
         }
-        if (run.cancelled) {
-            if (unread.isEmpty()) QFile::remove(path);
+        DlFileRun file(dir, name, state, run, onOrder);
+        try {
+            file.read(reading);
+        } catch (const ImportError& e) {
+            // Nothing of the file imported yet: it goes back under its name for a later run.
+            if (!file.started() && !settings::fileIsThere(path) && QFile::rename(reading, path))
+                run.unreadable << e.message() + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
+            else
+                run.unreadable << e.message() + QStringLiteral("\nIts records from line %1 on were not imported; the file is kept as '%2'.")
+                                                    .arg(file.firstNotImported(e.lineNumber()))
+                                                    .arg(QDir::toNativeSeparators(reading));
+            continue;
+        }
+        if (file.stopped()) run.cancelled = true;
+        if (file.stopped() && !dlPutBack(path, file.unread())) {
+            run.unreadable << QStringLiteral("The records not yet imported cannot be written back to '%1'; they are kept in '%2'.")
+                                  .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(reading));
             break;
         }
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-        QFile::remove(path);
+        QFile::setPermissions(reading, QFile::permissions(reading) | QFileDevice::WriteOwner);
+        QFile::remove(reading);
+        if (run.cancelled) break;
     }
     return run;
 }
@@ -351,7 +440,8 @@ void ImportDistanceLearningOrders() {
     const QString folder = session.settings().DistanceLearningDir;
     const QStringList files = distanceLearningFiles(folder);
     if (files.isEmpty()) {
-        ui::msg(QStringLiteral("Text file could NOT be found!"));
+        ui::msg(QStringLiteral("Text file could NOT be found!\n\n") +
+                lookedForText(QStringLiteral("*.txt"), folder, QStringLiteral("DistanceLearningDirectory")));
         return;
     }
     if (!ui::ask(QStringLiteral("Distance Learning file found. Continue with load?"))) return;
@@ -376,7 +466,8 @@ void ImportDistanceLearningOrders() {
         progress.unload();
     }
     if (run.lastOrderId > 0) session.currentOrder().CurrentOrderId = run.lastOrderId;
-    ui::msg(distanceLearningSummary(run.found, run.exceptions));
+    for (const QString& unreadable : run.unreadable) ui::msg(unreadable, ui::MessageIcon::Critical);
+    ui::msg(distanceLearningSummary(run.found, run.exceptions, run.failures));
 }
 
 namespace {

@@ -5,7 +5,7 @@
 // address line 1 is one order, each record one line for one unit. Each order is written in
 // its own transaction through the order core's numbering and writes (header and lines, no
 // more); its records are appended to "processed\<file>" when it is added and to "E-<file>"
-// beside the file when it fails. An order file is deleted once it has been read to its end.
+// beside the file when it fails. Exception files are not read as order files.
 
 #include "platform/types/CustomerKey.h"
 
@@ -35,24 +35,30 @@ std::optional<QString> distanceLearningProductCode(const QString& field);
 // The ship-method code from the country and address line 1 as in the file.
 QString distanceLearningShipMethod(const QString& country, const QString& address1, const DistanceLearningSettings& s);
 
-// The closing summary of a run.
-QString distanceLearningSummary(int found, int exceptions);
+// The closing summary of a run: the counts, then each failed order's file, line and reason.
+QString distanceLearningSummary(int found, int exceptions, const QStringList& failures = {});
 
 struct DistanceLearningRun {
     int found = 0;
     int exceptions = 0;
     int lastOrderId = 0;  // the last order created (0 when none)
     bool cancelled = false;
+    QStringList failures;    // each failed order: "<file>, line <n>: <reason>"
+    QStringList unreadable;  // each order file that could not be read, and what became of it
 };
 
-// Imports the given files (names within `folder`, in that order). `onOrder` is called
-// after each order with the orders done so far; it returns false to stop: the order file
-// then keeps the records not yet read, and nothing is imported twice.
+// Imports the given files (names within `folder`, in that order). Each file is first moved
+// to "processed\<file>.reading", so that records written to the folder meanwhile wait for
+// the next run, and is removed once every record is in the processed or the exception file.
+// A file that cannot be read is reported in `unreadable` and the run goes on. `onOrder` is
+// called after each order with the orders done so far; it returns false to stop: the
+// records not yet read go back under the file's name, and nothing is imported twice.
 DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QStringList& files, const CustomerKey& key,
                                                 const DistanceLearningSettings& settings, data::Connection& c,
                                                 const std::function<bool(int ordersDone)>& onOrder = {});
 
-// The order files of the folder: "*.txt", in name order, listed once when a run starts.
+// The order files of the folder: "*.txt" but the "E-" exception files, in name order,
+// listed once when a run starts.
 QStringList distanceLearningFiles(const QString& folder);
 
 // The whole import as the main window runs it: the question, the progress with Cancel and

@@ -2,6 +2,7 @@
 
 #include "platform/settings/IniFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace imports {
@@ -42,30 +43,69 @@ QByteArray toWindows1252(const QString& text) {
     return bytes;
 }
 
-ImportLineReader::ImportLineReader(const QString& path) : file_(path) {
-    if (!file_.open(QIODevice::ReadOnly))
-        throw ImportError(QStringLiteral("File '%1' cannot be read: %2").arg(path, file_.errorString()));
+ImportLineReader::ImportLineReader(const QString& path, const QString& shownPath)
+    : file_(path), shown_(shownPath.isEmpty() ? path : shownPath) {
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw ImportError(cannotRead());
     size_ = file_.size();
 }
 
+QString ImportLineReader::cannotRead() const {
+    return QStringLiteral("File '%1' cannot be read: %2").arg(QDir::toNativeSeparators(shown_), file_.errorString());
+}
+
+bool ImportLineReader::fill() {
+    constexpr qint64 kChunk = 64 * 1024;
+    buffer_.resize(kChunk);
+    const qint64 n = file_.read(buffer_.data(), kChunk);
+    if (n < 0) throw ImportError(cannotRead(), number_ + 1);
+    buffer_.resize(n);
+    at_ = 0;
+    return n > 0;
+}
+
 bool ImportLineReader::next(ImportLine& line) {
-    if (file_.atEnd()) return false;
-    QByteArray bytes = file_.readLine();
-    if (bytes.isEmpty() && file_.error() != QFileDevice::NoError)
-        throw ImportError(QStringLiteral("File '%1' cannot be read: %2").arg(file_.fileName(), file_.errorString()),
-                          number_ + 1);
-    if (bytes.endsWith('\n')) bytes.chop(1);
-    if (bytes.endsWith('\r')) bytes.chop(1);
+    QByteArray bytes;
+    bool found = false;
+    for (;;) {
+        if (at_ == buffer_.size() && !fill()) break;
+        if (afterCr_) {
+            afterCr_ = false;
+            if (buffer_.at(at_) == '\n') {
+                ++at_;
+                continue;
+            }
+        }
+        found = true;
+        const char* begin = buffer_.constData() + at_;
+        const char* end = buffer_.constData() + buffer_.size();
+        const char* p = begin;
+        while (p != end && *p != '\n' && *p != '\r') ++p;
+        bytes.append(begin, p - begin);
+        at_ = p - buffer_.constData();
+        if (p != end) {
+            afterCr_ = *p == '\r';
+            ++at_;
+            break;
+        }
+    }
+    if (!found) return false;
     line.number = ++number_;
     line.text = fromWindows1252(bytes);
     line.bytes = std::move(bytes);
     return true;
 }
 
-QString importFolder() {
-    const QString shared = settings::sharedIniPath();
-    const QString folder = ::GetIniString(shared, QStringLiteral("data"), QStringLiteral("ImportDirectory"), QString());
-    return folder.trimmed().isEmpty() ? QFileInfo(shared).absolutePath() : folder.trimmed();
+QString lookedForText(const QString& file, const QString& folder, const QString& settingKey) {
+    const QString setting =
+        QStringLiteral("the setting %1 in section [data] of '%2'").arg(settingKey, QDir::toNativeSeparators(settings::sharedIniPath()));
+    if (folder.trimmed().isEmpty()) return QStringLiteral("Looked for '%1', but no folder is set: %2 is empty.").arg(file, setting);
+    const QString where = QDir(folder).exists() ? QString() : QStringLiteral(", which does not exist");
+    return QStringLiteral("Looked for '%1' in the folder '%2'%3 (%4).").arg(file, QDir::toNativeSeparators(folder), where, setting);
+}
+
+QString importFolderLookedFor(const QString& file, const QString& folder) {
+    return lookedForText(file, folder, QStringLiteral("ImportDirectory")) +
+           QStringLiteral(" When that setting is empty, the folder of the settings file is used.");
 }
 
 }  // namespace imports

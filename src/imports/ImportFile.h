@@ -1,7 +1,7 @@
 #pragma once
 // The text files the imports read: 8-bit lines in the Windows-1252 code page, read one at
 // a time with their line numbers. Every line is returned, the last one too whether or not
-// it ends in a line break; a line ends in LF or CR LF, and neither is part of the line.
+// it ends in a line break; a line ends in LF, CR LF or a lone CR, none of them part of it.
 
 #include <QByteArray>
 #include <QFile>
@@ -36,21 +36,31 @@ struct ImportLine {
 
 class ImportLineReader {
 public:
-    // Opens the file for reading; throws ImportError when it cannot.
-    explicit ImportLineReader(const QString& path);
+    // Opens the file for reading; throws ImportError when it cannot. Messages name the file
+    // as `shownPath` when one is given.
+    explicit ImportLineReader(const QString& path, const QString& shownPath = QString());
     // The next line; false at the end of the file. Throws ImportError on a read failure.
     bool next(ImportLine& line);
     // The file's size in bytes, taken when it was opened.
     qint64 size() const { return size_; }
 
 private:
+    bool fill();
+    QString cannotRead() const;
+
     QFile file_;
+    QString shown_;
     qint64 size_ = 0;
     int number_ = 0;
+    QByteArray buffer_;
+    qsizetype at_ = 0;
+    bool afterCr_ = false;  // an LF right after a CR belongs to the same line end
 };
 
-// The folder the stockroom dictionary and the instruction sheets are read from: the [data]
-// ImportDirectory setting of the shared settings file, by default that file's own folder.
-QString importFolder();
+// Where a user finds what an import looked for: "Looked for '<file>' in the folder
+// '<folder>' (the setting <key> in section [data] of '<shared settings file>')."
+QString lookedForText(const QString& file, const QString& folder, const QString& settingKey);
+// The same for a file of the import folder (the ImportDirectory setting, settings::importFolder()).
+QString importFolderLookedFor(const QString& file, const QString& folder);
 
 }  // namespace imports

@@ -7,6 +7,7 @@
 #include "imports/ImportFile.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/settings/IniFile.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
 #include "shell/Routines.h"
@@ -55,6 +56,7 @@ void importSheetRow(data::Connection& c, const InstructionSheetRow& r, Instructi
 
 QList<InstructionSheetRow> readInstructionSheets(const QString& path) {
     QList<InstructionSheetRow> rows;
+    if (!settings::fileIsThere(path)) throw ImportError(QStringLiteral("File '%1' Does Not Exist!").arg(kInstructionSheetFile));
     ImportLineReader reader(path);
     ImportLine line;
     while (reader.next(line)) {
@@ -63,6 +65,7 @@ QList<InstructionSheetRow> readInstructionSheets(const QString& path) {
             throw ImportError(QStringLiteral("Line %1 of '%2' has fewer than five fields.").arg(line.number).arg(kInstructionSheetFile),
                               line.number);
         InstructionSheetRow r;
+        r.line = line.number;
         r.sheet = QStringLiteral("J") + (QStringLiteral("00000") + parts.at(0).trimmed()).right(5);
         r.revision = sheetNullToEmpty(parts.at(1).trimmed().remove(QLatin1Char('-')));
         r.modality = sheetNullToEmpty(parts.at(2).trimmed());
@@ -82,10 +85,17 @@ InstructionSheetCounts importInstructionSheetRows(const QList<InstructionSheetRo
     ImportChunks<InstructionSheetCounts> chunks(c, chunkSize, counts);
     for (int i = 0; i < rows.size(); ++i) {
         const InstructionSheetRow row = rows.at(i);
-        chunks.record([&c, &counts, row] {
-            importSheetRow(c, row, counts);
-            ++counts.rows;
-        });
+        try {
+            chunks.record([&c, &counts, row] {
+                importSheetRow(c, row, counts);
+                ++counts.rows;
+            });
+        } catch (const data::DbError& e) {
+            throw ImportError(QStringLiteral("Line %1 of '%2': %3")
+                                  .arg(row.line)
+                                  .arg(kInstructionSheetFile, data::failedWriteMessage(QStringLiteral("Unable to add record."), e)),
+                              row.line);
+        }
         const bool last = i + 1 == rows.size();
         if (last) chunks.finish();
         // The user interface runs only between chunks, outside the transaction.
@@ -123,7 +133,7 @@ void ImportInstructionSheets() {
         progress.show();
         Progress::yield();
         try {
-            const QList<InstructionSheetRow> rows = readInstructionSheets(QDir(importFolder()).filePath(kInstructionSheetFile));
+            const QList<InstructionSheetRow> rows = readInstructionSheets(QDir(settings::importFolder()).filePath(kInstructionSheetFile));
             progress.setProgress(0, static_cast<int>(rows.size()));
             progress.setStage(QStringLiteral("Importing Products ...."));
             Progress::yield();
@@ -135,6 +145,8 @@ void ImportInstructionSheets() {
             });
         } catch (const ImportError& e) {
             failure = e.message();
+            if (e.lineNumber() == 0)
+                failure += QStringLiteral("\n\n") + importFolderLookedFor(kInstructionSheetFile, settings::importFolder());
         } catch (const data::DbError& e) {
             failure = data::failedWriteMessage(QStringLiteral("Unable to add record."), e);
         }

@@ -19,6 +19,7 @@ namespace imports {
 inline const QString kInstructionSheetFile = QStringLiteral("pn_isheets.txt");
 
 struct InstructionSheetRow {
+    int line = 0;         // its line in the file
     QString sheet;        // "J" + the last five of "00000" + field 1
     QString revision;     // field 2 without "-"; "NULL" is empty
     QString modality;     // field 3; "NULL" is empty
@@ -38,7 +39,8 @@ struct InstructionSheetCounts {
 };
 
 // Writes the rows, committing every `chunkSize` rows. `onRow` is called after each row with
-// its index; it returns false to stop (the rows done stay).
+// its index; it returns false to stop (the rows done stay). A row the database refuses
+// throws ImportError naming its line; the rows before it stay.
 InstructionSheetCounts importInstructionSheetRows(const QList<InstructionSheetRow>& rows, int chunkSize, data::Connection& c,
                                                   const std::function<bool(int index)>& onRow = {});
 

@@ -8,7 +8,9 @@
 #include "imports/StockroomDictionary.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"
+#include "platform/settings/IniFile.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
 #include "stock/levels/BreakPoint.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace imports {
 namespace {
@@ -109,10 +112,18 @@ QString writeFailureMessage(const data::DbError& e) {
     return data::failedWriteMessage(QStringLiteral("Unable to update record."), e);
 }
 
-void backUp(data::Connection& c, const QString& stamp) {
-    c.exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM \"Customer Product Identification\"")
-               .arg(data::q(QStringLiteral("CPI") + stamp)));
-    c.exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM \"Product Locations\"").arg(data::q(QStringLiteral("LOC") + stamp)));
+// Copies the two tables into "CPI" and "LOC" + stamp; when a run of the same second has
+// taken those names, "_2", "_3" ... is added. Returns the stamp used.
+QString backUp(data::Connection& c, const QString& stamp) {
+    QSet<QString> taken;
+    for (const QString& table : c.dialect().existingTables(c)) taken.insert(table.toLower());
+    QString used = stamp;
+    for (int n = 2; taken.contains(QStringLiteral("cpi") + used) || taken.contains(QStringLiteral("loc") + used); ++n)
+        used = stamp + QStringLiteral("_%1").arg(n);
+    c.exec(
+        QStringLiteral("CREATE TABLE %1 AS SELECT * FROM \"Customer Product Identification\"").arg(data::q(QStringLiteral("CPI") + used)));
+    c.exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM \"Product Locations\"").arg(data::q(QStringLiteral("LOC") + used)));
+    return used;
 }
 
 }  // namespace
@@ -125,7 +136,8 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
     const QString path = QDir(folder).filePath(kDictionaryFile);
     if (!QFileInfo::exists(path)) {
         result.outcome = RefreshOutcome::MissingFile;
-        result.message = QStringLiteral("File '%1' Does Not Exist!\n \nUpdate Process FAILED!!!").arg(kDictionaryFile);
+        result.message = QStringLiteral("File '%1' Does Not Exist!\n \nUpdate Process FAILED!!!\n\n").arg(kDictionaryFile) +
+                         importFolderLookedFor(kDictionaryFile, folder);
         return result;
     }
     RefreshCounts& counts = result.counts;
@@ -134,8 +146,7 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
     try {
         ImportLineReader reader(path);
         if (progress.start) progress.start(reader.size());
-        result.backupStamp = backupStamp(stampAt);
-        backUp(c, result.backupStamp);
+        result.backupStamp = backUp(c, backupStamp(stampAt));
 
         qint64 charactersRead = 0;
         ImportLine line;
@@ -150,6 +161,7 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
                 }
             }
             charactersRead += line.bytes.size();
+            if (line.text.trimmed().isEmpty()) continue;
             const StockroomDictionaryRecord record = readDictionaryRecord(line.text);
             chunks.record([&c, &key, &counts, record] {
                 importDictionaryRecord(c, key, record, counts);
@@ -253,7 +265,7 @@ void refreshFromWindow(Processing& window) {
     RefreshResult result;
     {
         ui::BusyCursor busy;
-        result = runStockroomRefresh(importFolder(), Session::instance().currentCustomer(), refreshChunkSize(), progress,
+        result = runStockroomRefresh(settings::importFolder(), Session::instance().currentCustomer(), refreshChunkSize(), progress,
                                      data::MainConnection());
     }
     switch (result.outcome) {

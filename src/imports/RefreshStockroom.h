@@ -41,7 +41,7 @@ struct RefreshResult {
     RefreshOutcome outcome = RefreshOutcome::Failed;
     RefreshCounts counts;
     QString message;  // what the user is told at the end
-    QString backupStamp;
+    QString backupStamp;  // of the backup tables: the stamp, with "_2" ... when a run of that second took it
 };
 
 // The backup stamp of a moment: "MMDDYYYY" and "HHMMSS".

@@ -4,6 +4,7 @@
 #include "common/DefaultCustomer.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
+#include "platform/settings/IniFile.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPointer>
@@ -269,7 +271,10 @@ void MainMenu::openWindow(const Command& c) {
 
 void MainMenu::refreshRule(const Command& c) {
     if (Session::instance().commandArgument() != QLatin1String("REFRESH")) {
-        ui::msg(QStringLiteral("This Utility Disabled!"));
+        ui::msg(QStringLiteral("This Utility Disabled!\n\nThe stockroom dictionary is refreshed only when the program was "
+                               "started with the argument REFRESH (tessary REFRESH). It then reads 'quib0001.txt' from "
+                               "the folder '%1' (the setting ImportDirectory in section [data] of the settings file).")
+                    .arg(QDir::toNativeSeparators(settings::importFolder())));
         return;
     }
     if (ui::Prompter::instance().question(QStringLiteral("Do you want to refresh the Stockroom Dictionary NOW?")))

@@ -1,19 +1,23 @@
 // The distance-learning import on a fixture folder: grouping into orders, the header and
-// line values, the Problem flag, a failed order rolled back into its "E-" file, the
-// processed file, Cancel, the summary and the routine as the main window runs it.
+// line values, the Problem flag, a failed order rolled back into its "E-" file with its line
+// and reason in the summary, the processed file, records written during a run, Cancel, and
+// the routine as the main window runs it (an unreadable file, lone CR line ends).
 
 #include "common/Session.h"
 #include "imports/DistanceLearningImport.h"
 #include "imports/ImportFile.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "shell/Routines.h"
 #include "support/DbFixture.h"
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
+#include <QFileInfo>
 
 using namespace imports;
 using data::MainConnection;
@@ -189,17 +193,37 @@ TEST_P(DistanceLearningImportTest, FailedOrderGoesWholeToItsExceptionFile) {
     const DistanceLearningRun r = run();
     EXPECT_EQ(r.found, 3);
     EXPECT_EQ(r.exceptions, 2);
+    EXPECT_EQ(r.failures, QStringList({QStringLiteral("batch.txt, line 3: the product code 'ABCDE-X' is too short"),
+                                       QStringLiteral("batch.txt, line 4: the record has 4 of the 12 fields")}));
     EXPECT_EQ(orders(), 1);
     EXPECT_EQ(lines(), 1);
-    EXPECT_EQ(readFile(QStringLiteral("E-batch.txt")), bad1 + "\r\n" + bad2 + "\r\n\r\n" + shortRecord + "\r\n\r\n");
+    const QByteArray exceptions = bad1 + "\r\n" + bad2 + "\r\n\r\n" + shortRecord + "\r\n\r\n";
+    EXPECT_EQ(readFile(QStringLiteral("E-batch.txt")), exceptions);
     EXPECT_EQ(readFile(QStringLiteral("processed/batch.txt")), good + "\r\n\r\n");
 
-    // The exception file is read again by the next run (its blank lines are no orders).
-    const DistanceLearningRun again = run();
-    EXPECT_EQ(again.found, 2);
-    EXPECT_EQ(again.exceptions, 2);
-    EXPECT_TRUE(QFile::exists(QDir(folder_).filePath(QStringLiteral("E-E-batch.txt"))));
-    EXPECT_EQ(orders(), 1);
+    // The exception file waits for the user: a later run does not read it.
+    EXPECT_EQ(run().found, 0);
+    EXPECT_EQ(readFile(QStringLiteral("E-batch.txt")), exceptions);
+    EXPECT_FALSE(QFile::exists(QDir(folder_).filePath(QStringLiteral("E-E-batch.txt"))));
+}
+
+TEST_P(DistanceLearningImportTest, RecordsWrittenDuringTheRunWaitForTheNext) {
+    const QByteArray a = dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St");
+    const QByteArray b = dlLine("ABCDE-BOOK1", "Bo", "Lee", "9 Elm St");
+    const QByteArray late = dlLine("ABCDE-BOOK1", "Cy", "Lee", "9 Elm St");
+    writeFile(QStringLiteral("a.txt"), {a, b});
+    const DistanceLearningRun r = run([&](int done) {
+        QFile f(QDir(folder_).filePath(QStringLiteral("a.txt")));
+        if (done == 1 && f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(late + "\r\n");
+        return true;
+    });
+    EXPECT_EQ(r.found, 2);
+    EXPECT_EQ(readFile(QStringLiteral("a.txt")), late + "\r\n");
+    EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")), a + "\r\n\r\n" + b + "\r\n\r\n");
+    EXPECT_EQ(run().found, 1);
+    EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")), a + "\r\n\r\n" + b + "\r\n\r\n" + late + "\r\n\r\n");
+    EXPECT_FALSE(QFile::exists(QDir(folder_).filePath(QStringLiteral("a.txt"))));
+    EXPECT_EQ(orders(), 3);
 }
 
 TEST_P(DistanceLearningImportTest, OrderWritesAreAllOrNothing) {
@@ -233,7 +257,12 @@ TEST_P(DistanceLearningImportTest, RunFromTheMainWindow) {
     session.setCurrentCustomer(kDlKey, Session::Refresh::ByCaller);
     session.settings().DistanceLearningDir = folder_;
     ImportDistanceLearningOrders();
-    EXPECT_EQ(testsupport::prompter().messages(), QStringList({QStringLiteral("Text file could NOT be found!")}));
+    ASSERT_EQ(testsupport::prompter().messages().size(), 1);
+    const QString missing = testsupport::prompter().messages().first();
+    EXPECT_TRUE(missing.startsWith(QStringLiteral("Text file could NOT be found!\n\nLooked for '*.txt' in the folder '%1' "
+                                                  "(the setting DistanceLearningDirectory in section [data] of ")
+                                       .arg(QDir::toNativeSeparators(folder_))))
+        << missing.toStdString();
 
     writeFile(QStringLiteral("x.txt"), {dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St"), dlLine("ABCDE-X", "Bo", "Lee", "9 Elm St")});
     testsupport::prompter().reset();
@@ -246,9 +275,59 @@ TEST_P(DistanceLearningImportTest, RunFromTheMainWindow) {
     testsupport::prompter().reset();
     testsupport::prompter().answerYes();
     ImportDistanceLearningOrders();
-    EXPECT_EQ(testsupport::prompter().messages(),
-              QStringList({QStringLiteral("2 --> orders found\n1 --> orders added\n1 --> exceptions")}));
+    EXPECT_EQ(testsupport::prompter().messages(), QStringList({QStringLiteral("2 --> orders found\n1 --> orders added\n1 --> exceptions\n\n"
+                                                                              "Orders not added (their records are in the \"E-\" files):\n"
+                                                                              "x.txt, line 2: the product code 'ABCDE-X' is too short")}));
     EXPECT_EQ(session.currentOrder().CurrentOrderId, orderIds().value(0));
+    session.settings().DistanceLearningDir.clear();
+}
+
+// The menu's command on a folder with an order file that cannot be read, one whose lines end
+// in a lone CR, and an exception file of an earlier run: the unreadable file is named and
+// left in place, every record of the other lands in the processed or the exception file, and
+// the summary closes the run.
+TEST_P(DistanceLearningImportTest, MenuCommandReadsEveryFileItCan) {
+    Session& session = Session::instance();
+    session.setCurrentCustomer(kDlKey, Session::Refresh::ByCaller);
+    session.settings().DistanceLearningDir = folder_;
+    const QString unreadable = QDir(folder_).filePath(QStringLiteral("a.txt"));
+    if (::geteuid() == 0) {
+        // The superuser reads any file; this one opens but cannot be read.
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), unreadable));
+    } else {
+        writeFile(QStringLiteral("a.txt"), {dlLine("ABCDE-BOOK1", "Al", "Lee", "9 Elm St")});
+        QFile::setPermissions(unreadable, QFileDevice::Permissions());
+    }
+    const QByteArray a1 = dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St");
+    const QByteArray a2 = dlLine("ABCDE-KIT22", "Ann", "Lee", "9 Elm St");
+    const QByteArray bad = dlLine("ABCDE-X", "Bo", "Lee", "9 Elm St");
+    const QByteArray c1 = dlLine("ABCDE-BOOK1", "Cy", "Lee", "9 Elm St");
+    {
+        QFile f(QDir(folder_).filePath(QStringLiteral("b.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(a1 + "\r" + a2 + "\r" + bad + "\r" + c1 + "\r");
+    }
+    writeFile(QStringLiteral("E-old.txt"), {c1});
+
+    testsupport::prompter().answerYes();
+    ASSERT_TRUE(shell::Routines::run(QStringLiteral("ImportDistanceLearningOrders")));
+    const QStringList messages = testsupport::prompter().messages();
+    ASSERT_EQ(messages.size(), 2) << messages.join(QStringLiteral("\n--\n")).toStdString();
+    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("File '%1' cannot be read").arg(QDir::toNativeSeparators(unreadable))))
+        << messages.at(0).toStdString();
+    EXPECT_TRUE(messages.at(0).endsWith(QStringLiteral("Nothing of it was imported; it was left in the folder.")));
+    EXPECT_EQ(messages.at(1), QStringLiteral("3 --> orders found\n2 --> orders added\n1 --> exceptions\n\n"
+                                             "Orders not added (their records are in the \"E-\" files):\n"
+                                             "b.txt, line 3: the product code 'ABCDE-X' is too short"));
+    EXPECT_EQ(orders(), 2);
+    EXPECT_EQ(lines(), 3);
+    EXPECT_TRUE(QFileInfo(unreadable).isSymLink() || QFile::exists(unreadable));
+    EXPECT_FALSE(QFile::exists(QDir(folder_).filePath(QStringLiteral("b.txt"))));
+    EXPECT_EQ(readFile(QStringLiteral("processed/b.txt")), a1 + "\r\n" + a2 + "\r\n\r\n" + c1 + "\r\n\r\n");
+    EXPECT_EQ(readFile(QStringLiteral("E-b.txt")), bad + "\r\n\r\n");
+    EXPECT_EQ(readFile(QStringLiteral("E-old.txt")), c1);
+    EXPECT_EQ(QDir(QDir(folder_).filePath(QStringLiteral("processed"))).entryList(QDir::Files | QDir::System),
+              QStringList({QStringLiteral("b.txt")}));
     session.settings().DistanceLearningDir.clear();
 }
 

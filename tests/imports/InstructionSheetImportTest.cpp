@@ -5,9 +5,12 @@
 #include "imports/ImportFile.h"
 #include "imports/InstructionSheetImport.h"
 #include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
 #include "platform/settings/IniFile.h"
 #include "support/DbFixture.h"
 #include "support/ScriptedPrompter.h"
+
+#include "shell/Routines.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +78,8 @@ TEST(InstructionSheetLines, RefusedLinesNameTheirNumber) {
     const struct {
         QByteArray content;
         int line;
-    } cases[] = {{"1\t2\t3\tK\tD\n1\t2\t3\n", 2}, {"1\t2\t3\tK\tD\n\n1\t2\t3\tK\tD", 2}, {"1\t2\t3\t \tD\n", 1}};
+    } cases[] = {
+        {"1\t2\t3\tK\tD\n1\t2\t3\n", 2}, {"1\t2\t3\tK\tD\n\n1\t2\t3\tK\tD", 2}, {"1\t2\t3\t \tD\n", 1}, {"1\t2\t3\tK\tD\r1\t2\t3\r", 2}};
     for (const auto& k : cases) {
         try {
             readInstructionSheets(writeSheets(dir.path(), k.content));
@@ -139,6 +143,51 @@ TEST_P(InstructionSheetImportTest, RoutineReportsDoneOrTheRefusedLine) {
     settings::setProgramFolder(programFolder);
     EXPECT_EQ(testsupport::prompter().messages(), QStringList({QStringLiteral("Done.")}));
     EXPECT_EQ(count(QStringLiteral("Customer Product Identification")), 2);
+}
+
+// The menu's command: a missing file named with its folder and setting; lines ending in a
+// lone CR; a row the database refuses named by its line, the rows before it kept.
+TEST_P(InstructionSheetImportTest, MenuCommandNamesWhatItLookedForAndEveryRefusedLine) {
+    const QString programFolder = settings::programFolder();
+    settings::setProgramFolder(db().tempPath());
+    const QString folder = db().tempPath() + QStringLiteral("/sheets");
+    QDir().mkpath(folder);
+    WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("ImportDirectory"), folder);
+    auto runFromMenu = [] {
+        testsupport::prompter().reset();
+        EXPECT_TRUE(shell::Routines::run(QStringLiteral("ImportInstructionSheets")));
+        return testsupport::prompter().messages();
+    };
+
+    const QStringList missing = runFromMenu();
+    ASSERT_EQ(missing.size(), 1);
+    EXPECT_TRUE(missing.first().startsWith(QStringLiteral("File 'pn_isheets.txt' Does Not Exist!\n\nLooked for 'pn_isheets.txt' in "
+                                                          "the folder '%1' (the setting ImportDirectory in section [data] of ")
+                                               .arg(QDir::toNativeSeparators(folder))))
+        << missing.first().toStdString();
+
+    // The statements of the first line alone, so that the second line's first one can fail.
+    writeSheets(folder, "7\tA\tM\tKIT\tSheet one\r");
+    data::resetStatementCount(c());
+    EXPECT_EQ(runFromMenu(), QStringList({QStringLiteral("Done.")}));
+    const int firstLine = data::statementsExecuted(c());
+    for (const char* table : {"Customer Product Identification", "Customer Product Detail", "Product Locations"})
+        c().exec(QStringLiteral("DELETE FROM %1").arg(data::q(QString::fromLatin1(table))));
+
+    writeSheets(folder, "7\tA\tM\tKIT\tSheet one\r8\tB\tM\tKIT\tSheet two\r");
+    data::failStatement(c(), firstLine + 1, data::ErrorKind::Constraint, QStringLiteral("refused"));
+    const QStringList refused = runFromMenu();
+    data::clearFault(c());
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.first().startsWith(QStringLiteral("Line 2 of 'pn_isheets.txt': Unable to add record.")))
+        << refused.first().toStdString();
+    EXPECT_EQ(product(QStringLiteral("J00007"), QStringLiteral("Description")).toString(), "SHEET ONE");
+    EXPECT_FALSE(product(QStringLiteral("J00008"), QStringLiteral("Description")).isValid());
+
+    EXPECT_EQ(runFromMenu(), QStringList({QStringLiteral("Done.")}));
+    settings::setProgramFolder(programFolder);
+    EXPECT_EQ(product(QStringLiteral("J00008"), QStringLiteral("Description")).toString(), "SHEET TWO");
+    EXPECT_EQ(count(QStringLiteral("Customer Product Detail"), QStringLiteral("\"ProductIdentifier\" = 'KIT'")), 2);
 }
 
 TESSARY_ENGINES(InstructionSheetImportTest);

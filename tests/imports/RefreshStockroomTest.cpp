@@ -54,7 +54,7 @@ protected:
         progress.show = [this](qint64 chars, const RefreshCounts&) { shownChars_ = chars; };
         progress.cancelled = std::move(cancelled);
         return runStockroomRefresh(folder_, kRefreshKey, chunk, progress, c(),
-                                   QDateTime(QDate(2004, 3, 15), QTime(14, 15, 2)).addSecs(stampShift_++));
+                                   QDateTime(QDate(2004, 3, 15), QTime(14, 15, 2)).addSecs(stampShift_));
     }
     QVariant value(const QString& sql, const QVariantList& params = {}) { return c().scalar(sql, params); }
     int count(const QString& table, const QString& where = QStringLiteral("1 = 1"), const QVariantList& params = {}) {
@@ -88,7 +88,7 @@ protected:
 
     QString folder_;
     qint64 shownChars_ = 0;
-    int stampShift_ = 0;
+    int stampShift_ = 0;  // seconds after the first stamp
 };
 
 TEST_P(RefreshStockroomTest, AddsChangesBacksUpSyncsAndRenames) {
@@ -157,6 +157,7 @@ TEST_P(RefreshStockroomTest, AddsChangesBacksUpSyncsAndRenames) {
     // The same file again: nothing added, quantities set anew.
     QFile::rename(QDir(folder_).filePath(kDictionaryOldFile), QDir(folder_).filePath(kDictionaryFile));
     c().exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = 99 WHERE \"LocInStockroom\" = 'ROW 1'"));
+    stampShift_ = 1;
     const RefreshResult again = run();
     ASSERT_EQ(again.outcome, RefreshOutcome::Done) << again.message.toStdString();
     EXPECT_EQ(again.message, "Records Read: 3\nAdded: 0\nInv Added: 0\nQV03 Added: 0");
@@ -203,7 +204,11 @@ TEST_P(RefreshStockroomTest, CancelHalfwayKeepsTheRecordsDone) {
 TEST_P(RefreshStockroomTest, MissingFileAndRefusedRecord) {
     const RefreshResult missing = run();
     EXPECT_EQ(missing.outcome, RefreshOutcome::MissingFile);
-    EXPECT_EQ(missing.message, "File 'quib0001.txt' Does Not Exist!\n \nUpdate Process FAILED!!!");
+    EXPECT_TRUE(missing.message.startsWith(QStringLiteral("File 'quib0001.txt' Does Not Exist!\n \nUpdate Process FAILED!!!\n\n"
+                                                          "Looked for 'quib0001.txt' in the folder '%1' (the setting "
+                                                          "ImportDirectory in section [data] of ")
+                                               .arg(QDir::toNativeSeparators(folder_))))
+        << missing.message.toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"Customer Product Identification\"")).toInt(), 0);
 
     writeDictionary({stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("GOOD"), QStringLiteral("L"), QStringLiteral("1"), QStringLiteral("x")),
@@ -215,6 +220,26 @@ TEST_P(RefreshStockroomTest, MissingFileAndRefusedRecord) {
     EXPECT_EQ(product(QStringLiteral("ProductIdentifier"), QStringLiteral("GOOD")).toString(), "GOOD");
     EXPECT_FALSE(product(QStringLiteral("ProductIdentifier"), QStringLiteral("BAD")).isValid());
     EXPECT_TRUE(dictionaryThere());
+}
+
+// Lines ending in a lone CR, blank lines between them, and a second run within the same
+// second: both runs complete, each with backup tables of its own.
+TEST_P(RefreshStockroomTest, LoneCrBlankLinesAndTwoRunsInOneSecond) {
+    const QString one = stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("CR-1"), QStringLiteral("L"),
+                                                QStringLiteral("000003"), QStringLiteral("One"));
+    const QString two = stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("CR-2"), QStringLiteral("L"),
+                                                QStringLiteral("000004"), QStringLiteral("Two"));
+    for (const char* stamp : {"03152004141502", "03152004141502_2"}) {
+        writeDictionary({one + QStringLiteral("\r\r   \r") + two + QStringLiteral("\r")});
+        const RefreshResult r = run();
+        ASSERT_EQ(r.outcome, RefreshOutcome::Done) << r.message.toStdString();
+        EXPECT_EQ(r.counts.recordsRead, 2);
+        EXPECT_EQ(r.backupStamp, QString::fromLatin1(stamp));
+        EXPECT_TRUE(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(data::q(QStringLiteral("LOC") + r.backupStamp))).isValid());
+    }
+    EXPECT_EQ(count(QStringLiteral("Customer Product Identification")), 2);
+    EXPECT_EQ(count(QStringLiteral("Customer Product Identification"), QStringLiteral("TRIM(\"ProductIdentifier\") = ''")), 0);
+    EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("CR-2"), QStringLiteral("QUIB"), QStringLiteral("L")).toInt(), 4);
 }
 
 TEST_P(RefreshStockroomTest, FailedWriteKeepsTheRecordsBeforeIt) {
@@ -257,19 +282,31 @@ TEST_P(RefreshStockroomTest, OnHandSyncAddsOnlyWhatIsMissingAllOrNothing) {
     EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"CustomerId\" = 'KM1000' AND \"Qty\" = 0")), 1);
 }
 
+// The menu's window, run twice at once on a file whose lines end in a lone CR with a blank
+// line between them: both runs complete (whether or not they fall in one second).
 TEST_P(RefreshStockroomTest, RunsFromTheProcessingWindow) {
     const QString programFolder = settings::programFolder();
     settings::setProgramFolder(db().tempPath());
     WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("ImportDirectory"), folder_);
     Session::instance().setCurrentCustomer(kRefreshKey, Session::Refresh::ByCaller);
-    writeDictionary({stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("W-1"), QStringLiteral("L"), QStringLiteral("4"), QStringLiteral("x"))});
-    ASSERT_NE(ui::WindowRegistry::open("Processing", ui::OpenPattern::O), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !ui::WindowRegistry::find("Processing"); }, 10000));
+    for (int n = 0; n < 2; ++n) {
+        testsupport::prompter().reset();
+        writeDictionary({stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("W-1"), QStringLiteral("L"), QStringLiteral("4"),
+                                                 QStringLiteral("x")) +
+                         QStringLiteral("\r\r") +
+                         stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("W-2"), QStringLiteral("L"), QStringLiteral("5"),
+                                                 QStringLiteral("y"))},
+                        "\r");
+        ASSERT_NE(ui::WindowRegistry::open("Processing", ui::OpenPattern::O), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !ui::WindowRegistry::find("Processing"); }, 10000));
+        EXPECT_EQ(testsupport::prompter().messages(),
+                  QStringList({n == 0 ? QStringLiteral("Records Read: 2\nAdded: 2\nInv Added: 4\nQV03 Added: 0")
+                                      : QStringLiteral("Records Read: 2\nAdded: 0\nInv Added: 0\nQV03 Added: 0"),
+                               QStringLiteral("Stockroom Dictionary Updated Successfully!")}));
+    }
     settings::setProgramFolder(programFolder);
-    EXPECT_EQ(testsupport::prompter().messages(),
-              QStringList({QStringLiteral("Records Read: 1\nAdded: 1\nInv Added: 2\nQV03 Added: 0"),
-                           QStringLiteral("Stockroom Dictionary Updated Successfully!")}));
     EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("W-1"), QStringLiteral("QUIB"), QStringLiteral("L")).toInt(), 4);
+    EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("W-2"), QStringLiteral("QUIB"), QStringLiteral("L")).toInt(), 5);
     EXPECT_TRUE(oldThere());
 }
 

@@ -9,6 +9,7 @@
 #include "database/Seed.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "platform/settings/IniFile.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/Commands.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDialog>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -429,8 +431,13 @@ TEST_P(MainMenuTest, CommandsSetTheirHandOversAndShowTheirMessages) {
     w->action(QStringLiteral("mnuMaint(3)"))->setVisible(true);
     w->action(QStringLiteral("mnuMaint(3)"))->trigger();
     w->action(QStringLiteral("mnuUtil(1)"))->trigger();  // no REFRESH argument
-    EXPECT_EQ(prompter().messages(), (QStringList{QStringLiteral("Under Construction!\nTry again later."),
-                                                  QStringLiteral("This Utility Disabled!")}));
+    ASSERT_EQ(prompter().messages().size(), 2);
+    EXPECT_EQ(prompter().messages().at(0), QStringLiteral("Under Construction!\nTry again later."));
+    EXPECT_EQ(prompter().messages().at(1),
+              QStringLiteral("This Utility Disabled!\n\nThe stockroom dictionary is refreshed only when the program was started "
+                             "with the argument REFRESH (tessary REFRESH). It then reads 'quib0001.txt' from the folder '%1' "
+                             "(the setting ImportDirectory in section [data] of the settings file).")
+                  .arg(QDir::toNativeSeparators(settings::importFolder())));
     Session::instance().setCommandArgument(QStringLiteral(" refresh "));
     prompter().answerYes();
     w->action(QStringLiteral("key:RefreshStock"))->trigger();

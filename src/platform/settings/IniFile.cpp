@@ -296,6 +296,12 @@ QString sharedIniPath() {
     return findFileNoCase(programFolder(), names.contains(argument) ? argument : kSharedIniName);
 }
 
+QString importFolder() {
+    const QString shared = sharedIniPath();
+    const QString folder = ::GetIniString(shared, QStringLiteral("data"), QStringLiteral("ImportDirectory"), QString()).trimmed();
+    return folder.isEmpty() ? QFileInfo(shared).absolutePath() : folder;
+}
+
 bool fileIsThere(const QString& path) {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();

@@ -48,6 +48,9 @@ QString userIniPath();
 // The shared settings file as every reader after start-up locates it: the program folder and
 // the command argument, or VK.INI when the argument is empty.
 QString sharedIniPath();
+// The folder the stockroom dictionary and the instruction sheets are read from: the [data]
+// ImportDirectory setting of the shared settings file, by default that file's own folder.
+QString importFolder();
 
 // Why a settings file cannot be used, empty when it can: it does not exist, cannot be read
 // (a folder, a link to a missing file, no permission), or is not a settings file (bytes that

@@ -1,0 +1,50 @@
+// The line reader all imports share: every kind of line end, a CR LF split across the
+// reader's 64 KiB buffer, and the last line without a line end.
+
+#include "imports/ImportFile.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace imports;
+
+namespace {
+
+QList<QByteArray> readLines(const QByteArray& content) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    QList<QByteArray> lines;
+    ImportLineReader reader(path);
+    ImportLine line;
+    while (reader.next(line)) {
+        EXPECT_EQ(line.number, lines.size() + 1);
+        lines << line.bytes;
+    }
+    return lines;
+}
+
+TEST(ImportLineReader, EveryLineEndEndsALine) {
+    const QByteArray chunk(64 * 1024 - 1, 'x');  // its line end starts at the buffer's last byte
+    const struct {
+        QByteArray content;
+        QList<QByteArray> lines;
+    } cases[] = {
+        {"a\nb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\r\nb\n\rc", {"a", "", "b", "", "c"}},
+        {"\r\n", {""}},
+        {"", {}},
+        {chunk + "\r\nb", {chunk, "b"}},
+        {chunk + "\r\r\nb\r", {chunk, "", "b"}},
+        {chunk + "\n\rb", {chunk, "", "b"}},
+    };
+    for (const auto& k : cases) EXPECT_EQ(readLines(k.content), k.lines) << k.content.left(40).toStdString();
+}
+
+}  // namespace
