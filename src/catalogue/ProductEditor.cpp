@@ -3,13 +3,14 @@
 
 #include "catalogue/ProductEditor.h"
 
-#include "common/UserEmailAddress.h"
 #include "catalogue/ProductList.h"
 #include "catalogue/ProductRecord.h"
 #include "catalogue/ProductSave.h"
 #include "catalogue/WebLinks.h"
 #include "common/FieldRules.h"
+#include "common/NamedCustomers.h"
 #include "common/Session.h"
+#include "common/UserEmailAddress.h"
 #include "common/UserRights.h"
 #include "mail/OrderMail.h"
 #include "platform/controls/BoundInputs.h"
@@ -324,9 +325,9 @@ void CustomerProductIdentificationMaintenance::Form_Load() {
     const bool adding = ProductIdentificationEditMode() == QLatin1String("A");
     input(QStringLiteral("cPRODUCTIDENTIFIER"))->setEnabled(adding);
     chkAutoProdID->setVisible(adding);
-    const bool krv = Session::instance().currentCustomer().customerId == QLatin1String("KRV1000");
-    input(QStringLiteral("cRetailPrice"))->setEnabled(!krv);
-    input(QStringLiteral("cCustCost"))->setEnabled(!krv);
+    const bool fixed = common::isNamedCustomer(common::kFixedCatalogueCostCustomers, Session::instance().currentCustomer().customerId);
+    input(QStringLiteral("cRetailPrice"))->setEnabled(!fixed);
+    input(QStringLiteral("cCustCost"))->setEnabled(!fixed);
 }
 
 void CustomerProductIdentificationMaintenance::openWorkingCopy() {

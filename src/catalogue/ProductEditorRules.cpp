@@ -7,6 +7,7 @@
 #include "catalogue/ProductRecord.h"
 #include "catalogue/ProductSave.h"
 #include "catalogue/WebLinks.h"
+#include "common/AfterSave.h"
 #include "common/FieldRules.h"
 #include "common/Session.h"
 #include "platform/controls/BoundInputs.h"
@@ -263,22 +264,13 @@ void CustomerProductIdentificationMaintenance::cmdSave_Click() {
     // Committed: the editor is idle from here on, whatever follows.
     ProductIdentificationEditMode() = QStringLiteral(".");
     qobject_cast<QLineEdit*>(input(QStringLiteral("cPRODUCTIDENTIFIER")))->setText(id);
-    try {
-        const CustomerKey& key = request.key;
-        data::CallProcedurePositional(QStringLiteral("proc_UpdateCPIPriceBasedOnValuations"),
-                                      key.values() << id);
-        list_->showProduct(id);
-    } catch (const data::DbError& e) {
-        const QString lead = request.adding
-                                 ? QStringLiteral("The following error occurred while attemping to add the inventory item.  ")
-                             : e.kind() == data::ErrorKind::Concurrency ? kChangedByOtherLead
-                                                                        : kUpdateLead;
-        const QString error = request.adding ? QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(": ") +
-                                                   e.description()
-                                             : errorText(e.number(), e.description());
-        ui::msg(lead + QStringLiteral("\r\n\r\n") + error);
-        return;
-    }
+    // The product is stored: a failure of what follows is told as such, and the editor closes.
+    AfterSave(QStringLiteral("The product was saved, but its price from the cost layers or the product list could not be "
+                             "brought up to date."),
+              [&] {
+                  data::CallProcedurePositional(QStringLiteral("proc_UpdateCPIPriceBasedOnValuations"), request.key.values() << id);
+                  list_->showProduct(id);
+              });
     accept();
 }
 

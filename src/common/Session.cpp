@@ -1,9 +1,12 @@
 #include "common/Session.h"
 
+#include "common/NamedCustomers.h"
 #include "common/UserRights.h"
 
 #include "platform/settings/IniFile.h"
 #include "platform/ui/BusyCursor.h"
+
+Session::Session() : currentCustomer_(common::kStartCustomer, QString(), QString()) {}
 
 Session& Session::instance() {
     static Session* s = new Session;  // lives for the whole run
@@ -33,7 +36,7 @@ void Session::reset() {
     currentUserId_.clear();
     ResetUserRights();
     loginFailed_ = true;
-    currentCustomer_ = CustomerKey(QStringLiteral("KM1000"), QString(), QString());
+    currentCustomer_ = CustomerKey(common::kStartCustomer, QString(), QString());
     commandArgument_.clear();
     settings_ = SiteSettings{};
     customerMenuList_.clear();

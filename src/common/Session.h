@@ -247,10 +247,10 @@ signals:
     void customerRowsRequery();
 
 private:
-    Session() = default;
+    Session();
     QString currentUserId_;
     bool loginFailed_ = true;
-    CustomerKey currentCustomer_{QStringLiteral("KM1000"), QString(), QString()};
+    CustomerKey currentCustomer_;
     QString commandArgument_;
     SiteSettings settings_;
     QVector<CustomerMenuRow> customerMenuList_;

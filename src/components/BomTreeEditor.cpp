@@ -1,6 +1,7 @@
 #include "components/BomTreeEditor.h"
 
 #include "catalogue/ProductList.h"
+#include "common/AfterSave.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "components/BomCatalogue.h"
@@ -461,10 +462,6 @@ bool CustBOMTree::SaveProductBOM() {
     try {
         ui::BusyCursor busy;
         saveCatalogueBom(*set_, target);
-        rolledUp_ = set_->rollUpPrice(h.BomProductId);
-        // The product list shows the product again, with what the database rolled up.
-        if (auto* list = qobject_cast<catalogue::CustomerMaintenance*>(ui::WindowRegistry::find(QStringLiteral("CustomerMaintenance"))))
-            list->showProduct(h.BomProductId);
     } catch (const BomCycleError& e) {
         ui::msg(e.message());
         return false;
@@ -472,6 +469,16 @@ bool CustBOMTree::SaveProductBOM() {
         ui::msg(catalogueSaveMessage(e.number(), e.description()));
         return false;
     }
+    // Stored: the product list shows the product again, with what the database rolled up.
+    AfterSave(
+        QStringLiteral("The bill of materials was saved, but its rolled-up price or the product list could not be read "
+                       "again."),
+        [&] {
+            ui::BusyCursor busy;
+            rolledUp_ = set_->rollUpPrice(h.BomProductId);
+            if (auto* list = qobject_cast<catalogue::CustomerMaintenance*>(ui::WindowRegistry::find(QStringLiteral("CustomerMaintenance"))))
+                list->showProduct(h.BomProductId);
+        });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "components/ComponentPrice.h"
 
+#include "common/AfterSave.h"
 #include "common/Session.h"
 #include "common/dialogs/frmInfoMsgBox.h"
 #include "platform/controls/DataControl.h"
@@ -176,7 +177,7 @@ void frmComponentPrice::cmdSave_Click() {
                 QString::number(e.number()) + QLatin1Char('\n') + e.description());
         return;
     }
-    setComponent(componentId_);
+    AfterSave(QStringLiteral("The prices were saved, but they could not be read again."), [this] { setComponent(componentId_); });
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "components/FlatBomEditor.h"
 
+#include "common/AfterSave.h"
 #include "components/BomLineEditor.h"
 #include "components/BomWorkingSet.h"
 #include "components/OrderLineBomCopy.h"
@@ -267,8 +268,10 @@ void saveCatalogueBom(const CustomerKey& key, const QString& productId, const QS
 // Catalogue mode: the stored lines replaced, then the product list put on the product.
 void CustomerBOMs::saveToCatalogue() {
     saveCatalogueBom(key_, productId_, productRev_, lines_, Session::instance().currentUserId());
-    for (QWidget* w : ui::WindowRegistry::openWindows())
-        if (auto* list = qobject_cast<catalogue::CustomerMaintenance*>(w)) list->showProduct(productId_);
+    AfterSave(QStringLiteral("The bill of materials was saved, but the product list could not be read again."), [this] {
+        for (QWidget* w : ui::WindowRegistry::openWindows())
+            if (auto* list = qobject_cast<catalogue::CustomerMaintenance*>(w)) list->showProduct(productId_);
+    });
     accept();
 }
 

@@ -5,7 +5,7 @@
 // proc_UpdateOrder (customer key, @pOrderId, the same 128 values, @pLastTimestamp):
 // rewrites the order when its stored row version still equals @pLastTimestamp (a Null
 // version matches any); otherwise, or when the order is gone, nothing is written and the
-// concurrency error is raised.
+// concurrency error is raised (CheckLastTimeStamp).
 // proc_UpdateOrdersToClosed (customer key, @pOrderId): closes ("CLSD") an order that has
 // lines when every line's status is "CANC" or an end stage of the customer's status
 // definitions; any other order is left unchanged.
@@ -59,6 +59,14 @@ void insertOrder(ProcContext& ctx) {
     ctx.setOut(QStringLiteral("@pOrderId"), orderId);
 }
 
+// CheckLastTimeStamp, the header's concurrency check: made by the update itself, which
+// writes only while the stored row version still equals @pLastTimestamp. No row written
+// means another user or process changed the header (or removed the order) since it was read.
+void CheckLastTimeStamp(const ExecResult& written, int orderId) {
+    if (written.rowsAffected == 0)
+        refuseStale(QStringLiteral("The order header has been modified by another user or process. Order: %1").arg(orderId));
+}
+
 void updateOrder(ProcContext& ctx) {
     static StatementText update([](const Connection&) {
         return versionedUpdateText(kHeader, namesOf(orderHeaderValueColumns()),
@@ -67,9 +75,7 @@ void updateOrder(ProcContext& ctx) {
     static RowInputs inputs({}, orderHeaderValueColumns(),
                             customerKeyAnd({QStringLiteral("@pOrderId"), QStringLiteral("@pLastTimestamp")}));
     Connection& db = ctx.db();
-    if (db.exec(update.on(db), inputs.of(ctx)).rowsAffected == 0)
-        refuseStale(QStringLiteral("The order header has been modified by another user or process. Order: %1")
-                        .arg(ctx.in(QStringLiteral("@pOrderId")).toInt()));
+    CheckLastTimeStamp(db.exec(update.on(db), inputs.of(ctx)), ctx.in(QStringLiteral("@pOrderId")).toInt());
 }
 
 void updateOrdersToClosed(ProcContext& ctx) {

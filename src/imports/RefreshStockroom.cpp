@@ -1,5 +1,6 @@
 #include "imports/RefreshStockroom.h"
 
+#include "common/NamedCustomers.h"
 #include "common/Session.h"
 #include "common/dialogs/Processing.h"
 #include "database/OnHand.h"
@@ -244,7 +245,7 @@ void EnsureOnHandLocations(data::Connection& c) {
                .arg(onHand));
     c.exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = 0 WHERE \"CustomerId\" = ? AND \"Division\" = '' "
                           "AND \"Department\" = ''"),
-           {stock::levels::kMarcomCustomer});
+           {common::kStockroomRefreshCustomer});
     sync.commit();
 }
 

@@ -1,5 +1,6 @@
 // Puts the blocks of the order e-mail together in the layout of the order's customer.
 
+#include "common/NamedCustomers.h"
 #include "mail/CustomerLayouts.h"
 #include "mail/OrderMail.h"
 #include "mail/OrderMailFormat.h"
@@ -89,9 +90,9 @@ QString hxEnding() {
 // The line table of the default layout: default or retail rows, ZNT1000 totals.
 QString defaultLines(OrderMailState& s, const OrderMailData& o, const QString& customer) {
     const QString type = text(o.orderType);
-    const bool retail = customer == kBxCustomer &&
+    const bool retail = common::isNamedCustomer(common::kRetailMailCustomers, customer) &&
                         (type == QStringLiteral("ET") || type == QStringLiteral("ED") || type == QStringLiteral("EP"));
-    const bool showPrices = customer == kZntCustomer;
+    const bool showPrices = common::isNamedCustomer(common::kPriceTotalsMailCustomers, customer);
     QString body = retail ? BuildLineHeaderRetail(s, o.displayColor) : BuildLineHeader(s, showPrices, o.displayColor);
     QString color = kDefaultFirstColor;
     QString statusList;
@@ -101,9 +102,9 @@ QString defaultLines(OrderMailState& s, const OrderMailData& o, const QString& c
         color = color.isEmpty() ? kDefaultFirstColor : QString();
         statusList += text(line.status) + QLatin1Char(',');
     }
-    if (customer == kZntCustomer) body += zntTotals(s, o.displayColor, moneyOf(o.handling));
+    if (showPrices) body += zntTotals(s, o.displayColor, moneyOf(o.handling));
     body += CloseLineTable(s) + QStringLiteral("<br>");
-    if (customer == kHxCustomer) return body + hxEnding();
+    if (common::isNamedCustomer(common::kConsumerShopMailCustomers, customer)) return body + hxEnding();
     return body + BuildLegendSection(s, statusList) + QStringLiteral("<br>");
 }
 
@@ -137,7 +138,7 @@ ComposedOrderMail composeOrderMail(const OrderMailRequest& request, const OrderM
                                    const QString& customerNameText) {
     ComposedOrderMail mail;
     const QString customer = request.customerId.trimmed();
-    mail.krv = customer == kKrvCustomer;
+    mail.krv = common::isNamedCustomer(common::kLogoMailCustomers, customer);
     mail.subject = orderMailSubject(request.subject, order.emailSubject, customerNameText, request.orderId);
     mail.recipient = request.recipient.trimmed().isEmpty() ? NullToText(order.email) : request.recipient;
     mail.sender = request.sender;
@@ -150,7 +151,7 @@ ComposedOrderMail composeOrderMail(const OrderMailRequest& request, const OrderM
         mail.html = defaultBody(state, order, request);
     }
     mail.text = state.PlainTextBody;
-    if (customer == kHxCustomer) {
+    if (common::isNamedCustomer(common::kConsumerShopMailCustomers, customer)) {
         mail.sender = kHxShopAddress;
         mail.subject = QStringLiteral("Your Order with ") + kHxShopWebName;
     }

@@ -4,6 +4,7 @@
 #include "mail/OrderMail.h"
 #include "mail/OrderMailFormat.h"
 
+#include "common/NamedCustomers.h"
 #include "common/SiteOptions.h"
 #include "mail/CustomerLayouts.h"
 #include "platform/cipher/TextCipher.h"
@@ -141,7 +142,7 @@ std::optional<OrderMailData> loadOrderMail(Connection& connection, const OrderMa
     readHeader(rs, o);
     for (; !rs.eof(); rs.moveNext()) o.lines << readLine(rs);
     o.shipments = readShipments(connection, orderKey);
-    if (request.customerId.trimmed() != mail::kKrvCustomer) {
+    if (!common::isNamedCustomer(common::kLogoMailCustomers, request.customerId)) {
         o.displayColor = GetSiteOptionValue(QStringLiteral("Email.DisplayColor"), request.customerId.trimmed(), 0);
         // Headings are white: without a colour of its own the customer's mail takes the layout's.
         if (o.displayColor.trimmed().isEmpty()) o.displayColor = mail::kDefaultDisplayColor;

@@ -1,5 +1,6 @@
 // The comments, tracking and legend blocks of the order e-mail, and the texts they show.
 
+#include "common/NamedCustomers.h"
 #include "mail/CustomerLayouts.h"
 #include "mail/MailSettings.h"
 #include "mail/OrderMailBlocks.h"
@@ -160,7 +161,8 @@ QString orderStatusAddress(const QString& token) {
 QString BuildSurveyLink(OrderMailState& state, const QString& customerId, const std::optional<QVariant>& mid,
                         const QVariant& orderId) {
     if (!mid) return QString();
-    const QString page = customerId.trimmed() == kBxCustomer ? QStringLiteral("/survey/bruxsurvey.asp") : QStringLiteral("/survey/survey.asp");
+    const QString page = common::isNamedCustomer(common::kRetailMailCustomers, customerId) ? QStringLiteral("/survey/bruxsurvey.asp")
+                                                                                           : QStringLiteral("/survey/survey.asp");
     const QString address = QStringLiteral("http://") + mail::surveyHost() + page + QStringLiteral("?mid=") +
                             urlPart(text(*mid)) + QStringLiteral("&sid=") + urlPart(text(orderId));
     state.PlainTextBody += QStringLiteral("Please go to the following URL to fill out our brief customer survey.") + kCrLf +

@@ -1,5 +1,6 @@
 #include "purchasing/FinishedGoodsUpdate.h"
 
+#include "common/AfterSave.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "platform/controls/BoundInputs.h"
@@ -236,13 +237,19 @@ void FinishedGoodsUpdate::cmdSave_Click() {
     case SupplierTermsSave::Saved:
         break;
     }
-    if (list_) {
-        list_->refresh();
-        const QString saved = row.suppId;
-        list_->find([&saved](const data::Recordset& r) { return trimBlanks(NullToText(r.value(termsText("SuppId")))).compare(saved, Qt::CaseInsensitive) == 0; },
-                    true);
-    }
-    if (controls::DataControl* item = hostControl(product ? termsText("TDCProducts") : termsText("TDCComponents"))) item->requery();
+    // Saved: the lists read the rows again; the editor closes even when that fails.
+    AfterSave(termsText("The supplier was saved, but the lists could not be read again."), [&] {
+        if (list_) {
+            RefreshRows(*list_);
+            const QString saved = row.suppId;
+            list_->find(
+                [&saved](const data::Recordset& r) {
+                    return trimBlanks(NullToText(r.value(termsText("SuppId")))).compare(saved, Qt::CaseInsensitive) == 0;
+                },
+                true);
+        }
+        if (controls::DataControl* item = hostControl(product ? termsText("TDCProducts") : termsText("TDCComponents"))) item->requery();
+    });
     editMode() = termsText(".");
     accept();
 }

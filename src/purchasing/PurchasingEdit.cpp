@@ -1,5 +1,6 @@
 #include "purchasing/PurchasingEdit.h"
 
+#include "common/AfterSave.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "platform/controls/BoundInputs.h"
@@ -20,8 +21,8 @@
 #include "purchasing/PurchaseSave.h"
 #include "purchasing/PurchaseSpread.h"
 #include "purchasing/PurchasingHandOver.h"
-#include "purchasing/PurchasingWidgets.h"
 #include "purchasing/PurchasingLineEdit.h"
+#include "purchasing/PurchasingWidgets.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -616,14 +617,9 @@ void PurchasingEdit::cmdSave_Click() {
     }
     // The order is stored. The list shows its rows anew; the editor closes even when that
     // fails, so that a second Save cannot store the order twice.
-    try {
-        if (list_) list_->refresh();
-    } catch (const std::exception& e) {
-        busy.release();
-        ui::msg(mode_ == QLatin1String("A")
-                    ? QStringLiteral("The following error occurred while attemping to add the purchase order.  \r\n\r\nError ") + errorText(e)
-                    : QStringLiteral("The following error occurred while attemping to update the purchase order.  \r\n\r\nError: ") + errorText(e));
-    }
+    if (list_)
+        AfterSave(QStringLiteral("The purchase order was saved, but the purchase order list could not be read again."),
+                  [this] { RefreshRows(*list_); });
     accept();
 }
 

@@ -27,11 +27,20 @@ SupplierTermsSave SaveSupplierTerms(const SupplierTermsRow& row, bool adding, co
     const QString itemAndType = QStringLiteral("%1 = ? AND %2 = ?").arg(termsColumn("ProductId"), termsColumn("Type"));
     const QString type = adding ? row.type : original.type;
     const QString suppId = adding ? row.suppId : original.suppId;
-    if (adding && termsRowExists(itemAndType + QStringLiteral(" AND %1 = ?").arg(termsColumn("SuppId")), {row.productId, type, suppId}))
+    // A refusal writes nothing and ends this scope without undoing a caller's transaction.
+    if (adding && termsRowExists(itemAndType + QStringLiteral(" AND %1 = ?").arg(termsColumn("SuppId")), {row.productId, type, suppId})) {
+        transaction.commit();
         return SupplierTermsSave::SupplierExists;
-    if (row.primary && termsRowExists(itemAndType + QStringLiteral(" AND %1 <> 0 AND %2 <> ?").arg(termsColumn("IsPrimary"), termsColumn("SuppId")),
-                                      {row.productId, type, suppId}))
+    }
+    // A second workstation ticking Primary for the item waits here until this save ends,
+    // then finds this one's primary supplier.
+    if (row.primary) transaction.lockWriters(kTermsTable + QStringLiteral(" primary"));
+    if (row.primary &&
+        termsRowExists(itemAndType + QStringLiteral(" AND %1 <> 0 AND %2 <> ?").arg(termsColumn("IsPrimary"), termsColumn("SuppId")),
+                       {row.productId, type, suppId})) {
+        transaction.commit();
         return SupplierTermsSave::SecondPrimary;
+    }
     const QVariantHash values = {{QStringLiteral("ProductId"), row.productId},   {QStringLiteral("IsPrimary"), row.primary ? -1 : 0},
                                  {QStringLiteral("UOM"), row.uom},               {QStringLiteral("LastOrdDte"), row.lastOrdDte},
                                  {QStringLiteral("LastOrdQty"), row.lastOrdQty}, {QStringLiteral("UnitPrice"), row.unitPrice},

@@ -1,7 +1,8 @@
 #include "purchasing/VendorLinkWindows.h"
 
-#include "common/lists/ListFilter.h"
+#include "common/AfterSave.h"
 #include "common/UserRights.h"
+#include "common/lists/ListFilter.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
@@ -515,8 +516,11 @@ void VendorLinkEditor::cmdSave_Click() {
         ui::msg(QStringLiteral("This ") + linkItemWord(type_) + QStringLiteral(" already has a primary vendor"));
         return;
     }
-    if (add) list->requery();
-    else list->rowsChanged(controls::ChangeReason::Update);
+    // Saved: the list shows it; the editor closes even when reading the list again fails.
+    AfterSave(QStringLiteral("The vendor link was saved, but the list could not be read again."), [&] {
+        if (add) list->requery();
+        else list->rowsChanged(controls::ChangeReason::Update);
+    });
     editMode() = QStringLiteral(".");
     accept();
 }

@@ -98,7 +98,15 @@ VendorLinkSave SaveVendorLink(data::Recordset& links, const VendorLinkItem& item
                NullToText(links.value(QStringLiteral("ComponentId"))), NullToText(links.value(QStringLiteral("Type")))};
         vendId = NullToText(links.value(QStringLiteral("VendId")));
     }
-    if (values.primary && otherPrimaryExists(key, vendId)) return VendorLinkSave::SecondPrimary;
+    if (values.primary) {
+        // A second workstation ticking Primary for the item waits here until this save ends,
+        // then finds this one's primary link.
+        transaction.lockWriters(kLinkTable + QStringLiteral(" primary"));
+        if (otherPrimaryExists(key, vendId)) {
+            transaction.commit();  // nothing written; a caller's transaction goes on
+            return VendorLinkSave::SecondPrimary;
+        }
+    }
     const ComponentVendorHistoryEntry earlier = adding ? ComponentVendorHistoryEntry{} : linkHistory(links, QStringLiteral("EDIT"), userId);
     try {
         if (adding) {

@@ -1,12 +1,13 @@
 #include "shell/FirstStart.h"
 
 #include "common/BusinessCalendar.h"
+#include "common/NamedCustomers.h"
 #include "common/Passwords.h"
 #include "database/DemoData.h"
 #include "database/Seed.h"
 #include "platform/cipher/KeyFile.h"
-#include "platform/data/Connections.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Connections.h"
 #include "platform/data/Schema.h"
 #include "platform/data/ShippingSchema.h"
 #include "platform/data/Transaction.h"
@@ -114,7 +115,7 @@ QString createAdministrator(data::Connection& c) {
     data::Transaction tx(c);
     c.insert(QStringLiteral("Security"), row);
     c.insert(QStringLiteral("UserDefaultCustomer"), {{QStringLiteral("UserId"), QStringLiteral("ADMIN")},
-                                                     {QStringLiteral("CustomerId"), QStringLiteral("KM1000")},
+                                                     {QStringLiteral("CustomerId"), common::kStartCustomer},
                                                      {QStringLiteral("Division"), QStringLiteral("")},
                                                      {QStringLiteral("Department"), QStringLiteral("")}});
     tx.commit();

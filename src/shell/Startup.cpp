@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "common/NamedCustomers.h"
 #include "common/Session.h"
 #include "database/Seed.h"
 #include "platform/cipher/KeyFile.h"
@@ -245,7 +246,7 @@ StartupResult startUp(const QString& commandLine, const StartupOptions& options)
     cs.QelmPassword = qelmPassword;
     if (debugBoxes) showDebugBoxes(cs, true);
 
-    session.setCurrentCustomer(CustomerKey(QStringLiteral("KM1000"), QString(), QString()), Session::Refresh::ByCaller);
+    session.setCurrentCustomer(CustomerKey(common::kStartCustomer, QString(), QString()), Session::Refresh::ByCaller);
 
     data::ResetConnections();
     if (!openConnections(result, options, shared)) return result;

@@ -18,24 +18,17 @@
 #include "platform/types/Money.h"
 #include "support/DbFixture.h"
 #include "support/OrderFixture.h"
+#include "support/Workstations.h"
 
-#include <QCoreApplication>
+#include <gtest/gtest.h>
 #include <QDate>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSet>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTime>
-#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -55,24 +48,9 @@ constexpr int kSharedQty = 10;  // line 1 of a stored sample order
 // --- the worker -------------------------------------------------------------------------------
 
 struct WorkerPlace {
-    int number = 0;
-    QString folder;
+    testsupport::Workstation station;
     QList<int> shared;
 };
-
-// Waits until both workstations have reached the named point.
-void barrier(const WorkerPlace& w, const QString& point) {
-    QFile mine(QDir(w.folder).filePath(QStringLiteral("%1-%2").arg(point).arg(w.number)));
-    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
-    mine.close();
-    const QString other = QDir(w.folder).filePath(QStringLiteral("%1-%2").arg(point).arg(3 - w.number));
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(other)) {
-        ASSERT_LT(waited.elapsed(), 120000) << "the other workstation did not reach " << point.toStdString();
-        QThread::msleep(5);
-    }
-}
 
 void addWorkingLine(OrderWorkingSet& set, int seqNo, bool demand, int qty) {
     data::Recordset& lines = set.lines();
@@ -143,12 +121,12 @@ QJsonArray enterNewOrders(const WorkerPlace& w, const QString& user) {
         auto set = OrderWorkingSet::open(orders::core::kModeAdd, testsupport::orderCustomer(), 0, data::MainConnection());
         set->setHeaderValue(QStringLiteral("OrdTyp"), database::sample::kPlainType);
         set->setHeaderValue(QStringLiteral("ShipMeth"), QStringLiteral("UPS"));
-        set->setHeaderValue(QStringLiteral("ShName1"), QStringLiteral("Workstation %1 order %2").arg(w.number).arg(i));
+        set->setHeaderValue(QStringLiteral("ShName1"), QStringLiteral("Workstation %1 order %2").arg(w.station.number).arg(i));
         for (int seq = 1; seq <= kLinesPerOrder; ++seq) {
             addWorkingLine(*set, seq, seq % 2 == 0, seq + i % 7);
             addStatusRow(*set, seq, QString(), QStringLiteral("REC"));
         }
-        twoWorkstationsTestAddBox(*set, QStringLiteral("1ZW%1N%2").arg(w.number).arg(i));
+        twoWorkstationsTestAddBox(*set, QStringLiteral("1ZW%1N%2").arg(w.station.number).arg(i));
         saved.append(save(*set, user).orderId);
     }
     return saved;
@@ -167,14 +145,14 @@ void editSharedOrders(const WorkerPlace& w, const QString& user, SharedResult& o
         std::vector<std::unique_ptr<OrderWorkingSet>> sets;
         for (int id : w.shared) {
             auto set = OrderWorkingSet::open(orders::core::kModeEdit, testsupport::orderCustomer(), id, data::MainConnection());
-            set->setHeaderValue(QStringLiteral("ShName2"), QStringLiteral("W%1 R%2").arg(w.number).arg(round));
+            set->setHeaderValue(QStringLiteral("ShName2"), QStringLiteral("W%1 R%2").arg(w.station.number).arg(round));
             set->lines().moveFirst();
             setField(set->lines(), QStringLiteral("Qty"), set->lines().value(QStringLiteral("Qty")).toInt() + 1);
             addStatusRow(*set, 1, QStringLiteral("STK"), QStringLiteral("STK"));
-            twoWorkstationsTestAddBox(*set, QStringLiteral("1ZS%1R%2").arg(w.number).arg(round));
+            twoWorkstationsTestAddBox(*set, QStringLiteral("1ZS%1R%2").arg(w.station.number).arg(round));
             sets.push_back(std::move(set));
         }
-        barrier(w, QStringLiteral("read%1").arg(round));
+        w.station.barrier(QStringLiteral("read%1").arg(round));
         for (auto& set : sets) {
             const QString id = QString::number(set->orderId());
             try {
@@ -185,38 +163,30 @@ void editSharedOrders(const WorkerPlace& w, const QString& user, SharedResult& o
                 else out.errors.append(e.description());
             }
         }
-        barrier(w, QStringLiteral("saved%1").arg(round));
+        w.station.barrier(QStringLiteral("saved%1").arg(round));
     }
 }
 
 TEST(TwoWorkstationsWorker, EntersAndEditsOrdersWhenStartedAsAWorkstation) {
     // Only in the processes the two-workstation test starts.
-    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("TESSARY_WORKSTATION"))) return;
-    WorkerPlace w;
-    w.number = env.value(QStringLiteral("TESSARY_WORKSTATION")).toInt();
-    w.folder = env.value(QStringLiteral("TESSARY_WORKSTATION_DIR"));
-    for (const QString& id : env.value(QStringLiteral("TESSARY_WORKSTATION_SHARED")).split(QLatin1Char(',')))
+    const std::optional<testsupport::Workstation> station = testsupport::thisWorkstation();
+    if (!station) return;
+    WorkerPlace w{*station, {}};
+    for (const QString& id : station->values.value(QStringLiteral("TESSARY_WORKSTATION_SHARED")).split(QLatin1Char(',')))
         w.shared << id.toInt();
-    auto& cs = data::ConnectionSettings::instance();
-    cs.Provider = QStringLiteral("PostgreSQL");
-    cs.ConnectString = env.value(QStringLiteral("TESSARY_WORKSTATION_DB"));
-    cs.UserName = env.value(QStringLiteral("TESSARY_WORKSTATION_USER"));
-    const QString user = QStringLiteral("WS%1").arg(w.number);
+    const QString user = QStringLiteral("WS%1").arg(w.station.number);
     Session::instance().setCurrentUserId(user);
     Session::instance().setCurrentCustomer(testsupport::orderCustomer(), Session::Refresh::ByCaller);
 
     QJsonObject result;
-    barrier(w, QStringLiteral("start"));
+    w.station.barrier(QStringLiteral("start"));
     result[QStringLiteral("saved")] = enterNewOrders(w, user);
     SharedResult shared;
     editSharedOrders(w, user, shared);
     result[QStringLiteral("commits")] = shared.commits;
     result[QStringLiteral("refused")] = shared.refused;
     result[QStringLiteral("errors")] = shared.errors;
-    QFile file(QDir(w.folder).filePath(QStringLiteral("result-%1.json").arg(w.number)));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(result).toJson());
+    w.station.writeResult(QJsonDocument(result).toJson());
     data::ResetConnections();
 }
 
@@ -228,34 +198,6 @@ protected:
         return data::MainConnection().scalar(sql, params).toInt();
     }
 };
-
-std::unique_ptr<QProcess> startWorkstation(int number, const QString& folder, const testsupport::TestDatabase& db,
-                                           const QStringList& shared) {
-    auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TESSARY_WORKSTATION"), QString::number(number));
-    env.insert(QStringLiteral("TESSARY_WORKSTATION_DIR"), folder);
-    env.insert(QStringLiteral("TESSARY_WORKSTATION_DB"), db.connectString());
-    env.insert(QStringLiteral("TESSARY_WORKSTATION_USER"), db.userName());
-    env.insert(QStringLiteral("TESSARY_WORKSTATION_SHARED"), shared.join(QLatin1Char(',')));
-    p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start(QCoreApplication::applicationFilePath(),
-             {QStringLiteral("--gtest_filter=TwoWorkstationsWorker.*")});
-    return p;
-}
-
-QJsonObject finishWorkstation(QProcess& p, int number, const QString& folder) {
-    const bool ended = p.waitForFinished(240000);
-    if (!ended) p.kill();
-    const QString output = QString::fromLocal8Bit(p.readAll());
-    EXPECT_TRUE(ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        << "workstation " << number << " ended " << ended << ", status " << p.exitStatus() << ", code " << p.exitCode()
-        << ":\n" << output.toStdString();
-    QFile file(QDir(folder).filePath(QStringLiteral("result-%1.json").arg(number)));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
 
 TEST_F(TwoWorkstationsTest, EverySaveLandsWholeOrIsRefusedAndNothingIsLostOrDoubled) {
     if (!testsupport::pgServer()) {
@@ -274,10 +216,11 @@ TEST_F(TwoWorkstationsTest, EverySaveLandsWholeOrIsRefusedAndNothingIsLostOrDoub
     }
     const int ordersBefore = count(QStringLiteral("SELECT COUNT(*) FROM \"Order Header\""));
 
-    QTemporaryDir folder;
-    auto first = startWorkstation(1, folder.path(), db, shared);
-    auto second = startWorkstation(2, folder.path(), db, shared);
-    const QJsonObject results[] = {finishWorkstation(*first, 1, folder.path()), finishWorkstation(*second, 2, folder.path())};
+    QList<QJsonObject> results;
+    for (const QString& result :
+         testsupport::runTwoWorkstations(db, QStringLiteral("TwoWorkstationsWorker.*"),
+                                         {{QStringLiteral("TESSARY_WORKSTATION_SHARED"), shared.join(QLatin1Char(','))}}))
+        results << QJsonDocument::fromJson(result.toUtf8()).object();
 
     // Every new order is there once, whole: five lines, one box, five history rows, the
     // demand lines' BOM rows.

@@ -216,6 +216,26 @@ TEST_P(ProductWindowsTest, AFailedSaveLeavesNothingAndTheEditorInItsMode) {
     EXPECT_EQ(countRows(kProductTable, QStringLiteral("FAIL-1")), 1);  // the last run got through
 }
 
+TEST_P(ProductWindowsTest, AFailureAfterTheSaveSaysTheProductWasSavedAndTheEditorCloses) {
+    addLocations();
+    list_ = openList();
+    withEditor(QStringLiteral("cmdAdd1"), [&](CustomerProductIdentificationMaintenance* e) {
+        typeInto(e, QStringLiteral("cPRODUCTIDENTIFIER"), QStringLiteral("AFTER-1"));
+        auto* available = child<QListWidget>(e, QStringLiteral("lstDistLocList"));
+        available->item(0)->setSelected(true);
+        click(e, QStringLiteral("cmdDistLocAdd"));
+        data::failFirstStatementAfterCommit(MainConnection());
+        click(e, QStringLiteral("cmdSave"));
+        data::clearFault(MainConnection());
+        EXPECT_FALSE(e->isVisible());
+    });
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
+    EXPECT_EQ(prompter().messages().first().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("The product was saved, but its price from the cost layers or the product list could not be "
+                             "brought up to date."));
+    EXPECT_EQ(countRows(kProductTable, QStringLiteral("AFTER-1")), 1);
+}
+
 TEST_P(ProductWindowsTest, AProductChangedOnAnotherWorkstationIsNotOverwritten) {
     list_ = openList();
     list_->showProduct(sample::kStockProduct);

@@ -9,6 +9,7 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
 #include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
@@ -188,6 +189,35 @@ TEST_P(PurchasingWindowsTest, ANewOrderFromTheListGetsTheDefaultsALineAndANumber
     auto* rows = child<controls::DataControl>(list, QStringLiteral("datPurchaseHeaders"));
     EXPECT_TRUE(rows->find([&](const data::Recordset& r) { return r.value(QStringLiteral("PurchaseId")).toInt() == id.toInt(); }, true))
         << "the list was requeried";
+    delete list.data();
+}
+
+TEST_P(PurchasingWindowsTest, AFailureAfterTheSaveSaysTheOrderWasSavedAndTheEditorCloses) {
+    QPointer<QWidget> list = openList();
+    ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {
+        fillLine(d, ss::kPlacedProduct, QStringLiteral("40"), QStringLiteral("2.50"));
+        click(d, QStringLiteral("cmdSave"));
+    });
+    bool closed = false;
+    ui::ModalRunner::setDriver(QStringLiteral("PurchasingEdit"), [&](QDialog* d) {
+        child<controls::DataCombo>(d, QStringLiteral("cboVendor"))->setBoundText(world().vendorId);
+        typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("12/31/2030"));
+        pressNav(d, "datWorkingPurchaseDetail", controls::NavButton::Add);
+        data::failFirstStatementAfterCommit(data::MainConnection());
+        click(d, QStringLiteral("cmdSave"));
+        closed = !d->isVisible();
+        if (!closed) d->reject();
+    });
+    const auto orders = [] { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")).toInt(); };
+    const int before = orders();
+    pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
+    data::clearFault(data::MainConnection());
+    // Told once that the order is stored, and not left open for a second Save.
+    EXPECT_TRUE(closed);
+    ASSERT_FALSE(prompter().messages().isEmpty());
+    EXPECT_EQ(prompter().lastMessage().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("The purchase order was saved, but the purchase order list could not be read again."));
+    EXPECT_EQ(orders(), before + 1);
     delete list.data();
 }
 

@@ -7,6 +7,7 @@
 #include "common/Session.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "purchasing/SupplierTerms.h"
@@ -186,6 +187,17 @@ TEST_P(SupplierTermsTest, OneRowPerSupplierAndOnePrimaryPerItemAndTypeOnAddAndOn
     EXPECT_EQ(prompter().messages(), QStringList({QStringLiteral("There is Already A Primary Supplier For this Product!")}));
     EXPECT_EQ(terms(QStringLiteral("\"Type\" = 'P' AND \"IsPrimary\" <> 0")), 1);
     EXPECT_EQ(terms(QStringLiteral("\"Type\" = 'P' AND \"SuppId\" = 'ALPHA' AND \"UnitPrice\" = 6")), 1);
+}
+
+TEST_P(SupplierTermsTest, AFailureAfterTheSaveSaysTheSupplierWasSaved) {
+    saveWith(QStringLiteral("BETA"), false);
+    data::failFirstStatementAfterCommit(data::MainConnection());
+    open(QStringLiteral("A"));
+    data::clearFault(data::MainConnection());
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
+    EXPECT_EQ(prompter().messages().first().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("The supplier was saved, but the lists could not be read again."));
+    EXPECT_EQ(terms(QStringLiteral("\"SuppId\" = 'BETA'")), 1);
 }
 
 TEST_P(SupplierTermsTest, ASaveWithoutVendorsIsRefusedAndAFailedWriteLeavesNothing) {

@@ -11,6 +11,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/FaultHook.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "purchasing/PurchasingHandOver.h"
@@ -230,6 +231,25 @@ TEST_P(VendorLinksTest, AnEditLeavesOneEditRowWithTheEarlierValuesAndAFailedSave
         purchasing::DeleteVendorLink(rows, QStringLiteral("BUYER"));
     }, tables);
     EXPECT_EQ(count(QStringLiteral("ComponentVendorsHistory")), 1);
+}
+
+TEST_P(VendorLinksTest, AFailureAfterTheSaveSaysTheLinkWasSavedAndTheEditorCloses) {
+    bool closed = false;
+    ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), [&closed](QDialog* d) {
+        typeInto(d, QStringLiteral("cPrice"), QStringLiteral("3.75"));
+        data::failFirstStatementAfterCommit(data::MainConnection());
+        click(d, QStringLiteral("cmdSave"));
+        closed = !d->isVisible();
+        if (!closed) d->reject();
+    });
+    std::unique_ptr<QDialog> products = openLinks(QStringLiteral("ProductVendors"));
+    addThroughPicker(products.get(), QStringLiteral("ProductVendorAdd"), QStringLiteral("ALPHA"));
+    data::clearFault(data::MainConnection());
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
+    EXPECT_EQ(prompter().messages().first().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("The vendor link was saved, but the list could not be read again."));
+    EXPECT_EQ(linkCount(), 1);
 }
 
 TEST_P(VendorLinksTest, EmptyListsSayNothingToChangeOrDeleteAndWithoutVendorsNothingIsWritten) {

@@ -1,11 +1,12 @@
 #include "orders/desk/OrderMaint.h"
 
+#include "common/NamedCustomers.h"
 #include "common/UserRights.h"
 #include "orders/desk/DeskGrid.h"
-#include "orders/documents/DocumentJobs.h"
 #include "orders/desk/OrderDesk.h"
-#include "orders/editor/OrderEditorEntry.h"
+#include "orders/documents/DocumentJobs.h"
 #include "orders/documents/PackSlip.h"
+#include "orders/editor/OrderEditorEntry.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
@@ -39,8 +40,6 @@ namespace orders::desk {
 namespace {
 
 const QString kOrderMaintSource = QStringLiteral("OrderMaint");
-// The customer whose desk always shows "Man. Close".
-const QString kManualCloseCustomer = QStringLiteral("BQ1000 ");
 
 const ui::WindowRegistration orderMaintRegistration({kOrderMaintWindow, ui::WindowKind::Child, [] { return new OrderMaint; }, QString()});
 
@@ -93,10 +92,12 @@ OrderMaint* openDesk() { return qobject_cast<OrderMaint*>(ui::WindowRegistry::fi
 
 }  // namespace
 
-bool printBothAllowed(const QString& paddedCustomerId) { return paddedCustomerId != documents::kCallOutPickListCustomer; }
+bool printBothAllowed(const QString& paddedCustomerId) {
+    return !common::isNamedCustomer(common::kCallOutPickListCustomers, paddedCustomerId);
+}
 
 bool manualCloseShown(const QString& paddedCustomerId, bool hasManualShipRight) {
-    return paddedCustomerId == kManualCloseCustomer || hasManualShipRight;
+    return common::isNamedCustomer(common::kManualCloseCustomers, paddedCustomerId) || hasManualShipRight;
 }
 
 // --- reaching the desk from other windows ---------------------------------------------------

@@ -4,6 +4,7 @@
 #include "database/LineStatus.h"
 #include "database/OrderProcedureSupport.h"
 #include "orders/core/OrderSave.h"
+#include "orders/core/RerouteOrder.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
 
@@ -32,17 +33,27 @@ QString updateText() {
          QStringLiteral("OrderId"), QStringLiteral("SeqNo")});
 }
 
-// Each open line's new quantity, inside the save's transaction. An open line whose quantity
-// changed goes back to "REC" with a status-history row by userId, so that the reroute decides
-// it again (its stock may no longer suffice).
+// Whether the order's type reroutes automatically, so that a line put back to "REC" is
+// routed again.
+bool reroutesAfterSave(data::Connection& db, const CustomerKey& key, qint32 orderId) {
+    const QVariant type = db.scalar(
+        QStringLiteral("SELECT \"OrdTyp\" FROM \"Order Header\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
+        key.values() << orderId);
+    return type.isValid() && IsAutoReroute(key, type.toString());
+}
+
+// Each open line's new quantity, inside the save's transaction. On an order type that
+// reroutes, an open line whose quantity changed goes back to "REC" with a status-history row
+// by userId, so that the reroute decides it again (its stock may no longer suffice).
 void writeQuantities(data::Connection& db, const QString& update, const CustomerKey& key, qint32 orderId,
                      const QList<QtyLine>& lines, const QString& userId, int& written) {
+    const bool reroutes = reroutesAfterSave(db, key, orderId);
     for (const QtyLine& line : lines) {
         if (!isOpenLine(key, line.status)) continue;
         const qint64 qty = *quantityOf(line.qty);
         const bool changed = !line.loadedQty.isValid() || quantityOf(line.loadedQty) != qty;
         const QString status = line.status.trimmed();
-        const bool backToReceived = changed && status.compare(kReceived, Qt::CaseInsensitive) != 0;
+        const bool backToReceived = reroutes && changed && status.compare(kReceived, Qt::CaseInsensitive) != 0;
         const QVariantList values = {qty,          0,           backToReceived ? kReceived : line.status,
                                      key.customerId, key.division, key.department,
                                      orderId,        line.seqNo,   line.lastTimestamp};

@@ -1,5 +1,6 @@
 #include "orders/documents/PackSlip.h"
 
+#include "common/NamedCustomers.h"
 #include "common/Session.h"
 #include "common/dialogs/PrintCopies.h"
 #include "orders/documents/DocumentJobs.h"
@@ -55,7 +56,9 @@ bool printPickList(PickList kind, const OrderRef& order, qint32 shipSeqNo, const
 
 }  // namespace
 
-bool usesCallOutPickList(const CustomerKey& customer) { return customer.paddedId() == kCallOutPickListCustomer; }
+bool usesCallOutPickList(const CustomerKey& customer) {
+    return common::isNamedCustomer(common::kCallOutPickListCustomers, customer.customerId);
+}
 
 bool PrintPackSlip(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
                    const QString& ErrorRecipient) {

@@ -13,8 +13,6 @@
 
 namespace orders::documents {
 
-inline const QString kCallOutPickListCustomer = QStringLiteral("VRD4000");
-
 bool PrintPackSlip(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,
                    const QString& ErrorRecipient);
 bool PrintPackSlipCallOut(const OrderRef& Order, qint32 ShipSeqNo, const QString& OrdTyp, bool EmailErrors,

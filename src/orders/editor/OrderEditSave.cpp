@@ -2,6 +2,7 @@
 // the header preparation, the order checks with their controls, the whole-order write in one
 // transaction, and what follows the commit.
 
+#include "common/NamedCustomers.h"
 #include "orders/editor/OrderEdit.h"
 
 #include "orders/core/OrderWrites.h"
@@ -144,8 +145,7 @@ void OrderEdit::addHeaderModHistoryRow() {
 // Whether Save may go on: the web-only order types and the customer's required fields.
 bool OrderEdit::saveAllowed() {
     const QString type = txtOrderType_->currentText();
-    if (mode_ == core::kModeAdd && (type == QLatin1String("GB") ||
-                              (type == QLatin1String("ET") && set_->customer().customerId == QLatin1String("MRQ1000")))) {
+    if (mode_ == core::kModeAdd && common::isWebOnlyOrderType(type, set_->customer().customerId)) {
         refuseWebOrderType();
         return false;
     }

@@ -1,6 +1,7 @@
 // The order editor's form state (which controls the order's type, status and lines leave
 // open) and the header fields that act when the user leaves them.
 
+#include "common/NamedCustomers.h"
 #include "orders/editor/OrderEdit.h"
 
 #include "orders/core/OrderLineStatus.h"
@@ -72,7 +73,7 @@ void OrderEdit::SetFormState() {
     const QString type = trimBlanks(valueText(set_->headerValue(QStringLiteral("OrdTyp")))).toUpper();
     const QString status = valueText(set_->headerValue(QStringLiteral("OrdStatus")));
     control(QStringLiteral("fraServiceTabNumbers"))->setVisible(type == QLatin1String("DR") || type == QLatin1String("PD"));
-    if (status == QLatin1String("CLSD") && set_->customer().customerId.compare(QLatin1String("VRD4000")) != 0)
+    if (status == QLatin1String("CLSD") && !common::isNamedCustomer(common::kClosedOrderTypeOpenCustomers, set_->customer().customerId))
         txtOrderType_->setEnabled(false);
     if (valueText(set_->headerValue(QStringLiteral("OrdTyp"))) == QLatin1String("GB") && status == QLatin1String("OPEN")) {
         controls::DisableVisibleControls(this);
@@ -166,8 +167,7 @@ void OrderEdit::txtOrderType_LostFocus() {
     if (!dueRefused && (!trimBlanks(text).isEmpty() || trimBlanks(txtDueDate_->maskedText()) == kOrderFormStateEmptyDate))
         SetDueDateFromOrderType();
     if (mode_ != core::kModeAdd) return;
-    if ((text == QLatin1String("ET") && set_->customer().customerId == QLatin1String("MRQ1000")) ||
-        text == QLatin1String("GB")) {
+    if (common::isWebOnlyOrderType(text, set_->customer().customerId)) {
         refuseWebOrderType();
     } else if (text == QLatin1String("RP") || text == QLatin1String("PR")) {
         set_->setHeaderValue(QStringLiteral("ShipMeth"), QStringLiteral("TLVN INV"));

@@ -2,6 +2,7 @@
 
 #include "orders/editor/ShippingInfoEdit.h"
 
+#include "common/NamedCustomers.h"
 #include "common/Session.h"
 #include "orders/core/OrderWorkingSet.h"
 #include "platform/controls/DataList.h"
@@ -27,7 +28,7 @@ namespace {
 using data::Recordset;
 
 // The courier list is always this customer's shipping methods, whoever the order is for.
-const CustomerKey kCourierListCustomer{QStringLiteral("KM1000"), QString(), QString()};
+const CustomerKey kCourierListCustomerKey{common::kCourierListCustomer, QString(), QString()};
 const QString kShippingInfoEditDateFormat = QStringLiteral("MM/dd/yyyy");
 
 void fill(QComboBox* box, Recordset rows, const QString& shown, const QString& kept) {
@@ -100,8 +101,9 @@ ShippingInfoEdit::ShippingInfoEdit(QWidget* parent) : QDialog(parent) {
 
     data::Connection& db = data::MainConnection();
     fill(cboCourier_,
-         db.select(QStringLiteral("SELECT \"Code\", \"Description\" FROM \"Shipping Methods\" WHERE ") + CustomerKey::where() + QStringLiteral(" ORDER BY \"Description\", \"Code\""),
-                   kCourierListCustomer.values()),
+         db.select(QStringLiteral("SELECT \"Code\", \"Description\" FROM \"Shipping Methods\" WHERE ") + CustomerKey::where() +
+                       QStringLiteral(" ORDER BY \"Description\", \"Code\""),
+                   kCourierListCustomerKey.values()),
          QStringLiteral("Description"), QStringLiteral("Code"));
 }
 

@@ -1,11 +1,12 @@
 #include "orders/lines/OrderPubEdit.h"
 
+#include "common/NamedCustomers.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "common/Values.h"
+#include "orders/core/LineRules.h"
 #include "orders/core/OrderLineStatus.h"
 #include "orders/core/OrderWorkingSet.h"
-#include "orders/core/LineRules.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataList.h"
@@ -445,9 +446,9 @@ void OrderPubEdit::FillDistributionLocations() {
 // --- layout and locks ---------------------------------------------------------------------
 
 void OrderPubEdit::applyLayout() {
-    const QString customer = set_->customer().customerId.trimmed().toUpper();
-    const bool retail = customer == QLatin1String("PZ1000") || customer == QLatin1String("KRV1000");
-    const bool unit = customer == QLatin1String("KM1000") || customer == QLatin1String("KRV1000");
+    const QString& customer = set_->customer().customerId;
+    const bool retail = common::isNamedCustomer(common::kRetailPriceLineCustomers, customer);
+    const bool unit = common::isNamedCustomer(common::kUnitPriceLineCustomers, customer);
     lblRetailPrice_->setVisible(retail);
     controls_.value(QStringLiteral("txtRetailPrice"))->setVisible(retail);
     lblUnitPrice_->setVisible(unit);

@@ -569,6 +569,7 @@ void Connection::commit() {
         }
         throw;
     }
+    faulthook::committed(*this);
     runActions(std::exchange(afterCommit_, {}));
 }
 

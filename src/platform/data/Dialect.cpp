@@ -176,6 +176,8 @@ public:
     }
 
     void lockSchema(Connection&) const override {}
+    void lockWriters(Connection&, const QString&) const override {}
+    QString lockRowsSuffix() const override { return QString(); }
 
     QHash<QString, int> textLimits(Connection& c, const Table& t) const override {
         QHash<QString, int> out;
@@ -383,6 +385,13 @@ public:
         if (!c.scalar(hasCitext).isValid()) c.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
     }
 
+    void lockWriters(Connection& c, const QString& name) const override {
+        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(current_schema() || '/' || CAST(? AS text)))").arg(kWriterLockKey),
+               {name});
+    }
+
+    QString lockRowsSuffix() const override { return QStringLiteral(" FOR UPDATE"); }
+
     QHash<QString, int> textLimits(Connection& c, const Table& t) const override {
         QHash<QString, int> out;
         for (const LimitCheck& check : limitChecks(c, t)) out.insert(check.column.toLower(), check.size);
@@ -420,6 +429,7 @@ public:
 
 private:
     static constexpr int kSchemaLockKey = 0x54455353;
+    static constexpr int kWriterLockKey = 0x54455357;
 
     // Class 08 (connection exception), the server ending the session (57P01 to 57P03), or
     // libpq's own words when the server went away without a code.

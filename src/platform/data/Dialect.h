@@ -44,6 +44,13 @@ public:
     // the other (PostgreSQL: advisory locks; SQLite: its exclusive transaction already is
     // the lock). Also adds what the engine needs before any table (PostgreSQL: citext).
     virtual void lockSchema(Connection& c) const = 0;
+    // Taken inside a transaction: every other transaction that takes the lock of the same
+    // name waits until this one ends (PostgreSQL: an advisory lock; SQLite: a writing
+    // transaction already keeps every other writer out).
+    virtual void lockWriters(Connection& c, const QString& name) const = 0;
+    // Ends a SELECT whose rows stay locked against other writers until the transaction ends
+    // (PostgreSQL: FOR UPDATE; SQLite: nothing, its writing transaction already holds them).
+    virtual QString lockRowsSuffix() const = 0;
     // The size limits of a table's text columns as the database holds them, by lower-cased
     // column name.
     virtual QHash<QString, int> textLimits(Connection& c, const Table& table) const = 0;

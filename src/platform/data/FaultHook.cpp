@@ -11,6 +11,7 @@ struct HookState {
     QString description;
     int executed = 0;
     int uncounted = 0;  // open Uncounted scopes
+    bool failAfterCommit = false;
 };
 
 // By connection; connections live on the one thread that uses the database.
@@ -30,7 +31,17 @@ void failStatement(const Connection& connection, int n, ErrorKind kind, const QS
 }
 
 void clearFault(const Connection& connection) {
-    if (auto it = states().find(&connection); it != states().end()) it->failAt = 0;
+    if (auto it = states().find(&connection); it != states().end()) {
+        it->failAt = 0;
+        it->failAfterCommit = false;
+    }
+}
+
+void failFirstStatementAfterCommit(const Connection& connection, ErrorKind kind) {
+    HookState& s = states()[&connection];
+    s.failAfterCommit = true;
+    s.kind = kind;
+    s.description = QStringLiteral("Fault injected after the commit");
 }
 
 int statementsExecuted(const Connection& connection) { return states().value(&connection).executed; }
@@ -47,6 +58,13 @@ void countStatement(const Connection& connection, const QString& sql) {
         s.failAt = 0;
         throw DbError(s.kind, s.description, sql);
     }
+}
+
+void committed(const Connection& connection) {
+    const auto it = states().find(&connection);
+    if (it == states().end() || !it->failAfterCommit) return;
+    it->failAfterCommit = false;
+    it->failAt = it->executed + 1;
 }
 
 Uncounted::Uncounted(const Connection& connection) : connection_(connection) { ++states()[&connection_].uncounted; }

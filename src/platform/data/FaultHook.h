@@ -24,6 +24,9 @@ class Connection;
 void failStatement(const Connection& connection, int n, ErrorKind kind = ErrorKind::Statement,
                    const QString& description = QString());
 void clearFault(const Connection& connection);
+// The first statement run on the connection after its next commit fails once (what follows
+// a committed save: reading a list again, a mail's reads).
+void failFirstStatementAfterCommit(const Connection& connection, ErrorKind kind = ErrorKind::Statement);
 // Statements executed since the last failStatement or resetStatementCount, the failed
 // one included.
 int statementsExecuted(const Connection& connection);
@@ -34,6 +37,8 @@ namespace faulthook {
 // Data layer internals. Counts one statement and throws the planned error when it is the
 // one to fail.
 void countStatement(const Connection& connection, const QString& sql);
+// Told by the connection once a transaction has committed.
+void committed(const Connection& connection);
 // While one lives, the connection's statements are not counted.
 class Uncounted {
 public:

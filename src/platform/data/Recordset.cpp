@@ -4,8 +4,9 @@
 #include "platform/data/ConnectionImpl.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Dialect.h"
-#include "platform/data/RowReader.h"
 #include "platform/data/FaultHook.h"
+#include "platform/data/RowReader.h"
+#include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
 
@@ -127,8 +128,12 @@ struct Recordset::Shared {
         QVector<bool> changed;
         QString sql;
         QList<int> sets;                       // fields whose new values are bound, in order
-        QList<std::pair<int, bool>> where;     // fields whose read values are bound; true: as a secret when secret
+        QList<int> where;                      // key and row-version fields whose read values are bound
         int rowVersion = -1;                   // the row version's field, raised after the write
+        // Without a row version: the changed fields' stored values, read by key and locked
+        // before the write, must still equal the values read.
+        QString check;
+        QList<int> checked;
     };
     std::optional<UpdatePlan> updatePlan;
 };
@@ -658,6 +663,78 @@ const Table& writableTable(const Recordset::Shared& s) {
 
 }  // namespace
 
+namespace {
+
+int fieldIndexIn(const Recordset::Shared& s, const QString& name) {
+    if (const auto it = s.byName.constFind(name); it != s.byName.cend()) return it.value();
+    return s.byName.value(name.toLower(), -1);
+}
+
+// The statements of an edit that changes the `changed` fields; none when no table column
+// changed.
+std::optional<Recordset::Shared::UpdatePlan> updatePlanFor(const Recordset::Shared& s, const Table& t, const QVector<bool>& changed,
+                                                           const Dialect& dialect) {
+    Recordset::Shared::UpdatePlan plan;
+    plan.changed = changed;
+    QStringList sets, checked;
+    for (int i = 0; i < s.fields.size(); ++i) {
+        const FieldInfo& f = s.fields[i];
+        if (!changed[i] || f.tableColumn < 0) continue;
+        sets << q(t.columns.at(f.tableColumn).name) + QStringLiteral(" = ?");
+        checked << q(t.columns.at(f.tableColumn).name);
+        plan.sets << i;
+    }
+    if (sets.isEmpty()) return std::nullopt;
+    QStringList where;
+    for (const QString& k : t.primaryKey) {
+        const int fi = fieldIndexIn(s, k);
+        if (fi < 0 || s.fields[fi].tableColumn < 0)
+            throw DbError(ErrorKind::ReadOnly,
+                          QStringLiteral("Insufficient key column information for updating or refreshing (%1).").arg(k));
+        where << q(k) + QStringLiteral(" = ?");
+        plan.where << fi;
+    }
+    if (where.isEmpty())
+        throw DbError(ErrorKind::ReadOnly, QStringLiteral("Insufficient key column information for updating or refreshing."));
+    const QString keyWhere = where.join(QStringLiteral(" AND "));
+    const Column* rv = t.rowVersion();
+    plan.rowVersion = rv ? fieldIndexIn(s, rv->name) : -1;
+    if (plan.rowVersion >= 0) {
+        where << q(rv->name) + QStringLiteral(" = ?");
+        plan.where << plan.rowVersion;
+    } else {
+        plan.check = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(checked.join(QStringLiteral(", ")), q(t.name), keyWhere) +
+                     dialect.lockRowsSuffix();
+        plan.checked = plan.sets;
+    }
+    plan.sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(q(t.name), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    return plan;
+}
+
+// True when the row of `keys` still holds the values read in its checked fields. Text
+// compares exactly: a change of letter case alone by another user is a change.
+bool storedValuesUnchanged(Connection& c, const Recordset::Shared::UpdatePlan& plan, const QVariantList& keys,
+                           const QList<FieldInfo>& fields, const QVariantList& read) {
+    Recordset stored = c.select(plan.check, keys, QString(), true);
+    if (stored.isEmpty()) return false;
+    stored.moveFirst();
+    for (int n = 0; n < plan.checked.size(); ++n) {
+        const int i = plan.checked.at(n);
+        const QVariant now = Connection::fromStorage(stored.value(n), fields.at(i).type);
+        const QVariant before = Connection::fromStorage(read.at(i), fields.at(i).type);
+        if (now.isNull() != before.isNull()) return false;
+        if (now.isNull()) continue;
+        const bool same = now.metaType() == QMetaType::fromType<Money>() && before.metaType() == QMetaType::fromType<Money>()
+                              ? now.value<Money>() == before.value<Money>()
+                              : now == before;
+        if (!same) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void Recordset::update() {
     if (!s_ || c_->mode == EditMode::None) return;
     Shared& s = *s_;
@@ -735,55 +812,19 @@ void Recordset::update() {
         return;
     }
 
-    // Edit: the changed columns, found by primary key plus the row version, or plus the
-    // original values of the changed columns.
+    // Edit: the changed columns of the row found by its primary key, plus its row version
+    // where the table has one. Without one, the stored values of the changed columns are read
+    // by key and compared with the values read, as values of their kind: a stored form the
+    // program would not write itself (a date with a time of day, a longer fraction of a
+    // second) still locates its row.
     Row& row = s.rows[static_cast<size_t>(c_->row)];
     if (!s.updatePlan || s.updatePlan->changed != c_->changed) {
         s.updatePlan.reset();
-        Shared::UpdatePlan plan;
-        plan.changed = c_->changed;
-        QStringList sets;
-        for (int i = 0; i < s.fields.size(); ++i) {
-            if (!c_->changed[i]) continue;
-            const FieldInfo& f = s.fields[i];
-            if (f.tableColumn < 0) continue;
-            sets << q(t.columns.at(f.tableColumn).name) + QStringLiteral(" = ?");
-            plan.sets << i;
-        }
-        if (sets.isEmpty()) {
+        std::optional<Shared::UpdatePlan> plan = updatePlanFor(s, t, c_->changed, dialect);
+        if (!plan) {
             cancelUpdate();
             return;
         }
-        QStringList where;
-        const QStringList key = t.primaryKey;
-        for (const QString& k : key) {
-            const int fi = fieldIndex(k);
-            if (fi < 0 || s.fields[fi].tableColumn < 0)
-                throw DbError(ErrorKind::ReadOnly,
-                              QStringLiteral("Insufficient key column information for updating or refreshing (%1).").arg(k));
-            where << q(k) + QStringLiteral(" = ?");
-            plan.where << std::pair{fi, false};
-        }
-        const Column* rv = t.rowVersion();
-        const int rvField = rv ? fieldIndex(rv->name) : -1;
-        plan.rowVersion = rvField;
-        if (rv && rvField >= 0) {
-            where << q(rv->name) + QStringLiteral(" = ?");
-            plan.where << std::pair{rvField, false};
-        } else {
-            for (int i = 0; i < s.fields.size(); ++i) {
-                if (!c_->changed[i] || s.fields[i].tableColumn < 0) continue;
-                // Exactly as read: a change of letter case alone by another user is a change.
-                const Column& col = t.columns.at(s.fields[i].tableColumn);
-                const bool text = col.type == ColType::Text || col.type == ColType::LongText;
-                where << dialect.nullSafeEquals(q(col.name), text);
-                plan.where << std::pair{i, true};
-            }
-        }
-        if (key.isEmpty() && where.isEmpty())
-            throw DbError(ErrorKind::ReadOnly, QStringLiteral("Insufficient key column information for updating or refreshing."));
-        plan.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                       .arg(q(t.name), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
         s.updatePlan = std::move(plan);
     }
     const Shared::UpdatePlan& plan = *s.updatePlan;
@@ -794,14 +835,21 @@ void Recordset::update() {
     QVariantList params;
     params.reserve(plan.sets.size() + plan.where.size());
     for (int i : plan.sets) params << bound(i, c_->edit[i]);
-    for (const auto& [i, secretWhenSecret] : plan.where) params << (secretWhenSecret ? bound(i, row.values.at(i)) : row.values.at(i));
+    QVariantList keys;
+    for (int i : plan.where) keys << row.values.at(i);
+    params << keys;
     const QString sql = plan.sql;
     const int rvField = plan.rowVersion;
+    const QString notFound =
+        QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read.");
+    std::optional<Transaction> own;
+    if (!plan.check.isEmpty()) {
+        if (!c.inTransaction()) own.emplace(c);
+        if (!storedValuesUnchanged(c, plan, keys, s.fields, row.values)) throw DbError(ErrorKind::Concurrency, notFound, plan.check);
+    }
     const ExecResult r = c.exec(sql, params);
-    if (r.rowsAffected == 0)
-        throw DbError(ErrorKind::Concurrency,
-                      QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."),
-                      sql);
+    if (r.rowsAffected == 0) throw DbError(ErrorKind::Concurrency, notFound, sql);
+    if (own) own->commit();
     for (int i = 0; i < s.fields.size(); ++i)
         if (c_->changed[i]) row.values[i] = Connection::fromStorage(c.toStorage(c_->edit[i]), s.fields[i].type);
     if (rvField >= 0) row.values[rvField] = row.values.at(rvField).toInt() + 1;

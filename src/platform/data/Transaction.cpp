@@ -2,6 +2,7 @@
 
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
+#include "platform/data/Dialect.h"
 
 namespace data {
 
@@ -21,6 +22,8 @@ void Transaction::commit() {
     done_ = true;
     connection_.commit();
 }
+
+void Transaction::lockWriters(const QString& name) { connection_.dialect().lockWriters(connection_, name); }
 
 void Transaction::afterCommit(std::function<void()> action) { connection_.afterCommit(std::move(action)); }
 

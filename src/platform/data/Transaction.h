@@ -33,6 +33,10 @@ public:
 
     void commit();
     void rollback();
+    // Keeps every other transaction that takes the lock of the same name waiting until this
+    // one ends: a check and the write it guards then run as one (two workstations saving
+    // the same rule at the same moment are served one after the other).
+    void lockWriters(const QString& name);
     // Runs `action` after the outermost commit of this transaction (see Connection).
     void afterCommit(std::function<void()> action);
 

@@ -1,5 +1,6 @@
 #include "stock/levels/BreakPoint.h"
 
+#include "common/NamedCustomers.h"
 #include "common/SendMail.h"
 #include "common/Session.h"
 #include "platform/data/Connections.h"
@@ -97,7 +98,7 @@ void CheckBreakPoint(const QString& productId, bool wasAtBreakPoint, const QStri
     Connection& c = data::MainConnection();
     const ProductFacts f = productFacts(c, productId, key);
     if (!f.found || wasAtBreakPoint) return;
-    if (key.customerId.compare(kMarcomCustomer, Qt::CaseInsensitive) == 0 && !f.inMarcom) return;
+    if (common::isNamedCustomer(common::kMarcomBreakPointCustomers, key.customerId) && !f.inMarcom) return;
     const std::optional<qint64> stock = stockOf(c, productId, key);
     if (!atBreakPoint(f, stock)) return;
     c.insert(QStringLiteral("Break Point History"), {{QStringLiteral("CustomerId"), key.customerId},

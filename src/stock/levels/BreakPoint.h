@@ -12,9 +12,6 @@
 
 namespace stock::levels {
 
-// Customer KM1000 is told only of its products marked InMarcom.
-inline const QString kMarcomCustomer = QStringLiteral("KM1000");
-
 // Reads only.
 bool IsAtBreakPoint(const QString& productId, const CustomerKey& key);
 

@@ -1,5 +1,6 @@
 #include "stock/movements/LegacyAdjustment.h"
 
+#include "common/NamedCustomers.h"
 #include "database/OnHand.h"
 #include "mail/ReceivedInventoryEmail.h"
 #include "platform/data/Connection.h"
@@ -14,7 +15,7 @@ namespace stock::movements {
 namespace {
 
 // The customer whose added stock is announced twice by this editor.
-const QString kTwiceAnnounced = QStringLiteral("PZ1000");
+const QString& kTwiceAnnounced = common::kLegacyAdjustmentNoticeCustomer;
 
 // Refused because a place would fall below zero or does not exist.
 struct BelowZero {};

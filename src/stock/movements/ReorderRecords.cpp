@@ -4,6 +4,7 @@
 #include "database/StockQueries.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
+#include "platform/data/Transaction.h"
 #include "platform/types/MoneyValue.h"
 #include "platform/types/Values.h"
 
@@ -45,6 +46,10 @@ Proposal proposeReorder(const CustomerKey& key, const QString& productId, const 
     if (!cost) return Proposal::NoProduct;
     const int qty = maxOH.toInt() - have;
     const QVariantList product = key.values() + QVariantList{productId};
+    // One open reorder per product: a second workstation proposing at the same moment waits
+    // here until this insert is committed, then finds it.
+    data::Transaction transaction;
+    transaction.lockWriters(QStringLiteral("ReOrders open"));
     const int added =
         data::MainConnection()
             .exec(QStringLiteral("INSERT INTO \"ReOrders\" (\"CustomerId\", \"Division\", \"Department\", \"PubId\", \"Released\", "
@@ -55,6 +60,7 @@ Proposal proposeReorder(const CustomerKey& key, const QString& productId, const 
                                      "AND (\"Received\" = 0 OR \"Received\" IS NULL))"),
                   product + QVariantList{qty, QVariant::fromValue(reorderDollars(qty, *cost))} + product)
             .rowsAffected;
+    transaction.commit();
     return added > 0 ? Proposal::Added : Proposal::AlreadyOpen;
 }
 

@@ -1,5 +1,6 @@
 #include "stock/movements/StockMovements.h"
 
+#include "common/NamedCustomers.h"
 #include "database/OnHand.h"
 #include "mail/ReceivedInventoryEmail.h"
 #include "platform/data/Connections.h"
@@ -142,16 +143,9 @@ QString timeText(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss"))
 
 }  // namespace
 
-const QStringList& adjustmentNoticeCustomers() {
-    static const QStringList names{QStringLiteral("PZ1000"), QStringLiteral("KRV1000"), QStringLiteral("BQ1000"),
-                                   QStringLiteral("ZNA001")};
-    return names;
-}
+const QStringList& adjustmentNoticeCustomers() { return common::kAdjustmentNoticeCustomers; }
 
-const QStringList& receiptNoticeCustomers() {
-    static const QStringList names = adjustmentNoticeCustomers() + QStringList{QStringLiteral("DSR1000")};
-    return names;
-}
+const QStringList& receiptNoticeCustomers() { return common::kReceiptNoticeCustomers; }
 
 std::optional<int> wholeQuantity(const QString& text) {
     static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,10}$"));
@@ -240,8 +234,7 @@ Posted postReceipt(const ReceiptEntry& e) {
             lv::UpdateProductLocationQty(*qty, e.key, e.productId, stockroom, location);
         else
             lv::InsertProductLocations(e.key, e.productId, stockroom, location, *qty, QStringLiteral("P"));
-        if (e.key.customerId.trimmed().compare(kReactivatingCustomer, Qt::CaseInsensitive) == 0)
-            lv::UpdateCPIStatusActivate(e.key, e.productId);
+        if (common::isNamedCustomer(common::kReactivatingCustomers, e.key.customerId)) lv::UpdateCPIStatusActivate(e.key, e.productId);
         const QDateTime now = QDateTime::currentDateTime();
         lv::InsertAdjustments(e.key, now.date(), timeText(now.time()), e.userId, *qty, e.productId, QStringLiteral("P"), stockroom,
                               location, e.reasonCode, QString(), before.value_or(0), 0);

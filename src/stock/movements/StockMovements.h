@@ -18,8 +18,6 @@ namespace stock::movements {
 // received notice. An adjustment knows four of them, a receipt one more.
 const QStringList& adjustmentNoticeCustomers();
 const QStringList& receiptNoticeCustomers();
-// The customer whose products a receipt makes active again.
-inline const QString kReactivatingCustomer = QStringLiteral("MRQ1000");
 
 // Messages of the saves that the windows and the tests share.
 inline const QString kWholeQuantity = QStringLiteral("The quantity must be a whole number!");

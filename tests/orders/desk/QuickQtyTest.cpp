@@ -125,6 +125,23 @@ TEST_P(QuickQtyTest, ALineWhoseQuantityChangedGoesBackToReceivedForTheReroute) {
     EXPECT_EQ(history.valueAt(0, 3).toString(), "QTY");
 }
 
+TEST_P(QuickQtyTest, OnAnOrderTypeThatNeverReroutesAChangedLineKeepsItsStatus) {
+    setHeader(order_, QStringLiteral("OrdTyp"), database::sample::kPlainType);
+    QList<QtyLine> lines = loaded({50, 2, 2, 2, 2});
+    for (QtyLine& l : lines) l.loadedQty = 2;
+    orders::desk::saveQuickQuantities({key(), order_}, lines, QStringLiteral("QTY"));
+    EXPECT_EQ(column("Qty"), (QList<int>{50, 2, 2, 2, 2}));
+    EXPECT_EQ(data::MainConnection()
+                  .scalar(QStringLiteral("SELECT \"Status\" FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = 1"), {order_})
+                  .toString(),
+              QStringLiteral("STK"));
+    EXPECT_EQ(
+        data::MainConnection()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM \"Order Status History\" WHERE \"OrderId\" = ? AND \"EmpId\" = 'QTY'"), {order_})
+            .toInt(),
+        0);
+}
+
 TEST_P(QuickQtyTest, BumpedVersionCommitsNothing) {
     const QList<QtyLine> lines = loaded({5, 6, 7, 2, 2});
     line(2, "Qty", 3);  // another workstation changes line 2

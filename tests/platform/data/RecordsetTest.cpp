@@ -36,6 +36,12 @@ TableDeclaration fixtureNotes({QStringLiteral("FixtureNotes"),
                                 text(QStringLiteral("Note"), 60)},
                                {QStringLiteral("CustomerId"), QStringLiteral("NoteNo")}});
 
+// No row version, with columns whose stored form another program may write differently.
+TableDeclaration fixtureDated({QStringLiteral("FixtureDated"),
+                               {int32(QStringLiteral("RowNo"), false), date(QStringLiteral("Due")), dateTime(QStringLiteral("Stamp")),
+                                money(QStringLiteral("Amount"))},
+                               {QStringLiteral("RowNo")}});
+
 ProcedureRegistration addItem({QStringLiteral("proc_FixtureAddItem"),
                                {in(QStringLiteral("@pCustomerId"), ColType::Text, 7),
                                 in(QStringLiteral("@pCode"), ColType::Text, 10),
@@ -163,6 +169,52 @@ TEST_P(RecordsetTest, AnUpdateAfterAnotherWorkstationChangedTheRowIsAConcurrency
     notes.cancelUpdate();
     other->exec(QStringLiteral("DELETE FROM \"FixtureNotes\""));
     EXPECT_THROW(notes.remove(), DbError);
+}
+
+TEST_P(RecordsetTest, AnEditFindsItsRowByKeyWhateverFormItsOldValuesAreStoredIn) {
+    // Forms this program never writes itself: a date with its midnight time, a time of day
+    // finer than a millisecond, an amount as text with a trailing zero.
+    struct Case {
+        const char* column;
+        const char* sqlite;
+        const char* postgres;
+        QVariant typed;
+    };
+    const Case cases[] = {
+        {"Due", "'2026-01-05 00:00:00'", "DATE '2026-01-05'", QDate(2026, 1, 9)},
+        {"Stamp", "'2026-01-05T10:30:00.123456'", "TIMESTAMP '2026-01-05 10:30:00.123456'", QDateTime(QDate(2026, 1, 9), QTime(8, 15))},
+        {"Amount", "'12.50'", "12.50", QVariant::fromValue(Money::fromRaw(99000))},
+    };
+    auto other = db().otherConnection();
+    int rowNo = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        ++rowNo;
+        other->exec(QStringLiteral("INSERT INTO \"FixtureDated\" (\"RowNo\", \"%1\") VALUES (?, %2)")
+                        .arg(QLatin1String(c.column), QLatin1String(engine() == Engine::SQLite ? c.sqlite : c.postgres)),
+                    {rowNo});
+        Recordset rs = OpenRecordset(QStringLiteral("SELECT * FROM \"FixtureDated\" WHERE \"RowNo\" = ?"), QString(), {rowNo});
+        rs.setValue(QLatin1String(c.column), c.typed);
+        ASSERT_NO_THROW(rs.update());
+        const QVariant stored =
+            scalar(QStringLiteral("SELECT \"%1\" FROM \"FixtureDated\" WHERE \"RowNo\" = ?").arg(QLatin1String(c.column)), {rowNo});
+        const QVariant typed = Connection::fromStorage(stored, rs.field(rs.fieldIndex(QLatin1String(c.column))).type);
+        EXPECT_EQ(typed.toString(), c.typed.toString());
+    }
+    // Another user's change of the date is still a conflict.
+    Recordset rs = OpenRecordset(QStringLiteral("SELECT * FROM \"FixtureDated\" WHERE \"RowNo\" = 1"));
+    other->exec(QStringLiteral("UPDATE \"FixtureDated\" SET \"Due\" = ? WHERE \"RowNo\" = 1"), {QDate(2026, 2, 2)});
+    rs.setValue(QStringLiteral("Due"), QDate(2026, 3, 3));
+    try {
+        rs.update();
+        FAIL() << "the other user's change was overwritten";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Concurrency);
+    }
+    rs.cancelUpdate();
+    EXPECT_EQ(
+        Connection::fromStorage(scalar(QStringLiteral("SELECT \"Due\" FROM \"FixtureDated\" WHERE \"RowNo\" = 1")), ColType::Date).toDate(),
+        QDate(2026, 2, 2));
 }
 
 TEST_P(RecordsetTest, ClonesShareRowsFindFilterAndRequery) {

@@ -287,6 +287,30 @@ TEST_P(ReorderReviewTest, TheEditorWritesWhatWasEntered) {
     EXPECT_TRUE(NullToText(rows.value(QStringLiteral("UserId"))).isEmpty());
 }
 
+TEST_P(ReorderReviewTest, ARecordWhoseReleaseDateWasStoredWithAMidnightTimeSaves) {
+    auto* w = openReview();
+    ASSERT_TRUE(w);
+    // Written by another program: the release date as a time stamp at midnight.
+    c_().exec(
+        QStringLiteral("UPDATE \"ReOrders\" SET \"Released\" = -1, \"RelDate\" = %1")
+            .arg(engine() == Engine::SQLite ? QStringLiteral("'2026-01-05 00:00:00'") : QStringLiteral("TIMESTAMP '2026-01-05 00:00:00'")));
+    w->TDCReOrder->refresh();
+    w->cmdEdit->setEnabled(true);
+    edit(w, [](ReOrderEdit* e) {
+        typeInto(e, QStringLiteral("txtQty"), QStringLiteral("9"));
+        e->chkRelease->setChecked(false);
+        click(e, QStringLiteral("cmdSave"));
+        EXPECT_FALSE(e->isVisible());
+    });
+    EXPECT_EQ(prompter().messages(), QStringList());
+    Recordset rows = reorders(orderKey());
+    ASSERT_EQ(rows.count(), 1);
+    rows.moveFirst();
+    EXPECT_EQ(rows.value(QStringLiteral("Qty")).toInt(), 9);
+    EXPECT_EQ(rows.value(QStringLiteral("Released")).toInt(), 0);
+    EXPECT_TRUE(IsNullValue(rows.value(QStringLiteral("RelDate"))));
+}
+
 TEST_P(ReorderReviewTest, HistoryListsTheProductsRecordsLatestReleaseFirst) {
     const auto add = [&](const CustomerKey& key, const QString& product, const QVariant& relDate, int qty) {
         c_().insert(QStringLiteral("ReOrders"),

@@ -1,0 +1,67 @@
+#pragma once
+// Two workstations against one PostgreSQL server: the running test program started again
+// as two more processes, each running only the worker tests it is told to, against the
+// test's database. A worker test returns at once in an ordinary run (thisWorkstation()
+// gives nothing there).
+//
+//   TEST(MyWorker, Works) {
+//       const auto w = testsupport::thisWorkstation();
+//       if (!w) return;
+//       ...
+//   }
+//   // in the test: startWorkstation(1, ...), startWorkstation(2, ...), finishWorkstation(...)
+
+#include <QByteArray>
+#include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace testsupport {
+
+class TestDatabase;
+
+// A process that startWorkstation started: its number (1 or 2), the folder both share,
+// and the values the test handed over.
+struct Workstation {
+    int number = 0;
+    QString folder;
+    QProcessEnvironment values;
+
+    // Marks that this workstation has reached `point`.
+    void mark(const QString& point) const;
+    // True once the other workstation has marked `point`.
+    bool otherReached(const QString& point) const;
+    // Waits until both workstations have reached `point`.
+    void barrier(const QString& point) const;
+    // The result finishWorkstation hands to the test.
+    void writeResult(const QByteArray& result) const;
+};
+
+// This process's workstation, with the connection settings pointed at the test's database;
+// nothing in an ordinary run.
+std::optional<Workstation> thisWorkstation();
+
+// Starts this test program again as workstation `number`, running the tests `filter` names
+// (a gtest filter) against `db`; `values` are handed over by name.
+std::unique_ptr<QProcess> startWorkstation(int number, const QString& folder, const TestDatabase& db, const QString& filter,
+                                           const QHash<QString, QString>& values = {});
+
+// Waits for the workstation to end; one that fails or hangs fails the test with its output.
+// Returns the result it wrote (empty when none).
+QByteArray finishWorkstation(QProcess& process, int number, const QString& folder);
+
+// Starts workstations 1 and 2 as startWorkstation does, waits for both and returns their
+// results as text, sorted.
+QStringList runTwoWorkstations(const TestDatabase& db, const QString& filter, const QHash<QString, QString>& values = {});
+
+// Runs `write` inside a transaction of the main connection and commits it only once the
+// other workstation has finished its own write or waits for a lock that this one holds.
+// Both workstations doing so, their writes overlap unless the database keeps them apart.
+void writeOverlapping(const Workstation& w, const std::function<void()>& write);
+
+}  // namespace testsupport
