@@ -11,6 +11,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -175,6 +176,11 @@ TEST_P(OrderEditFieldsTest, TheClockNumberFillsTheRequester) {
     testsupport::typeInto(editor.get(), "txtClockNo", "X\"1'");
     EXPECT_EQ(child<QLineEdit>(editor.get(), "txtClockNo")->text(), "X`1'");
     EXPECT_EQ(child<QLineEdit>(editor.get(), "txtFName")->text(), "Siobhan");
+}
+
+TEST_P(OrderEditFieldsTest, EveryNumberBoxRefusesOrStoresExactly) {
+    auto editor = openEditor(orders::core::kModeAdd, 0);
+    EXPECT_FALSE(testsupport::expectNumberBoxesRefuseOrStoreExactly(editor.get()).isEmpty());
 }
 
 TEST_P(OrderEditFieldsTest, AnEarlyDueDateIsAskedAboutAndSameAsShipToCopiesTheAddress) {
