@@ -18,6 +18,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -255,6 +256,30 @@ TEST_P(ProductWindowsTest, AProductChangedOnAnotherWorkstationIsNotOverwritten) 
     });
     EXPECT_EQ(productValue(sample::kStockProduct, QStringLiteral("Description")), QStringLiteral("Theirs"));
     EXPECT_EQ(MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Customer Product Identification Price History\"")).toInt(), 0);
+}
+
+// Every number box of the editor, the price box among them, refuses a misplaced comma and
+// the other hostile texts with a message or takes them exactly; a refused price is never saved.
+TEST_P(ProductWindowsTest, EveryNumberBoxRefusesOrStoresExactly) {
+    list_ = openList();
+    list_->showProduct(sample::kStockProduct);
+    const QString price = productValue(sample::kStockProduct, QStringLiteral("Price"));
+    withEditor(QStringLiteral("cmdChange1"), [&](CustomerProductIdentificationMaintenance* e) {
+        auto* overridePrice = child<QCheckBox>(e, QStringLiteral("chkOverridePrice"));
+        if (!overridePrice->isChecked()) overridePrice->click();
+        settle();
+        const QStringList met = expectNumberBoxesRefuseOrStoreExactly(e);
+        for (const char* box : {"tdbnPRICE", "cRetailPrice", "txtBreakPt", "txtMaxOH"})
+            EXPECT_TRUE(met.contains(QLatin1String(box))) << box;
+        prompter().reset();
+        typeInto(e, QStringLiteral("tdbnPRICE"), QStringLiteral("12,50"));
+        EXPECT_EQ(prompter().messages(),
+                  QStringList{QStringLiteral(
+                      "\"12,50\" is not a valid number. A comma may only separate groups of three digits, as in 1,234.56.")});
+        click(e, QStringLiteral("cmdSave"));
+        EXPECT_TRUE(e->isVisible());
+    });
+    EXPECT_EQ(productValue(sample::kStockProduct, QStringLiteral("Price")), price);
 }
 
 TEST_P(ProductWindowsTest, AnEditorWhoseOpeningFailedClosesAndWritesNothing) {

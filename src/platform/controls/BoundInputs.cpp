@@ -118,7 +118,18 @@ void TextInput::commitToField() {
                     .arg(bad + 1));
         return;
     }
-    write(valueFromText(text(), fieldInfo()));
+    // A text box over a number column refuses what is no number of that column, as a
+    // number box does, rather than storing it rounded or not at all.
+    const data::FieldInfo f = fieldInfo();
+    if (isNumberType(f.type)) {
+        const TypedNumber typed = readTypedNumber(text(), f.type);
+        setProperty(kTextRefusedProperty, typed.refused());
+        if (typed.refused()) {
+            ui::msg(typed.refusal);
+            return;
+        }
+    }
+    write(valueFromText(text(), f));
 }
 
 void TextInput::focusOutEvent(QFocusEvent* event) {
@@ -227,73 +238,37 @@ void NumberInput::loadFromField() {
     loading_ = false;
 }
 
-namespace {
-// The values a whole-number column holds; nothing for other columns.
-std::optional<std::pair<double, double>> wholeNumberRange(data::ColType type) {
-    switch (type) {
-        case data::ColType::Int16: return std::pair{-32768.0, 32767.0};
-        case data::ColType::Int32:
-        case data::ColType::Identity: return std::pair{-2147483648.0, 2147483647.0};
-        case data::ColType::Int64: return std::pair{-9007199254740992.0, 9007199254740992.0};
-        default: return std::nullopt;
-    }
+data::ColType NumberInput::valueType() const {
+    const data::FieldInfo f = fieldInfo();
+    return dataSource() && isNumberType(f.type) ? f.type : numberType_;
 }
-}  // namespace
 
-void NumberInput::refuse() {
-    ui::msg(QStringLiteral("\"%1\" is not a valid number. A comma may only separate groups of three digits, as in 1,234.56.")
-                .arg(numberText()));
-    refused_ = true;
+std::optional<QVariant> NumberInput::checkedValue() {
+    commitToField();
+    if (refused_) {
+        setFocus();
+        return std::nullopt;
+    }
+    return readTypedNumber(numberText(), valueType(), decimals_).value;
 }
 
 void NumberInput::commitToField() {
     refused_ = false;
-    const QString typed = numberText();
     const data::FieldInfo f = fieldInfo();
-    std::optional<Money> amount;
-    if (!typed.isEmpty()) {
-        const std::optional<QString> ungrouped = withoutThousandsSeparators(typed);
-        if (ungrouped && f.type == data::ColType::Money) amount = Money::parse(typed);
-        if (!ungrouped || (f.type == data::ColType::Money && !amount)) {
-            refuse();
-            return;
-        }
-        // Only a finite number: "nan", "inf", "1e999" and words are refused, never read as 0.
-        static const QRegularExpression number(QStringLiteral("^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?$"));
-        bool ok = false;
-        const double d = ungrouped->toDouble(&ok);
-        if (!number.match(*ungrouped).hasMatch() || !ok || !std::isfinite(d)) {
-            ui::msg(QStringLiteral("\"%1\" is not a number.").arg(typed));
-            refused_ = true;
-            return;
-        }
-        // A whole-number column takes whole numbers within its range: never rounded or wrapped.
-        if (const std::optional<std::pair<double, double>> range = wholeNumberRange(f.type)) {
-            if (d != std::trunc(d)) {
-                ui::msg(QStringLiteral("\"%1\" is not a whole number.").arg(typed));
-                refused_ = true;
-                return;
-            }
-            if (d < range->first || d > range->second) {
-                ui::msg(QStringLiteral("The value must be between %1 and %2!")
-                            .arg(qlonglong(range->first))
-                            .arg(qlonglong(range->second)));
-                refused_ = true;
-                return;
-            }
-        }
-    }
-    QVariant v = value();
-    if (!v.isNull() && (v.toDouble() < min_ || v.toDouble() > max_)) {
-        ui::msg(QStringLiteral("The value must be between %1 and %2!").arg(valueText(min_), valueText(max_)));
-        loadFromField();
+    const TypedNumber typed = readTypedNumber(numberText(), valueType(), decimals_);
+    if (typed.refused()) {
+        ui::msg(typed.refusal);
+        refused_ = true;
         return;
     }
-    if (!v.isNull()) {
-        if (amount) v = QVariant::fromValue(*amount);
-        else if (f.type == data::ColType::Text || f.type == data::ColType::LongText) v = valueText(v);
-        else v = valueFromText(valueText(v), f);
+    QVariant v = typed.value;
+    const double d = v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toDouble() : v.toDouble();
+    if (!v.isNull() && (d < min_ || d > max_)) {
+        ui::msg(QStringLiteral("The value must be between %1 and %2!").arg(valueText(min_), valueText(max_)));
+        refused_ = true;
+        return;
     }
+    if (!v.isNull() && (f.type == data::ColType::Text || f.type == data::ColType::LongText)) v = valueText(v);
     write(v);
 }
 

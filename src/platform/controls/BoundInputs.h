@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <optional>
 
 namespace controls {
 
@@ -82,10 +83,17 @@ public:
     QVariant value() const;
     void setValue(const QVariant& value);
     void loadFromField() override;
-    // A number with a misplaced comma ("12,50") or an amount outside the range of money is
-    // refused with a message and kept as typed; the field keeps its value.
+    // The kind of number an unbound box holds (a bound box takes its field's kind), and the
+    // most decimals it takes (-1: as many as its kind keeps).
+    void setNumberType(data::ColType type) { numberType_ = type; }
+    void setDecimals(int decimals) { decimals_ = decimals; }
+    // What readTypedNumber refuses, or a number outside the box's range, is refused with a
+    // message and kept as typed; the field keeps its value.
     void commitToField() override;
     bool refusesInput() const override { return refused_; }
+    // The number as the box takes it (Null when blank), after the checks of commitToField;
+    // nothing when the box refuses its text (the message shown, the focus on the box).
+    std::optional<QVariant> checkedValue();
 
 signals:
     void lostFocus();
@@ -96,8 +104,10 @@ protected:
 
 private:
     void show(const QVariant& v, bool editing);
-    void refuse();
+    data::ColType valueType() const;
     bool refused_ = false;
+    data::ColType numberType_ = data::ColType::Double;
+    int decimals_ = -1;
     void acceptLiterals();
     // The typed number without the formats' own text and outer blanks; empty for Null.
     QString numberText() const;

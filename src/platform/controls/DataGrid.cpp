@@ -6,6 +6,7 @@
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
 #include "platform/types/Values.h"
+#include "platform/ui/Prompter.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -220,9 +221,18 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         return true;
     }
     if (!(flags(index) & Qt::ItemIsEditable)) return false;
+    const data::FieldInfo field = dc_->recordset().field(c.index);
+    // A number cell refuses what is no number of its column and keeps its value.
+    if (isNumberType(field.type)) {
+        const TypedNumber typed = readTypedNumber(value.toString(), field.type);
+        if (typed.refused()) {
+            ui::msg(typed.refusal);
+            return false;
+        }
+    }
     dc_->setPosition(index.row() - headRows());
     try {
-        dc_->setValue(c.field, valueFromText(value.toString(), dc_->recordset().field(c.index)));
+        dc_->setValue(c.field, valueFromText(value.toString(), field));
     } catch (const data::DbError& e) {
         dc_->reportError({e.number(), e.description(), c.field, QStringLiteral("DataGrid")});
         return false;

@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace controls {
 
@@ -14,6 +16,89 @@ double leadingNumber(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
     const auto m = re.match(text);
     return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+}
+
+bool isNumberType(data::ColType type) {
+    using data::ColType;
+    switch (type) {
+        case ColType::Int16:
+        case ColType::Int32:
+        case ColType::Int64:
+        case ColType::Identity:
+        case ColType::RowVersion:
+        case ColType::Double:
+        case ColType::Money:
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+// The values a whole-number column holds; nothing for other columns.
+std::optional<std::pair<double, double>> wholeNumberRange(data::ColType type) {
+    switch (type) {
+        case data::ColType::Int16:
+            return std::pair{-32768.0, 32767.0};
+        case data::ColType::Int32:
+        case data::ColType::Identity:
+            return std::pair{-2147483648.0, 2147483647.0};
+        case data::ColType::Int64:
+        case data::ColType::RowVersion:
+            return std::pair{-9007199254740992.0, 9007199254740992.0};
+        default:
+            return std::nullopt;
+    }
+}
+
+TypedNumber refusedNumber(const QString& message) { return {QVariant(), message}; }
+
+TypedNumber notANumber(const QString& typed) {
+    return refusedNumber(
+        QStringLiteral("\"%1\" is not a valid number. A comma may only separate groups of three digits, as in 1,234.56.").arg(typed));
+}
+
+}  // namespace
+
+TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decimals) {
+    const QString t = trimBlanks(typed);
+    if (t.isEmpty()) return {NullValue(), QString()};
+    const std::optional<QString> ungrouped = withoutThousandsSeparators(t);
+    if (!ungrouped) return notANumber(t);
+    // Only a finite number: "nan", "inf", "1e999" and words are refused, never read as 0.
+    static const QRegularExpression number(QStringLiteral("^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?$"));
+    bool ok = false;
+    double d = ungrouped->toDouble(&ok);
+    if (!number.match(*ungrouped).hasMatch() || !ok || !std::isfinite(d))
+        return refusedNumber(QStringLiteral("\"%1\" is not a number.").arg(t));
+    if (d == 0) d = 0;  // "-0" is 0
+    if (type == data::ColType::Money && decimals < 0) decimals = 4;
+    if (decimals >= 0) {
+        // Decimals are counted as typed, so an exponent has no place here.
+        if (ungrouped->contains(QLatin1Char('e'), Qt::CaseInsensitive))
+            return refusedNumber(QStringLiteral("\"%1\" is not a number.").arg(t));
+        // Trailing zeros change nothing: "1.000000" is exactly 1.
+        QString digits = *ungrouped;
+        const qsizetype point = digits.indexOf(QLatin1Char('.'));
+        while (point >= 0 && digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+        if (point >= 0 && digits.size() - point - 1 > decimals)
+            return refusedNumber(QStringLiteral("\"%1\" has more than %2 decimal places.").arg(t).arg(decimals));
+    }
+    if (type == data::ColType::Money) {
+        const std::optional<Money> m = Money::parse(*ungrouped);
+        if (!m) return notANumber(t);  // beyond the range of money
+        return {QVariant::fromValue(*m), QString()};
+    }
+    // A whole-number column takes whole numbers within its range: never rounded or wrapped.
+    if (const std::optional<std::pair<double, double>> range = wholeNumberRange(type)) {
+        if (d != std::trunc(d)) return refusedNumber(QStringLiteral("\"%1\" is not a whole number.").arg(t));
+        if (d < range->first || d > range->second)
+            return refusedNumber(
+                QStringLiteral("The value must be between %1 and %2!").arg(qlonglong(range->first)).arg(qlonglong(range->second)));
+        return {QVariant::fromValue<qlonglong>(static_cast<qlonglong>(d)), QString()};
+    }
+    return {QVariant(d), QString()};
 }
 
 QVariant valueFromText(const QString& text, const data::FieldInfo& field) {
@@ -26,23 +111,11 @@ QVariant valueFromText(const QString& text, const data::FieldInfo& field) {
         case ColType::Int32:
         case ColType::Int64:
         case ColType::Identity:
-        case ColType::RowVersion: {
-            if (t.isEmpty()) return NullValue();
-            bool ok = false;
-            const double d = QString(t).remove(QLatin1Char(',')).toDouble(&ok);
-            if (!ok) return text;
-            return QVariant::fromValue<qlonglong>(static_cast<qlonglong>(std::llround(d)));
-        }
-        case ColType::Double: {
-            if (t.isEmpty()) return NullValue();
-            bool ok = false;
-            const double d = QString(t).remove(QLatin1Char(',')).toDouble(&ok);
-            return ok ? QVariant(d) : QVariant(text);
-        }
+        case ColType::RowVersion:
+        case ColType::Double:
         case ColType::Money: {
-            if (t.isEmpty()) return NullValue();
-            if (auto m = Money::parse(t)) return QVariant::fromValue(*m);
-            return text;
+            const TypedNumber n = readTypedNumber(t, field.type);
+            return n.refused() ? QVariant(text) : n.value;
         }
         case ColType::Date:
         case ColType::DateTime: {

@@ -10,8 +10,25 @@
 namespace controls {
 
 // The value a typed text gives a field: text as typed for text fields; for numbers and
-// dates Null when blank, the number or date when the text reads as one, else the text.
+// dates Null when blank, the number or date when the text reads as one (numbers as
+// readTypedNumber takes them), else the text.
 QVariant valueFromText(const QString& text, const data::FieldInfo& field);
+
+// A typed number read for a field of the given kind. `value` is Null for a blank text and
+// otherwise the number itself: a whole number (qlonglong) for the whole-number kinds, Money
+// for money, a double for the rest. `refusal` is the message that refuses the text, empty
+// when it is taken: a comma that does not separate groups of three digits, a text that is no
+// finite number, a fraction or a value outside the column's range for a whole-number kind,
+// more decimals than money keeps (or than `decimals`, when not negative). Nothing is ever
+// rounded, wrapped or read as 0.
+struct TypedNumber {
+    QVariant value;
+    QString refusal;
+    bool refused() const { return !refusal.isEmpty(); }
+};
+TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decimals = -1);
+// True for the kinds of columns that hold numbers.
+bool isNumberType(data::ColType type);
 
 // The number a text starts with ("12.7 kg" -> 12.7, "1,250" -> 1, "$5" -> 0), with '.'
 // as the decimal point whatever the machine's settings; 0 when there is none.

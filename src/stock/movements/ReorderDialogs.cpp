@@ -60,6 +60,9 @@ ReOrderEdit::ReOrderEdit(controls::DataControl* source, QWidget* parent) : QDial
     txtDoll->setObjectName(QStringLiteral("txtDoll"));
     txtDoll->setDisplayFormat(QStringLiteral("$###,###,###,##0.00;;$0.00"));
     txtDoll->setEditFormat(QStringLiteral("$###,###,###,##0.00"));
+    // Unbound: the box's text is the amount Save stores, so it takes no more than the cents it shows.
+    txtDoll->setNumberType(data::ColType::Money);
+    txtDoll->setDecimals(2);
     chkRelease = new controls::CheckInput(this);
     chkRelease->setObjectName(QStringLiteral("chkRelease"));
     chkRelease->bind(TData1, QStringLiteral("Released"));
@@ -93,7 +96,13 @@ void ReOrderEdit::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (activated_) return;
     activated_ = true;
-    trace::guard(kEditSource, QStringLiteral("Sub Form_Activate"), [this] { Form_Activate(); });
+    // Without the unit cost and the stored dollars the boxes would not show the record: the
+    // editor closes and its Save writes nothing.
+    if (!trace::guard(kEditSource, QStringLiteral("Sub Form_Activate"), [this] { Form_Activate(); })) {
+        loadFailed_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { reject(); }, Qt::QueuedConnection);
+    }
 }
 
 void ReOrderEdit::Form_Activate() {
@@ -110,9 +119,19 @@ void ReOrderEdit::txtQty_Change() {
 }
 
 void ReOrderEdit::cmdSave_Click() {
+    if (loadFailed_) {
+        ui::msg(QStringLiteral("The re-order could not be read completely, so nothing is saved. Please reopen it."));
+        return;
+    }
     ui::BusyCursor busy;
-    const QVariant qty = txtQty->value();
-    if (IsBlank(qty) || qty.toInt() == 0) {
+    // A box that refuses its text stops the save: it said why and holds the focus.
+    std::optional<QVariant> qty;
+    {
+        ui::NormalCursor normal;
+        qty = txtQty->checkedValue();
+    }
+    if (!qty) return;
+    if (IsBlank(*qty) || qty->toLongLong() == 0) {
         {
             ui::NormalCursor normal;
             ui::msg(QStringLiteral("A Quantity is Required!"));
@@ -120,14 +139,19 @@ void ReOrderEdit::cmdSave_Click() {
         txtQty->setFocus();
         return;
     }
+    std::optional<QVariant> dollars;
+    {
+        ui::NormalCursor normal;
+        dollars = txtDoll->checkedValue();
+    }
+    if (!dollars) return;
     const bool release = chkRelease->checkValue() == 1;
-    const QVariant dollars = txtDoll->value();
     try {
         source_->setValue(QStringLiteral("RelDate"), release ? QVariant(QDate::currentDate()) : QVariant());
         source_->setValue(QStringLiteral("UserId"), release ? Session::instance().currentUserId().trimmed() : QString());
         source_->setValue(QStringLiteral("Released"), release ? -1 : 0);
-        source_->setValue(QStringLiteral("Qty"), qty.toInt());
-        source_->setValue(QStringLiteral("Dollars"), QVariant::fromValue(moneyOfValue(dollars)));
+        source_->setValue(QStringLiteral("Qty"), qty->toInt());
+        source_->setValue(QStringLiteral("Dollars"), QVariant::fromValue(moneyOfValue(*dollars)));
         source_->update();
     } catch (...) {
         // The review's row keeps what the database holds; the window keeps what was entered.

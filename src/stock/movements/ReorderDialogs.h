@@ -46,6 +46,7 @@ private:
     controls::DataControl* source_;
     Money unitCost_;
     bool activated_ = false;
+    bool loadFailed_ = false;  // the opening could not read everything: Save writes nothing
 };
 
 class ReOrderHistory : public QDialog {

@@ -11,6 +11,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -233,6 +234,11 @@ TEST_P(OrderEditFieldsTest, AfterYesToAnEarlyDueDateTheFocusGoesWhereTheUserWasG
     EXPECT_EQ(editor->workingSet().headerValue("DueDte").toDate(), QDate(2020, 1, 2));
     EXPECT_EQ(focusedName(*editor), QStringLiteral("txtClockNo"));
     EXPECT_EQ(QApplication::focusWidget(), clock);
+}
+
+TEST_P(OrderEditFieldsTest, EveryNumberBoxRefusesOrStoresExactly) {
+    auto editor = openEditor(orders::core::kModeAdd, 0);
+    EXPECT_FALSE(testsupport::expectNumberBoxesRefuseOrStoreExactly(editor.get()).isEmpty());
 }
 
 TEST_P(OrderEditFieldsTest, AnEarlyDueDateIsAskedAboutAndSameAsShipToCopiesTheAddress) {

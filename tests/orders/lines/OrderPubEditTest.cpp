@@ -17,6 +17,7 @@
 #include "platform/types/Money.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/OrderFixture.h"
 #include "support/ScriptedPrompter.h"
 
@@ -305,6 +306,24 @@ TEST_P(OrderPubEditTest, SaveChecksStopInOrderWithTheirMessages) {
     click(d, "cmdSave");
     EXPECT_TRUE(closedSaved());
     EXPECT_EQ(set_->lines().count(), 4);
+}
+
+// A quantity is a whole number: a fraction, a misplaced comma or what no column holds is
+// refused in the box and stops the save; every number box meets the hostile texts.
+TEST_P(OrderPubEditTest, EveryNumberBoxRefusesOrStoresExactly) {
+    const QVariant qty = line(1, "Qty");
+    for (const char* typed : {"2.5", "12,50", "1e20", "nan"}) {
+        SCOPED_TRACE(typed);
+        QDialog* d = open("E", 1);
+        prompter().reset();
+        typeInto(d, "txtQty", typed);
+        EXPECT_EQ(prompter().messages().size(), 1);
+        click(d, "cmdSave");
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(line(1, "Qty"), qty);
+    }
+    const QStringList met = expectNumberBoxesRefuseOrStoreExactly(open("E", 1));
+    EXPECT_TRUE(met.contains("txtQty"));
 }
 
 TEST_P(OrderPubEditTest, StockLineWithABomAsksAndLosesIt) {

@@ -501,6 +501,39 @@ TEST(BoundInputs, TypedAmountsAreReadStrictly) {
     }
 }
 
+// What a box's own range or the places of money refuse stays typed, refused, never stored
+// rounded; "-0" is 0.
+TEST(BoundInputs, RangeAndPlacesRefuseWithoutRounding) {
+    DataControl dc;
+    dc.setWorkingLayout({workField(QStringLiteral("Fee"), ColType::Money), workField(QStringLiteral("Count"), ColType::Int32)}, 1);
+    QWidget w;
+    auto* fee = new NumberInput(&w);
+    fee->setObjectName(QStringLiteral("txtFee"));
+    fee->setRange(0, 500);
+    fee->bind(&dc, QStringLiteral("Fee"));
+    auto* count = new NumberInput(&w);
+    count->setObjectName(QStringLiteral("txtCount"));
+    count->bind(&dc, QStringLiteral("Count"));
+    for (const auto& [box, typed] : {std::pair{"txtFee", "500.01"}, std::pair{"txtFee", "1.23456"}, std::pair{"txtCount", "2147483648"}}) {
+        SCOPED_TRACE(typed);
+        dc.setValue(QStringLiteral("Fee"), QVariant::fromValue(Money::fromWhole(7)));
+        dc.setValue(QStringLiteral("Count"), 5);
+        prompter().reset();
+        child<NumberInput>(&w, QString::fromLatin1(box))->setText(QString::fromLatin1(typed));
+        EXPECT_FALSE(dc.commitInputs());
+        EXPECT_EQ(prompter().messages().size(), 1);
+        EXPECT_EQ(child<NumberInput>(&w, QString::fromLatin1(box))->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(dc.value(QStringLiteral("Fee")).value<Money>(), Money::fromWhole(7));
+        EXPECT_EQ(dc.value(QStringLiteral("Count")).toInt(), 5);
+        child<NumberInput>(&w, QString::fromLatin1(box))->setText(QStringLiteral("1"));
+    }
+    fee->setText(QStringLiteral("1.230000"));
+    count->setText(QStringLiteral("-0"));
+    EXPECT_TRUE(dc.commitInputs());
+    EXPECT_EQ(dc.value(QStringLiteral("Fee")).value<Money>(), Money::fromRaw(12300));
+    EXPECT_EQ(dc.value(QStringLiteral("Count")).toInt(), 0);
+}
+
 namespace {
 // A control's own enabled setting (a disabled frame disables what it holds on screen).
 bool ownEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }

@@ -238,6 +238,33 @@ TEST_P(ProductValuationMaintTest, TheLayersMustMatchTheLocationQuantity) {
     EXPECT_TRUE(prompter().messages().isEmpty());
 }
 
+// A cell that is no number of its column is refused with a message and keeps its value:
+// the layer is never re-costed to 0 or given a rounded or wrapped quantity.
+TEST_P(ProductValuationMaintTest, CellsThatAreNoNumberAreRefused) {
+    oneLayer(10);
+    auto* w = open();
+    ASSERT_TRUE(w);
+    const QList<Layer> before = layers();
+    const std::pair<int, const char*> cases[] = {{kCostColumn, "abc"},       {kCostColumn, "12,50"}, {kCostColumn, "nan"},
+                                                 {kCostColumn, "inf"},       {kCostColumn, "1e20"},  {kCostColumn, "2.12345"},
+                                                 {kQtyColumn, "2.5"},        {kQtyColumn, "12,50"},  {kQtyColumn, "abc"},
+                                                 {kQtyColumn, "2147483648"}, {kQtyColumn, "1e20"},   {kQtyColumn, "inf"}};
+    for (const auto& [column, text] : cases) {
+        SCOPED_TRACE(text);
+        prompter().reset();
+        typeIntoCell(w->tdgProductValuations, 0, column, QString::fromLatin1(text));
+        EXPECT_EQ(prompter().messages().size(), 1);
+        w->tdcProductValuations->setPosition(0);
+        EXPECT_EQ(w->tdcProductValuations->value(QStringLiteral("Qty")).toInt(), 10);
+        EXPECT_EQ(moneyOfValue(w->tdcProductValuations->value(QStringLiteral("Cost"))), amount("2"));
+    }
+    prompter().reset();
+    click(w, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(layers(), before);
+    EXPECT_TRUE(history().isEmpty());
+}
+
 TEST_P(ProductValuationMaintTest, ANewRowBecomesOneLayerDatedAtTheSave) {
     oneLayer(15);
     auto* w = open();

@@ -7,6 +7,7 @@
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
 #include "platform/types/MoneyValue.h"
 #include "platform/types/Values.h"
 #include "platform/ui/ModalRunner.h"
@@ -17,12 +18,15 @@
 #include "stock/movements/ReorderRecords.h"
 #include "stock/movements/ReorderReview.h"
 #include "support/Drive.h"
+#include "support/FaultSweep.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StockFixture.h"
 
 #include <QCheckBox>
 #include <QDate>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -309,6 +313,61 @@ TEST_P(ReorderReviewTest, ARecordWhoseReleaseDateWasStoredWithAMidnightTimeSaves
     EXPECT_EQ(rows.value(QStringLiteral("Qty")).toInt(), 9);
     EXPECT_EQ(rows.value(QStringLiteral("Released")).toInt(), 0);
     EXPECT_TRUE(IsNullValue(rows.value(QStringLiteral("RelDate"))));
+}
+
+// A box holding what it refuses stops the save with the box's message and writes nothing:
+// no quantity wrapped or rounded, no amount cut at a misplaced comma.
+TEST_P(ReorderReviewTest, TheEditorSavesNoRefusedNumber) {
+    auto* w = openReview();
+    ASSERT_TRUE(w);
+    const QString before = databaseSnapshot(c_());
+    const std::pair<const char*, const char*> cases[] = {{"txtQty", "2147483648"}, {"txtQty", "2.5"},    {"txtQty", "100000"},
+                                                         {"txtQty", "12,50"},      {"txtDoll", "12,50"}, {"txtDoll", "1.235"}};
+    for (const auto& [box, typed] : cases) {
+        SCOPED_TRACE(typed);
+        edit(w, [&](ReOrderEdit* e) {
+            typeInto(e, QString::fromLatin1(box), QString::fromLatin1(typed));
+            prompter().reset();
+            click(e, QStringLiteral("cmdSave"));
+            EXPECT_TRUE(e->isVisible());
+            EXPECT_EQ(prompter().messages().size(), 1);
+            EXPECT_EQ(QApplication::focusWidget(), e->findChild<QWidget*>(QString::fromLatin1(box)));
+        });
+        EXPECT_EQ(databaseSnapshot(c_()), before);
+    }
+    edit(w, [](ReOrderEdit* e) { EXPECT_EQ(expectNumberBoxesRefuseOrStoreExactly(e), QStringList{QStringLiteral("txtQty")}); });
+    EXPECT_EQ(databaseSnapshot(c_()), before);
+    // The checked values are what is stored.
+    edit(w, [](ReOrderEdit* e) {
+        typeInto(e, QStringLiteral("txtQty"), QStringLiteral("99999"));
+        typeInto(e, QStringLiteral("txtDoll"), QStringLiteral("1,234.56"));
+        click(e, QStringLiteral("cmdSave"));
+    });
+    Recordset rows = reorders(orderKey());
+    rows.moveFirst();
+    EXPECT_EQ(rows.value(QStringLiteral("Qty")).toInt(), 99999);
+    EXPECT_EQ(moneyOfValue(rows.value(QStringLiteral("Dollars"))), Money::fromRaw(12345600));
+}
+
+// The cost read failing while the editor opens closes it; its Save writes nothing.
+TEST_P(ReorderReviewTest, AnEditorThatCouldNotReadTheCostWritesNothing) {
+    auto* w = openReview();
+    ASSERT_TRUE(w);
+    const QString before = databaseSnapshot(c_());
+    ui::ModalRunner::setDriver(kReorderEdit, [&](QDialog* d) {
+        auto* e = qobject_cast<ReOrderEdit*>(d);
+        ASSERT_NE(e, nullptr);
+        // Were it still open, its Save writes nothing.
+        typeInto(e, QStringLiteral("txtQty"), QStringLiteral("12"));
+        e->cmdSave_Click();
+    });
+    prompter().reset();
+    failStatement(c_(), 1);
+    click(w, QStringLiteral("cmdEdit"));
+    settle();
+    clearFault(c_());
+    EXPECT_EQ(prompter().messages().size(), 2) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(databaseSnapshot(c_()), before);
 }
 
 TEST_P(ReorderReviewTest, HistoryListsTheProductsRecordsLatestReleaseFirst) {

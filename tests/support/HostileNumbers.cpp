@@ -1,0 +1,128 @@
+#include "support/HostileNumbers.h"
+
+#include "platform/controls/BoundInputs.h"
+#include "platform/controls/DataControl.h"
+#include "platform/types/Money.h"
+#include "platform/types/MoneyValue.h"
+#include "platform/types/Values.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTest>
+#include <limits>
+
+namespace testsupport {
+
+const QStringList& hostileNumbers() {
+    static const QStringList texts{QStringLiteral("2.5"), QStringLiteral("12,50"), QStringLiteral("abc"),        QStringLiteral("nan"),
+                                   QStringLiteral("inf"), QStringLiteral("1e20"),  QStringLiteral("2147483648"), QStringLiteral("-0")};
+    return texts;
+}
+
+namespace {
+
+void focus(QWidget* w, QEvent::Type type) {
+    QFocusEvent e(type, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &e);
+}
+
+// Shown to the user, or on a page of a tab or stack that the user can turn to.
+bool reachable(QWidget* box, QWidget* window) {
+    for (QWidget* w = box; w && w != window; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<QStackedWidget*>(w->parentWidget())) return false;
+    return true;
+}
+
+bool isNumberColumn(data::ColType t) {
+    using data::ColType;
+    return t == ColType::Int16 || t == ColType::Int32 || t == ColType::Int64 || t == ColType::Double || t == ColType::Money;
+}
+
+// The whole numbers a column of that kind holds.
+std::pair<qlonglong, qlonglong> wholeRange(data::ColType t) {
+    if (t == data::ColType::Int16) return {-32768, 32767};
+    if (t == data::ColType::Int32) return {-2147483648LL, 2147483647LL};
+    return {std::numeric_limits<qlonglong>::min(), std::numeric_limits<qlonglong>::max()};
+}
+
+// Checks that `stored` is exactly the number `shown` (digits, sign and point only) in a
+// column of kind `type`; `percent` divides it by 100 first.
+void expectExactly(const QString& box, const QString& typed, const QString& shown, const QVariant& stored, data::ColType type,
+                   bool percent) {
+    const std::string where = box.toStdString() + " <- " + typed.toStdString() + " (shows " + shown.toStdString() + ")";
+    static const QRegularExpression plain(QStringLiteral("^-?[0-9]*\\.?[0-9]*$"));
+    ASSERT_TRUE(plain.match(shown).hasMatch()) << where << ": taken although it is no plain number";
+    if (type == data::ColType::Money) {
+        const std::optional<Money> m = Money::parse(shown);
+        ASSERT_TRUE(m.has_value()) << where;
+        const qsizetype point = shown.indexOf(QLatin1Char('.'));
+        ASSERT_TRUE(point < 0 || shown.size() - point - 1 <= (percent ? 2 : 4)) << where << ": more places than stored";
+        EXPECT_EQ(moneyOfValue(stored).raw(), percent ? m->raw() / 100 : m->raw()) << where;
+        return;
+    }
+    if (type == data::ColType::Double) {
+        EXPECT_EQ(stored.toDouble(), shown.toDouble()) << where;
+        return;
+    }
+    bool ok = false;
+    const qlonglong n = shown.toLongLong(&ok);
+    ASSERT_TRUE(ok) << where << ": no whole number, yet taken";
+    const auto [low, high] = wholeRange(type);
+    ASSERT_TRUE(n >= low && n <= high) << where << ": outside the column, yet taken";
+    EXPECT_EQ(stored.toLongLong(), n) << where;
+}
+
+}  // namespace
+
+QStringList expectNumberBoxesRefuseOrStoreExactly(QWidget* window) {
+    QStringList met;
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        auto* binding = dynamic_cast<controls::FieldBinding*>(box);
+        if (!binding || !binding->dataSource() || !binding->dataSource()->isOpen()) continue;
+        if (!box->isEnabled() || box->isReadOnly() || !reachable(box, window)) continue;
+        const data::ColType type = binding->fieldInfo().type;
+        if (!isNumberColumn(type)) continue;
+        controls::DataControl* dc = binding->dataSource();
+        const QString field = binding->dataField();
+        met << box->objectName();
+        for (const QString& typed : hostileNumbers()) {
+            SCOPED_TRACE(box->objectName().toStdString() + " <- " + typed.toStdString());
+            const QString before = valueText(dc->value(field));
+            prompter().reset();
+            focus(box, QEvent::FocusIn);
+            box->selectAll();
+            box->del();
+            QTest::keyClicks(box, typed);
+            const QString shownWhileTyped = box->text();
+            focus(box, QEvent::FocusOut);
+            settle();
+            const bool percent = box->text().contains(QLatin1Char('%'));
+            if (!prompter().messages().isEmpty()) {
+                EXPECT_EQ(valueText(dc->value(field)), before) << "refused, yet its field changed";
+                continue;
+            }
+            // Taken: what the box took is what the user sees typed (the keys it let in).
+            QString shown = shownWhileTyped;
+            shown.remove(QRegularExpression(QStringLiteral("[$% ]")));
+            if (shown.isEmpty()) continue;  // no key of it was let in: nothing typed
+            expectExactly(box->objectName(), typed, shown, dc->value(field), type, percent);
+        }
+        // Leave the box with a plain value so the window stays usable for the next box.
+        prompter().reset();
+        focus(box, QEvent::FocusIn);
+        box->selectAll();
+        box->del();
+        QTest::keyClicks(box, QStringLiteral("1"));
+        focus(box, QEvent::FocusOut);
+        settle();
+    }
+    return met;
+}
+
+}  // namespace testsupport
