@@ -137,6 +137,17 @@ TEST_P(ReportCustomerChangeTest, ListsAndRunFollowTheCustomerMadeCurrent) {
     }
 }
 
+TEST_P(ReportCustomerChangeTest, ThePerformanceReportsOrderTypesFollowTheCustomer) {
+    Session::instance().setCurrentCustomer(key());
+    QPointer<QWidget> w = ui::WindowRegistry::create(QStringLiteral("PerformanceReport"));
+    ASSERT_FALSE(w.isNull());
+    Session::instance().setCurrentCustomer(other_);
+    const QStringList listed = codesOf(child<reports::orders::CodeList>(w, QStringLiteral("txtOrderType")));
+    EXPECT_TRUE(listed.contains(QStringLiteral("OT"))) << listed.join(u',').toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("AT"))) << listed.join(u',').toStdString();
+    delete w.data();
+}
+
 TESSARY_ENGINES(ReportCustomerChangeTest);
 
 }  // namespace

@@ -93,6 +93,11 @@ PerformanceReport::PerformanceReport(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
 
     txtOrderType_->setRows(orderTypeRows(Session::instance().currentCustomer(), true));
+    // The list follows the current customer, whose orders the run reports on.
+    connect(&Session::instance(), &Session::currentCustomerChanged, this, [this](const CustomerKey& key) {
+        trace::guard(kPerformanceReportSource, QStringLiteral("Sub followCustomer"),
+                     [this, key] { txtOrderType_->setRows(orderTypeRows(key, true)); });
+    });
     txtStartDte_->setValue(QDate::currentDate());
     txtEndDte_->setValue(QDate::currentDate());
 
