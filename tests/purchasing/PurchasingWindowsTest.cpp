@@ -186,6 +186,8 @@ TEST_P(PurchasingWindowsTest, ANewOrderFromTheListGetsTheDefaultsALineAndANumber
     EXPECT_EQ(l.value(QStringLiteral("OrderQty")).toInt(), 40);
     EXPECT_EQ(l.value(QStringLiteral("Status")).toInt(), 1);
     EXPECT_FALSE(l.value(QStringLiteral("Description")).toString().isEmpty()) << "the catalogue's description";
+    EXPECT_FALSE(l.value(QStringLiteral("Description")).toString().endsWith(QLatin1Char(' '))) << "stored as its text";
+    EXPECT_TRUE(l.value(QStringLiteral("Comment")).isNull()) << "no comment was typed";
     auto* rows = child<controls::DataControl>(list, QStringLiteral("datPurchaseHeaders"));
     EXPECT_TRUE(rows->find([&](const data::Recordset& r) { return r.value(QStringLiteral("PurchaseId")).toInt() == id.toInt(); }, true))
         << "the list was requeried";
