@@ -16,6 +16,7 @@
 #include "purchasing/PurchasingHandOver.h"
 #include "purchasing/VendorLinks.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
 
@@ -230,6 +231,19 @@ TEST_P(VendorLinksTest, AnEditLeavesOneEditRowWithTheEarlierValuesAndAFailedSave
         purchasing::DeleteVendorLink(rows, QStringLiteral("BUYER"));
     }, tables);
     EXPECT_EQ(count(QStringLiteral("ComponentVendorsHistory")), 1);
+}
+
+TEST_P(VendorLinksTest, EveryNumberBoxOfTheLinkEditorRefusesOrStoresExactly) {
+    addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 2.5, false, QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    QStringList met;
+    ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), [&met](QDialog* d) {
+        met = expectNumberBoxesRefuseOrStoreExactly(d);
+        d->reject();
+    });
+    click(list.get(), QStringLiteral("cmdEdit"));
+    EXPECT_TRUE(met.contains(QStringLiteral("cPrice"))) << met.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("ComponentVendorsHistory")), 0);
 }
 
 TEST_P(VendorLinksTest, EmptyListsSayNothingToChangeOrDeleteAndWithoutVendorsNothingIsWritten) {
