@@ -224,9 +224,13 @@ void CreditCardTrans::cmdCharge_Click() {
         cboPackShipNum_->setFocus();
         return;
     }
-    const std::optional<Money> amount = Money::parse(txtChargeAmount_->text().trimmed());
+    // Cents only: an amount the gateway cannot charge as typed is refused, never rounded.
+    const controls::TypedNumber typed =
+        controls::readTypedNumber(txtChargeAmount_->text().remove(QLatin1Char('$')), data::ColType::Money, 2);
+    const std::optional<Money> amount =
+        typed.refused() || typed.value.isNull() ? std::nullopt : std::optional<Money>(typed.value.value<Money>());
     if (!amount) {
-        ui::msg(QStringLiteral("The amount to process is not an amount."));
+        ui::msg(typed.refused() ? typed.refusal : QStringLiteral("The amount to process is not an amount."));
         txtChargeAmount_->setFocus();
         return;
     }

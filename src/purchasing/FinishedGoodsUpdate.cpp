@@ -206,7 +206,7 @@ void FinishedGoodsUpdate::cmdSave_Click() {
     if (IsBlank(supplier) && refused(cboSupp_, termsText("A Supplier Is Required!"))) return;
     const QVariant unit = cboUOM_->currentIndex() < 0 ? QVariant() : cboUOM_->boundText();
     if (IsBlank(unit) && refused(cboUOM_, termsText("Unit Of Measure Is Required!"))) return;
-    const QVariant price = txtUnitPrice_->value();
+    const QVariant price = TData1_->value(termsText("UnitPrice"));  // as the box checked and took it
     if (IsBlank(price) && refused(txtUnitPrice_, termsText("A Unit Price Is Required!"))) return;
     if (price.toDouble() <= 0 && refused(txtUnitPrice_, termsText("Unit Price Must Be Greater Than 0!"))) return;
 

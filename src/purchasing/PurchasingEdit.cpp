@@ -6,6 +6,7 @@
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
+#include "platform/controls/FieldText.h"
 #include "platform/controls/RecordHandOver.h"
 #include "platform/controls/WindowHelpers.h"
 #include "platform/data/Connections.h"
@@ -63,14 +64,14 @@ public:
             write(QVariant());
             return;
         }
-        bool ok = false;
-        const double percent = typed.toDouble(&ok);
-        if (!ok) {
-            ui::msg(QStringLiteral("\"%1\" is not a valid percentage.").arg(text().trimmed()));
+        // Two decimals of a percentage are the four places the rate keeps, so nothing is rounded.
+        const controls::TypedNumber percent = controls::readTypedNumber(typed, data::ColType::Money, 2);
+        if (percent.refused()) {
+            ui::msg(percent.refusal);
             loadFromField();
             return;
         }
-        write(QVariant::fromValue(Money::fromDouble(percent / 100.0)));
+        write(QVariant::fromValue(Money::fromRaw(percent.value.value<Money>().raw() / 100)));
     }
 
 protected:

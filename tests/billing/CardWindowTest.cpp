@@ -153,6 +153,26 @@ TEST_P(CardWindowTest, ChargesTheChosenShipmentAndListsIt) {
     EXPECT_EQ(grid->model()->rowCount(), 4);
 }
 
+// An amount that is not whole cents, or no amount at all, is refused with a message and
+// nothing goes to the gateway: 12.505 is never charged as 12.50.
+TEST_P(CardWindowTest, AnAmountThatIsNotWholeCentsIsRefused) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(billing::kPayflow);
+    const int order = addCardOrder();
+    QPointer<QWidget> w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    chooseShipment(w, 1);
+    const int sent = peer().requests().size();
+    for (const char* typed : {"12.505", "$12.505", "12,50", "abc", "nan", "inf", "1e20"}) {
+        SCOPED_TRACE(typed);
+        typeInto(w, QStringLiteral("txtChargeAmount"), QString::fromLatin1(typed));
+        prompter().reset();
+        click(w, QStringLiteral("cmdCharge"));
+        EXPECT_EQ(prompter().messages().size(), 1);
+        EXPECT_EQ(peer().requests().size(), sent);
+    }
+}
+
 TEST_P(CardWindowTest, WithoutPCardTheNumberIsMaskedButTheRealOneIsCharged) {
     configure(billing::kPayflow);
     const int order = addCardOrder();

@@ -8,6 +8,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/Money.h"
+#include "platform/types/Values.h"
 #include "stock/levels/PurchaseRecords.h"
 #include "stock/levels/SharedInventory.h"
 #include "support/StockFixture.h"
@@ -132,6 +133,33 @@ TEST_P(PurchaseRecordsTest, LineStatementsKeepTheTextAndReturnTheNineteenColumns
     const stock::levels::BoundProcedure update = stock::levels::BuildPurchaseDetailSql(world().openPurchaseId, fresh, false);
     update.execute();
     EXPECT_THROW(update.execute(), DbError);
+}
+
+// A working line holds its texts blank-padded to their widths: the description is bound
+// and stored as its text, and a comment never typed stays Null.
+TEST_P(PurchaseRecordsTest, LineStatementsStoreTheDescriptionUnpaddedAndKeepANullComment) {
+    Recordset lines = Recordset::inMemory(workingLayout(QStringLiteral("PurchaseDetail")));
+    lines.addNew();
+    lines.setValue(QStringLiteral("SeqNo"), 4);
+    lines.setValue(QStringLiteral("CustomerId"), orderKey().customerId);
+    lines.setValue(QStringLiteral("Division"), orderKey().division);
+    lines.setValue(QStringLiteral("Department"), orderKey().department);
+    lines.setValue(QStringLiteral("ProductIdentifier"), ss::kPlacedProduct);
+    lines.setValue(QStringLiteral("Description"), QStringLiteral("Blue binder").leftJustified(65));
+    lines.setValue(QStringLiteral("Comment"), QString(250, QLatin1Char(' ')));  // Null as a working line pads it
+    lines.setValue(QStringLiteral("OrderQty"), 5);
+    lines.update();
+    const stock::levels::BoundProcedure insert = stock::levels::BuildPurchaseDetailSql(world().openPurchaseId, lines, true);
+    for (const auto& [name, value] : insert.inputs)
+        if (name == QLatin1String("@pDescription")) EXPECT_EQ(value.toString(), QStringLiteral("Blue binder")) << "bound as its text";
+    insert.execute();
+    Recordset stored = c_().select(
+        QStringLiteral("SELECT \"Description\", \"Comment\" FROM \"PurchaseDetail\" WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 4"),
+        {world().openPurchaseId}, QString(), true);
+    ASSERT_EQ(stored.count(), 1);
+    stored.moveFirst();
+    EXPECT_EQ(stored.value(0).toString(), QStringLiteral("Blue binder"));
+    EXPECT_TRUE(stored.value(1).isNull()) << stored.value(1).toString().toStdString();
 }
 
 TEST_P(PurchaseRecordsTest, ReceiptsCloseTheLineAndTheOrder) {

@@ -16,6 +16,7 @@
 #include "purchasing/POReportView.h"
 #include "purchasing/PurchasingHandOver.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/ReportSpooler.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StockFixture.h"
@@ -186,6 +187,8 @@ TEST_P(PurchasingWindowsTest, ANewOrderFromTheListGetsTheDefaultsALineAndANumber
     EXPECT_EQ(l.value(QStringLiteral("OrderQty")).toInt(), 40);
     EXPECT_EQ(l.value(QStringLiteral("Status")).toInt(), 1);
     EXPECT_FALSE(l.value(QStringLiteral("Description")).toString().isEmpty()) << "the catalogue's description";
+    EXPECT_FALSE(l.value(QStringLiteral("Description")).toString().endsWith(QLatin1Char(' '))) << "stored as its text";
+    EXPECT_TRUE(l.value(QStringLiteral("Comment")).isNull()) << "no comment was typed";
     auto* rows = child<controls::DataControl>(list, QStringLiteral("datPurchaseHeaders"));
     EXPECT_TRUE(rows->find([&](const data::Recordset& r) { return r.value(QStringLiteral("PurchaseId")).toInt() == id.toInt(); }, true))
         << "the list was requeried";
@@ -261,6 +264,21 @@ TEST_P(PurchasingWindowsTest, TheLineEditorChecksTheLineInOrder) {
     ASSERT_EQ(lines->rowCount(), 1);
     EXPECT_EQ(lines->value(QStringLiteral("Description")).toString().trimmed(), QStringLiteral("Typed text"));
     EXPECT_EQ(lines->value(QStringLiteral("ProductIdentifier")).toString().trimmed(), QStringLiteral("NOPE-1"));
+}
+
+// The hostile texts in every number box of the order and of its line editor: each is
+// refused with a message or taken exactly (the percentages as rates of four places).
+TEST_P(PurchasingWindowsTest, EveryNumberBoxRefusesOrStoresExactly) {
+    auto editor = openEditor(QStringLiteral("A"));
+    const QStringList orderBoxes = expectNumberBoxesRefuseOrStoreExactly(editor->get());
+    for (const char* box : {"txtTax", "txtOveragePercent"}) EXPECT_TRUE(orderBoxes.contains(QLatin1String(box))) << box;
+    QStringList lineBoxes;
+    ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {
+        lineBoxes = expectNumberBoxesRefuseOrStoreExactly(d);
+        d->reject();
+    });
+    pressNav(editor->get(), "datWorkingPurchaseDetail", controls::NavButton::Add);
+    for (const char* box : {"txtOrderQty", "txtCost"}) EXPECT_TRUE(lineBoxes.contains(QLatin1String(box))) << box;
 }
 
 TEST_P(PurchasingWindowsTest, AReceivedOrderIsLockedAndKeepsTheUsersRecordTypeAfterALineEdit) {

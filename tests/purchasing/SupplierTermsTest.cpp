@@ -13,6 +13,7 @@
 #include "purchasing/SupplierTerms.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -198,6 +199,38 @@ TEST_P(SupplierTermsTest, AFailureAfterTheSaveSaysTheSupplierWasSaved) {
     EXPECT_EQ(prompter().messages().first().section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("The supplier was saved, but the lists could not be read again."));
     EXPECT_EQ(terms(QStringLiteral("\"SuppId\" = 'BETA'")), 1);
+}
+
+// A price or lead time the boxes refuse stops the save: nothing is stored rounded or cut
+// at a misplaced comma; every number box meets the hostile texts.
+TEST_P(SupplierTermsTest, RefusedNumbersAreNeverSaved) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"txtUnitPrice", "12,50"}, {"txtLeadDays", "2.5"}, {"txtLastOrdQty", "2147483648"}, {"txtUnitPrice", "100000"}};
+    for (const auto& [box, typed] : cases) {
+        SCOPED_TRACE(typed);
+        prompter().reset();
+        ui::ModalRunner::setDriver(QStringLiteral("FinishedGoodsUpdate"), [&](QDialog* d) {
+            auto* suppliers = child<QComboBox>(d, QStringLiteral("cboSupp"));
+            suppliers->setCurrentIndex(suppliers->findText(QStringLiteral("BETA")));
+            auto* units = child<QComboBox>(d, QStringLiteral("cboUOM"));
+            units->setCurrentIndex(units->findText(QStringLiteral("Each")));
+            typeInto(d, QStringLiteral("txtUnitPrice"), QStringLiteral("4.5"));
+            typeInto(d, QString::fromLatin1(box), QString::fromLatin1(typed));
+            click(d, QStringLiteral("cmdSave"));
+            EXPECT_TRUE(d->isVisible());
+            click(d, QStringLiteral("cmdCancel"));
+        });
+        open(QStringLiteral("A"));
+        EXPECT_FALSE(prompter().messages().isEmpty());
+        EXPECT_EQ(terms(QStringLiteral("1 = 1")), 1);
+    }
+    QStringList met;
+    ui::ModalRunner::setDriver(QStringLiteral("FinishedGoodsUpdate"), [&](QDialog* d) {
+        met = expectNumberBoxesRefuseOrStoreExactly(d);
+        click(d, QStringLiteral("cmdCancel"));
+    });
+    open(QStringLiteral("A"));
+    EXPECT_EQ(met, QStringList({QStringLiteral("txtLastOrdQty"), QStringLiteral("txtUnitPrice"), QStringLiteral("txtLeadDays")}));
 }
 
 TEST_P(SupplierTermsTest, ASaveWithoutVendorsIsRefusedAndAFailedWriteLeavesNothing) {

@@ -17,6 +17,7 @@
 #include "purchasing/PurchasingHandOver.h"
 #include "purchasing/VendorLinks.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
 
@@ -250,6 +251,19 @@ TEST_P(VendorLinksTest, AFailureAfterTheSaveSaysTheLinkWasSavedAndTheEditorClose
     EXPECT_EQ(prompter().messages().first().section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("The vendor link was saved, but the list could not be read again."));
     EXPECT_EQ(linkCount(), 1);
+}
+
+TEST_P(VendorLinksTest, EveryNumberBoxOfTheLinkEditorRefusesOrStoresExactly) {
+    addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 2.5, false, QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    QStringList met;
+    ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), [&met](QDialog* d) {
+        met = expectNumberBoxesRefuseOrStoreExactly(d);
+        d->reject();
+    });
+    click(list.get(), QStringLiteral("cmdEdit"));
+    EXPECT_TRUE(met.contains(QStringLiteral("cPrice"))) << met.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("ComponentVendorsHistory")), 0);
 }
 
 TEST_P(VendorLinksTest, EmptyListsSayNothingToChangeOrDeleteAndWithoutVendorsNothingIsWritten) {

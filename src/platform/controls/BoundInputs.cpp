@@ -235,6 +235,7 @@ void NumberInput::loadFromField() {
     refused_ = false;
     loading_ = true;
     show(fieldValue(), hasFocus());
+    shownText_ = text();
     loading_ = false;
 }
 
@@ -249,11 +250,14 @@ std::optional<QVariant> NumberInput::checkedValue() {
         setFocus();
         return std::nullopt;
     }
+    if (untouched()) return fieldValue();
     return readTypedNumber(numberText(), valueType(), decimals_).value;
 }
 
 void NumberInput::commitToField() {
+    const bool wasRefused = refused_;
     refused_ = false;
+    if (!wasRefused && untouched()) return;
     const data::FieldInfo f = fieldInfo();
     const TypedNumber typed = readTypedNumber(numberText(), valueType(), decimals_);
     if (typed.refused()) {
@@ -273,14 +277,21 @@ void NumberInput::commitToField() {
 }
 
 void NumberInput::focusInEvent(QFocusEvent* event) {
-    if (!refused_) show(value(), true);  // a refused text stays as typed, to be corrected
+    if (!refused_) {  // a refused text stays as typed, to be corrected
+        const bool field = untouched();
+        show(field ? fieldValue() : value(), true);
+        if (field) shownText_ = text();
+    }
     QLineEdit::focusInEvent(event);
 }
 
 void NumberInput::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     commitToField();
-    if (!refused_) show(value(), false);
+    if (!refused_) {
+        show(dataSource() ? fieldValue() : value(), false);
+        if (dataSource()) shownText_ = text();
+    }
     emit lostFocus();
 }
 

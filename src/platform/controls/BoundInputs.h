@@ -115,6 +115,10 @@ private:
     QString editFormat_ = QStringLiteral("0.##########");
     QString literals_;         // the formats' own text, never part of the number
     QString nullText_;         // the format's Null text while it shows Null
+    // The text last shown for a value: while the box still holds it, nothing was typed, and
+    // a bound box keeps its field's exact value whatever the formats round away.
+    QString shownText_;
+    bool untouched() const { return dataSource() && text() == shownText_; }
     double min_ = -1e15, max_ = 1e15;
 };
 

@@ -104,19 +104,13 @@ TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decima
 QVariant valueFromText(const QString& text, const data::FieldInfo& field) {
     using data::ColType;
     const QString t = trimBlanks(text);
+    if (isNumberType(field.type)) {
+        const TypedNumber n = readTypedNumber(t, field.type);
+        return n.refused() ? QVariant(text) : n.value;
+    }
     switch (field.type) {
         case ColType::Text:
         case ColType::LongText: return text;
-        case ColType::Int16:
-        case ColType::Int32:
-        case ColType::Int64:
-        case ColType::Identity:
-        case ColType::RowVersion:
-        case ColType::Double:
-        case ColType::Money: {
-            const TypedNumber n = readTypedNumber(t, field.type);
-            return n.refused() ? QVariant(text) : n.value;
-        }
         case ColType::Date:
         case ColType::DateTime: {
             if (t.isEmpty() || t == types::kEmptyMask) return NullValue();
@@ -135,9 +129,8 @@ QVariant valueFromText(const QString& text, const data::FieldInfo& field) {
             const double d = t.toDouble(&ok);
             return ok ? QVariant(d != 0) : QVariant(text);
         }
-        case ColType::Blob: return text;
+        default: return text;  // Blob
     }
-    return text;
 }
 
 namespace {

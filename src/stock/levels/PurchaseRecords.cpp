@@ -28,8 +28,18 @@ QVariant wholeOrZero(const QVariant& v) { return IsNullValue(v) || v.toString().
 
 bool flagOf(const QVariant& v) { return !IsNullValue(v) && v.toInt() != 0; }
 
-// The text a line stores: double quotes become backquotes, as the editors clean them.
-QString lineText(const QVariant& v) { return IsNullValue(v) ? QString() : v.toString().replace(QLatin1Char('"'), QLatin1Char('`')); }
+// The text a line stores: double quotes become backquotes, as the editors clean them, and
+// the blanks that pad it to its width are dropped.
+QString lineText(const QVariant& v) {
+    if (IsNullValue(v)) return QString();
+    QString t = v.toString().replace(QLatin1Char('"'), QLatin1Char('`'));
+    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    return t;
+}
+
+// A text that may stay Null: no text (Null, or the blanks the working line pads it to) is
+// bound as Null, anything else as lineText.
+QVariant lineTextOrNull(const QVariant& v) { return IsBlank(v) ? NullValue() : QVariant(lineText(v)); }
 
 }  // namespace
 
@@ -85,7 +95,7 @@ BoundProcedure BuildPurchaseDetailSql(int purchaseId, const data::Recordset& lin
         in << std::pair{QStringLiteral("@p") + QLatin1String(flag), QVariant(stored)};
     }
     in << std::pair{QStringLiteral("@pUOM"), QVariant(lineText(field(lines, "UOM")))}
-       << std::pair{QStringLiteral("@pComment"), QVariant(lineText(field(lines, "Comment")))}
+       << std::pair{QStringLiteral("@pComment"), lineTextOrNull(field(lines, "Comment"))}
        << std::pair{QStringLiteral("@pUserId"), QVariant(Session::instance().currentUserId())};
     if (!insert) in << std::pair{QStringLiteral("@pLastTimestamp"), field(lines, "LastTimestamp")};
     return b;

@@ -12,6 +12,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QTest>
@@ -92,6 +93,19 @@ TEST_P(OrderTypeDaysTest, EditChangesTheDaysOfTheChosenType) {
     QTest::keyClick(w->grid(), Qt::Key_Return);
     EXPECT_EQ(Session::instance().codeLists().editMode(QStringLiteral("OrderTypeDaysEditMode")), QStringLiteral("."));
     EXPECT_EQ(storedDays("ST").toInt(), 7);
+}
+
+TEST_P(OrderTypeDaysTest, TheDaysBoxRefusesOrStoresExactly) {
+    type(kCustomer, "ST", "Standard", 5);
+    auto w = open();
+    QStringList met;
+    ui::ModalRunner::setDriver(QStringLiteral("OrderTypeDaysEdit"), [&met](QDialog* d) {
+        met = expectNumberBoxesRefuseOrStoreExactly(d);
+        click(d, QStringLiteral("cmdCancel"));
+    });
+    click(w.get(), QStringLiteral("cmdEdit"));
+    EXPECT_EQ(met, QStringList{QStringLiteral("txtDays")});
+    EXPECT_EQ(storedDays("ST").toInt(), 5);
 }
 
 TEST_P(OrderTypeDaysTest, AnEmptyListHasNothingToChange) {

@@ -534,6 +534,32 @@ TEST(BoundInputs, RangeAndPlacesRefuseWithoutRounding) {
     EXPECT_EQ(dc.value(QStringLiteral("Count")).toInt(), 0);
 }
 
+TEST(BoundInputs, ABoxLeftUntypedKeepsItsFieldsExactValue) {
+    DataControl dc;
+    dc.setWorkingLayout({workField(QStringLiteral("Cost"), ColType::Money)}, 1);
+    dc.setValue(QStringLiteral("Cost"), QVariant::fromValue(Money::fromRaw(41235)));  // 4.1235
+    QWidget w;
+    auto* cost = new NumberInput(&w);
+    cost->setDisplayFormat(QStringLiteral("#,##0.00"));
+    cost->setEditFormat(QStringLiteral("0.000"));
+    cost->bind(&dc, QStringLiteral("Cost"));
+    cost->loadFromField();
+    EXPECT_EQ(cost->text(), QStringLiteral("4.12"));
+    // Passing through the box, and a save that commits every box, change nothing.
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(cost, &in);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(cost, &out);
+    EXPECT_TRUE(dc.commitInputs());
+    EXPECT_EQ(dc.value(QStringLiteral("Cost")).value<Money>(), Money::fromRaw(41235));
+    ASSERT_TRUE(cost->checkedValue().has_value());
+    EXPECT_EQ(cost->checkedValue()->value<Money>(), Money::fromRaw(41235));
+    // What is typed is stored.
+    cost->setText(QStringLiteral("4.5"));
+    EXPECT_TRUE(dc.commitInputs());
+    EXPECT_EQ(dc.value(QStringLiteral("Cost")).value<Money>(), Money::fromRaw(45000));
+}
+
 namespace {
 // A control's own enabled setting (a disabled frame disables what it holds on screen).
 bool ownEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
