@@ -676,6 +676,14 @@ TEST_P(StockPlacesTest, AnEditOfAnOlderAdjustmentIsRefusedOnlyWhenAPlaceEndsBelo
     e.quantity = QStringLiteral("10");
     const LegacyOutcome added = postLegacyAdjustment(e);
     ASSERT_TRUE(added.saved) << added.message.toStdString();
+    // An edit that moves the row to another place writes both places, the row and the stamp
+    // together or, with any statement failing, nothing.
+    LegacyAdjustmentEntry moved = e;
+    moved.mode = QStringLiteral("E");
+    moved.location = ss::kLocationA;
+    moved.quantity = QStringLiteral("4");
+    moved.loaded = LoadedLedgerRow{added.autoId, 10, ss::kStockroom, ss::kLocationB};
+    EXPECT_GE(expectAllOrNothing(c_(), [&] { postLegacyAdjustment(moved); }), 5);
     struct Case {
         const char* what;
         QString location, qty;
