@@ -36,8 +36,13 @@ smtp::SendResult attempt(const smtp::Message& message, bool alternate) {
 
 QString mailServerSetting(bool alternate) {
     return GetIniString(settings::sharedIniPath(), QStringLiteral("DATA"),
-                        alternate ? QStringLiteral("EmailServerAlt") : QStringLiteral("EmailServer"),
-                        alternate ? kDefaultEmailServerAlt : kDefaultEmailServer);
+                        alternate ? QStringLiteral("EmailServerAlt") : QStringLiteral("EmailServer"), QString())
+        .trimmed();
+}
+
+QString noMailServerReason() {
+    if (!mailServerSetting(false).isEmpty() || !mailServerSetting(true).isEmpty()) return QString();
+    return QStringLiteral("No mail server is set: [DATA] EmailServer in %1 names none.").arg(settings::sharedIniPath());
 }
 
 bool hasUsableAtSign(const QString& recipients) {
@@ -45,23 +50,44 @@ bool hasUsableAtSign(const QString& recipients) {
     return at >= 1 && at < recipients.size() - 1;
 }
 
-bool sendWithRetry(const smtp::Message& message, const QString& caller) {
+bool sendWithRetry(const smtp::Message& message, const QString& caller, QString* reason) {
+    const QString what =
+        QStringLiteral("Mail to %1, subject \"%2\"").arg(smtp::stripLineBreaks(message.to), smtp::stripLineBreaks(message.subject));
+    QString failure = noMailServerReason();
+    if (!failure.isEmpty()) {
+        trace::logInfo(kSendMailSource, QStringLiteral("%1 not sent: %2").arg(what, failure));
+        if (reason) *reason = failure;
+        return false;
+    }
     for (const bool alternate : {false, true}) {
+        // A server the settings file does not name is not tried.
+        if (mailServerSetting(alternate).isEmpty()) continue;
         const smtp::SendResult r = attempt(message, alternate);
         if (r.ok) return true;
+        failure = r.error;
         trace::logError(kSendMailSource, alternate ? caller + QStringLiteral(" (alternate server)") : caller,
-                        QStringLiteral("Mail to %1, subject \"%2\": %3")
-                            .arg(smtp::stripLineBreaks(message.to), smtp::stripLineBreaks(message.subject), r.error));
+                        QStringLiteral("%1: %2").arg(what, r.error));
     }
+    if (reason) *reason = failure;
     return false;
 }
 
 bool SendMail(const QString& from, const QString& to, const QString& bcc, const QString& subject,
               const QString& textBody, const QString& htmlBody, const QStringList& attachments) {
+    return SendMailWithReason(from, to, bcc, subject, textBody, htmlBody, attachments).isEmpty();
+}
+
+QString SendMailWithReason(const QString& from, const QString& to, const QString& bcc, const QString& subject, const QString& textBody,
+                           const QString& htmlBody, const QStringList& attachments) {
     data::RefuseInsideTransaction(QStringLiteral("Mail"));
     if (!hasUsableAtSign(to)) {
-        trace::logInfo(kSendMailSource, QStringLiteral("Not sent: the recipient text \"%1\" holds no address.").arg(smtp::stripLineBreaks(to)));
-        return false;
+        const QString reason = QStringLiteral("The recipient text \"%1\" holds no address.").arg(smtp::stripLineBreaks(to));
+        trace::logInfo(kSendMailSource, QStringLiteral("Not sent: ") + reason);
+        return reason;
+    }
+    if (from.trimmed().isEmpty()) {
+        trace::logInfo(kSendMailSource, QStringLiteral("Not sent: no sender address is set."));
+        return QStringLiteral("No sender address is set.");
     }
     smtp::Message message;
     message.from = from;
@@ -72,5 +98,7 @@ bool SendMail(const QString& from, const QString& to, const QString& bcc, const 
     message.htmlBody = htmlBody;
     for (qsizetype i = 1; i < attachments.size(); ++i)
         if (!attachments.at(i).trimmed().isEmpty()) message.attachments << attachments.at(i);
-    return sendWithRetry(message, QStringLiteral("SendMail"));
+    QString reason;
+    if (sendWithRetry(message, QStringLiteral("SendMail"), &reason)) return QString();
+    return reason.isEmpty() ? QStringLiteral("The mail server did not take the message.") : reason;
 }

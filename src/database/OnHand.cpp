@@ -1,6 +1,7 @@
 #include "database/OnHand.h"
 
 #include "platform/data/Connection.h"
+#include "platform/data/Dialect.h"
 
 namespace database {
 namespace {
@@ -9,21 +10,23 @@ using data::q;
 
 const QString kLocations = QStringLiteral("Product Locations");
 
-// The condition that picks an item's on-hand row; binds key, item, type.
-QString onHandRowCondition() {
-    return CustomerKey::where() + QStringLiteral(" AND %1 = ? AND %2 = ? AND %3 = '' AND %4 = ?")
+// The condition that picks one place of an item; binds key, item, type, stockroom, location.
+QString placeCondition() {
+    return CustomerKey::where() + QStringLiteral(" AND %1 = ? AND %2 = ? AND %3 = ? AND %4 = ?")
                                       .arg(q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("Type")),
                                            q(QStringLiteral("Stockroom")), q(QStringLiteral("LocInStockroom")));
 }
 
-QVariantList onHandRowParams(const CustomerKey& key, const QString& itemId, const QString& type) {
-    return key.values() << itemId.trimmed() << type << kOnHandLocation;
+QVariantList placeParams(const CustomerKey& key, const QString& itemId, const QString& type, const QString& stockroom,
+                         const QString& location) {
+    // The on-hand place's stockroom is the empty text, never Null.
+    const auto text = [](const QString& v) { return v.isNull() ? QStringLiteral("") : v.trimmed(); };
+    return key.values() << itemId.trimmed() << type << text(stockroom) << text(location);
 }
 
-// Inserts the item's on-hand row with the given quantity; on a row already there, does
-// nothing or (addToExisting) adds the quantity to it. One statement either way.
-int upsertOnHandRow(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& type, int qty,
-                    bool addToExisting) {
+// Inserts a place of an item with the given quantity; on a row already there, does nothing
+// or (addToExisting) adds the quantity to it. One statement either way.
+QString upsertPlaceStatement(bool addToExisting) {
     const QString qtyColumn = q(QStringLiteral("Qty"));
     const QString onConflict =
         addToExisting ? QStringLiteral("ON CONFLICT (%1, %2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = COALESCE(%9.%8, 0) + excluded.%8")
@@ -31,17 +34,16 @@ int upsertOnHandRow(data::Connection& c, const CustomerKey& key, const QString& 
                                  q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("Type")), q(QStringLiteral("Stockroom")),
                                  q(QStringLiteral("LocInStockroom")), qtyColumn, q(kLocations))
                       : QStringLiteral("ON CONFLICT DO NOTHING");
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (?, ?, ?, ?, ?, '', ?, ?) %10")
-                            .arg(q(kLocations), q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")),
-                                 q(QStringLiteral("Department")), q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("Type")),
-                                 q(QStringLiteral("Stockroom")), q(QStringLiteral("LocInStockroom")), qtyColumn, onConflict);
-    return c.exec(sql, onHandRowParams(key, itemId, type) << qty).rowsAffected;
+    return QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (?, ?, ?, ?, ?, ?, ?, ?) %10")
+        .arg(q(kLocations), q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")), q(QStringLiteral("Department")),
+             q(QStringLiteral("ProductIdentifier")), q(QStringLiteral("Type")), q(QStringLiteral("Stockroom")),
+             q(QStringLiteral("LocInStockroom")), qtyColumn, onConflict);
 }
 
 }  // namespace
 
 bool ensureOnHandRow(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& type) {
-    return upsertOnHandRow(c, key, itemId, type, 0, false) > 0;
+    return c.exec(upsertPlaceStatement(false), placeParams(key, itemId, type, QString(), kOnHandLocation) << 0).rowsAffected > 0;
 }
 
 bool ensureStockroomOnHandLocation(data::Connection& c, const CustomerKey& key, const QString& stockroom) {
@@ -83,15 +85,25 @@ int ensureStockInvariants(data::Connection& c, const CustomerKey& key) {
 }
 
 std::optional<int> onHandQty(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& type) {
-    const QVariant qty = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(q(QStringLiteral("Qty")), q(kLocations), onHandRowCondition()),
-                                  onHandRowParams(key, itemId, type));
+    const QVariant qty =
+        c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(q(QStringLiteral("Qty")), q(kLocations), placeCondition()),
+                 placeParams(key, itemId, type, QString(), kOnHandLocation));
     if (!qty.isValid()) return std::nullopt;
     return qty.isNull() ? 0 : qty.toInt();
 }
 
 int adjustOnHand(data::Connection& c, const CustomerKey& key, const QString& itemId, int delta, const QString& type) {
-    upsertOnHandRow(c, key, itemId, type, delta, true);
-    return onHandQty(c, key, itemId, type).value_or(0);
+    return addToPlace(c, key, itemId, QString(), kOnHandLocation, delta, type);
+}
+
+int addToPlace(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& stockroom, const QString& location,
+               int delta, const QString& type) {
+    const QVariantList place = placeParams(key, itemId, type, stockroom, location);
+    const std::optional<QVariant> qty = c.dialect().writeReturning(
+        c, upsertPlaceStatement(true), QVariantList(place) << delta, q(QStringLiteral("Qty")),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(q(QStringLiteral("Qty")), q(kLocations), placeCondition()), place);
+    if (!qty) throw data::DbError(data::ErrorKind::Statement, QStringLiteral("The stock of %1 was not written.").arg(itemId.trimmed()));
+    return qty->toInt();
 }
 
 }  // namespace database

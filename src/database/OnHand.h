@@ -44,4 +44,11 @@ std::optional<int> onHandQty(data::Connection& c, const CustomerKey& key, const 
 int adjustOnHand(data::Connection& c, const CustomerKey& key, const QString& itemId, int delta,
                  const QString& type = kProductItem);
 
+// Adds delta to one place of an item in one statement, creating the place with delta when
+// it is missing, and returns the place's new quantity as that statement left it: two
+// workstations adding to one place at once, even one that neither found, each add to what
+// the other left.
+int addToPlace(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& stockroom, const QString& location,
+               int delta, const QString& type = kProductItem);
+
 }  // namespace database

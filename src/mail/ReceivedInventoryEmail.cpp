@@ -24,7 +24,8 @@ QString firstText(const ProcResult& r, const QString& column) {
 
 }  // namespace
 
-void SendReceivedInventoryEmail(const CustomerKey& key, const QString& product, qint32 quantity, bool backOrder) {
+QStringList SendReceivedInventoryEmail(const CustomerKey& key, const QString& product, qint32 quantity, bool backOrder) {
+    QStringList unsent;
     const QVariantList customer = key.values();
     QString customerName;
     QString userName;
@@ -36,7 +37,7 @@ void SendReceivedInventoryEmail(const CustomerKey& key, const QString& product, 
     Recordset contacts = CallProcedurePositional(QStringLiteral("proc_SelectProductMREmail"),
                                                  customer + QVariantList{product, backOrder ? -1 : 0})
                              .rows;
-    if (!contacts.isOpen()) return;
+    if (!contacts.isOpen()) return unsent;
     const QString item = trimBlanks(product);
     const QString today = types::mdy(QDate::currentDate());
     for (contacts.moveFirst(); !contacts.eof(); contacts.moveNext()) {
@@ -58,7 +59,10 @@ void SendReceivedInventoryEmail(const CustomerKey& key, const QString& product, 
             subject = QStringLiteral("Received %1 '%2'").arg(item, title);
             body = QStringLiteral("Received %1 of %2 '%3' on %4").arg(QString::number(quantity), item, title, today);
         }
-        SendMail(mail::receivedStockSender(), valueText(email), mail::archiveAddress(), subject, body, QString(),
-                 {QString(), QString()});
+        const QString to = valueText(email);
+        const QString reason =
+            SendMailWithReason(mail::receivedStockSender(), to, mail::archiveAddress(), subject, body, QString(), {QString(), QString()});
+        if (!reason.isEmpty()) unsent << QStringLiteral("Received-stock notice to %1: %2").arg(to, reason);
     }
+    return unsent;
 }

@@ -1,6 +1,7 @@
 // Sends the order e-mail: reads the order, composes it in the customer's layout, sends it,
 // and in the default layout copies the customer user who placed the order.
 
+#include "common/SendMail.h"
 #include "mail/MailSettings.h"
 #include "mail/OrderMail.h"
 #include "mail/OrderMailFormat.h"
@@ -43,6 +44,10 @@ void SendOrderEmail(data::Connection& connection, OrderMailRequest& request) {
         NullToText(request.subject).isEmpty() ? GetOrderCustomerName(request.orderId, connection) : QString();
     const ComposedOrderMail mail = composeOrderMail(request, *order, customerName);
     request.sender = mail.sender;
+    // A mail that is due but has no server to go to is an error the caller reports, not a
+    // mail dropped without a word.
+    if (hasUsableAtSign(mail.recipient))
+        if (const QString reason = noMailServerReason(); !reason.isEmpty()) throw std::runtime_error(reason.toStdString());
     if (mail.krv) {
         sendKrv(mail, request);
         return;

@@ -13,8 +13,10 @@
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
 
-#include <QPointer>
 #include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QPointer>
+#include <optional>
 
 using namespace codestest;
 using namespace testsupport;
@@ -153,6 +155,47 @@ TEST_P(StockroomsTest, StockStillHeldRefusesTheDelete) {
     EXPECT_EQ(count(QStringLiteral("Stockroom Detail"), QStringLiteral("\"Code\" = 'WH2'")), 0);
     EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"Stockroom\" = 'WH2'")), 0);
     EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"Stockroom\" = 'WH1'")), 1);
+}
+
+// The on-hand location stays an inventory location; a location that holds stock stops being
+// one only after the user says so, an empty one at once.
+TEST_P(StockroomsTest, InventoryStaysOnForTheOnHandLocationAndItsEndIsAskedWhereStockLies) {
+    ASSERT_TRUE(open());
+    auto* sm = qobject_cast<stock::levels::StockroomMaintenance*>(window_.data());
+    struct Case {
+        const char* what;
+        const char* room;
+        QString location;
+        std::optional<bool> answer;  // the answer to the question, when one is asked
+        QString message;             // the refusal shown, if any
+        int inventoryAfter;
+    };
+    const Case cases[] = {
+        {"the on-hand location", "WH1", database::kOnHandLocation, std::nullopt,
+         QStringLiteral("The TOLVANE ONHAND location always stays an Inventory location!"), 1},
+        {"stock held, the user says No", "WH1", QStringLiteral("A-01"), false, QString(), 1},
+        {"stock held, the user says Yes", "WH1", QStringLiteral("A-01"), true, QString(), 0},
+        {"an empty location", "WH2", QStringLiteral("A-01"), std::nullopt, QString(), 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        prompter().reset();
+        moveTo(QString::fromLatin1(k.room));
+        ASSERT_TRUE(sm->locations()->dataControl()->find(
+            [&](const data::Recordset& r) { return r.value(QStringLiteral("Location")).toString() == k.location; }, true));
+        if (k.answer) *k.answer ? prompter().answerYes() : prompter().answerNo();
+        driveEditor(QStringLiteral("StockroomLocationUpdate"), [](QDialog* d) {
+            child<QCheckBox>(d, QStringLiteral("chkInventory"))->setChecked(false);
+            click(d, QStringLiteral("cmdSave"));
+            if (d->isVisible()) d->reject();
+        });
+        click(window_, QStringLiteral("cmdChange2"));
+        EXPECT_EQ(prompter().questions().size(), k.answer ? 1 : 0);
+        EXPECT_EQ(prompter().messages(), k.message.isEmpty() ? QStringList() : QStringList{k.message});
+        EXPECT_EQ(count(QStringLiteral("Stockroom Detail"), QStringLiteral("\"Code\" = '%1' AND \"Location\" = '%2' AND \"Inventory\" = 1")
+                                                                .arg(QString::fromLatin1(k.room), k.location)),
+                  k.inventoryAfter);
+    }
 }
 
 TESSARY_ENGINES(StockroomsTest);

@@ -112,9 +112,14 @@ TEST_F(SendMailTest, RecipientTextWithoutAUsableAtSendsNothing) {
     EXPECT_TRUE(traceErrors().isEmpty());
 }
 
-TEST_F(SendMailTest, ServersDefaultWhenTheSettingsFileDoesNotNameThem) {
-    EXPECT_EQ(mailServerSetting(false), kDefaultEmailServer);
-    EXPECT_EQ(mailServerSetting(true), kDefaultEmailServerAlt);
+TEST_F(SendMailTest, NoServerIsTriedThatTheSettingsFileDoesNotName) {
+    EXPECT_EQ(mailServerSetting(false), QString());
+    EXPECT_EQ(mailServerSetting(true), QString());
+    // Nothing is tried and the reason names the missing setting; the terminal stays quiet.
+    const QString reason = SendMailWithReason("stock@tessary.test", "buyer@example.com", "", "s", "b", "", {});
+    EXPECT_TRUE(reason.contains("[DATA] EmailServer")) << reason.toStdString();
+    EXPECT_TRUE(traceErrors().isEmpty());
+    EXPECT_EQ(SendMailWithReason("", "buyer@example.com", "", "s", "b", "", {}), "No sender address is set.");
     servers("mail.example.com", "mail2.example.com:2525");
     EXPECT_EQ(mailServerSetting(false), "mail.example.com");
     EXPECT_EQ(mailServerSetting(true), "mail2.example.com:2525");

@@ -238,7 +238,8 @@ OrderSave& OrderSave::hold(bool emailErrors, const QString& errorRecipient) {
     return *this;
 }
 
-OrderSave& OrderSave::mail(std::function<QString()> orderStatus, const QString& sender, std::function<void()> onFailure) {
+OrderSave& OrderSave::mail(std::function<QString()> orderStatus, const QString& sender,
+                           std::function<void(const QString& reason)> onFailure) {
     State* s = state_.get();
     s->steps.append([s, orderStatus = std::move(orderStatus), sender, onFailure = std::move(onFailure)] {
         if (!s->mailDue) return;
@@ -249,8 +250,10 @@ OrderSave& OrderSave::mail(std::function<QString()> orderStatus, const QString& 
         }
         try {
             SendStatusMail(s->order, orderStatus(), from);
-        } catch (const std::exception&) {
-            onFailure();
+        } catch (const data::DbError& e) {
+            onFailure(e.description());
+        } catch (const std::exception& e) {
+            onFailure(QString::fromUtf8(e.what()));
         }
     });
     return *this;

@@ -98,9 +98,8 @@ public:
     // ProcessHoldOrderDetail alone; it reports its own errors.
     OrderSave& hold(bool emailErrors, const QString& errorRecipient);
     // The status mail, when it is due, in the status `orderStatus` gives then, from `sender`.
-    // A failure goes to onFailure when given, else to the caller of run.
-    OrderSave& mail(std::function<QString()> orderStatus, const QString& sender,
-                    std::function<void()> onFailure = {});
+    // A failure goes to onFailure, with its reason, when given, else to the caller of run.
+    OrderSave& mail(std::function<QString()> orderStatus, const QString& sender, std::function<void(const QString& reason)> onFailure = {});
     // A step of the writer's own (its working state, release, documents).
     OrderSave& then(std::function<void()> step);
 

@@ -13,6 +13,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
+#include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -128,7 +129,8 @@ void printOrder(const OrderRef& ref, const BackOrder& order, qint32 shipSeqNo) {
 // One order, start to end, through the order's save: the line pass is its writes; the
 // hold, the release, the new ship sequence with its document and the status mail (when a
 // line was allocated into an e-mail stage) follow the commit. Throws what stops the run.
-void processOrder(const CustomerKey& key, const BackOrder& order, const BackorderView& view, const QString& emailStages) {
+void processOrder(const CustomerKey& key, const BackOrder& order, const BackorderView& view, const QString& emailStages,
+                  QStringList& unsentMail) {
     const OrderRef ref{key, order.orderId};
     core::OrderSave save(ref);
     save.hold(false, QString())
@@ -136,7 +138,8 @@ void processOrder(const CustomerKey& key, const BackOrder& order, const Backorde
             ReleaseOrderDetail(ref);
             printOrder(ref, order, sequenceOrder(ref));
         })
-        .mail([&order] { return order.ordStatus; }, GetUserEmailAddress());
+        .mail([&order] { return order.ordStatus; }, GetUserEmailAddress(),
+              [&](const QString& reason) { unsentMail << QStringLiteral("Order %1: %2").arg(order.orderId).arg(reason); });
     save.run([&](data::Connection&) {
         const Allocation done = allocateOrder(key, order, view, emailStages);
         if (done.mail) save.setMailDue();
@@ -187,21 +190,27 @@ void ReleaseOrderDetail(const OrderRef& order) {
 void ProcessBackorders(const BackorderView& view) {
     const CustomerKey key = Session::instance().currentCustomer();
     qint32 orderInHand = 0;
+    // A status mail that fails does not stop the run: the orders it belongs to are saved,
+    // and the user is told once which of them were not mailed.
+    QStringList unsentMail;
     try {
         const QString emailStages = GetEmailStages(key);
         const QVector<BackOrder> orders = ordersInBack(key);
         view.progress(0, orders.size());
         for (int i = 0; i < orders.size(); ++i) {
             orderInHand = orders.at(i).orderId;
-            processOrder(key, orders.at(i), view, emailStages);
+            processOrder(key, orders.at(i), view, emailStages, unsentMail);
             view.progress(i + 1, orders.size());
             QCoreApplication::processEvents();
-            if (view.cancelled()) return;
+            if (view.cancelled()) break;
         }
     } catch (...) {
         // The order in hand was rolled back; the orders before it stay done.
         core::reportRoutineError(kRunReport, orderInHand, false, QString(), std::current_exception());
     }
+    if (!unsentMail.isEmpty())
+        ui::msg(QStringLiteral("These orders were saved, but their e-mail was not sent:\r\n\r\n") + unsentMail.join(QStringLiteral("\r\n")),
+                ui::MessageIcon::Warning);
 }
 
 }  // namespace orders::desk

@@ -212,9 +212,10 @@ void OrderEdit::cmdSave_Click() {
         if (!set_->isClosed() && flags_.AutoReroute) save.route(false, QString());
         if (!chkSuppressEmail_->isChecked())
             save.mail([this] { return valueText(set_->headerValue(QStringLiteral("OrdStatus"))); }, GetUserEmailAddress(),
-                      [] {
+                      [](const QString& reason) {
                           ui::NormalCursor normal;
-                          ui::msg(QStringLiteral("There was an error emailing the order. Please try again. \r\n\r\n"));
+                          ui::msg(QStringLiteral("There was an error emailing the order. Please try again. \r\n\r\n") + kSavedMailNotSent +
+                                  reason);
                       });
         inTransaction = true;
         save.run([&](data::Connection& connection) {

@@ -34,6 +34,9 @@ inline const QString kOrderLineBomWindow = QStringLiteral("QvCustomerProductDeta
 inline const QString kLineHistoryWindow = QStringLiteral("LineStatHist");
 inline const QString kModifyReasonWindow = QStringLiteral("frmComments");
 
+// Leads the reason of a status mail that failed after the save committed.
+inline const QString kSavedMailNotSent = QStringLiteral("The order was saved, but its e-mail was not sent: ");
+
 // What the editor hands a dialog besides the working set.
 struct OrderDialogContext {
     // The line editor: "A" adds a line, "E" edits the current line. Empty for the others.

@@ -1,6 +1,7 @@
 #include "platform/data/Dialect.h"
 
 #include "platform/data/Recordset.h"
+#include "platform/data/Transaction.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -154,6 +155,16 @@ public:
 
     QString nullSafeEquals(const QString& col, bool exactText) const override {
         return col + (exactText ? QStringLiteral(" IS ? COLLATE BINARY") : QStringLiteral(" IS ?"));
+    }
+
+    std::optional<QVariant> writeReturning(Connection& c, const QString& statement, const QVariantList& params, const QString&,
+                                           const QString& rowQuery, const QVariantList& rowParams) const override {
+        // A transaction here begins IMMEDIATE: the write lock is held from the write to the read.
+        Transaction whole(c);
+        if (c.exec(statement, params).rowsAffected != 1) return std::nullopt;
+        const QVariant value = c.scalar(rowQuery, rowParams);
+        whole.commit();
+        return value;
     }
 
     QString insertStatement(const Table* t, const QString& table, const QStringList& columns) const override {
@@ -344,6 +355,14 @@ public:
     QString nullSafeEquals(const QString& col, bool exactText) const override {
         if (exactText) return col + QStringLiteral("::text IS NOT DISTINCT FROM CAST(? AS text)");
         return col + QStringLiteral(" IS NOT DISTINCT FROM ?");
+    }
+
+    std::optional<QVariant> writeReturning(Connection& c, const QString& statement, const QVariantList& params, const QString& column,
+                                           const QString&, const QVariantList&) const override {
+        Recordset written = c.select(statement + QStringLiteral(" RETURNING ") + column, params, QString(), true);
+        if (written.isEmpty()) return std::nullopt;
+        written.moveFirst();
+        return written.value(0);
     }
 
     QString insertStatement(const Table* t, const QString& table, const QStringList& columns) const override {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSqlError>
 #include <QStringList>
+#include <optional>
 
 namespace data {
 
@@ -35,6 +36,13 @@ public:
     virtual QString typedParameter(ColType type) const = 0;
     // INSERT returning the identity column, or a plain INSERT when there is none.
     virtual QString insertStatement(const Table* table, const QString& tableName, const QStringList& columns) const = 0;
+    // Runs `statement`, an UPDATE or INSERT ... ON CONFLICT DO UPDATE that writes at most
+    // one row, and gives back `column` (quoted) of that row as the statement left it; nothing
+    // when it wrote no row. The value comes from the write itself, so no other writer comes
+    // between: PostgreSQL returns it from the statement; SQLite reads the row (`rowQuery`
+    // with `rowParams`) right after it, inside the write lock its transaction holds.
+    virtual std::optional<QVariant> writeReturning(Connection& c, const QString& statement, const QVariantList& params,
+                                                   const QString& column, const QString& rowQuery, const QVariantList& rowParams) const = 0;
     // Statements run after a connection opens.
     virtual QStringList afterOpen(const ConnectionSpec& spec) const = 0;
     // BEGIN; an exclusive one keeps every other writer out until the end (SQLite).

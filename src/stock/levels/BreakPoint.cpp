@@ -5,6 +5,7 @@
 #include "common/Session.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "platform/settings/IniFile.h"
 #include "platform/types/Values.h"
 
 #include <QDateTime>
@@ -93,14 +94,15 @@ bool IsAtBreakPoint(const QString& productId, const CustomerKey& key) {
     return atBreakPoint(productFacts(c, productId, key), stock);
 }
 
-void CheckBreakPoint(const QString& productId, bool wasAtBreakPoint, const QString& /*stockroom*/,
-                     const QString& /*location*/, const CustomerKey& key) {
+UnsentNotices CheckBreakPoint(const QString& productId, bool wasAtBreakPoint, const QString& /*stockroom*/, const QString& /*location*/,
+                              const CustomerKey& key) {
+    auto unsent = std::make_shared<QStringList>();
     Connection& c = data::MainConnection();
     const ProductFacts f = productFacts(c, productId, key);
-    if (!f.found || wasAtBreakPoint) return;
-    if (common::isNamedCustomer(common::kMarcomBreakPointCustomers, key.customerId) && !f.inMarcom) return;
+    if (!f.found || wasAtBreakPoint) return unsent;
+    if (common::isNamedCustomer(common::kMarcomBreakPointCustomers, key.customerId) && !f.inMarcom) return unsent;
     const std::optional<qint64> stock = stockOf(c, productId, key);
-    if (!atBreakPoint(f, stock)) return;
+    if (!atBreakPoint(f, stock)) return unsent;
     c.insert(QStringLiteral("Break Point History"), {{QStringLiteral("CustomerId"), key.customerId},
                                                      {QStringLiteral("Division"), key.division},
                                                      {QStringLiteral("Department"), key.department},
@@ -111,11 +113,19 @@ void CheckBreakPoint(const QString& productId, bool wasAtBreakPoint, const QStri
                                                      {QStringLiteral("MaxOH"), f.maxOh},
                                                      {QStringLiteral("UserId"), Session::instance().currentUserId()}});
     const Notice notice = noticeOf(c, productId, key, f, *stock);
-    const QString sender = Session::instance().settings().QuibEmailAddress;
-    // One mail per contact, after the movement's commit; none when it rolls back.
-    c.afterCommit([notice, sender] {
-        for (const QString& to : notice.recipients) SendMail(sender, to, QString(), notice.subject, notice.body, QString(), {});
+    const QString sender = Session::instance().settings().QuibEmailAddress.trimmed();
+    // One mail per contact, after the movement's commit; none when it rolls back. Each one
+    // that does not go out is kept with its reason.
+    c.afterCommit([notice, sender, unsent] {
+        for (const QString& to : notice.recipients) {
+            const QString reason =
+                sender.isEmpty()
+                    ? QStringLiteral("No sender address is set: [DATA] QUIBEmailAddress in %1 names none.").arg(settings::sharedIniPath())
+                    : SendMailWithReason(sender, to, QString(), notice.subject, notice.body, QString(), {});
+            if (!reason.isEmpty()) *unsent << QStringLiteral("Break-point notice to %1: %2").arg(to, reason);
+        }
     });
+    return unsent;
 }
 
 }  // namespace stock::levels

@@ -9,16 +9,22 @@
 #include "platform/types/CustomerKey.h"
 
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 namespace stock::levels {
 
 // Reads only.
 bool IsAtBreakPoint(const QString& productId, const CustomerKey& key);
 
+// Why notices of a movement were not sent, one line each; filled by the sends that follow
+// the movement's commit, so the caller reads it once the commit has returned.
+using UnsentNotices = std::shared_ptr<QStringList>;
+
 // wasAtBreakPoint: the product was at its break point before the movement (a receipt
 // passes false). The stockroom and location play no part in the test. Runs on the main
 // connection, so inside a movement's transaction it sees that movement's quantities.
-void CheckBreakPoint(const QString& productId, bool wasAtBreakPoint, const QString& stockroom, const QString& location,
-                     const CustomerKey& key);
+UnsentNotices CheckBreakPoint(const QString& productId, bool wasAtBreakPoint, const QString& stockroom, const QString& location,
+                              const CustomerKey& key);
 
 }  // namespace stock::levels

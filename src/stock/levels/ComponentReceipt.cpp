@@ -58,7 +58,7 @@ std::optional<QString> saveComponentReceipt(const ComponentReceiptEntry& e) {
 
     data::Connection& c = data::MainConnection();
     data::Transaction tx(c);
-    UpdatePurchaseDetailRecQty(e.purchaseId, e.seqNo, qty, e.userId);
+    ReceivePurchaseLine(e.purchaseId, e.seqNo, qty, e.userId);
     const QDateTime now = QDateTime::currentDateTime();
     if (database::keepsLayers(c, e.key)) {
         database::NewLayer layer;
@@ -75,8 +75,9 @@ std::optional<QString> saveComponentReceipt(const ComponentReceiptEntry& e) {
         database::insertLayerHistory(c, database::componentLayers(),
                                      {e.userId, now, qty, cost, sell, QStringLiteral("REC"), valId, e.purchaseId, e.seqNo, owned});
     }
-    const int before = database::onHandQty(c, e.key, e.componentId, QStringLiteral("C")).value_or(0);
-    database::adjustOnHand(c, e.key, e.componentId, qty, QStringLiteral("C"));
+    // The quantity before, from the write itself (a receipt on another workstation at the
+    // same moment is counted in it).
+    const int before = database::adjustOnHand(c, e.key, e.componentId, qty, QStringLiteral("C")) - qty;
     InsertAdjustments(e.key, now.date(), now.time().toString(QStringLiteral("HH:mm:ss")), e.userId, qty, e.componentId.trimmed(),
                       QStringLiteral("C"), QString(), database::kOnHandLocation, QStringLiteral("REC"), QString(), before, 0);
     c.exec(QStringLiteral("UPDATE \"Component Definition\" SET \"LastAdjustment\" = ? WHERE ") + CustomerKey::where() +

@@ -12,7 +12,7 @@ namespace stock::levels {
 
 std::optional<QString> saveLocationCount(const LocationCount& c) {
     if (!UserHasRight(kLocationsRight)) return QStringLiteral("You do NOT have the rights to access this screen!");
-    if (c.counted < 0 || c.counted > 99999) return kCountNotWhole;
+    if (c.counted < 0) return kCountNotWhole;
     data::Connection& db = data::MainConnection();
     data::Transaction tx(db);
     const int changed =

@@ -30,6 +30,7 @@ std::optional<QString> saveLocationCount(const LocationCount& count);
 
 inline const QString kCountChangedElsewhere =
     QStringLiteral("The quantity at this location was changed by another user. Nothing was saved.");
-inline const QString kCountNotWhole = QStringLiteral("The count must be a whole number from 0 to 99999!");
+// A count takes what a receipt takes: a whole number of 32 bits, here from 0 up.
+inline const QString kCountNotWhole = QStringLiteral("The count must be a whole number from 0 to 2147483647!");
 
 }  // namespace stock::levels

@@ -101,6 +101,11 @@ void UpdatePurchaseDetailRecQty(int purchaseId, int seqNo, int recQty, const QSt
                                                                       {QStringLiteral("@pUserId"), userId}});
 }
 
+void ReceivePurchaseLine(int purchaseId, int seqNo, int recQty, const QString& userId) {
+    UpdatePurchaseDetailRecQty(purchaseId, seqNo, recQty, userId);
+    CallProcedure(QStringLiteral("proc_UpdatePurchaseHeaderToClosed"), {{QStringLiteral("@pPurchaseId"), purchaseId}});
+}
+
 bool SelectCustomerProductValuation(const CustomerKey& key) {
     data::Recordset rows = CallProcedure(QStringLiteral("proc_SelectCustomerProductValuation"), keyed(key, {})).rows;
     if (!rows.isOpen() || rows.isEmpty()) return false;

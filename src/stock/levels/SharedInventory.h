@@ -32,6 +32,9 @@ void InsertProductValuation(const CustomerKey& key, const QString& productId, in
                             int seqNo, const QString& userId, const QString& reasonCode, const QDateTime& valDate,
                             bool vkOwned);
 void UpdatePurchaseDetailRecQty(int purchaseId, int seqNo, int recQty, const QString& userId);
+// A receipt against a purchase-order line: the line's received quantity, then the order
+// closed when that closed its last open line.
+void ReceivePurchaseLine(int purchaseId, int seqNo, int recQty, const QString& userId);
 // False without an account row or with an empty flag.
 bool SelectCustomerProductValuation(const CustomerKey& key);
 void InsertProductValuationHistory(const QString& userId, const QDateTime& adjDate, int qty, double cost, double sell,

@@ -26,6 +26,10 @@ QString sr(const char* text) { return QString::fromLatin1(text); }
 const QString kStockroomHeldMessage = sr("This Stockroom still holds stock! Cannot Delete!");
 const QString kLocationHeldMessage = sr("This Location still holds stock! Cannot Delete!");
 const QString kOnHandLocationMessage = sr("Every Stockroom keeps its TOLVANE ONHAND location! Cannot Delete!");
+const QString kOnHandInventoryMessage = sr("The TOLVANE ONHAND location always stays an Inventory location!");
+const QString kStockLeavesInventoryQuestion =
+    sr("This Location still holds stock. Once it is not an Inventory location, the stock windows no longer offer it.\r\n\r\n"
+       "Save it anyway?");
 
 // The customer a stockroom or location row belongs to.
 CustomerKey stockroomRowKey(const data::Recordset& row) {
@@ -146,6 +150,22 @@ const CodeTable& StockroomMaintenance::locationTable() {
         d.requiredInput = sr("txtLocation");
         d.requiredMessage = sr("Location is required");
         d.duplicateMessage = sr("This Location already exists! Cannot Add!");
+        // The on-hand location stays an inventory location; a location that holds stock stops
+        // being one only when the user says so.
+        d.hooks.validate = [](common::lists::CodeEditor& editor) {
+            if (editor.inputText(sr("chkInventory")) != QLatin1String("0")) return true;
+            const QString location = editor.inputText(sr("txtLocation")).trimmed();
+            if (location.compare(database::kOnHandLocation, Qt::CaseInsensitive) == 0) {
+                ui::msg(kOnHandInventoryMessage, ui::MessageIcon::Warning);
+                if (QWidget* box = editor.input(sr("chkInventory"))) box->setFocus();
+                return false;
+            }
+            if (editor.adding()) return true;
+            const data::Recordset& row = editor.listData()->recordset();
+            if (row.value(sr("Inventory")).toInt() == 0) return true;
+            if (stockHeldAt(row, row.value(sr("Code")).toString(), location) == 0) return true;
+            return ui::ask(kStockLeavesInventoryQuestion);
+        };
         d.hooks.beforeDelete = [](common::lists::CodeListPane& list) {
             if (list.dataControl()->rowCount() == 0) return true;
             const QString location = currentStockroomText(list, "Location");

@@ -2,7 +2,6 @@
 
 #include "common/NamedCustomers.h"
 #include "database/OnHand.h"
-#include "mail/ReceivedInventoryEmail.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
@@ -84,6 +83,7 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
     const QString stockroom = placeStockroom(e.stockroom, e.location);
     const QDateTime now = QDateTime::currentDateTime();
     LegacyOutcome out;
+    stock::levels::UnsentNotices unsent = std::make_shared<QStringList>();
     try {
         data::Transaction tx(c);
         const bool wasAtBreakPoint = !component && stock::levels::IsAtBreakPoint(item, e.key);
@@ -106,9 +106,17 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
                              .toLongLong();
         } else {
             const LoadedLedgerRow& old = *e.loaded;
-            // The old posting leaves the place it was made at; the new one goes to the place named now.
-            changePlace(c, e, type, placeStockroom(old.stockroom, old.location), old.location.trimmed(), -old.qty);
-            changePlace(c, e, type, stockroom, location, qty);
+            // The old posting leaves the place it was made at and the new one goes to the place
+            // named now; at an unchanged place that is one change, typed - loaded. Each place is
+            // refused only when it would end below zero.
+            const QString oldStockroom = placeStockroom(old.stockroom, old.location);
+            const QString oldLocation = old.location.trimmed();
+            if (oldStockroom.compare(stockroom, Qt::CaseInsensitive) == 0 && oldLocation.compare(location, Qt::CaseInsensitive) == 0) {
+                changePlace(c, e, type, stockroom, location, qty - old.qty);
+            } else {
+                changePlace(c, e, type, oldStockroom, oldLocation, -old.qty);
+                changePlace(c, e, type, stockroom, location, qty);
+            }
             const int changed =
                 c.exec(QStringLiteral("UPDATE \"Adjustments\" SET \"Qty\" = ?, \"ReasonCode\" = ?, \"Comment\" = ?, \"Stockroom\" = ?, "
                                       "\"LocInStockroom\" = ? WHERE \"AutoId\" = ? AND \"Qty\" = ?"),
@@ -126,7 +134,7 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
                 QStringLiteral(" AND \"%2\" = ?"))
                    .arg(stampTable, idColumn),
                QVariantList{now.date(), now.date()} + e.key.values() + QVariantList{item});
-        if (!component) stock::levels::CheckBreakPoint(item, wasAtBreakPoint, e.stockroom, e.location, e.key);
+        if (!component) unsent = stock::levels::CheckBreakPoint(item, wasAtBreakPoint, e.stockroom, e.location, e.key);
         tx.commit();
     } catch (const BelowZero&) {
         return legacyRefusal(kNegativeBalance, QString(), true);
@@ -136,15 +144,9 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
 
     // Added stock of a product is announced; an edit announces only what it added.
     const int announced = adding ? qty : qty - e.loaded->qty;
-    if (!component && announced > 0) {
-        try {
-            SendReceivedInventoryEmail(e.key, item, announced, true);
-            if (e.key.customerId.trimmed().toUpper() == kTwiceAnnounced) SendReceivedInventoryEmail(e.key, item, announced, false);
-        } catch (const std::exception& error) {
-            out.message = QStringLiteral("The adjustment was saved, but the received-stock notice could not be sent:\r\n\r\n") +
-                          QString::fromUtf8(error.what());
-        }
-    }
+    QStringList notSent = *unsent;
+    if (!component && announced > 0) notSent << announceReceivedStock(e.key, item, announced, {kTwiceAnnounced});
+    if (const std::optional<Notice> warning = unsentNoticeWarning(QStringLiteral("adjustment"), notSent)) out.message = warning->message;
     return out;
 }
 

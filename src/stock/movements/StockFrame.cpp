@@ -113,11 +113,13 @@ StockFrame::StockFrame(const QString& name, const QString& caption, QWidget* par
             QString(), true));
     });
     connect(tdStockroomLocation, &controls::DataControl::openData, this, [this] { fillLocations(); });
-    // The location list follows the stockroom picked; the location picked is left to the user.
+    // The location list follows the stockroom picked; the user's location stays picked while
+    // the new list offers it.
     connect(cboStockroom, &QComboBox::activated, this, [this] {
         trace::guard(source(), QStringLiteral("Sub cboStockroom_Click"), [this] {
+            const QVariant picked = cboLocation->boundText();
             tdStockroomLocation->refresh();
-            cboLocation->setCurrentIndex(-1);
+            if (!cboLocation->setBoundText(picked)) cboLocation->setBoundText(QVariant());
         });
     });
 }

@@ -25,6 +25,8 @@ using data::Connection;
 
 const QString kTwoLines = QStringLiteral("\r\n\r\n");
 const QString kQty = QStringLiteral("txtQty");
+const QString kAdjustmentMovement = QStringLiteral("adjustment");
+const QString kReceiptMovement = QStringLiteral("receipt");
 
 // A refusal found inside the transaction: the transaction rolls back and the user is told.
 struct Refused {
@@ -114,24 +116,15 @@ Notice negativeBalance(bool noRow) {
                    ui::MessageIcon::Warning);
 }
 
-// The received-stock notices after a commit: the back-order notice, and the plain one too
-// for the customers listed. A failure is a warning that the movement was saved.
-std::optional<Notice> announce(const CustomerKey& key, const QString& product, int qty, const QStringList& twice,
-                               const QString& movement) {
-    QString error;
-    try {
-        SendReceivedInventoryEmail(key, product, qty, true);
-        if (twice.contains(key.customerId.trimmed().toUpper())) SendReceivedInventoryEmail(key, product, qty, false);
-        return std::nullopt;
-    } catch (const data::DbError& e) {
-        error = e.description();
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-    }
-    Notice n;
-    n.message = QStringLiteral("The %1 was saved, but the received-stock notice could not be sent:").arg(movement) + kTwoLines + error;
-    n.icon = ui::MessageIcon::Warning;
-    return n;
+// A committed save: its break-point notices that did not go out warn of it.
+Posted committed(const QString& movement, int announced, const lv::UnsentNotices& unsent) {
+    return {{true, unsentNoticeWarning(movement, *unsent)}, announced, *unsent};
+}
+
+// The save's outcome once the received-stock notices have followed its commit.
+Outcome afterNotices(const Posted& posted, const QString& movement, const QStringList& received) {
+    if (received.isEmpty()) return posted.outcome;
+    return {true, unsentNoticeWarning(movement, posted.unsent + received)};
 }
 
 Outcome failure(const std::exception& e, const QString& dbTitle, const QString& otherTitle) {
@@ -146,6 +139,27 @@ QString timeText(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss"))
 const QStringList& adjustmentNoticeCustomers() { return common::kAdjustmentNoticeCustomers; }
 
 const QStringList& receiptNoticeCustomers() { return common::kReceiptNoticeCustomers; }
+
+QStringList announceReceivedStock(const CustomerKey& key, const QString& product, int qty, const QStringList& twice) {
+    try {
+        QStringList unsent = SendReceivedInventoryEmail(key, product, qty, true);
+        if (twice.contains(key.customerId.trimmed().toUpper())) unsent << SendReceivedInventoryEmail(key, product, qty, false);
+        return unsent;
+    } catch (const data::DbError& e) {
+        return {QStringLiteral("Received-stock notice: ") + e.description()};
+    } catch (const std::exception& e) {
+        return {QStringLiteral("Received-stock notice: ") + QString::fromUtf8(e.what())};
+    }
+}
+
+std::optional<Notice> unsentNoticeWarning(const QString& movement, const QStringList& unsent) {
+    if (unsent.isEmpty()) return std::nullopt;
+    Notice n;
+    n.message =
+        QStringLiteral("The %1 was saved, but the notice was not sent:").arg(movement) + kTwoLines + unsent.join(QStringLiteral("\r\n"));
+    n.icon = ui::MessageIcon::Warning;
+    return n;
+}
 
 std::optional<int> wholeQuantity(const QString& text) {
     static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,10}$"));
@@ -168,6 +182,7 @@ Posted postAdjustment(const AdjustmentEntry& e) {
     const std::optional<int> qty = wholeQuantity(qtyText);
     if (!qty) return refuse(kWholeQuantity, kQty);
     if (IsBlank(e.reason)) return refuse(QStringLiteral("A Reason Code Is Required!"), QStringLiteral("cboReason"));
+    if (IsBlank(e.location)) return refuse(kSelectLocation, QStringLiteral("cboLocation"));
 
     Connection& c = data::MainConnection();
     if (std::optional<Notice> n = stockingRefusal(c, e.key, e.productId)) return Outcome{false, n};
@@ -179,6 +194,7 @@ Posted postAdjustment(const AdjustmentEntry& e) {
         if (a->free + *qty < 0) return Outcome{false, negativeBalance(false)};
     }
     const bool wasAtBreakPoint = lv::IsAtBreakPoint(e.productId, e.key);
+    lv::UnsentNotices unsent;
     try {
         data::Transaction tx(c);
         if (!placeQty(c, e.key, e.productId, stockroom, location))
@@ -198,20 +214,21 @@ Posted postAdjustment(const AdjustmentEntry& e) {
                               location, QStringLiteral("ADJ"), e.comment, oldQty, e.reasonId);
         lv::UpdateCPILastAdjDate(e.key, e.productId);
         lv::AdjustProductValuations(*qty, e.productId, e.key, e.userId, QStringLiteral("ADJ"));
-        lv::CheckBreakPoint(e.productId, wasAtBreakPoint, stockroom, e.location, e.key);
+        unsent = lv::CheckBreakPoint(e.productId, wasAtBreakPoint, stockroom, e.location, e.key);
         tx.commit();
     } catch (const Refused& r) {
         return Outcome{false, r.notice};
     } catch (const std::exception& err) {
         return failure(err, kNoChangesSaved, kNoChangesSaved);
     }
-    return {{true, std::nullopt}, std::max(*qty, 0)};
+    return committed(kAdjustmentMovement, std::max(*qty, 0), unsent);
 }
 
 Outcome saveAdjustment(const AdjustmentEntry& e) {
     const Posted posted = postAdjustment(e);
     if (!posted.outcome.saved || posted.announce == 0) return posted.outcome;
-    return {true, announce(e.key, e.productId, posted.announce, adjustmentNoticeCustomers(), QStringLiteral("adjustment"))};
+    return afterNotices(posted, kAdjustmentMovement,
+                        announceReceivedStock(e.key, e.productId, posted.announce, adjustmentNoticeCustomers()));
 }
 
 Posted postReceipt(const ReceiptEntry& e) {
@@ -222,42 +239,43 @@ Posted postReceipt(const ReceiptEntry& e) {
     if (IsBlank(qtyText) || !number || value < 1) return refuse(QStringLiteral("A Positive Quantity Is Required!"), kQty);
     const std::optional<int> qty = wholeQuantity(qtyText);
     if (!qty) return refuse(kWholeQuantity, kQty);
+    if (IsBlank(e.location)) return refuse(kSelectLocation, QStringLiteral("cboLocation"));
 
     Connection& c = data::MainConnection();
     if (std::optional<Notice> n = stockingRefusal(c, e.key, e.productId)) return Outcome{false, n};
     const QString stockroom = stockroomToWrite(e.stockroom, e.location);
     const QString location = e.location.trimmed();
+    lv::UnsentNotices unsent;
     try {
         data::Transaction tx(c);
-        const std::optional<int> before = placeQty(c, e.key, e.productId, stockroom, location);
-        if (before)
-            lv::UpdateProductLocationQty(*qty, e.key, e.productId, stockroom, location);
-        else
-            lv::InsertProductLocations(e.key, e.productId, stockroom, location, *qty, QStringLiteral("P"));
+        // The quantity before is taken from the write itself, so a receipt into the same place
+        // on another workstation at the same moment is counted in it.
+        const int before = database::addToPlace(c, e.key, e.productId, stockroom, location, *qty) - *qty;
+        if (!stockroom.isEmpty()) database::ensureStockroomOnHandLocation(c, e.key, stockroom);
         if (common::isNamedCustomer(common::kReactivatingCustomers, e.key.customerId)) lv::UpdateCPIStatusActivate(e.key, e.productId);
         const QDateTime now = QDateTime::currentDateTime();
         lv::InsertAdjustments(e.key, now.date(), timeText(now.time()), e.userId, *qty, e.productId, QStringLiteral("P"), stockroom,
-                              location, e.reasonCode, QString(), before.value_or(0), 0);
+                              location, e.reasonCode, QString(), before, 0);
         lv::UpdateCPILastAdjDate(e.key, e.productId);
         if (e.keepsLayers) {
             const ReceiptLine& l = *e.line;
             lv::InsertProductValuation(e.key, e.productId, *qty, l.cost, l.sell, l.purchaseId, l.seqNo, e.userId,
                                        QStringLiteral("REC"), now, l.owned);
             lv::UpdateCPIPriceBasedOnValuations(e.key, e.productId);
-            lv::UpdatePurchaseDetailRecQty(l.purchaseId, l.seqNo, *qty, e.userId);
+            lv::ReceivePurchaseLine(l.purchaseId, l.seqNo, *qty, e.userId);
         }
-        lv::CheckBreakPoint(e.productId, false, stockroom, e.location, e.key);
+        unsent = lv::CheckBreakPoint(e.productId, false, stockroom, e.location, e.key);
         tx.commit();
     } catch (const std::exception& err) {
         return failure(err, QStringLiteral("No Changes Saved - ADO Error"), QStringLiteral("No Changes Saved - VB Error"));
     }
-    return {{true, std::nullopt}, *qty};
+    return committed(kReceiptMovement, *qty, unsent);
 }
 
 Outcome saveReceipt(const ReceiptEntry& e) {
     const Posted posted = postReceipt(e);
     if (!posted.outcome.saved) return posted.outcome;
-    return {true, announce(e.key, e.productId, posted.announce, receiptNoticeCustomers(), QStringLiteral("receipt"))};
+    return afterNotices(posted, kReceiptMovement, announceReceivedStock(e.key, e.productId, posted.announce, receiptNoticeCustomers()));
 }
 
 Outcome saveTransfer(const TransferEntry& e) {

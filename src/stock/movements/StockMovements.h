@@ -22,6 +22,7 @@ const QStringList& receiptNoticeCustomers();
 // Messages of the saves that the windows and the tests share.
 inline const QString kWholeQuantity = QStringLiteral("The quantity must be a whole number!");
 inline const QString kNoChangesSaved = QStringLiteral("No Changes Saved");
+inline const QString kSelectLocation = QStringLiteral("You must select a location!");
 
 // A quantity typed as a whole number ("12", "-5", " +3 "); nothing for "0.5", "-0.4",
 // text or a number beyond 32 bits. Never rounds.
@@ -67,13 +68,23 @@ struct AdjustmentEntry : MovementEntry {
 // break-point check in one transaction; added stock is announced after the commit.
 Outcome saveAdjustment(const AdjustmentEntry& entry);
 
-// A save up to its commit, without the notices that follow it: the outcome and the
-// quantity a committed save announces (0: none).
+// A save up to its commit, without the received-stock notices that follow it: the outcome,
+// the quantity a committed save announces (0: none) and the break-point notices of its
+// commit that did not go out, with their reasons (the outcome then warns of them).
 struct Posted {
-    Posted(Outcome o, int a = 0) : outcome(std::move(o)), announce(a) {}
+    Posted(Outcome o, int a = 0, QStringList u = {}) : outcome(std::move(o)), announce(a), unsent(std::move(u)) {}
     Outcome outcome;
     int announce = 0;
+    QStringList unsent;
 };
+
+// The received-stock notices after a commit: the back-order notice, and the plain one too
+// for the customers in `twice`. Returns those that did not go out, with their reasons.
+QStringList announceReceivedStock(const CustomerKey& key, const QString& product, int qty, const QStringList& twice);
+
+// The warning after a commit whose notices did not all go out: the movement ("receipt")
+// was saved, then each notice not sent and why. Nothing when every notice went out.
+std::optional<Notice> unsentNoticeWarning(const QString& movement, const QStringList& unsent);
 Posted postAdjustment(const AdjustmentEntry& entry);
 
 // The purchase-order line a receipt is booked against.

@@ -11,6 +11,7 @@
 #include "orders/core/RerouteOrder.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
+#include "platform/settings/IniFile.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
@@ -18,8 +19,9 @@
 
 #include <QDateTime>
 #include <QDialog>
-#include <QPointer>
+#include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <memory>
@@ -139,6 +141,23 @@ TEST_P(BackorderTest, RunAllocatesSplitsAndLeavesTheShortOrder) {
     EXPECT_EQ(testsupport::child<QPushButton>(w.get(), "cmdCancel")->text(), "Done");
     testsupport::click(w.get(), "cmdCancel");
     EXPECT_TRUE(w.closed());
+}
+
+// Without a mail server the run goes on; afterwards it says which saved orders were not mailed.
+TEST_P(BackorderTest, AStatusMailThatCannotGoOutDoesNotStopTheRun) {
+    const QString ini = QDir(mail_->folder()).filePath("VK.INI");
+    WriteIniString(ini, "DATA", "EmailServer", "");
+    WriteIniString(ini, "DATA", "EmailServerAlt", "");
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    testsupport::click(w.get(), "cmdStart");
+    expectAllocated();
+    EXPECT_EQ(routingtest::linesOf(split_), (QStringList{"1:BACK:S:6", "2:BACK:S:3"})) << "the run went on";
+    ASSERT_EQ(prompter().messages().size(), 1);
+    const QString shown = prompter().messages().first();
+    EXPECT_TRUE(shown.startsWith("These orders were saved, but their e-mail was not sent:")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Order %1: No mail server is set").arg(fromStock_))) << shown.toStdString();
+    EXPECT_TRUE(mailed().isEmpty());
 }
 
 TEST_P(BackorderTest, CancelStopsBetweenOrdersAndClosesAfterTheRun) {

@@ -14,6 +14,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Transaction.h"
+#include "platform/settings/IniFile.h"
 #include "platform/types/Money.h"
 #include "platform/types/MoneyMath.h"
 #include "platform/types/Values.h"
@@ -24,6 +25,7 @@
 #include "database/OnHand.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -192,6 +194,7 @@ TEST_P(OrderEditSaveTest, ALineOrBoxDeletedElsewhereIsAConflictNeverAnInsert) {
 }
 
 TEST_P(OrderEditSaveTest, ARemovedStoredLineIsDeletedWithItsBomRowsAndRecorded) {
+    testsupport::SmtpProgramFolder mail;  // the save's status mail goes out
     auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
     orders::core::OrderWorkingSet& set = editor->workingSet();
     set.lines().setPosition(1);  // line 2, the demand product with its BOM rows
@@ -339,6 +342,27 @@ TEST_P(OrderEditAfterCommitTest, RoutingAndMailFollowTheCommitAsTheRulesSay) {
         EXPECT_EQ(routed(storedOrderId()) > 0, c.routed);
         EXPECT_EQ(newMails(), c.mailed ? 1 : 0);
     }
+}
+
+// With mail on and no mail server set, the save says that the order was saved and its mail
+// was not sent, and why; no server is tried.
+TEST_P(OrderEditAfterCommitTest, WithoutAMailServerTheSaveSaysItsMailWasNotSent) {
+    const QString ini = QDir(mail_->folder()).filePath("VK.INI");
+    WriteIniString(ini, "DATA", "EmailServer", "");
+    WriteIniString(ini, "DATA", "EmailServerAlt", "");
+    data::MainConnection().exec("UPDATE \"Order Header\" SET \"OrdTyp\" = 'PO', \"OrdStatus\" = 'OPEN' WHERE \"OrderId\" = ?",
+                                {storedOrderId()});
+    auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
+    editor->workingSet().lines().setPosition(2);
+    orders::core::setField(editor->workingSet().lines(), "Status", "STK");
+    prompter().reset();
+    pressSave(*editor);
+    ASSERT_TRUE(editor->editResult().saved);
+    ASSERT_EQ(prompter().messages().size(), 1);
+    const QString shown = prompter().messages().first();
+    EXPECT_TRUE(shown.contains(orders::editor::kSavedMailNotSent)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("[DATA] EmailServer")) << shown.toStdString();
+    EXPECT_EQ(newMails(), 0);
 }
 
 TEST_P(OrderEditAfterCommitTest, NothingIsAskedForASaveThatFails) {

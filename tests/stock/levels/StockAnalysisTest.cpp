@@ -17,6 +17,7 @@
 #include "stock/levels/ComponentInventory.h"
 #include "stock/levels/ComponentReceipt.h"
 #include "stock/levels/InventoryMaintenance.h"
+#include "stock/levels/LocationCount.h"
 #include "stock/levels/ProductInventory.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
@@ -101,6 +102,17 @@ protected:
                   {QStringLiteral("VKCost"), QVariant::fromValue(Money::fromDouble(1.5))},
                   {QStringLiteral("VKSell"), QVariant::fromValue(Money::fromDouble(2.25))}, {QStringLiteral("VKOwned"), -1}});
         return purchaseId;
+    }
+    // A receipt of the component against line 1 of the order.
+    stock::levels::ComponentReceiptEntry componentReceipt(int purchaseId, const QString& qty) const {
+        stock::levels::ComponentReceiptEntry e;
+        e.key = orderKey();
+        e.userId = kAnalyst;
+        e.componentId = kAnalysisComponent;
+        e.purchaseId = purchaseId;
+        e.seqNo = 1;
+        e.quantity = qty;
+        return e;
     }
 
     std::unique_ptr<QWidget> list_;
@@ -261,13 +273,7 @@ TEST_P(StockAnalysisTest, TheCatalogueAnalysisButtonOpensTheProductAnalysis) {
 
 TEST_P(StockAnalysisTest, AComponentReceiptWritesEverythingOrNothing) {
     const int purchaseId = seedComponentOrder();
-    stock::levels::ComponentReceiptEntry e;
-    e.key = orderKey();
-    e.userId = kAnalyst;
-    e.componentId = kAnalysisComponent;
-    e.purchaseId = purchaseId;
-    e.seqNo = 1;
-    e.quantity = QStringLiteral("5");
+    const stock::levels::ComponentReceiptEntry e = componentReceipt(purchaseId, QStringLiteral("5"));
     expectAllOrNothing(MainConnection(), [&] {
         try {
             stock::levels::saveComponentReceipt(e);
@@ -312,6 +318,60 @@ TEST_P(StockAnalysisTest, AComponentReceiptWritesEverythingOrNothing) {
                   .toInt(),
               1);
     EXPECT_EQ(placeQty(kAnalysisComponent, QStringLiteral("C"), QString(), database::kOnHandLocation).toInt(), 5);
+}
+
+TEST_P(StockAnalysisTest, AComponentReceiptThatFillsTheLastOpenLineClosesItsOrder) {
+    const int purchaseId = seedComponentOrder();
+    const auto status = [purchaseId] {
+        return valueText(
+            MainConnection().scalar(QStringLiteral("SELECT \"Status\" FROM \"PurchaseHeader\" WHERE \"PurchaseId\" = ?"), {purchaseId}));
+    };
+    stock::levels::ComponentReceiptEntry e = componentReceipt(purchaseId, QStringLiteral("20"));
+    // Whichever statement fails, the closing receipt leaves nothing behind.
+    expectAllOrNothing(MainConnection(), [&] {
+        try {
+            stock::levels::saveComponentReceipt(e);
+        } catch (const DbError&) {
+        }
+    });
+    e.quantity = QStringLiteral("12");
+    EXPECT_EQ(stock::levels::saveComponentReceipt(e), std::nullopt);
+    EXPECT_EQ(status(), QStringLiteral("OPEN")) << "8 are still open";
+    e.quantity = QStringLiteral("8");
+    EXPECT_EQ(stock::levels::saveComponentReceipt(e), std::nullopt);
+    EXPECT_EQ(status(), QStringLiteral("CLSD"));
+    // Each ledger row's old quantity is what the place held before that receipt.
+    Recordset rows = MainConnection().select(QStringLiteral("SELECT \"Qty\", \"oldQty\" FROM \"Adjustments\" WHERE \"PubId\" = ? "
+                                                            "ORDER BY \"AutoId\""),
+                                             {kAnalysisComponent}, QString(), true);
+    ASSERT_EQ(rows.count(), 2);
+    rows.moveLast();
+    EXPECT_EQ(rows.value(QStringLiteral("oldQty")).toInt(), 12);
+}
+
+TEST_P(StockAnalysisTest, ACountTakesWhatAReceiptTakes) {
+    grant({QStringLiteral("ProductLocationsUpdate")});
+    struct Case {
+        int counted;
+        bool saved;
+    };
+    int previous = ss::kAtB;
+    for (const Case& k : {Case{150000, true}, Case{2147483647, true}, Case{0, true}, Case{-1, false}}) {
+        SCOPED_TRACE(k.counted);
+        stock::levels::LocationCount count;
+        count.key = orderKey();
+        count.userId = kAnalyst;
+        count.productId = ss::kPlacedProduct;
+        count.stockroom = ss::kStockroom;
+        count.location = ss::kLocationB;
+        count.previous = previous;
+        count.counted = k.counted;
+        const std::optional<QString> refused = stock::levels::saveLocationCount(count);
+        EXPECT_EQ(!refused, k.saved) << refused.value_or(QString()).toStdString();
+        if (k.saved) previous = k.counted;
+        else EXPECT_EQ(*refused, stock::levels::kCountNotWhole);
+        EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt(), previous);
+    }
 }
 
 TEST_P(StockAnalysisTest, TheComponentListOpensTheComponentAnalysis) {

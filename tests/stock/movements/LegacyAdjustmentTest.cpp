@@ -16,6 +16,7 @@
 #include "stock/movements/AdjustmentsUpdate.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SmtpProgramFolder.h"
 #include "support/StockFixture.h"
 
 #include <QComboBox>
@@ -102,6 +103,7 @@ protected:
 };
 
 TEST_P(LegacyAdjustmentTest, AnEditAtAChangedLocationLeavesBothLocationsRight) {
+    SmtpProgramFolder mail;  // the added stock is announced
     analyse(QStringLiteral("ProductInventory"), [](QDialog* inv) {
         ui::ModalRunner::setDriver(kAdjustmentsUpdate, [](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Adjustment"));
@@ -173,6 +175,7 @@ TEST_P(LegacyAdjustmentTest, RefusalsWriteNothingAndComponentsPostTheirOwnRows) 
 // Another customer made current while the editor is open: the add still posts under the
 // customer it opened for, whose product has the same id.
 TEST_P(LegacyAdjustmentTest, AnAddKeepsItsCustomerWhenAnotherIsMadeCurrent) {
+    SmtpProgramFolder mail;  // the added stock is announced
     analyse(QStringLiteral("ProductInventory"), [](QDialog* inv) {
         ui::ModalRunner::setDriver(kAdjustmentsUpdate, [](QDialog* d) {
             Session::instance().setCurrentCustomer(plainKey(), Session::Refresh::Now);

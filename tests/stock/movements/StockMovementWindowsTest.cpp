@@ -1,7 +1,12 @@
 // The adjustment, receipt and transfer windows as a user meets them, on both engines: their
 // refusals write nothing, each save commits everything together (or, with any statement
 // failing, nothing), and the received-stock notices reach a real SMTP server after a
-// commit and never after a rollback.
+// commit and never after a rollback. Then what a movement does to its places and to what
+// follows its commit: a receipt that fills the last open line closes its purchase order,
+// two receipts into one place at once each count the other (PostgreSQL, two connections),
+// an edit of an older adjustment is refused only when a place would end below zero, the
+// pickers keep the location the user picked, and a notice that cannot go out is named in
+// the save's warning.
 
 #include "common/Session.h"
 #include "database/OnHand.h"
@@ -9,12 +14,15 @@
 #include "platform/controls/DataList.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
+#include "platform/data/Transaction.h"
+#include "platform/settings/IniFile.h"
 #include "platform/types/Values.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
+#include "stock/levels/SharedInventory.h"
+#include "stock/movements/LegacyAdjustment.h"
 #include "stock/movements/ProdAdjustments.h"
 #include "stock/movements/ProdReceipts.h"
-#include "stock/levels/SharedInventory.h"
 #include "stock/movements/ProdTransfer.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
@@ -22,11 +30,17 @@
 #include "support/SmtpProgramFolder.h"
 #include "support/StockFixture.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
-#include <gtest/gtest.h>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 using namespace data;
 using namespace stock::movements;
@@ -165,6 +179,8 @@ TEST_P(StockMovementWindowsTest, AdjustmentRefusalsWriteNothing) {
 }
 
 TEST_P(StockMovementWindowsTest, AdjustmentCommitsLedgerPlaceStampLayersAndBreakPointTogether) {
+    SmtpProgramFolder folder;
+    Session::instance().settings().QuibEmailAddress = QStringLiteral("stock@tessary.test");
     setProduct(QStringLiteral("\"BreakPt\" = 147, \"LastAdjustment\" = NULL"));  // 150 in all: the -5 reaches it
     auto* w = open<ProdAdjustments>(kAdjustmentWindow);
     ASSERT_TRUE(w);
@@ -208,6 +224,7 @@ TEST_P(StockMovementWindowsTest, AdjustmentCommitsLedgerPlaceStampLayersAndBreak
     EXPECT_EQ(c_().scalar(QStringLiteral("SELECT SUM(\"Qty\") FROM \"ProductValuationHistory\" WHERE \"ReasonCode\" = 'ADJ'")).toInt(), -5)
         << "taken first in, first out";
     EXPECT_EQ(count(QStringLiteral("Break Point History")), 1);
+    Session::instance().settings().QuibEmailAddress.clear();
 }
 
 // Another customer made current while the window is open: the save still posts under the
@@ -505,5 +522,268 @@ TEST_P(StockMovementWindowsTest, TheCatalogueButtonsOpenAdjustmentAndReceipt) {
 }
 
 TESSARY_ENGINES(StockMovementWindowsTest);
+
+// Receipts into new places and closing orders, two workstations, older adjustments, the
+// pickers and notices that cannot go out: a second stockroom with its on-hand location only,
+// the new place for the plain customer too, and an open order whose only open line is the
+// product's (the freight line is settled).
+class StockPlacesTest : public StockMovementWindowsTest {
+protected:
+    void SetUp() override {
+        StockMovementWindowsTest::SetUp();
+        Connection& c = c_();
+        Session::instance().setCurrentCustomer(orderKey(), Session::Refresh::ByCaller);
+        c.insert(QStringLiteral("Stockroom Detail"), keyed(plainKey(), {{QStringLiteral("Code"), ss::kStockroom},
+                                                                        {QStringLiteral("Location"), kEmptyPlace},
+                                                                        {QStringLiteral("Inventory"), 1}}));
+        for (const CustomerKey& key : {orderKey(), plainKey()}) {
+            c.insert(QStringLiteral("Stockrooms"),
+                     keyed(key, {{QStringLiteral("Code"), kSecondRoom}, {QStringLiteral("Description"), QStringLiteral("Overflow")}}));
+            database::ensureStockroomOnHandLocation(c, key, kSecondRoom);
+        }
+        c.exec(QStringLiteral("UPDATE \"PurchaseDetail\" SET \"Status\" = 0 WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 2"),
+               {world().openPurchaseId});
+    }
+    void TearDown() override {
+        Session::instance().settings().QuibEmailAddress.clear();
+        settings::setProgramFolder(QString());
+        StockMovementWindowsTest::TearDown();
+    }
+    static QVariantHash keyed(const CustomerKey& key, QVariantHash row) {
+        row.insert(QStringLiteral("CustomerId"), key.customerId);
+        row.insert(QStringLiteral("Division"), key.division);
+        row.insert(QStringLiteral("Department"), key.department);
+        return row;
+    }
+    static QString orderStatus(int purchaseId) {
+        return valueText(c_().scalar(QStringLiteral("SELECT \"Status\" FROM \"PurchaseHeader\" WHERE \"PurchaseId\" = ?"), {purchaseId}));
+    }
+    ReceiptEntry receipt(const QString& qty) const {
+        ReceiptEntry r;
+        r.key = orderKey();
+        r.userId = kUser;
+        r.productId = ss::kPlacedProduct;
+        r.location = kOnHand;
+        r.quantity = qty;
+        r.keepsLayers = true;
+        r.line = ReceiptLine{world().openPurchaseId, 1, 2.95, 4.25, true};
+        return r;
+    }
+    // A program folder whose shared settings file holds only what is given under [DATA].
+    void settingsWith(const QList<std::pair<QString, QString>>& data) {
+        folder_ = std::make_unique<QTemporaryDir>();
+        settings::setProgramFolder(folder_->path());
+        settings::setCommandArgument(QString());
+        const QString ini = QDir(folder_->path()).filePath(QStringLiteral("VK.INI"));
+        WriteIniString(ini, QStringLiteral("GENERAL_SETTINGS"), QStringLiteral("MAXCYCLES"), QStringLiteral("100"));
+        for (const auto& [key, value] : data) WriteIniString(ini, QStringLiteral("DATA"), key, value);
+    }
+
+    const QString kSecondRoom = QStringLiteral("WH2");  // a stockroom with its on-hand location only
+    std::unique_ptr<QTemporaryDir> folder_;
+};
+
+TEST_P(StockPlacesTest, AReceiptThatFillsTheLastOpenLineClosesItsOrder) {
+    const int open = ss::kOrdered - ss::kReceived;
+    // Whichever statement fails, the closing receipt leaves nothing behind.
+    EXPECT_GE(expectAllOrNothing(c_(), [&] { postReceipt(receipt(QString::number(open))); }), 8);
+
+    ASSERT_TRUE(postReceipt(receipt(QString::number(open - 1))).outcome.saved);
+    EXPECT_EQ(orderStatus(world().openPurchaseId), QStringLiteral("OPEN")) << "a line is still open";
+    ASSERT_TRUE(postReceipt(receipt(QStringLiteral("1"))).outcome.saved);
+    EXPECT_EQ(orderStatus(world().openPurchaseId), QStringLiteral("CLSD"));
+    EXPECT_EQ(orderStatus(world().closedPurchaseId), QStringLiteral("CLSD"));
+}
+
+// Another workstation's receipt into the place has written but not committed; this one's
+// receipt into the same place waits for it, then counts it in its ledger row's old quantity.
+TEST_P(StockPlacesTest, TwoReceiptsIntoOnePlaceAtOnceEachCountTheOther) {
+    if (engine() == Engine::SQLite) GTEST_SKIP() << "an embedded database lets one writer in at a time";
+    struct Case {
+        const char* what;
+        QString stockroom, location;
+        QString otherWrite;  // what the other workstation's receipt wrote
+        int before;          // the place's quantity before both
+    };
+    const QString keyAndPlace = QStringLiteral(
+        "\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND "
+        "\"ProductIdentifier\" = ? AND \"Stockroom\" = ? AND \"LocInStockroom\" = ? AND "
+        "\"Type\" = 'P'");
+    const Case cases[] = {
+        {"an existing place", QStringLiteral(""), kOnHand,
+         QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = \"Qty\" + 5 WHERE ") + keyAndPlace, ss::kOnHand},
+        {"a place that neither found", ss::kStockroom, kEmptyPlace,
+         QStringLiteral("INSERT INTO \"Product Locations\" (\"CustomerId\", \"Division\", \"Department\", "
+                        "\"ProductIdentifier\", \"Stockroom\", \"LocInStockroom\", \"Type\", \"Qty\") "
+                        "VALUES (?, ?, ?, ?, ?, ?, 'P', 5)"),
+         0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::atomic<bool> holding{false};
+        QString failure;
+        std::thread other([&] {
+            try {
+                auto conn = db().otherConnection();
+                Transaction tx(*conn);
+                conn->exec(k.otherWrite, plainKey().values() << ss::kPlacedProduct << k.stockroom << k.location);
+                holding = true;
+                // Commits once this workstation's receipt waits for the place.
+                QElapsedTimer waited;
+                waited.start();
+                while (conn->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                                   "AND wait_event_type = 'Lock'"))
+                           .toInt() == 0) {
+                    if (waited.elapsed() > 120000) throw std::runtime_error("the receipt never waited for the place");
+                    QThread::msleep(2);
+                }
+                tx.commit();
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+                holding = true;
+            }
+        });
+        while (!holding) QThread::msleep(1);
+        ReceiptEntry r = receipt(QStringLiteral("7"));
+        r.key = plainKey();
+        r.keepsLayers = false;
+        r.line.reset();
+        r.stockroom = k.stockroom;
+        r.location = k.location;
+        const Posted posted = postReceipt(r);
+        other.join();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        ASSERT_TRUE(posted.outcome.saved) << (posted.outcome.notice ? posted.outcome.notice->message.toStdString() : "");
+        EXPECT_EQ(place(k.stockroom, k.location, plainKey()).toInt(), k.before + 5 + 7);
+        EXPECT_EQ(c_().scalar(QStringLiteral("SELECT \"oldQty\" FROM \"Adjustments\" WHERE \"CustomerId\" = ? AND \"ReasonCode\" = 'REC' "
+                                             "AND \"LocInStockroom\" = ?"),
+                              {plainKey().customerId, k.location})
+                      .toInt(),
+                  k.before + 5);
+    }
+}
+
+TEST_P(StockPlacesTest, AnEditOfAnOlderAdjustmentIsRefusedOnlyWhenAPlaceEndsBelowZero) {
+    // Posted: 10 at B; since then all but 3 of the place's stock has left.
+    LegacyAdjustmentEntry e;
+    e.mode = QStringLiteral("A");
+    e.key = orderKey();
+    e.userId = kUser;
+    e.itemId = ss::kPlacedProduct;
+    e.stockroom = ss::kStockroom;
+    e.location = ss::kLocationB;
+    e.reasonCode = QStringLiteral("CNT");
+    e.quantity = QStringLiteral("10");
+    const LegacyOutcome added = postLegacyAdjustment(e);
+    ASSERT_TRUE(added.saved) << added.message.toStdString();
+    // An edit that moves the row to another place writes both places, the row and the stamp
+    // together or, with any statement failing, nothing.
+    LegacyAdjustmentEntry moved = e;
+    moved.mode = QStringLiteral("E");
+    moved.location = ss::kLocationA;
+    moved.quantity = QStringLiteral("4");
+    moved.loaded = LoadedLedgerRow{added.autoId, 10, ss::kStockroom, ss::kLocationB};
+    EXPECT_GE(expectAllOrNothing(c_(), [&] { postLegacyAdjustment(moved); }), 5);
+    struct Case {
+        const char* what;
+        QString location, qty;
+        bool saved;
+        int atB, atA;
+    };
+    const Case cases[] = {
+        {"upwards at the same place", ss::kLocationB, QStringLiteral("12"), true, 5, ss::kAtA},
+        {"downwards, still above zero", ss::kLocationB, QStringLiteral("8"), true, 1, ss::kAtA},
+        {"downwards below zero", ss::kLocationB, QStringLiteral("5"), false, 3, ss::kAtA},
+        {"moved away from a place that no longer holds it", ss::kLocationA, QStringLiteral("10"), false, 3, ss::kAtA},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c_().exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = 3 WHERE \"LocInStockroom\" = ? AND \"CustomerId\" = ?"),
+                  {ss::kLocationB, orderKey().customerId});
+        c_().exec(QStringLiteral("UPDATE \"Adjustments\" SET \"Qty\" = 10, \"LocInStockroom\" = ? WHERE \"AutoId\" = ?"),
+                  {ss::kLocationB, added.autoId});
+        LegacyAdjustmentEntry edit = e;
+        edit.mode = QStringLiteral("E");
+        edit.location = k.location;
+        edit.quantity = k.qty;
+        edit.loaded = LoadedLedgerRow{added.autoId, 10, ss::kStockroom, ss::kLocationB};
+        const LegacyOutcome out = postLegacyAdjustment(edit);
+        EXPECT_EQ(out.saved, k.saved) << out.message.toStdString();
+        if (!k.saved) EXPECT_EQ(out.message, kNegativeBalance);
+        EXPECT_EQ(place(ss::kStockroom, ss::kLocationB, orderKey()).toInt(), k.atB);
+        EXPECT_EQ(place(ss::kStockroom, ss::kLocationA, orderKey()).toInt(), k.atA);
+    }
+}
+
+TEST_P(StockPlacesTest, TheStockWindowsKeepThePickedLocationAndAskForAMissingOne) {
+    Session::instance().setCurrentCustomer(plainKey(), Session::Refresh::ByCaller);
+    for (const QString& name : {kAdjustmentWindow, kReceiptWindow}) {
+        SCOPED_TRACE(name.toStdString());
+        Session::instance().stock().StockMovementKind = name == kReceiptWindow ? QStringLiteral("REC") : QStringLiteral("ADJ");
+        auto* w = open<StockFrame>(name);
+        ASSERT_TRUE(w);
+        pick(w, QStringLiteral("cboStockroom"), ss::kStockroom);
+        EXPECT_EQ(valueText(w->cboLocation->boundText()), kOnHand) << "still offered, still picked";
+        pick(w, QStringLiteral("cboLocation"), ss::kLocationB);
+        pick(w, QStringLiteral("cboStockroom"), ss::kStockroom);
+        EXPECT_EQ(valueText(w->cboLocation->boundText()), ss::kLocationB);
+        // A stockroom without that location leaves none picked, and Save asks for one.
+        pick(w, QStringLiteral("cboStockroom"), kSecondRoom);
+        EXPECT_EQ(w->cboLocation->currentIndex(), -1);
+        if (auto* reasons = w->findChild<QComboBox*>(QStringLiteral("cboReason"))) {
+            reasons->setCurrentIndex(1);
+            emit reasons->activated(1);
+        }
+        typeInto(w, QStringLiteral("txtQty"), QStringLiteral("4"));
+        const QString before = databaseSnapshot(c_());
+        click(w, QStringLiteral("cmdSave"));
+        EXPECT_EQ(prompter().messages(), QStringList{kSelectLocation});
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(databaseSnapshot(c_()), before);
+    }
+}
+
+// A receipt that brings the product to its break point, on settings that name no mail server
+// and no sender (as a first start leaves them), or whose server refuses every mail.
+TEST_P(StockPlacesTest, ANoticeThatCannotGoOutIsNamedInTheSavesWarning) {
+    SmtpSink refusing(SmtpSink::Mode::Refuse);
+    ASSERT_TRUE(refusing.started());
+    struct Case {
+        const char* what;
+        QList<std::pair<QString, QString>> data;
+        QString sender;
+        QStringList reasons;  // each is named in the warning
+    };
+    const Case cases[] = {
+        {"a fresh installation", {}, QString(), {QStringLiteral("[DATA] QUIBEmailAddress"), QStringLiteral("[DATA] EmailServer")}},
+        {"a server that refuses",
+         {{QStringLiteral("EmailServer"), refusing.server()}},
+         QStringLiteral("stock@tessary.test"),
+         {QStringLiteral("Break-point notice to ") + ss::kContact1, QStringLiteral("Received-stock notice to "), QStringLiteral("554")}},
+    };
+    Session::instance().setCurrentCustomer(plainKey(), Session::Refresh::ByCaller);
+    c_().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"BreakPt\" = 1000 WHERE \"CustomerId\" = ?"),
+              {plainKey().customerId});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        settingsWith(k.data);
+        Session::instance().settings().QuibEmailAddress = k.sender;
+        Session::instance().stock().StockMovementKind = QStringLiteral("REC");
+        const int history = c_().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Break Point History\"")).toInt();
+        auto* w = open<ProdReceipts>(kReceiptWindow);
+        ASSERT_TRUE(w);
+        typeInto(w, QStringLiteral("txtQty"), QStringLiteral("2"));
+        click(w, QStringLiteral("cmdSave"));
+        EXPECT_FALSE(w->isVisible()) << "the receipt is saved";
+        EXPECT_EQ(c_().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Break Point History\"")).toInt(), history + 1);
+        ASSERT_EQ(prompter().shown().size(), 1);
+        const QString warning = prompter().shown().first().text;
+        EXPECT_TRUE(warning.startsWith(QStringLiteral("The receipt was saved, but the notice was not sent:"))) << warning.toStdString();
+        for (const QString& reason : k.reasons)
+            EXPECT_TRUE(warning.contains(reason)) << reason.toStdString() << " in " << warning.toStdString();
+    }
+}
+
+TESSARY_ENGINES(StockPlacesTest);
 
 }  // namespace
