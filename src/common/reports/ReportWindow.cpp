@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -52,27 +53,8 @@ QString fixedExportPath(const QString& folder, const QString& prefix, const QDat
 
 bool printReport(const report::Report& report, bool withDialog) {
     report.document();  // a report that cannot be laid out fails before anything is asked
-    report::PrintSpooler& spooler = report::PrintSpooler::instance();
-    report::InstalledPrinter printer = spooler.defaultPrinter();
-    int copies = report.copies();
-    bool collate = true;
-    if (withDialog) {
-        ui::PrinterChoice start;
-        start.printerName = printer.deviceName;
-        start.copies = copies;
-        const auto choice = ui::Prompter::instance().choosePrinter(start, ui::kAppTitle);
-        if (!choice) return false;
-        printer = {};
-        for (const report::InstalledPrinter& p : spooler.printers())
-            if (p.deviceName.compare(choice->printerName, Qt::CaseInsensitive) == 0) printer = p;
-        if (printer.isNull())
-            throw report::ReportError(QStringLiteral("The printer \"%1\" is not installed.").arg(choice->printerName));
-        copies = std::max(1, choice->copies);
-        collate = choice->collate;
-    }
-    if (printer.isNull()) throw report::ReportError(QStringLiteral("No printer is installed."));
-    spooler.print(report, printer, copies, collate);
-    return true;
+    if (withDialog) return report::printThroughDialog(report, report.copies(), true);
+    return report::printOrPreview(report, report::PrintSpooler::instance().defaultPrinter(), report.copies(), true);
 }
 
 ReportWindow::ReportWindow(const QString& objectName, ReportWindowOptions options, QWidget* parent)

@@ -7,6 +7,7 @@
 #include "common/reports/ReportWindow.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ModalRunner.h"
 #include "support/Drive.h"
 #include "support/Readers.h"
 #include "support/ReportSpooler.h"
@@ -351,6 +352,46 @@ TEST_F(ReportWindowTest, DisplayShowsTheViewerWhosePrintButtonPrintsTheSameRepor
         EXPECT_TRUE(window_ && window_->isVisible()) << "printing from the viewer leaves the window";
         delete window_.data();
     }
+}
+
+// With no printer installed every way of printing ends in the print dialog, whose PDF file
+// takes the report: the Printer destination and the viewer's Print, each with the dialog at
+// once or through the print preview.
+TEST_F(ReportWindowTest, WithoutAPrinterEveryPrintEndsInThePdfFileOfThePrintDialog) {
+    spool_.spooler().installed.clear();
+    int previews = 0;
+    ui::ModalRunner::setDriver(QStringLiteral("ReportPreview"), [&](QDialog* d) {
+        ++previews;
+        click(d, QStringLiteral("btnPrint"));
+        if (d->isVisible()) d->reject();
+    });
+    struct Case {
+        const char* destination;
+        bool prompt;
+    };
+    const Case cases[] = {{"optPrinter", true}, {"optPrinter", false}, {"optDisplay", true}, {"optDisplay", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.destination) + (c.prompt ? " with the dialog" : " without"));
+        common::reports::ReportWindowOptions o;
+        o.printerPrompt = o.viewerPrompt = c.prompt;
+        open(o);
+        const QString pdf = out(QStringLiteral("%1-%2.pdf").arg(QLatin1String(c.destination)).arg(c.prompt));
+        ui::PrinterChoice toFile;
+        toFile.outputFile = pdf;
+        prompter().reset();
+        prompter().answerPrinter(toFile);
+        previews = 0;
+        click(window_, QLatin1String(c.destination));
+        click(window_, QStringLiteral("cmdPrint"));
+        if (window_ && QLatin1String(c.destination) == QLatin1String("optDisplay"))
+            click(child<report::ReportViewer>(window_, QStringLiteral("crViewer")), QStringLiteral("btnPrint"));
+        EXPECT_EQ(previews, c.prompt ? 0 : 1);
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Sample for ACME")));
+        delete window_.data();
+    }
+    EXPECT_TRUE(spool_.spooler().jobs.isEmpty());
+    ui::ModalRunner::clearDrivers();
 }
 
 TEST_F(ReportWindowTest, AReportThatCannotRunIsAProcessingError) {
