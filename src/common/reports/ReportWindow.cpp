@@ -1,5 +1,6 @@
 #include "common/reports/ReportWindow.h"
 
+#include "common/ExportFolder.h"
 #include "common/Session.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/data/DbError.h"
@@ -166,7 +167,7 @@ void ReportWindow::chooseDestination(Destination d) {
 }
 
 void ReportWindow::browse() {
-    const QString folder = options_.browseInExportFolder ? Session::instance().settings().XlsExportDir : QString();
+    const QString folder = options_.browseInExportFolder ? exportFolder().value_or(QString()) : QString();
     const QString start = folder.isEmpty() || QFileInfo(lastBrowseName_).isAbsolute()
                               ? lastBrowseName_
                               : QDir(folder).filePath(lastBrowseName_);
@@ -234,10 +235,15 @@ void ReportWindow::runReport() {
 
 void ReportWindow::exportFile() {
     const bool fixed = !options_.fixedExportPrefix.isEmpty();
-    const QString path = fixed ? fixedExportPath(Session::instance().settings().XlsExportDir, options_.fixedExportPrefix,
-                                                 QDate::currentDate())
-                               : options_.format == ExportFormat::Workbook ? completeWorkbookName(txtFilename_->text())
-                                                                           : txtFilename_->text();
+    // Every export lands under the export folder, a typed relative name too.
+    std::optional<QString> target;
+    if (!fixed)
+        target =
+            exportFilePath(options_.format == ExportFormat::Workbook ? completeWorkbookName(txtFilename_->text()) : txtFilename_->text());
+    else if (const auto folder = exportFolderOrRefuse())
+        target = fixedExportPath(*folder, options_.fixedExportPrefix, QDate::currentDate());
+    if (!target) return;
+    const QString path = *target;
     if (!fixed && QFileInfo::exists(path) &&
         !ui::ask(QStringLiteral("The file '%1' already exists.  Do you want to overwrite the existing file?").arg(path)))
         return;

@@ -3,6 +3,7 @@
 // workbook and paginated-text exports with their questions and messages, and a target
 // file that another program holds open.
 
+#include "common/ExportFolder.h"
 #include "common/Session.h"
 #include "common/reports/ReportWindow.h"
 #include "platform/report/ReportViewer.h"
@@ -294,6 +295,34 @@ TEST_F(ReportWindowTest, FixedNameExportNeedsNoNameAndSaysWhere) {
     EXPECT_TRUE(!window_ || !window_->isVisible());
     EXPECT_EQ(common::reports::fixedExportPath(QStringLiteral("/x"), QStringLiteral("\\Stockroom"), QDate(2004, 3, 5)),
               QStringLiteral("/x/Stockroom03052004.xlsx"));
+}
+
+// A typed name without a folder lands in the export folder; a fixed-name export and a
+// typed relative name are refused, naming the setting, while that folder is not a full path.
+TEST_F(ReportWindowTest, ExportsLandInTheExportFolderOrAreRefused) {
+    open();
+    chooseFile(QStringLiteral("typed"));
+    click(window_, QStringLiteral("cmdPrint"));
+    EXPECT_EQ(prompter().messages(),
+              QStringList{QStringLiteral("Sample report successfully exported to file '%1'").arg(out(QStringLiteral("typed.xlsx")))});
+    EXPECT_TRUE(QFile::exists(out(QStringLiteral("typed.xlsx"))));
+    for (const char* folder : {"", "out"}) {
+        for (const bool fixed : {false, true}) {
+            SCOPED_TRACE(std::string(folder) + (fixed ? " fixed" : " typed"));
+            Session::instance().settings().XlsExportDir = QString::fromLatin1(folder);
+            common::reports::ReportWindowOptions o;
+            if (fixed) o.fixedExportPrefix = QStringLiteral("\\Sample");
+            open(o);
+            if (fixed) click(window_, QStringLiteral("optFile"));
+            else chooseFile(QStringLiteral("relative"));
+            prompter().reset();
+            click(window_, QStringLiteral("cmdPrint"));
+            EXPECT_EQ(prompter().messages(), QStringList{common::kExportFolderNotSetMessage});
+            EXPECT_TRUE(window_ && window_->isVisible());
+            delete window_.data();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("relative.xlsx")));
 }
 
 TEST_F(ReportWindowTest, PrinterPrintsWithOrWithoutTheDialogAndCloses) {
