@@ -3,6 +3,7 @@
 #include "billing/BillingControls.h"
 #include "billing/BillingRun.h"
 #include "billing/BillingWorkbooks.h"
+#include "common/ExportFolder.h"
 #include "common/Session.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/data/Connections.h"
@@ -134,12 +135,8 @@ void BillingDetailsReport::GetBillingDetails() {
         lstOrderTypes_->setFocus();
         return;
     }
-    const QString folder = Session::instance().settings().XlsExportDir;
-    if (folder.isEmpty()) {
-        ui::NormalCursor normal;
-        ui::msg(QStringLiteral("Export Directory Has Not Been Set"));
-        return;
-    }
+    const auto folder = common::exportFolderOrRefuse();
+    if (!folder) return;
     const CustomerKey& key = customer_;
     data::OpenReadUncommittedConnection();
     const data::ProcResult result = data::CallProcedurePositional(
@@ -152,7 +149,7 @@ void BillingDetailsReport::GetBillingDetails() {
         ui::msg(QStringLiteral("There are no records to export!"));
         return;
     }
-    const QString path = folder + QLatin1Char('/') + key.paddedId() + QStringLiteral("-BillingDetails") +
+    const QString path = *folder + QLatin1Char('/') + key.paddedId() + QStringLiteral("-BillingDetails") +
                          exportStamp(QDateTime::currentDateTime()) + QStringLiteral(".xlsx");
     ui::NormalCursor normal;
     ExportBillingDetails(result.rows, path);

@@ -5,6 +5,7 @@
 #include "billing/BillingSelection.h"
 #include "billing/DistributionBillingLines.h"
 #include "billing/PrintBillingLines.h"
+#include "common/ExportFolder.h"
 #include "common/Session.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/trace/Trace.h"
@@ -96,7 +97,7 @@ void BillingExportWindow::reject() {
 bool BillingExportWindow::checkEntries() {
     struct Check {
         bool refused;
-        const char* message;
+        QString message;
         QWidget* focus;
     };
     const Check checks[] = {
@@ -106,12 +107,12 @@ bool BillingExportWindow::checkEntries() {
         {selectedOrderTypes(TDBList1_).isEmpty(), "You must select at least ONE Status!", TDBList1_},
         {!dateFieldValid(txtSdte_), "Start Date is NOT valid!", txtSdte_},
         {!dateFieldValid(txtEdte_), "End Date is NOT valid!", txtEdte_},
-        {Session::instance().settings().XlsExportDir.isEmpty(), "Export Directory Has Not Been Set", cmdCancel_},
+        {!common::exportFolder(), common::kExportFolderNotSetMessage, cmdCancel_},
     };
     for (const Check& c : checks) {
         if (!c.refused) continue;
         ui::NormalCursor normal;
-        ui::msg(QString::fromUtf8(c.message));
+        ui::msg(c.message);
         c.focus->setFocus();
         return false;
     }
@@ -159,7 +160,7 @@ void BillingExportWindow::getRecords() {
     }
     selected.moveFirst();
     RunProgress progress;
-    const QString folder = Session::instance().settings().XlsExportDir;
+    const QString folder = common::exportFolder().value_or(QString());
     const QDateTime now = QDateTime::currentDateTime();
     // Each line goes into the workbook as it is built: no line set is kept.
     if (print)

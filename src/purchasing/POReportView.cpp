@@ -51,12 +51,15 @@ void POReportView::closeEvent(QCloseEvent* event) {
 }
 
 void POReportView::ShowPOReport() {
-    const bool shown = trace::guard(kReportViewWindow, QStringLiteral("ShowPOReport"), [this] {
+    bool printed = false;
+    const bool shown = trace::guard(kReportViewWindow, QStringLiteral("ShowPOReport"), [this, &printed] {
         report_ = purchaseOrderReport(PurchaseId);
-        if (POPrint) {
-            // The default printer, without a dialog.
-            report::PrintSpooler& spooler = report::PrintSpooler::instance();
-            spooler.print(report_, spooler.defaultPrinter(), 1, true);
+        // Printing goes to the default printer, without a dialog. With no printer the order
+        // stays in the viewer as a print preview, whose Print asks for a printer or a PDF file.
+        const report::InstalledPrinter printer = report::PrintSpooler::instance().defaultPrinter();
+        if (POPrint && !printer.isNull()) {
+            report::PrintSpooler::instance().print(report_, printer, 1, true);
+            printed = true;
             return;
         }
         CRViewer1_->setReport(report_);
@@ -64,7 +67,7 @@ void POReportView::ShowPOReport() {
         QApplication::processEvents();
     });
     // Printed (or failed): the window closes by itself.
-    if (POPrint || !shown) QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+    if (printed || !shown) QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
 }
 
 }  // namespace purchasing

@@ -1,7 +1,8 @@
 #pragma once
 // `POReportView` ("PO Report"): the printout of one purchase order ("PO.rpt"), shown
 // maximised in the report viewer or, with `POPrint`, printed on the default printer without
-// a dialog, after which the window closes by itself.
+// a dialog, after which the window closes by itself (with no printer it stays shown as a
+// print preview).
 
 #include "platform/report/Report.h"
 

@@ -1,5 +1,6 @@
 #include "shell/Configuration.h"
 
+#include "common/Session.h"
 #include "common/UserRights.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/settings/IniFile.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,6 +81,16 @@ Configuration::Configuration(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("BOM Printer:"), cboBOMPrinter);
     form->addRow(QStringLiteral("BOM Copies:"), txtBOMCopies);
     form->addRow(QStringLiteral("Pack Slip Printer:"), cboPackSlipPrinter);
+    // The export folder is chosen in the folder dialog, never typed.
+    txtXLSExportDir = line("txtXLSExportDir", this);
+    txtXLSExportDir->setReadOnly(true);
+    txtXLSExportDir->setMinimumWidth(320);
+    cmdExportDir = new QPushButton(QStringLiteral("Choose..."), this);
+    cmdExportDir->setObjectName(QStringLiteral("cmdExportDir"));
+    auto* exportRow = new QHBoxLayout;
+    exportRow->addWidget(txtXLSExportDir, 1);
+    exportRow->addWidget(cmdExportDir);
+    form->addRow(QStringLiteral("Export Folder:"), exportRow);
 
     cmdSave = new QPushButton(QStringLiteral("Save"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
@@ -99,10 +111,11 @@ Configuration::Configuration(QWidget* parent) : QDialog(parent) {
 
     connect(cmdSave, &QPushButton::clicked, this, &Configuration::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdExportDir, &QPushButton::clicked, this, &Configuration::cmdExportDir_Click);
     // Tab goes down the window as it is laid out: each printer with its copies, then the
     // gateway's fields, then the buttons.
-    const QList<QWidget*> order = {cboOrderPrinter, txtOrderCopies, cboBOMPrinter, txtBOMCopies, cboPackSlipPrinter,
-                                   txtUsername,     txtPassword,    cmdSave,       cmdCancel};
+    const QList<QWidget*> order = {cboOrderPrinter, txtOrderCopies, cboBOMPrinter, txtBOMCopies, cboPackSlipPrinter, txtXLSExportDir,
+                                   cmdExportDir,    txtUsername,    txtPassword,   cmdSave,      cmdCancel};
     for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order.at(i - 1), order.at(i));
 
     // Form_Load
@@ -139,6 +152,7 @@ void Configuration::LoadConfiguration() {
     SelectListEntry(cboBOMPrinter, readKey(kPrinters, QStringLiteral("BOMPRINTER")));
     txtBOMCopies->setText(readKey(kPrinters, QStringLiteral("BOMCOPIES")));
     SelectListEntry(cboPackSlipPrinter, readKey(kPrinters, QStringLiteral("LANDSCAPEORDERPRINTER")));
+    txtXLSExportDir->setText(QDir::toNativeSeparators(Session::instance().settings().XlsExportDir));
     if (!ccProcessing_) return;
     // A value that cannot be deciphered (another key) shows empty.
     txtUsername->setText(CipherText(readKey(kMisc, QStringLiteral("ONE")), QStringLiteral("Decrypt")).value_or(QString()));
@@ -163,11 +177,22 @@ bool Configuration::SaveConfiguration() {
     WriteIniString(file, kPrinters, QStringLiteral("BOMPRINTER"), cboBOMPrinter->currentText());
     WriteIniString(file, kPrinters, QStringLiteral("BOMCOPIES"), txtBOMCopies->text());
     WriteIniString(file, kPrinters, QStringLiteral("LANDSCAPEORDERPRINTER"), cboPackSlipPrinter->currentText());
+    const QString exportDir = QDir::fromNativeSeparators(txtXLSExportDir->text());
+    if (exportDir != Session::instance().settings().XlsExportDir) {
+        WriteIniString(settings::sharedIniPath(), QStringLiteral("DATA"), QStringLiteral("XLSExportDir"), exportDir);
+        Session::instance().settings().XlsExportDir = exportDir;
+    }
     if (ccProcessing_) {
         WriteIniString(file, kMisc, QStringLiteral("ONE"), *one);
         WriteIniString(file, kMisc, QStringLiteral("TWO"), *two);
     }
     return true;
+}
+
+void Configuration::cmdExportDir_Click() {
+    const auto chosen =
+        ui::Prompter::instance().chooseFolder(QDir::fromNativeSeparators(txtXLSExportDir->text()), QStringLiteral("Export Folder"));
+    if (chosen && QDir::isAbsolutePath(*chosen)) txtXLSExportDir->setText(QDir::toNativeSeparators(QDir::cleanPath(*chosen)));
 }
 
 void Configuration::cmdSave_Click() {

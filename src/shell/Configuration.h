@@ -1,7 +1,8 @@
 #pragma once
 // The per-user configuration: printers and copies for order forms, bill-of-materials
 // listings and pack slips, and, for users with CCProcessing, the card gateway's user name
-// and password, enciphered, all in the per-user settings file.
+// and password, enciphered, all in the per-user settings file; and the export folder of the
+// shared settings file ([DATA] XLSExportDir).
 
 #include <QDialog>
 #include <QStringList>
@@ -31,6 +32,7 @@ private:
     bool SaveConfiguration();
     static void SelectListEntry(QComboBox* list, const QString& stored);
     void cmdSave_Click();
+    void cmdExportDir_Click();
 
     QComboBox* cboOrderPrinter;
     QComboBox* cboBOMPrinter;
@@ -40,6 +42,8 @@ private:
     QGroupBox* fraCCInfo;
     QLineEdit* txtUsername;
     QLineEdit* txtPassword;
+    QLineEdit* txtXLSExportDir;
+    QPushButton* cmdExportDir;
     QPushButton* cmdSave;
     QPushButton* cmdCancel;
     bool ccProcessing_ = false;

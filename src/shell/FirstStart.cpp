@@ -38,6 +38,18 @@ bool createOwnerOnly(const QString& path) {
     return f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// The export folder: a folder of its own under the data folder, readable by its owner only,
+// named in [DATA] XLSExportDir unless the settings file names one already. Returns an error text.
+QString writeExportFolder(const QString& settingsFile) {
+    const QString section = QStringLiteral("DATA"), key = QStringLiteral("XLSExportDir");
+    if (!GetIniString(settingsFile, section, key, QString()).trimmed().isEmpty()) return QString();
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("exports"));
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return QStringLiteral("The export folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder));
+    WriteIniString(settingsFile, section, key, folder);
+    return QString();
+}
+
 QString writeNewSettings(const QString& folder, const QString& fileName, QStringList& written) {
     const QString keyPath = QDir(folder).filePath(QStringLiteral("tessary.key"));
     if (!QFileInfo::exists(keyPath)) {
@@ -62,7 +74,7 @@ QString writeNewSettings(const QString& folder, const QString& fileName, QString
     WriteIniString(file, QString::fromLatin1(cipher::kKeyFileSection), QString::fromLatin1(cipher::kKeyFileKey), keyPath);
     WriteIniString(file, QStringLiteral("DATA"), QStringLiteral("ReportServerURL"), QStringLiteral("http://localhost"));
     if (!QFileInfo::exists(file)) return QStringLiteral("The settings file %1 cannot be written.").arg(file);
-    return QString();
+    return writeExportFolder(file);
 }
 
 QString newPassword() {
@@ -188,6 +200,10 @@ PreparedDatabase prepareDatabase(const QString& commandLine, bool demoData) {
             out.newKeyFile = keyPath;
         }
         WriteIniString(files.file, section, name, keyPath);
+    }
+    if (const QString error = writeExportFolder(files.file); !error.isEmpty()) {
+        out.error = error;
+        return out;
     }
     StartupOptions options;
     options.interactive = false;

@@ -7,6 +7,7 @@
 #include "billing/BillingDetails.h"
 #include "billing/BillingExport.h"
 #include "billing/BillingRun.h"
+#include "common/ExportFolder.h"
 #include "common/Session.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/data/Connections.h"
@@ -123,31 +124,32 @@ TEST_P(BillingWindowsTest, OkChecksItsEntriesInOrder) {
         const char* start;
         const char* end;
         bool chooseType;
-        bool folder;
-        const char* message;
+        const char* folder;  // the export folder setting; nullptr: the fixture's folder
+        QString message;
         const char* focus;
     };
     const Step steps[] = {
-        {"", "", false, true, "A Start Date is Required!", "txtSdte"},
-        {"03/01/2024", "", false, true, "A End Date is Required!", "txtEdte"},
-        {"03/01/2024", "03/31/2024", false, true, "You must select at least ONE Status!", "TDBList1"},
-        {"13/45/2024", "03/31/2024", true, true, "Start Date is NOT valid!", "txtSdte"},
-        {"03/01/2024", "03/3", true, true, "End Date is NOT valid!", "txtEdte"},
-        {"03/01/2024", "03/31/2024", true, false, "Export Directory Has Not Been Set", "cmdCancel"},
+        {"", "", false, nullptr, QStringLiteral("A Start Date is Required!"), "txtSdte"},
+        {"03/01/2024", "", false, nullptr, QStringLiteral("A End Date is Required!"), "txtEdte"},
+        {"03/01/2024", "03/31/2024", false, nullptr, QStringLiteral("You must select at least ONE Status!"), "TDBList1"},
+        {"13/45/2024", "03/31/2024", true, nullptr, QStringLiteral("Start Date is NOT valid!"), "txtSdte"},
+        {"03/01/2024", "03/3", true, nullptr, QStringLiteral("End Date is NOT valid!"), "txtEdte"},
+        {"03/01/2024", "03/31/2024", true, "", common::kExportFolderNotSetMessage, "cmdCancel"},
+        {"03/01/2024", "03/31/2024", true, "exports", common::kExportFolderNotSetMessage, "cmdCancel"},
     };
     for (const Step& s : steps) {
         prompter().reset();
         typeInto(w, QStringLiteral("txtSdte"), QLatin1String(s.start));
         typeInto(w, QStringLiteral("txtEdte"), QLatin1String(s.end));
         if (s.chooseType) choose(w, QStringLiteral("TDBList1"), {QStringLiteral("DS")});
-        Session::instance().settings().XlsExportDir = s.folder ? exportDir() : QString();
+        Session::instance().settings().XlsExportDir = s.folder ? QString::fromLatin1(s.folder) : exportDir();
         click(w, QStringLiteral("cmdOK"));
-        ASSERT_FALSE(w.isNull()) << s.message << " / " << prompter().messages().join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(w->isVisible()) << s.message;
-        EXPECT_EQ(prompter().messages(), QStringList{QLatin1String(s.message)});
-        EXPECT_EQ(w->focusWidget() ? w->focusWidget()->objectName() : QString(), QLatin1String(s.focus))
-            << s.message;
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << s.message;
+        SCOPED_TRACE(s.message.toStdString());
+        ASSERT_FALSE(w.isNull()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(prompter().messages(), QStringList{s.message});
+        EXPECT_EQ(w->focusWidget() ? w->focusWidget()->objectName() : QString(), QLatin1String(s.focus));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
     EXPECT_TRUE(exportedFiles().isEmpty());
 }
@@ -373,6 +375,17 @@ TEST_P(BillingWindowsTest, BillingDetailsExportAndStayOpen) {
         click(w, QStringLiteral("cmdExport"));
         EXPECT_EQ(prompter().messages(), QStringList{QLatin1String(s.message)});
     }
+    // An export folder that is not a full path is refused, naming the setting.
+    for (const char* folder : {"", "exports"}) {
+        Session::instance().settings().XlsExportDir = QString::fromLatin1(folder);
+        prompter().reset();
+        typeInto(w, QStringLiteral("txtStartDate"), QStringLiteral("03/01/2024"));
+        typeInto(w, QStringLiteral("txtEndDate"), QStringLiteral("03/31/2024"));
+        choose(w, QStringLiteral("lstOrderTypes"), {QStringLiteral("DS")});
+        click(w, QStringLiteral("cmdExport"));
+        EXPECT_EQ(prompter().messages(), QStringList{common::kExportFolderNotSetMessage}) << folder;
+    }
+    Session::instance().settings().XlsExportDir = exportDir();
     EXPECT_TRUE(exportedFiles().isEmpty());
     // The end day is covered whole: the line shipped at 18:30 on it is exported.
     prompter().reset();

@@ -17,10 +17,12 @@
 #include "purchasing/PurchasingHandOver.h"
 #include "support/Drive.h"
 #include "support/HostileNumbers.h"
+#include "support/Readers.h"
 #include "support/ReportSpooler.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StockFixture.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -30,8 +32,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <functional>
 
 using namespace testsupport;
@@ -369,6 +371,31 @@ TEST_P(PurchasingWindowsTest, PrintingThePurchaseOrderShowsItsNumberVendorAddres
           QStringLiteral("PO Box 77"), QStringLiteral("Fendalux Accounts"), ss::kPlacedProduct, QStringLiteral("FREIGHT"),
           QStringLiteral("Landed total:"), QStringLiteral("$50.00")})
         EXPECT_TRUE(pdf.contains(expected)) << expected.toStdString() << "\n" << pdf.toStdString();
+}
+
+// With no printer installed, Print PO leaves the order in its viewer as a print preview,
+// whose Print saves it through the print dialog's PDF file.
+TEST_P(PurchasingWindowsTest, PrintPOWithoutAPrinterIsPreviewedAndSavedAsThePdfOfThePrintDialog) {
+    SpoolerScope spool;
+    spool.spooler().installed.clear();
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("po.pdf"));
+    ui::PrinterChoice toFile;
+    toFile.outputFile = pdf;
+    prompter().answerPrinter(toFile);
+    // The window as the list's Print PO makes it.
+    QPointer<purchasing::POReportView> view(
+        qobject_cast<purchasing::POReportView*>(ui::WindowRegistry::create(QStringLiteral("POReportView"))));
+    view->PurchaseId = world().openPurchaseId;
+    view->POPrint = true;
+    view->show();
+    settle();
+    ASSERT_TRUE(view && view->isVisible()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    click(child<QWidget>(view, QStringLiteral("CRViewer1")), QStringLiteral("btnPrint"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Purchase Order"))) << pdfText(pdf).toStdString();
+    EXPECT_TRUE(spool.spooler().jobs.isEmpty());
+    delete view.data();
 }
 
 TESSARY_ENGINES(PurchasingWindowsTest);

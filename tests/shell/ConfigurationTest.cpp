@@ -12,13 +12,14 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace testsupport;
 
@@ -101,6 +102,33 @@ TEST_P(ConfigurationTest, PrintersCopiesAndEncipheredCredentialsRoundTrip) {
     EXPECT_EQ(key(QStringLiteral("Printers"), QStringLiteral("ORDERPRINTER")), QStringLiteral("Front Desk"));
 }
 
+// The export folder shows what the exports use; the folder dialog chooses another, which
+// Save writes into the shared settings file and the exports use from then on.
+TEST_P(ConfigurationTest, TheExportFolderIsShownAndAnotherIsChosenInTheFolderDialog) {
+    QTemporaryDir program;
+    const QString programBefore = settings::programFolder();
+    settings::setProgramFolder(program.path());
+    Session::instance().settings().XlsExportDir = QStringLiteral("/srv/exports");
+    signIn(QStringLiteral("PLAIN"));
+    const auto chooseFolder = [](const char* answer, const char* closeWith) {
+        run([=](QDialog* d) {
+            EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtXLSExportDir"))->text(), QStringLiteral("/srv/exports"));
+            if (answer) prompter().answerText(QString::fromLatin1(answer));
+            else prompter().answerCancel();
+            click(d, QStringLiteral("cmdExportDir"));
+            click(d, QLatin1String(closeWith));
+        });
+    };
+    chooseFolder("/srv/other", "cmdCancel");
+    chooseFolder(nullptr, "cmdSave");  // a cancelled dialog keeps the folder
+    EXPECT_EQ(GetIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("XLSExportDir"), QString()), QString());
+    chooseFolder("/srv/other/", "cmdSave");
+    EXPECT_EQ(GetIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("XLSExportDir"), QString()),
+              QStringLiteral("/srv/other"));
+    EXPECT_EQ(Session::instance().settings().XlsExportDir, QStringLiteral("/srv/other"));
+    settings::setProgramFolder(programBefore);
+}
+
 TEST_P(ConfigurationTest, CopiesAreStoredAsTyped) {
     signIn(QStringLiteral("CC"));
     for (const QString& typed : {QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("1.5"), QStringLiteral("two")}) {
@@ -135,14 +163,14 @@ TEST_P(ConfigurationTest, TabGoesDownTheWindowAsItIsLaidOut) {
     QStringList visited;
     run([&visited](QDialog* d) {
         child(d, QStringLiteral("cboOrderPrinter"))->setFocus();
-        for (int i = 0; i < 9 && d->focusWidget(); ++i) {
+        for (int i = 0; i < 11 && d->focusWidget(); ++i) {
             visited << d->focusWidget()->objectName();
             QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
         }
         click(d, QStringLiteral("cmdCancel"));
     });
-    EXPECT_EQ(visited, (QStringList{"cboOrderPrinter", "txtOrderCopies", "cboBOMPrinter", "txtBOMCopies",
-                                    "cboPackSlipPrinter", "txtUsername", "txtPassword", "cmdSave", "cmdCancel"}));
+    EXPECT_EQ(visited, (QStringList{"cboOrderPrinter", "txtOrderCopies", "cboBOMPrinter", "txtBOMCopies", "cboPackSlipPrinter",
+                                    "txtXLSExportDir", "cmdExportDir", "txtUsername", "txtPassword", "cmdSave", "cmdCancel"}));
 }
 
 TESSARY_ENGINES(ConfigurationTest);

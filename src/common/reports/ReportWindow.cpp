@@ -1,5 +1,6 @@
 #include "common/reports/ReportWindow.h"
 
+#include "common/ExportFolder.h"
 #include "common/Session.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/data/DbError.h"
@@ -53,27 +54,8 @@ QString fixedExportPath(const QString& folder, const QString& prefix, const QDat
 
 bool printReport(const report::Report& report, bool withDialog) {
     report.document();  // a report that cannot be laid out fails before anything is asked
-    report::PrintSpooler& spooler = report::PrintSpooler::instance();
-    report::InstalledPrinter printer = spooler.defaultPrinter();
-    int copies = report.copies();
-    bool collate = true;
-    if (withDialog) {
-        ui::PrinterChoice start;
-        start.printerName = printer.deviceName;
-        start.copies = copies;
-        const auto choice = ui::Prompter::instance().choosePrinter(start, ui::kAppTitle);
-        if (!choice) return false;
-        printer = {};
-        for (const report::InstalledPrinter& p : spooler.printers())
-            if (p.deviceName.compare(choice->printerName, Qt::CaseInsensitive) == 0) printer = p;
-        if (printer.isNull())
-            throw report::ReportError(QStringLiteral("The printer \"%1\" is not installed.").arg(choice->printerName));
-        copies = std::max(1, choice->copies);
-        collate = choice->collate;
-    }
-    if (printer.isNull()) throw report::ReportError(QStringLiteral("No printer is installed."));
-    spooler.print(report, printer, copies, collate);
-    return true;
+    if (withDialog) return report::printThroughDialog(report, report.copies(), true);
+    return report::printOrPreview(report, report::PrintSpooler::instance().defaultPrinter(), report.copies(), true);
 }
 
 ReportWindow::ReportWindow(const QString& objectName, ReportWindowOptions options, QWidget* parent)
@@ -195,7 +177,7 @@ void ReportWindow::chooseDestination(Destination d) {
 }
 
 void ReportWindow::browse() {
-    const QString folder = options_.browseInExportFolder ? Session::instance().settings().XlsExportDir : QString();
+    const QString folder = options_.browseInExportFolder ? exportFolder().value_or(QString()) : QString();
     const QString start = folder.isEmpty() || QFileInfo(lastBrowseName_).isAbsolute()
                               ? lastBrowseName_
                               : QDir(folder).filePath(lastBrowseName_);
@@ -263,10 +245,15 @@ void ReportWindow::runReport() {
 
 void ReportWindow::exportFile() {
     const bool fixed = !options_.fixedExportPrefix.isEmpty();
-    const QString path = fixed ? fixedExportPath(Session::instance().settings().XlsExportDir, options_.fixedExportPrefix,
-                                                 QDate::currentDate())
-                               : options_.format == ExportFormat::Workbook ? completeWorkbookName(txtFilename_->text())
-                                                                           : txtFilename_->text();
+    // Every export lands under the export folder, a typed relative name too.
+    std::optional<QString> target;
+    if (!fixed)
+        target =
+            exportFilePath(options_.format == ExportFormat::Workbook ? completeWorkbookName(txtFilename_->text()) : txtFilename_->text());
+    else if (const auto folder = exportFolderOrRefuse())
+        target = fixedExportPath(*folder, options_.fixedExportPrefix, QDate::currentDate());
+    if (!target) return;
+    const QString path = *target;
     if (!fixed && QFileInfo::exists(path) &&
         !ui::ask(QStringLiteral("The file '%1' already exists.  Do you want to overwrite the existing file?").arg(path)))
         return;

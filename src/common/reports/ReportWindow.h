@@ -62,8 +62,9 @@ QString completeWorkbookName(const QString& typed);
 // date as MMDDYYYY and ".xlsx".
 QString fixedExportPath(const QString& folder, const QString& prefix, const QDate& date);
 
-// Prints a report through the workstation's spooler: with the print dialog (false when the
-// user cancelled it) or at once on the default printer. Throws report::ReportError.
+// Prints a report through the workstation's spooler: with the print dialog, whose PDF file
+// takes it too, or at once on the default printer, in the print preview when there is none.
+// False when nothing was printed. Throws report::ReportError.
 bool printReport(const report::Report& report, bool withDialog);
 
 enum class Destination { Printer, Display, File };

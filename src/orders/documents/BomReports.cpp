@@ -33,7 +33,7 @@ const QString kProductsWithBom = QStringLiteral(
 
 void printOnBomPrinter(const report::Report& r) {
     const BomPrinter printer = bomPrinter();
-    printDocument(r, printer.printer, printer.copies, false);
+    report::printOrPreview(r, printer.printer, printer.copies, false);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
+#include "platform/report/ReportViewer.h"
 #include "platform/types/CustomerKey.h"
 
 namespace orders::documents {
@@ -55,7 +56,7 @@ QStringList listedProducts(const OrderRef& order, const QVariant& seqNo) {
 }
 
 void callOutsPrintOnBomPrinter(const report::Report& sheet, const BomPrinter& printer) {
-    printDocument(sheet, printer.printer, printer.copies, false);
+    report::printOrPreview(sheet, printer.printer, printer.copies, false);
 }
 
 // The customer's name, as a statement with its bound values.

@@ -3,6 +3,7 @@
 #include "orders/documents/DocumentJobs.h"
 #include "orders/documents/OrderPrinters.h"
 #include "platform/data/Connections.h"
+#include "platform/report/ReportViewer.h"
 #include "platform/types/CustomerKey.h"
 
 namespace orders::documents {
@@ -12,8 +13,8 @@ namespace {
 const QString kCertificate = QStringLiteral("QVCOCReport.rpt");
 
 void printCertificate(const OrderRef& order, const QVariant& seqNo, const BomPrinter& printer) {
-    printDocument(openDocument(kCertificate, order.customer.values() << order.orderId << seqNo), printer.printer,
-                  printer.copies, false);
+    report::printOrPreview(openDocument(kCertificate, order.customer.values() << order.orderId << seqNo), printer.printer, printer.copies,
+                           false);
 }
 
 void showCertificateError() { core::showErrorReport(QString(), currentFault()); }

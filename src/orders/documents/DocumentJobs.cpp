@@ -2,9 +2,6 @@
 
 #include "common/Session.h"
 #include "platform/controls/DataControl.h"
-#include "platform/report/ReportViewer.h"
-#include "platform/ui/BusyCursor.h"
-#include "platform/ui/ModalRunner.h"
 
 #include <QDir>
 
@@ -42,36 +39,6 @@ report::Report openDocument(const QString& file, const QVariantList& parameters)
     r.setParameters(parameters);
     r.document();
     return r;
-}
-
-bool printDocument(const report::Report& report, const report::InstalledPrinter& printer, int copies, bool collate) {
-    if (printer.isNull()) return previewForPrinting(report, copies, collate);
-    report::PrintSpooler::instance().print(report, printer, copies, collate);
-    return true;
-}
-
-bool previewForPrinting(const report::Report& report, int copies, bool collate, const QString& title) {
-    report::ReportPreview window;
-    window.setWindowTitle(!title.isEmpty() ? title
-                                           : QStringLiteral("Print Preview - no printer is set for %1 on this workstation")
-                                                 .arg(report.title().isEmpty() ? report.name() : report.title()));
-    window.viewer()->setReport(report);
-    bool printed = false;
-    QObject::connect(window.viewer(), &report::ReportViewer::printButtonClicked, &window, [&](bool* useDefault) {
-        *useDefault = false;
-        report::PrintOptions options;
-        options.copies = copies;
-        options.collate = collate;
-        try {
-            printed = report.printWithDialog(options);
-        } catch (...) {
-            core::showErrorReport(QString(), currentFault());
-        }
-        if (printed) window.accept();
-    });
-    ui::NormalCursor normal;
-    ui::ModalRunner::exec(&window);
-    return printed;
 }
 
 void documentHandler(const std::function<void()>& body) {

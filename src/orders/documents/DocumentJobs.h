@@ -57,17 +57,6 @@ QString reportPathFor(const QString& file);
 // wrong with the file or its data shows here, before anything prints. Throws ReportError.
 report::Report openDocument(const QString& file, const QVariantList& parameters);
 
-// Prints the report on the printer; throws ReportError when the print-out fails. Without a
-// printer (none set for the document and none installed) the document is shown in the
-// print preview instead, whose Print button asks for a printer or a PDF file. True when
-// it was printed; false when the user closed the preview without printing.
-bool printDocument(const report::Report& report, const report::InstalledPrinter& printer, int copies, bool collate);
-
-// The preview of a document that has no printer, under the title given (a default one when
-// empty): Print asks through the print dialog (a PDF file included) and closes the preview
-// once printed. True when it printed.
-bool previewForPrinting(const report::Report& report, int copies, bool collate, const QString& title = QString());
-
 // Runs an event handler of a document window: a failure is shown ("Error: n: text") and
 // the window stays usable; the busy pointer of the handler is restored on the way out.
 void documentHandler(const std::function<void()>& body);

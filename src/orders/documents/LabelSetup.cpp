@@ -4,6 +4,7 @@
 #include "orders/documents/OrderPrinters.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "platform/report/ReportViewer.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowRegistry.h"
@@ -223,7 +224,7 @@ void frmLabelSetup::cmdPrint_Click() {
     for (int box = 0; box < labels; ++box) {
         const report::Report label = openDocument(
             QStringLiteral("BoxLabelsStoreProcedure.rpt"), {quantityOf(boxText(box)).value_or(0), labels, box + 1, orderNumber});
-        printDocument(label, printer, 1, false);
+        report::printOrPreview(label, printer, 1, false);
     }
 }
 

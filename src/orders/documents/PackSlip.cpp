@@ -7,6 +7,7 @@
 #include "orders/documents/OrderPrinters.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/report/ReportViewer.h"
 #include "platform/types/CustomerKey.h"
 #include "platform/ui/Prompter.h"
 
@@ -114,7 +115,7 @@ bool printOrderDocument(const OrderDocument& doc, const report::Report& report, 
                                    .arg(doc.printerCaption.isEmpty() ? QStringLiteral("printer") : doc.printerCaption);
         bool printed = false;
         try {
-            printed = previewForPrinting(report, copies, shared.PrintCollate, QStringLiteral("Print Preview - ") + reason);
+            printed = report::previewForPrinting(report, copies, shared.PrintCollate, QStringLiteral("Print Preview - ") + reason);
         } catch (...) {
             reportNotPrinted(doc.routine, doc.order.orderId, doc.what, currentFault().description, doc.emailErrors, doc.errorRecipient);
             return false;
@@ -130,7 +131,7 @@ bool printOrderDocument(const OrderDocument& doc, const report::Report& report, 
         return true;
     }
     try {
-        printDocument(report, printer, copies, shared.PrintCollate);
+        report::printOrPreview(report, printer, copies, shared.PrintCollate);
     } catch (...) {
         reportNotPrinted(doc.routine, doc.order.orderId, doc.what, currentFault().description, doc.emailErrors,
                          doc.errorRecipient);

@@ -1,6 +1,7 @@
 #include "platform/report/Printers.h"
 
 #include "platform/report/Report.h"
+#include "platform/ui/Prompter.h"
 
 #include <QPrinterInfo>
 
@@ -45,5 +46,35 @@ PrintSpooler& PrintSpooler::instance() {
 }
 
 void PrintSpooler::install(std::shared_ptr<PrintSpooler> spooler) { installedSpooler() = std::move(spooler); }
+
+bool printThroughDialog(const Report& report, int copies, bool collate) {
+    report.document();  // a report that cannot be laid out fails before the dialog
+    PrintSpooler& spooler = PrintSpooler::instance();
+    ui::PrinterChoice start;
+    start.printerName = spooler.defaultPrinter().deviceName;
+    start.copies = copies > 0 ? copies : report.copies();
+    start.collate = collate;
+    const auto choice = ui::Prompter::instance().choosePrinter(start, ui::kAppTitle);
+    if (!choice) return false;
+    if (!choice->outputFile.isEmpty()) {
+        PrintOptions o;
+        o.outputFile = choice->outputFile;
+        o.copies = std::max(1, choice->copies);
+        o.collate = choice->collate;
+        o.fromPage = choice->pagesOnly ? choice->fromPage : 0;
+        o.toPage = choice->pagesOnly ? choice->toPage : 0;
+        report.print(o);
+        return true;
+    }
+    InstalledPrinter printer;
+    for (const InstalledPrinter& p : spooler.printers())
+        if (p.deviceName.compare(choice->printerName, Qt::CaseInsensitive) == 0) printer = p;
+    if (printer.isNull()) {
+        if (choice->printerName.trimmed().isEmpty()) throw ReportError(QStringLiteral("No printer is installed."));
+        throw ReportError(QStringLiteral("The printer \"%1\" is not installed.").arg(choice->printerName));
+    }
+    spooler.print(report, printer, std::max(1, choice->copies), choice->collate);
+    return true;
+}
 
 }  // namespace report

@@ -35,4 +35,9 @@ public:
     static void install(std::shared_ptr<PrintSpooler> spooler);
 };
 
+// Prints through the prompter's printer dialog: on the printer chosen there, or into the
+// PDF file chosen there ("Print to File (PDF)"). False when the user cancels. Throws
+// ReportError when the chosen printer is not installed or the print-out fails.
+bool printThroughDialog(const Report& report, int copies, bool collate);
+
 }  // namespace report

@@ -169,4 +169,34 @@ ReportPreview* preview(const Report& report, const PreviewOptions& options) {
     return window;
 }
 
+bool previewForPrinting(const Report& report, int copies, bool collate, const QString& title) {
+    ReportPreview window;
+    window.setWindowTitle(!title.isEmpty() ? title
+                                           : QStringLiteral("Print Preview - no printer is set for %1 on this workstation")
+                                                 .arg(report.title().isEmpty() ? report.name() : report.title()));
+    window.viewer()->setReport(report);
+    bool printed = false;
+    QObject::connect(window.viewer(), &ReportViewer::printButtonClicked, &window, [&](bool* useDefault) {
+        *useDefault = false;
+        PrintOptions options;
+        options.copies = copies;
+        options.collate = collate;
+        try {
+            printed = report.printWithDialog(options);
+        } catch (const ReportError& e) {
+            ui::msg(e.message(), ui::MessageIcon::Critical);
+        }
+        if (printed) window.accept();
+    });
+    ui::NormalCursor normal;
+    ui::ModalRunner::exec(&window);
+    return printed;
+}
+
+bool printOrPreview(const Report& report, const InstalledPrinter& printer, int copies, bool collate, const QString& previewTitle) {
+    if (printer.isNull()) return previewForPrinting(report, copies, collate, previewTitle);
+    PrintSpooler::instance().print(report, printer, copies, collate);
+    return true;
+}
+
 }  // namespace report

@@ -2,6 +2,7 @@
 // The report viewer: the pages of a report with page navigation, zoom and a print button
 // that a caller can hide or take over; and the preview window built on it.
 
+#include "platform/report/Printers.h"
 #include "platform/report/Report.h"
 
 #include <QDialog>
@@ -77,5 +78,15 @@ private:
 // when closed) or modal through the modal runner (nullptr is returned after it closed).
 // Throws ReportError when the report cannot be laid out; no window is left open then.
 ReportPreview* preview(const Report& report, const PreviewOptions& options = {});
+
+// Shows the report in a modal print preview whose Print goes through the print dialog
+// (Report::printWithDialog); the window closes once printed. True when printed. The title
+// defaults to one saying that no printer is set for the report.
+bool previewForPrinting(const Report& report, int copies, bool collate, const QString& title = QString());
+
+// Prints on the printer; with a null printer (none chosen and none installed) the report
+// opens in the print preview instead. True when printed.
+bool printOrPreview(const Report& report, const InstalledPrinter& printer, int copies, bool collate,
+                    const QString& previewTitle = QString());
 
 }  // namespace report

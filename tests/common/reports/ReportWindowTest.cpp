@@ -3,10 +3,12 @@
 // workbook and paginated-text exports with their questions and messages, and a target
 // file that another program holds open.
 
+#include "common/ExportFolder.h"
 #include "common/Session.h"
 #include "common/reports/ReportWindow.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ModalRunner.h"
 #include "support/Drive.h"
 #include "support/Readers.h"
 #include "support/ReportSpooler.h"
@@ -295,6 +297,34 @@ TEST_F(ReportWindowTest, FixedNameExportNeedsNoNameAndSaysWhere) {
               QStringLiteral("/x/Stockroom03052004.xlsx"));
 }
 
+// A typed name without a folder lands in the export folder; a fixed-name export and a
+// typed relative name are refused, naming the setting, while that folder is not a full path.
+TEST_F(ReportWindowTest, ExportsLandInTheExportFolderOrAreRefused) {
+    open();
+    chooseFile(QStringLiteral("typed"));
+    click(window_, QStringLiteral("cmdPrint"));
+    EXPECT_EQ(prompter().messages(),
+              QStringList{QStringLiteral("Sample report successfully exported to file '%1'").arg(out(QStringLiteral("typed.xlsx")))});
+    EXPECT_TRUE(QFile::exists(out(QStringLiteral("typed.xlsx"))));
+    for (const char* folder : {"", "out"}) {
+        for (const bool fixed : {false, true}) {
+            SCOPED_TRACE(std::string(folder) + (fixed ? " fixed" : " typed"));
+            Session::instance().settings().XlsExportDir = QString::fromLatin1(folder);
+            common::reports::ReportWindowOptions o;
+            if (fixed) o.fixedExportPrefix = QStringLiteral("\\Sample");
+            open(o);
+            if (fixed) click(window_, QStringLiteral("optFile"));
+            else chooseFile(QStringLiteral("relative"));
+            prompter().reset();
+            click(window_, QStringLiteral("cmdPrint"));
+            EXPECT_EQ(prompter().messages(), QStringList{common::kExportFolderNotSetMessage});
+            EXPECT_TRUE(window_ && window_->isVisible());
+            delete window_.data();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("relative.xlsx")));
+}
+
 TEST_F(ReportWindowTest, PrinterPrintsWithOrWithoutTheDialogAndCloses) {
     common::reports::ReportWindowOptions o;
     open(o);
@@ -351,6 +381,46 @@ TEST_F(ReportWindowTest, DisplayShowsTheViewerWhosePrintButtonPrintsTheSameRepor
         EXPECT_TRUE(window_ && window_->isVisible()) << "printing from the viewer leaves the window";
         delete window_.data();
     }
+}
+
+// With no printer installed every way of printing ends in the print dialog, whose PDF file
+// takes the report: the Printer destination and the viewer's Print, each with the dialog at
+// once or through the print preview.
+TEST_F(ReportWindowTest, WithoutAPrinterEveryPrintEndsInThePdfFileOfThePrintDialog) {
+    spool_.spooler().installed.clear();
+    int previews = 0;
+    ui::ModalRunner::setDriver(QStringLiteral("ReportPreview"), [&](QDialog* d) {
+        ++previews;
+        click(d, QStringLiteral("btnPrint"));
+        if (d->isVisible()) d->reject();
+    });
+    struct Case {
+        const char* destination;
+        bool prompt;
+    };
+    const Case cases[] = {{"optPrinter", true}, {"optPrinter", false}, {"optDisplay", true}, {"optDisplay", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.destination) + (c.prompt ? " with the dialog" : " without"));
+        common::reports::ReportWindowOptions o;
+        o.printerPrompt = o.viewerPrompt = c.prompt;
+        open(o);
+        const QString pdf = out(QStringLiteral("%1-%2.pdf").arg(QLatin1String(c.destination)).arg(c.prompt));
+        ui::PrinterChoice toFile;
+        toFile.outputFile = pdf;
+        prompter().reset();
+        prompter().answerPrinter(toFile);
+        previews = 0;
+        click(window_, QLatin1String(c.destination));
+        click(window_, QStringLiteral("cmdPrint"));
+        if (window_ && QLatin1String(c.destination) == QLatin1String("optDisplay"))
+            click(child<report::ReportViewer>(window_, QStringLiteral("crViewer")), QStringLiteral("btnPrint"));
+        EXPECT_EQ(previews, c.prompt ? 0 : 1);
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Sample for ACME")));
+        delete window_.data();
+    }
+    EXPECT_TRUE(spool_.spooler().jobs.isEmpty());
+    ui::ModalRunner::clearDrivers();
 }
 
 TEST_F(ReportWindowTest, AReportThatCannotRunIsAProcessingError) {
