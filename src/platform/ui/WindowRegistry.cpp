@@ -99,7 +99,9 @@ void WindowRegistry::show(QWidget* window, WindowKind kind) {
         sub->show();
         windowRegistryState().mdi->setActiveSubWindow(sub);
         // What the window shows once it has opened may need more room.
-        QTimer::singleShot(0, sub, [sub, window] { fitInArea(sub, window); });
+        QTimer::singleShot(0, sub, [sub, shown = QPointer<QWidget>(window)] {
+            if (shown) fitInArea(sub, shown);
+        });
     } else {
         fitStartingSize(window);
         window->show();
