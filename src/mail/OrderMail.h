@@ -82,5 +82,6 @@ std::optional<QVariant> SelectSendSurvey(data::Connection& connection, const Ord
 std::optional<OrderMailData> loadOrderMail(data::Connection& connection, const OrderMailRequest& request);
 
 // Composes and sends the order mail. An order without lines sends nothing. The sender of an
-// HX1000 mail comes back in request.sender.
-void SendOrderEmail(data::Connection& connection, OrderMailRequest& request);
+// HX1000 mail comes back in request.sender. Returns the address a mail server took the mail
+// for; empty when nothing was sent.
+QString SendOrderEmail(data::Connection& connection, OrderMailRequest& request);

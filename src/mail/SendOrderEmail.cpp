@@ -17,13 +17,13 @@
 namespace {
 
 // The logo of the KRV1000 layout goes after the caller's files, with its reference name.
-void sendKrv(const ComposedOrderMail& mail, const OrderMailRequest& request) {
+bool sendKrv(const ComposedOrderMail& mail, const OrderMailRequest& request) {
     QStringList files = request.attachments.isEmpty() ? QStringList{QString()} : request.attachments;
     QStringList references(files.size());
     files << QDir(settings::programFolder()).filePath(QStringLiteral("KRV_Logo.gif"));
     references << QStringLiteral("KRV_Logo");
-    SendEmailWithImages(mail.html, mail.subject, mail.recipient, mail.text, mail.sender, QString(), request.orderId, files,
-                        references);
+    return SendEmailWithImages(mail.html, mail.subject, mail.recipient, mail.text, mail.sender, QString(), request.orderId,
+                               files, references);
 }
 
 // The customer user's own address, when the user signs in with one.
@@ -35,11 +35,11 @@ QString customerUserAddress(data::Connection& connection, const QVariant& userId
 
 }  // namespace
 
-void SendOrderEmail(data::Connection& connection, OrderMailRequest& request) {
+QString SendOrderEmail(data::Connection& connection, OrderMailRequest& request) {
     if (connection.inTransaction())
         throw std::logic_error("The order mail is sent after the save has committed, never inside its transaction.");
     const std::optional<OrderMailData> order = loadOrderMail(connection, request);
-    if (!order) return;
+    if (!order) return QString();
     const QString customerName =
         NullToText(request.subject).isEmpty() ? GetOrderCustomerName(request.orderId, connection) : QString();
     const ComposedOrderMail mail = composeOrderMail(request, *order, customerName);
@@ -48,13 +48,13 @@ void SendOrderEmail(data::Connection& connection, OrderMailRequest& request) {
     // mail dropped without a word.
     if (hasUsableAtSign(mail.recipient))
         if (const QString reason = noMailServerReason(); !reason.isEmpty()) throw std::runtime_error(reason.toStdString());
-    if (mail.krv) {
-        sendKrv(mail, request);
-        return;
+    if (mail.krv) return sendKrv(mail, request) ? mail.recipient : QString();
+    const bool sent =
+        SendEmail(mail.html, mail.subject, mail.recipient, mail.text, mail.sender, QString(), request.orderId, request.attachments);
+    if (request.recipient != mail::staffAddress()) {
+        const QString copyTo = customerUserAddress(connection, order->userId);
+        if (copyTo.contains(QLatin1Char('@')) && !mail.recipient.contains(copyTo))
+            SendEmail(mail.html, mail.subject, copyTo, mail.text, mail.sender, QString(), request.orderId, request.attachments);
     }
-    SendEmail(mail.html, mail.subject, mail.recipient, mail.text, mail.sender, QString(), request.orderId, request.attachments);
-    if (request.recipient == mail::staffAddress()) return;
-    const QString copyTo = customerUserAddress(connection, order->userId);
-    if (copyTo.contains(QLatin1Char('@')) && !mail.recipient.contains(copyTo))
-        SendEmail(mail.html, mail.subject, copyTo, mail.text, mail.sender, QString(), request.orderId, request.attachments);
+    return sent ? mail.recipient : QString();
 }

@@ -38,6 +38,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace purchasing {
 namespace {
@@ -226,7 +227,10 @@ void PurchasingEdit::buildHeaderTab(QWidget* page) {
     auto* handlingRow = new QHBoxLayout;
     handlingRow->addWidget(handling, 1);
     handlingRow->addWidget(chkHandlingSpread_);
-    form->addRow(QStringLiteral("Freight && Handling:"), handlingRow);
+    // A label with a buddy shows "&&" as one ampersand.
+    auto* handlingLabel = new QLabel(QStringLiteral("Freight && Handling:"), page);
+    handlingLabel->setBuddy(handling);
+    form->addRow(handlingLabel, handlingRow);
     auto* taxRow = new QHBoxLayout;
     taxRow->addWidget(tax, 1);
     taxRow->addWidget(chkTaxSpread_);
@@ -293,9 +297,12 @@ void PurchasingEdit::buildDetailTab(QWidget* page) {
     tgPurchaseDetail_ = named(new controls::DataGrid(page), "tgPurchaseDetail");
     tgPurchaseDetail_->setDataControl(datWorkingPurchaseDetail_);
     QList<controls::DataGrid::ColumnSpec> columns;
-    for (const char* f : {"SeqNo", "Status", "ProductIdentifier", "Description", "OrderQty", "RecQty", "VKCost", "VKSell", "NonStock",
-                          "VKOwned", "Comment"})
-        columns << controls::DataGrid::ColumnSpec{QLatin1String(f), QLatin1String(f), QString()};
+    for (const auto& [caption, field, format] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
+             {"Line", "SeqNo", ""}, {"Status", "Status", ""}, {"Product", "ProductIdentifier", ""},
+             {"Description", "Description", ""}, {"Ordered", "OrderQty", ""}, {"Received", "RecQty", ""},
+             {"Landed Cost", "VKCost", ""}, {"Sell", "VKSell", ""}, {"Non Stock", "NonStock", "Yes/No"},
+             {"Owned", "VKOwned", "Yes/No"}, {"Comment", "Comment", ""}})
+        columns << controls::DataGrid::ColumnSpec{QLatin1String(caption), QLatin1String(field), QLatin1String(format)};
     tgPurchaseDetail_->addColumns(columns);
     cmdEdit_ = button(page, "cmdEdit", QStringLiteral("&Edit"));
     cmdCalculate_ = button(page, "cmdCalculate", QStringLiteral("&Calculate"));

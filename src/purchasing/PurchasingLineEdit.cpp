@@ -100,6 +100,8 @@ PurchasingLineEdit::PurchasingLineEdit(QWidget* parent) : QDialog(parent) {
     cmdCancel_ = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
     cmdSave_->setAutoDefault(false);
     cmdCancel_->setAutoDefault(false);
+    // Enter saves, wherever the focus is.
+    cmdSave_->setDefault(true);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Customer"), cboCustomer_);

@@ -77,7 +77,7 @@ QList<Command> maintenance() {
     // Nor has the BOM history of the product list's current product.
     Command bomHistory = other("", -1, "BOM History", Action::Routine, QStringLiteral("ShowBomHistory"), {}, kMaint);
     bomHistory.key = QStringLiteral("BOMHistory");
-    bomHistory.shortcut = QStringLiteral("Ctrl+K, B");
+    bomHistory.shortcut = QStringLiteral("Ctrl+K, B, H");
     return {
         open("mnuMaint", 0, "Order Maintenance", "OrderMaintenance", "OrderMaint", OpenPattern::O, {}, kMaint, "Ctrl+K, O"),
         open("mnuMaint", 1, "Customer Product Maintenance", "CustomerMaintenance", "CustomerMaintenance", OpenPattern::O,

@@ -30,20 +30,6 @@ using namespace testsupport;
 
 namespace {
 
-// Windows may say things while they open with little data; nothing here is about them.
-class QuietPrompter final : public ui::Prompter {
-public:
-    void message(const QString&, ui::MessageIcon, const QString&) override {}
-    bool question(const QString&, const QString&, bool) override { return false; }
-    ui::Answer questionYesNoCancel(const QString&, const QString&) override { return ui::Answer::Cancel; }
-    bool confirm(const QString&, const QString&) override { return false; }
-    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
-    std::optional<ui::PrinterChoice> choosePrinter(const ui::PrinterChoice&, const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseOpenFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
-};
-
 // Clicks a cell of the grid's row (the view's row, head rows included) as the mouse does.
 void clickRow(controls::DataGrid* grid, int viewRow) {
     int column = 0;
@@ -89,7 +75,7 @@ protected:
 };
 
 TEST_P(GridClickTest, EveryListGridsCurrentRowFollowsTheClickAndStaysForItsButtons) {
-    auto quiet = std::make_shared<QuietPrompter>();
+    auto quiet = std::make_shared<testsupport::QuietPrompter>();
     ui::Prompter::install(quiet);
     QMdiArea mdi;
     mdi.resize(1400, 1000);

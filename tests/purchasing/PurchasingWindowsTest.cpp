@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 
@@ -283,6 +284,43 @@ TEST_P(PurchasingWindowsTest, EveryNumberBoxRefusesOrStoresExactly) {
     for (const char* box : {"txtOrderQty", "txtCost"}) EXPECT_TRUE(lineBoxes.contains(QLatin1String(box))) << box;
 }
 
+// Enter in the line editor saves the line; the lines grid heads its columns with captions
+// and shows the flags as Yes or No; the freight caption shows one ampersand.
+TEST_P(PurchasingWindowsTest, EnterSavesALineAndTheLinesReadAsCaptionsAndYesOrNo) {
+    auto editor = openEditor(QStringLiteral("A"));
+    ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {
+        fillLine(d, ss::kPlacedProduct, QStringLiteral("40"), QStringLiteral("2.50"));
+        child<QCheckBox>(d, QStringLiteral("chkNonStock"))->setChecked(true);
+        auto* qty = child<QLineEdit>(d, QStringLiteral("txtOrderQty"));
+        qty->setFocus();
+        QTest::keyClick(qty, Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible()) << "Enter saved and closed the editor";
+    });
+    pressNav(editor->get(), "datWorkingPurchaseDetail", controls::NavButton::Add);
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+    auto* lines = child<controls::DataControl>(editor->get(), QStringLiteral("datWorkingPurchaseDetail"));
+    ASSERT_EQ(lines->rowCount(), 1);
+    EXPECT_EQ(lines->value(QStringLiteral("OrderQty")).toInt(), 40);
+
+    auto* grid = child<controls::DataGrid>(editor->get(), QStringLiteral("tgPurchaseDetail"));
+    QStringList captions;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) captions << grid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, (QStringList{"Line", "Status", "Product", "Description", "Ordered", "Received", "Landed Cost", "Sell",
+                                     "Non Stock", "Owned", "Comment"}));
+    const auto cell = [&](const char* field) { return grid->model()->index(0, grid->columnOf(QLatin1String(field))).data().toString(); };
+    EXPECT_EQ(cell("NonStock"), QStringLiteral("Yes"));
+    EXPECT_EQ(cell("VKOwned"), QStringLiteral("No"));
+
+    // A label measures its text as it shows it.
+    QLabel* freight = nullptr;
+    for (QLabel* l : editor->get()->findChildren<QLabel*>())
+        if (l->text().contains(QLatin1String("Handling"))) freight = l;
+    ASSERT_NE(freight, nullptr);
+    QLabel shown(QStringLiteral("Freight & Handling:"));
+    shown.setFont(freight->font());
+    EXPECT_EQ(freight->sizeHint().width(), shown.sizeHint().width());
+}
+
 TEST_P(PurchasingWindowsTest, AReceivedOrderIsLockedAndKeepsTheUsersRecordTypeAfterALineEdit) {
     controls::DataControl list;
     list.setProcedureSource(QStringLiteral("proc_SelectPurchaseHeaderFilter"));
@@ -356,6 +394,10 @@ TEST_P(PurchasingWindowsTest, PrintingThePurchaseOrderShowsItsNumberVendorAddres
                           "\"ShAddr1\" = '12 Quay Road', \"BillName1\" = 'Fendalux Accounts', \"BillAddr1\" = 'PO Box 77', "
                           "\"Handling\" = 50, \"HandlingSpread\" = 1 WHERE \"PurchaseId\" = ?"),
            {world().openPurchaseId});
+    // A line of five-figure value: every money column and heading shows whole.
+    c.exec(QStringLiteral("UPDATE \"PurchaseDetail\" SET \"OrderQty\" = 1000, \"VendorCost\" = 12.3456, \"VKCost\" = 13.5 "
+                          "WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 1"),
+           {world().openPurchaseId});
     SpoolerScope spool;
     QPointer<purchasing::POReportView> view(
         qobject_cast<purchasing::POReportView*>(ui::WindowRegistry::create(QStringLiteral("POReportView"))));
@@ -369,8 +411,11 @@ TEST_P(PurchasingWindowsTest, PrintingThePurchaseOrderShowsItsNumberVendorAddres
     for (const QString& expected :
          {QStringLiteral("Purchase Order 041122VK3"), QStringLiteral("Papermill Supply Co."), QStringLiteral("12 Quay Road"),
           QStringLiteral("PO Box 77"), QStringLiteral("Fendalux Accounts"), ss::kPlacedProduct, QStringLiteral("FREIGHT"),
-          QStringLiteral("Landed total:"), QStringLiteral("$50.00")})
+          QStringLiteral("Landed total:"), QStringLiteral("$50.00"), QStringLiteral("Ordered"), QStringLiteral("Received"),
+          QStringLiteral("Unit Cost"), QStringLiteral("Landed"), QStringLiteral("Extended"), QStringLiteral("12.3456"),
+          QStringLiteral("13.5000"), QStringLiteral("$12,345.60"), QStringLiteral("Freight & Handling:")})
         EXPECT_TRUE(pdf.contains(expected)) << expected.toStdString() << "\n" << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains(QChar(0x2026))) << "a value or heading is cut:\n" << pdf.toStdString();
 }
 
 // With no printer installed, Print PO leaves the order in its viewer as a print preview,

@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -476,6 +477,27 @@ TEST_P(MainMenuTest, MenusHaveMnemonicsAndEntriesShowTheirChords) {
         if (c.menu.isEmpty() || c.shortcut.isEmpty() || !w->action(c.objectName())) continue;
         EXPECT_TRUE(w->action(c.objectName())->text().endsWith(QKeySequence(c.shortcut).toString(QKeySequence::NativeText)))
             << c.objectName().toStdString();
+    }
+}
+
+// A chord that begins another one would run as soon as it is typed, so the longer one could
+// never be reached: no command key's chord may begin another's, nor equal it.
+TEST(CommandKeys, NoChordBeginsAnother) {
+    struct Chord {
+        QString command;
+        QKeySequence keys;
+    };
+    QList<Chord> chords;
+    for (const shell::Command& c : shell::commands())
+        if (!c.shortcut.isEmpty()) chords << Chord{c.caption + QLatin1Char(' ') + c.shortcut, QKeySequence(c.shortcut)};
+    ASSERT_GT(chords.size(), 10);
+    for (const Chord& shorter : chords) {
+        for (const Chord& longer : chords) {
+            if (&shorter == &longer || shorter.keys.count() > longer.keys.count()) continue;
+            bool prefix = true;
+            for (int i = 0; i < shorter.keys.count(); ++i) prefix = prefix && shorter.keys[i] == longer.keys[i];
+            EXPECT_FALSE(prefix) << shorter.command.toStdString() << " begins " << longer.command.toStdString();
+        }
     }
 }
 

@@ -55,6 +55,21 @@ private:
     QList<Shown> shown_;
 };
 
+// A prompter for tests that open many windows, which may say things while they open with
+// little data: it shows nothing and answers every question No or Cancel.
+class QuietPrompter final : public ui::Prompter {
+public:
+    void message(const QString&, ui::MessageIcon, const QString&) override {}
+    bool question(const QString&, const QString&, bool) override { return false; }
+    ui::Answer questionYesNoCancel(const QString&, const QString&) override { return ui::Answer::Cancel; }
+    bool confirm(const QString&, const QString&) override { return false; }
+    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
+    std::optional<ui::PrinterChoice> choosePrinter(const ui::PrinterChoice&, const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseOpenFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
+};
+
 // The scripted prompter that the test main installs.
 ScriptedPrompter& prompter();
 

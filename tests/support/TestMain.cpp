@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -55,11 +56,30 @@ void failOnArgMismatch(QtMsgType type, const QMessageLogContext& context, const 
     if (qtHandler()) qtHandler()(type, context, text);
 }
 
+// The offscreen platform, with one screen of the size TESSARY_TEST_SCREEN gives ("1280x800")
+// when it is set; the platform's own screen otherwise.
+void useOffscreenPlatform(const QTemporaryDir& folder) {
+    const QList<QByteArray> size = qgetenv("TESSARY_TEST_SCREEN").split('x');
+    if (size.size() != 2) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return;
+    }
+    const QString path = folder.filePath(QStringLiteral("screen.json"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QStringLiteral(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1, "height": %2, "logicalDpi": 96}]})")
+                       .arg(size.at(0).toInt())
+                       .arg(size.at(1).toInt())
+                       .toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toLocal8Bit());
+}
+
 }  // namespace
 }  // namespace testsupport
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir platformDir;
+    testsupport::useOffscreenPlatform(platformDir);
     types::keepLocalZoneLoaded();
     ::testing::InitGoogleTest(&argc, argv);
     QStandardPaths::setTestModeEnabled(true);

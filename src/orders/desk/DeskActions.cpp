@@ -178,7 +178,12 @@ void OrderMaint::cmdEmail_Click() {
     request.orderStatus = currentText("OrdStatus");
     request.sender = GetUserEmailAddress();
     request.attachments = {QString()};
-    SendOrderEmail(data::MainConnection(), request);
+    const QString sentTo = SendOrderEmail(data::MainConnection(), request);
+    ui::NormalCursor normal;
+    if (sentTo.isEmpty())
+        ui::msg(QStringLiteral("The mail of order %1 could not be sent.").arg(currentText("OrderId")), ui::MessageIcon::Warning);
+    else
+        ui::msg(QStringLiteral("The mail of order %1 was sent to %2.").arg(currentText("OrderId"), sentTo));
 }
 
 void OrderMaint::cmdEmailOther_Click() {

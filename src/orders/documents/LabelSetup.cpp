@@ -100,7 +100,9 @@ void frmLabelSetup::showEvent(QShowEvent* event) {
 }
 
 void frmLabelSetup::Form_Load() {
-    if (QWidget* main = ui::WindowRegistry::find(QStringLiteral("MainMenu"))) resize(main->size() - QSize(48, 48));
+    // Over the main window, a little inside it.
+    if (QWidget* main = ui::WindowRegistry::find(QStringLiteral("MainMenu")))
+        setGeometry(QRect(main->geometry().topLeft() + QPoint(24, 24), main->size() - QSize(48, 48)));
     complete_ = false;
     guard_ = false;
     const data::ProcResult r =

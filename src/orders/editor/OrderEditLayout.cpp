@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -97,10 +98,19 @@ void OrderEditLayout::build() {
 
     w_.SSTab1_ = new QTabWidget(&w_);
     w_.SSTab1_->setObjectName(QStringLiteral("SSTab1"));
-    w_.SSTab1_->addTab(headerTab(), QStringLiteral("Header"));
-    w_.SSTab1_->addTab(publicationsTab(), QStringLiteral("Publications"));
-    w_.SSTab1_->addTab(shippingTab(), QStringLiteral("Shipping Information"));
-    w_.SSTab1_->addTab(billingTab(), QStringLiteral("&Billing Information"));
+    // Each page scrolls where the screen is lower than the page; the unnamed scroll area
+    // leaves the page's controls in the frames they were in.
+    const auto scrolled = [](QWidget* page) {
+        auto* area = new QScrollArea;
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(page);
+        return area;
+    };
+    w_.SSTab1_->addTab(scrolled(headerTab()), QStringLiteral("Header"));
+    w_.SSTab1_->addTab(scrolled(publicationsTab()), QStringLiteral("Publications"));
+    w_.SSTab1_->addTab(scrolled(shippingTab()), QStringLiteral("Shipping Information"));
+    w_.SSTab1_->addTab(scrolled(billingTab()), QStringLiteral("&Billing Information"));
     top->addWidget(w_.SSTab1_, 1);
     for (DataControl* dc : {w_.datOrderHeader_, w_.datModHistory_, w_.datLineStatHist_, w_.datQVCustProdDetail_})
         top->addWidget(dc);

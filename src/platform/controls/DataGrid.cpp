@@ -150,6 +150,9 @@ QString GridModel::moneyText(const QVariant& value) {
 QString GridModel::formatValue(const QVariant& value, const QString& format) {
     if (!value.isValid() || value.isNull()) return QString();
     if (format.isEmpty()) return valueText(value);
+    // A flag held as a number: non-zero is "Yes".
+    if (format.compare(QLatin1String("Yes/No"), Qt::CaseInsensitive) == 0)
+        return value.toDouble() != 0 || value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
     if (format.compare(QLatin1String("Currency"), Qt::CaseInsensitive) == 0)
         return formatNumber(numberOf(value), QStringLiteral("$#,##0.00;($#,##0.00)"));
     if (format.contains(QLatin1Char('#')) || format.contains(QLatin1Char('0'))) {
@@ -183,10 +186,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::ToolTipRole) return valueText(v);
         return QVariant();
     }
-    if (role == Qt::DisplayRole) {
-        // Yes/no columns read the same in every grid.
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        // Yes/no columns read, and are edited, the same in every grid.
         if (c.format.isEmpty() && !v.isNull() && dc_->recordset().field(c.index).type == data::ColType::Bool)
             return v.toDouble() != 0 || v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+    }
+    if (role == Qt::DisplayRole) {
         // Money reads as money in every grid: "8.50", never "8.5".
         if (c.format.isEmpty() && dc_->recordset().field(c.index).type == data::ColType::Money) return moneyText(v);
         return formatValue(v, c.format);

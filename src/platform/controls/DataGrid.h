@@ -23,7 +23,7 @@ public:
     struct Column {
         QString caption;
         QString field;
-        QString format;  // "MM/DD/YYYY", "#,##0.00", "0", ... or empty
+        QString format;  // "MM/DD/YYYY", "#,##0.00", "0", "Yes/No", ... or empty
         bool picture = false;
         QHash<QString, QPixmap> pictures;  // value text -> picture
         int index = -1;                    // field index in the recordset

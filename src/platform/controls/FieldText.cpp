@@ -123,8 +123,11 @@ QVariant valueFromText(const QString& text, const data::FieldInfo& field) {
         }
         case ColType::Bool: {
             if (t.isEmpty()) return NullValue();
-            if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
-            if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+            // "Yes" and "No" as the grids show flags, "True" and "False" as they are stored.
+            for (const char* yes : {"True", "Yes"})
+                if (t.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0) return true;
+            for (const char* no : {"False", "No"})
+                if (t.compare(QLatin1String(no), Qt::CaseInsensitive) == 0) return false;
             bool ok = false;
             const double d = t.toDouble(&ok);
             return ok ? QVariant(d != 0) : QVariant(text);

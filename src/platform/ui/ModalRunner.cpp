@@ -29,8 +29,7 @@ int ModalRunner::exec(QDialog* dialog) {
     data::RefuseInsideTransaction(QStringLiteral("The dialog ") + dialog->objectName());
     State& s = state();
     const QString name = dialog->objectName();
-    fitContent(dialog);
-    fitTitle(dialog);
+    fitStartingSize(dialog);
     auto it = s.drivers.find(name.toUpper());
     if (it != s.drivers.end()) {
         Driver driver = it.value();

@@ -1,16 +1,23 @@
 #include "platform/ui/WindowManners.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QEvent>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLayout>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QHeaderView>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -33,6 +40,56 @@ public:
 
 private:
     QPointer<QAbstractButton> button_;
+};
+
+// For a window inside the main window's workspace: Alt and a letter that one of its buttons
+// or labels underlines works that control, before the main window's menu of the same letter;
+// Escape that no control took closes the window (unless the window gave Escape a button).
+class ChildKeysFilter : public QObject {
+public:
+    explicit ChildKeysFilter(QWidget* window) : QObject(window), window_(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            if (event->type() != QEvent::KeyPress || escapeHasButton()) return false;
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(window_->parentWidget())) frame->close();
+            else window_->close();
+            return true;
+        }
+        if (key->modifiers() != Qt::AltModifier || key->key() < Qt::Key_A || key->key() > Qt::Key_Z) return false;
+        QWidget* control = underlined(QKeySequence(Qt::ALT | Qt::Key(key->key())));
+        if (!control) return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            if (auto* button = qobject_cast<QAbstractButton*>(control)) button->click();
+            else if (auto* label = qobject_cast<QLabel*>(control)) label->buddy()->setFocus(Qt::ShortcutFocusReason);
+        }
+        return true;
+    }
+
+private:
+    bool escapeHasButton() const {
+        for (QObject* c : window_->children())
+            if (dynamic_cast<EscapeFilter*>(c)) return true;
+        return false;
+    }
+
+    // The visible, enabled button or buddied label whose caption underlines the letter.
+    QWidget* underlined(const QKeySequence& keys) const {
+        for (QWidget* w : window_->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !w->isEnabled()) continue;
+            QString caption;
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) caption = button->text();
+            else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) caption = label->text();
+            if (!caption.isEmpty() && QKeySequence::mnemonic(caption) == keys) return w;
+        }
+        return nullptr;
+    }
+
+    QWidget* window_;
 };
 
 }  // namespace
@@ -60,7 +117,7 @@ void fitColumnsInView(QTableView* table) {
     table->setMinimumWidth(std::min(columnsWidth(table), screenRoom(table)));
 }
 
-void fitContent(QWidget* window) {
+void fitContent(QWidget* window, int widest) {
     // A window that set no size of its own starts from the size its layout asks for.
     if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
     if (QLayout* layout = window->layout()) layout->activate();
@@ -68,8 +125,87 @@ void fitContent(QWidget* window) {
     for (const QTableView* table : window->findChildren<QTableView*>())
         if (table->isVisibleTo(window)) wider = std::max(wider, columnsWidth(table) - table->width());
     QSize wanted = window->size().expandedTo(window->minimumSizeHint());
-    wanted.rwidth() = std::min(std::max(wanted.width(), window->width() + wider), std::max(window->width(), screenRoom(window)));
+    const int room = widest > 0 ? widest : screenRoom(window);
+    wanted.rwidth() = std::min(std::max(wanted.width(), window->width() + wider), std::max(window->width(), room));
     if (wanted != window->size()) window->resize(wanted);
+}
+
+namespace {
+
+// What a window manager adds around a window: the title bar above, a border on the other sides.
+constexpr int kTitleBar = 32;
+constexpr int kBorder = 6;
+
+}  // namespace
+
+namespace {
+
+QRect screenRoomOf(const QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().adjusted(kBorder, kTitleBar, -kBorder, -kBorder) : QRect();
+}
+
+// Moves the rectangle the least distance that brings it inside the room (its top-left
+// corner first, when it is larger).
+QRect keptInside(QRect r, const QRect& room) {
+    r.moveRight(std::min(r.right(), room.right()));
+    r.moveBottom(std::min(r.bottom(), room.bottom()));
+    r.moveLeft(std::max(r.left(), room.left()));
+    r.moveTop(std::max(r.top(), room.top()));
+    return r;
+}
+
+// A window that grew while it opened comes back inside the screen.
+void keepOnScreen(QWidget* window) {
+    const QRect room = screenRoomOf(window);
+    if (room.isEmpty() || window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QSize size = window->size().boundedTo(room.size());
+    if (size != window->size()) window->resize(size);
+    const QRect placed = keptInside(window->geometry(), room);
+    if (placed.topLeft() != window->pos()) window->move(placed.topLeft());
+}
+
+}  // namespace
+
+void fitOnScreen(QWidget* window) {
+    const QRect room = screenRoomOf(window);
+    if (room.isEmpty()) return;
+    if (const Qt::WindowStates state = window->windowState(); state.testFlag(Qt::WindowMaximized)) {
+        window->setGeometry(room);
+        window->setWindowState(state);
+        return;
+    }
+    const QSize size = window->size().boundedTo(room.size());
+    if (size != window->size()) window->resize(size);
+    // A window not placed by its code is centred on the window it belongs to, else on the screen.
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+    const QRect over = owner && owner != window && owner->isVisible() ? owner->geometry() : room;
+    const QRect placed = keptInside(
+        QRect(window->testAttribute(Qt::WA_Moved) ? window->pos() : over.center() - QPoint(size.width(), size.height()) / 2,
+              window->size()),
+        room);
+    window->move(placed.topLeft());
+    QTimer::singleShot(0, window, [window] { keepOnScreen(window); });
+}
+
+void fitStartingSize(QWidget* window) {
+    fitContent(window);
+    fitTitle(window);
+    fitOnScreen(window);
+}
+
+void fitInArea(QMdiSubWindow* frame, QWidget* window) {
+    QMdiArea* area = frame->mdiArea();
+    if (!area) return;
+    const QSize room = area->viewport()->size();
+    // The frame's title and borders: what it asks for beyond what its window asks for.
+    const QSize extra = (frame->sizeHint() - window->sizeHint()).expandedTo(QSize(0, 0));
+    fitContent(window, room.width() - extra.width());
+    fitTitle(window);
+    const QSize wanted = (window->size().expandedTo(window->minimumSizeHint()) + extra).boundedTo(room);
+    if (wanted != frame->size()) frame->resize(wanted);
+    const QRect placed = keptInside(frame->geometry(), QRect(QPoint(0, 0), room));
+    if (placed.topLeft() != frame->pos()) frame->move(placed.topLeft());
 }
 
 void fitTitle(QWidget* window) {
@@ -80,6 +216,8 @@ void fitTitle(QWidget* window) {
     const int needed = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + kFrameButtons;
     if (window->width() < needed) window->resize(needed, window->height());
 }
+
+void childWindowKeys(QWidget* window) { window->installEventFilter(new ChildKeysFilter(window)); }
 
 void escapeClicks(QWidget* window, QAbstractButton* button) { window->installEventFilter(new EscapeFilter(window, button)); }
 

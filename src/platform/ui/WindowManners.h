@@ -17,7 +17,21 @@ void fitTitle(QWidget* window);
 
 // Widens the window, when needed and the screen has room, so that every table in it shows
 // all its columns at their present widths and its layout is not squeezed.
-void fitContent(QWidget* window);
+void fitContent(QWidget* window, int widest = 0);
+
+// Keeps a top-level window wholly on its screen, title bar included. A window that asks to
+// open maximised first covers the screen's free area, so that it does so even where the
+// window manager leaves it at its own size; any other window is made no larger than that
+// area and, when placed, moved inside it.
+void fitOnScreen(QWidget* window);
+
+// What every top-level window gets before it first shows: fitContent, fitTitle, fitOnScreen.
+void fitStartingSize(QWidget* window);
+
+// Fits a window in its MDI frame as fitContent does on a screen, the area's width being the
+// room; gives the frame the window's size (at least its least size, at most the area's) and
+// keeps it inside the area.
+void fitInArea(QMdiSubWindow* frame, QWidget* window);
 
 // Widens a table's columns to their captions and cells and makes the table at least as wide
 // as its columns need (never wider than most of its screen), so that its window opens with
@@ -27,6 +41,12 @@ void fitColumnsInView(QTableView* table);
 // From now on Escape anywhere in `window` clicks `button`; while the button is disabled
 // or hidden, Escape does nothing.
 void escapeClicks(QWidget* window, QAbstractButton* button);
+
+// For a window inside the main window's workspace: Alt and a letter underlined in one of its
+// buttons (or buddied labels) works that control rather than the main window's menu of the
+// same letter, and Escape that no control takes closes the window, unless escapeClicks gave
+// Escape a button of its own.
+void childWindowKeys(QWidget* window);
 
 // For a list window's showEvent: the first time the window is shown in an MDI frame other
 // than `known`, gives that frame a fixed single border (no minimise or maximise) and runs

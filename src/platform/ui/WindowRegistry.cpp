@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <optional>
 
 namespace ui {
@@ -88,16 +89,21 @@ QWidget* WindowRegistry::create(const QString& name) {
 
 void WindowRegistry::show(QWidget* window, WindowKind kind) {
     window->setAttribute(Qt::WA_DeleteOnClose);
-    fitContent(window);
-    fitTitle(window);
     if (kind == WindowKind::Child && windowRegistryState().mdi && !qobject_cast<QDialog*>(window)) {
         QMdiSubWindow* sub = windowRegistryState().mdi->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(window->windowTitle());
         QObject::connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+        childWindowKeys(window);
+        fitInArea(sub, window);
         sub->show();
         windowRegistryState().mdi->setActiveSubWindow(sub);
+        // What the window shows once it has opened may need more room.
+        QTimer::singleShot(0, sub, [sub, shown = QPointer<QWidget>(window)] {
+            if (shown) fitInArea(sub, shown);
+        });
     } else {
+        fitStartingSize(window);
         window->show();
         window->raise();
         window->activateWindow();

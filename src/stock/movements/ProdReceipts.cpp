@@ -52,29 +52,32 @@ ProdReceipts::ProdReceipts(QWidget* parent) : StockFrame(kReceiptWindow, QString
         Session& s = Session::instance();
         tdPO->setRecordset(stock::levels::SelectOpenPurchaseOrdersByProdID(customer_, s.stock().StockProductId));
     });
+    connect(tdPurchaseDetail, &controls::DataControl::moveComplete, this, &ProdReceipts::enableQuantity);
     connect(cboPO, &QComboBox::activated, this, [this] {
         trace::guard(source(), QStringLiteral("Sub cboPO_Click"), [this] { pickOrder(); });
     });
 }
 
-void ProdReceipts::showQuantity(bool shown) {
-    lblQuantity->setVisible(shown);
-    txtQty->setVisible(shown);
+// The quantity is there from the start; where a receipt goes against a purchase-order line,
+// it takes a value once a line is chosen.
+void ProdReceipts::enableQuantity() {
+    const bool line = tdPurchaseDetail->isOpen() && tdPurchaseDetail->rowCount() > 0 && tdPurchaseDetail->position() >= 0;
+    lblQuantity->setEnabled(!keepsLayers_ || line);
+    txtQty->setEnabled(!keepsLayers_ || line);
 }
-
-void ProdReceipts::beforeActivate() { showQuantity(false); }
 
 void ProdReceipts::afterPickers() {
     keepsLayers_ = stock::levels::SelectCustomerProductValuation(customer_);
-    lblPO->setVisible(keepsLayers_);
-    cboPO->setVisible(keepsLayers_);
-    lblPurchaseDetail->setVisible(false);
-    tgPurchaseDetail->setVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblPO, cboPO, lblPurchaseDetail, tgPurchaseDetail}) w->setVisible(keepsLayers_);
     if (keepsLayers_) {
         tdPO->refresh();
         cboPO->setCurrentIndex(-1);
+    } else if (!sized_) {
+        // Without the order's lines the form needs no more height than its fields.
+        sized_ = true;
+        resize(width(), minimumSizeHint().height());
     }
-    showQuantity(!keepsLayers_);
+    enableQuantity();
 }
 
 // The open lines of the order picked; the list's current row stays on that order.
@@ -84,9 +87,7 @@ void ProdReceipts::pickOrder() {
     Session& s = Session::instance();
     tdPurchaseDetail->setRecordset(stock::levels::SelectOpenPurchaseDetailsByProdID(customer_, s.stock().StockProductId, purchaseId));
     if (tdPurchaseDetail->rowCount() > 0) tdPurchaseDetail->setPosition(0);
-    lblPurchaseDetail->setVisible(true);
-    tgPurchaseDetail->setVisible(true);
-    showQuantity(true);
+    enableQuantity();
 }
 
 void ProdReceipts::cmdSave_Click() {

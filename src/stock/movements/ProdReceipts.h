@@ -1,7 +1,7 @@
 #pragma once
 // The receipt window "Receiving Transaction": the stock frame; for a customer that keeps
 // cost layers, the open purchase orders of the product ("PO") and the open lines of the
-// one picked, the quantity showing once an order is picked. Save books the receipt
+// one picked, the quantity taking a value once a line is chosen. Save books the receipt
 // (StockMovements.h).
 
 #include "stock/movements/StockFrame.h"
@@ -31,15 +31,15 @@ public:
     bool keepsLayers() const { return keepsLayers_; }
 
 protected:
-    void beforeActivate() override;
     void afterPickers() override;
     QString loadErrorTitle() const override { return QStringLiteral("Error trying to load Product Receipt Page"); }
 
 private:
-    void showQuantity(bool shown);
+    void enableQuantity();
     void pickOrder();
 
     bool keepsLayers_ = false;
+    bool sized_ = false;
 };
 
 }  // namespace stock::movements

@@ -198,19 +198,6 @@ void ProdTransfer::cmdSave_Click() {
     accept();
 }
 
-// The inventory list shows fresh quantities, its current product kept; nothing when it is
-// not open.
-void ProdTransfer::refreshInventoryList() {
-    QWidget* list = ui::WindowRegistry::find(kInventoryList);
-    auto* rows = list ? list->findChild<controls::DataControl*>(QStringLiteral("TData2")) : nullptr;
-    if (!rows || !rows->isOpen()) return;
-    const QString current = trimBlanks(valueText(rows->value(QStringLiteral("ProductIdentifier"))));
-    rows->requery();
-    rows->find([&](const data::Recordset& r) {
-        return trimBlanks(valueText(r.value(QStringLiteral("ProductIdentifier")))).compare(current, Qt::CaseInsensitive) == 0;
-    }, true);
-}
-
 void ProdTransfer::cmdCancel_Click() {
     ui::BusyCursor busy;
     reject();

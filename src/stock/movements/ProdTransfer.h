@@ -48,7 +48,6 @@ protected:
 
 private:
     void activate();
-    void refreshInventoryList();
 
     // The customer whose stock moves: the current one when the window opened.
     const CustomerKey customer_;

@@ -82,18 +82,6 @@ QVariant firstValue(const QString& procedure, const CustomerKey& key, const QStr
     return rows.value(column);
 }
 
-// The owned flag shows as "TRUE" or "FALSE".
-class OwnedFlagDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& value, const QLocale& locale) const override {
-        const QString text = QStyledItemDelegate::displayText(value, locale);
-        if (text == QLatin1String("Yes")) return QStringLiteral("TRUE");
-        if (text == QLatin1String("No")) return QStringLiteral("FALSE");
-        return text.toUpper();
-    }
-};
-
 // The layer's id and date are locked and shaded like a button face.
 class LockedColumnDelegate : public QStyledItemDelegate {
 public:
@@ -133,17 +121,15 @@ ProductValuationMaint::ProductValuationMaint(QWidget* parent)
     tdgProductValuations = new controls::DataGrid(this);
     tdgProductValuations->setObjectName(QStringLiteral("tdgProductValuations"));
     tdgProductValuations->setDataControl(tdcProductValuations);
-    tdgProductValuations->addColumns({{QStringLiteral("VALID"), QStringLiteral("VALID"), {}},
-                                      {QStringLiteral("ValDate"), QStringLiteral("ValDate"), {}},
+    tdgProductValuations->addColumns({{QStringLiteral("Layer"), QStringLiteral("VALID"), {}},
+                                      {QStringLiteral("Date"), QStringLiteral("ValDate"), {}},
                                       {QStringLiteral("Qty"), kQtyField, {}},
                                       {QStringLiteral("Cost"), QStringLiteral("Cost"), {}},
                                       {QStringLiteral("Sell"), QStringLiteral("Sell"), {}},
-                                      {QStringLiteral("VKOwned"), QStringLiteral("VKOwned"), {}}});
+                                      {QStringLiteral("Owned"), QStringLiteral("VKOwned"), {}}});
     for (const QString& locked : {QStringLiteral("VALID"), QStringLiteral("ValDate")})
         tdgProductValuations->setItemDelegateForColumn(tdgProductValuations->columnOf(locked),
                                                        new LockedColumnDelegate(tdgProductValuations));
-    tdgProductValuations->setItemDelegateForColumn(tdgProductValuations->columnOf(QStringLiteral("VKOwned")),
-                                                   new OwnedFlagDelegate(tdgProductValuations));
     tdgProductValuations->setAllowUpdate(true);
     tdgProductValuations->setMarqueeStyle(6);
 

@@ -212,14 +212,27 @@ ReorderReview::ReorderReview(QWidget* parent) : QWidget(parent), customer_(Sessi
 
 QString ReorderReview::currentProduct() const { return NullToText(TDCProducts->value(QStringLiteral("ProductIdentifier"))); }
 
-void ReorderReview::openProducts() {
-    TDCProducts->setRecordset(reorderCandidates(customer_));
-    for (controls::DataControl* dc : {TDCWeekly, TDCMonthly, TDCQuarterly}) dc->refresh();
-}
+// Installing the rows moves to the first product, which opens its usage.
+void ReorderReview::openProducts() { TDCProducts->setRecordset(reorderCandidates(customer_)); }
 
+// Every move shows the product's reorder records and usage; once the window is on screen, it
+// also proposes a record for the product now in view.
 void ReorderReview::openReorders() {
     TDCReOrder->refresh();
     applyOnOrderRule();
+    for (controls::DataControl* dc : {TDCWeekly, TDCMonthly, TDCQuarterly}) dc->refresh();
+    if (!shown_) return;
+    GetCalculatedFields();
+    // An open chart shows the product in view, or closes when that product has nothing to chart.
+    if (QWidget* chart = ui::WindowRegistry::find(kReorderChart)) {
+        chart->close();
+        if (visibleUsage()->rowCount() > 0) cmdChart_Click();
+    }
+}
+
+controls::DataControl* ReorderReview::visibleUsage() const {
+    const int tab = sstUSAGESTATISTICS->currentIndex();
+    return tab == 0 ? TDCWeekly : tab == 1 ? TDCMonthly : TDCQuarterly;
 }
 
 void ReorderReview::openUsage(controls::DataControl* rows, UsagePeriod period) {
@@ -293,13 +306,20 @@ void ReorderReview::GetCalculatedFields() {
         if (TDCReOrder->rowCount() > 0) cmdHistory->setEnabled(true);
         if (TDCReOrder->rowCount() == 1) cmdEdit->setEnabled(true);
     } else if (p == Proposal::NoMaximum) {
-        ui::NormalCursor normal;
-        ui::msg(noMaximumMessage(product), ui::MessageIcon::Warning);
+        warnOnce(product, noMaximumMessage(product));
     } else if (p == Proposal::NoProduct) {
-        ui::NormalCursor normal;
-        ui::msg(QStringLiteral("Product %1 is not in the catalogue: no reorder was proposed for it.").arg(product.trimmed()),
-                ui::MessageIcon::Warning);
+        warnOnce(product,
+                 QStringLiteral("Product %1 is not in the catalogue: no reorder was proposed for it.").arg(product.trimmed()));
     }
+}
+
+// A product that cannot get a proposal is named once while the window stays open, not at each
+// activation or move.
+void ReorderReview::warnOnce(const QString& product, const QString& message) {
+    if (warned_.contains(product)) return;
+    warned_.insert(product);
+    ui::NormalCursor normal;
+    ui::msg(message, ui::MessageIcon::Warning);
 }
 
 void ReorderReview::cmdEdit_Click() {
@@ -323,8 +343,7 @@ void ReorderReview::cmdChart_Click() {
     ui::BusyCursor busy;
     const int tab = sstUSAGESTATISTICS->currentIndex();
     const UsagePeriod period = tab == 0 ? UsagePeriod::Weekly : tab == 1 ? UsagePeriod::Monthly : UsagePeriod::Quarterly;
-    controls::DataControl* rows = tab == 0 ? TDCWeekly : tab == 1 ? TDCMonthly : TDCQuarterly;
-    if (rows->rowCount() < 1) {
+    if (visibleUsage()->rowCount() < 1) {
         ui::NormalCursor normal;
         ui::msg(kNothingToChart);
         return;

@@ -2,13 +2,14 @@
 // The reorder review "Reorder Review/Stock Analysis": walks through the current customer's
 // products at or below their break point, shows the product's header, its reorder record
 // and its usage by week, month and quarter, and proposes an open reorder record for the
-// product in view at each activation and after the editor closes. Edit, History and Chart
+// product in view at each activation, on each move and after the editor closes. Edit, History and Chart
 // open the reorder editor, the reorder history and the usage chart viewer. It follows a
 // change of the current customer.
 
 #include "common/Session.h"
 #include "stock/movements/UsageStatistics.h"
 
+#include <QSet>
 #include <QWidget>
 
 class QCheckBox;
@@ -88,9 +89,12 @@ private:
     void applyOnOrderRule();
     void openUsage(controls::DataControl* rows, UsagePeriod period);
     QString currentProduct() const;
+    controls::DataControl* visibleUsage() const;  // the usage rows of the visible tab
     void closeWindow();
+    void warnOnce(const QString& product, const QString& message);
 
     CustomerKey customer_;
+    QSet<QString> warned_;  // products already told of lacking a proposal
     void becameActive();
 
     bool shown_ = false;

@@ -208,8 +208,10 @@ void StockFrame::finish(const Outcome& outcome) {
         if (!n.focus.isEmpty() && !outcome.saved && !n.closes)
             if (auto* w = findChild<QWidget*>(n.focus)) w->setFocus();
     }
-    if (outcome.saved)
+    if (outcome.saved) {
+        refreshInventoryList();
         accept();
+    }
     else if (outcome.notice && outcome.notice->closes)
         reject();
 }

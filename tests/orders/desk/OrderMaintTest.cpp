@@ -20,6 +20,7 @@
 #include "support/Drive.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SmtpProgramFolder.h"
 
 #include <QColor>
 #include <QDir>
@@ -233,6 +234,30 @@ TEST_P(OrderMaintTest, RowButtonsOnAnEmptyListSaySo) {
         prompter().reset();
         clickDesk(button);
         EXPECT_EQ(prompter().messages(), QStringList{QString::fromLatin1(message)}) << button;
+    }
+}
+
+// Email says where the order's mail went, or that it could not be sent (an order without
+// lines has no mail).
+TEST_P(OrderMaintTest, EmailSaysWhereTheMailWentOrThatItDidNot) {
+    testsupport::SmtpProgramFolder mail;
+    const int withLine = newOrder(kRerouteType);
+    addLine(withLine, 1, kStockProduct, QStringLiteral("OPEN"), 2);
+    setHeader(withLine, QStringLiteral("Email"), QStringLiteral("reader@harbour.example"));
+    const int withoutLines = newOrder(kRerouteType);
+    openDesk();
+    const struct {
+        int order;
+        QString message;
+        int mails;
+    } cases[] = {{withLine, QStringLiteral("The mail of order %1 was sent to reader@harbour.example.").arg(withLine), 1},
+                 {withoutLines, QStringLiteral("The mail of order %1 could not be sent.").arg(withoutLines), 1}};
+    for (const auto& c : cases) {
+        prompter().reset();
+        orders::desk::showOrderOnDesk(c.order);
+        clickDesk("cmdEmail");
+        EXPECT_EQ(prompter().messages(), QStringList{c.message});
+        EXPECT_EQ(mail.mails().size(), c.mails);
     }
 }
 

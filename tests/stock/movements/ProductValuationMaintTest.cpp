@@ -182,10 +182,7 @@ TEST_P(ProductValuationMaintTest, EditsBecomeLayerOperations) {
         EXPECT_EQ(w->lblProductValuationQty->text(), QStringLiteral("10"));
         if (!k.qty.isEmpty()) type(w, 0, kQtyColumn, k.qty);
         if (!k.cost.isEmpty()) type(w, 0, kCostColumn, k.cost);
-        if (k.owned) {
-            w->tdcProductValuations->setPosition(0);
-            w->tdcProductValuations->setValue(QStringLiteral("VKOwned"), true);
-        }
+        if (k.owned) type(w, 0, w->tdgProductValuations->columnOf(QStringLiteral("VKOwned")), QStringLiteral("Yes"));
         click(w, QStringLiteral("cmdSave"));
         EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(w->isVisible());
@@ -198,6 +195,23 @@ TEST_P(ProductValuationMaintTest, EditsBecomeLayerOperations) {
     }
     // The price follows the open layers' sell.
     EXPECT_EQ(price(), amount("3"));
+}
+
+TEST_P(ProductValuationMaintTest, TheLayersReadAsCaptionsAndTheOwnedFlagAsYesOrNo) {
+    oneLayer(10);
+    auto* w = open();
+    ASSERT_TRUE(w);
+    QAbstractItemModel* m = w->tdgProductValuations->model();
+    QStringList captions;
+    for (int c = 0; c < m->columnCount(); ++c) captions << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, (QStringList{"Layer", "Date", "Qty", "Cost", "Sell", "Owned"}));
+    const QModelIndex owned = m->index(0, w->tdgProductValuations->columnOf(QStringLiteral("VKOwned")));
+    EXPECT_EQ(owned.data().toString(), QStringLiteral("No"));
+    EXPECT_EQ(owned.data(Qt::EditRole).toString(), QStringLiteral("No"));
+    type(w, 0, owned.column(), QStringLiteral("Yes"));
+    EXPECT_EQ(owned.data().toString(), QStringLiteral("Yes"));
+    type(w, 0, owned.column(), QStringLiteral("No"));
+    EXPECT_EQ(w->tdcProductValuations->value(QStringLiteral("VKOwned")), QVariant(false));
 }
 
 TEST_P(ProductValuationMaintTest, TheLayersMustMatchTheLocationQuantity) {

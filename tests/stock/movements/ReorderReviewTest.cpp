@@ -17,6 +17,7 @@
 #include "stock/movements/ReorderHandOver.h"
 #include "stock/movements/ReorderRecords.h"
 #include "stock/movements/ReorderReview.h"
+#include "stock/movements/UsageStatistics.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
 #include "support/HostileNumbers.h"
@@ -25,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QDateTime>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -153,28 +155,77 @@ TEST_P(ReorderReviewTest, ProposesOneOpenRecordPerProductAndReleasesIt) {
     EXPECT_EQ(reorders(orderKey()).count(), 2);
 }
 
-TEST_P(ReorderReviewTest, AMoveShowsTheProductsRecordsAndProposesNothing) {
-    // Two candidates: the marcom product (first by identifier) and the stock product.
+// Usage rows as "period:qty" pairs.
+QStringList usagePairs(data::Recordset r, const char* period, const char* qty) {
+    QStringList out;
+    for (int i = 0; i < r.count(); ++i)
+        out << valueText(r.valueAt(i, r.fieldIndex(QLatin1String(period)))) + QLatin1Char(':') +
+                   valueText(r.valueAt(i, r.fieldIndex(QLatin1String(qty))));
+    return out;
+}
+
+// Every usage grid of the review shows the product's own usage.
+void expectUsageOf(ReorderReview* w, const CustomerKey& key, const QString& product) {
+    const struct {
+        controls::DataControl* rows;
+        UsagePeriod period;
+        const char* key;
+        const char* qty;
+    } grids[] = {{w->TDCWeekly, UsagePeriod::Weekly, "WeekNo", "WkQty"},
+                 {w->TDCMonthly, UsagePeriod::Monthly, "cMonth", "MQty"},
+                 {w->TDCQuarterly, UsagePeriod::Quarterly, "Qtr", "QtrQty"}};
+    for (const auto& g : grids)
+        EXPECT_EQ(usagePairs(g.rows->recordset(), g.key, g.qty),
+                  usagePairs(usageRows(g.period, key, product, QDate::currentDate()), g.key, g.qty))
+            << product.toStdString() << ' ' << g.key;
+}
+
+TEST_P(ReorderReviewTest, AMoveShowsTheProductsRecordsAndUsageAndProposesForIt) {
+    // Two candidates: the marcom product (first by identifier) and the stock product, each
+    // shipped this month in its own quantity.
     c_().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"BreakPt\" = 200 WHERE \"ProductIdentifier\" = ?"),
               {ss::kMarcomProduct});
+    int seq = 0;
+    for (const auto& [product, qty] : {std::pair{ss::kMarcomProduct, 7}, std::pair{ss::kPlacedProduct, 11}}) {
+        const int order = c_().insert(QStringLiteral("Order Header"), {{QStringLiteral("CustomerId"), orderKey().customerId},
+                                                                        {QStringLiteral("Division"), orderKey().division},
+                                                                        {QStringLiteral("Department"), orderKey().department},
+                                                                        {QStringLiteral("OrdStatus"), QStringLiteral("SHIP")},
+                                                                        {QStringLiteral("ActualDte"), QDateTime::currentDateTime()}})
+                              .toInt();
+        c_().insert(QStringLiteral("Order Detail"),
+                    {{QStringLiteral("CustomerId"), orderKey().customerId}, {QStringLiteral("Division"), orderKey().division},
+                     {QStringLiteral("Department"), orderKey().department}, {QStringLiteral("OrderId"), order},
+                     {QStringLiteral("SeqNo"), ++seq}, {QStringLiteral("PubId"), product},
+                     {QStringLiteral("Status"), QStringLiteral("SHIP")}, {QStringLiteral("Qty"), qty}});
+    }
+    EXPECT_NE(usagePairs(usageRows(UsagePeriod::Monthly, orderKey(), ss::kMarcomProduct, QDate::currentDate()), "cMonth", "MQty"),
+              usagePairs(usageRows(UsagePeriod::Monthly, orderKey(), ss::kPlacedProduct, QDate::currentDate()), "cMonth", "MQty"));
     auto* w = openReview();
     ASSERT_TRUE(w);
     ASSERT_EQ(w->TDCProducts->rowCount(), 2);
     EXPECT_EQ(w->txtPRODUCTNO->text(), ss::kMarcomProduct);
     EXPECT_EQ(reorders(orderKey(), ss::kMarcomProduct).count(), 1);
+    expectUsageOf(w, orderKey(), ss::kMarcomProduct);
+
+    // The product reached by a move gets its proposal and its own usage in every grid.
     w->TDCProducts->press(controls::NavButton::Next);
     settle();
     EXPECT_EQ(w->txtPRODUCTNO->text(), ss::kPlacedProduct);
-    EXPECT_EQ(reorders(orderKey()).count(), 0) << "a move proposes nothing";
-    EXPECT_TRUE(w->txtREORDERQTY->text().isEmpty());
-    EXPECT_FALSE(w->lblONORDER->isVisible());
-    EXPECT_FALSE(w->cmdEdit->isEnabled()) << "nothing to edit";
-    EXPECT_FALSE(w->cmdHistory->isEnabled());
-    // The next activation proposes for the product in view.
-    w->Form_Activate();
     EXPECT_EQ(reorders(orderKey()).count(), 1);
+    EXPECT_EQ(w->txtREORDERQTY->text(), QString::number(ss::kMaxOH - ss::kBreakPt));
+    EXPECT_FALSE(w->lblONORDER->isVisible());
     EXPECT_TRUE(w->cmdEdit->isEnabled());
     EXPECT_TRUE(w->cmdHistory->isEnabled());
+    expectUsageOf(w, orderKey(), ss::kPlacedProduct);
+
+    // Back again: the open record is shown, nothing is added.
+    w->TDCProducts->press(controls::NavButton::Previous);
+    settle();
+    EXPECT_EQ(reorders(orderKey(), ss::kMarcomProduct).count(), 1);
+    EXPECT_EQ(reorders(orderKey()).count(), 1);
+    expectUsageOf(w, orderKey(), ss::kMarcomProduct);
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(ReorderReviewTest, ProposalFollowsTheProductsFigures) {
@@ -201,6 +252,9 @@ TEST_P(ReorderReviewTest, ProposalFollowsTheProductsFigures) {
         ASSERT_TRUE(w);
         Recordset rows = reorders(orderKey());
         if (k.result == Proposal::NoMaximum) {
+            // Told once while the window stays open, however often it is activated.
+            w->Form_Activate();
+            w->Form_Activate();
             EXPECT_EQ(prompter().messages(), QStringList{noMaximumMessage(ss::kPlacedProduct)});
             EXPECT_EQ(rows.count(), 0);
             EXPECT_TRUE(w->isVisible()) << "the review goes on";

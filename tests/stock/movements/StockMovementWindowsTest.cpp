@@ -320,12 +320,12 @@ TEST_P(StockMovementWindowsTest, ReceiptRefusalsWriteNothing) {
         auto* w = open<ProdReceipts>(kReceiptWindow);
         ASSERT_TRUE(w);
         EXPECT_EQ(w->cboPO->isVisible(), k.key == orderKey());
-        EXPECT_EQ(w->txtQty->isVisible(), k.key != orderKey());
+        EXPECT_EQ(w->txtQty->isEnabled(), k.key != orderKey());
         if (k.pickOrder) {
             pick(w, QStringLiteral("cboPO"), world().openPurchaseId);
-            EXPECT_TRUE(w->txtQty->isVisible());
+            EXPECT_TRUE(w->txtQty->isEnabled());
         }
-        if (w->txtQty->isVisible()) typeInto(w, QStringLiteral("txtQty"), k.qty);
+        if (w->txtQty->isEnabled()) typeInto(w, QStringLiteral("txtQty"), k.qty);
         click(w, QStringLiteral("cmdSave"));
         EXPECT_EQ(prompter().messages(), QStringList{k.message});
         EXPECT_EQ(w->isVisible(), !k.closes);
@@ -352,7 +352,7 @@ TEST_P(StockMovementWindowsTest, ReceiptAgainstAPurchaseOrderLineMakesALayerAndC
     handOver(ss::kPlacedProduct, QStringLiteral("REC"));
     auto* w = open<ProdReceipts>(kReceiptWindow);
     ASSERT_TRUE(w);
-    EXPECT_FALSE(w->txtQty->isVisible());
+    EXPECT_FALSE(w->txtQty->isEnabled());
     pick(w, QStringLiteral("cboPO"), world().openPurchaseId);
     ASSERT_EQ(w->tdPurchaseDetail->rowCount(), 1) << "the product's open line only";
     typeInto(w, QStringLiteral("txtQty"), QStringLiteral("10"));
