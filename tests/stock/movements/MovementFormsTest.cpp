@@ -15,6 +15,7 @@
 #include "stock/movements/ProdReceipts.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SmtpProgramFolder.h"
 #include "support/StockFixture.h"
 
 #include <QComboBox>
@@ -87,6 +88,7 @@ TEST_P(MovementFormsTest, TheInventoryListShowsTheNewQuantityAfterEachMovement) 
         typeInto(d, QStringLiteral("txtQty"), QStringLiteral("-5"));
         click(d, QStringLiteral("cmdSave"));
     });
+    SmtpProgramFolder mail;  // the received stock is announced
     ui::ModalRunner::setDriver(kReceiptWindow, [purchaseId = world().openPurchaseId](QDialog* d) {
         settle();
         pickOrder(qobject_cast<ProdReceipts*>(d), purchaseId);
