@@ -62,6 +62,15 @@ protected:
         c.insert(QStringLiteral("Security"), row);
         ResetUserRights();
     }
+    // In the product's inventory window: counts `typed` at location B and closes the window.
+    static void countAtB(QDialog* d, const QString& typed) {
+        auto* inv = qobject_cast<stock::levels::ProductInventory*>(d);
+        ASSERT_TRUE(inv);
+        ASSERT_TRUE(standOn(inv->TDCLocations, QStringLiteral("LocInStockroom"), ss::kLocationB));
+        prompter().answerText(typed);
+        click(d, QStringLiteral("cmdCount"));
+        d->accept();
+    }
     stock::levels::InventoryMaintenance* openList() {
         list_.reset(ui::WindowRegistry::create(stock::levels::kInventoryMaintenance));
         auto* w = qobject_cast<stock::levels::InventoryMaintenance*>(list_.get());
@@ -193,14 +202,6 @@ TEST_P(StockAnalysisTest, AfterATransferTheListStandsOnTheSameProductWithFreshQu
 TEST_P(StockAnalysisTest, ACountStoresTheCountAndTheOldQuantityAndMovesOnlyThatPlace) {
     stock::levels::InventoryMaintenance* w = openList();
     ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
-    const auto countAtB = [](QDialog* d, const QString& typed) {
-        auto* inv = qobject_cast<stock::levels::ProductInventory*>(d);
-        ASSERT_TRUE(inv);
-        ASSERT_TRUE(standOn(inv->TDCLocations, QStringLiteral("LocInStockroom"), ss::kLocationB));
-        prompter().answerText(typed);
-        click(d, QStringLiteral("cmdCount"));
-        d->accept();
-    };
     ui::ModalRunner::setDriver(stock::levels::kProductInventory, [&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Product Inventory"));
         EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtPubId"))->text(), ss::kPlacedProduct);
@@ -383,14 +384,7 @@ TEST_P(StockAnalysisTest, AHostileCountIsRefusedOrStoredExactly) {
         SCOPED_TRACE(typed.toStdString());
         const int before = placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt();
         prompter().reset();
-        ui::ModalRunner::setDriver(stock::levels::kProductInventory, [&](QDialog* d) {
-            auto* inv = qobject_cast<stock::levels::ProductInventory*>(d);
-            ASSERT_TRUE(inv);
-            ASSERT_TRUE(standOn(inv->TDCLocations, QStringLiteral("LocInStockroom"), ss::kLocationB));
-            prompter().answerText(typed);
-            click(d, QStringLiteral("cmdCount"));
-            d->accept();
-        });
+        ui::ModalRunner::setDriver(stock::levels::kProductInventory, [&](QDialog* d) { countAtB(d, typed); });
         click(w, QStringLiteral("cmdAnalysis"));
         const int after = placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt();
         if (!prompter().messages().isEmpty()) {
