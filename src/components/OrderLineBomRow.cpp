@@ -4,6 +4,7 @@
 #include "components/BomModule.h"
 #include "components/BomOrderLine.h"
 #include "components/BomTreeSet.h"
+#include "platform/controls/FieldText.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/MoneyMath.h"
 #include "platform/types/MoneyValue.h"
@@ -49,6 +50,14 @@ QCheckBox* addBomRowCheck(QFormLayout* form, QWidget* parent, const QString& nam
 // An amount as the price boxes show it; empty for none.
 QString amountText(const QVariant& value) { return IsBlank(value) ? QString() : moneyOfValue(value).toString(4); }
 Money amountOf(const QLineEdit* box) { return Money::parse(box->text().trimmed()).value_or(Money()); }
+// A price box whose text is no amount says why and takes the focus; blank is no price.
+bool refusesAmount(QLineEdit* box) {
+    const controls::TypedNumber typed = controls::readTypedNumber(box->text(), data::ColType::Money);
+    if (!typed.refused()) return false;
+    ui::msg(typed.refusal);
+    box->setFocus();
+    return true;
+}
 QString wholeText(const QVariant& value) { return IsBlank(value) ? QString() : QString::number(qRound64(value.toDouble())); }
 
 const ui::WindowRegistration orderLineBomRowRegistration({kOrderLineBomRowWindow, ui::WindowKind::Dialog,
@@ -240,6 +249,7 @@ void QvCustomerProductDetailMaintenance::cmdSave_Click() {
                     .arg(kOrderBomCommentWidth));
         return;
     }
+    if (refusesAmount(cPrice) || refusesAmount(cExtPrice)) return;
     const QVariantHash row = rowValues();
     const bool add = request_.mode == QLatin1String("A");
     const QString id = valueText(row.value(kComponentId)), type = valueText(row.value(QStringLiteral("Type")));

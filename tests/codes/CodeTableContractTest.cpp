@@ -18,6 +18,7 @@
 #include "shell/Commands.h"
 #include "codes/support/CodeTableFixture.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -350,6 +351,25 @@ TEST_P(CodeTableContract, ACharacterNoColumnStoresIsRefusedAndTheTypedTextStays)
     EXPECT_TRUE(stayed);
     EXPECT_EQ(rowsWith(code(0)), 0);
     EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_P(CodeTableContract, ANumberBoxRefusesWhatItCannotStoreExactly) {
+    QStringList numbers;
+    for (const EditorInput& i : t().inputs)
+        if (i.kind == InputKind::Number) numbers << i.name;
+    if (numbers.isEmpty()) GTEST_SKIP() << "no number box";
+    open();
+    QStringList met;
+    driveEditor(t().editorName, [&](QDialog* d) {
+        fill(d, code(0), QStringLiteral("Numbers"));
+        met = expectNumberBoxesRefuseOrStoreExactly(d);
+        prompter().reset();
+        click(d, t().closeName);
+    });
+    pressNavigator("Add");
+    met.sort();
+    numbers.sort();
+    EXPECT_EQ(met, numbers);
 }
 
 TEST_P(CodeTableContract, TheWindowTestsItsRightWhenItOpens) {

@@ -18,6 +18,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/OrderFixture.h"
 #include "support/ScriptedPrompter.h"
 
@@ -377,6 +378,34 @@ TEST_P(QvOrderLineBomTest, TheRowEditorKeepsTheExtendedPriceInStepWithQuantityAn
         click(grid, "cmdChange1");
         EXPECT_EQ(lineRows(order(), kBomLine).value(0).toStdString(), c.row);
     }
+}
+
+TEST_P(QvOrderLineBomTest, ThePriceBoxesRefuseWhatIsNoAmountAndStoreTheRestExactly) {
+    // "CMP-BINDER:C quantity price extended": the price boxes are the last two numbers.
+    const QStringList boxes{"cPrice", "cExtPrice"};
+    for (int b = 0; b < boxes.size(); ++b)
+        for (const QString& typed : hostileNumbers()) {
+            SCOPED_TRACE(boxes[b].toStdString() + " <- " + typed.toStdString());
+            order_.reset();
+            QvCustomerProductDetail* grid = openGrid();
+            ui::ModalRunner::setDriver(components::kOrderLineBomRowWindow, [&](QDialog* d) {
+                typeInto(d, boxes[b], typed);
+                click(d, "cmdSave");
+                if (d->isVisible()) d->reject();
+            });
+            prompter().reset();
+            select(grid, "CMP-BINDER");
+            click(grid, "cmdChange1");
+            const std::optional<Money> exact = Money::parse(typed);
+            if (!prompter().messages().isEmpty()) {
+                EXPECT_EQ(prompter().messages().size(), 1);
+                EXPECT_EQ(joined(lineRows(order(), kBomLine)), joined(kStoredRows));
+                continue;
+            }
+            ASSERT_TRUE(exact.has_value()) << "taken although it is no amount";
+            const QStringList row = lineRows(order(), kBomLine).value(0).split(' ');
+            EXPECT_EQ(row.value(2 + b).toStdString(), exact->toString(4).toStdString());
+        }
 }
 
 TEST_P(QvOrderLineBomTest, OverlongCommentsAreRefusedAndNotCut) {

@@ -13,12 +13,14 @@
 #include "platform/data/Connections.h"
 #include "platform/ui/ModalRunner.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 
 #include "common/Session.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QDialog>
 
 using namespace customertest;
@@ -183,6 +185,46 @@ TEST_P(ChargeRangeTest, TheRangeEditorRefusesBadInputAndAnOverlapThenAddsAndRepo
                            QStringLiteral("StartQty already in use!")}));
     EXPECT_TRUE(rangeId("PO", "", 10.5).isValid());
     EXPECT_EQ(Session::instance().distCharge().DistChargeOrderType, QStringLiteral("."));
+}
+
+TEST_P(ChargeRangeTest, TheRangeEditorsNumberBoxesRefuseWhatTheyCannotStoreExactly) {
+    // The amounts are number boxes; the quantities are read when the range is saved.
+    QStringList met;
+    inAccountEditor([&met, this](QDialog* d) {
+        chooseOrderType(d, database::sample::kPlainType);
+        ui::ModalRunner::setDriver(QStringLiteral("DistributionChargesEdit"), [&met](QDialog* e) {
+            met = expectNumberBoxesRefuseOrStoreExactly(e);
+            prompter().reset();
+            e->reject();
+        });
+        click(d, QStringLiteral("cmdAddCharge"));
+        for (const QString& typed : hostileNumbers()) {
+            SCOPED_TRACE(typed.toStdString());
+            const int before = data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Distrib Charges\"")).toInt();
+            prompter().reset();
+            ui::ModalRunner::setDriver(QStringLiteral("DistributionChargesEdit"), [&typed](QDialog* e) {
+                child<controls::DataCombo>(e, QStringLiteral("cRangeType"))->setBoundText(QStringLiteral("E"));
+                typeInto(e, QStringLiteral("StartQty"), typed);
+                typeInto(e, QStringLiteral("EndQty"), typed);
+                typeInto(e, QStringLiteral("Amount"), QStringLiteral("1"));
+                click(e, QStringLiteral("cmdSave"));
+                if (e->isVisible()) e->reject();
+            });
+            click(d, QStringLiteral("cmdAddCharge"));
+            const int after = data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Distrib Charges\"")).toInt();
+            if (!prompter().messages().isEmpty()) {
+                EXPECT_EQ(after, before);
+                continue;
+            }
+            // Taken: a range from exactly the typed quantity to itself.
+            static const QRegularExpression plain(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+            ASSERT_TRUE(plain.match(typed).hasMatch()) << "taken although it is no plain number";
+            EXPECT_EQ(after, before + 1);
+            EXPECT_TRUE(rangeId("PO", "", typed.toDouble()).isValid());
+        }
+    });
+    met.sort();
+    EXPECT_EQ(met, QStringList({QStringLiteral("Amount"), QStringLiteral("txtPAmount")}));
 }
 
 TEST_P(ChargeRangeTest, ARangeIsEditedInPlaceKeepingItsChargeCode) {

@@ -19,6 +19,7 @@
 #include "shell/UserMaintenanceEdit.h"
 #include "shell/UserRightsRules.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 
@@ -244,6 +245,19 @@ TEST_P(UserMaintenanceTest, SaveRefusesBadEntriesAndWritesNothing) {
     click(w, QStringLiteral("cmdEdit"));
     EXPECT_EQ(Session::instance().userEdit().UserEditMode, QStringLiteral("."));
     EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("This Gun ID Already Exists!")});
+    EXPECT_EQ(stored(QStringLiteral("BOB"), QStringLiteral("GunId")).toInt(), 4711);
+}
+
+TEST_P(UserMaintenanceTest, TheGunIdRefusesWhatIsNoWholeNumberInItsRange) {
+    QWidget* w = open();
+    moveTo(w, QStringLiteral("BOB"));  // a gun user: his gun id box is open
+    QStringList met;
+    drive([&met](QDialog* d) {
+        met = expectNumberBoxesRefuseOrStoreExactly(d);
+        click(d, QStringLiteral("cmdCancel"));
+    });
+    click(w, QStringLiteral("cmdEdit"));
+    EXPECT_EQ(met, QStringList{QStringLiteral("txtGunId")});
     EXPECT_EQ(stored(QStringLiteral("BOB"), QStringLiteral("GunId")).toInt(), 4711);
 }
 

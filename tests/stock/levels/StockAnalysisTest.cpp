@@ -21,6 +21,7 @@
 #include "stock/levels/ProductInventory.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StockFixture.h"
 
@@ -60,6 +61,15 @@ protected:
         for (const QString& r : rights) row.insert(r, true);
         c.insert(QStringLiteral("Security"), row);
         ResetUserRights();
+    }
+    // In the product's inventory window: counts `typed` at location B and closes the window.
+    static void countAtB(QDialog* d, const QString& typed) {
+        auto* inv = qobject_cast<stock::levels::ProductInventory*>(d);
+        ASSERT_TRUE(inv);
+        ASSERT_TRUE(standOn(inv->TDCLocations, QStringLiteral("LocInStockroom"), ss::kLocationB));
+        prompter().answerText(typed);
+        click(d, QStringLiteral("cmdCount"));
+        d->accept();
     }
     stock::levels::InventoryMaintenance* openList() {
         list_.reset(ui::WindowRegistry::create(stock::levels::kInventoryMaintenance));
@@ -192,14 +202,6 @@ TEST_P(StockAnalysisTest, AfterATransferTheListStandsOnTheSameProductWithFreshQu
 TEST_P(StockAnalysisTest, ACountStoresTheCountAndTheOldQuantityAndMovesOnlyThatPlace) {
     stock::levels::InventoryMaintenance* w = openList();
     ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
-    const auto countAtB = [](QDialog* d, const QString& typed) {
-        auto* inv = qobject_cast<stock::levels::ProductInventory*>(d);
-        ASSERT_TRUE(inv);
-        ASSERT_TRUE(standOn(inv->TDCLocations, QStringLiteral("LocInStockroom"), ss::kLocationB));
-        prompter().answerText(typed);
-        click(d, QStringLiteral("cmdCount"));
-        d->accept();
-    };
     ui::ModalRunner::setDriver(stock::levels::kProductInventory, [&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Product Inventory"));
         EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtPubId"))->text(), ss::kPlacedProduct);
@@ -371,6 +373,28 @@ TEST_P(StockAnalysisTest, ACountTakesWhatAReceiptTakes) {
         if (k.saved) previous = k.counted;
         else EXPECT_EQ(*refused, stock::levels::kCountNotWhole);
         EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt(), previous);
+    }
+}
+
+TEST_P(StockAnalysisTest, AHostileCountIsRefusedOrStoredExactly) {
+    grant({QStringLiteral("ProductLocationsUpdate")});
+    stock::levels::InventoryMaintenance* w = openList();
+    ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
+    for (const QString& typed : hostileNumbers()) {
+        SCOPED_TRACE(typed.toStdString());
+        const int before = placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt();
+        prompter().reset();
+        ui::ModalRunner::setDriver(stock::levels::kProductInventory, [&](QDialog* d) { countAtB(d, typed); });
+        click(w, QStringLiteral("cmdAnalysis"));
+        const int after = placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt();
+        if (!prompter().messages().isEmpty()) {
+            EXPECT_EQ(after, before) << prompter().messages().join(QLatin1Char('|')).toStdString();
+            continue;
+        }
+        bool whole = false;
+        const int n = typed.toInt(&whole);
+        ASSERT_TRUE(whole) << "taken although it is no whole number";
+        EXPECT_EQ(after, n);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "stock/levels/InventoryHandOver.h"
 #include "stock/movements/AdjustmentsUpdate.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmtpProgramFolder.h"
 #include "support/StockFixture.h"
@@ -132,6 +133,36 @@ TEST_P(LegacyAdjustmentTest, AnEditAtAChangedLocationLeavesBothLocationsRight) {
     EXPECT_EQ(rows.value(QStringLiteral("Qty")).toInt(), 7);
     EXPECT_EQ(valueText(rows.value(QStringLiteral("LocInStockroom"))), ss::kLocationA);
     EXPECT_EQ(valueText(rows.value(QStringLiteral("UserId"))), kLegacyEditor);
+}
+
+TEST_P(LegacyAdjustmentTest, AHostileQuantityIsRefusedOrPostedExactly) {
+    analyse(QStringLiteral("ProductInventory"), [this](QDialog* inv) {
+        for (const QString& typed : hostileNumbers()) {
+            SCOPED_TRACE(typed.toStdString());
+            const int rows = ledger(QStringLiteral("P")).count();
+            const int before = placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt();
+            prompter().reset();
+            QString shown;  // what the box let in of the keys
+            ui::ModalRunner::setDriver(kAdjustmentsUpdate, [&typed, &shown](QDialog* d) {
+                typeInto(d, QStringLiteral("txtQty"), typed);
+                shown = child<QLineEdit>(d, QStringLiteral("txtQty"))->text();
+                post(d, ss::kLocationB, shown);
+                if (d->isVisible()) click(d, QStringLiteral("cmdCancel"));
+            });
+            click(inv, QStringLiteral("cmdAddAdjustment"));
+            const int after = placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt();
+            // Refused: a message and nothing posted. (A posted one may warn of its notice.)
+            if (ledger(QStringLiteral("P")).count() == rows) {
+                EXPECT_FALSE(prompter().messages().isEmpty()) << "nothing posted, and no word why";
+                EXPECT_EQ(after, before);
+                continue;
+            }
+            bool whole = false;
+            const int n = shown.toInt(&whole);
+            ASSERT_TRUE(whole) << "taken although the box shows " << shown.toStdString();
+            EXPECT_EQ(after, before + n);
+        }
+    });
 }
 
 TEST_P(LegacyAdjustmentTest, RefusalsWriteNothingAndComponentsPostTheirOwnRows) {
