@@ -227,6 +227,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     }
     if (!(flags(index) & Qt::ItemIsEditable)) return false;
     const data::FieldInfo field = dc_->recordset().field(c.index);
+    QVariant typedValue;
     // A number cell refuses what is no number of its column and keeps its value.
     if (isNumberType(field.type)) {
         const TypedNumber typed = readTypedNumber(value.toString(), field.type);
@@ -234,10 +235,13 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
             ui::msg(typed.refusal);
             return false;
         }
+        typedValue = typed.value;
+    } else {
+        typedValue = valueFromText(value.toString(), field);
     }
     dc_->setPosition(index.row() - headRows());
     try {
-        dc_->setValue(c.field, valueFromText(value.toString(), field));
+        dc_->setValue(c.field, typedValue);
     } catch (const data::DbError& e) {
         dc_->reportError({e.number(), e.description(), c.field, QStringLiteral("DataGrid")});
         return false;
