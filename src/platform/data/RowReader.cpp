@@ -3,24 +3,41 @@
 #include "platform/data/Connection.h"
 #include "platform/types/Money.h"
 
+#include <sqlite3.h>
+
 #include <QDate>
+#include <QSqlDriver>
+#include <QSqlResult>
 #include <optional>
 #include <utility>
 
 namespace data {
 
-QDate isoDateAtStart(QStringView t) {
-    if (t.size() < 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-')) return QDate();
+namespace {
+
+// The date of "YYYY-MM-DD" in the first ten characters (code units of text or bytes of
+// UTF-8), when the eleventh is no ASCII digit; an invalid date otherwise.
+template <typename Unit>
+QDate isoDateOfUnits(const Unit* t, qsizetype size) {
+    if (size < 10 || t[4] != Unit('-') || t[7] != Unit('-')) return QDate();
     int digits[8];
     static constexpr int at[8] = {0, 1, 2, 3, 5, 6, 8, 9};
     for (int i = 0; i < 8; ++i) {
-        const char16_t c = t[at[i]].unicode();
-        if (c < u'0' || c > u'9') return QDate();
-        digits[i] = c - u'0';
+        const auto c = static_cast<unsigned>(t[at[i]]);
+        if (c < '0' || c > '9') return QDate();
+        digits[i] = int(c - '0');
     }
-    if (t.size() > 10 && t[10].isDigit()) return QDate();
+    if (size > 10 && static_cast<unsigned>(t[10]) >= '0' && static_cast<unsigned>(t[10]) <= '9') return QDate();
     return QDate(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
                  digits[6] * 10 + digits[7]);
+}
+
+}  // namespace
+
+QDate isoDateAtStart(QStringView t) {
+    // Any other digit after the date makes it no date either.
+    if (t.size() > 10 && t[10].isDigit()) return QDate();
+    return isoDateOfUnits(t.utf16(), t.size());
 }
 
 namespace {
@@ -89,9 +106,24 @@ std::shared_ptr<const RowReader::Plan> RowReader::planFor(const QVector<ColType>
 }
 
 RowReader::RowReader(QSqlQuery query, std::shared_ptr<const Plan> plan)
-    : own_(std::move(query)), query_(*own_), plan_(std::move(plan)) {}
+    : own_(std::move(query)), query_(*own_), plan_(std::move(plan)) {
+    findStatement();
+}
 
-RowReader::RowReader(QSqlQuery* kept, std::shared_ptr<const Plan> plan) : query_(*kept), plan_(std::move(plan)) {}
+RowReader::RowReader(QSqlQuery* kept, std::shared_ptr<const Plan> plan) : query_(*kept), plan_(std::move(plan)) {
+    findStatement();
+}
+
+void RowReader::findStatement() {
+    // Only a result read forwards: otherwise the driver keeps every row and steps itself. The
+    // driver is built on the system's SQLite library, the one linked here.
+    if (!query_.isActive() || !query_.isForwardOnly() || !query_.driver() || query_.driver()->dbmsType() != QSqlDriver::SQLite)
+        return;
+    const QVariant handle = query_.result() ? query_.result()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
+        statement_ = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    precision_ = query_.numericalPrecisionPolicy();
+}
 
 QVariant RowReader::dateValue(int column, const QString& text) {
     if (lastDate_.isEmpty()) {
@@ -111,14 +143,68 @@ QVariant RowReader::dateValue(int column, const QString& text) {
     return value;
 }
 
-bool RowReader::next(QVector<QVariant>& values) {
-    if (!query_.next()) {
+const QVariant& RowReader::sharedText(int column, QVariant v) {
+    if (lastText_.isEmpty()) lastText_.resize(plan_->types.size());
+    QVariant& last = lastText_[column];
+    if (!last.isValid() || *static_cast<const QString*>(last.constData()) != *static_cast<const QString*>(v.constData()))
+        last = std::move(v);
+    return last;
+}
+
+QVariant RowReader::converted(int column, QVariant v) {
+    const Plan& plan = *plan_;
+    const int type = v.typeId();
+    if (type == plan.expected[column]) return type == QMetaType::QString ? sharedText(column, std::move(v)) : v;
+    // The stored forms seen most are converted here without a detour.
+    const Conversion c = plan.conversions[column];
+    if (c == Conversion::Int && type == QMetaType::LongLong) return QVariant(int(*static_cast<const qlonglong*>(v.constData())));
+    if ((c == Conversion::Date || c == Conversion::DateTime) && type == QMetaType::QString)
+        return dateValue(column, *static_cast<const QString*>(v.constData()));
+    if (c == Conversion::Money && type == QMetaType::Double)
+        return QVariant::fromValue(Money::fromDouble(*static_cast<const double*>(v.constData())));
+    if (c == Conversion::Money && type == QMetaType::QString)
+        if (const auto m = plainMoney(*static_cast<const QString*>(v.constData()))) return QVariant::fromValue(*m);
+    return Connection::fromStorage(v, plan.types[column]);
+}
+
+namespace {
+
+// UTF-8 text as the driver reads it: a byte-order mark at its start is a character of the
+// text (the plain UTF-8 reader would drop it).
+QString textOfUtf8(const char* p, qsizetype size) {
+    qsizetype marks = 0;
+    while (size - 3 * marks >= 3 && static_cast<unsigned char>(p[3 * marks]) == 0xEF &&
+           static_cast<unsigned char>(p[3 * marks + 1]) == 0xBB && static_cast<unsigned char>(p[3 * marks + 2]) == 0xBF)
+        ++marks;
+    if (marks == 0) return QString::fromUtf8(p, size);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(p + 3 * marks, size - 3 * marks);
+}
+
+// Whether the UTF-8 text `p` of `size` bytes reads as `s`: compared in place while it is
+// ASCII, which a list's repeated texts mostly are.
+bool readsAs(const QString& s, const char* p, qsizetype size) {
+    if (s.size() > size) return false;  // UTF-8 never takes fewer bytes than UTF-16 units
+    const QChar* u = s.constData();
+    const qsizetype common = s.size();
+    qsizetype k = 0;
+    for (; k < common && static_cast<unsigned char>(p[k]) < 0x80; ++k)
+        if (u[k].unicode() != static_cast<unsigned char>(p[k])) return false;
+    if (k == size) return true;
+    if (k == common && static_cast<unsigned char>(p[k]) < 0x80) return false;  // longer, and still ASCII there
+    return s == textOfUtf8(p, size);
+}
+
+}  // namespace
+
+bool RowReader::nextFromStatement(QVector<QVariant>& values) {
+    const int step = sqlite3_step(statement_);
+    if (step != SQLITE_ROW) {
+        // The end, or a failure, which ends the rows as the driver's own reading does.
         query_.finish();
         return false;
     }
     const Plan& plan = *plan_;
     const int n = int(plan.types.size());
-    // A new row is built in place; a row handed back again is overwritten.
     const bool fresh = values.size() != n;
     if (fresh) {
         values.clear();
@@ -128,42 +214,83 @@ bool RowReader::next(QVector<QVariant>& values) {
         if (fresh) values.append(std::forward<decltype(value)>(value));
         else values[i] = std::forward<decltype(value)>(value);
     };
+    sqlite3_stmt* st = statement_;
+    for (int i = 0; i < n; ++i) {
+        // Each value as the driver would give it (whole numbers as 64-bit, real numbers by the
+        // precision asked for, Null, bytes, text), then as the column's kind.
+        switch (sqlite3_column_type(st, i)) {
+            case SQLITE_NULL: put(i, plan.nulls[i]); break;
+            case SQLITE_INTEGER: {
+                const qlonglong x = sqlite3_column_int64(st, i);
+                if (plan.conversions[i] == Conversion::Int) put(i, QVariant(int(x)));
+                else put(i, converted(i, QVariant(x)));
+                break;
+            }
+            case SQLITE_FLOAT: {
+                QVariant v;
+                switch (precision_) {
+                    case QSql::LowPrecisionInt32: v = QVariant(sqlite3_column_int(st, i)); break;
+                    case QSql::LowPrecisionInt64: v = QVariant(qlonglong(sqlite3_column_int64(st, i))); break;
+                    default:
+                        if (plan.conversions[i] == Conversion::Money) {
+                            put(i, QVariant::fromValue(Money::fromDouble(sqlite3_column_double(st, i))));
+                            continue;
+                        }
+                        v = QVariant(sqlite3_column_double(st, i));
+                        break;
+                }
+                put(i, converted(i, std::move(v)));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+                put(i, converted(i, QVariant(QByteArray(bytes, sqlite3_column_bytes(st, i)))));
+                break;
+            }
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                const qsizetype size = sqlite3_column_bytes(st, i);
+                if (plan.expected[i] == QMetaType::QString) {
+                    if (lastText_.isEmpty()) lastText_.resize(n);
+                    QVariant& last = lastText_[i];
+                    if (!last.isValid() || !readsAs(*static_cast<const QString*>(last.constData()), text, size))
+                        last = QVariant(textOfUtf8(text, size));
+                    put(i, last);
+                } else if (plan.conversions[i] == Conversion::Date &&
+                           (size <= 10 || static_cast<unsigned char>(text[10]) < 0x80)) {
+                    const QDate d = isoDateOfUnits(text, size);
+                    put(i, d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>()));
+                } else {
+                    put(i, converted(i, QVariant(textOfUtf8(text, size))));
+                }
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool RowReader::next(QVector<QVariant>& values) {
+    if (statement_ && firstRowTaken_) return nextFromStatement(values);
+    if (!query_.next()) {
+        query_.finish();
+        return false;
+    }
+    firstRowTaken_ = true;
+    const Plan& plan = *plan_;
+    const int n = int(plan.types.size());
+    // A new row is built in place; a row handed back again is overwritten.
+    const bool fresh = values.size() != n;
+    if (fresh) {
+        values.clear();
+        values.reserve(n);
+    }
     for (int i = 0; i < n; ++i) {
         // Most columns of a wide row are empty: their Null is made once per column, and the
         // driver's value is not copied out to learn that it is one.
-        if (query_.isNull(i)) {
-            put(i, plan.nulls[i]);
-            continue;
-        }
-        QVariant v = query_.value(i);
-        const int type = v.typeId();
-        if (type == QMetaType::QString && plan.expected[i] == QMetaType::QString) {
-            if (lastText_.isEmpty()) lastText_.resize(n);
-            QVariant& last = lastText_[i];
-            if (last.isValid() && *static_cast<const QString*>(last.constData()) == *static_cast<const QString*>(v.constData()))
-                put(i, last);
-            else
-                put(i, last = std::move(v));
-            continue;
-        }
-        if (type != plan.expected[i]) {
-            // The stored forms seen most are converted here without a detour.
-            const Conversion c = plan.conversions[i];
-            if (c == Conversion::Int && type == QMetaType::LongLong) {
-                v = QVariant(int(*static_cast<const qlonglong*>(v.constData())));
-            } else if ((c == Conversion::Date || c == Conversion::DateTime) && type == QMetaType::QString) {
-                v = dateValue(i, *static_cast<const QString*>(v.constData()));
-            } else if (c == Conversion::Money && type == QMetaType::Double) {
-                v = QVariant::fromValue(Money::fromDouble(*static_cast<const double*>(v.constData())));
-            } else if (const auto m = c == Conversion::Money && type == QMetaType::QString
-                                          ? plainMoney(*static_cast<const QString*>(v.constData()))
-                                          : std::nullopt) {
-                v = QVariant::fromValue(*m);
-            } else {
-                v = Connection::fromStorage(v, plan.types[i]);
-            }
-        }
-        put(i, std::move(v));
+        QVariant v = query_.isNull(i) ? plan.nulls[i] : converted(i, query_.value(i));
+        if (fresh) values.append(std::move(v));
+        else values[i] = std::move(v);
     }
     return true;
 }

@@ -1,16 +1,21 @@
 #pragma once
 // Reads the rows of an executed query as the recordset's column kinds. The values the
 // drivers give in the stored form of a kind (SQLite's whole numbers, date text and money
-// numbers) are converted on the way; everything else is taken as it comes.
+// numbers) are converted on the way; everything else is taken as it comes. On SQLite the
+// rows after the first are stepped and read from the driver's statement directly: the driver
+// would turn every text into UTF-16 inside SQLite and copy it again into its own row.
 
 #include "platform/data/ColType.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
 #include <memory>
 #include <optional>
+
+struct sqlite3_stmt;
 
 namespace data {
 
@@ -36,6 +41,12 @@ public:
     bool next(QVector<QVariant>& values);
 
 private:
+    void findStatement();
+    bool nextFromStatement(QVector<QVariant>& values);
+    // The value `v` of `column` (as the driver gives it, not Null) as the column's kind.
+    QVariant converted(int column, QVariant v);
+    // A text column's value: the last one read when the text is the same.
+    const QVariant& sharedText(int column, QVariant v);
     QVariant dateValue(int column, const QString& text);
     std::optional<QSqlQuery> own_;
     QSqlQuery& query_;
@@ -47,6 +58,11 @@ private:
     // The last text read in each text column: a row whose text equals it keeps that one,
     // so that a long list repeating its texts (the lines of one order) holds each once.
     QVector<QVariant> lastText_;
+    // SQLite: the driver's statement, stepped here once the driver has handed over the first
+    // row (which it reads as it runs the statement).
+    sqlite3_stmt* statement_ = nullptr;
+    bool firstRowTaken_ = false;
+    QSql::NumericalPrecisionPolicy precision_ = QSql::LowPrecisionDouble;
 };
 
 // "YYYY-MM-DD" at the start of a text as a date (an invalid date when it is not one).
