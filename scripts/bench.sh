@@ -24,8 +24,11 @@ for b in "$build"/bench/bench_*; do
   name="$(basename "$b")"
   case "$name" in *${1:-}*) ;; *) continue ;; esac
   echo "== $name"
-  # A program that fails still leaves the others' rows in the table.
-  "$b" --benchmark_repetitions="${BENCH_REPETITIONS:-3}" --benchmark_report_aggregates_only=true \
+  # A program that fails still leaves the others' rows in the table. The repetitions of the
+  # two sides of a case take turns in a random order, so that both meet the same spells of a
+  # busy machine or disk rather than one side taking all of them.
+  "$b" --benchmark_repetitions="${BENCH_REPETITIONS:-3}" --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
     --benchmark_out="$results/$name.json" --benchmark_out_format=json || failed+=("$name")
   ran=$((ran + 1))
 done
