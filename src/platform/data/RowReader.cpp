@@ -32,6 +32,9 @@ QDate isoDateOfUnits(const Unit* t, qsizetype size) {
                  digits[6] * 10 + digits[7]);
 }
 
+// A date read from text as a value: the date kind's Null when the text held none.
+QVariant dateVariant(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>()); }
+
 }  // namespace
 
 QDate isoDateAtStart(QStringView t) {
@@ -133,8 +136,7 @@ QVariant RowReader::dateValue(int column, const QString& text) {
     if (lastDate_[column].isValid() && text == lastDateText_[column]) return lastDate_[column];
     QVariant value;
     if (plan_->conversions[column] == Conversion::Date) {
-        const QDate d = isoDateAtStart(text);
-        value = d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
+        value = dateVariant(isoDateAtStart(text));
     } else {
         value = Connection::fromStorage(text, plan_->types[column]);
     }
@@ -168,6 +170,27 @@ QVariant RowReader::converted(int column, QVariant v) {
 }
 
 namespace {
+
+// Fills the vector of one row: a new row is built in place, a row handed back again is
+// overwritten.
+class RowBuilder {
+public:
+    RowBuilder(QVector<QVariant>& values, int n) : values_(values), fresh_(values.size() != n) {
+        if (fresh_) {
+            values_.clear();
+            values_.reserve(n);
+        }
+    }
+    template <typename Value>
+    void put(int i, Value&& value) {
+        if (fresh_) values_.append(std::forward<Value>(value));
+        else values_[i] = std::forward<Value>(value);
+    }
+
+private:
+    QVector<QVariant>& values_;
+    const bool fresh_;
+};
 
 // UTF-8 text as the driver reads it: a byte-order mark at its start is a character of the
 // text (the plain UTF-8 reader would drop it).
@@ -205,25 +228,17 @@ bool RowReader::nextFromStatement(QVector<QVariant>& values) {
     }
     const Plan& plan = *plan_;
     const int n = int(plan.types.size());
-    const bool fresh = values.size() != n;
-    if (fresh) {
-        values.clear();
-        values.reserve(n);
-    }
-    auto put = [&values, fresh](int i, auto&& value) {
-        if (fresh) values.append(std::forward<decltype(value)>(value));
-        else values[i] = std::forward<decltype(value)>(value);
-    };
+    RowBuilder row(values, n);
     sqlite3_stmt* st = statement_;
     for (int i = 0; i < n; ++i) {
         // Each value as the driver would give it (whole numbers as 64-bit, real numbers by the
         // precision asked for, Null, bytes, text), then as the column's kind.
         switch (sqlite3_column_type(st, i)) {
-            case SQLITE_NULL: put(i, plan.nulls[i]); break;
+            case SQLITE_NULL: row.put(i, plan.nulls[i]); break;
             case SQLITE_INTEGER: {
                 const qlonglong x = sqlite3_column_int64(st, i);
-                if (plan.conversions[i] == Conversion::Int) put(i, QVariant(int(x)));
-                else put(i, converted(i, QVariant(x)));
+                if (plan.conversions[i] == Conversion::Int) row.put(i, QVariant(int(x)));
+                else row.put(i, converted(i, QVariant(x)));
                 break;
             }
             case SQLITE_FLOAT: {
@@ -233,18 +248,18 @@ bool RowReader::nextFromStatement(QVector<QVariant>& values) {
                     case QSql::LowPrecisionInt64: v = QVariant(qlonglong(sqlite3_column_int64(st, i))); break;
                     default:
                         if (plan.conversions[i] == Conversion::Money) {
-                            put(i, QVariant::fromValue(Money::fromDouble(sqlite3_column_double(st, i))));
+                            row.put(i, QVariant::fromValue(Money::fromDouble(sqlite3_column_double(st, i))));
                             continue;
                         }
                         v = QVariant(sqlite3_column_double(st, i));
                         break;
                 }
-                put(i, converted(i, std::move(v)));
+                row.put(i, converted(i, std::move(v)));
                 break;
             }
             case SQLITE_BLOB: {
                 const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
-                put(i, converted(i, QVariant(QByteArray(bytes, sqlite3_column_bytes(st, i)))));
+                row.put(i, converted(i, QVariant(QByteArray(bytes, sqlite3_column_bytes(st, i)))));
                 break;
             }
             default: {
@@ -255,13 +270,12 @@ bool RowReader::nextFromStatement(QVector<QVariant>& values) {
                     QVariant& last = lastText_[i];
                     if (!last.isValid() || !readsAs(*static_cast<const QString*>(last.constData()), text, size))
                         last = QVariant(textOfUtf8(text, size));
-                    put(i, last);
+                    row.put(i, last);
                 } else if (plan.conversions[i] == Conversion::Date &&
                            (size <= 10 || static_cast<unsigned char>(text[10]) < 0x80)) {
-                    const QDate d = isoDateOfUnits(text, size);
-                    put(i, d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>()));
+                    row.put(i, dateVariant(isoDateOfUnits(text, size)));
                 } else {
-                    put(i, converted(i, QVariant(textOfUtf8(text, size))));
+                    row.put(i, converted(i, QVariant(textOfUtf8(text, size))));
                 }
                 break;
             }
@@ -279,18 +293,11 @@ bool RowReader::next(QVector<QVariant>& values) {
     firstRowTaken_ = true;
     const Plan& plan = *plan_;
     const int n = int(plan.types.size());
-    // A new row is built in place; a row handed back again is overwritten.
-    const bool fresh = values.size() != n;
-    if (fresh) {
-        values.clear();
-        values.reserve(n);
-    }
+    RowBuilder row(values, n);
     for (int i = 0; i < n; ++i) {
         // Most columns of a wide row are empty: their Null is made once per column, and the
         // driver's value is not copied out to learn that it is one.
-        QVariant v = query_.isNull(i) ? plan.nulls[i] : converted(i, query_.value(i));
-        if (fresh) values.append(std::move(v));
-        else values[i] = std::move(v);
+        row.put(i, query_.isNull(i) ? plan.nulls[i] : converted(i, query_.value(i)));
     }
     return true;
 }
