@@ -28,15 +28,18 @@ QString markFile(const QString& folder, const QString& point, int number) {
 
 QString resultFile(const QString& folder, int number) { return QDir(folder).filePath(QStringLiteral("result-%1").arg(number)); }
 
-// True when another session of this database waits for a lock.
-bool anotherSessionWaitsForALock() {
-    return data::MainConnection()
+}  // namespace
+
+bool anotherSessionWaitsForALock(data::Connection& connection) {
+    // The server shows a transaction one picture of the sessions, taken when it first looks:
+    // without dropping it, a transaction that looked before the other session began to wait
+    // would never see it wait.
+    connection.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+    return connection
                .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
                                       "AND pid <> pg_backend_pid() AND wait_event_type = 'Lock'"))
                .toInt() > 0;
 }
-
-}  // namespace
 
 void Workstation::mark(const QString& point) const {
     QFile file(markFile(folder, point, number));
@@ -119,7 +122,7 @@ void writeOverlapping(const Workstation& w, const std::function<void()>& write) 
     w.mark(QStringLiteral("written"));
     QElapsedTimer waited;
     waited.start();
-    while (!w.otherReached(QStringLiteral("written")) && !anotherSessionWaitsForALock()) {
+    while (!w.otherReached(QStringLiteral("written")) && !anotherSessionWaitsForALock(data::MainConnection())) {
         ASSERT_LT(waited.elapsed(), kPatienceMs) << "the other workstation neither wrote nor waits";
         QThread::msleep(5);
     }

@@ -30,6 +30,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/SmtpProgramFolder.h"
 #include "support/StockFixture.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
@@ -674,9 +675,7 @@ TEST_P(StockPlacesTest, TwoReceiptsIntoOnePlaceAtOnceEachCountTheOther) {
                 // Commits once this workstation's receipt waits for the place.
                 QElapsedTimer waited;
                 waited.start();
-                while (conn->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                                   "AND wait_event_type = 'Lock'"))
-                           .toInt() == 0) {
+                while (!testsupport::anotherSessionWaitsForALock(*conn)) {
                     if (waited.elapsed() > 120000) throw std::runtime_error("the receipt never waited for the place");
                     QThread::msleep(2);
                 }
