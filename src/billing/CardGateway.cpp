@@ -6,6 +6,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Transaction.h"
 #include "platform/settings/IniFile.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WindowRegistry.h"
@@ -77,7 +78,10 @@ bool record(const CardSale& sale, const GatewayReply& reply, QString* error) {
         sale.street,         sale.postalCode,   reply.reference,              reply.result, reply.message,
         reply.approvalCode,  reply.avsAddress,  reply.avsZip};
     try {
+        // Its own transaction: the row is committed before the window reads the list again.
+        data::Transaction tx(data::MainConnection());
         data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), row, data::MainConnection());
+        tx.commit();
         return true;
     } catch (const data::DbError& e) {
         *error = QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description());

@@ -1,5 +1,6 @@
 #include "billing/CreditCardTrans.h"
 
+#include "common/AfterSave.h"
 #include "common/UserRights.h"
 #include "orders/desk/OrderDesk.h"
 #include "platform/controls/DataControl.h"
@@ -208,6 +209,11 @@ bool CreditCardTrans::event(QEvent* e) {
 
 void CreditCardTrans::Form_Activate() {
     gateway_ = readGatewaySettings();
+    setAmountToProcess();
+}
+
+// The order total less what has been charged.
+void CreditCardTrans::setAmountToProcess() {
     txtChargeAmount_->setText(controls::formatNumber((moneyOfBox(txtOrderTotal_) - moneyOfBox(txtCharged_)).toDouble(), kMoneyFormat));
 }
 
@@ -264,8 +270,24 @@ void CreditCardTrans::cmdCharge_Click() {
     case SaleOutcome::Unknown: lblChargedMessage_->setText(kUnknownOutcomeMessage); break;
     default: lblChargedMessage_->setText(kErrorMessage); break;
     }
-    if (result.recorded) datCreditCardTrans_->requery();
-    if (result.outcome == SaleOutcome::Approved) rereadCharged();
+    if (result.outcome == SaleOutcome::Approved) {
+        // Whatever follows, the amount just charged counts as charged and is no longer to
+        // process (also when the window becomes active again): a second press after charging
+        // the rest sends nothing unless a new amount is typed.
+        txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + sale.amount)));
+        setAmountToProcess();
+        if (!result.recorded) unrecorded_ += sale.amount;
+        else
+            AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could "
+                                     "not be read again."),
+                      [this] {
+                          RefreshRows(*datCreditCardTrans_);
+                          rereadCharged();
+                      });
+    } else if (result.recorded) {
+        AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions could not be read again."),
+                  [this] { RefreshRows(*datCreditCardTrans_); });
+    }
     if (!result.message.isEmpty()) {
         busy.release();
         ui::msg(result.message, result.outcome == SaleOutcome::Declined || result.outcome == SaleOutcome::Refused
@@ -274,8 +296,8 @@ void CreditCardTrans::cmdCharge_Click() {
     }
 }
 
-// What the order has been charged, read anew, and the amount to process set to the total
-// less that: pressing Charge again sends nothing unless a new amount is typed.
+// What the order has been charged, read anew (with the approvals whose row could not be
+// written), and the amount to process set to the total less that.
 void CreditCardTrans::rereadCharged() {
     const data::Recordset info =
         data::CallProcedurePositional(QStringLiteral("proc_SelectCCInfo"),
@@ -283,10 +305,10 @@ void CreditCardTrans::rereadCharged() {
                                       data::MainConnection())
             .rows;
     if (info.count() < 1) return;
-    const QVariant charged = info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")));
-    const Money total = moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("OrderTotal"))));
-    txtCharged_->setText(moneyText(charged));
-    txtChargeAmount_->setText(controls::formatNumber((total - moneyOfValue(charged)).toDouble(), kMoneyFormat));
+    const Money charged = moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")))) + unrecorded_;
+    txtCharged_->setText(moneyText(QVariant::fromValue(charged)));
+    txtOrderTotal_->setText(moneyText(info.valueAt(0, info.fieldIndex(QStringLiteral("OrderTotal")))));
+    setAmountToProcess();
 }
 
 namespace {

@@ -39,12 +39,14 @@ private:
     void Form_Activate();
     void cmdCharge_Click();
     void rereadCharged();
+    void setAmountToProcess();
     void setOrderParameters(controls::DataControl* dc);
 
     OrderRef order_;
     bool shown_ = false;
     GatewaySettings gateway_;  // read at every activation
     QString plainCardNumber_;  // the card record's number, deciphered
+    Money unrecorded_;         // approved charges whose transaction row could not be written
     controls::DataControl* datCCInfo_ = nullptr;
     controls::DataControl* datCreditCardTrans_ = nullptr;
     controls::DataControl* datShipments_ = nullptr;

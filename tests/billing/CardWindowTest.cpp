@@ -11,6 +11,7 @@
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
@@ -41,12 +42,15 @@ protected:
                                        {QStringLiteral("Inactive"), false}});
     }
     void TearDown() override {
+        closeWindows();
+        CardTest::TearDown();
+    }
+    static void closeWindows() {
         // The card window may be owned by the desk, so deleting one can delete the other.
         QList<QPointer<QWidget>> open;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == billing::kCreditCardTransWindow || w->objectName() == orders::desk::kOrderMaintWindow) open << w;
         for (const QPointer<QWidget>& w : open) delete w.data();
-        CardTest::TearDown();
     }
     // Opens the desk on the order and presses CC, as the user does.
     QWidget* openFromDesk(int order) {
@@ -226,6 +230,62 @@ TEST_P(CardWindowTest, AfterAnApprovalASecondPressSendsNothingAndTheRowNamesTheT
     ASSERT_EQ(peer().requests().size(), sent + 2);
     EXPECT_TRUE(peer().requests().last().body.contains("AMT[1]=5&"));
     EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$155.00"));
+}
+
+// An approval is never charged again by a second press, whatever fails after it: the row
+// refused, the list or the re-read of what was charged failing once the row is stored. The
+// window says what was saved and what failed, and the amount to process is lowered by the
+// approved amount, also when the window becomes active again.
+TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(billing::kPayflow);
+    const QString kReadAgain =
+        QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could not be read again.");
+    const struct {
+        const char* name;
+        int failAt;  // the statement from the press on that fails; 0: the first after the commit
+        bool stored;
+        QString firstLine;
+        int listed;  // rows the grid shows after the press
+    } cases[] = {
+        {"row refused", 1, false, QStringLiteral("The card was charged, but the transaction could not be recorded"), 1},
+        {"list unread", 0, true, kReadAgain, 0},
+        {"re-read failed", 3, true, kReadAgain, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int order = addCardOrder();
+        addCharge(order, 100, QStringLiteral("0"));
+        QPointer<QWidget> w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=V9&RESPMSG=Approved"), 0, false});
+        chooseShipment(w, 1);
+        const int sent = peer().requests().size();
+        prompter().reset();
+        if (c.failAt > 0) data::failStatement(data::MainConnection(), c.failAt);
+        else data::failFirstStatementAfterCommit(data::MainConnection());
+        click(w, QStringLiteral("cmdCharge"));
+        data::clearFault(data::MainConnection());
+        EXPECT_EQ(peer().requests().size(), sent + 1);
+        EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
+        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
+        EXPECT_TRUE(prompter().messages().first().startsWith(c.firstLine)) << prompter().messages().first().toStdString();
+        EXPECT_EQ(transactions(order).count(), c.stored ? 2 : 1);
+        EXPECT_EQ(child<controls::DataGrid>(w, QStringLiteral("tgCreditCardTrans"))->model()->rowCount(), c.listed);
+        EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
+        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+        EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("cmdCharge"))->isEnabled());
+
+        // A second press, also after the window was left and made active again, sends nothing.
+        click(w, QStringLiteral("cmdCharge"));
+        reactivate(w);
+        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+        click(w, QStringLiteral("cmdCharge"));
+        EXPECT_EQ(peer().requests().size(), sent + 1);
+        EXPECT_EQ(transactions(order).count(), c.stored ? 2 : 1);
+        closeWindows();
+    }
 }
 
 TEST_P(CardWindowTest, NeedsTheRight) {
