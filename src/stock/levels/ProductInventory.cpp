@@ -1,5 +1,6 @@
 #include "stock/levels/ProductInventory.h"
 
+#include "common/AfterSave.h"
 #include "common/Session.h"
 #include "database/OnHand.h"
 #include "database/StockQueries.h"
@@ -212,19 +213,25 @@ void ProductInventory::cmdCount_Click() {
         return;
     }
     ui::BusyCursor busy;
-    if (const std::optional<QString> refused = saveLocationCount(count)) {
+    const std::optional<QString> refused = saveLocationCount(count);
+    if (refused) {
         ui::NormalCursor normal;
         ui::msg(*refused, ui::MessageIcon::Warning);
     }
-    const QString location = count.location;
-    const QString stockroom = count.stockroom;
-    TDCLocations->requery();
-    TDCLocations->find([&](const data::Recordset& r) {
-        return r.value(QStringLiteral("Stockroom")).toString().trimmed() == stockroom.trimmed() &&
-               r.value(QStringLiteral("LocInStockroom")).toString().trimmed() == location.trimmed();
-    }, true);
-    TDCAdjustments->refresh();
-    TDCProducts->refresh();
+    // The lists show the place as stored; once the count is saved, a failure here says so.
+    const auto reread = [&] {
+        RefreshRows(*TDCLocations);
+        TDCLocations->find(
+            [&](const data::Recordset& r) {
+                return r.value(QStringLiteral("Stockroom")).toString().trimmed() == count.stockroom.trimmed() &&
+                       r.value(QStringLiteral("LocInStockroom")).toString().trimmed() == count.location.trimmed();
+            },
+            true);
+        RefreshRows(*TDCAdjustments);
+        RefreshRows(*TDCProducts);
+    };
+    if (refused) reread();
+    else AfterSave(QStringLiteral("The count was saved, but the locations and adjustments could not be read again."), reread);
 }
 
 void ProductInventory::openAdjustmentEditor(const QString& mode) {

@@ -1,5 +1,6 @@
 #include "stock/movements/AdjustmentsUpdate.h"
 
+#include "common/AfterSave.h"
 #include "common/Session.h"
 #include "database/OnHand.h"
 #include "platform/controls/DataControl.h"
@@ -214,7 +215,9 @@ void AdjustmentsUpdate::cmd_Click() {
     const LegacyOutcome out = postLegacyAdjustment(e);
     if (out.saved) {
         stock::levels::inventoryHandOver().AdjustmentEditCancelled = false;
-        refreshOpener(out.autoId);
+        // Saved: the editor closes as after any save, even when the lists cannot be read again.
+        AfterSave(QStringLiteral("The adjustment was saved, but the stock lists could not be read again."),
+                  [&] { refreshOpener(out.autoId); });
         stock::levels::inventoryHandOver().AdjustmentEditMode = QStringLiteral(".");
     }
     if (!out.message.isEmpty()) {
@@ -229,10 +232,10 @@ void AdjustmentsUpdate::cmd_Click() {
 // on its product again.
 void AdjustmentsUpdate::refreshOpener(qint64 autoId) {
     if (controls::DataControl* list = listData()) {
-        list->refresh();
+        RefreshRows(*list);
         list->find([autoId](const data::Recordset& r) { return r.value(QStringLiteral("AutoId")).toLongLong() == autoId; }, true);
     }
-    if (controls::DataControl* item = itemData()) item->refresh();
+    if (controls::DataControl* item = itemData()) RefreshRows(*item);
     if (isComponentMode(mode_)) return;
     auto* products = qobject_cast<controls::DataControl*>(Session::instance().stock().ProductListData.data());
     if (!products || !products->isOpen()) return;

@@ -10,6 +10,7 @@
 #include "platform/controls/DataList.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/FaultHook.h"
 #include "platform/types/Money.h"
 #include "platform/types/Values.h"
 #include "platform/ui/ModalRunner.h"
@@ -235,6 +236,32 @@ TEST_P(StockAnalysisTest, ACountStoresTheCountAndTheOldQuantityAndMovesOnlyThatP
     EXPECT_EQ(row.value(QStringLiteral("oldQty")).toInt(), ss::kAtB);
     EXPECT_EQ(valueText(row.value(QStringLiteral("LocInStockroom"))), ss::kLocationB);
     EXPECT_EQ(valueText(row.value(QStringLiteral("PubId"))), ss::kPlacedProduct);
+}
+
+// A failure once the count is stored says that it was saved, and the window stays open.
+TEST_P(StockAnalysisTest, AFailureAfterACountSaysTheCountWasSaved) {
+    grant({QStringLiteral("ProductLocationsUpdate")});
+    stock::levels::InventoryMaintenance* w = openList();
+    ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
+    bool open = false;
+    ui::ModalRunner::setDriver(stock::levels::kProductInventory, [&](QDialog* d) {
+        auto* inv = qobject_cast<stock::levels::ProductInventory*>(d);
+        ASSERT_TRUE(inv);
+        ASSERT_TRUE(standOn(inv->TDCLocations, QStringLiteral("LocInStockroom"), ss::kLocationB));
+        prompter().answerText(QStringLiteral("7"));
+        failFirstStatementAfterCommit(MainConnection());
+        click(d, QStringLiteral("cmdCount"));
+        clearFault(MainConnection());
+        open = d->isVisible();
+        d->accept();
+    });
+    click(w, QStringLiteral("cmdAnalysis"));
+    EXPECT_TRUE(open);
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompter().messages().first().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("The count was saved, but the locations and adjustments could not be read again."));
+    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt(), 7);
+    EXPECT_EQ(MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Adjustments\" WHERE \"ReasonCode\" = 'PHYSCL'")).toInt(), 1);
 }
 
 TEST_P(StockAnalysisTest, TheSupplierTermsOpenOnTheAnalysedItem) {

@@ -9,6 +9,7 @@
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataList.h"
 #include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
 #include "platform/types/Values.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
@@ -201,6 +202,34 @@ TEST_P(LegacyAdjustmentTest, RefusalsWriteNothingAndComponentsPostTheirOwnRows) 
     rows.moveFirst();
     EXPECT_EQ(valueText(rows.value(QStringLiteral("Stockroom"))), ss::kStockroom);  // the ledger keeps the picked stockroom
     EXPECT_EQ(valueText(rows.value(QStringLiteral("PubId"))), kLegacyComponent);
+}
+
+// A failure once the adjustment is stored says that it was saved; the editor closes as
+// after any save.
+TEST_P(LegacyAdjustmentTest, AFailureAfterTheSaveSaysTheAdjustmentWasSaved) {
+    bool closed = false;
+    analyse(QStringLiteral("ProductInventory"), [&closed](QDialog* inv) {
+        ui::ModalRunner::setDriver(kAdjustmentsUpdate, [&closed](QDialog* d) {
+            pick(d, QStringLiteral("cboStockroom"), ss::kStockroom);
+            pick(d, QStringLiteral("cboLocation"), ss::kLocationB);
+            pick(d, QStringLiteral("cboReason"), QStringLiteral("CNT"));
+            typeInto(d, QStringLiteral("txtQty"), QStringLiteral("-4"));
+            failFirstStatementAfterCommit(MainConnection());
+            click(d, QStringLiteral("cmd"));
+            clearFault(MainConnection());
+            closed = !d->isVisible();
+            if (!closed) click(d, QStringLiteral("cmdCancel"));
+        });
+        click(inv, QStringLiteral("cmdAddAdjustment"));
+    });
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompter().messages().first().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("The adjustment was saved, but the stock lists could not be read again."));
+    EXPECT_FALSE(stock::levels::inventoryHandOver().AdjustmentEditCancelled);
+    EXPECT_EQ(stock::levels::inventoryHandOver().AdjustmentEditMode, QStringLiteral("."));
+    EXPECT_EQ(ledger(QStringLiteral("P")).count(), 1);
+    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt(), ss::kAtB - 4);
 }
 
 // Another customer made current while the editor is open: the add still posts under the
