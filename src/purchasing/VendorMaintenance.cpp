@@ -195,6 +195,7 @@ common::lists::CodeTable vendorTable() {
     t.closeCaption = vs("Cancel");
     t.duplicateMessage = vs("Another vendor's name begins with the same 10 characters, so both would have the same "
                             "Vendor Id. Please change the name.");
+    t.savedListUnread = vs("The vendor was saved, but the vendor list could not be read again.");
     t.hooks.validate = validateVendor;
     t.hooks.stamp = vendorStamp;
     t.hooks.editorBuilt = vendorEditorBuilt;

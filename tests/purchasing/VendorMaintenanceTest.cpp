@@ -4,11 +4,14 @@
 
 #include "VendorFixture.h"
 
+#include "common/Session.h"
 #include "common/lists/CodeEditor.h"
 #include "common/lists/CodeListPane.h"
-#include "common/Session.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataList.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
@@ -133,6 +136,62 @@ TEST_P(VendorMaintenanceTest, SaveChecksEachRequiredFieldInTurnAndADuplicateCode
                                                QStringLiteral("Vendor Requires an Approval Status!")}));
     EXPECT_TRUE(messages.at(7).contains(QStringLiteral("same 10 characters")));
     EXPECT_EQ(count(QStringLiteral("Vendor Identification")), 1);
+}
+
+// A new vendor is stored whole or not at all, and the message says which: with each
+// statement of Save failing in turn, a stored vendor is reported as saved (the editor closes,
+// so the add is not repeated) and one reported as failed is not stored.
+TEST_P(VendorMaintenanceTest, AFailedVendorAddStoresNothingAndAFailureAfterItSaysTheVendorWasSaved) {
+    const QString saved = QStringLiteral("The vendor was saved, but the vendor list could not be read again.");
+    bool closed = false;
+    // failAt: the statement of Save that fails; 0: the first after the commit.
+    auto add = [&](int failAt) {
+        bool hit = true;
+        ui::ModalRunner::setDriver(QStringLiteral("VendorUpdate"), [&](QDialog* d) {
+            typeInto(d, QStringLiteral("TxtDescription"), QStringLiteral("Acmeprinting Co"));
+            fillAddress(d);
+            if (failAt > 0) data::failStatement(data::MainConnection(), failAt);
+            else data::failFirstStatementAfterCommit(data::MainConnection());
+            click(d, QStringLiteral("cmdSave"));
+            if (failAt > 0) hit = data::statementsExecuted(data::MainConnection()) >= failAt;
+            data::clearFault(data::MainConnection());
+            closed = !d->isVisible();
+            if (!closed) click(d, QStringLiteral("cmdCancel"));
+        });
+        data::MainConnection().exec(QStringLiteral("DELETE FROM \"Vendor Identification\""));
+        openList();
+        prompter().reset();
+        const QPointer<QWidget> list = list_.get();
+        click(list_.get(), QStringLiteral("cmdAdd1"));
+        if (!list) (void)list_.release();  // a failed write closes the list window too
+        return hit;
+    };
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 40);
+        const bool hit = add(n);
+        const int stored = count(QStringLiteral("Vendor Identification"));
+        if (!hit) {
+            EXPECT_EQ(stored, 1);
+            EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+            break;
+        }
+        ASSERT_FALSE(prompter().messages().isEmpty());
+        if (stored == 1) {
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(prompter().messages().first().section(QLatin1Char('\n'), 0, 0), saved);
+        } else {
+            EXPECT_FALSE(prompter().messages().join('|').contains(QStringLiteral("was saved")));
+        }
+    }
+
+    // The first statement after the commit fails.
+    add(0);
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
+    EXPECT_EQ(prompter().messages().first().section(QLatin1Char('\n'), 0, 0), saved);
+    EXPECT_EQ(count(QStringLiteral("Vendor Identification"), kVendorWhere, {QStringLiteral("Acmeprinti")}), 1);
+    EXPECT_EQ(Session::instance().codeLists().editMode(QStringLiteral("VendorEditMode")), QStringLiteral("."));
 }
 
 TEST_P(VendorMaintenanceTest, AnInactiveVendorCanOnlyBeReactivated) {

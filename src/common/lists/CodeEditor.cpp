@@ -1,8 +1,9 @@
 #include "common/lists/CodeEditor.h"
 
+#include "common/AfterSave.h"
+#include "common/Session.h"
 #include "common/lists/CodeListPane.h"
 #include "common/lists/CodeListWindow.h"
-#include "common/Session.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/RecordHandOver.h"
@@ -13,8 +14,8 @@
 #include "platform/trace/Trace.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
-#include "platform/ui/WindowManners.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -199,28 +200,25 @@ void CodeEditor::save() {
             }
         }
         try {
-            // A table that writes further rows with the row writes them in one transaction.
-            std::optional<data::Transaction> together;
-            if (table_.hooks.written) together.emplace();
+            // The row, read back as stored, and any further rows the table writes with it are
+            // one transaction: a failure before the commit leaves nothing stored.
+            data::Transaction together;
             controls::SaveEditRecord(work_, list);
             list->update();
-            if (together) {
-                table_.hooks.written(*this, add);
-                together->commit();
-            }
+            if (table_.hooks.written) table_.hooks.written(*this, add);
+            together.commit();
         } catch (const data::DbError& e) {
-            // After the pending row is given up, the list forgets a row whose save was undone.
-            const bool undoneRow = table_.hooks.written && add;
             if (e.kind() == data::ErrorKind::Parameter) {
                 // A value no column stores: nothing is written, editor and list stay open with it.
                 list->cancelUpdate();
-                if (undoneRow) list_->refresh();
+                if (table_.hooks.written && add) list_->refresh();
                 ui::msg(data::failedWriteMessage(table_.writeFailedMessage, e));
                 return;
             }
             if (e.kind() == data::ErrorKind::Concurrency && table_.conflictReported) concurrencyFailed();
             else writeFailed(table_.writeFailedMessage, e, table_.failureClosesList);
-            if (undoneRow) list_->refresh();
+            // The list forgets a new row whose save was undone.
+            if (add) list_->refresh();
             return;
         } catch (...) {
             // A value the row refuses: nothing is written, the editor stays open with it.
@@ -228,10 +226,13 @@ void CodeEditor::save() {
             throw;
         }
         if (add) {
+            // Stored: the editor closes as after any save, even when the list cannot be read again.
             QVariantList values;
             for (const QString& f : table_.effectiveUnique()) values << storedForm(f);
-            list_->refresh();
-            findAdded(values);
+            AfterSave(table_.savedListUnread, [&] {
+                list_->rereadRows();
+                findAdded(values);
+            });
         }
         Session::instance().codeLists().editMode(table_.editModeName) = QStringLiteral(".");
         if (table_.hooks.saved && table_.hooks.saved(*this, add)) return;

@@ -1,9 +1,10 @@
 #include "common/lists/CodeListPane.h"
 
+#include "common/AfterSave.h"
+#include "common/Session.h"
 #include "common/lists/CodeEditor.h"
 #include "common/lists/CodeListWindow.h"
 #include "common/lists/ListFilter.h"
-#include "common/Session.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/RecordHandOver.h"
@@ -60,7 +61,17 @@ CodeListPane::CodeListPane(const CodeTable& table, QWidget* parent) : QWidget(pa
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    connect(data_, &controls::DataControl::openData, this, [this] { guard(table_.dataName + QStringLiteral("_OpenData"), [this] { openRows(); }); });
+    connect(data_, &controls::DataControl::openData, this, [this] {
+        if (rereadFailure_) {
+            try {
+                openRows();
+            } catch (...) {
+                *rereadFailure_ = std::current_exception();
+            }
+            return;
+        }
+        guard(table_.dataName + QStringLiteral("_OpenData"), [this] { openRows(); });
+    });
     connect(data_, &controls::DataControl::buttonPressed, this, &CodeListPane::navigator);
     connect(grid_, &controls::DataGrid::dblClick, this, [this] {
         guard(table_.gridName + QStringLiteral("_DblClick"), [this] {
@@ -112,6 +123,19 @@ bool CodeListPane::hasMasterRow() const {
 }
 
 bool CodeListPane::refresh() { return data_->refresh(); }
+
+void CodeListPane::rereadRows() {
+    std::exception_ptr failure;
+    rereadFailure_ = &failure;
+    try {
+        RefreshRows(*data_);
+    } catch (...) {
+        rereadFailure_ = nullptr;
+        throw;
+    }
+    rereadFailure_ = nullptr;
+    if (failure) std::rethrow_exception(failure);
+}
 
 void CodeListPane::openRows() {
     if (table_.hooks.openRows) {

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <exception>
 
 class QPushButton;
 
@@ -44,6 +45,8 @@ public:
 
     // Opens the rows again (for the customer current now); false when that failed.
     bool refresh();
+    // The same, but a failure throws instead of being shown (after a save, see AfterSave).
+    void rereadRows();
 
     // The button handlers (Add, Edit, Delete) as a click runs them.
     void add();
@@ -77,6 +80,7 @@ private:
     QPushButton* edit_;
     QPushButton* delete_;
     QPointer<CodeListPane> master_;
+    std::exception_ptr* rereadFailure_ = nullptr;  // while rereadRows runs: where a failure goes
 };
 
 }  // namespace common::lists

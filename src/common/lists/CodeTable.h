@@ -191,6 +191,8 @@ struct CodeTable {
     bool failureClosesList = true;
     // After a failed add (the new row cannot be started) the list window closes too.
     bool addFailureClosesList = true;
+    // The message when a new row is stored but the list cannot be read again.
+    QString savedListUnread = QStringLiteral("The record was saved, but the list could not be read again.");
 
     CodeHooks hooks;
 
