@@ -5,6 +5,10 @@
 #include "FirstStart.h"
 
 #include "platform/controls/BoundInputs.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Connections.h"
+#include "platform/data/Recordset.h"
+#include "platform/data/Schema.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/ModalRunner.h"
@@ -14,16 +18,20 @@
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
-#include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -117,3 +125,194 @@ TEST(DemoReports, EveryReportWindowOpensOnFiguresThatAreNotAllZero) {
 }
 
 }  // namespace
+
+// --- every document whole ----------------------------------------------------------------
+
+namespace {
+
+// A free text as long as its column holds, opened by a tag no other text carries.
+QString demoLongText(int serial, int size) {
+    QString text = QStringLiteral("Zq%1x").arg(serial, 3, 10, QLatin1Char('0'));
+    static const QString words = QStringLiteral(" Wellington Broadway Harborview Marketplace Northumberland");
+    while (text.size() < size) text += words;
+    text.truncate(size);
+    if (text.endsWith(QLatin1Char(' '))) text[text.size() - 1] = QLatin1Char('y');
+    return text;
+}
+
+// Fills every free-text column (one whose demo values are not all upper case, outside the
+// keys) to its stored length, and gives the first row of every table holding
+// money a seven-digit amount. Returns the texts written.
+QStringList demoLengthenTexts() {
+    data::Connection& c = data::MainConnection();
+    QStringList written;
+    for (const data::Table* t : data::Schema::tables()) {
+        if (c.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {t->name}).count() == 0) continue;
+        QSet<QString> keyed(t->primaryKey.begin(), t->primaryKey.end());
+        for (const QStringList& l : t->uniques) keyed.unite(QSet<QString>(l.begin(), l.end()));
+        const QString table = QLatin1Char('"') + t->name + QLatin1Char('"');
+        for (const data::Column& col : t->columns) {
+            const QString column = QLatin1Char('"') + col.name + QLatin1Char('"');
+            if (col.type == data::ColType::Money) {
+                c.exec(QStringLiteral("UPDATE %1 SET %2 = 1234567.89 WHERE rowid = (SELECT MIN(rowid) FROM %1)").arg(table, column));
+                continue;
+            }
+            if (col.type != data::ColType::Text || col.size < 8 || col.secret || keyed.contains(col.name)) continue;
+            const QString freeText = QStringLiteral("%1 COLLATE BINARY <> UPPER(%1)").arg(column);
+            if (c.select(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, freeText)).count() == 0) continue;
+            written << demoLongText(int(written.size()) + 1, col.size);
+            c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(table, column, freeText), {written.back()});
+        }
+    }
+    return written;
+}
+
+QString demoFirst(const QString& sql) {
+    data::Recordset rs = data::MainConnection().select(sql);
+    if (rs.count() == 0) return QString();
+    rs.moveFirst();
+    return rs.value(0).toString().trimmed();
+}
+
+// A value for each parameter of the order-side documents, by the parameter's name.
+QVariant demoParameter(const QString& name, const CustomerKey& key, const QString& longName) {
+    const QDate today = QDate::currentDate();
+    if (name == QLatin1String("CustomerId")) return key.customerId;
+    if (name == QLatin1String("Division")) return key.division;
+    if (name == QLatin1String("Department")) return key.department;
+    if (name.contains(QLatin1String("Start")) || name.startsWith(QLatin1String("From"))) return today.addYears(-1);
+    if (name.contains(QLatin1String("End")) || name.startsWith(QLatin1String("To")) || name == QLatin1String("Cutoff")) return today;
+    if (name == QLatin1String("OrderId"))
+        return demoFirst(QStringLiteral("SELECT \"OrderId\" FROM \"Qv Customer Product Detail\" ORDER BY \"OrderId\", \"SeqNo\""));
+    if (name == QLatin1String("SeqNo"))
+        return demoFirst(QStringLiteral("SELECT \"SeqNo\" FROM \"Qv Customer Product Detail\" ORDER BY \"OrderId\", \"SeqNo\""));
+    if (name == QLatin1String("ShipSeqNo") || name == QLatin1String("BoxNo")) return 0;
+    if (name == QLatin1String("ProductId"))
+        return demoFirst(
+            QStringLiteral("SELECT \"ProductIdentifier\" FROM \"Qv Customer Product Detail\" ORDER BY \"OrderId\", \"SeqNo\""));
+    if (name == QLatin1String("PurchaseId"))
+        return demoFirst(QStringLiteral("SELECT \"PurchaseId\" FROM \"PurchaseDetail\" ORDER BY \"PurchaseId\""));
+    if (name == QLatin1String("Sheet") || name == QLatin1String("BoxQty") || name == QLatin1String("Labels") ||
+        name == QLatin1String("Week"))
+        return 1;
+    if (name == QLatin1String("BarCode")) return QStringLiteral("ADMIN");
+    return longName;
+}
+
+// Every report file of the shipped folder by its base name.
+QStringList demoReportFiles() {
+    QStringList out;
+    for (const QString& f : QDir(report::shippedReportDirectory()).entryList({QStringLiteral("*.json")}, QDir::Files))
+        out << QFileInfo(f).completeBaseName().toLower();
+    return out;
+}
+
+}  // namespace
+
+// Every report and order-side document, over the demo with its free texts as long as their
+// columns hold and seven-digit amounts, read back with pdftotext: nothing is cut short ("…")
+// and each long text that shows shows whole (wrapped lines read together).
+TEST(DemoReports, EveryDocumentPrintsItsValuesWhole) {
+    acceptance::FirstStartHome home;
+    ASSERT_TRUE(home.error.isEmpty()) << home.error.toStdString();
+    acceptance::FirstStartSession session(home);
+    QTemporaryDir out;
+    const QStringList longTexts = demoLengthenTexts();
+    ASSERT_GT(longTexts.size(), 20);
+    const QString longName = demoFirst(QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" ORDER BY \"Name\" DESC"));
+
+    QMap<QString, QString> pdfs;  // report name -> PDF file
+    const auto keep = [&](const report::Report& r) {
+        const QString name = QFileInfo(r.name()).completeBaseName().toLower();
+        const QString pdf = QDir(out.path()).filePath(QStringLiteral("d%1.pdf").arg(pdfs.size()));
+        r.exportPdf(pdf);
+        pdfs.insert(name + QLatin1Char('#') + QString::number(pdfs.size()), pdf);
+    };
+    const auto keepViewers = [&](QWidget* root) {
+        for (report::ReportViewer* v : root->findChildren<report::ReportViewer*>())
+            if (!v->report().isNull()) keep(v->report());
+    };
+
+    // The report windows, as a clerk runs them.
+    for (const char* name : {"ReportPreview", "PerformanceReportView", "PerformanceReportView2", "PerformanceReportView3"})
+        ui::ModalRunner::setDriver(QString::fromLatin1(name), [&](QDialog* d) {
+            keepViewers(d);
+            d->reject();
+        });
+    const char* const windows[] = {"PerformanceReport",      "OrderStatusReport",   "OpenOrderReport",        "OpenPrintOrderReport",
+                                   "frmOrderVolume",         "OrderOrigReport",     "DistLrnReport",          "ShipmentSummary",
+                                   "InventoryReport",        "StockroomReport",     "PhysicalReport",         "ReorderReport",
+                                   "ObsoleteReport",         "ProductPricesReport", "ProductValuationReport", "ProductValuationSummaryRpt",
+                                   "DetailedInventoryUsage", "frmCycleCountReport", "AgedInventoryReport",    "CreditCardReport",
+                                   "CreditCardReconReport",  "OpenPOreport"};
+    for (const char* name : windows) {
+        SCOPED_TRACE(name);
+        prompter().reset();
+        QPointer<QWidget> w = ui::WindowRegistry::create(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr);
+        w->show();
+        testsupport::settle();
+        if (QAbstractButton* run = demoRunButton(w)) {
+            demoFillCriteria(w, QStringLiteral("STK-500"));
+            run->click();
+            testsupport::settle();
+        }
+        if (w) keepViewers(w);
+        delete w.data();
+    }
+    ui::ModalRunner::clearDrivers();
+
+    // The order-side documents and any other file no window showed, through the engine with
+    // the demo's first order of a bill of materials, its first purchase order and its customer.
+    QSet<QString> shown;
+    for (const QString& k : pdfs.keys()) shown << k.section(QLatin1Char('#'), 0, 0);
+    const QSet<QString> charts{QStringLiteral("monthlychart"), QStringLiteral("quarterlychart"), QStringLiteral("weeklychart")};
+    for (const QString& file : demoReportFiles()) {
+        if (shown.contains(file) || charts.contains(file)) continue;
+        SCOPED_TRACE(file.toStdString());
+        try {
+            report::Report r = report::Report::open(file + QStringLiteral(".json"));
+            for (int p = 1; p <= r.parameterCount(); ++p)
+                r.setParameter(p, demoParameter(r.parameterName(p), session.customer(), longName));
+            keep(r);
+        } catch (const report::ReportError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    }
+
+    // Read back: no "…", and each long text whole where its tag shows.
+    QSet<QString> seen;
+    int amounts = 0;
+    for (auto it = pdfs.constBegin(); it != pdfs.constEnd(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QString layout = testsupport::pdfText(it.value());
+        EXPECT_FALSE(layout.contains(QChar(0x2026))) << layout.toStdString();
+        QString raw = testsupport::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), it.value(), QStringLiteral("-")});
+        raw.remove(QRegularExpression(QStringLiteral("\\s")));
+        bool any = false;
+        for (const QString& text : longTexts) {
+            const QString tag = text.left(6);
+            QString whole = text;
+            whole.remove(QRegularExpression(QStringLiteral("\\s")));
+            for (qsizetype at = raw.indexOf(tag); at >= 0; at = raw.indexOf(tag, at + 1)) {
+                any = true;
+                seen << tag;
+                EXPECT_EQ(raw.mid(at, whole.size()), whole);
+            }
+        }
+        // Only the card reports print no free text (customer keys, card numbers, codes).
+        const QString file = it.key().section(QLatin1Char('#'), 0, 0);
+        if (file != QLatin1String("creditcardreport") && file != QLatin1String("ccbybilltype")) EXPECT_TRUE(any) << "no long text shows";
+        QString digits = raw;
+        digits.remove(QLatin1Char(','));
+        if (digits.contains(QLatin1String("1234567.89"))) ++amounts;
+    }
+    // Every file is read, and the long texts and the amount reach the documents.
+    for (const QString& file : demoReportFiles())
+        if (!charts.contains(file))
+            EXPECT_TRUE(std::any_of(pdfs.keyBegin(), pdfs.keyEnd(), [&](const QString& k) {
+                return k.startsWith(file + QLatin1Char('#'));
+            })) << file.toStdString();
+    EXPECT_GE(amounts, 5);
+    EXPECT_GT(seen.size(), 15);
+}

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <map>
 #include <numeric>
 
 namespace report {
@@ -36,6 +37,13 @@ public:
         left_ = def_.margins.left();
         right_ = doc_.paper.width() - def_.margins.right();
         if (right_ - left_ < 36) throw ReportError(QStringLiteral("The report \"%1\" has no room between its margins.").arg(def_.name));
+        // A portrait page whose tables cannot show their values whole turns to landscape.
+        if (doc_.orientation == QPageLayout::Portrait && widestTable(def_.body) > right_ - left_) {
+            doc_.orientation = QPageLayout::Landscape;
+            doc_.paper = QPageLayout(def_.pageSize, doc_.orientation, QMarginsF()).fullRect(QPageLayout::Point).size();
+            right_ = doc_.paper.width() - def_.margins.right();
+            widths_.clear();
+        }
     }
 
     Document run() {
@@ -267,13 +275,11 @@ private:
             if (i < 0) throw ReportError(QStringLiteral("The report \"%1\": the data set \"%2\" has no field \"%3\".").arg(def_.name, e.data, g.field));
             st.groupField.push_back(i);
         }
-        const double shares = std::accumulate(e.columns.begin(), e.columns.end(), 0.0,
-                                              [](double a, const ColumnDef& c) { return a + c.width; });
+        st.w = columnWidths(e, *st.t, st.fieldOf);
         double x = left_;
-        for (const ColumnDef& c : e.columns) {
+        for (const double w : st.w) {
             st.x.push_back(x);
-            st.w.push_back((right_ - left_) * c.width / shares);
-            x += st.w.back();
+            x += w;
         }
         st.body = font(e.font);
         st.caption = font(e.captionFont);
@@ -317,7 +323,8 @@ private:
     }
 
     void captions(TableState& st) {
-        const double h = fm(st.caption).height() + 2 * kPad;
+        double h = fm(st.caption).height() + 2 * kPad;
+        for (size_t c = 0; c < st.e->columns.size(); ++c) h = std::max(h, cellHeight(st.e->columns[c].caption, st.caption, st.w[c], false));
         ensure(h + st.rowHeight);
         for (size_t c = 0; c < st.e->columns.size(); ++c)
             cellText(st.e->columns[c].caption, st.caption, QRectF(st.x[c], y_, st.w[c], h), st.e->columns[c].align, false);
@@ -331,13 +338,24 @@ private:
         if (ensure(h) || st.captionedPage != pageSerial_) captions(st);
     }
 
+    // The flags that show a text whole in a cell's inner width: one line when it fits, else
+    // wrapped at words, or anywhere when a word alone is wider than the cell. A value is
+    // never cut.
+    int wrapFlags(const QString& text, int f, double inner, bool wrap) const {
+        if (!wrap && (surelyFits(f, text, inner) || fm(f).horizontalAdvance(text) <= inner)) return 0;
+        return widestWord(f, text) > inner ? int(Qt::TextWrapAnywhere) : int(Qt::TextWordWrap);
+    }
+    double cellHeight(const QString& text, int f, double width, bool wrap) const {
+        const double inner = width - 2 * kPad;
+        const int flags = wrapFlags(text, f, inner, wrap);
+        if (flags == 0) return fm(f).height() + 2 * kPad;
+        return std::max(fm(f).height(), fm(f).boundingRect(QRectF(0, 0, inner, 1e6), flags, text).height()) + 2 * kPad;
+    }
     void cellText(const QString& text, int f, const QRectF& cell, Qt::Alignment align, bool wrap) {
+        if (text.isEmpty()) return;
         const QRectF inner = cell.adjusted(kPad, kPad, -kPad, -kPad);
-        QString shown = text;
-        int flags = int(align) | Qt::AlignTop;
-        if (wrap) flags |= Qt::TextWordWrap;
-        else if (!surelyFits(f, text, inner.width()) && fm(f).horizontalAdvance(text) > inner.width()) shown = fm(f).elidedText(text, Qt::ElideRight, inner.width());
-        if (!shown.isEmpty()) page().ops.push_back({PageOp::Kind::Text, inner, shown, f, flags, {}});
+        const int flags = int(align) | Qt::AlignTop | wrapFlags(text, f, inner.width(), wrap);
+        page().ops.push_back({PageOp::Kind::Text, inner, text, f, flags, {}});
     }
 
     void detail(TableState& st, int r) {
@@ -347,8 +365,7 @@ private:
         for (size_t c = 0; c < st.e->columns.size(); ++c) {
             const ColumnDef& col = st.e->columns[c];
             texts << displayText(row[st.fieldOf[c]], col.format);
-            if (col.wrap)
-                h = std::max(h, fm(st.body).boundingRect(QRectF(0, 0, st.w[c] - 2 * kPad, 1e6), Qt::TextWordWrap, texts.back()).height() + 2 * kPad);
+            h = std::max(h, cellHeight(texts.back(), st.body, st.w[c], col.wrap));
         }
         room(st, h);
         for (size_t c = 0; c < st.e->columns.size(); ++c)
@@ -363,7 +380,7 @@ private:
         s.table = st.t;
         s.row = r;
         const QString text = expandTemplate(tpl, s, in_);
-        const double h = fm(st.caption).height() + 2 * kPad;
+        const double h = cellHeight(text, st.caption, right_ - left_, false);
         room(st, h + st.rowHeight);
         cellText(text, st.caption, QRectF(left_, y_ + kPad, right_ - left_, h), Qt::AlignLeft, false);
         y_ += h + kPad;
@@ -378,22 +395,193 @@ private:
     }
 
     void totalsRow(TableState& st, const std::vector<ColumnTotal>& acc, const QString& caption, bool grand) {
-        const double h = fm(st.caption).height() + 2 * kPad;
-        room(st, h + 2);
-        page().ops.push_back({PageOp::Kind::Line, QRectF(left_, y_, right_ - left_, 0), QString(), 0, 0, {}});
-        // The caption takes the columns before the first total.
+        // The caption takes the columns before the first total; when a word of it does not
+        // fit there, it takes a line of its own across the table above the totals.
         size_t firstTotal = st.e->columns.size();
         for (size_t c = 0; c < st.e->columns.size(); ++c)
             if (st.e->columns[c].total != Total::None) { firstTotal = c; break; }
         const double captionRight = firstTotal < st.x.size() ? st.x[firstTotal] : right_;
-        cellText(caption, st.caption, QRectF(left_, y_, captionRight - left_, h), Qt::AlignLeft, false);
-        for (size_t c = firstTotal; c < st.e->columns.size(); ++c) {
+        const bool ownLine = !caption.isEmpty() && widestWord(st.caption, caption) > captionRight - left_ - 2 * kPad;
+        QStringList totals;
+        double h = fm(st.caption).height() + 2 * kPad;
+        for (size_t c = 0; c < st.e->columns.size(); ++c) {
             const ColumnDef& col = st.e->columns[c];
-            if (col.total == Total::None) continue;
-            const QString fmt = col.total == Total::Count ? QString() : col.format;
-            cellText(displayText(acc[c].value(col), fmt), st.caption, QRectF(st.x[c], y_, st.w[c], h), col.align, false);
+            totals << (col.total == Total::None ? QString()
+                                                : displayText(acc[c].value(col), col.total == Total::Count ? QString() : col.format));
+            h = std::max(h, cellHeight(totals.back(), st.caption, st.w[c], false));
         }
+        const double captionHeight =
+            ownLine ? cellHeight(caption, st.caption, right_ - left_, false) : cellHeight(caption, st.caption, captionRight - left_, false);
+        if (!ownLine) h = std::max(h, captionHeight);
+        room(st, h + 2 + (ownLine ? captionHeight : 0));
+        page().ops.push_back({PageOp::Kind::Line, QRectF(left_, y_, right_ - left_, 0), QString(), 0, 0, {}});
+        if (ownLine) {
+            cellText(caption, st.caption, QRectF(left_, y_, right_ - left_, captionHeight), Qt::AlignLeft, false);
+            y_ += captionHeight;
+        } else {
+            cellText(caption, st.caption, QRectF(left_, y_, captionRight - left_, h), Qt::AlignLeft, false);
+        }
+        for (size_t c = firstTotal; c < st.e->columns.size(); ++c)
+            if (st.e->columns[c].total != Total::None)
+                cellText(totals[int(c)], st.caption, QRectF(st.x[c], y_, st.w[c], h), st.e->columns[c].align, false);
         y_ += h + (grand ? 0 : kPad);
+    }
+
+    // --- column widths --------------------------------------------------------------------
+
+    // A text's width from its characters' advances when they are all Latin-1 (kerning only
+    // narrows it a little), else shaped.
+    double quickWidth(int f, const QString& text) const {
+        const LatinAdvances& a = advances_[size_t(f)];
+        double sum = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= 0x100 || a.of[u] < 0) return fm(f).horizontalAdvance(text);
+            sum += a.of[u];
+        }
+        return sum;
+    }
+    double widestWord(int f, const QString& text) const {
+        double widest = 0;
+        for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, quickWidth(f, word.toString()));
+        return widest;
+    }
+
+    // Whether a column's values are read as one piece (numbers, money, dates, times): they
+    // never wrap, so the column is at least as wide as the widest of them.
+    static bool wholeValues(const ColumnDef& c, data::ColType type) {
+        if (!c.format.isEmpty() && c.format != QLatin1String("text")) return true;
+        switch (type) {
+            case data::ColType::Text:
+            case data::ColType::LongText:
+            case data::ColType::Blob:
+                return false;
+            default:
+                return true;
+        }
+    }
+
+    // The least width of each column that shows its caption and values whole (a caption and a
+    // text wrap at words; other values stay on one line), the widest a value may want (its one
+    // line), and the width its share of the table gives.
+    struct ColumnNeeds {
+        std::vector<double> least, natural;
+    };
+    // The needs of a table (the same on either orientation), with a single word wider than
+    // a third of the table (a long code or address) left to break.
+    ColumnNeeds tableNeeds(const Element& e, const DataTable& t, const std::vector<int>& fieldOf) {
+        auto it = needs_.find(&e);
+        if (it == needs_.end()) it = needs_.emplace(&e, columnNeeds(e, t, fieldOf)).first;
+        ColumnNeeds n = it->second;
+        for (double& least : n.least) least = std::min(least, (right_ - left_) / 3);
+        for (size_t c = 0; c < n.least.size(); ++c) n.natural[c] = std::max(n.natural[c], n.least[c]);
+        return n;
+    }
+    ColumnNeeds columnNeeds(const Element& e, const DataTable& t, const std::vector<int>& fieldOf) {
+        const int body = font(e.font), caption = font(e.captionFont);
+        const double pad = 2 * kPad + 1;  // one point to spare against rounding
+        ColumnNeeds n;
+        for (size_t c = 0; c < e.columns.size(); ++c) {
+            const ColumnDef& col = e.columns[c];
+            const int field = fieldOf[c];
+            const data::ColType type = field < t.types.size() ? t.types[field] : data::ColType::Text;
+            const bool whole = wholeValues(col, type);
+            double least = widestWord(caption, col.caption), natural = quickWidth(caption, col.caption);
+            // Money shows up to seven whole digits however small today's amounts are; a date
+            // shows its year.
+            const bool money =
+                col.format == QLatin1String("money") || col.format == QLatin1String("currency") || type == data::ColType::Money;
+            if (money)
+                least = std::max(least, quickWidth(body, displayText(QVariant::fromValue(Money::fromDouble(-9999999.99)), col.format)));
+            else if (col.format == QLatin1String("date") || type == data::ColType::Date)
+                least = std::max(least, quickWidth(body, QStringLiteral("00/00/0000")));
+            ColumnTotal total;
+            QString widest;
+            double widestWidth = 0;
+            for (const QVariantList& row : t.rows) {
+                const QVariant& v = row[field];
+                if (col.total != Total::None) total.add(v, col);
+                const QString text = displayText(v, col.format);
+                if (text.isEmpty()) continue;
+                const double w = quickWidth(body, text);
+                if (w > widestWidth) {
+                    widestWidth = w;
+                    widest = text;
+                }
+                if (!whole && w > least) least = std::max(least, widestWord(body, text));
+            }
+            if (!widest.isEmpty()) widestWidth = std::max(widestWidth, fm(body).horizontalAdvance(widest));
+            natural = std::max(natural, widestWidth);
+            if (whole) least = std::max(least, widestWidth);
+            if (col.total != Total::None && !t.rows.empty()) {
+                const QString sum = displayText(total.value(col), col.total == Total::Count ? QString() : col.format);
+                least = std::max(least, fm(caption).horizontalAdvance(sum));
+            }
+            n.least.push_back(least + pad);
+            n.natural.push_back(std::max(natural, least) + pad);
+        }
+        return n;
+    }
+
+    // The columns' widths across the table: each its share, widened to show its values whole;
+    // what that takes comes first from the room columns have beyond what their values need,
+    // then from the room they have beyond their least width. When even the least widths do not
+    // fit, all shrink alike and their texts wrap anywhere.
+    std::vector<double> columnWidths(const Element& e, const DataTable& t, const std::vector<int>& fieldOf) {
+        auto cached = widths_.find(&e);
+        if (cached != widths_.end()) return cached->second;
+        const ColumnNeeds n = tableNeeds(e, t, fieldOf);
+        const double room = right_ - left_;
+        const double shares =
+            std::accumulate(e.columns.begin(), e.columns.end(), 0.0, [](double a, const ColumnDef& c) { return a + c.width; });
+        std::vector<double> w;
+        for (size_t c = 0; c < e.columns.size(); ++c) w.push_back(std::max(room * e.columns[c].width / shares, n.least[c]));
+        const double leastSum = std::accumulate(n.least.begin(), n.least.end(), 0.0);
+        if (leastSum > room) {
+            for (size_t c = 0; c < w.size(); ++c) w[c] = n.least[c] * room / leastSum;
+        } else {
+            for (const std::vector<double>* floor : {&n.natural, &n.least}) {
+                double excess = std::accumulate(w.begin(), w.end(), 0.0) - room;
+                if (excess <= 0) break;
+                double slack = 0;
+                for (size_t c = 0; c < w.size(); ++c) slack += std::max(0.0, w[c] - std::max((*floor)[c], n.least[c]));
+                if (slack <= 0) continue;
+                const double part = std::min(1.0, excess / slack);
+                for (size_t c = 0; c < w.size(); ++c) w[c] -= std::max(0.0, w[c] - std::max((*floor)[c], n.least[c])) * part;
+            }
+        }
+        // Room a column has beyond its widest value goes to the columns whose texts wrap.
+        double spare = 0, wanting = 0;
+        for (size_t c = 0; c < w.size(); ++c) {
+            spare += std::max(0.0, w[c] - n.natural[c]);
+            wanting += std::max(0.0, n.natural[c] - w[c]);
+        }
+        if (spare > 0 && wanting > 0) {
+            const double given = std::min(spare, wanting);
+            for (size_t c = 0; c < w.size(); ++c) {
+                if (w[c] > n.natural[c]) w[c] -= (w[c] - n.natural[c]) * given / spare;
+                else w[c] += (n.natural[c] - w[c]) * given / wanting;
+            }
+        }
+        widths_[&e] = w;
+        return w;
+    }
+
+    // The most width any table of the elements needs to show its values whole.
+    double widestTable(const std::vector<Element>& elements) {
+        double widest = 0;
+        for (const Element& e : elements) {
+            if (e.kind == Element::Kind::Repeat) widest = std::max(widest, widestTable(e.children));
+            if (e.kind != Element::Kind::Table) continue;
+            const DataTable* t = table(e.data);
+            std::vector<int> fieldOf;
+            for (const ColumnDef& c : e.columns) fieldOf.push_back(t->column(c.field));
+            if (std::find(fieldOf.begin(), fieldOf.end(), -1) != fieldOf.end()) continue;  // reported when laid out
+            const ColumnNeeds n = tableNeeds(e, *t, fieldOf);
+            widest = std::max(widest, std::accumulate(n.least.begin(), n.least.end(), 0.0));
+        }
+        return widest;
     }
 
     const LayoutInput& in_;
@@ -403,6 +591,8 @@ private:
     std::vector<QFontMetricsF> metrics_;
     std::vector<LatinAdvances> advances_;
     QHash<QString, int> fontIds_;
+    std::map<const Element*, std::vector<double>> widths_;
+    std::map<const Element*, ColumnNeeds> needs_;
     double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
     double headerHeight_ = 0, footerHeight_ = 0;
     int pageSerial_ = 0;

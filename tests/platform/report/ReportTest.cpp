@@ -250,3 +250,65 @@ TEST_F(ReportTest, SqlDataSetTakesItsParametersByPosition) {
 }
 
 }  // namespace
+
+// Columns are laid out from what they hold: a date, a time, a seven-digit amount, a caption
+// and a long name show whole however small the column's share, texts and captions wrap, and
+// a portrait page turns to landscape when its columns cannot show their values side by side.
+TEST_F(ReportTest, ColumnsShowTheirValuesAndCaptionsWhole) {
+    using data::ColType;
+    const QString longName = QStringLiteral("Northumberland Harborview Marketplace Distribution Centre West Wing");
+    const auto rows = [&](int columns) {
+        QList<data::FieldInfo> fields;
+        QVariantList row;
+        for (int c = 0; c < columns; ++c) {
+            const int kind = c % 4;
+            fields.append({QStringLiteral("F%1").arg(c), kind == 0   ? ColType::Date
+                                                         : kind == 1 ? ColType::DateTime
+                                                         : kind == 2 ? ColType::Money
+                                                                     : ColType::Text});
+            row << (kind == 0   ? QVariant(QDate(2026, 8, 21))
+                    : kind == 1 ? QVariant(QDateTime(QDate(2026, 11, 16), QTime(10, 0)))
+                    : kind == 2 ? QVariant::fromValue(Money::parse(QStringLiteral("1234567.89")).value())
+                                : QVariant(longName));
+        }
+        auto rs = data::Recordset::detached(fields);
+        rs.appendRow(row);
+        return rs;
+    };
+    struct Case {
+        int columns;
+        const char* format;  // of the money columns
+        const char* paper;   // pdfinfo's page size
+    };
+    for (const Case& k : {Case{4, "money", "612 x 792"}, Case{12, "currency", "792 x 612"}}) {
+        SCOPED_TRACE(k.columns);
+        QString columns;
+        for (int c = 0; c < k.columns; ++c)
+            columns += QStringLiteral(R"(%1{"field": "F%2", "caption": "Quantity per unit %2", "width": %3%4})")
+                           .arg(c ? QStringLiteral(",") : QString())
+                           .arg(c)
+                           .arg(c % 4 == 3 ? 3 : 0.2)
+                           .arg(c % 4 == 2 ? QStringLiteral(R"(, "total": "sum", "format": ")") + QLatin1String(k.format) + QLatin1Char('"')
+                                           : QString());
+        const QString path = dir_.filePath(QStringLiteral("cols%1.json").arg(k.columns));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(R"({"data": [{"name": "rows"}], "body": [{"table": "rows", "columns": [%1]}]})").arg(columns).toUtf8());
+        f.close();
+        report::Report r = report::Report::openFile(path);
+        r.setDataSource(rows(k.columns));
+        const QString pdf = dir_.filePath(QStringLiteral("cols%1.pdf").arg(k.columns));
+        r.exportPdf(pdf);
+        EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {pdf}).contains(QLatin1String(k.paper)));
+        EXPECT_FALSE(pdfText(pdf).contains(QChar(0x2026)));
+        // Read in drawing order, each cell's wrapped lines come together.
+        QString raw = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        raw.remove(QRegularExpression(QStringLiteral("\\s")));
+        const QString amount =
+            QLatin1String(k.format) == QLatin1String("currency") ? QStringLiteral("$1,234,567.89") : QStringLiteral("1234567.89");
+        for (const QString& whole :
+             {QStringLiteral("08/21/2026"), QStringLiteral("11/16/202610:00:00AM"), amount, QString(longName).remove(QLatin1Char(' '))})
+            EXPECT_GE(raw.count(whole), k.columns / 4) << whole.toStdString() << "\n" << raw.toStdString();
+        for (int c = 0; c < k.columns; ++c) EXPECT_TRUE(raw.contains(QStringLiteral("Quantityperunit%1").arg(c))) << c;
+    }
+}
