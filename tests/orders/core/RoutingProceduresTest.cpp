@@ -34,17 +34,22 @@ TEST_P(RoutingProceduresTest, SplitNumbersOnFromTheHighestLineAndCopiesTheBill) 
                                    {"Department", orderKey().department}, {"OrderId", order}, {"SeqNo", 3},
                                    {"BOMSeq", 10}, {"ProductIdentifier", "RT-KIT"}, {"ComponentId", "CMP-A"},
                                    {"Type", "C"}, {"NUV", 0}, {"Invoice", 0}, {"OverridePrice", 0}});
-    testsupport::expectAllOrNothing(data::MainConnection(), [&] { orders::core::SplitOrderLine(orderKey(), order, 3, 6, 2); });
-    orders::core::SplitOrderLine(orderKey(), order, 3, 6, 2);
+    testsupport::expectAllOrNothing(data::MainConnection(), [&] { orders::core::SplitOrderLine(orderKey(), order, 3, "REC", 6, 2); });
+    EXPECT_TRUE(orders::core::SplitOrderLine(orderKey(), order, 3, "REC", 6, 2));
     EXPECT_EQ(linesOf(order), (QStringList{"3:REC:S:6", "7:BACK:S:1", "8:REC:S:2"}));
     EXPECT_EQ(bomRowCount(order, 3), 1);
     EXPECT_EQ(bomRowCount(order, 8), 1);
     EXPECT_EQ(lineValue(order, 8, "Description").toString(), "Line 3");
-    // Quantities that do not divide the line are refused, nothing written.
-    for (const auto& [kept, split] : std::initializer_list<std::pair<int, int>>{{0, 6}, {6, 1}, {5, 0}})
-        EXPECT_THROW(orders::core::SplitOrderLine(orderKey(), order, 3, kept, split), data::DbError);
-    EXPECT_THROW(orders::core::SplitOrderLine(orderKey(), order, 4, 1, 1), data::DbError);
-    EXPECT_EQ(linesOf(order).size(), 3);
+    // Quantities below 1 and a missing line are refused.
+    for (const auto& [kept, split] : std::initializer_list<std::pair<int, int>>{{0, 6}, {5, 0}})
+        EXPECT_THROW(orders::core::SplitOrderLine(orderKey(), order, 3, "REC", kept, split), data::DbError);
+    EXPECT_THROW(orders::core::SplitOrderLine(orderKey(), order, 4, "REC", 1, 1), data::DbError);
+    // A line that no longer has the quantity or status it was read with was split or moved
+    // elsewhere: it is left alone, nothing written.
+    EXPECT_FALSE(orders::core::SplitOrderLine(orderKey(), order, 3, "REC", 6, 2));
+    EXPECT_FALSE(orders::core::SplitOrderLine(orderKey(), order, 3, "STK", 4, 2));
+    EXPECT_EQ(linesOf(order), (QStringList{"3:REC:S:6", "7:BACK:S:1", "8:REC:S:2"}));
+    EXPECT_EQ(bomRowCount(order, 8), 1);
 }
 
 TEST_P(RoutingProceduresTest, HoldsWhileTheOrderWaitsAndReleasesWhenItNoLongerDoes) {
