@@ -72,9 +72,9 @@ bool orderWaits(ProcContext& ctx) {
 
 // Moves every line of the order in status `from` to status `to`, in SeqNo order, each with
 // its status-history row, from the status and quantity it was read with (a line another
-// workstation moved meanwhile is left alone). A move into "STK" takes the products' stock
-// lock first. `more` narrows the lines further.
-void moveLines(ProcContext& ctx, const QStringList& from, const QString& to, const QString& more = QString()) {
+// workstation moved meanwhile is left alone). A release (`lockStock`) takes the products'
+// stock lock first. `more` narrows the lines further.
+void moveLines(ProcContext& ctx, const QStringList& from, const QString& to, const QString& more = QString(), bool lockStock = false) {
     QStringList marks;
     for (int i = 0; i < from.size(); ++i) marks << QStringLiteral("?");
     QVariantList params = orderKeyInputs(ctx);
@@ -85,7 +85,7 @@ void moveLines(ProcContext& ctx, const QStringList& from, const QString& to, con
                                           .arg(kHoldOfOrder, marks.join(QStringLiteral(", ")), more),
                                       params, QString(), true);
     const CustomerKey key = holdKey(ctx);
-    if (to == QLatin1String("STK") && !lines.isEmpty()) {
+    if (lockStock && !lines.isEmpty()) {
         QStringList products;
         for (lines.moveFirst(); !lines.eof(); lines.moveNext()) products << lines.value(3).toString();
         lockProductsStock(ctx.db(), key, products);
@@ -111,7 +111,7 @@ const QString kHeldByRouting = QStringLiteral(
 
 void releaseOrderDetail(ProcContext& ctx) {
     if (shipsPartially(ctx).has_value() && !orderWaits(ctx))
-        moveLines(ctx, {QStringLiteral("HOLD")}, QStringLiteral("STK"), kHeldByRouting);
+        moveLines(ctx, {QStringLiteral("HOLD")}, QStringLiteral("STK"), kHeldByRouting, true);
 }
 
 void setDiscrepancy(ProcContext& ctx) {

@@ -44,12 +44,26 @@ TEST_P(RoutingProceduresTest, SplitNumbersOnFromTheHighestLineAndCopiesTheBill) 
     for (const auto& [kept, split] : std::initializer_list<std::pair<int, int>>{{0, 6}, {5, 0}})
         EXPECT_THROW(orders::core::SplitOrderLine(orderKey(), order, 3, "REC", kept, split), data::DbError);
     EXPECT_THROW(orders::core::SplitOrderLine(orderKey(), order, 4, "REC", 1, 1), data::DbError);
-    // A line that no longer has the quantity or status it was read with was split or moved
-    // elsewhere: it is left alone, nothing written.
-    EXPECT_FALSE(orders::core::SplitOrderLine(orderKey(), order, 3, "REC", 6, 2));
-    EXPECT_FALSE(orders::core::SplitOrderLine(orderKey(), order, 3, "STK", 4, 2));
-    EXPECT_EQ(linesOf(order), (QStringList{"3:REC:S:6", "7:BACK:S:1", "8:REC:S:2"}));
-    EXPECT_EQ(bomRowCount(order, 8), 1);
+    EXPECT_EQ(linesOf(order).size(), 3);
+}
+
+// Another workstation moved or split the line after it was read: the line is left alone,
+// with no history row, and the caller is told.
+TEST_P(RoutingProceduresTest, ALineMovesOrSplitsOnlyFromWhatItWasReadWith) {
+    addProduct(orderKey(), "RT-OK", 2, 20);
+    const int order = addOrder(orderKey(), {{1, "RT-OK", "REC", "S", 8}, {2, "RT-OK", "BACK", "S", 3}});
+    const QStringList before = linesOf(order);
+    EXPECT_FALSE(orders::core::SplitOrderLine(orderKey(), order, 1, "REC", 6, 1));  // read as 7
+    EXPECT_FALSE(orders::core::SplitOrderLine(orderKey(), order, 1, "HOLD", 6, 2));
+    EXPECT_FALSE(orders::core::SetLineStatus(orderKey(), order, 2, "REC", 3, "STK"));
+    EXPECT_FALSE(orders::core::SetLineStatus(orderKey(), order, 2, "BACK", 4, "STK"));
+    EXPECT_EQ(linesOf(order), before);
+    EXPECT_EQ(historyRowCount(order), 0);
+    EXPECT_TRUE(orders::core::SetLineStatus(orderKey(), order, 2, "back", 3, "STK"));
+    EXPECT_EQ(historyRowCount(order), 1);
+    EXPECT_FALSE(orders::core::SetLineStatus(orderKey(), order, 2, "BACK", 3, "STK"));
+    EXPECT_EQ(historyRowCount(order), 1);
+    EXPECT_EQ(linesOf(order), (QStringList{"1:REC:S:8", "2:STK:S:3"}));
 }
 
 TEST_P(RoutingProceduresTest, HoldsWhileTheOrderWaitsAndReleasesWhenItNoLongerDoes) {
