@@ -19,10 +19,9 @@ bool changeLineStatus(data::Connection& c, const CustomerKey& key, int orderId, 
                            .returnValue != 0;
     // Today is the current date itself, bound as a date.
     if (moved)
-        data::CallProcedurePositional(QStringLiteral("proc_InsertOrderLineStatHist"),
-                                      head + QVariantList{oldStatus, QDate::currentDate(), statusTimeText(QTime::currentTime()),
-                                                          kAutoUser, newStatus, 0},
-                                      c);
+        data::CallProcedurePositional(
+            QStringLiteral("proc_InsertOrderLineStatHist"),
+            head + QVariantList{oldStatus, QDate::currentDate(), statusTimeText(QTime::currentTime()), kAutoUser, newStatus, 0}, c);
     both.commit();
     return moved;
 }

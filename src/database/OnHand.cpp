@@ -108,9 +108,7 @@ int addToPlace(data::Connection& c, const CustomerKey& key, const QString& itemI
     return qty->toInt();
 }
 
-void lockProductStock(data::Connection& c, const CustomerKey& key, const QString& productId) {
-    lockProductsStock(c, key, {productId});
-}
+void lockProductStock(data::Connection& c, const CustomerKey& key, const QString& productId) { lockProductsStock(c, key, {productId}); }
 
 void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds) {
     if (!c.inTransaction()) throw std::logic_error("The stock of a product is locked inside a transaction only.");

@@ -66,13 +66,12 @@ QString asReadCondition(const Connection& db) {
 void updateOrderDetailStatus(ProcContext& ctx) {
     QVariant stamp = ctx.in(QStringLiteral("@pStatusDate"));
     if (stamp.isNull()) stamp = QDateTime::currentDateTime();
-    const int moved =
-        ctx.db()
-            .exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Status\" = ?, \"StatusDate\" = ? WHERE ") + kOfLine +
-                      asReadCondition(ctx.db()),
-                  QVariantList{ctx.in(QStringLiteral("@pStatus")), stamp} + lineInputs(ctx) +
-                      QVariantList{ctx.in(QStringLiteral("@pOldStatus")), ctx.in(QStringLiteral("@pOldQty"))})
-            .rowsAffected;
+    const int moved = ctx.db()
+                          .exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Status\" = ?, \"StatusDate\" = ? WHERE ") + kOfLine +
+                                    asReadCondition(ctx.db()),
+                                QVariantList{ctx.in(QStringLiteral("@pStatus")), stamp} + lineInputs(ctx) +
+                                    QVariantList{ctx.in(QStringLiteral("@pOldStatus")), ctx.in(QStringLiteral("@pOldQty"))})
+                          .rowsAffected;
     ctx.setReturnValue(moved);
 }
 
@@ -160,8 +159,8 @@ const ProcedureRegistration updateOrderDetailSplitTypeProc({
 
 const ProcedureRegistration splitOrderDetailProc({
     QStringLiteral("proc_SplitOrderDetail"),
-    orderKeyParams() << seqNoParam() << in(QStringLiteral("@pKeptQty"), ColType::Int32)
-                     << in(QStringLiteral("@pSplitQty"), ColType::Int32) << in(QStringLiteral("@pStatus"), ColType::Text, 4),
+    orderKeyParams() << seqNoParam() << in(QStringLiteral("@pKeptQty"), ColType::Int32) << in(QStringLiteral("@pSplitQty"), ColType::Int32)
+                     << in(QStringLiteral("@pStatus"), ColType::Text, 4),
     splitOrderDetail,
 });
 

@@ -38,8 +38,8 @@ int sessionsWaitingForALock(data::Connection& connection) {
     // would never see it wait.
     connection.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
     return connection
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                      "AND pid <> pg_backend_pid() AND wait_event_type = 'Lock'"))
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                               "AND pid <> pg_backend_pid() AND wait_event_type = 'Lock'"))
         .toInt();
 }
 

@@ -86,9 +86,9 @@ bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& er
         }
         transaction.commit();
         if (skipped > 0)
-            trace::logInfo(kRouteReport.routine, QStringLiteral("Order %1: %2 line(s) moved at another workstation meanwhile were left alone.")
-                                                     .arg(orderId)
-                                                     .arg(skipped));
+            trace::logInfo(
+                kRouteReport.routine,
+                QStringLiteral("Order %1: %2 line(s) moved at another workstation meanwhile were left alone.").arg(orderId).arg(skipped));
         return emailFlag;
     } catch (...) {
         // The transaction is rolled back by now: nothing of this pass stays, no stage was reached.

@@ -43,10 +43,9 @@ void SetLineSplitType(const CustomerKey& key, qint32 orderId, qint32 seqNo, cons
                             key.values() << splitType << orderId << seqNo);
 }
 
-bool SplitOrderLine(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& readStatus, qint64 keptQty,
-                    qint64 splitQty) {
-    return CallProcedurePositional(QStringLiteral("proc_SplitOrderDetail"),
-                                   key.values() << orderId << seqNo << keptQty << splitQty << readStatus)
+bool SplitOrderLine(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& readStatus, qint64 keptQty, qint64 splitQty) {
+    return CallProcedurePositional(QStringLiteral("proc_SplitOrderDetail"), key.values()
+                                                                                << orderId << seqNo << keptQty << splitQty << readStatus)
                .returnValue != 0;
 }
 

@@ -36,8 +36,7 @@ void SetLineSplitType(const CustomerKey& key, qint32 orderId, qint32 seqNo, cons
 // proc_SplitOrderDetail: the line keeps keptQty, a new line takes splitQty, while the line
 // still has the status it was read with and the quantity keptQty + splitQty. False when
 // another workstation moved or split it first: nothing is written.
-bool SplitOrderLine(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& readStatus, qint64 keptQty,
-                    qint64 splitQty);
+bool SplitOrderLine(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& readStatus, qint64 keptQty, qint64 splitQty);
 
 // Takes the stock lock of the products (database/OnHand.h) inside the open transaction,
 // before their stock is read, so that another workstation's routing, back-order run or

@@ -64,8 +64,8 @@ QVector<BackOrder> ordersInBack(const CustomerKey& key) {
 // Decides and writes one back-ordered line, from the status and quantity it was read with;
 // the stock is read under the product's stock lock. `asRead` is false when another
 // workstation had moved or split the line first, so the decision was not written.
-BackorderDecision allocateLine(const CustomerKey& key, const BackOrder& order, const data::Recordset& line,
-                               const BackorderView& view, bool& asRead) {
+BackorderDecision allocateLine(const CustomerKey& key, const BackOrder& order, const data::Recordset& line, const BackorderView& view,
+                               bool& asRead) {
     const QString productId = line.value(QStringLiteral("PubId")).toString();
     const std::optional<core::StockFacts> stock = core::ReadStock(key, productId);
     view.showLine(QString::number(order.orderId), productId);
@@ -116,9 +116,9 @@ Allocation allocateOrder(const CustomerKey& key, const BackOrder& order, const B
         result.mail = result.mail || (d.allocated() && IsEmailStage(emailStages, d.status));
     }
     if (skipped > 0)
-        trace::logInfo(kRunReport.routine, QStringLiteral("Order %1: %2 line(s) moved at another workstation meanwhile were left alone.")
-                                               .arg(order.orderId)
-                                               .arg(skipped));
+        trace::logInfo(
+            kRunReport.routine,
+            QStringLiteral("Order %1: %2 line(s) moved at another workstation meanwhile were left alone.").arg(order.orderId).arg(skipped));
     if (!result.changed) return result;
     if (allocated) SetOrderDueDate({key, order.orderId}, order.ordTyp, QDate::currentDate());
     return result;

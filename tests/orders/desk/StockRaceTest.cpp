@@ -21,13 +21,13 @@
 #include "support/ScriptedPrompter.h"
 #include "support/Workstations.h"
 
+#include <gtest/gtest.h>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -54,18 +54,17 @@ QString runSide(const QString& op, int orderId) {
     } else if (op == QLatin1String("backorders")) {
         // No printer is set up here: the run's document goes to its preview, closed unread.
         ui::ModalRunner::setDriver(QStringLiteral("ReportPreview"), [](QDialog* d) { d->reject(); });
-        orders::desk::ProcessBackorders({[](const QString&, const QString&) {}, [](const QString&) {}, [](int, int) {},
-                                         [] { return false; }});
+        orders::desk::ProcessBackorders(
+            {[](const QString&, const QString&) {}, [](const QString&) {}, [](int, int) {}, [] { return false; }});
     } else if (op == QLatin1String("quantity")) {
         const QVariant version = data::MainConnection().scalar(
             QStringLiteral("SELECT \"LastTimestamp\" FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = 1"), {orderId});
         orders::desk::saveQuickQuantities(ref, {{1, QStringLiteral("STK"), 10, version, 5}}, QStringLiteral("QTY"), [&] {
-            RerouteOrder(ref, QStringLiteral("OPEN"), QStringLiteral("RR"), QStringLiteral("01/11/2024"), QString(), kSender,
-                         false, QString());
+            RerouteOrder(ref, QStringLiteral("OPEN"), QStringLiteral("RR"), QStringLiteral("01/11/2024"), QString(), kSender, false,
+                         QString());
         });
     } else if (op == QLatin1String("reroute")) {
-        RerouteOrder(ref, QStringLiteral("OPEN"), QStringLiteral("RR"), QStringLiteral("01/11/2024"), QString(), kSender, false,
-                     QString());
+        RerouteOrder(ref, QStringLiteral("OPEN"), QStringLiteral("RR"), QStringLiteral("01/11/2024"), QString(), kSender, false, QString());
     } else if (op == QLatin1String("adjust")) {
         stock::movements::AdjustmentEntry e;
         e.key = key;
@@ -114,9 +113,10 @@ struct RaceCase {
 };
 
 int reservedOf(data::Connection& c) {
-    return c.scalar(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE \"PubId\" = ? AND \"Status\" IN "
-                                   "('STK', 'HOLD')"),
-                    {kRaceProduct})
+    return c
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE \"PubId\" = ? AND \"Status\" IN "
+                               "('STK', 'HOLD')"),
+                {kRaceProduct})
         .toInt();
 }
 
@@ -143,9 +143,15 @@ TEST(StockRaceTest, OfTwoWorkstationsTakingTheSameStockOneTakesItAndTheOtherSees
     const QString p = kRaceProduct;
     const RaceCase cases[] = {
         {"two order saves, stock for one line", 10, {{L{1, p, "REC", "S", 10}}, {L{1, p, "REC", "S", 10}}}, {"save", 0}, {"save", 1}},
-        {"an order save and the back-order run", 10, {{L{1, p, "REC", "S", 10}}, {L{1, p, "BACK", "S", 10}}}, {"save", 0},
+        {"an order save and the back-order run",
+         10,
+         {{L{1, p, "REC", "S", 10}}, {L{1, p, "BACK", "S", 10}}},
+         {"save", 0},
          {"backorders", 1}},
-        {"an order save and the quick quantity change", 10, {{L{1, p, "REC", "S", 5}}, {L{1, p, "STK", "S", 5}}}, {"save", 0},
+        {"an order save and the quick quantity change",
+         10,
+         {{L{1, p, "REC", "S", 5}}, {L{1, p, "STK", "S", 5}}},
+         {"save", 0},
          {"quantity", 1}},
         {"two back-order runs", 10, {{L{1, p, "BACK", "S", 10}}}, {"backorders", 0}, {"backorders", 0}},
         {"one order rerouted twice", 10, {{L{1, p, "REC", "S", 10}}}, {"reroute", 0}, {"reroute", 0}},
@@ -176,18 +182,18 @@ TEST(StockRaceTest, OfTwoWorkstationsTakingTheSameStockOneTakesItAndTheOtherSees
         third->select(QStringLiteral("SELECT 1 FROM \"Order Detail\" WHERE \"OrderId\" = ? FOR UPDATE"), {orders.at(k.first.order)});
         QTemporaryDir folder;
         const auto start = [&](int number, const Side& side) {
-            return testsupport::startWorkstation(number, folder.path(), db, QStringLiteral("StockRaceWorker.*"),
-                                                 {{kRaceOp, QLatin1String(side.op)},
-                                                  {kRaceOrder, QString::number(orders.at(side.order))},
-                                                  {kRaceMail, mail.folder()}});
+            return testsupport::startWorkstation(
+                number, folder.path(), db, QStringLiteral("StockRaceWorker.*"),
+                {{kRaceOp, QLatin1String(side.op)}, {kRaceOrder, QString::number(orders.at(side.order))}, {kRaceMail, mail.folder()}});
         };
         auto first = start(1, k.first);
         waitUntil([&] { return testsupport::anotherSessionWaitsForALock(*third); }, "the first workstation never waited");
         // The second takes the stock while the first waits with what it decided; with a lock
         // around the stock, the second waits for the first instead.
         auto second = start(2, k.second);
-        waitUntil([&] { return testsupport::sessionsWaitingForALock(*third) >= 2 || QFile::exists(QDir(folder.path()).filePath("done-2")); },
-                  "the second workstation neither waited nor finished");
+        waitUntil(
+            [&] { return testsupport::sessionsWaitingForALock(*third) >= 2 || QFile::exists(QDir(folder.path()).filePath("done-2")); },
+            "the second workstation neither waited nor finished");
         hold.commit();
         const QString shown = QString::fromUtf8(testsupport::finishWorkstation(*first, 1, folder.path())) +
                               QString::fromUtf8(testsupport::finishWorkstation(*second, 2, folder.path()));
