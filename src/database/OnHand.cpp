@@ -3,6 +3,8 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Dialect.h"
 
+#include <stdexcept>
+
 namespace database {
 namespace {
 
@@ -104,6 +106,20 @@ int addToPlace(data::Connection& c, const CustomerKey& key, const QString& itemI
         QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(q(QStringLiteral("Qty")), q(kLocations), placeCondition()), place);
     if (!qty) throw data::DbError(data::ErrorKind::Statement, QStringLiteral("The stock of %1 was not written.").arg(itemId.trimmed()));
     return qty->toInt();
+}
+
+void lockProductStock(data::Connection& c, const CustomerKey& key, const QString& productId) { lockProductsStock(c, key, {productId}); }
+
+void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds) {
+    if (!c.inTransaction()) throw std::logic_error("The stock of a product is locked inside a transaction only.");
+    // Text compares without letter case and trailing blanks, so the lock's name does too.
+    const auto norm = [](const QString& v) { return v.trimmed().toUpper(); };
+    QStringList names;
+    for (const QString& id : productIds)
+        names << QStringLiteral("stock/%1/%2/%3/%4").arg(norm(key.customerId), norm(key.division), norm(key.department), norm(id));
+    names.sort();
+    names.removeDuplicates();
+    for (const QString& name : names) c.dialect().lockWriters(c, name);
 }
 
 }  // namespace database

@@ -11,6 +11,7 @@
 #include "platform/types/CustomerKey.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace data {
@@ -50,5 +51,16 @@ int adjustOnHand(data::Connection& c, const CustomerKey& key, const QString& ite
 // the other left.
 int addToPlace(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& stockroom, const QString& location,
                int delta, const QString& type = kProductItem);
+
+// The product's stock lock, taken inside the caller's transaction before it reads on hand
+// and reserved: every other transaction that takes or lowers the same product's stock (an
+// order's routing, the back-order run, an adjustment, transfer or count) waits until this
+// one ends, so two workstations never hand out the same units. PostgreSQL: a writer lock
+// of the product; SQLite: the transaction's own write lock, held from its BEGIN. Throws
+// outside a transaction, where the lock would end with the statement.
+void lockProductStock(data::Connection& c, const CustomerKey& key, const QString& productId);
+// The same for several products, taken in one order (sorted, each once) so that two
+// transactions locking the same products never wait for each other in a ring.
+void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds);
 
 }  // namespace database

@@ -24,6 +24,7 @@
 // that location, not from the firm's stock: the ones still in "REC" or "HOLD" go to "STK".
 
 #include "database/LineStatus.h"
+#include "database/OnHand.h"
 #include "database/OrderColumns.h"
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
@@ -70,20 +71,27 @@ bool orderWaits(ProcContext& ctx) {
 }
 
 // Moves every line of the order in status `from` to status `to`, in SeqNo order, each with
-// its status-history row. `more` narrows the lines further.
-void moveLines(ProcContext& ctx, const QStringList& from, const QString& to, const QString& more = QString()) {
+// its status-history row, from the status and quantity it was read with (a line another
+// workstation moved meanwhile is left alone). A release (`lockStock`) takes the products'
+// stock lock first. `more` narrows the lines further.
+void moveLines(ProcContext& ctx, const QStringList& from, const QString& to, const QString& more = QString(), bool lockStock = false) {
     QStringList marks;
     for (int i = 0; i < from.size(); ++i) marks << QStringLiteral("?");
     QVariantList params = orderKeyInputs(ctx);
     for (const QString& s : from) params << s;
-    Recordset lines = ctx.db().select(QStringLiteral("SELECT \"SeqNo\", \"Status\" FROM \"Order Detail\" WHERE %1 AND "
+    Transaction whole(ctx.db());  // joins the caller's transaction when one is open
+    Recordset lines = ctx.db().select(QStringLiteral("SELECT \"SeqNo\", \"Status\", \"Qty\", \"PubId\" FROM \"Order Detail\" WHERE %1 AND "
                                                      "\"Status\" IN (%2)%3 ORDER BY \"SeqNo\"")
                                           .arg(kHoldOfOrder, marks.join(QStringLiteral(", ")), more),
                                       params, QString(), true);
     const CustomerKey key = holdKey(ctx);
-    Transaction whole(ctx.db());  // joins the caller's transaction when one is open
+    if (lockStock && !lines.isEmpty()) {
+        QStringList products;
+        for (lines.moveFirst(); !lines.eof(); lines.moveNext()) products << lines.value(3).toString();
+        lockProductsStock(ctx.db(), key, products);
+    }
     for (lines.moveFirst(); !lines.eof(); lines.moveNext())
-        changeLineStatus(ctx.db(), key, orderIdOf(ctx), lines.value(0).toInt(), lines.value(1).toString(), to);
+        changeLineStatus(ctx.db(), key, orderIdOf(ctx), lines.value(0).toInt(), lines.value(1).toString(), lines.value(2), to);
     whole.commit();
 }
 
@@ -103,7 +111,7 @@ const QString kHeldByRouting = QStringLiteral(
 
 void releaseOrderDetail(ProcContext& ctx) {
     if (shipsPartially(ctx).has_value() && !orderWaits(ctx))
-        moveLines(ctx, {QStringLiteral("HOLD")}, QStringLiteral("STK"), kHeldByRouting);
+        moveLines(ctx, {QStringLiteral("HOLD")}, QStringLiteral("STK"), kHeldByRouting, true);
 }
 
 void setDiscrepancy(ProcContext& ctx) {

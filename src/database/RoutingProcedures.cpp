@@ -6,15 +6,19 @@
 // procurement code of the line's product in the customer's catalogue, Null when the
 // product is not in it.
 // Order lines keep no second quantity that counts against stock, so RecQty is always 0.
-// proc_UpdateOrderDetailStatus (@pSeqNo, @pStatus, @pStatusDate): sets the line's status
-// and its status date; a Null status date stamps the current date and time.
+// proc_UpdateOrderDetailStatus (@pSeqNo, @pStatus, @pStatusDate, @pOldStatus, @pOldQty):
+// sets the line's status and its status date (a Null status date stamps the current date
+// and time), but only while the line still has the status and quantity it was read with;
+// the return value is 1 when the line moved, 0 when another workstation changed it first.
 // proc_UpdateOrderDetailSplitType (@pSplitType, @pOrderId, @pSeqNo): sets the split type.
 // proc_SplitOrderDetail (@pSeqNo, @pKeptQty, @pSplitQty): the line keeps @pKeptQty and a
 // new line, numbered one above the order's highest SeqNo, takes @pSplitQty; the new line is
 // a copy of the line in every other column, its status included, so the next routing pass
 // decides it like any waiting line. A line that carries a bill of materials hands a copy of
-// its BOM rows to the new line. Both quantities must be at least 1 and add up to the line's
-// quantity; anything else is refused and nothing is written.
+// its BOM rows to the new line. Both quantities must be at least 1, and a missing line is
+// refused. @pStatus is the status the line was read with: the line is split only while it
+// still has that status and the quantity kept + split; otherwise another workstation moved
+// or split it first, nothing is written and the return value is 0 (1 after a split).
 // proc_SetProductBOMFlag (@pSeqNo): marks the line as carrying its bill of materials.
 
 #include "database/OrderColumns.h"
@@ -53,11 +57,22 @@ void selectOrderDetailStatus(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(sql, orderKeyInputs(ctx), kDetail, true));
 }
 
+// The line as it was read: its status and quantity (Null matches Null).
+QString asReadCondition(const Connection& db) {
+    return QStringLiteral(" AND ") + db.dialect().nullSafeEquals(q(QStringLiteral("Status"))) + QStringLiteral(" AND ") +
+           db.dialect().nullSafeEquals(q(QStringLiteral("Qty")));
+}
+
 void updateOrderDetailStatus(ProcContext& ctx) {
     QVariant stamp = ctx.in(QStringLiteral("@pStatusDate"));
     if (stamp.isNull()) stamp = QDateTime::currentDateTime();
-    ctx.db().exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Status\" = ?, \"StatusDate\" = ? WHERE ") + kOfLine,
-                  QVariantList{ctx.in(QStringLiteral("@pStatus")), stamp} + lineInputs(ctx));
+    const int moved = ctx.db()
+                          .exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Status\" = ?, \"StatusDate\" = ? WHERE ") + kOfLine +
+                                    asReadCondition(ctx.db()),
+                                QVariantList{ctx.in(QStringLiteral("@pStatus")), stamp} + lineInputs(ctx) +
+                                    QVariantList{ctx.in(QStringLiteral("@pOldStatus")), ctx.in(QStringLiteral("@pOldQty"))})
+                          .rowsAffected;
+    ctx.setReturnValue(moved);
 }
 
 void updateOrderDetailSplitType(ProcContext& ctx) {
@@ -94,15 +109,19 @@ void splitOrderDetail(ProcContext& ctx) {
     const QVariantList line = lineInputs(ctx);
     const int kept = ctx.in(QStringLiteral("@pKeptQty")).toInt();
     const int split = ctx.in(QStringLiteral("@pSplitQty")).toInt();
-    Recordset found = db.select(QStringLiteral("SELECT \"Qty\", \"HasBOM\" FROM \"Order Detail\" WHERE ") + kOfLine, line,
-                                QString(), true);
+    Recordset found = db.select(QStringLiteral("SELECT \"HasBOM\" FROM \"Order Detail\" WHERE ") + kOfLine, line, QString(), true);
     if (found.isEmpty()) refuseSplit(QStringLiteral("the order line does not exist."));
     found.moveFirst();
-    if (kept < 1 || split < 1 || kept + split != found.value(0).toInt())
-        refuseSplit(QStringLiteral("%1 kept and %2 split do not divide the quantity %3.")
-                        .arg(kept)
-                        .arg(split)
-                        .arg(found.value(0).toInt()));
+    if (kept < 1 || split < 1) refuseSplit(QStringLiteral("%1 kept and %2 split do not divide a quantity.").arg(kept).arg(split));
+    // The line keeps its part first, and only while it is as it was read; the copy follows.
+    const int changed = db.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Qty\" = ? WHERE ") + kOfLine + asReadCondition(db),
+                                QVariantList{kept} + line + QVariantList{ctx.in(QStringLiteral("@pStatus")), kept + split})
+                            .rowsAffected;
+    if (changed == 0) {
+        whole.commit();  // nothing written; the caller's transaction goes on
+        ctx.setReturnValue(0);
+        return;
+    }
     const QVariant newSeqNo = db.scalar(
         QStringLiteral("SELECT COALESCE(MAX(\"SeqNo\"), 0) + 1 FROM \"Order Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
         orderKeyInputs(ctx));
@@ -110,14 +129,14 @@ void splitOrderDetail(ProcContext& ctx) {
     static const QString lineCopy =
         copyText(kDetail, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(orderDetailValueColumns()), true);
     db.exec(lineCopy, QVariantList{newSeqNo, split} + line);
-    db.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Qty\" = ? WHERE ") + kOfLine, QVariantList{kept} + line);
-    if (found.value(1).toInt() != 0) {
+    if (found.value(0).toInt() != 0) {
         static const QString bomCopy =
             copyText(kLineBom, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(qvDetailValueColumns()), false) +
             QStringLiteral(" ORDER BY \"AutoId\"");
         db.exec(bomCopy, QVariantList{newSeqNo} + line);
     }
     whole.commit();
+    ctx.setReturnValue(1);
 }
 
 const ProcedureRegistration selectOrderDetailStatusProc(
@@ -126,7 +145,8 @@ const ProcedureRegistration selectOrderDetailStatusProc(
 const ProcedureRegistration updateOrderDetailStatusProc({
     QStringLiteral("proc_UpdateOrderDetailStatus"),
     orderKeyParams() << seqNoParam() << in(QStringLiteral("@pStatus"), ColType::Text, 4)
-                     << in(QStringLiteral("@pStatusDate"), ColType::DateTime),
+                     << in(QStringLiteral("@pStatusDate"), ColType::DateTime) << in(QStringLiteral("@pOldStatus"), ColType::Text, 4)
+                     << in(QStringLiteral("@pOldQty"), ColType::Int32),
     updateOrderDetailStatus,
 });
 
@@ -139,8 +159,8 @@ const ProcedureRegistration updateOrderDetailSplitTypeProc({
 
 const ProcedureRegistration splitOrderDetailProc({
     QStringLiteral("proc_SplitOrderDetail"),
-    orderKeyParams() << seqNoParam() << in(QStringLiteral("@pKeptQty"), ColType::Int32)
-                     << in(QStringLiteral("@pSplitQty"), ColType::Int32),
+    orderKeyParams() << seqNoParam() << in(QStringLiteral("@pKeptQty"), ColType::Int32) << in(QStringLiteral("@pSplitQty"), ColType::Int32)
+                     << in(QStringLiteral("@pStatus"), ColType::Text, 4),
     splitOrderDetail,
 });
 

@@ -30,15 +30,17 @@ QString resultFile(const QString& folder, int number) { return QDir(folder).file
 
 }  // namespace
 
-bool anotherSessionWaitsForALock(data::Connection& connection) {
+bool anotherSessionWaitsForALock(data::Connection& connection) { return sessionsWaitingForALock(connection) > 0; }
+
+int sessionsWaitingForALock(data::Connection& connection) {
     // The server shows a transaction one picture of the sessions, taken when it first looks:
     // without dropping it, a transaction that looked before the other session began to wait
     // would never see it wait.
     connection.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
     return connection
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                      "AND pid <> pg_backend_pid() AND wait_event_type = 'Lock'"))
-               .toInt() > 0;
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                               "AND pid <> pg_backend_pid() AND wait_event_type = 'Lock'"))
+        .toInt();
 }
 
 void Workstation::mark(const QString& point) const {

@@ -32,6 +32,9 @@ class TestDatabase;
 // True when another session of the connection's PostgreSQL database waits for a lock. Each
 // call looks afresh, also inside a transaction.
 bool anotherSessionWaitsForALock(data::Connection& connection);
+// How many other sessions of the connection's PostgreSQL database wait for a lock, looked
+// at afresh.
+int sessionsWaitingForALock(data::Connection& connection);
 
 // A process that startWorkstation started: its number (1 or 2), the folder both share,
 // and the values the test handed over.

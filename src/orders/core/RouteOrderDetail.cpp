@@ -8,6 +8,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
+#include "platform/trace/Trace.h"
 #include "platform/types/CustomerKey.h"
 
 namespace {
@@ -24,35 +25,40 @@ LineFacts factsOf(const data::Recordset& line) {
             line.value(QStringLiteral("RecQty")), line.value(QStringLiteral("InvProc")), line.value(QStringLiteral("HasBOM"))};
 }
 
-// The product's stock row (proc_SelectOnHandQty), read on the main connection inside the
-// routing transaction, so it sees what this pass has already decided.
-std::optional<StockFacts> stockOf(const CustomerKey& key, const QString& productId) {
-    data::Recordset stock =
-        data::CallProcedurePositional(QStringLiteral("proc_SelectOnHandQty"), key.values() << productId).rows;
-    if (stock.isEmpty()) return std::nullopt;
-    stock.moveFirst();
-    return StockFacts{stock.value(QStringLiteral("OnHand")), stock.value(QStringLiteral("Reserved"))};
-}
+// What one line's decision did: whether it reached an e-mail stage, and whether it was left
+// alone because another workstation had moved or split it first.
+struct Routed {
+    bool emailStage = false;
+    bool skipped = false;
+};
 
-// Decides one line and writes the decision. True when its new status is an e-mail stage.
-bool routeLine(const CustomerKey& key, qint32 orderId, const data::Recordset& line, const QString& emailStages) {
+// Decides one line and writes the decision, from the status and quantity the line was read
+// with; the stock is read under the product's stock lock.
+Routed routeLine(const CustomerKey& key, qint32 orderId, const data::Recordset& line, const QString& emailStages) {
     const LineFacts facts = factsOf(line);
     const QString productId = line.value(QStringLiteral("PubId")).toString();
-    const LineDecision d = decideLine(facts, needsStock(facts) ? stockOf(key, productId) : std::nullopt);
+    const LineDecision d = decideLine(facts, needsStock(facts) ? ReadStock(key, productId) : std::nullopt);
     const qint32 seqNo = line.value(QStringLiteral("SeqNo")).toInt();
-    if (d.action == LineDecision::Action::Split) {
-        SplitOrderLine(key, orderId, seqNo, d.keptQty, d.splitQty);
-        return false;
-    }
-    if (d.action == LineDecision::Action::Leave) return false;
+    if (d.action == LineDecision::Action::Split)
+        return {false, !SplitOrderLine(key, orderId, seqNo, facts.status.toString(), d.keptQty, d.splitQty)};
+    if (d.action == LineDecision::Action::Leave) return {};
     const bool emailStage = IsEmailStage(emailStages, d.status);
-    SetLineStatus(key, orderId, seqNo, facts.status.toString(), d.status);
+    if (!SetLineStatus(key, orderId, seqNo, facts.status.toString(), facts.qty, d.status)) return {false, true};
     if (d.demandSplitType) SetLineSplitType(key, orderId, seqNo, QStringLiteral("D"));
     if (d.attachBom) {
         AttachProductBom(key, orderId, seqNo, productId);
         SetLineBomFlag(key, orderId, seqNo);
     }
-    return emailStage;
+    return {emailStage, false};
+}
+
+// The products whose stock the order's lines may take: the lines that wait for a decision
+// against stock.
+QStringList stockProducts(data::Recordset& lines) {
+    QStringList products;
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+        if (needsStock(factsOf(lines))) products << lines.value(QStringLiteral("PubId")).toString();
+    return products;
 }
 
 }  // namespace
@@ -68,11 +74,21 @@ bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& er
         data::Recordset lines =
             data::CallProcedurePositional(QStringLiteral("proc_SelectOrderDetailStatus"), key.values() << orderId).rows;
         bool emailFlag = false;
+        int skipped = 0;
         if (!lines.isEmpty()) {
-            for (lines.moveFirst(); !lines.eof(); lines.moveNext())
-                emailFlag = routeLine(key, orderId, lines, emailStages) || emailFlag;
+            // Every product's stock lock before the first stock read, in one order for all.
+            LockStock(key, stockProducts(lines));
+            for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
+                const Routed routed = routeLine(key, orderId, lines, emailStages);
+                emailFlag = routed.emailStage || emailFlag;
+                skipped += routed.skipped ? 1 : 0;
+            }
         }
         transaction.commit();
+        if (skipped > 0)
+            trace::logInfo(
+                kRouteReport.routine,
+                QStringLiteral("Order %1: %2 line(s) moved at another workstation meanwhile were left alone.").arg(orderId).arg(skipped));
         return emailFlag;
     } catch (...) {
         // The transaction is rolled back by now: nothing of this pass stays, no stage was reached.

@@ -3,6 +3,7 @@
 #include "common/OrderBoms.h"
 #include "common/RoutineError.h"
 #include "database/LineStatus.h"
+#include "database/OnHand.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
@@ -32,9 +33,9 @@ void RouteByDistributionLocation(const CustomerKey& key, qint32 orderId) {
     both.commit();
 }
 
-void SetLineStatus(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& oldStatus,
+bool SetLineStatus(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& oldStatus, const QVariant& readQty,
                    const QString& newStatus) {
-    database::changeLineStatus(data::MainConnection(), key, orderId, seqNo, oldStatus, newStatus);
+    return database::changeLineStatus(data::MainConnection(), key, orderId, seqNo, oldStatus, readQty, newStatus);
 }
 
 void SetLineSplitType(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& splitType) {
@@ -42,8 +43,22 @@ void SetLineSplitType(const CustomerKey& key, qint32 orderId, qint32 seqNo, cons
                             key.values() << splitType << orderId << seqNo);
 }
 
-void SplitOrderLine(const CustomerKey& key, qint32 orderId, qint32 seqNo, qint64 keptQty, qint64 splitQty) {
-    CallProcedurePositional(QStringLiteral("proc_SplitOrderDetail"), key.values() << orderId << seqNo << keptQty << splitQty);
+bool SplitOrderLine(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& readStatus, qint64 keptQty, qint64 splitQty) {
+    return CallProcedurePositional(QStringLiteral("proc_SplitOrderDetail"), key.values()
+                                                                                << orderId << seqNo << keptQty << splitQty << readStatus)
+               .returnValue != 0;
+}
+
+void LockStock(const CustomerKey& key, const QStringList& productIds) {
+    database::lockProductsStock(data::MainConnection(), key, productIds);
+}
+
+std::optional<StockFacts> ReadStock(const CustomerKey& key, const QString& productId) {
+    database::lockProductStock(data::MainConnection(), key, productId);
+    data::Recordset stock = CallProcedurePositional(QStringLiteral("proc_SelectOnHandQty"), key.values() << productId).rows;
+    if (stock.isEmpty()) return std::nullopt;
+    stock.moveFirst();
+    return StockFacts{stock.value(QStringLiteral("OnHand")), stock.value(QStringLiteral("Reserved"))};
 }
 
 void AttachProductBom(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& productId) {

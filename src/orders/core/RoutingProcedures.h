@@ -5,11 +5,14 @@
 // the open transaction, or opens one of its own when there is none. Every one works on the
 // customer key it is given: the key the order travels with.
 
+#include "orders/core/LineDecision.h"
 #include "platform/types/CustomerKey.h"
 #include "platform/types/OrderRef.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <optional>
 
 namespace orders::core {
 
@@ -22,14 +25,26 @@ void requireOrder(const OrderRef& order);
 
 // proc_GroupDistributionLocations, then proc_RerouteByDistributionLocation.
 void RouteByDistributionLocation(const CustomerKey& key, qint32 orderId);
-// A status-history row by "AUTO" dated today (proc_InsertOrderLineStatHist), then the new
-// status (proc_UpdateOrderDetailStatus).
-void SetLineStatus(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& oldStatus,
+// The new status (proc_UpdateOrderDetailStatus) while the line still has the status and
+// quantity it was read with, then a status-history row by "AUTO" dated today
+// (proc_InsertOrderLineStatHist). False when another workstation moved the line first:
+// nothing is written.
+bool SetLineStatus(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& oldStatus, const QVariant& readQty,
                    const QString& newStatus);
 // proc_UpdateOrderDetailSplitType.
 void SetLineSplitType(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& splitType);
-// proc_SplitOrderDetail: the line keeps keptQty, a new line takes splitQty.
-void SplitOrderLine(const CustomerKey& key, qint32 orderId, qint32 seqNo, qint64 keptQty, qint64 splitQty);
+// proc_SplitOrderDetail: the line keeps keptQty, a new line takes splitQty, while the line
+// still has the status it was read with and the quantity keptQty + splitQty. False when
+// another workstation moved or split it first: nothing is written.
+bool SplitOrderLine(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& readStatus, qint64 keptQty, qint64 splitQty);
+
+// Takes the stock lock of the products (database/OnHand.h) inside the open transaction,
+// before their stock is read, so that another workstation's routing, back-order run or
+// stock movement waits until this transaction ends.
+void LockStock(const CustomerKey& key, const QStringList& productIds);
+// The product's stock row (proc_SelectOnHandQty) on the main connection, inside the open
+// transaction, after the product's stock lock; nothing when it has no on-hand row.
+std::optional<StockFacts> ReadStock(const CustomerKey& key, const QString& productId);
 // Gives the line a copy of the product's catalogue bill of materials (common/OrderBoms.h),
 // in place of any BOM rows it had. A bill that contains itself is refused with a routine
 // error naming the loop, and nothing is written.

@@ -13,6 +13,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
+#include "platform/trace/Trace.h"
 #include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
@@ -60,19 +61,13 @@ QVector<BackOrder> ordersInBack(const CustomerKey& key) {
     return orders;
 }
 
-std::optional<core::StockFacts> stockOf(const CustomerKey& key, const QString& productId) {
-    data::Recordset stock =
-        data::CallProcedurePositional(QStringLiteral("proc_SelectOnHandQty"), key.values() << productId).rows;
-    if (stock.isEmpty()) return std::nullopt;
-    stock.moveFirst();
-    return core::StockFacts{stock.value(QStringLiteral("OnHand")), stock.value(QStringLiteral("Reserved"))};
-}
-
-// Decides and writes one back-ordered line.
-BackorderDecision allocateLine(const CustomerKey& key, const BackOrder& order, const data::Recordset& line,
-                               const BackorderView& view) {
+// Decides and writes one back-ordered line, from the status and quantity it was read with;
+// the stock is read under the product's stock lock. `asRead` is false when another
+// workstation had moved or split the line first, so the decision was not written.
+BackorderDecision allocateLine(const CustomerKey& key, const BackOrder& order, const data::Recordset& line, const BackorderView& view,
+                               bool& asRead) {
     const QString productId = line.value(QStringLiteral("PubId")).toString();
-    const std::optional<core::StockFacts> stock = stockOf(key, productId);
+    const std::optional<core::StockFacts> stock = core::ReadStock(key, productId);
     view.showLine(QString::number(order.orderId), productId);
     const core::LineFacts facts{line.value(QStringLiteral("Status")),  line.value(QStringLiteral("SplitType")),
                                    line.value(QStringLiteral("Qty")),     line.value(QStringLiteral("RecQty")),
@@ -80,11 +75,16 @@ BackorderDecision allocateLine(const CustomerKey& key, const BackOrder& order, c
     const BackorderDecision d = decideBackorderLine(facts, stock, order.shipPartial);
     if (!d.shown.isEmpty()) view.showStatus(d.shown);
     const qint32 seqNo = line.value(QStringLiteral("SeqNo")).toInt();
+    asRead = true;
     if (d.action == BackorderDecision::Action::Split)
-        core::SplitOrderLine(key, order.orderId, seqNo, d.keptQty, d.splitQty);
+        asRead = core::SplitOrderLine(key, order.orderId, seqNo, facts.status.toString(), d.keptQty, d.splitQty);
     if (d.action == BackorderDecision::Action::SetStatus)
-        core::SetLineStatus(key, order.orderId, seqNo, facts.status.toString(), d.status);
+        asRead = core::SetLineStatus(key, order.orderId, seqNo, facts.status.toString(), facts.qty, d.status);
     return d;
+}
+
+bool isBackOrdered(const data::Recordset& line) {
+    return line.value(QStringLiteral("Status")).toString().trimmed().toUpper() == QLatin1String("BACK");
 }
 
 // The order's line pass, inside the save's transaction: it commits only when a line changed.
@@ -95,14 +95,30 @@ Allocation allocateOrder(const CustomerKey& key, const BackOrder& order, const B
     data::Recordset lines = data::CallProcedurePositional(QStringLiteral("proc_SelectOrderDetailStatus"),
                                                           key.values() << order.orderId)
                                 .rows;
+    // Every back-ordered product's stock lock before the first stock read, in one order for all.
+    QStringList products;
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+        if (isBackOrdered(lines)) products << lines.value(QStringLiteral("PubId")).toString();
+    core::LockStock(key, products);
     bool allocated = false;
+    int skipped = 0;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
-        if (lines.value(QStringLiteral("Status")).toString().trimmed().toUpper() != QLatin1String("BACK")) continue;
-        const BackorderDecision d = allocateLine(key, order, lines, view);
+        if (!isBackOrdered(lines)) continue;
+        bool asRead = true;
+        const BackorderDecision d = allocateLine(key, order, lines, view, asRead);
+        if (!asRead) {
+            // Moved at another workstation meanwhile: left alone, and it changes nothing here.
+            ++skipped;
+            continue;
+        }
         result.changed = result.changed || d.action != BackorderDecision::Action::Leave;
         allocated = allocated || d.allocated();
         result.mail = result.mail || (d.allocated() && IsEmailStage(emailStages, d.status));
     }
+    if (skipped > 0)
+        trace::logInfo(
+            kRunReport.routine,
+            QStringLiteral("Order %1: %2 line(s) moved at another workstation meanwhile were left alone.").arg(order.orderId).arg(skipped));
     if (!result.changed) return result;
     if (allocated) SetOrderDueDate({key, order.orderId}, order.ordTyp, QDate::currentDate());
     return result;

@@ -1,6 +1,7 @@
 #include "stock/levels/LocationCount.h"
 
 #include "common/UserRights.h"
+#include "database/OnHand.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
@@ -15,6 +16,7 @@ std::optional<QString> saveLocationCount(const LocationCount& c) {
     if (c.counted < 0) return kCountNotWhole;
     data::Connection& db = data::MainConnection();
     data::Transaction tx(db);
+    database::lockProductStock(db, c.key, c.productId);
     const int changed =
         db.exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = ? WHERE ") + CustomerKey::where() +
                     QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Type\" = 'P' AND \"Stockroom\" = ? "

@@ -86,6 +86,7 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
     stock::levels::UnsentNotices unsent = std::make_shared<QStringList>();
     try {
         data::Transaction tx(c);
+        if (!component) database::lockProductStock(c, e.key, item);
         const bool wasAtBreakPoint = !component && stock::levels::IsAtBreakPoint(item, e.key);
         if (adding) {
             changePlace(c, e, type, stockroom, location, qty);

@@ -197,6 +197,7 @@ Posted postAdjustment(const AdjustmentEntry& e) {
     lv::UnsentNotices unsent;
     try {
         data::Transaction tx(c);
+        database::lockProductStock(c, e.key, e.productId);
         if (!placeQty(c, e.key, e.productId, stockroom, location))
             return Outcome{false, closing(QStringLiteral("No Location Record for this Product - notify your administrator"),
                                    ui::MessageIcon::Critical, QStringLiteral("No changes saved"))};
@@ -298,6 +299,7 @@ Outcome saveTransfer(const TransferEntry& e) {
     const QString toLocation = e.toLocation.trimmed();
     try {
         data::Transaction tx(c);
+        database::lockProductStock(c, e.key, e.productId);
         const std::optional<int> source = placeQty(c, e.key, e.productId, fromStockroom, fromLocation);
         if (!source || *qty > *source)
             return refuse(QStringLiteral("The transfer quantity can not be greater than %1!").arg(source.value_or(0)), kQty);

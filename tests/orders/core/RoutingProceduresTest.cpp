@@ -34,17 +34,36 @@ TEST_P(RoutingProceduresTest, SplitNumbersOnFromTheHighestLineAndCopiesTheBill) 
                                    {"Department", orderKey().department}, {"OrderId", order}, {"SeqNo", 3},
                                    {"BOMSeq", 10}, {"ProductIdentifier", "RT-KIT"}, {"ComponentId", "CMP-A"},
                                    {"Type", "C"}, {"NUV", 0}, {"Invoice", 0}, {"OverridePrice", 0}});
-    testsupport::expectAllOrNothing(data::MainConnection(), [&] { orders::core::SplitOrderLine(orderKey(), order, 3, 6, 2); });
-    orders::core::SplitOrderLine(orderKey(), order, 3, 6, 2);
+    testsupport::expectAllOrNothing(data::MainConnection(), [&] { orders::core::SplitOrderLine(orderKey(), order, 3, "REC", 6, 2); });
+    EXPECT_TRUE(orders::core::SplitOrderLine(orderKey(), order, 3, "REC", 6, 2));
     EXPECT_EQ(linesOf(order), (QStringList{"3:REC:S:6", "7:BACK:S:1", "8:REC:S:2"}));
     EXPECT_EQ(bomRowCount(order, 3), 1);
     EXPECT_EQ(bomRowCount(order, 8), 1);
     EXPECT_EQ(lineValue(order, 8, "Description").toString(), "Line 3");
-    // Quantities that do not divide the line are refused, nothing written.
-    for (const auto& [kept, split] : std::initializer_list<std::pair<int, int>>{{0, 6}, {6, 1}, {5, 0}})
-        EXPECT_THROW(orders::core::SplitOrderLine(orderKey(), order, 3, kept, split), data::DbError);
-    EXPECT_THROW(orders::core::SplitOrderLine(orderKey(), order, 4, 1, 1), data::DbError);
+    // Quantities below 1 and a missing line are refused.
+    for (const auto& [kept, split] : std::initializer_list<std::pair<int, int>>{{0, 6}, {5, 0}})
+        EXPECT_THROW(orders::core::SplitOrderLine(orderKey(), order, 3, "REC", kept, split), data::DbError);
+    EXPECT_THROW(orders::core::SplitOrderLine(orderKey(), order, 4, "REC", 1, 1), data::DbError);
     EXPECT_EQ(linesOf(order).size(), 3);
+}
+
+// Another workstation moved or split the line after it was read: the line is left alone,
+// with no history row, and the caller is told.
+TEST_P(RoutingProceduresTest, ALineMovesOrSplitsOnlyFromWhatItWasReadWith) {
+    addProduct(orderKey(), "RT-OK", 2, 20);
+    const int order = addOrder(orderKey(), {{1, "RT-OK", "REC", "S", 8}, {2, "RT-OK", "BACK", "S", 3}});
+    const QStringList before = linesOf(order);
+    EXPECT_FALSE(orders::core::SplitOrderLine(orderKey(), order, 1, "REC", 6, 1));  // read as 7
+    EXPECT_FALSE(orders::core::SplitOrderLine(orderKey(), order, 1, "HOLD", 6, 2));
+    EXPECT_FALSE(orders::core::SetLineStatus(orderKey(), order, 2, "REC", 3, "STK"));
+    EXPECT_FALSE(orders::core::SetLineStatus(orderKey(), order, 2, "BACK", 4, "STK"));
+    EXPECT_EQ(linesOf(order), before);
+    EXPECT_EQ(historyRowCount(order), 0);
+    EXPECT_TRUE(orders::core::SetLineStatus(orderKey(), order, 2, "back", 3, "STK"));
+    EXPECT_EQ(historyRowCount(order), 1);
+    EXPECT_FALSE(orders::core::SetLineStatus(orderKey(), order, 2, "BACK", 3, "STK"));
+    EXPECT_EQ(historyRowCount(order), 1);
+    EXPECT_EQ(linesOf(order), (QStringList{"1:REC:S:8", "2:STK:S:3"}));
 }
 
 TEST_P(RoutingProceduresTest, HoldsWhileTheOrderWaitsAndReleasesWhenItNoLongerDoes) {
