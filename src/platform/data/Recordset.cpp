@@ -625,8 +625,15 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     s.open = true;
     try {
         readRows(s, firstRows);
-    } catch (...) {
+    } catch (const DbError& e) {
         // No reader is left on a kept statement that the next use may prepare again.
+        if (kept) {
+            s.reader.reset();
+            query.finish();
+        }
+        if (e.kind() == ErrorKind::ConnectionLost) c.close();  // the next use opens it again
+        throw;
+    } catch (...) {
         if (kept) {
             s.reader.reset();
             query.finish();
@@ -637,13 +644,20 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
 
 void readRows(Recordset::Shared& s, int limit) {
     if (!s.reader) return;
-    for (int n = 0; limit < 0 || n < limit; ++n) {
-        Row row;
-        if (!s.reader->next(row.values)) {
-            s.reader.reset();
-            break;
+    try {
+        for (int n = 0; limit < 0 || n < limit; ++n) {
+            Row row;
+            if (!s.reader->next(row.values)) {
+                s.reader.reset();
+                break;
+            }
+            s.rows.push_back(std::move(row));
         }
-        s.rows.push_back(std::move(row));
+    } catch (const DbError&) {
+        // The rows read so far are no whole result: nothing more is read.
+        s.reader.reset();
+        ++s.generation;
+        throw;
     }
     ++s.generation;
 }
