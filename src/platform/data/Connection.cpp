@@ -327,28 +327,16 @@ void Connection::addPendingFetch(std::weak_ptr<void> owner, std::function<void()
 }
 
 void Connection::finishFetches() {
-    // Taken out first, so that each runs once. Every one is finished; the first failure is
-    // then thrown.
+    // Taken out first, so that each runs once. A read that fails here keeps its failure
+    // for its own next read.
     std::vector<std::pair<std::weak_ptr<void>, std::function<void()>>> pending;
     pending.swap(d_->pendingFetches);
-    std::optional<DbError> failure;
-    for (const auto& [owner, finish] : pending) {
-        if (owner.expired()) continue;
-        try {
-            finish();
-        } catch (const DbError& e) {
-            if (!failure) failure = e;
-        }
-    }
-    if (failure) throw *failure;
+    for (const auto& [owner, finish] : pending)
+        if (!owner.expired()) finish();
 }
 
 void Connection::close() {
-    try {
-        finishFetches();
-    } catch (const DbError&) {
-        // Logged where it failed; the recordset that failed reads no more.
-    }
+    finishFetches();
     d_->prepared.clear();
     if (d_->db.isValid() && d_->db.isOpen()) d_->db.close();
     depth_ = 0;

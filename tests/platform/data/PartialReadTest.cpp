@@ -52,6 +52,14 @@ TEST_P(PartialReadTest, AReadThatFailsPartwayFailsAsAtItsStart) {
         {"select with values", [&] { return c.select(bound, {600}).count(); }},
         {"select twice with values", [&] { return c.select(bound, {600}).count(); }},
         {"select in stages", [&] { return c.selectStaged(plain, {}, 50).count(); }},
+        {"select in stages, finished before another statement",
+         [&] {
+             Recordset staged = c.selectStaged(plain, {}, 50);
+             // The other statement runs; the failure is the staged read's own.
+             EXPECT_NO_THROW(c.exec(QStringLiteral("SELECT 1")));
+             EXPECT_FALSE(staged.isFetched());
+             return staged.count();
+         }},
         {"read-only recordset", [&] { return OpenReadOnlyRecordset(bound, QString(), {600}).count(); }},
         {"driver's own reading",
          [&] {
