@@ -16,9 +16,7 @@ BillingRunState& billingRun() {
     return state;
 }
 
-ShipPeriod ShipPeriod::ofDays(const QDate& first, const QDate& last) {
-    return {QDateTime(first, QTime(0, 0)), QDateTime(last.addDays(1), QTime(0, 0))};
-}
+ShipPeriod ShipPeriod::ofDays(const QDate& first, const QDate& last) { return {QDateTime(first, QTime(0, 0)), types::endOfDay(last)}; }
 
 qint32 wholeNumber(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return 0;

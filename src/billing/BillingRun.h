@@ -32,7 +32,7 @@ BillingRunState& billingRun();
 // not including, the midnight after the end day.
 struct ShipPeriod {
     QDateTime from;
-    QDateTime before;
+    QDateTime through;  // the last moment of the period
     static ShipPeriod ofDays(const QDate& first, const QDate& last);
 };
 

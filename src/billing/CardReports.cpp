@@ -50,11 +50,12 @@ QVariantList CardReportWindow::parameters(Destination) {
 
 namespace {
 
-QDateTime boundOf(const QVariant& v, bool endOfDay) {
-    if (v.userType() == QMetaType::QDate)
-        return endOfDay ? QDateTime(v.toDate().addDays(1), QTime(0, 0)) : QDateTime(v.toDate(), QTime(0, 0));
+// A bound of the period: its first moment, or (`last`) the last millisecond of its last day
+// or second, compared with `<=`.
+QDateTime boundOf(const QVariant& v, bool last) {
+    if (v.userType() == QMetaType::QDate) return last ? types::endOfDay(v.toDate()) : QDateTime(v.toDate(), QTime(0, 0));
     const QDateTime dt = types::parseDateTime(v.toString()).value_or(QDateTime());
-    return endOfDay ? dt.addSecs(1) : dt;
+    return last ? dt.addMSecs(999) : dt;
 }
 
 const QString kCustomer = QStringLiteral(
@@ -66,7 +67,7 @@ data::Recordset transactionRows(const QVariantList& p) {
         QStringLiteral("SELECT ") + kCustomer +
             QStringLiteral(", t.\"TransDate\", t.\"OrderId\", t.\"ShipSeqNo\", t.\"Account\", t.\"Amount\", t.\"Result\", "
                            "t.\"RespMsg\", t.\"PNRef\", t.\"AuthCodeRecv\", t.\"Comment2\" FROM \"CreditCardTransactions\" t "
-                           "WHERE t.\"TransDate\" >= ? AND t.\"TransDate\" < ? ORDER BY t.\"CustomerId\", t.\"Division\", "
+                           "WHERE t.\"TransDate\" >= ? AND t.\"TransDate\" <= ? ORDER BY t.\"CustomerId\", t.\"Division\", "
                            "t.\"Department\", t.\"TransDate\", t.\"TransId\""),
         QString(), {boundOf(p.value(0), false), boundOf(p.value(1), true)});
 }
@@ -79,7 +80,7 @@ data::Recordset reconciliationRows(const QVariantList& p) {
             QStringLiteral(", t.\"TransDate\", t.\"OrderId\", t.\"ShipSeqNo\", t.\"Amount\", t.\"PNRef\", "
                            "d.\"BillType\" FROM \"CreditCardTransactions\" t LEFT JOIN \"Order Detail\" d ON "
                            "d.\"OrderId\" = t.\"OrderId\" AND d.\"ShipSeqNo\" = t.\"ShipSeqNo\" WHERE t.\"Result\" = '0' "
-                           "AND t.\"TransDate\" >= ? AND t.\"TransDate\" < ? ORDER BY t.\"TransId\", d.\"BillType\""),
+                           "AND t.\"TransDate\" >= ? AND t.\"TransDate\" <= ? ORDER BY t.\"TransId\", d.\"BillType\""),
         QString(), {boundOf(p.value(0), false), boundOf(p.value(1), true)});
     data::Recordset rows = data::Recordset::detached({{QStringLiteral("Bill Type"), data::ColType::Text},
                                                       {QStringLiteral("Customer"), data::ColType::Text},

@@ -6,14 +6,16 @@
 #include "database/OrderTypes.h"
 #include "database/StockSample.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/Money.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QTime>
 #include <QString>
+#include <QStringList>
+#include <QTime>
 #include <QVariantHash>
 #include <utility>
 
@@ -224,6 +226,44 @@ void insertDemoBackOffice(data::Connection& c, const CustomerKey& key, const QDa
     insertDemoCardSales(c, key, base);
 }
 
+void seedDemoUnits(data::Connection& c, const CustomerKey& key) {
+    const QString used = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE ").arg(q(QStringLiteral("UOM")), q(QStringLiteral("%1"))) +
+                         CustomerKey::where() + QStringLiteral(" AND COALESCE(%1, '') <> ''").arg(q(QStringLiteral("UOM")));
+    QStringList units;
+    for (const char* table : {"Customer Product Identification", "Component Definition", "PurchaseDetail"}) {
+        data::Recordset rows = c.select(used.arg(QString::fromLatin1(table)), key.values(), QString(), true);
+        for (; !rows.eof(); rows.moveNext())
+            if (!units.contains(rows.value(0).toString().trimmed(), Qt::CaseInsensitive)) units << rows.value(0).toString().trimmed();
+    }
+    units.sort(Qt::CaseInsensitive);
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING")
+                               .arg(q(QStringLiteral("Unit Of Measure")), q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")),
+                                    q(QStringLiteral("Department")), q(QStringLiteral("Code")), q(QStringLiteral("Description")));
+    for (const QString& unit : units)
+        c.exec(insert,
+               key.values() << unit << (unit.compare(QLatin1String("EA"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Each") : unit));
+}
+
+void numberDemoPurchaseOrders(data::Connection& c, const QList<int>& purchaseIds) {
+    for (const int id : purchaseIds) {
+        data::Recordset order = c.select(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                                             .arg(q(QStringLiteral("EnterDate")), q(QStringLiteral("RecordType")),
+                                                  q(QStringLiteral("PurchaseHeader")), q(QStringLiteral("PurchaseId"))),
+                                         {id}, QString(), true);
+        if (order.isEmpty()) continue;
+        order.moveFirst();
+        const QDate day = order.value(0).toDateTime().date();
+        // "YYMMDD", "VK" for a purchase or "RT" for a receipt, then the day's count of that
+        // infix from the numbering's own counter.
+        const QString infix = order.value(1).toInt() == 0 ? QStringLiteral("VK") : QStringLiteral("RT");
+        data::Recordset counted = data::CallProcedurePositional(QStringLiteral("proc_SelectPurchaseCount"), {day, infix}, c).rows;
+        counted.moveFirst();
+        c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                   .arg(q(QStringLiteral("PurchaseHeader")), q(QStringLiteral("PurchaseOrder")), q(QStringLiteral("PurchaseId"))),
+               {day.toString(QStringLiteral("yyMMdd")) + infix + QString::number(counted.value(0).toInt() + 1), id});
+    }
+}
+
 void seedDemoShipments(data::Connection& shipping, data::Connection& main) {
     if (shipping.scalar(QStringLiteral("SELECT 1 FROM %1").arg(q(QStringLiteral("Shipments")))).isValid()) return;
     data::Recordset shipped = main.select(
@@ -383,11 +423,14 @@ void seedOrders(data::Connection& c, const QDate& base) {
         // every place. The first account also shows the back office: a year of ledger
         // history, purchase orders of this year, card sales, and cost layers for its stock.
         if (fresh) {
-            stocksample::seedStockWorld(c, key, false);
+            const stocksample::StockWorld world = stocksample::seedStockWorld(c, key, false);
+            demo::numberDemoPurchaseOrders(c, {world.openPurchaseId, world.closedPurchaseId});
+            demo::addDemoUsage(c, key, stocksample::kPlacedProduct);
             demo::seedDemoBilling(c, key);
             if (i == 0) demo::insertDemoBackOffice(c, key, base);
             demo::reconcileDemoLedger(c, key, base);
             if (i == 0) demo::keepDemoLayers(c, key, base);
+            demo::seedDemoUnits(c, key);
         }
     }
 }

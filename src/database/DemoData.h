@@ -7,6 +7,7 @@
 #include "platform/types/CustomerKey.h"
 
 #include <QDate>
+#include <QList>
 #include <QVariantHash>
 
 namespace data {
@@ -45,6 +46,14 @@ void reconcileDemoLedger(data::Connection& c, const CustomerKey& key, const QDat
 // Turns the customer's cost layers on and gives each product in stock layers for all of
 // it, sold at its catalogue price.
 void keepDemoLayers(data::Connection& c, const CustomerKey& key, const QDate& base);
+
+// The units of measure the customer's products, components and purchase lines name, each
+// with its description ("Each" for "EA"), so the windows that require a unit find them.
+void seedDemoUnits(data::Connection& c, const CustomerKey& key);
+
+// Numbers the purchase orders of the given ids as the purchasing save numbers a new one,
+// from the numbering's counter for the order's entry day.
+void numberDemoPurchaseOrders(data::Connection& c, const QList<int>& purchaseIds);
 
 // Writes one shipment per shipped order and ship sequence of the main database's demo
 // orders into the shipping system's database, unless it holds shipments already.

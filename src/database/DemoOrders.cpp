@@ -311,6 +311,35 @@ void insertBoxes(data::Connection& c, const CustomerKey& key, int orderId, const
 
 }  // namespace
 
+void addDemoUsage(data::Connection& c, const CustomerKey& key, const QString& productId) {
+    DemoProduct product;
+    for (const DemoProduct& p : orderableProducts(c, key))
+        if (p.id == productId) product = p;
+    if (product.id.isEmpty()) return;
+    data::Recordset shipped = c.select(
+        QStringLiteral("SELECT h.%1, h.%2, h.%3, (SELECT MAX(d.%4) FROM %5 d WHERE d.%6 = h.%6 AND d.%7 = h.%7 AND d.%8 = h.%8 "
+                       "AND d.%1 = h.%1) FROM %9 h WHERE ")
+                .arg(q(QStringLiteral("OrderId")), q(QStringLiteral("OrdDte")), q(QStringLiteral("ActualDte")), q(QStringLiteral("SeqNo")),
+                     q(QStringLiteral("Order Detail")), q(QStringLiteral("CustomerId")), q(QStringLiteral("Division")),
+                     q(QStringLiteral("Department")), q(QStringLiteral("Order Header"))) +
+            CustomerKey::where(QStringLiteral("h")) +
+            QStringLiteral(" AND h.%1 IS NOT NULL ORDER BY h.%2").arg(q(QStringLiteral("ActualDte")), q(QStringLiteral("OrderId"))),
+        key.values(), QString(), true);
+    const QString total = QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ?, %3 = COALESCE(%3, 0) + ? WHERE ")
+                              .arg(q(QStringLiteral("Order Header")), q(QStringLiteral("OrderSubtotal")), q(QStringLiteral("OrderTotal"))) +
+                          CustomerKey::where() + QStringLiteral(" AND %1 = ?").arg(q(QStringLiteral("OrderId")));
+    for (int n = 0; !shipped.eof(); shipped.moveNext(), ++n) {
+        if (n % 3) continue;
+        const int orderId = shipped.value(0).toInt();
+        const QDate ordered = shipped.value(1).toDate(), done = shipped.value(2).toDate();
+        DemoLine line{&product, 5 + 5 * (n % 4), QStringLiteral("COMP"), roadTo(QStringLiteral("COMP"), false), {}};
+        line.dates = {ordered, ordered, done, done};
+        insertLine(c, key, orderId, shipped.value(3).toInt() + 1, line);
+        const QVariant value = QVariant::fromValue(product.price * std::int64_t{line.qty});
+        c.exec(total, QVariantList{value, value} + key.values() << orderId);
+    }
+}
+
 void insertDemoOrders(data::Connection& c, const CustomerKey& key, const DemoShipTo& shipTo, const QDate& base, int count,
                       unsigned seed) {
     const std::vector<DemoProduct> products = orderableProducts(c, key);

@@ -42,4 +42,9 @@ inline constexpr DemoImpression kDemoImpressions[] = {
 void insertDemoOrders(data::Connection& c, const CustomerKey& key, const DemoShipTo& shipTo, const QDate& base,
                       int count, unsigned seed);
 
+// Gives a product added to the catalogue after the orders a usage: a finished line of it in
+// every third of the customer's shipped orders (by number), shipped with the order, so its
+// usage shows over the months those orders span.
+void addDemoUsage(data::Connection& c, const CustomerKey& key, const QString& productId);
+
 }  // namespace database::demo

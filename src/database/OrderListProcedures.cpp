@@ -102,7 +102,7 @@ void selectOrders(ProcContext& ctx) {
     if (!text("pOrdTyp").isEmpty()) f.add(QStringLiteral("h.\"OrdTyp\" = ?"), text("pOrdTyp"));
     if (!text("pOrdStatus").isEmpty()) f.add(QStringLiteral("h.\"OrdStatus\" = ?"), text("pOrdStatus"));
     if (auto start = filterDate(ctx.in(QStringLiteral("pStartDate")))) f.add(QStringLiteral("h.\"OrdDte\" >= ?"), *start);
-    if (auto end = filterDate(ctx.in(QStringLiteral("pEndDate")))) f.add(QStringLiteral("h.\"OrdDte\" < ?"), end->addDays(1));
+    if (auto end = filterDate(ctx.in(QStringLiteral("pEndDate")))) f.add(QStringLiteral("h.\"OrdDte\" <= ?"), types::endOfDay(*end));
     const std::pair<const char*, const char*> names[] = {
         {"pReqFirst", "ReqFirst"}, {"pReqLast", "ReqLast"}, {"pShName1", "ShName1"}, {"pShName2", "ShName2"}};
     for (const auto& [param, column] : names) {

@@ -7,12 +7,14 @@
 #include "database/DemoData.h"
 #include "database/OrderSample.h"
 #include "database/Seed.h"
+#include "database/StockSample.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Schema.h"
 #include "platform/types/MoneyValue.h"
 #include "stock/movements/StockMovements.h"
+#include "stock/movements/UsageStatistics.h"
 #include "support/DbFixture.h"
 
 #include <QDate>
@@ -281,6 +283,48 @@ TEST_P(DemoDataTest, TheLedgerLayersAndOrdersCarryWhatTheReportsRead) {
                                                    "\"CustomerId\" = 'KM1000' AND \"ProductIdentifier\" = ?"),
                                     {database::sample::kStockProduct})),
               *Money::parse(QStringLiteral("12.50")));
+}
+
+// What a clerk tries first on the demo: the units its products name are in the customer's
+// code table, every purchase order has a number (those the purchasing save would give
+// where it gave them), and the placed stock item, the reorder candidate with a maximum,
+// has a usage on every tab of the usage chart.
+TEST_P(DemoDataTest, EveryJobCanBeTriedOnTheDemo) {
+    Connection& c = MainConnection();
+    database::seedBaseData(c);
+    database::seedDemoData(c, kBase);
+    for (const char* table : {"Customer Product Identification", "Component Definition", "PurchaseDetail"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 p WHERE COALESCE(p.\"UOM\", '') <> '' AND NOT EXISTS (SELECT 1 FROM "
+                                       "\"Unit Of Measure\" u WHERE u.\"CustomerId\" = p.\"CustomerId\" AND u.\"Division\" = "
+                                       "p.\"Division\" AND u.\"Department\" = p.\"Department\" AND u.\"Code\" = p.\"UOM\")")
+                            .arg(q(QString::fromLatin1(table)))),
+                  0)
+            << table;
+    EXPECT_EQ(
+        MainConnection()
+            .scalar(QStringLiteral("SELECT \"Description\" FROM \"Unit Of Measure\" WHERE \"CustomerId\" = 'KM1000' AND \"Code\" = 'EA'"))
+            .toString(),
+        QStringLiteral("Each"));
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\" WHERE COALESCE(\"PurchaseOrder\", '') = ''")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT \"PurchaseOrder\") FROM \"PurchaseHeader\"")),
+              count(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")));
+    Recordset numbered =
+        c.select(QStringLiteral("SELECT \"PurchaseOrder\" FROM \"PurchaseHeader\" WHERE \"PurchaseOrder\" NOT LIKE '%DEMO%' "
+                                "ORDER BY \"PurchaseId\""));
+    QStringList numbers;
+    for (; !numbered.eof(); numbered.moveNext()) numbers << numbered.value(0).toString();
+    EXPECT_EQ(numbers, (QStringList{QStringLiteral("240301VK1"), QStringLiteral("240301VK2"), QStringLiteral("240301VK3"),
+                                    QStringLiteral("240301VK4"), QStringLiteral("240301VK5"), QStringLiteral("240301VK6")}));
+
+    for (const char* customer : {"KM1000", "BRN100"}) {
+        const CustomerKey key(QString::fromLatin1(customer), QString(), QString());
+        for (const auto period :
+             {stock::movements::UsagePeriod::Weekly, stock::movements::UsagePeriod::Monthly, stock::movements::UsagePeriod::Quarterly}) {
+            const Recordset usage = stock::movements::usageRows(period, key, database::stocksample::kPlacedProduct, kBase);
+            EXPECT_GT(usage.count(), 0) << customer << " tab " << int(period);
+        }
+    }
 }
 
 TESSARY_ENGINES(DemoDataTest);

@@ -3,6 +3,7 @@
 #include "database/LikePattern.h"
 #include "platform/data/Connection.h"
 #include "platform/types/CustomerKey.h"
+#include "platform/types/DateText.h"
 
 #include <QDateTime>
 
@@ -105,7 +106,7 @@ SqlQuery buildOrderSearch(const OrderSearchCriteria& c) {
         where.add(QStringLiteral("CAST(oh.\"OrderId\" AS VARCHAR(20)) LIKE ?") + database::kLikeEscape,
                   {database::startsWithPattern(c.orderId)});
     if (c.startDate) where.add(QStringLiteral("oh.\"OrdDte\" >= ?"), {*c.startDate});
-    if (c.endDate) where.add(QStringLiteral("oh.\"OrdDte\" < ?"), {c.endDate->addDays(1)});
+    if (c.endDate) where.add(QStringLiteral("oh.\"OrdDte\" <= ?"), {types::endOfDay(*c.endDate)});
     where.equals(QStringLiteral("OrdTyp"), c.ordTyp);
     where.equals(QStringLiteral("OrdStatus"), c.ordStatus);
     addLineConditions(where, c.stage, c.pubId);

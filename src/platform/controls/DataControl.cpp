@@ -266,7 +266,16 @@ void DataControl::fetchRest() {
     // One step each time the application is idle; the views learn of the rows after each.
     QTimer::singleShot(0, this, [this] {
         fetchScheduled_ = false;
-        rs_.fetchMore(kRowsPerStep);
+        try {
+            rs_.fetchMore(kRowsPerStep);
+        } catch (const data::DbError& e) {
+            // A read that fails partway shows no rows, as one that fails at its start.
+            rs_.close();
+            rebuildFilter();
+            rowsChanged(ChangeReason::Open);
+            reportError(errorOf(e));
+            return;
+        }
         emit rowsFetched();
         fetchRest();
     });

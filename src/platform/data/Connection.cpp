@@ -131,6 +131,18 @@ bool storedIdentityIsRowid(Connection& c, StatementCache& cache, const Table& t)
     return rowid;
 }
 
+// A date both engines store as its text sorts: years 1 to 9999. Any other is refused, never
+// bound as an empty or misplaced text.
+const QDate& storableDate(const QDate& d) {
+    if (d.year() < 1 || d.year() > 9999)
+        throw DbError(ErrorKind::Parameter, QStringLiteral("The date %1 cannot be stored: dates run from 01/01/0001 to 12/31/9999.")
+                                                .arg(QStringLiteral("%1/%2/%3")
+                                                         .arg(d.month(), 2, 10, QLatin1Char('0'))
+                                                         .arg(d.day(), 2, 10, QLatin1Char('0'))
+                                                         .arg(d.year())));
+    return d;
+}
+
 QString describeParams(const QVariantList& params) {
     QStringList parts;
     for (const QVariant& p : params)
@@ -315,7 +327,8 @@ void Connection::addPendingFetch(std::weak_ptr<void> owner, std::function<void()
 }
 
 void Connection::finishFetches() {
-    // Taken out first, so that each runs once.
+    // Taken out first, so that each runs once. A read that fails here keeps its failure
+    // for its own next read.
     std::vector<std::pair<std::weak_ptr<void>, std::function<void()>>> pending;
     pending.swap(d_->pendingFetches);
     for (const auto& [owner, finish] : pending)
@@ -348,8 +361,13 @@ QVariant Connection::toStorage(const QVariant& value) const {
             return t.size() == text.size() ? value : QVariant(t);
         }
         case QMetaType::Bool: return value.toBool() ? 1 : 0;
-        case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
-        case QMetaType::QDateTime: return dateTimeText(value.toDateTime());
+        case QMetaType::QDate:
+            return storableDate(value.toDate()).toString(Qt::ISODate);
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            if (dt.isValid()) storableDate(dt.date());
+            return dateTimeText(dt);
+        }
         case QMetaType::QTime: return value.toTime().toString(QStringLiteral("HH:mm:ss"));
         case QMetaType::Int:
         case QMetaType::LongLong:

@@ -113,7 +113,7 @@ public:
     QSqlDatabase database() const;
 
     // Binds a value as this engine stores it: text right-trimmed, dates as dates, Money and
-    // yes/no in their stored forms.
+    // yes/no in their stored forms. A date outside the years 1 to 9999 is refused (DbError).
     QVariant toStorage(const QVariant& value) const;
     // Reads a stored value back as the column's kind (Money, bool, QDate, ...).
     static QVariant fromStorage(const QVariant& value, ColType type);

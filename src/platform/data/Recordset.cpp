@@ -20,6 +20,7 @@
 #include <deque>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace data {
 namespace {
@@ -101,6 +102,9 @@ struct Recordset::Shared {
     QHash<QString, int> byName;  // lower-cased name (and the name as given) -> index
     std::deque<Row> rows;
     std::unique_ptr<RowReader> reader;  // the rest of a result read in stages
+    // A read in stages that failed while the connection finished it before another
+    // statement: thrown by the next read of this recordset.
+    std::optional<DbError> failure;
     int deletedCount = 0;
     quint64 generation = 0;  // raised when rows are added or deleted
 
@@ -213,8 +217,11 @@ namespace {
 // Reads up to `limit` more rows of a result read in stages (every row when negative).
 void readRows(Recordset::Shared& s, int limit);
 
+// Whether rows of a result read in stages are still to come (or its failure to be told).
+bool unread(const Recordset::Shared& s) { return s.reader || s.failure; }
+
 void readAll(Recordset::Shared& s) {
-    if (s.reader) readRows(s, -1);
+    if (unread(s)) readRows(s, -1);
 }
 
 }  // namespace
@@ -229,7 +236,7 @@ int Recordset::count() const {
 bool Recordset::noRows() const {
     if (!s_) return true;
     // A result still being read has rows once it has read one.
-    if (s_->reader && s_->rows.empty()) readRows(*s_, 1);
+    if (unread(*s_) && s_->rows.empty()) readRows(*s_, 1);
     if (s_->reader) return false;
     return count() == 0;
 }
@@ -253,7 +260,7 @@ void Recordset::setPosition(int pos) {
         c_->row = noRows() ? kEof : kBof;
         return;
     }
-    if (s_->reader && pos >= static_cast<int>(s_->rows.size())) readRows(*s_, pos + 1 - static_cast<int>(s_->rows.size()));
+    if (unread(*s_) && pos >= static_cast<int>(s_->rows.size())) readRows(*s_, pos + 1 - static_cast<int>(s_->rows.size()));
     // Still being read: the rows up to pos are in.
     if (!s_->reader && pos >= count()) {
         c_->row = kEof;
@@ -350,7 +357,7 @@ QVariant Recordset::value(const QString& name) const {
 
 QVariant Recordset::valueAt(int pos, int index) const {
     if (!s_ || pos < 0) return QVariant();
-    if (s_->reader && pos >= static_cast<int>(s_->rows.size())) readRows(*s_, pos + 1 - static_cast<int>(s_->rows.size()));
+    if (unread(*s_) && pos >= static_cast<int>(s_->rows.size())) readRows(*s_, pos + 1 - static_cast<int>(s_->rows.size()));
     if (s_->reader ? pos >= static_cast<int>(s_->rows.size()) : pos >= count()) return QVariant();
     const int row = directIndex(s_, c_) ? pos : visibleRows(s_, c_, *this)[static_cast<size_t>(pos)];
     if (row == c_->row && c_->mode == EditMode::Edit) return c_->edit.at(index);
@@ -462,7 +469,14 @@ Recordset Recordset::open(Connection& connection, const QString& sql, const QVar
     if (s.reader) {
         // The connection reads the rest before it runs anything else through exec.
         connection.addPendingFetch(r.s_, [weak = std::weak_ptr<Shared>(r.s_)] {
-            if (auto shared = weak.lock()) readAll(*shared);
+            auto shared = weak.lock();
+            if (!shared) return;
+            try {
+                readAll(*shared);
+            } catch (const DbError& e) {
+                // The statement about to run is not this read's: the recordset tells it.
+                shared->failure = e;
+            }
         });
     }
     return r;
@@ -470,10 +484,10 @@ Recordset Recordset::open(Connection& connection, const QString& sql, const QVar
 
 int Recordset::fetchedCount() const { return s_ ? static_cast<int>(s_->rows.size()) : 0; }
 
-bool Recordset::isFetched() const { return !s_ || !s_->reader; }
+bool Recordset::isFetched() const { return !s_ || !unread(*s_); }
 
 void Recordset::fetchMore(int rows) {
-    if (s_ && s_->reader && rows > 0) readRows(*s_, rows);
+    if (s_ && unread(*s_) && rows > 0) readRows(*s_, rows);
 }
 
 void Recordset::requery() {
@@ -565,6 +579,7 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     Connection& c = *s.connection;
     c.open();
     s.reader.reset();
+    s.failure.reset();
     faulthook::countStatement(c, s.sql);
     // A select with values read whole is prepared once per connection and kept, with the
     // layout of its fields.
@@ -625,8 +640,15 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     s.open = true;
     try {
         readRows(s, firstRows);
-    } catch (...) {
+    } catch (const DbError& e) {
         // No reader is left on a kept statement that the next use may prepare again.
+        if (kept) {
+            s.reader.reset();
+            query.finish();
+        }
+        if (e.kind() == ErrorKind::ConnectionLost) c.close();  // the next use opens it again
+        throw;
+    } catch (...) {
         if (kept) {
             s.reader.reset();
             query.finish();
@@ -636,14 +658,22 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
 }
 
 void readRows(Recordset::Shared& s, int limit) {
+    if (s.failure) throw *std::exchange(s.failure, std::nullopt);
     if (!s.reader) return;
-    for (int n = 0; limit < 0 || n < limit; ++n) {
-        Row row;
-        if (!s.reader->next(row.values)) {
-            s.reader.reset();
-            break;
+    try {
+        for (int n = 0; limit < 0 || n < limit; ++n) {
+            Row row;
+            if (!s.reader->next(row.values)) {
+                s.reader.reset();
+                break;
+            }
+            s.rows.push_back(std::move(row));
         }
-        s.rows.push_back(std::move(row));
+    } catch (const DbError&) {
+        // The rows read so far are no whole result: nothing more is read.
+        s.reader.reset();
+        ++s.generation;
+        throw;
     }
     ++s.generation;
 }

@@ -1,12 +1,15 @@
 #include "platform/data/RowReader.h"
 
 #include "platform/data/Connection.h"
+#include "platform/data/Dialect.h"
+#include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
 
 #include <sqlite3.h>
 
 #include <QDate>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlResult>
 #include <optional>
 #include <utility>
@@ -219,10 +222,24 @@ bool readsAs(const QString& s, const char* p, qsizetype size) {
 
 }  // namespace
 
+void RowReader::fail(const QSqlError& error) {
+    const QString sql = query_.lastQuery();
+    query_.finish();
+    const Engine engine = query_.driver() && query_.driver()->dbmsType() == QSqlDriver::PostgreSQL ? Engine::PostgreSQL : Engine::SQLite;
+    DbError err = Dialect::forEngine(engine).translate(error, sql);
+    trace::logError(QStringLiteral("RowReader.cpp"), QStringLiteral("next"), err.description() + QStringLiteral(" | ") + sql);
+    throw err;
+}
+
 bool RowReader::nextFromStatement(QVector<QVariant>& values) {
     const int step = sqlite3_step(statement_);
     if (step != SQLITE_ROW) {
-        // The end, or a failure, which ends the rows as the driver's own reading does.
+        if (step != SQLITE_DONE) {
+            // A failure after some rows fails the read, as one at its start does.
+            sqlite3* db = sqlite3_db_handle(statement_);
+            fail(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                           QString::number(sqlite3_extended_errcode(db))));
+        }
         query_.finish();
         return false;
     }
@@ -287,6 +304,9 @@ bool RowReader::nextFromStatement(QVector<QVariant>& values) {
 bool RowReader::next(QVector<QVariant>& values) {
     if (statement_ && firstRowTaken_) return nextFromStatement(values);
     if (!query_.next()) {
+        // The driver ends its rows on a failure too: only its error tells the two apart.
+        const QSqlError error = query_.lastError();
+        if (error.type() != QSqlError::NoError) fail(error);
         query_.finish();
         return false;
     }

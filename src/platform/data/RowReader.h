@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
@@ -37,10 +38,12 @@ public:
     // The same through a query that its owner keeps (a prepared statement kept for reuse).
     RowReader(QSqlQuery* kept, std::shared_ptr<const Plan> plan);
 
-    // Reads the next row into `values`; false when there is none.
+    // Reads the next row into `values`; false when there is none. A statement that fails
+    // after some rows throws DbError, as one that fails at its start does.
     bool next(QVector<QVariant>& values);
 
 private:
+    [[noreturn]] void fail(const QSqlError& error);
     void findStatement();
     bool nextFromStatement(QVector<QVariant>& values);
     // The value `v` of `column` (as the driver gives it, not Null) as the column's kind.

@@ -34,7 +34,12 @@ void forEachRow(Connection& connection, const QString& sql, const QVariantList& 
     }
     RowReader reader(std::move(query), RowReader::planFor(types));
     QVector<QVariant> values;
-    while (reader.next(values)) row(values);
+    try {
+        while (reader.next(values)) row(values);
+    } catch (const DbError& e) {
+        if (e.kind() == ErrorKind::ConnectionLost) connection.close();
+        throw;
+    }
 }
 
 }  // namespace data

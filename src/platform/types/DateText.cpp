@@ -46,6 +46,8 @@ std::optional<QDateTime> parseDateTime(const QString& text) {
     return std::nullopt;
 }
 
+QDateTime endOfDay(const QDate& d) { return QDateTime(d, QTime(23, 59, 59, 999)); }
+
 void keepLocalZoneLoaded() {
 #ifdef Q_OS_UNIX
     if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))

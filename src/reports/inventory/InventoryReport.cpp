@@ -8,6 +8,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/types/DateText.h"
 #include "platform/types/Money.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
@@ -44,11 +45,11 @@ qint32 movementSum(const QString& sql, const QVariantList& params) {
     return rs.count() && !rs.valueAt(0, 0).isNull() ? rs.valueAt(0, 0).toInt() : 0;
 }
 
-// The ledger balance of every entry dated before `day`.
-qint32 balanceBefore(const CustomerKey& key, const QString& productId, const QDate& day) {
+// The ledger balance of every entry dated before `day`, or (`through`) on or before it.
+qint32 ledgerBalance(const CustomerKey& key, const QString& productId, const QDate& day, bool through) {
     return movementSum(QStringLiteral("SELECT SUM(%1) ").arg(kLedgerChange) + kLedgerOfProduct +
-                           QStringLiteral("AND a.\"AdjDate\" < ?"),
-                       movementKeyAnd(key, productId) << day);
+                           (through ? QStringLiteral("AND a.\"AdjDate\" <= ?") : QStringLiteral("AND a.\"AdjDate\" < ?")),
+                       movementKeyAnd(key, productId) << (through ? QVariant(types::endOfDay(day)) : QVariant(day)));
 }
 
 const QString kInventoryCancelCaption = QStringLiteral("Cancel");
@@ -67,23 +68,22 @@ std::optional<Movement> productMovement(const CustomerKey& key, const QString& p
     m.productId = product.valueAt(0, 0).toString().trimmed();
     m.description = product.valueAt(0, 1).toString().trimmed();
     m.cost = product.valueAt(0, 2).isNull() ? 0.0 : product.valueAt(0, 2).toDouble();
-    const QDate after = end.addDays(1);
-    m.beginning = balanceBefore(key, m.productId, start);
+    const QDateTime through = types::endOfDay(end);
+    m.beginning = ledgerBalance(key, m.productId, start, false);
     computeStep(step);
-    m.ending = balanceBefore(key, m.productId, after);
+    m.ending = ledgerBalance(key, m.productId, end, true);
     computeStep(step);
     m.received = movementSum(QStringLiteral("SELECT SUM(%1) ").arg(kLedgerChange) + kLedgerOfProduct +
-                                 QStringLiteral("AND a.\"AdjDate\" >= ? AND a.\"AdjDate\" < ? AND %1 > 0 "
+                                 QStringLiteral("AND a.\"AdjDate\" >= ? AND a.\"AdjDate\" <= ? AND %1 > 0 "
                                                 "AND COALESCE(a.\"ReasonCode\", '') <> 'TRAN'")
                                      .arg(kLedgerChange),
-                             movementKeyAnd(key, m.productId) << start << after);
+                             movementKeyAnd(key, m.productId) << start << through);
     const QString orders = QStringLiteral(
         "SELECT SUM(d.\"Qty\") FROM \"Order Detail\" d INNER JOIN \"Order Header\" h ON h.\"CustomerId\" = d.\"CustomerId\" "
         "AND h.\"Division\" = d.\"Division\" AND h.\"Department\" = d.\"Department\" AND h.\"OrderId\" = d.\"OrderId\" "
         "WHERE %2 AND d.\"PubId\" = ? "
-        "AND h.\"ActualDte\" >= ? AND h.\"ActualDte\" < ? AND h.\"OrdTyp\" IS NOT NULL AND h.\"OrdTyp\" %1 ('RP', 'PR')");
-    const QVariantList period = movementKeyAnd(key, m.productId)
-                                << QDateTime(start, QTime(0, 0)) << QDateTime(after, QTime(0, 0));
+        "AND h.\"ActualDte\" >= ? AND h.\"ActualDte\" <= ? AND h.\"OrdTyp\" IS NOT NULL AND h.\"OrdTyp\" %1 ('RP', 'PR')");
+    const QVariantList period = movementKeyAnd(key, m.productId) << QDateTime(start, QTime(0, 0)) << through;
     computeStep(step);
     const QString ordersKey = CustomerKey::where(QStringLiteral("d"));
     m.shipped = movementSum(orders.arg(QStringLiteral("NOT IN"), ordersKey), period);
@@ -118,11 +118,10 @@ data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Moveme
          {QStringLiteral("aUserId"), ColType::Text, 5}});
     if (!m) return out;
     const data::Recordset rs = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT a.\"ReasonCode\", %1, a.\"AdjDate\", a.\"AdjTime\", a.\"UserId\" ").arg(kLedgerChange) +
-            kLedgerOfProduct +
-            QStringLiteral("AND a.\"AdjDate\" >= ? AND a.\"AdjDate\" < ? "
+        QStringLiteral("SELECT a.\"ReasonCode\", %1, a.\"AdjDate\", a.\"AdjTime\", a.\"UserId\" ").arg(kLedgerChange) + kLedgerOfProduct +
+            QStringLiteral("AND a.\"AdjDate\" >= ? AND a.\"AdjDate\" <= ? "
                            "ORDER BY a.\"AdjDate\", a.\"AdjTime\" NULLS FIRST, a.\"AutoId\""),
-        QString(), movementKeyAnd(key, m->productId) << start << end.addDays(1));
+        QString(), movementKeyAnd(key, m->productId) << start << types::endOfDay(end));
     for (int r = 0; r < rs.count(); ++r) {
         computeStep(step, r);
         const qint32 qty = rs.valueAt(r, 1).toInt();

@@ -64,6 +64,5 @@ CustomerKey keyFromParameters(const QVariantList& p, int first) {
 }
 
 QDateTime dayStartOf(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
-QDateTime dayAfter(const QDate& d) { return QDateTime(d.addDays(1), QTime(0, 0)); }
 
 }  // namespace reports::inventory

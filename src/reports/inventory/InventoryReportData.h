@@ -62,9 +62,7 @@ QVariantList paddedKeyParameters(const CustomerKey& key);
 // The customer key that a report's first three parameters give.
 CustomerKey keyFromParameters(const QVariantList& p, int first = 0);
 
-// The bounds of a period of whole days: the first day's start, and the start of the day
-// after the last.
+// The first moment of a day: with types::endOfDay, the bounds of a period of whole days.
 QDateTime dayStartOf(const QDate& d);
-QDateTime dayAfter(const QDate& d);
 
 }  // namespace reports::inventory

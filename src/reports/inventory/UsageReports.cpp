@@ -6,6 +6,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/report/ReportData.h"
+#include "platform/types/DateText.h"
 #include "platform/types/Money.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowRegistry.h"
@@ -76,14 +77,15 @@ QVariant untouchedDate(const controls::DateInput* box) {
 
 data::Recordset usageRows(const CustomerKey& key, const QString& product, const QDate& start, const QDate& end,
                           const QStringList& stages) {
-    QString sql = QStringLiteral(
-        "SELECT d.\"PubId\", (SELECT MIN(c.\"Description\") FROM \"Customer Product Identification\" c "
-        "WHERE c.\"CustomerId\" = d.\"CustomerId\" AND c.\"Division\" = d.\"Division\" AND c.\"Department\" = d.\"Department\" "
-        "AND c.\"ProductIdentifier\" = d.\"PubId\") AS \"Description\", h.\"OrderId\", h.\"OrdDte\", h.\"OrdTyp\", d.\"Status\", "
-        "h.\"ActualDte\", d.\"Qty\" FROM \"Order Detail\" d INNER JOIN \"Order Header\" h ON h.\"CustomerId\" = d.\"CustomerId\" "
-        "AND h.\"Division\" = d.\"Division\" AND h.\"Department\" = d.\"Department\" AND h.\"OrderId\" = d.\"OrderId\" WHERE ") +
-                  CustomerKey::where(QStringLiteral("d")) + QStringLiteral(" AND h.\"OrdDte\" >= ? AND h.\"OrdDte\" < ?");
-    QVariantList params = key.values() << dayStartOf(start) << dayAfter(end);
+    QString sql =
+        QStringLiteral(
+            "SELECT d.\"PubId\", (SELECT MIN(c.\"Description\") FROM \"Customer Product Identification\" c "
+            "WHERE c.\"CustomerId\" = d.\"CustomerId\" AND c.\"Division\" = d.\"Division\" AND c.\"Department\" = d.\"Department\" "
+            "AND c.\"ProductIdentifier\" = d.\"PubId\") AS \"Description\", h.\"OrderId\", h.\"OrdDte\", h.\"OrdTyp\", d.\"Status\", "
+            "h.\"ActualDte\", d.\"Qty\" FROM \"Order Detail\" d INNER JOIN \"Order Header\" h ON h.\"CustomerId\" = d.\"CustomerId\" "
+            "AND h.\"Division\" = d.\"Division\" AND h.\"Department\" = d.\"Department\" AND h.\"OrderId\" = d.\"OrderId\" WHERE ") +
+        CustomerKey::where(QStringLiteral("d")) + QStringLiteral(" AND h.\"OrdDte\" >= ? AND h.\"OrdDte\" <= ?");
+    QVariantList params = key.values() << dayStartOf(start) << types::endOfDay(end);
     if (!product.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND d.\"PubId\" = ?");
         params << product.trimmed();

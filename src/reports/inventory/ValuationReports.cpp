@@ -5,6 +5,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/report/ReportData.h"
+#include "platform/types/DateText.h"
 #include "platform/types/Money.h"
 #include "platform/ui/WindowRegistry.h"
 #include "reports/inventory/InventoryReportData.h"
@@ -110,18 +111,19 @@ data::Recordset valuationSummaryRows(const CustomerKey& key, const QDate& start,
         owned = QStringLiteral(" AND COALESCE(v.\"VKOwned\", 0) = ?");
         ownedParams << (ownership == Ownership::FirmOwned ? 1 : 0);
     }
-    const QString sql =
-        QStringLiteral("SELECT v.\"ProductIdentifier\", ") + kValuationDescription +
-        QStringLiteral(" AS \"Description\", h.\"AdjDate\", h.\"Qty\", h.\"Cost\" FROM \"ProductValuationHistory\" h "
-                       "INNER JOIN \"ProductValuations\" v ON v.\"VALID\" = h.\"VALID\" WHERE ") +
-        CustomerKey::where(QStringLiteral("v")) + QStringLiteral(" AND h.\"AdjDate\" < ?") + owned +
-        QStringLiteral(" UNION ALL SELECT v.\"ProductIdentifier\", ") + kValuationDescription +
-        QStringLiteral(" AS \"Description\", v.\"ValDate\", v.\"Qty\" - COALESCE((SELECT SUM(x.\"Qty\") FROM "
-                       "\"ProductValuationHistory\" x WHERE x.\"VALID\" = v.\"VALID\"), 0), v.\"Cost\" "
-                       "FROM \"ProductValuations\" v WHERE ") +
-        CustomerKey::where(QStringLiteral("v")) + QStringLiteral(" AND (v.\"ValDate\" IS NULL OR v.\"ValDate\" < ?)") + owned +
-        QStringLiteral(" ORDER BY 1");
-    const QVariantList params = (key.values() << dayAfter(end)) + ownedParams + (key.values() << dayAfter(end)) + ownedParams;
+    const QString sql = QStringLiteral("SELECT v.\"ProductIdentifier\", ") + kValuationDescription +
+                        QStringLiteral(
+                            " AS \"Description\", h.\"AdjDate\", h.\"Qty\", h.\"Cost\" FROM \"ProductValuationHistory\" h "
+                            "INNER JOIN \"ProductValuations\" v ON v.\"VALID\" = h.\"VALID\" WHERE ") +
+                        CustomerKey::where(QStringLiteral("v")) + QStringLiteral(" AND h.\"AdjDate\" <= ?") + owned +
+                        QStringLiteral(" UNION ALL SELECT v.\"ProductIdentifier\", ") + kValuationDescription +
+                        QStringLiteral(
+                            " AS \"Description\", v.\"ValDate\", v.\"Qty\" - COALESCE((SELECT SUM(x.\"Qty\") FROM "
+                            "\"ProductValuationHistory\" x WHERE x.\"VALID\" = v.\"VALID\"), 0), v.\"Cost\" "
+                            "FROM \"ProductValuations\" v WHERE ") +
+                        CustomerKey::where(QStringLiteral("v")) + QStringLiteral(" AND (v.\"ValDate\" IS NULL OR v.\"ValDate\" <= ?)") +
+                        owned + QStringLiteral(" ORDER BY 1");
+    const QVariantList params = (key.values() << types::endOfDay(end)) + ownedParams + (key.values() << types::endOfDay(end)) + ownedParams;
     const data::Recordset found = data::OpenReadOnlyRecordset(sql, QString(), params);
 
     struct Figures {

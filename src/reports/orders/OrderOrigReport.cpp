@@ -9,6 +9,7 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/settings/IniFile.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/DateText.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowManners.h"
@@ -45,11 +46,10 @@ constexpr int kReadableWaitMs = 5000;
 
 report::DataTable originCounts(const CustomerKey& key, const QString& orderType, const QDate& start, const QDate& end) {
     const data::Recordset rs = data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"Originator\", COUNT(*) AS \"NumOfOrders\" FROM \"Order Header\" WHERE ") +
-            CustomerKey::where() +
-            QStringLiteral(" AND \"OrdTyp\" = ? AND \"OrdDte\" >= ? AND \"OrdDte\" < ? "
+        QStringLiteral("SELECT \"Originator\", COUNT(*) AS \"NumOfOrders\" FROM \"Order Header\" WHERE ") + CustomerKey::where() +
+            QStringLiteral(" AND \"OrdTyp\" = ? AND \"OrdDte\" >= ? AND \"OrdDte\" <= ? "
                            "GROUP BY \"Originator\" ORDER BY \"Originator\" NULLS FIRST"),
-        QString(), key.values() << orderType << QDateTime(start, QTime(0, 0)) << QDateTime(end.addDays(1), QTime(0, 0)));
+        QString(), key.values() << orderType << QDateTime(start, QTime(0, 0)) << types::endOfDay(end));
     report::DataTable t;
     t.names = {QStringLiteral("Originator"), QStringLiteral("NumOfOrders")};
     t.types = {data::ColType::Text, data::ColType::Int32};

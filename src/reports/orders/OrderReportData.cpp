@@ -6,6 +6,7 @@
 #include "platform/data/Connections.h"
 #include "platform/report/ReportData.h"
 #include "platform/types/CustomerKey.h"
+#include "platform/types/DateText.h"
 
 #include <QDateTime>
 
@@ -14,7 +15,7 @@ namespace reports::orders {
 namespace {
 
 QDateTime dayStart(const QVariant& date) { return QDateTime(date.toDate(), QTime(0, 0)); }
-QDateTime nextDayStart(const QVariant& date) { return QDateTime(date.toDate().addDays(1), QTime(0, 0)); }
+QDateTime dayEnd(const QVariant& date) { return types::endOfDay(date.toDate()); }
 
 // The customer key the first three parameters give.
 CustomerKey keyOf(const QVariantList& p) {
@@ -25,18 +26,17 @@ CustomerKey keyOf(const QVariantList& p) {
 // period, their lines and the units ordered.
 data::Recordset volumeRows(const QVariantList& p) {
     return data::OpenReadOnlyRecordset(
-        QStringLiteral(
-            "SELECT h.\"CustomerId\" || ' / ' || h.\"Division\" || ' / ' || h.\"Department\" || "
-            "COALESCE(' ' || (SELECT c.\"Name\" FROM \"Customer Identification\" c WHERE c.\"CustomerId\" = h.\"CustomerId\" "
-            "AND c.\"Division\" = h.\"Division\" AND c.\"Department\" = h.\"Department\"), '') AS \"Customer\", "
-            "h.\"OrdTyp\", COUNT(*) AS \"Orders\", SUM(COALESCE(d.\"Lines\", 0)) AS \"Lines\", "
-            "SUM(COALESCE(d.\"Units\", 0)) AS \"Units\" "
-            "FROM \"Order Header\" h LEFT JOIN (SELECT \"OrderId\", COUNT(*) AS \"Lines\", SUM(\"Qty\") AS \"Units\" "
-            "FROM \"Order Detail\" GROUP BY \"OrderId\") d ON d.\"OrderId\" = h.\"OrderId\" "
-            "WHERE h.\"OrdDte\" >= ? AND h.\"OrdDte\" < ? "
-            "GROUP BY h.\"CustomerId\", h.\"Division\", h.\"Department\", h.\"OrdTyp\" "
-            "ORDER BY h.\"CustomerId\", h.\"Division\", h.\"Department\", h.\"OrdTyp\""),
-        QString(), {dayStart(p.value(0)), nextDayStart(p.value(1))});
+        QStringLiteral("SELECT h.\"CustomerId\" || ' / ' || h.\"Division\" || ' / ' || h.\"Department\" || "
+                       "COALESCE(' ' || (SELECT c.\"Name\" FROM \"Customer Identification\" c WHERE c.\"CustomerId\" = h.\"CustomerId\" "
+                       "AND c.\"Division\" = h.\"Division\" AND c.\"Department\" = h.\"Department\"), '') AS \"Customer\", "
+                       "h.\"OrdTyp\", COUNT(*) AS \"Orders\", SUM(COALESCE(d.\"Lines\", 0)) AS \"Lines\", "
+                       "SUM(COALESCE(d.\"Units\", 0)) AS \"Units\" "
+                       "FROM \"Order Header\" h LEFT JOIN (SELECT \"OrderId\", COUNT(*) AS \"Lines\", SUM(\"Qty\") AS \"Units\" "
+                       "FROM \"Order Detail\" GROUP BY \"OrderId\") d ON d.\"OrderId\" = h.\"OrderId\" "
+                       "WHERE h.\"OrdDte\" >= ? AND h.\"OrdDte\" <= ? "
+                       "GROUP BY h.\"CustomerId\", h.\"Division\", h.\"Department\", h.\"OrdTyp\" "
+                       "ORDER BY h.\"CustomerId\", h.\"Division\", h.\"Department\", h.\"OrdTyp\""),
+        QString(), {dayStart(p.value(0)), dayEnd(p.value(1))});
 }
 
 // Parameters: customer id, division, department, start date, end date. The customer's
@@ -47,8 +47,8 @@ data::Recordset distanceLearningRows(const QVariantList& p) {
                        "\"ShName1\", \"ShName2\", \"ShCity\", \"ShStprov\", \"ShPostal\", \"OrdStatus\" FROM \"Order Header\" "
                        "WHERE ") +
             CustomerKey::where() +
-            QStringLiteral(" AND \"OrdTyp\" = ? AND \"OrdDte\" >= ? AND \"OrdDte\" < ? ORDER BY \"OrdDte\", \"OrderId\""),
-        QString(), keyOf(p).values() << database::kDistanceLearningOrderType << dayStart(p.value(3)) << nextDayStart(p.value(4)));
+            QStringLiteral(" AND \"OrdTyp\" = ? AND \"OrdDte\" >= ? AND \"OrdDte\" <= ? ORDER BY \"OrdDte\", \"OrderId\""),
+        QString(), keyOf(p).values() << database::kDistanceLearningOrderType << dayStart(p.value(3)) << dayEnd(p.value(4)));
 }
 
 // The codes of a list text ("RP, ST"); none for the empty text.
@@ -71,12 +71,13 @@ QString marks(qsizetype n) {
 // when one is given.
 data::Recordset statusRows(const QVariantList& p) {
     QString sql = QStringLiteral(
-        "SELECT h.\"OrderId\", h.\"OrdTyp\", h.\"OrdDte\", h.\"DueDte\", h.\"ActualDte\", h.\"OrdStatus\", "
-        "s.\"Description\" AS \"StatusDescription\", h.\"ShName1\", h.\"ShCity\" FROM \"Order Header\" h "
-        "LEFT JOIN \"Status Definitions\" s ON s.\"CustomerId\" = h.\"CustomerId\" AND s.\"Division\" = h.\"Division\" "
-        "AND s.\"Department\" = h.\"Department\" AND s.\"Stage\" = h.\"OrdStatus\" "
-        "WHERE ") + CustomerKey::where(QStringLiteral("h")) + QStringLiteral(" AND h.\"OrdDte\" >= ? AND h.\"OrdDte\" < ?");
-    QVariantList args = keyOf(p).values() << dayStart(p.value(4)) << nextDayStart(p.value(5));
+                      "SELECT h.\"OrderId\", h.\"OrdTyp\", h.\"OrdDte\", h.\"DueDte\", h.\"ActualDte\", h.\"OrdStatus\", "
+                      "s.\"Description\" AS \"StatusDescription\", h.\"ShName1\", h.\"ShCity\" FROM \"Order Header\" h "
+                      "LEFT JOIN \"Status Definitions\" s ON s.\"CustomerId\" = h.\"CustomerId\" AND s.\"Division\" = h.\"Division\" "
+                      "AND s.\"Department\" = h.\"Department\" AND s.\"Stage\" = h.\"OrdStatus\" "
+                      "WHERE ") +
+                  CustomerKey::where(QStringLiteral("h")) + QStringLiteral(" AND h.\"OrdDte\" >= ? AND h.\"OrdDte\" <= ?");
+    QVariantList args = keyOf(p).values() << dayStart(p.value(4)) << dayEnd(p.value(5));
     const QStringList types = codes(p.value(3)), stages = codes(p.value(7));
     if (!types.isEmpty()) {
         sql += QStringLiteral(" AND h.\"OrdTyp\" IN (") + marks(types.size()) + QLatin1Char(')');

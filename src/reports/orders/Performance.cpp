@@ -1,6 +1,7 @@
 #include "reports/orders/Performance.h"
 
 #include "platform/data/Connections.h"
+#include "platform/types/DateText.h"
 #include "platform/types/Money.h"
 
 #include <QHash>
@@ -134,11 +135,11 @@ report::DataTable buildOnTimeSummary(const PerformanceCriteria& c, const Working
     std::vector<Counts> counts(size_t(c.orderTypes.size()));
     QVariantList params = c.key.values();
     for (const QString& type : c.orderTypes) params << type.trimmed();
-    params << performanceDayStart(c.start) << performanceDayStart(c.end.addDays(1));
+    params << performanceDayStart(c.start) << types::endOfDay(c.end);
     const data::Recordset rs = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"OrdTyp\", \"OrdDte\", \"DueDte\", \"ReqDueDte\", \"ActualDte\" FROM \"Order Header\" WHERE ") +
             CustomerKey::where() + QStringLiteral(" AND \"OrdTyp\" IN (") + typeMarks(c.orderTypes) +
-            QStringLiteral(") AND \"DueDte\" >= ? AND \"DueDte\" < ? AND ") + kNotRejected,
+            QStringLiteral(") AND \"DueDte\" >= ? AND \"DueDte\" <= ? AND ") + kNotRejected,
         QString(), params);
     const QHash<QString, int> pos = typePositions(c.orderTypes);
     for (int r = 0; r < rs.count(); ++r) {
@@ -168,14 +169,13 @@ report::DataTable buildOnTimeSummary(const PerformanceCriteria& c, const Working
 }
 
 report::DataTable BuildOpenLateList(const PerformanceCriteria& c, const WorkingDays& days) {
-    return lateList(c, QStringLiteral("\"OrdDte\" < ? AND \"ActualDte\" IS NULL"), {performanceDayStart(c.end.addDays(1))},
+    return lateList(c, QStringLiteral("\"OrdDte\" <= ? AND \"ActualDte\" IS NULL"), {types::endOfDay(c.end)},
                     QStringLiteral("\"OrdDte\" NULLS LAST"), true, days);
 }
 
 report::DataTable BuildClosedLateList(const PerformanceCriteria& c, const WorkingDays& days) {
-    return lateList(c, QStringLiteral("\"DueDte\" >= ? AND \"DueDte\" < ? AND \"ActualDte\" > \"DueDte\""),
-                    {performanceDayStart(c.start), performanceDayStart(c.end.addDays(1))}, QStringLiteral("\"DueDte\" NULLS LAST"), false,
-                    days);
+    return lateList(c, QStringLiteral("\"DueDte\" >= ? AND \"DueDte\" <= ? AND \"ActualDte\" > \"DueDte\""),
+                    {performanceDayStart(c.start), types::endOfDay(c.end)}, QStringLiteral("\"DueDte\" NULLS LAST"), false, days);
 }
 
 PerformanceResults& performanceResults() {

@@ -4,6 +4,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/report/ReportData.h"
+#include "platform/types/DateText.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -52,8 +53,8 @@ data::Recordset shipmentRows(const QVariantList& p) {
     const QDate start = p.value(4).toDate(), end = p.value(5).toDate();
     QString shipmentsSql = QStringLiteral(
         "SELECT \"OrderId\", \"ShipSeqNo\", \"ShipDate\", \"Carrier\", \"TrackingNo\" FROM \"Shipments\" "
-        "WHERE \"ShipDate\" >= ? AND \"ShipDate\" < ?");
-    QVariantList shipmentArgs{QDateTime(start, QTime(0, 0)), QDateTime(end.addDays(1), QTime(0, 0))};
+        "WHERE \"ShipDate\" >= ? AND \"ShipDate\" <= ?");
+    QVariantList shipmentArgs{QDateTime(start, QTime(0, 0)), types::endOfDay(end)};
     if (!anyValue(p.value(7))) {
         shipmentsSql += QStringLiteral(" AND COALESCE(\"Carrier\", '') = ?");
         shipmentArgs << p.value(7).toString();

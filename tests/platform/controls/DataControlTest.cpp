@@ -324,6 +324,29 @@ TEST_P(DataControlTest, AGridShowsTheFirstRowsOfALargeResultAndGrowsAsTheRestCom
     EXPECT_EQ(grid.currentIndex().row(), 999);
 }
 
+// A large result whose statement fails partway (a whole number overflow on SQLite, a
+// division by zero on PostgreSQL, at its 500th row) leaves the grid empty with the error
+// shown, as a statement that fails at its start does, however its rows come in.
+TEST_P(DataControlTest, AResultThatFailsPartwayLeavesNoRowsAndSaysSo) {
+    const QString failing =
+        engine() == data::Engine::SQLite ? QStringLiteral("abs(-9223372036854775807 - 1)") : QStringLiteral("1 / (\"i\" - 500)");
+    DataControl dc;
+    dc.setSourceConnection(&data::MainConnection());
+    dc.setRecordSource(QStringLiteral("WITH RECURSIVE \"n\" (\"i\") AS (SELECT 1 UNION ALL SELECT \"i\" + 1 FROM \"n\" "
+                                      "WHERE \"i\" < 1000) SELECT \"i\", CASE WHEN \"i\" = 500 THEN %1 ELSE \"i\" END AS "
+                                      "\"v\" FROM \"n\"")
+                           .arg(failing));
+    DataGrid grid;
+    grid.addColumn(QStringLiteral("Value"), QStringLiteral("v"));
+    grid.setDataControl(&dc);
+    dc.refresh();
+    // The rest comes in at idle steps.
+    for (int i = 0; i < 20 && prompter().messages().isEmpty(); ++i) settle();
+    EXPECT_EQ(prompter().messages().size(), 1) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(dc.rowCount(), 0);
+}
+
 TESSARY_ENGINES(DataControlTest);
 
 TEST(BoundInputs, DateMaskCheckBoxAndNumberFollowTheirFields) {
