@@ -8,6 +8,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/Commands.h"
 #include "shell/Routines.h"
@@ -43,6 +44,8 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
     buildKeys();
     updateAvailability();
     resize(1200, 800);
+    // On a smaller screen the frame takes the screen's free area, its title bar included.
+    ui::fitOnScreen(this);
     current() = this;
     connect(&Session::instance(), &Session::currentCustomerChanged, this, &MainMenu::followCurrentCustomer);
 }

@@ -7,6 +7,7 @@
 
 class QAbstractButton;
 class QMdiSubWindow;
+class QSize;
 class QTableView;
 class QWidget;
 
@@ -25,7 +26,13 @@ void fitContent(QWidget* window, int widest = 0);
 // area and, when placed, moved inside it.
 void fitOnScreen(QWidget* window);
 
-// What every top-level window gets before it first shows: fitContent, fitTitle, fitOnScreen.
+// When the window's least size does not fit `room`, puts everything its layout holds but
+// its rows of buttons into a scroll area, so that the form scrolls and its buttons stay in
+// view. Works on a window whose layout is a box or a grid; does nothing twice.
+void scrollWhenTooLarge(QWidget* window, const QSize& room);
+
+// What every top-level window gets before it first shows: scrollWhenTooLarge (the screen's
+// free area), fitContent, fitTitle, fitOnScreen.
 void fitStartingSize(QWidget* window);
 
 // Fits a window in its MDI frame as fitContent does on a screen, the area's width being the
