@@ -3,6 +3,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -165,6 +166,7 @@ ReportPreview* preview(const Report& report, const PreviewOptions& options) {
         return nullptr;
     }
     window->setAttribute(Qt::WA_DeleteOnClose);
+    ui::WindowRegistry::keepAboveMainWindow(window);
     window->show();
     return window;
 }
