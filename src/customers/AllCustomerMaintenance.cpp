@@ -85,6 +85,8 @@ void besideInput(common::lists::CodeEditor& e, const char* input, QWidget* label
     grid->getItemPosition(grid->indexOf(e.input(s(input))), &row, &column, &rows, &columns);
     if (label) grid->addWidget(label, row, 2);
     grid->addWidget(widget, row, label ? 3 : 2);
+    // Tab goes from the input to what stands beside it, then on down the form.
+    if (widget->focusPolicy() != Qt::NoFocus) QWidget::setTabOrder(e.input(s(input)), widget);
 }
 
 // Puts a heading on a row of its own above an input of the editor's grid: the rows from the

@@ -204,6 +204,13 @@ void MainMenu::applyRights() {
 }
 
 void MainMenu::closeEvent(QCloseEvent* event) {
+    // A window holding unsaved work asks first, as its own Close does; a No keeps it all open.
+    for (QWidget* w : ui::WindowRegistry::openWindows()) {
+        if (w != this && !ui::mayCloseWindow(w)) {
+            event->ignore();
+            return;
+        }
+    }
     // Closing the frame closes every window of the application first.
     mdi_->closeAllSubWindows();
     for (QWidget* w : ui::WindowRegistry::openWindows())

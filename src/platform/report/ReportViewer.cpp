@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollArea>
 #include <QToolButton>
@@ -134,6 +136,27 @@ void ReportViewer::onPrint() {
     } catch (const ReportError& e) {
         ui::msg(e.message(), ui::MessageIcon::Critical);
     }
+}
+
+void ReportViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier || qobject_cast<QDialog*>(window())) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Inside the main window's workspace the frame closes, never the main window.
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(p)) {
+            frame->close();
+            return;
+        }
+    }
+    window()->close();
+}
+
+void ReportViewer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    const QWidget* focus = window()->focusWidget();
+    if (!focus || !focus->isVisible()) area_->setFocus();
 }
 
 ReportPreview::ReportPreview(QWidget* parent) : QDialog(parent) {

@@ -98,6 +98,34 @@ private:
     QWidget* window_;
 };
 
+// Sees Enter and Return in one input.
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QWidget* input, QAbstractButton* button) : QObject(input), button_(button) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (button_ && button_->isEnabled() && button_->isVisible()) button_->click();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> button_;
+};
+
+// The question a window's own Close asks, kept with the window.
+class CloseQuestion : public QObject {
+public:
+    CloseQuestion(QWidget* window, std::function<bool()> mayClose) : QObject(window), mayClose_(std::move(mayClose)) {}
+    bool ask() const { return !mayClose_ || mayClose_(); }
+
+private:
+    std::function<bool()> mayClose_;
+};
+
 }  // namespace
 
 namespace {
@@ -230,6 +258,8 @@ QScrollArea* newBodyArea(QWidget* window, QWidget* body) {
     area->setObjectName(QStringLiteral("scrollBody"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    // Tab passes through to the form's controls; the area follows the focus.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(body);
     return area;
 }
@@ -381,6 +411,16 @@ void fitTitle(QWidget* window) {
 void childWindowKeys(QWidget* window) { window->installEventFilter(new ChildKeysFilter(window)); }
 
 void escapeClicks(QWidget* window, QAbstractButton* button) { window->installEventFilter(new EscapeFilter(window, button)); }
+
+void enterClicks(QWidget* input, QAbstractButton* button) { input->installEventFilter(new EnterFilter(input, button)); }
+
+void setCloseQuestion(QWidget* window, std::function<bool()> mayClose) { new CloseQuestion(window, std::move(mayClose)); }
+
+bool mayCloseWindow(QWidget* window) {
+    for (QObject* c : window->children())
+        if (auto* question = dynamic_cast<CloseQuestion*>(c); question && !question->ask()) return false;
+    return true;
+}
 
 QMdiSubWindow* fixChildFrame(QWidget* window, const QMdiSubWindow* known, std::function<void()> onActivate) {
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());

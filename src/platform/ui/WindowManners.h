@@ -49,6 +49,17 @@ void fitColumnsInView(QTableView* table);
 // or hidden, Escape does nothing.
 void escapeClicks(QWidget* window, QAbstractButton* button);
 
+// From now on Enter or Return in `input` clicks `button` (the window's default button), as
+// Enter does in a dialog, whether or not the input holds a whole entry.
+void enterClicks(QWidget* input, QAbstractButton* button);
+
+// For a window whose own Close asks before it throws unsaved work away: `mayClose` asks as
+// that Close does and answers whether the window may close. Whoever closes the window from
+// outside (the main window closing) asks through mayCloseWindow first.
+void setCloseQuestion(QWidget* window, std::function<bool()> mayClose);
+// True when the window may close: it has no question, or its question allows it.
+bool mayCloseWindow(QWidget* window);
+
 // For a window inside the main window's workspace: Alt and a letter underlined in one of its
 // buttons (or buddied labels) works that control rather than the main window's menu of the
 // same letter, and Escape that no control takes closes the window, unless escapeClicks gave
