@@ -162,7 +162,8 @@ TEST_P(WindowKeysTest, ViewersAndTheCardWindowCloseOnEscapeAndEnterRunsTheDefaul
     testsupport::click(units, QStringLiteral("TData1_btnAdd"));
     EXPECT_TRUE(closed) << "Enter left the editor open";
     EXPECT_EQ(
-        acceptance::scalar(QStringLiteral("SELECT Description FROM \"Unit Of Measure\" WHERE Code = ?"), {QStringLiteral("BX")}).toString(),
+        acceptance::scalar(QStringLiteral("SELECT \"Description\" FROM \"Unit Of Measure\" WHERE \"Code\" = ?"), {QStringLiteral("BX")})
+            .toString(),
         QStringLiteral("Box"));
 
     // Update Vendor: State follows City and Country follows Zip.

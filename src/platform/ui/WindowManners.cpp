@@ -224,15 +224,15 @@ void fitOnScreen(QWidget* window) {
 
 namespace {
 
-// True when the item holds push buttons (or a button box) and nothing else a user sees: a
-// row or column of the window's command buttons. *buttons tells whether it held any.
+// True when the item holds push buttons (or a button box) and nothing else that the user
+// will see. *buttons tells whether it held any.
 bool onlyButtons(QLayoutItem* item, const QWidget* window, bool* buttons) {
     if (QWidget* w = item->widget()) {
         if (qobject_cast<QPushButton*>(w) || qobject_cast<QDialogButtonBox*>(w)) {
             *buttons = true;
             return true;
         }
-        return !w->isVisibleTo(window) && w->isHidden();
+        return !w->isVisibleTo(window);
     }
     if (QLayout* l = item->layout()) {
         for (int i = 0; i < l->count(); ++i)
@@ -242,15 +242,10 @@ bool onlyButtons(QLayoutItem* item, const QWidget* window, bool* buttons) {
     return item->spacerItem() != nullptr;
 }
 
+// What stays outside the scroll area, in view: a row (or column) of command buttons.
 bool isButtonRow(QLayoutItem* item, const QWidget* window) {
     bool buttons = false;
     return onlyButtons(item, window, &buttons) && buttons;
-}
-
-// What stays outside the scroll area: rows of buttons and what the user never sees.
-bool staysOutside(QLayoutItem* item, const QWidget* window) {
-    bool buttons = false;
-    return onlyButtons(item, window, &buttons);
 }
 
 QScrollArea* newBodyArea(QWidget* window, QWidget* body) {
@@ -272,7 +267,7 @@ bool wrapBox(QWidget* window, QBoxLayout* layout) {
     int at = -1;
     for (int i = 0; i < layout->count();) {
         QLayoutItem* item = layout->itemAt(i);
-        if (staysOutside(item, window)) {
+        if (isButtonRow(item, window)) {
             ++i;
             continue;
         }
@@ -312,7 +307,7 @@ bool wrapGrid(QWidget* window, QGridLayout* layout) {
     for (int i = 0; i < layout->count(); ++i) {
         Cell c{layout->itemAt(i), 0, 0, 1, 1, false};
         layout->getItemPosition(i, &c.row, &c.column, &c.rows, &c.columns);
-        c.body = !staysOutside(c.item, window);
+        c.body = !isButtonRow(c.item, window);
         cells << c;
     }
     // A button that shares a row with the form scrolls with it.
