@@ -1,13 +1,13 @@
 #include "customers/AllCustomerMaintenance.h"
 
-#include "customers/AccountLists.h"
-#include "customers/CopyCustomer.h"
+#include "common/Session.h"
+#include "common/UserRights.h"
 #include "common/dialogs/SelectPath.h"
 #include "common/lists/CodeEditor.h"
 #include "common/lists/CodeListPane.h"
 #include "common/lists/CodeListWindow.h"
-#include "common/Session.h"
-#include "common/UserRights.h"
+#include "customers/AccountLists.h"
+#include "customers/CopyCustomer.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataList.h"
@@ -17,6 +17,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QBoxLayout>
@@ -288,6 +289,8 @@ public:
         setWindowFlags(Qt::Window);
         mainPane()->dataControl()->setButtonEnabled(controls::NavButton::Delete, false);
         mainPane()->addButton()->setEnabled(UserHasRight(kRight));
+        // A list of its own: Escape closes it as it closes the lists inside the main window.
+        ui::escapeClicks(this, closeButton());
     }
 
 protected:

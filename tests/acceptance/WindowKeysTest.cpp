@@ -70,8 +70,8 @@ TEST_P(WindowKeysTest, TabAltLettersAndEscapeDoWhatTheWindowsShow) {
     EXPECT_EQ(w->menuBar()->activeAction(), nullptr) << "no menu opened";
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
 
-    // Escape closes each list window.
-    for (const char* name : {"InventoryMaintenance", "StockroomMaintenance", "PurchasingMaint"}) {
+    // Escape closes each list window, the customer list of its own too.
+    for (const char* name : {"InventoryMaintenance", "StockroomMaintenance", "PurchasingMaint", "AllCustomerMaintenance"}) {
         QWidget* list = ui::WindowRegistry::open(QString::fromLatin1(name));
         ASSERT_NE(list, nullptr) << name;
         settle();
