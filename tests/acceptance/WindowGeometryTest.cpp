@@ -7,6 +7,7 @@
 // and a list window shows every column of its grids unless it already takes the workspace's
 // whole width. The main window opens inside the screen's free area; the product editor's and
 // Update Customer's buttons are in view.
+
 #include "OrderRoadSteps.h"
 
 #include "platform/ui/ModalRunner.h"
@@ -178,7 +179,9 @@ public:
         seen << name;
         for (const QString& f : check(window)) faults << name + QStringLiteral(": ") + f;
         for (const QString& b : kButtonsInView.value(window->objectName())) {
-            if (b == QLatin1String("cmdVendors") && !window->findChild<QWidget*>(b)->isVisible()) continue;
+            // Vendors shows only for a stored product.
+            const QWidget* shown = window->findChild<QWidget*>(b);
+            if (b == QLatin1String("cmdVendors") && shown && !shown->isVisible()) continue;
             if (const QString f = outOfView(window, b); !f.isEmpty()) faults << name + QStringLiteral(": ") + f;
             else inView << window->objectName() + QLatin1Char('.') + b;
         }
