@@ -14,6 +14,7 @@
 #include "platform/types/MoneyValue.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QEvent>
@@ -175,6 +176,7 @@ void CreditCardTrans::build() {
                  << std::pair{txtOrderTotal_, QStringLiteral("OrderTotal")} << std::pair{txtCharged_, QStringLiteral("Charged")};
     connect(cmdCharge_, &QPushButton::clicked, this, [this] { trace::guard(kCardSource, QStringLiteral("cmdCharge_Click"), [this] { cmdCharge_Click(); }); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    ui::escapeClicks(this, cmdClose);
 }
 
 void CreditCardTrans::setOrderParameters(controls::DataControl* dc) {

@@ -1,13 +1,13 @@
 #include "customers/AllCustomerMaintenance.h"
 
-#include "customers/AccountLists.h"
-#include "customers/CopyCustomer.h"
+#include "common/Session.h"
+#include "common/UserRights.h"
 #include "common/dialogs/SelectPath.h"
 #include "common/lists/CodeEditor.h"
 #include "common/lists/CodeListPane.h"
 #include "common/lists/CodeListWindow.h"
-#include "common/Session.h"
-#include "common/UserRights.h"
+#include "customers/AccountLists.h"
+#include "customers/CopyCustomer.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataList.h"
@@ -17,6 +17,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QBoxLayout>
@@ -85,6 +86,8 @@ void besideInput(common::lists::CodeEditor& e, const char* input, QWidget* label
     grid->getItemPosition(grid->indexOf(e.input(s(input))), &row, &column, &rows, &columns);
     if (label) grid->addWidget(label, row, 2);
     grid->addWidget(widget, row, label ? 3 : 2);
+    // Tab goes from the input to what stands beside it, then on down the form.
+    if (widget->focusPolicy() != Qt::NoFocus) QWidget::setTabOrder(e.input(s(input)), widget);
 }
 
 // Puts a heading on a row of its own above an input of the editor's grid: the rows from the
@@ -286,6 +289,8 @@ public:
         setWindowFlags(Qt::Window);
         mainPane()->dataControl()->setButtonEnabled(controls::NavButton::Delete, false);
         mainPane()->addButton()->setEnabled(UserHasRight(kRight));
+        // A list of its own: Escape closes it as it closes the lists inside the main window.
+        ui::escapeClicks(this, closeButton());
     }
 
 protected:

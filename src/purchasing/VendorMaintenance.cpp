@@ -82,6 +82,8 @@ void besideVendorInput(common::lists::CodeEditor& e, const char* input, const ch
     grid->getItemPosition(grid->indexOf(e.input(vs(input))), &row, &column, &rows, &columns);
     grid->addWidget(new QLabel(vs(label), &e), row, 2);
     grid->addWidget(widget, row, 3);
+    // Tab goes from the input to what stands beside it, then on down the form.
+    QWidget::setTabOrder(e.input(vs(input)), widget);
 }
 
 controls::DataControl* vendorLookup(common::lists::CodeEditor& e, const char* name) {

@@ -8,6 +8,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/Commands.h"
 #include "shell/Routines.h"
@@ -43,6 +44,8 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
     buildKeys();
     updateAvailability();
     resize(1200, 800);
+    // On a smaller screen the frame takes the screen's free area, its title bar included.
+    ui::fitOnScreen(this);
     current() = this;
     connect(&Session::instance(), &Session::currentCustomerChanged, this, &MainMenu::followCurrentCustomer);
 }
@@ -201,6 +204,13 @@ void MainMenu::applyRights() {
 }
 
 void MainMenu::closeEvent(QCloseEvent* event) {
+    // A window holding unsaved work asks first, as its own Close does; a No keeps it all open.
+    for (QWidget* w : ui::WindowRegistry::openWindows()) {
+        if (w != this && !ui::mayCloseWindow(w)) {
+            event->ignore();
+            return;
+        }
+    }
     // Closing the frame closes every window of the application first.
     mdi_->closeAllSubWindows();
     for (QWidget* w : ui::WindowRegistry::openWindows())

@@ -1,8 +1,12 @@
-// Every registered window as a user meets it on a 1280×800 screen, over the demo data: opened
-// by name from the main window, it lies wholly on the screen (a list window inside the main
-// window's workspace), a window that opens maximised fills the screen, no control reaches
-// past the window's edge or is squeezed below its least size, and a list window shows every
-// column of its grids unless it already takes the workspace's whole width.
+// Every window as a user meets it on a 1366×768 and on a 1280×800 screen less a 40-pixel
+// panel, over the demo data: opened by name from the main window, and every editor and
+// dialog that its Add and Edit buttons and a double click on a grid's row open, it lies wholly
+// on the screen (a list window inside the main window's workspace), its least size fits
+// there with the window manager's title bar and borders, a window that opens maximised fills
+// the screen, no control reaches past the window's edge or is squeezed below its least size,
+// and a list window shows every column of its grids unless it already takes the workspace's
+// whole width. The main window opens inside the screen's free area; the product editor's and
+// Update Customer's buttons are in view.
 
 #include "OrderRoadSteps.h"
 
@@ -12,24 +16,33 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
-#include <gtest/gtest.h>
+#include <QTest>
 
 namespace {
 
 using testsupport::settle;
 
-const QSize kScreen(1280, 800);
+// The screens' free areas: 1366×768 and 1280×800, each less a 40-pixel panel.
+const QList<QSize> kScreens{{1366, 728}, {1280, 760}};
+
+// What a window manager adds around a window: a title bar above, a border on the other sides.
+constexpr int kTitleBar = 32;
+constexpr int kBorder = 6;
 
 class WindowGeometryTest : public acceptance::RoadTest {};
 
@@ -76,6 +89,9 @@ QStringList check(QWidget* window) {
     QStringList faults;
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
         const QRect room = frame->mdiArea()->viewport()->rect();
+        const QSize least = frame->minimumSizeHint().expandedTo(window->minimumSizeHint() + (frame->size() - window->size()));
+        if (least.width() > room.width() || least.height() > room.height())
+            faults << QStringLiteral("least size %1x%2 does not fit the workspace").arg(least.width()).arg(least.height());
         if (!room.contains(frame->geometry()))
             faults << QStringLiteral("frame %1,%2 %3x%4 outside the workspace %5x%6")
                           .arg(frame->x())
@@ -87,6 +103,9 @@ QStringList check(QWidget* window) {
         return faults + layoutFaults(window, room.width() - (frame->width() - window->width()));
     }
     const QRect room = window->screen()->availableGeometry();
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (least.width() + 2 * kBorder > room.width() || least.height() + kTitleBar + kBorder > room.height())
+        faults << QStringLiteral("least size %1x%2 does not fit the screen").arg(least.width()).arg(least.height());
     if (!room.contains(window->frameGeometry()))
         faults << QStringLiteral("at %1,%2 %3x%4 (least %5x%6) off the screen")
                       .arg(window->frameGeometry().x())
@@ -100,12 +119,12 @@ QStringList check(QWidget* window) {
     return faults + layoutFaults(window, 0);
 }
 
-// Runs this test again in a program of its own whose screen is 1280×800.
-void runOnTheScreen() {
+// Runs this test again in a program of its own whose screen has the given size.
+void runOnTheScreen(const QSize& screen) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TESSARY_TEST_SCREEN"), QStringLiteral("%1x%2").arg(kScreen.width()).arg(kScreen.height()));
+    env.insert(QStringLiteral("TESSARY_TEST_SCREEN"), QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QCoreApplication::applicationFilePath(),
@@ -116,24 +135,133 @@ void runOnTheScreen() {
     EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
 }
 
-TEST_P(WindowGeometryTest, EveryWindowOpensWhollyOnTheScreenWithNothingCutOff) {
-    if (QGuiApplication::primaryScreen()->size() != kScreen) {
-        runOnTheScreen();
+// What is wrong with where a button lies: hidden, cut off by the window or by a scrolled
+// area it sits in, or off the screen's free area.
+QString outOfView(QWidget* window, const QString& name) {
+    auto* button = window->findChild<QAbstractButton*>(name);
+    if (!button) return name + QStringLiteral(" missing");
+    if (!button->isVisible()) return name + QStringLiteral(" hidden");
+    for (QWidget* p = button->parentWidget(); p; p = p->parentWidget()) {
+        if (!p->rect().contains(QRect(button->mapTo(p, QPoint(0, 0)), button->size())))
+            return name + QStringLiteral(" cut off by ") + p->objectName();
+        if (p == window) break;
+    }
+    if (!window->screen()->availableGeometry().contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+        return name + QStringLiteral(" off the screen");
+    return QString();
+}
+
+// The buttons that open a window's editors and dialogs: Add, Edit and the navigator's Add.
+bool opensEditor(const QAbstractButton* b) {
+    static const QRegularExpression name(QStringLiteral("^cmd(Add|Edit|New)|_btnAdd$"));
+    const QString caption = QString(b->text()).remove(QLatin1Char('&')).trimmed();
+    return b->isVisible() && b->isEnabled() && !b->isCheckable() &&
+           (name.match(b->objectName()).hasMatch() || caption == QLatin1String("Add") || caption == QLatin1String("Edit"));
+}
+
+// The windows whose buttons must be in view, as their Save is what they are opened for.
+const QHash<QString, QStringList> kButtonsInView{
+    {QStringLiteral("CustomerProductIdentificationMaintenance"),
+     {QStringLiteral("cmdSave"), QStringLiteral("cmdExit"), QStringLiteral("cmdVendors")}},
+    {QStringLiteral("CustomerMaintenanceEdit"), {QStringLiteral("cmdSave")}},
+};
+
+class Tour {
+public:
+    explicit Tour(QWidget* main) : main_(main) {
+        ui::ModalRunner::setDefaultDriver([this](QDialog* d) { look(d, true); });
+    }
+
+    // Looks at a window that opened: where it lies, and its buttons that must be in view.
+    void look(QWidget* window, bool modal) {
+        settle();
+        const QString name = (opener_.isEmpty() ? QString() : opener_ + QStringLiteral(" > ")) + window->objectName();
+        seen << name;
+        for (const QString& f : check(window)) faults << name + QStringLiteral(": ") + f;
+        for (const QString& b : kButtonsInView.value(window->objectName())) {
+            // Vendors shows only for a stored product.
+            const QWidget* shown = window->findChild<QWidget*>(b);
+            if (b == QLatin1String("cmdVendors") && shown && !shown->isVisible()) continue;
+            if (const QString f = outOfView(window, b); !f.isEmpty()) faults << name + QStringLiteral(": ") + f;
+            else inView << window->objectName() + QLatin1Char('.') + b;
+        }
+        if (modal) static_cast<QDialog*>(window)->reject();
+    }
+
+    // Opens what the window's Add and Edit buttons and a double click on each grid's first
+    // row open, and looks at each.
+    void openEditors(QWidget* window, const QString& name) {
+        opener_ = name;
+        QPointer<QWidget> guard(window);
+        QStringList buttons;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (opensEditor(b)) buttons << b->objectName();
+        for (const QString& b : buttons) {
+            if (!guard) break;
+            auto* button = guard->findChild<QAbstractButton*>(b);
+            if (!button || !button->isVisible() || !button->isEnabled()) continue;
+            button->click();
+            lookAtFreeWindows(guard);
+        }
+        for (const QString& g : gridNames(guard)) {
+            if (!guard) break;
+            auto* grid = guard->findChild<QTableView*>(g);
+            if (!grid || !grid->isVisible() || grid->model()->rowCount() == 0) continue;
+            int column = 0;
+            while (column < grid->model()->columnCount() && grid->isColumnHidden(column)) ++column;
+            const QModelIndex index = grid->model()->index(grid->model()->rowCount() > 1 ? 1 : 0, column);
+            grid->scrollTo(index);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(index).center());
+            lookAtFreeWindows(guard);
+        }
+        opener_.clear();
+    }
+
+    QStringList faults, seen, inView;
+
+private:
+    static QStringList gridNames(QWidget* window) {
+        QStringList out;
+        if (window)
+            for (QTableView* t : window->findChildren<QTableView*>())
+                if (t->isVisible() && !t->objectName().isEmpty()) out << t->objectName();
+        return out;
+    }
+
+    // A window that a button opened beside the main window is looked at and closed.
+    void lookAtFreeWindows(QWidget* opener) {
+        settle();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == main_ || w == opener || !w->isVisible() || qobject_cast<QMenu*>(w) || w->objectName().isEmpty()) continue;
+            look(w, false);
+            w->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QWidget* main_;
+    QString opener_;
+};
+
+TEST_P(WindowGeometryTest, EveryWindowAndEditorOpensWhollyOnTheScreenWithNothingCutOff) {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (!kScreens.contains(screen)) {
+        for (const QSize& s : kScreens) runOnTheScreen(s);
         return;
     }
     auto main = acceptance::signIn(acceptance::kRoadUser, acceptance::kRoadPassword);
-    main->showMaximized();
     settle();
     ui::Prompter::install(std::make_shared<testsupport::QuietPrompter>());
     QMdiArea* mdi = ui::WindowRegistry::mdiArea();
     ASSERT_NE(mdi, nullptr);
+    // The main window opens inside the free area, as it opens for the user.
+    QStringList faults = check(main.get());
+    for (QString& f : faults) f.prepend(QStringLiteral("MainMenu: "));
 
-    QStringList faults;
+    Tour tour(main.get());
     QStringList opened;
     for (const QString& name : ui::WindowRegistry::names()) {
         const ui::WindowInfo* info = ui::WindowRegistry::info(name);
-        QStringList found;
-        bool seen = false;
         QPointer<QWidget> window;
         if (info->kind == ui::WindowKind::Child) {
             window = ui::WindowRegistry::open(name);
@@ -147,22 +275,27 @@ TEST_P(WindowGeometryTest, EveryWindowOpensWhollyOnTheScreenWithNothingCutOff) {
         }
         settle();
         if (window && window->isVisible()) {
-            seen = true;
-            found = check(window);
+            opened << name;
+            for (const QString& f : check(window)) faults << name + QStringLiteral(": ") + f;
+            tour.openEditors(window, name);
         }
-        if (seen) opened << name;
-        for (const QString& f : found) faults << name + QStringLiteral(": ") + f;
         mdi->closeAllSubWindows();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != main.get() && w->isVisible()) w->close();
         delete window.data();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::ModalRunner::clearDrivers();
     }
+    ui::ModalRunner::clearDrivers();
     ui::Prompter::install(std::shared_ptr<ui::Prompter>(&testsupport::prompter(), [](ui::Prompter*) {}));
+    faults << tour.faults;
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-    // Most windows open on the demo data without any hand-over.
+    // Most windows open on the demo data without any hand-over, and most lists' editors too.
     EXPECT_GT(opened.size(), ui::WindowRegistry::names().size() / 2) << opened.join(QLatin1Char(' ')).toStdString();
+    EXPECT_GT(tour.seen.size(), 30) << tour.seen.join(QLatin1Char(' ')).toStdString();
+    for (const QString& b :
+         {QStringLiteral("CustomerProductIdentificationMaintenance.cmdSave"),
+          QStringLiteral("CustomerProductIdentificationMaintenance.cmdVendors"), QStringLiteral("CustomerMaintenanceEdit.cmdSave")})
+        EXPECT_TRUE(tour.inView.contains(b)) << b.toStdString() << " was not in view";
 }
 
 // The sizes of windows do not depend on the engine.

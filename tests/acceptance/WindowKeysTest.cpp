@@ -1,22 +1,31 @@
 // The keyboard as a user meets it over the demo data: Tab from the sign-in's user box reaches
 // the password; in a list window inside the main window, Alt and a letter its buttons
 // underline works that button rather than the main window's menu of the same letter, and
-// Escape closes the list.
+// Escape closes the list. Escape closes a report's viewer and the card window too; Enter in
+// the inventory report's date box runs Show Report and in the Add Unit of Measure dialog
+// saves; Tab in Update Vendor reaches State and Country beside the inputs they stand by.
 
 #include "OrderRoadSteps.h"
+
+#include "platform/controls/BoundInputs.h"
+#include "platform/report/ReportViewer.h"
 
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -61,8 +70,8 @@ TEST_P(WindowKeysTest, TabAltLettersAndEscapeDoWhatTheWindowsShow) {
     EXPECT_EQ(w->menuBar()->activeAction(), nullptr) << "no menu opened";
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
 
-    // Escape closes each list window.
-    for (const char* name : {"InventoryMaintenance", "StockroomMaintenance", "PurchasingMaint"}) {
+    // Escape closes each list window, the customer list of its own too.
+    for (const char* name : {"InventoryMaintenance", "StockroomMaintenance", "PurchasingMaint", "AllCustomerMaintenance"}) {
         QWidget* list = ui::WindowRegistry::open(QString::fromLatin1(name));
         ASSERT_NE(list, nullptr) << name;
         settle();
@@ -71,6 +80,108 @@ TEST_P(WindowKeysTest, TabAltLettersAndEscapeDoWhatTheWindowsShow) {
         settle();
         EXPECT_FALSE(ui::IsFormLoaded(QString::fromLatin1(name))) << name;
     }
+}
+
+// Presses a key where the focus is in the window, as the keyboard does.
+void pressIn(QWidget* window, Qt::Key key) {
+    QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(focus, key);
+    settle();
+}
+
+// The names of the controls that Tab reaches from `start`, once round the window.
+QStringList tabsFrom(QWidget* start) {
+    start->setFocus(Qt::TabFocusReason);
+    QStringList reached{start->objectName()};
+    for (int i = 0; i < 60 && QApplication::focusWidget(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QWidget* w = QApplication::focusWidget()) reached << w->objectName();
+    }
+    return reached;
+}
+
+TEST_P(WindowKeysTest, ViewersAndTheCardWindowCloseOnEscapeAndEnterRunsTheDefaultButton) {
+    auto main = acceptance::signIn(acceptance::kRoadUser, acceptance::kRoadPassword);
+    const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+    const QString yearAgo = QDate::currentDate().addYears(-1).toString(QStringLiteral("MM/dd/yyyy"));
+
+    // The inventory report: Enter in the end date shows the report; Escape closes its viewer.
+    QPointer<QWidget> inventory = ui::WindowRegistry::open(QStringLiteral("InventoryReport"));
+    ASSERT_NE(inventory, nullptr);
+    settle();
+    testsupport::typeInto(inventory, QStringLiteral("txtStartDate"), yearAgo);
+    testsupport::typeInto(inventory, QStringLiteral("txtEndDate"), today);
+    testsupport::typeInto(inventory, QStringLiteral("txtPubId"), QStringLiteral("STK-500"));
+    child<QWidget>(inventory, QStringLiteral("txtEndDate"))->setFocus();
+    pressIn(inventory, Qt::Key_Return);
+    auto* viewer = child<report::ReportViewer>(inventory, QStringLiteral("crviewer1"));
+    EXPECT_TRUE(viewer->isVisible()) << "Enter in the date box did not run Show Report "
+                                     << prompter().messages().join(QLatin1Char('|')).toStdString();
+    if (!viewer->isVisible()) testsupport::click(inventory, QStringLiteral("cmdShowReport"));
+    ASSERT_TRUE(viewer->isVisible());
+    EXPECT_GT(viewer->pageCount(), 0);
+    pressIn(inventory, Qt::Key_Escape);
+    EXPECT_TRUE(!inventory || !inventory->isVisible()) << "the inventory report's viewer stays open on Escape";
+
+    // A report window shown on the screen closes on Escape as well.
+    QPointer<QWidget> stockroom = ui::WindowRegistry::open(QStringLiteral("AgedInventoryReport"));
+    ASSERT_NE(stockroom, nullptr);
+    settle();
+    for (controls::DateInput* d : stockroom->findChildren<controls::DateInput*>()) testsupport::typeInto(stockroom, d->objectName(), today);
+    child<QRadioButton>(stockroom, QStringLiteral("optDisplay"))->click();
+    testsupport::click(stockroom,
+                       stockroom->findChild<QWidget*>(QStringLiteral("cmdOK")) ? QStringLiteral("cmdOK") : QStringLiteral("cmdPrint"));
+    ASSERT_TRUE(child<report::ReportViewer>(stockroom, QStringLiteral("crViewer"))->isVisible())
+        << prompter().messages().join(QLatin1Char('|')).toStdString();
+    pressIn(stockroom, Qt::Key_Escape);
+    EXPECT_TRUE(!stockroom || !stockroom->isVisible()) << "the aged inventory report's viewer stays open on Escape";
+
+    // The card window, opened from the desk's current order.
+    auto* desk = qobject_cast<orders::desk::OrderMaint*>(ui::WindowRegistry::open(QStringLiteral("OrderMaint")));
+    ASSERT_NE(desk, nullptr);
+    settle();
+    acceptance::selectCurrentRow(*desk);
+    testsupport::click(desk, QStringLiteral("cmdCC"));
+    QPointer<QWidget> card = ui::WindowRegistry::find(QStringLiteral("CreditCardTrans"));
+    ASSERT_NE(card, nullptr) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    pressIn(card, Qt::Key_Escape);
+    EXPECT_TRUE(!card || !card->isVisible()) << "the card window stays open on Escape";
+
+    // Add Unit of Measure: Enter in the description saves.
+    QWidget* units = ui::WindowRegistry::open(QStringLiteral("UnitOfMeasureMaintenance"));
+    ASSERT_NE(units, nullptr);
+    settle();
+    bool closed = false;
+    ui::ModalRunner::setDriver(QStringLiteral("UnitOfMeasureUpdate"), [&](QDialog* d) {
+        testsupport::typeInto(d, QStringLiteral("TxtCode"), QStringLiteral("BX"));
+        testsupport::typeInto(d, QStringLiteral("TxtDescription"), QStringLiteral("Box"));
+        child<QWidget>(d, QStringLiteral("TxtDescription"))->setFocus();
+        pressIn(d, Qt::Key_Return);
+        closed = !d->isVisible();
+    });
+    testsupport::click(units, QStringLiteral("TData1_btnAdd"));
+    EXPECT_TRUE(closed) << "Enter left the editor open";
+    EXPECT_EQ(
+        acceptance::scalar(QStringLiteral("SELECT \"Description\" FROM \"Unit Of Measure\" WHERE \"Code\" = ?"), {QStringLiteral("BX")})
+            .toString(),
+        QStringLiteral("Box"));
+
+    // Update Vendor: State follows City and Country follows Zip.
+    QWidget* vendors = ui::WindowRegistry::open(QStringLiteral("VendorMaintenance"));
+    ASSERT_NE(vendors, nullptr);
+    settle();
+    QStringList order;
+    ui::ModalRunner::setDriver(QStringLiteral("VendorUpdate"), [&](QDialog* d) {
+        settle();
+        order = tabsFrom(child<QWidget>(d, QStringLiteral("cCity")));
+        d->reject();
+    });
+    testsupport::click(vendors, QStringLiteral("cmdChange1"));
+    ASSERT_GE(order.size(), 4);
+    EXPECT_EQ(order.mid(0, 2).join(QLatin1Char(' ')).toStdString(), "cCity cState") << order.join(QLatin1Char(' ')).toStdString();
+    const qsizetype zip = order.indexOf(QStringLiteral("cZip"));
+    ASSERT_GE(zip, 0) << order.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(order.value(zip + 1).toStdString(), "cCountry") << order.join(QLatin1Char(' ')).toStdString();
 }
 
 TESSARY_ENGINES(WindowKeysTest);

@@ -32,6 +32,8 @@ common::lists::CodeTable unitsOfMeasure() {
     description.labelName = QStringLiteral("lblDescription");
     t.inputs = {code, description};
     t.duplicateMessage = QStringLiteral("This Unit Of Measure already exists! Cannot Add!");
+    // Enter saves.
+    t.saveIsDefault = true;
     return t;
 }
 

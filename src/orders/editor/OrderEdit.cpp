@@ -66,6 +66,8 @@ OrderEdit::OrderEdit(QWidget* parent) : QDialog(parent) {
     set_ = std::make_unique<core::OrderWorkingSet>(CustomerKey());
     buildWindow();
     connectHandlers();
+    // Closing the main window asks as Close does.
+    ui::setCloseQuestion(this, [this] { return mayDiscard(); });
     // Load: top left, the billing status for those who may bill; the lists follow the order's
     // customer when the order is opened.
     move(0, 0);

@@ -3,11 +3,14 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollArea>
 #include <QToolButton>
@@ -135,6 +138,27 @@ void ReportViewer::onPrint() {
     }
 }
 
+void ReportViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier || qobject_cast<QDialog*>(window())) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Inside the main window's workspace the frame closes, never the main window.
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(p)) {
+            frame->close();
+            return;
+        }
+    }
+    window()->close();
+}
+
+void ReportViewer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    const QWidget* focus = window()->focusWidget();
+    if (!focus || !focus->isVisible()) area_->setFocus();
+}
+
 ReportPreview::ReportPreview(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -165,6 +189,7 @@ ReportPreview* preview(const Report& report, const PreviewOptions& options) {
         return nullptr;
     }
     window->setAttribute(Qt::WA_DeleteOnClose);
+    ui::WindowRegistry::keepAboveMainWindow(window);
     window->show();
     return window;
 }

@@ -9,6 +9,8 @@
 #include <QWidget>
 
 class QComboBox;
+class QKeyEvent;
+class QShowEvent;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -32,6 +34,13 @@ public:
 
     void setPrintButtonVisible(bool visible);
     bool isPrintButtonVisible() const;
+
+protected:
+    // Escape closes the window the viewer shows in, as it closes a list window; a dialog
+    // closes itself on Escape.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The pages take the focus when nothing shown has it, so the keys reach the viewer.
+    void showEvent(QShowEvent* event) override;
 
 signals:
     // The print button was pressed. A handler that sets *useDefault to false has printed

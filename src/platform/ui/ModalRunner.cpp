@@ -14,6 +14,7 @@ namespace {
 
 struct State {
     QHash<QString, ModalRunner::Driver> drivers;
+    ModalRunner::Driver fallback;
     bool scripted = false;
     QStringList undriven;
 };
@@ -31,8 +32,8 @@ int ModalRunner::exec(QDialog* dialog) {
     const QString name = dialog->objectName();
     fitStartingSize(dialog);
     auto it = s.drivers.find(name.toUpper());
-    if (it != s.drivers.end()) {
-        Driver driver = it.value();
+    if (it != s.drivers.end() || s.fallback) {
+        Driver driver = it != s.drivers.end() ? it.value() : s.fallback;
         QPointer<QDialog> guard(dialog);
         QTimer::singleShot(0, dialog, [guard, driver]() {
             if (!guard) return;
@@ -53,8 +54,11 @@ void ModalRunner::setDriver(const QString& objectName, Driver driver) {
     state().drivers.insert(objectName.toUpper(), std::move(driver));
 }
 
+void ModalRunner::setDefaultDriver(Driver driver) { state().fallback = std::move(driver); }
+
 void ModalRunner::clearDrivers() {
     state().drivers.clear();
+    state().fallback = nullptr;
     state().undriven.clear();
 }
 

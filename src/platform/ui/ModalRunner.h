@@ -22,6 +22,8 @@ public:
     // until it is cleared; setScripted(true) makes a dialog without a driver fail fast
     // (rejected at once and recorded) instead of waiting for a user.
     static void setDriver(const QString& objectName, Driver driver);
+    // A driver for every dialog that has none of its own name, until cleared.
+    static void setDefaultDriver(Driver driver);
     static void clearDrivers();
     static void setScripted(bool scripted);
     static bool scripted();

@@ -1,25 +1,31 @@
 #include "platform/ui/WindowManners.h"
 
 #include <QAbstractButton>
-#include <QDialog>
-#include <QEvent>
 #include <QApplication>
-#include <QGuiApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QHeaderView>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
 
 namespace ui {
 namespace {
@@ -90,6 +96,34 @@ private:
     }
 
     QWidget* window_;
+};
+
+// Sees Enter and Return in one input.
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QWidget* input, QAbstractButton* button) : QObject(input), button_(button) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (button_ && button_->isEnabled() && button_->isVisible()) button_->click();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> button_;
+};
+
+// The question a window's own Close asks, kept with the window.
+class CloseQuestion : public QObject {
+public:
+    CloseQuestion(QWidget* window, std::function<bool()> mayClose) : QObject(window), mayClose_(std::move(mayClose)) {}
+    bool ask() const { return !mayClose_ || mayClose_(); }
+
+private:
+    std::function<bool()> mayClose_;
 };
 
 }  // namespace
@@ -188,7 +222,158 @@ void fitOnScreen(QWidget* window) {
     QTimer::singleShot(0, window, [window] { keepOnScreen(window); });
 }
 
+namespace {
+
+// True when the item holds push buttons (or a button box) and nothing else that the user
+// will see. *buttons tells whether it held any.
+bool onlyButtons(QLayoutItem* item, const QWidget* window, bool* buttons) {
+    if (QWidget* w = item->widget()) {
+        if (qobject_cast<QPushButton*>(w) || qobject_cast<QDialogButtonBox*>(w)) {
+            *buttons = true;
+            return true;
+        }
+        return !w->isVisibleTo(window);
+    }
+    if (QLayout* l = item->layout()) {
+        for (int i = 0; i < l->count(); ++i)
+            if (!onlyButtons(l->itemAt(i), window, buttons)) return false;
+        return true;
+    }
+    return item->spacerItem() != nullptr;
+}
+
+// What stays outside the scroll area, in view: a row (or column) of command buttons.
+bool isButtonRow(QLayoutItem* item, const QWidget* window) {
+    bool buttons = false;
+    return onlyButtons(item, window, &buttons) && buttons;
+}
+
+QScrollArea* newBodyArea(QWidget* window, QWidget* body) {
+    auto* area = new QScrollArea(window);
+    area->setObjectName(QStringLiteral("scrollBody"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    // Tab passes through to the form's controls; the area follows the focus.
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidget(body);
+    return area;
+}
+
+// Moves every item of a box layout but its button rows into the body; the scroll area takes
+// the place of the first item moved.
+bool wrapBox(QWidget* window, QBoxLayout* layout) {
+    auto* inner = new QBoxLayout(layout->direction());
+    inner->setContentsMargins(0, 0, 0, 0);
+    int at = -1;
+    for (int i = 0; i < layout->count();) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (isButtonRow(item, window)) {
+            ++i;
+            continue;
+        }
+        if (at < 0) at = i;
+        const int stretch = layout->stretch(i);
+        layout->takeAt(i);
+        if (QLayout* l = item->layout()) {
+            l->setParent(nullptr);
+            inner->addLayout(l, stretch);
+        } else if (QWidget* w = item->widget()) {
+            inner->addWidget(w, stretch, item->alignment());
+            delete item;
+        } else {
+            inner->addItem(item);
+        }
+    }
+    if (at < 0) {
+        delete inner;
+        return false;
+    }
+    auto* body = new QWidget;
+    body->setLayout(inner);
+    layout->insertWidget(at, newBodyArea(window, body), 1);
+    return true;
+}
+
+// As wrapBox for a grid: the body keeps each item's cell; button rows that share no row with
+// the body stay in the window's grid, below or above the scroll area.
+bool wrapGrid(QWidget* window, QGridLayout* layout) {
+    struct Cell {
+        QLayoutItem* item;
+        int row, column, rows, columns;
+        bool body;
+    };
+    QList<Cell> cells;
+    int first = INT_MAX, last = -1;
+    for (int i = 0; i < layout->count(); ++i) {
+        Cell c{layout->itemAt(i), 0, 0, 1, 1, false};
+        layout->getItemPosition(i, &c.row, &c.column, &c.rows, &c.columns);
+        c.body = !isButtonRow(c.item, window);
+        cells << c;
+    }
+    // A button that shares a row with the form scrolls with it.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (Cell& c : cells) {
+            if (c.body) {
+                first = std::min(first, c.row);
+                last = std::max(last, c.row + c.rows - 1);
+            }
+        }
+        for (Cell& c : cells)
+            if (!c.body && c.row <= last && c.row + c.rows - 1 >= first && isButtonRow(c.item, window)) c.body = grew = true;
+    }
+    if (last < 0) return false;
+    auto* inner = new QGridLayout;
+    inner->setContentsMargins(0, 0, 0, 0);
+    for (int c = 0; c < layout->columnCount(); ++c) inner->setColumnStretch(c, layout->columnStretch(c));
+    for (int r = 0; r < layout->rowCount(); ++r) inner->setRowStretch(r, layout->rowStretch(r));
+    for (const Cell& c : cells) {
+        if (!c.body) continue;
+        layout->removeItem(c.item);
+        if (QLayout* l = c.item->layout()) {
+            l->setParent(nullptr);
+            inner->addLayout(l, c.row, c.column, c.rows, c.columns, c.item->alignment());
+        } else if (QWidget* w = c.item->widget()) {
+            inner->addWidget(w, c.row, c.column, c.rows, c.columns, c.item->alignment());
+            delete c.item;
+        } else {
+            inner->addItem(c.item, c.row, c.column, c.rows, c.columns, c.item->alignment());
+        }
+    }
+    for (int r = 0; r < layout->rowCount(); ++r) layout->setRowStretch(r, 0);
+    auto* body = new QWidget;
+    body->setLayout(inner);
+    layout->addWidget(newBodyArea(window, body), first, 0, 1, std::max(1, layout->columnCount()));
+    layout->setRowStretch(first, 1);
+    return true;
+}
+
+}  // namespace
+
+void scrollWhenTooLarge(QWidget* window, const QSize& room) {
+    QLayout* layout = window->layout();
+    if (!layout || room.isEmpty() || window->findChild<QScrollArea*>(QStringLiteral("scrollBody"), Qt::FindDirectChildrenOnly)) return;
+    layout->activate();
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (least.width() <= room.width() && least.height() <= room.height()) return;
+    const QSize wanted = (window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint()).expandedTo(least);
+    bool wrapped = false;
+    if (auto* box = qobject_cast<QBoxLayout*>(layout)) wrapped = wrapBox(window, box);
+    else if (auto* grid = qobject_cast<QGridLayout*>(layout)) wrapped = wrapGrid(window, grid);
+    if (!wrapped) return;
+    // A window held at its layout's size may now be smaller than its form.
+    if (layout->sizeConstraint() == QLayout::SetFixedSize || layout->sizeConstraint() == QLayout::SetMinimumSize)
+        layout->setSizeConstraint(QLayout::SetDefaultConstraint);
+    window->setMinimumSize(window->minimumSize().boundedTo(room));
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layout->activate();
+    // As wide as the form and its scroll bar, as tall as the room allows.
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    window->resize(QSize(wanted.width() + bar, wanted.height()).boundedTo(room));
+}
+
 void fitStartingSize(QWidget* window) {
+    scrollWhenTooLarge(window, screenRoomOf(window).size());
     fitContent(window);
     fitTitle(window);
     fitOnScreen(window);
@@ -200,6 +385,7 @@ void fitInArea(QMdiSubWindow* frame, QWidget* window) {
     const QSize room = area->viewport()->size();
     // The frame's title and borders: what it asks for beyond what its window asks for.
     const QSize extra = (frame->sizeHint() - window->sizeHint()).expandedTo(QSize(0, 0));
+    scrollWhenTooLarge(window, room - extra);
     fitContent(window, room.width() - extra.width());
     fitTitle(window);
     const QSize wanted = (window->size().expandedTo(window->minimumSizeHint()) + extra).boundedTo(room);
@@ -220,6 +406,16 @@ void fitTitle(QWidget* window) {
 void childWindowKeys(QWidget* window) { window->installEventFilter(new ChildKeysFilter(window)); }
 
 void escapeClicks(QWidget* window, QAbstractButton* button) { window->installEventFilter(new EscapeFilter(window, button)); }
+
+void enterClicks(QWidget* input, QAbstractButton* button) { input->installEventFilter(new EnterFilter(input, button)); }
+
+void setCloseQuestion(QWidget* window, std::function<bool()> mayClose) { new CloseQuestion(window, std::move(mayClose)); }
+
+bool mayCloseWindow(QWidget* window) {
+    for (QObject* c : window->children())
+        if (auto* question = dynamic_cast<CloseQuestion*>(c); question && !question->ask()) return false;
+    return true;
+}
 
 QMdiSubWindow* fixChildFrame(QWidget* window, const QMdiSubWindow* known, std::function<void()> onActivate) {
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());

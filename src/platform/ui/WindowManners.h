@@ -7,6 +7,7 @@
 
 class QAbstractButton;
 class QMdiSubWindow;
+class QSize;
 class QTableView;
 class QWidget;
 
@@ -25,7 +26,13 @@ void fitContent(QWidget* window, int widest = 0);
 // area and, when placed, moved inside it.
 void fitOnScreen(QWidget* window);
 
-// What every top-level window gets before it first shows: fitContent, fitTitle, fitOnScreen.
+// When the window's least size does not fit `room`, puts everything its layout holds but
+// its rows of buttons into a scroll area, so that the form scrolls and its buttons stay in
+// view. Works on a window whose layout is a box or a grid; does nothing twice.
+void scrollWhenTooLarge(QWidget* window, const QSize& room);
+
+// What every top-level window gets before it first shows: scrollWhenTooLarge (the screen's
+// free area), fitContent, fitTitle, fitOnScreen.
 void fitStartingSize(QWidget* window);
 
 // Fits a window in its MDI frame as fitContent does on a screen, the area's width being the
@@ -41,6 +48,17 @@ void fitColumnsInView(QTableView* table);
 // From now on Escape anywhere in `window` clicks `button`; while the button is disabled
 // or hidden, Escape does nothing.
 void escapeClicks(QWidget* window, QAbstractButton* button);
+
+// From now on Enter or Return in `input` clicks `button` (the window's default button), as
+// Enter does in a dialog, whether or not the input holds a whole entry.
+void enterClicks(QWidget* input, QAbstractButton* button);
+
+// For a window whose own Close asks before it throws unsaved work away: `mayClose` asks as
+// that Close does and answers whether the window may close. Whoever closes the window from
+// outside (the main window closing) asks through mayCloseWindow first.
+void setCloseQuestion(QWidget* window, std::function<bool()> mayClose);
+// True when the window may close: it has no question, or its question allows it.
+bool mayCloseWindow(QWidget* window);
 
 // For a window inside the main window's workspace: Alt and a letter underlined in one of its
 // buttons (or buddied labels) works that control rather than the main window's menu of the

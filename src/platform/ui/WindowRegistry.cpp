@@ -103,11 +103,20 @@ void WindowRegistry::show(QWidget* window, WindowKind kind) {
             if (shown) fitInArea(sub, shown);
         });
     } else {
+        keepAboveMainWindow(window);
         fitStartingSize(window);
         window->show();
         window->raise();
         window->activateWindow();
     }
+}
+
+void WindowRegistry::keepAboveMainWindow(QWidget* window) {
+    QWidget* main = windowRegistryState().mdi ? windowRegistryState().mdi->window() : nullptr;
+    if (!main || window == main || !window->isWindow() || window->parentWidget()) return;
+    // A parent keeps the window's own flags (Qt::Window or Qt::Dialog): it stays a window of
+    // its own, which the window manager keeps above its owner.
+    window->setParent(main, window->windowFlags());
 }
 
 QWidget* WindowRegistry::open(const QString& name, OpenPattern pattern) {

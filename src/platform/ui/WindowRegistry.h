@@ -72,8 +72,13 @@ public:
     // check, no right is held.
     static void setRightCheck(std::function<bool(const QString& right)> check);
 
-    // Shows a window created elsewhere, as a child of the MDI area or as a free window.
+    // Shows a window created elsewhere, as a child of the MDI area or as a free window that
+    // the main window owns (keepAboveMainWindow).
     static void show(QWidget* window, WindowKind kind);
+    // Makes a top-level window that has no owner a window of the main window's (the window
+    // holding the MDI area), so that it stays above the main window while it is open. Call
+    // before the window is shown.
+    static void keepAboveMainWindow(QWidget* window);
 
     // True when a window of that name is open; the name compares without regard to case.
     static bool isFormLoaded(const QString& name);

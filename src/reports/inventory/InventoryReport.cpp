@@ -185,6 +185,8 @@ InventoryReport::InventoryReport(QWidget* parent)
         close();
     });
     ui::escapeClicks(this, cmdCancel_);
+    // Show Report is the window's default button: Enter in a date box runs it.
+    for (QWidget* date : {static_cast<QWidget*>(txtStartDate_), static_cast<QWidget*>(txtEndDate_)}) ui::enterClicks(date, cmdShowReport_);
 }
 
 void InventoryReport::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,6 @@
 // The order editor's lines as a user reaches them: the clicked line is the one Edit and BOM
 // open on, Tab reaches the line grid and its + on the Publications tab, and Escape asks
-// before a new order with lines is thrown away.
+// before a new order with lines is thrown away, and so does closing the main window.
 
 #include "OrderEditFixture.h"
 
@@ -10,6 +10,7 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/MainMenu.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
@@ -19,6 +20,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 using namespace editortest;
 using testsupport::prompter;
@@ -124,6 +126,29 @@ TEST_P(OrderEditKeyboardTest, EscapeAsksBeforeANewOrderWithLinesIsThrownAway) {
     prompter().answerYes();
     testsupport::click(editor.get(), QStringLiteral("cmdClose"));
     EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_P(OrderEditKeyboardTest, ClosingTheMainWindowAsksBeforeANewOrderWithLinesIsThrownAway) {
+    shell::MainMenu main;
+    main.show();
+    auto editor = openEditor(orders::core::kModeAdd, 0);
+    addLine(editor->workingSet(), 1, database::sample::kStockProduct, "S", 3);
+    prompter().reset();
+    // The title bar's close button or Alt+F4: the window system asks the main window to close.
+    prompter().answerNo();
+    main.windowHandle()->close();
+    testsupport::settle();
+    EXPECT_EQ(prompter().questions(), QStringList{"This new order and its lines are not saved. Discard them?"});
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->workingSet().lines().count(), 1);
+
+    prompter().answerYes();
+    main.windowHandle()->close();
+    testsupport::settle();
+    EXPECT_EQ(prompter().questions().size(), 2);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(main.isVisible());
 }
 
 }  // namespace
