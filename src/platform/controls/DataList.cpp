@@ -3,7 +3,9 @@
 #include "platform/data/Connections.h"
 #include "platform/types/Values.h"
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QStyle>
 
 namespace controls {
 
@@ -118,6 +120,14 @@ void DataCombo::loadFromField() {
 }
 
 void DataCombo::commitToField() { write(boundText()); }
+
+void DataCombo::showPopup() {
+    QAbstractItemView* list = view();
+    const int widest = list->sizeHintForColumn(0);
+    if (widest > 0)
+        list->setMinimumWidth(widest + 2 * list->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
+    QComboBox::showPopup();
+}
 
 void DataCombo::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
