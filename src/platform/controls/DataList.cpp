@@ -5,7 +5,9 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 namespace controls {
 
@@ -124,8 +126,10 @@ void DataCombo::commitToField() { write(boundText()); }
 void DataCombo::showPopup() {
     QAbstractItemView* list = view();
     const int widest = list->sizeHintForColumn(0);
-    if (widest > 0)
-        list->setMinimumWidth(widest + 2 * list->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
+    if (widest > 0) {
+        const int wanted = widest + 2 * list->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        list->setMinimumWidth(screen() ? std::min(wanted, screen()->availableGeometry().width()) : wanted);
+    }
     QComboBox::showPopup();
 }
 
