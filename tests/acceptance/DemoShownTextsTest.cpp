@@ -272,6 +272,20 @@ TEST_F(DemoShownTextsTest, GridsListsAndTitlesReadAsAClerkReadsThem) {
                         ? faults + QStringList{QStringLiteral("heading: ") + texts.value(0).left(200)}
                         : faults;
          }},
+        {"order status of the desk's order", [&] {
+             QString text;
+             ui::ModalRunner::setDriver(QStringLiteral("OrderStatus"), [&](QDialog* d) {
+                 text = shownReportTexts(d, out_.path()).value(0);
+                 d->reject();
+             });
+             QWidget* desk = ui::WindowRegistry::open(QStringLiteral("OrderMaint"));
+             settle();
+             if (!desk) return QStringList{QStringLiteral("the desk did not open")};
+             testsupport::click(desk, QStringLiteral("cmdOrderStatus"));
+             return text.contains(QStringLiteral("Customer: Kestrow Medical Press (KM1000)"))
+                        ? QStringList()
+                        : QStringList{QStringLiteral("heading: ") + text.left(200)};
+         }},
         {"product prices of a customer without division and department",
          [&] {
              return inWindow(QStringLiteral("ProductPricesReport"), [&](QWidget* w) {
