@@ -228,6 +228,23 @@ TEST_F(DemoShownTextsTest, GridsListsAndTitlesReadAsAClerkReadsThem) {
              settle();
              return faults;
          }},
+        {"purchase-order lines to receive against",
+         [&] {
+             Session::instance().stock().StockMovementKind = QStringLiteral("REC");
+             return inWindow(QStringLiteral("ProdReceipts"), [](QWidget* w) {
+                 auto* orders = child<QComboBox>(w, QStringLiteral("cboPO"));
+                 if (orders->count() == 0) return QStringList{QStringLiteral("no open purchase order offered")};
+                 orders->setCurrentIndex(0);
+                 emit orders->activated(0);
+                 settle();
+                 QStringList faults;
+                 const QStringList owned = shownColumn(child<QTableView>(w, QStringLiteral("tgPurchaseDetail")), QStringLiteral("Owned"));
+                 if (owned.isEmpty()) faults << QStringLiteral("no line");
+                 for (const QString& s : owned)
+                     if (s != QLatin1String("Yes") && s != QLatin1String("No")) faults << QStringLiteral("Owned ") + s;
+                 return faults;
+             });
+         }},
         {"performance viewers",
          [&] {
              QStringList captions;
@@ -272,7 +289,8 @@ TEST_F(DemoShownTextsTest, GridsListsAndTitlesReadAsAClerkReadsThem) {
                         ? faults + QStringList{QStringLiteral("heading: ") + texts.value(0).left(200)}
                         : faults;
          }},
-        {"order status of the desk's order", [&] {
+        {"order status of the desk's order",
+         [&] {
              QString text;
              ui::ModalRunner::setDriver(QStringLiteral("OrderStatus"), [&](QDialog* d) {
                  text = shownReportTexts(d, out_.path()).value(0);
