@@ -104,6 +104,10 @@ void fillOrderTypes(QTableWidget* list, const CustomerKey& key, const QStringLis
         list->item(r, 0)->setData(Qt::UserRole, code);
     }
     list->resizeColumnsToContents();
+    // Sizing to the texts took the stretch from the last column (a list shown already keeps
+    // the stretch flag set): it takes the list's whole width again, so every click on a row
+    // selects it.
+    list->horizontalHeader()->setStretchLastSection(false);
     list->horizontalHeader()->setStretchLastSection(true);
 }
 

@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace catalogue {
 
@@ -111,7 +112,7 @@ CustomerMaintenance::CustomerMaintenance(QWidget* parent) : QWidget(parent) {
     });
     TData2->setMasterDataControl(TData1);
     cmdPrintBOM->setEnabled(UserHasRight(QStringLiteral("PrintProductBOMs")));
-    TData1->refresh();
+    listFromLoad_ = TData1->refresh();
 }
 
 CustomerMaintenance::~CustomerMaintenance() { defaultPointer(); }
@@ -230,7 +231,7 @@ bool CustomerMaintenance::event(QEvent* e) {
 void CustomerMaintenance::Form_Activate() {
     productListHandler(QStringLiteral("Form_Activate"), [this] {
         if (frame_) frame_->move(0, 0);
-        TData1->refresh();
+        if (!std::exchange(listFromLoad_, false)) TData1->refresh();
         defaultPointer();
         ListFilter.clear();
     });

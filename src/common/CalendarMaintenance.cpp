@@ -80,7 +80,6 @@ void CalendarMaintenance::showEvent(QShowEvent* e) {
     if (!sub) return;
     frame_ = sub;
     sub->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    if (sub->windowState().testFlag(Qt::WindowActive)) Form_Activate();
 }
 
 bool CalendarMaintenance::event(QEvent* e) {

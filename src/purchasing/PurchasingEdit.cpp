@@ -298,7 +298,7 @@ void PurchasingEdit::buildDetailTab(QWidget* page) {
     tgPurchaseDetail_->setDataControl(datWorkingPurchaseDetail_);
     QList<controls::DataGrid::ColumnSpec> columns;
     for (const auto& [caption, field, format] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
-             {"Line", "SeqNo", ""}, {"Status", "Status", ""}, {"Product", "ProductIdentifier", ""},
+             {"Line", "SeqNo", ""}, {"Status", "Status", "1=Open|0=Closed"}, {"Product", "ProductIdentifier", ""},
              {"Description", "Description", ""}, {"Ordered", "OrderQty", ""}, {"Received", "RecQty", ""},
              {"Landed Cost", "VKCost", ""}, {"Sell", "VKSell", ""}, {"Non Stock", "NonStock", "Yes/No"},
              {"Owned", "VKOwned", "Yes/No"}, {"Comment", "Comment", ""}})

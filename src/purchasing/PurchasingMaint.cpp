@@ -180,7 +180,6 @@ PurchasingMaint::PurchasingMaint(QWidget* parent) : QWidget(parent) {
 void PurchasingMaint::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (QMdiSubWindow* sub = ui::fixChildFrame(this, frame_, [this] { Form_Activate(); })) frame_ = sub;
-    else if (!frame_) Form_Activate();
 }
 
 bool PurchasingMaint::event(QEvent* event) {

@@ -30,6 +30,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <utility>
 
 namespace purchasing {
 namespace {
@@ -120,7 +122,7 @@ VendorLinkList::VendorLinkList(const QString& type, QWidget* parent)
     TData2_->setCaption(QStringLiteral("Vendors"));
     tgPricing_->setDataControl(TData2_);
     tgPricing_->addColumns({{QStringLiteral("Vendor Id"), QStringLiteral("VendId"), QString()},
-                            {QStringLiteral("Primary"), QStringLiteral("IsPrimary"), QString()},
+                            {QStringLiteral("Primary"), QStringLiteral("IsPrimary"), QStringLiteral("Yes/No")},
                             {QStringLiteral("Cust Price"), QStringLiteral("Price"), QStringLiteral("$#,##0.00")},
                             {QStringLiteral("Cust Last Order Date"), QStringLiteral("LastOrdDate"), QString()},
                             {isProductLink(type) ? QStringLiteral("All Cust Last Order Date") : QStringLiteral(" All Cust Last Order Date"),
@@ -269,8 +271,19 @@ VendorPicker::VendorPicker(const QString& type, QWidget* parent)
     TData1_->setObjectName(QStringLiteral("TData1"));
     TData1_->setCaption(QStringLiteral("Vendors"));
     tgMain_->setDataControl(TData1_);
-    for (const char* f : {"VendId", "VendName", "VendName2", "Addr1", "Addr2", "City", "State", "Zip", "ContactName", "Phone"})
-        tgMain_->addColumn(QLatin1String(f), QLatin1String(f));
+    QList<controls::DataGrid::ColumnSpec> vendorColumns;
+    for (const auto& [caption, field] : std::initializer_list<std::pair<const char*, const char*>>{{"Vendor Id", "VendId"},
+                                                                                                   {"Vendor Name", "VendName"},
+                                                                                                   {"Vendor Name2", "VendName2"},
+                                                                                                   {"Address 1", "Addr1"},
+                                                                                                   {"Address 2", "Addr2"},
+                                                                                                   {"City", "City"},
+                                                                                                   {"State", "State"},
+                                                                                                   {"Zip/Postal", "Zip"},
+                                                                                                   {"Contact Name", "ContactName"},
+                                                                                                   {"Phone", "Phone"}})
+        vendorColumns << controls::DataGrid::ColumnSpec{QLatin1String(caption), QLatin1String(field), QString()};
+    tgMain_->addColumns(vendorColumns);
     cmdAdd_ = linkButton(this, "cmdAdd", QStringLiteral("Add"));
     cmdAdd_->hide();
     QPushButton* close = linkButton(this, "Command1", QStringLiteral("Close"));

@@ -205,7 +205,6 @@ void UserMaintenance::showEvent(QShowEvent* e) {
     QMdiSubWindow* sub = ui::fixChildFrame(this, frame_, [this] { Form_Activate(); });
     if (!sub) return;
     frame_ = sub;
-    if (sub->windowState().testFlag(Qt::WindowActive)) Form_Activate();
 }
 
 bool UserMaintenance::event(QEvent* e) {

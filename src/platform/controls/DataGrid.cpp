@@ -136,6 +136,25 @@ double numberOf(const QVariant& value) {
     return value.toDouble();
 }
 
+// A value as a cell shows it without a format: a text without the blanks that pad it in memory.
+QString plainCellText(const QVariant& value) {
+    QString t = valueText(value);
+    if (value.metaType().id() == QMetaType::QString)
+        while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    return t;
+}
+
+// What a coded value means under a format listing the codes ("1=Open|0=Closed"); a value the
+// list does not name shows as it stands.
+QString codedCellText(const QVariant& value, const QString& format) {
+    const QString code = plainCellText(value).trimmed();
+    for (const QString& entry : format.split(QLatin1Char('|'))) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq > 0 && entry.left(eq).compare(code, Qt::CaseInsensitive) == 0) return entry.mid(eq + 1);
+    }
+    return code;
+}
+
 }  // namespace
 
 QString GridModel::moneyText(const QVariant& value) {
@@ -149,7 +168,8 @@ QString GridModel::moneyText(const QVariant& value) {
 
 QString GridModel::formatValue(const QVariant& value, const QString& format) {
     if (!value.isValid() || value.isNull()) return QString();
-    if (format.isEmpty()) return valueText(value);
+    if (format.isEmpty()) return plainCellText(value);
+    if (format.contains(QLatin1Char('='))) return codedCellText(value, format);
     // A flag held as a number: non-zero is "Yes".
     if (format.compare(QLatin1String("Yes/No"), Qt::CaseInsensitive) == 0)
         return value.toDouble() != 0 || value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
@@ -167,7 +187,7 @@ QString GridModel::formatValue(const QVariant& value, const QString& format) {
         if (value.typeId() == QMetaType::QDate) return types::mdy(value.toDate());
         if (value.typeId() == QMetaType::QDateTime) return types::mdy(value.toDateTime().date());
     }
-    return valueText(value);
+    return plainCellText(value);
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {

@@ -23,7 +23,7 @@ public:
     struct Column {
         QString caption;
         QString field;
-        QString format;  // "MM/DD/YYYY", "#,##0.00", "0", "Yes/No", ... or empty
+        QString format;  // "MM/DD/YYYY", "#,##0.00", "0", "Yes/No", "1=Open|0=Closed", ... or empty
         bool picture = false;
         QHash<QString, QPixmap> pictures;  // value text -> picture
         int index = -1;                    // field index in the recordset
@@ -48,7 +48,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-    // The text a value shows under a column format ("Currency": "$1,234.50").
+    // The text a value shows under a column format ("Currency": "$1,234.50"; "1=Open|0=Closed":
+    // what each code means). Texts show without the blanks that pad them.
     static QString formatValue(const QVariant& value, const QString& format);
     // A money value without a format of its own: two decimals, up to four when they count.
     static QString moneyText(const QVariant& value);

@@ -3,7 +3,11 @@
 #include "platform/data/Connections.h"
 #include "platform/types/Values.h"
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
 namespace controls {
 
@@ -118,6 +122,16 @@ void DataCombo::loadFromField() {
 }
 
 void DataCombo::commitToField() { write(boundText()); }
+
+void DataCombo::showPopup() {
+    QAbstractItemView* list = view();
+    const int widest = list->sizeHintForColumn(0);
+    if (widest > 0) {
+        const int wanted = widest + 2 * list->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        list->setMinimumWidth(screen() ? std::min(wanted, screen()->availableGeometry().width()) : wanted);
+    }
+    QComboBox::showPopup();
+}
 
 void DataCombo::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);

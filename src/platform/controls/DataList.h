@@ -68,6 +68,8 @@ public:
     bool setBoundText(const QVariant& value);
     void loadFromField() override;
     void commitToField() override;
+    // The list opens at least as wide as its widest entry, so that no entry shows cut.
+    void showPopup() override;
 
 signals:
     void lostFocus();

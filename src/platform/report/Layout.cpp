@@ -647,6 +647,28 @@ QVariant ColumnTotal::value(const ColumnDef& c) const {
     return i;
 }
 
+namespace {
+
+// "{CustomerId / Division / Department}": the values of the names, each without its padding
+// blanks, joined by " / "; a blank value and its slash are left out ("KM1000", "ACME / EAST").
+QString joinedKeyText(const QString& names, const QString& format, const Scope& scope, const LayoutInput& in) {
+    QStringList parts;
+    for (const QString& part : names.split(QLatin1Char('/'))) {
+        const QString name = part.trimmed();
+        const int f = scope.table ? scope.table->column(name) : -1;
+        const int p = f < 0 ? in.definition->parameterIndex(name) : -1;
+        if (f < 0 && p < 0)
+            throw ReportError(QStringLiteral("The report \"%1\" names \"{%2}\", which is neither a field nor a parameter.")
+                                  .arg(in.definition->name, name));
+        if (f >= 0 && scope.row < 0) continue;
+        const QString text = displayText(f >= 0 ? scope.table->rows[size_t(scope.row)][f] : in.parameters.value(p), format).trimmed();
+        if (!text.isEmpty()) parts << text;
+    }
+    return parts.join(QStringLiteral(" / "));
+}
+
+}  // namespace
+
 QString expandTemplate(const QString& text, const Scope& scope, const LayoutInput& in) {
     if (!text.contains(QLatin1Char('{'))) return text;
     QString out;
@@ -674,6 +696,10 @@ QString expandTemplate(const QString& text, const Scope& scope, const LayoutInpu
         if (name == QLatin1String("title")) { out += in.definition->title; continue; }
         if (name == QLatin1String("printDate")) { out += types::mdy(QDate::currentDate()); continue; }
         if (name == QLatin1String("count") && scope.count >= 0) { out += QString::number(scope.count); continue; }
+        if (name.contains(QLatin1Char('/'))) {
+            out += joinedKeyText(name, format, scope, in);
+            continue;
+        }
         const int f = scope.table ? scope.table->column(name) : -1;
         if (f >= 0) {
             if (scope.row >= 0) out += displayText(scope.table->rows[size_t(scope.row)][f], format);

@@ -422,10 +422,13 @@ QMdiSubWindow* fixChildFrame(QWidget* window, const QMdiSubWindow* known, std::f
     if (!sub || sub == known) return nullptr;
     sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                         Qt::WindowCloseButtonHint);
-    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, window,
-                     [onActivate = std::move(onActivate)](Qt::WindowStates before, Qt::WindowStates now) {
-                         if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) onActivate();
-                     });
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, window, [onActivate](Qt::WindowStates before, Qt::WindowStates now) {
+        if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) onActivate();
+    });
+    // The workspace activates a new frame before its window is first shown, so that first
+    // activation has already passed: it runs once the window has taken its frame and the
+    // workspace has placed it.
+    if (sub->windowState().testFlag(Qt::WindowActive)) QTimer::singleShot(0, window, onActivate);
     return sub;
 }
 

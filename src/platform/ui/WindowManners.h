@@ -68,7 +68,9 @@ void childWindowKeys(QWidget* window);
 
 // For a list window's showEvent: the first time the window is shown in an MDI frame other
 // than `known`, gives that frame a fixed single border (no minimise or maximise) and runs
-// onActivate whenever the frame becomes the active one. Returns that frame, else nullptr.
+// onActivate whenever the frame becomes the active one, its first activation included
+// (when the frame is already active, as soon as the show has ended). Returns that frame,
+// else nullptr.
 QMdiSubWindow* fixChildFrame(QWidget* window, const QMdiSubWindow* known, std::function<void()> onActivate);
 
 }  // namespace ui

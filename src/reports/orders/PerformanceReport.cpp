@@ -29,9 +29,9 @@ namespace {
 
 const QString kPerformanceReportSource = QStringLiteral("Qv1301");
 
-const PerformanceView kSummaryView{"PerformanceReportView3", "Qv130103", "Form4", "performance.rpt", 1, 2, 3};
-const PerformanceView kOpenLateView{"PerformanceReportView", "Qv130101", "Form2", "performancelate.rpt", 0, 1, 2};
-const PerformanceView kClosedLateView{"PerformanceReportView2", "Qv130102", "Form3", "performancelate2.rpt", 1, 2, 4};
+const PerformanceView kSummaryView{"PerformanceReportView3", "Qv130103", "On-Time Performance", "performance.rpt", 1, 2, 3};
+const PerformanceView kOpenLateView{"PerformanceReportView", "Qv130101", "Open Late Orders", "performancelate.rpt", 0, 1, 2};
+const PerformanceView kClosedLateView{"PerformanceReportView2", "Qv130102", "Closed Late Orders", "performancelate2.rpt", 1, 2, 4};
 
 // Shows one viewer modally over the criteria window.
 void showView(const PerformanceView& view, const report::DataTable& rows, const QDate& start, const QDate& end,

@@ -81,9 +81,9 @@ controls::DataControl* supplierTerms(const QString& type, const QString& paramet
 
 QList<controls::DataGrid::ColumnSpec> supplierColumns() {
     return {{QStringLiteral("Supplier"), QStringLiteral("SuppId"), {}},
-            {QStringLiteral("Primary"), QStringLiteral("IsPrimary"), {}},
+            {QStringLiteral("Primary"), QStringLiteral("IsPrimary"), QStringLiteral("Yes/No")},
             {QStringLiteral("UOM"), QStringLiteral("UOM"), {}},
-            {QStringLiteral("Unit Price"), QStringLiteral("UnitPrice"), QStringLiteral("$#,##0.000")},
+            {QStringLiteral("Unit Price"), QStringLiteral("UnitPrice"), QStringLiteral("$#,##0.00#")},
             {QStringLiteral("Lead Days"), QStringLiteral("LeadDays"), {}},
             {QStringLiteral("Terms"), QStringLiteral("Terms"), {}}};
 }

@@ -36,10 +36,16 @@ ProdReceipts::ProdReceipts(QWidget* parent) : StockFrame(kReceiptWindow, QString
     tgPurchaseDetail->setObjectName(QStringLiteral("tgPurchaseDetail"));
     tgPurchaseDetail->setDataControl(tdPurchaseDetail);
     tgPurchaseDetail->setAllowUpdate(false);
-    for (const auto& [caption, field] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"Line", "seqno"}, {"Product", "ProductIdentifier"}, {"Description", "Description"}, {"Ordered", "OrderQty"},
-             {"Received", "RecQty"}, {"Open", "OpenQty"}, {"Cost", "vkCost"}, {"Sell", "vkSell"}, {"Owned", "vkOwned"}})
+    for (const auto& [caption, field] : std::initializer_list<std::pair<const char*, const char*>>{{"Line", "seqno"},
+                                                                                                   {"Product", "ProductIdentifier"},
+                                                                                                   {"Description", "Description"},
+                                                                                                   {"Ordered", "OrderQty"},
+                                                                                                   {"Received", "RecQty"},
+                                                                                                   {"Open", "OpenQty"},
+                                                                                                   {"Cost", "vkCost"},
+                                                                                                   {"Sell", "vkSell"}})
         tgPurchaseDetail->addColumn(QLatin1String(caption), QLatin1String(field));
+    tgPurchaseDetail->addColumn(QStringLiteral("Owned"), QStringLiteral("vkOwned"), QStringLiteral("Yes/No"));
     fields()->addWidget(lblPO, 0, 0);
     fields()->addWidget(cboPO, 0, 1);
     fields()->addWidget(lblPurchaseDetail, 1, 0, 1, 2);

@@ -82,7 +82,10 @@ ProdTransfer::ProdTransfer(QWidget* parent) : QDialog(parent), customer_(Session
     auto* newFrame = new QGroupBox(QStringLiteral("New Location"), this);
     newFrame->setObjectName(QStringLiteral("fraNewLocation"));
     auto* newGrid = new QGridLayout(newFrame);
-    cboStockroom2 = picker(QStringLiteral("cboStockroom2"), TData3, QStringLiteral("Description"), QStringLiteral("Code"), newFrame);
+    cboStockroom2 = picker(QStringLiteral("cboStockroom2"), TData3, QStringLiteral("Code"), QStringLiteral("Code"), newFrame);
+    // Both stockroom lists read alike: the code, then the stockroom's description.
+    cboStockroom->setDescriptionField(QStringLiteral("Description"));
+    cboStockroom2->setDescriptionField(QStringLiteral("Description"));
     cboLocation2 = picker(QStringLiteral("cboLocation2"), TData4, QStringLiteral("Location"), QStringLiteral("Location"), newFrame);
     addRow(newGrid, 0, QStringLiteral("Stockroom:"), cboStockroom2);
     addRow(newGrid, 1, QStringLiteral("Location:"), cboLocation2);
@@ -108,10 +111,15 @@ ProdTransfer::ProdTransfer(QWidget* parent) : QDialog(parent), customer_(Session
     resize(600, 260);
 
     const QString productWhere = QStringLiteral(" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Type\" = 'P'");
-    connect(TData1, &controls::DataControl::openData, this, [this, productWhere] {
-        TData1->setRecordset(rowsOf(QStringLiteral("SELECT DISTINCT \"Stockroom\" FROM \"Product Locations\"") + productWhere +
-                                        QStringLiteral(" ORDER BY \"Stockroom\""),
-                                    customer_.values() << Session::instance().stock().StockProductId));
+    connect(TData1, &controls::DataControl::openData, this, [this] {
+        TData1->setRecordset(
+            rowsOf(QStringLiteral("SELECT DISTINCT l.\"Stockroom\", s.\"Description\" FROM \"Product Locations\" l "
+                                  "LEFT JOIN \"Stockrooms\" s ON s.\"CustomerId\" = l.\"CustomerId\" AND s.\"Division\" = l.\"Division\" "
+                                  "AND s.\"Department\" = l.\"Department\" AND s.\"Code\" = l.\"Stockroom\" WHERE ") +
+                       CustomerKey::where(QStringLiteral("l")) +
+                       QStringLiteral(
+                           " AND l.\"ProductIdentifier\" = ? AND l.\"Type\" = 'P' ORDER BY l.\"Stockroom\" NULLS FIRST, s.\"Description\""),
+                   customer_.values() << Session::instance().stock().StockProductId));
     });
     connect(TData2, &controls::DataControl::openData, this, [this, productWhere] {
         QVariantList values = customer_.values() << Session::instance().stock().StockProductId;

@@ -242,6 +242,25 @@ TEST_P(DataControlTest, ListAndComboShowOneFieldAndStandForAnother) {
     EXPECT_EQ(plain.currentData().toString(), QStringLiteral("Q"));
 }
 
+TEST(GridText, TextsShowWithoutTheirPaddingAndCodesByTheirMeaning) {
+    const struct {
+        QVariant value;
+        QString format;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("Field guide") + QString(54, QLatin1Char(' ')), QString(), QStringLiteral("Field guide")},
+        {QStringLiteral("  indented  "), QString(), QStringLiteral("  indented")},
+        {1, QStringLiteral("1=Open|0=Closed"), QStringLiteral("Open")},
+        {0, QStringLiteral("1=Open|0=Closed"), QStringLiteral("Closed")},
+        {7, QStringLiteral("1=Open|0=Closed"), QStringLiteral("7")},
+        {QStringLiteral("a "), QStringLiteral("A=Active|I=Inactive"), QStringLiteral("Active")},
+        {-1, QStringLiteral("Yes/No"), QStringLiteral("Yes")},
+        {3.0, QStringLiteral("$#,##0.00#"), QStringLiteral("$3.00")},
+        {3.125, QStringLiteral("$#,##0.00#"), QStringLiteral("$3.125")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GridModel::formatValue(c.value, c.format), c.shown) << c.shown.toStdString();
+}
+
 TEST(GridText, MoneyShowsTwoDecimalsAndCurrencyItsSign) {
     const struct {
         QVariant value;

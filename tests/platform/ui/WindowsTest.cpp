@@ -5,6 +5,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
@@ -55,6 +56,25 @@ public:
     inline static QString savedName;
 };
 
+// A list window that counts its activations, as a list window hands its activation
+// handler to its frame.
+class ActivatedList : public QWidget {
+public:
+    ActivatedList() { setWindowTitle(QStringLiteral("Activated List")); }
+    inline static int activations = 0;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QWidget::showEvent(e);
+        if (QMdiSubWindow* sub = ui::fixChildFrame(this, frame_, [] { ++activations; })) frame_ = sub;
+    }
+
+private:
+    QMdiSubWindow* frame_ = nullptr;
+};
+
+ui::WindowRegistration activatedWindow({QStringLiteral("ActivatedList"), ui::WindowKind::Child, [] { return new ActivatedList; }});
+
 ui::WindowRegistration editorWindow({QStringLiteral("SampleEditor"), ui::WindowKind::Dialog,
                                      [] { return new SampleEditor; }});
 
@@ -87,6 +107,20 @@ TEST_F(WindowsTest, OpeningTwiceByNameBringsTheOneWindowToFront) {
     settle();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(ui::IsFormLoaded(QStringLiteral("SampleList")));
+}
+
+TEST_F(WindowsTest, AListWindowsActivationHandlerRunsOnEachActivationTheFirstIncluded) {
+    ActivatedList::activations = 0;
+    QWidget* list = ui::WindowRegistry::open(QStringLiteral("ActivatedList"));
+    settle();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ActivatedList::activations, 1) << "the first opening activates it once";
+    ui::WindowRegistry::open(QStringLiteral("SampleList"));
+    settle();
+    EXPECT_EQ(ActivatedList::activations, 1);
+    EXPECT_EQ(ui::WindowRegistry::open(QStringLiteral("ActivatedList")), list);
+    settle();
+    EXPECT_EQ(ActivatedList::activations, 2) << "coming back activates it again";
 }
 
 TEST_F(WindowsTest, UnknownWindowNameOpensNothing) {

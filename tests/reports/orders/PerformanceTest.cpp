@@ -335,8 +335,9 @@ TEST_P(PerformanceWindowTest, AllShowsTheThreeViewersInTurnWithTheirFigures) {
     list->selectCode(QStringLiteral("TT"));
     testsupport::click(window_, QStringLiteral("cmdShowReport"));
 
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("PerformanceReportView3:Form4"), QStringLiteral("PerformanceReportView:Form2"),
-                                  QStringLiteral("PerformanceReportView2:Form3")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("PerformanceReportView3:On-Time Performance"),
+                                  QStringLiteral("PerformanceReportView:Open Late Orders"),
+                                  QStringLiteral("PerformanceReportView2:Closed Late Orders")}));
     const QString summary = text.value(QStringLiteral("PerformanceReportView3"));
     for (const char* s : {"Acme Learning", "02/01/2025", "02/11/2025", "66.67%", "TT"})
         EXPECT_TRUE(summary.contains(QString::fromLatin1(s))) << s << "\n" << summary.toStdString();
