@@ -361,6 +361,8 @@ bool Connection::reopenLost(const DbError& error, bool changesNothing) {
     trace::logInfo(QStringLiteral("Connection.cpp"),
                    QStringLiteral("The connection to %1 was lost while no transaction was open; it is opened again (%2).")
                        .arg(spec_.database, error.description()));
+    // The set-up statements of the new connection are not run a second time either.
+    const SecondRun opening(*this);
     open();
     return true;
 }

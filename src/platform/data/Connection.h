@@ -120,13 +120,16 @@ public:
     bool reopenLost(const DbError& error, bool changesNothing);
     class SecondRun {
     public:
-        explicit SecondRun(Connection& connection) : connection_(connection) { connection_.secondRun_ = true; }
-        ~SecondRun() { connection_.secondRun_ = false; }
+        explicit SecondRun(Connection& connection) : connection_(connection), before_(connection.secondRun_) {
+            connection_.secondRun_ = true;
+        }
+        ~SecondRun() { connection_.secondRun_ = before_; }
         SecondRun(const SecondRun&) = delete;
         SecondRun& operator=(const SecondRun&) = delete;
 
     private:
         Connection& connection_;
+        bool before_;
     };
 
     // Binds a value as this engine stores it: text right-trimmed, dates as dates, Money and
