@@ -1,6 +1,7 @@
 #include "mail/UnsentOrderMail.h"
 
 #include "mail/OrderMail.h"
+#include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Values.h"
@@ -9,7 +10,6 @@
 
 #include <QStringList>
 #include <exception>
-#include <stdexcept>
 
 namespace mail {
 namespace {
@@ -81,10 +81,10 @@ void UnsentOrderMail::keep(const QVariant& orderId, const QString& reason) {
 }
 
 QString sendOrderMail(data::Connection& connection, OrderMailRequest& request) {
+    // Inside a transaction the mail refuses to go: the caller's fault, not the mail's.
+    if (connection.inTransaction()) return SendOrderEmail(connection, request);
     try {
         return SendOrderEmail(connection, request);
-    } catch (const std::logic_error&) {
-        throw;  // sent inside a transaction: the caller's fault, not the mail's
     } catch (const data::DbError& e) {
         UnsentOrderMail::keep(request.orderId, e.description());
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "FirstStart.h"
 #include "OrderRoadSteps.h"
 #include "common/Session.h"
+#include "common/UserRights.h"
 #include "orders/desk/ProcessBackorders.h"
 #include "orders/editor/OrderEditorEntry.h"
 #include "platform/cipher/KeyFile.h"
@@ -74,28 +75,8 @@ struct MailCaller {
     std::function<void()> completed;  // checks that the action did its own work
 };
 
-TEST(FirstStartMail, EveryCallerOfTheOrderMailFinishesItsWorkAndSaysOnceWhyTheMailWasNotSent) {
-    const acceptance::FirstStartHome home;
-    ASSERT_TRUE(home.error.isEmpty()) << home.error.toStdString();
-    const acceptance::FirstStartSession session(home);
-    // The first start's own settings file, which names no mail server.
-    const QString settingsFolder = home.home.filePath(QStringLiteral("config/Tessary"));
-    ASSERT_TRUE(QFileInfo::exists(QDir(settingsFolder).filePath(QStringLiteral("VK.INI"))));
-    settings::setProgramFolder(settingsFolder);
-    ASSERT_TRUE(GetIniString(settings::sharedIniPath(), QStringLiteral("DATA"), QStringLiteral("EmailServer"), QString()).isEmpty());
-    // Its key, as the start-up installs it.
-    const cipher::KeyFileResult key = cipher::loadKeyFile(GetIniString(
-        settings::sharedIniPath(), QString::fromLatin1(cipher::kKeyFileSection), QString::fromLatin1(cipher::kKeyFileKey), QString()));
-    ASSERT_TRUE(key) << key.error.toStdString();
-    const cipher::CipherKey keyBefore = cipher::installedKey();
-    cipher::installKey(key.key);
-    QTemporaryDir userDir;
-    qputenv("AppData", userDir.path().toLocal8Bit());
-    auto printer = std::make_shared<acceptance::PdfPrinter>(userDir.path());
-    report::PrintSpooler::install(printer);
-    for (const char* key : {"ORDERPRINTER", "LANDSCAPEORDERPRINTER", "BOMPRINTER"})
-        WriteIniString(settings::userIniPath(), QStringLiteral("Printers"), QString::fromLatin1(key), QStringLiteral("Desk printer"));
-
+// Runs every caller of the order mail on the workstation's demo orders; no mail server is set.
+void expectEveryMailCallerToFinishAndTellOnce() {
     bool reprintOpened = false;
     bool emailToClosed = false;
     const MailCaller callers[] = {
@@ -198,10 +179,53 @@ TEST(FirstStartMail, EveryCallerOfTheOrderMailFinishesItsWorkAndSaysOnceWhyTheMa
             EXPECT_FALSE(message.contains(QLatin1String(internal))) << message.toStdString();
         ui::ModalRunner::clearDrivers();
     }
+}
+
+TEST(FirstStartMail, EveryCallerOfTheOrderMailFinishesItsWorkAndSaysOnceWhyTheMailWasNotSent) {
+    const acceptance::FirstStartHome home;
+    ASSERT_TRUE(home.error.isEmpty()) << home.error.toStdString();
+    const acceptance::FirstStartSession session(home);
+    // The first start's own settings file, which names no mail server.
+    const QString settingsFolder = home.home.filePath(QStringLiteral("config/Tessary"));
+    ASSERT_TRUE(QFileInfo::exists(QDir(settingsFolder).filePath(QStringLiteral("VK.INI"))));
+    settings::setProgramFolder(settingsFolder);
+    ASSERT_TRUE(GetIniString(settings::sharedIniPath(), QStringLiteral("DATA"), QStringLiteral("EmailServer"), QString()).isEmpty());
+    // Its key, as the start-up installs it.
+    const cipher::KeyFileResult key = cipher::loadKeyFile(GetIniString(
+        settings::sharedIniPath(), QString::fromLatin1(cipher::kKeyFileSection), QString::fromLatin1(cipher::kKeyFileKey), QString()));
+    ASSERT_TRUE(key) << key.error.toStdString();
+    const cipher::CipherKey keyBefore = cipher::installedKey();
+    cipher::installKey(key.key);
+    QTemporaryDir userDir;
+    qputenv("AppData", userDir.path().toLocal8Bit());
+    auto printer = std::make_shared<acceptance::PdfPrinter>(userDir.path());
+    report::PrintSpooler::install(printer);
+    for (const char* printerKey : {"ORDERPRINTER", "LANDSCAPEORDERPRINTER", "BOMPRINTER"})
+        WriteIniString(settings::userIniPath(), QStringLiteral("Printers"), QString::fromLatin1(printerKey),
+                       QStringLiteral("Desk printer"));
+
+    expectEveryMailCallerToFinishAndTellOnce();
     report::PrintSpooler::install(nullptr);
     cipher::installKey(keyBefore);
     settings::setProgramFolder(QString());
     qunsetenv("AppData");
 }
+
+// The same on each engine: a workstation whose database holds the demo data (as the first
+// start, or a preparation with --demo-data, writes it) and whose settings name no mail server.
+class DemoDataMailTest : public acceptance::RoadTest {};
+
+TEST_P(DemoDataMailTest, EveryCallerOfTheOrderMailFinishesItsWorkAndSaysOnceWhyTheMailWasNotSent) {
+    const QString ini = QDir(mail_->folder()).filePath(QStringLiteral("VK.INI"));
+    WriteIniString(ini, QStringLiteral("DATA"), QStringLiteral("EmailServer"), QString());
+    WriteIniString(ini, QStringLiteral("DATA"), QStringLiteral("EmailServerAlt"), QString());
+    Session::instance().setCurrentUserId(acceptance::kRoadUser);
+    Session::instance().setCurrentCustomer(CustomerKey(QStringLiteral("KM1000"), QString(), QString()), Session::Refresh::ByCaller);
+    ResetUserRights();
+    expectEveryMailCallerToFinishAndTellOnce();
+    EXPECT_TRUE(mail_->mails().isEmpty());
+}
+
+TESSARY_ENGINES(DemoDataMailTest);
 
 }  // namespace
