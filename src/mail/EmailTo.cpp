@@ -2,6 +2,7 @@
 
 #include "common/UserEmailAddress.h"
 #include "mail/OrderMail.h"
+#include "mail/UnsentOrderMail.h"
 #include "platform/data/Connections.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/CustomerKey.h"
@@ -56,6 +57,8 @@ void frmEmailTo::cmdSave_Click() {
         ui::msg(QStringLiteral("You must enter an email address."));
         return;
     }
+    // The window closes after the send; a mail that did not go out is told once it has.
+    mail::UnsentOrderMail unsent;
     const bool sent = trace::guard(kSource, QStringLiteral("cmdSave_Click"), [this] {
         const CustomerKey& key = customer_;
         OrderMailRequest request;
@@ -69,8 +72,9 @@ void frmEmailTo::cmdSave_Click() {
         request.subject = txtEmailSubject_->text();
         request.headerText = headerText();
         request.attachments = {QString(), QString()};
-        SendOrderEmail(data::MainConnection(), request);
+        mail::sendOrderMail(data::MainConnection(), request);
     });
     QApplication::processEvents();
     if (sent) accept();
+    unsent.tell();
 }

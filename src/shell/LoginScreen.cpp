@@ -62,7 +62,15 @@ LoginScreen::LoginScreen(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(cmdCancel);
     buttons->addWidget(cmdChangePassword_);
 
+    // Shown only over a database without any user: one that was never prepared.
+    lblNoUsers_ = new QLabel(this);
+    lblNoUsers_->setObjectName(QStringLiteral("lblNoUsers"));
+    lblNoUsers_->setWordWrap(true);
+    lblNoUsers_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblNoUsers_->setVisible(false);
+
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblNoUsers_);
     layout->addLayout(grid);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -87,6 +95,16 @@ void LoginScreen::loadUsers() {
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         cboUserList_->addItem(rs.value(QStringLiteral("UserName")).toString(), rs.value(QStringLiteral("UserId")).toString());
     cboUserList_->setCurrentIndex(-1);
+    if (cboUserList_->count() > 0) return;
+    data::Connection& connection = data::MainConnection();
+    if (connection.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(data::q(QStringLiteral("Security")))).toInt() > 0)
+        return;
+    lblNoUsers_->setFixedWidth(360);
+    lblNoUsers_->setText(QStringLiteral("The database %1 has no users: it was never prepared. Prepare it once, on one "
+                                        "workstation, with the option --prepare-database (bash scripts/run.sh "
+                                        "--prepare-database): it adds the user ADMIN and prints its password.")
+                             .arg(connection.spec().database));
+    lblNoUsers_->setVisible(true);
 }
 
 void LoginScreen::showEvent(QShowEvent* event) {

@@ -33,6 +33,7 @@ private:
     QLabel* newPassLabel_;
     QLabel* newPass2Label_;
     QPushButton* cmdChangePassword_;
+    QLabel* lblNoUsers_;
 };
 
 }  // namespace shell

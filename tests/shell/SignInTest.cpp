@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -107,6 +108,38 @@ TEST_P(SignInTest, TheWindowSignsInAndRemembersTheUser) {
     EXPECT_EQ(Session::instance().currentUserId(), QStringLiteral("BOB"));
     EXPECT_EQ(GetIniString(settings::userIniPath(), QStringLiteral("GENERAL_SETTINGS"), QStringLiteral("LASTUSERID"), QString()),
               QStringLiteral("BOB"));
+}
+
+// A database that was never prepared has no users: the window says so and names the option
+// that prepares it; with a user (active or not) it says nothing of the kind.
+TEST_P(SignInTest, TheWindowOverADatabaseWithoutUsersNamesThePreparation) {
+    struct Shown {
+        int users = -1;
+        bool hint = false;
+        QString text;
+    };
+    auto open = [] {
+        Shown shown;
+        ui::ModalRunner::setDriver(QStringLiteral("LoginScreen"), [&shown](QDialog* d) {
+            shown.users = testsupport::child<QComboBox>(d, QStringLiteral("cboUserList"))->count();
+            auto* hint = testsupport::child<QLabel>(d, QStringLiteral("lblNoUsers"));
+            shown.hint = hint->isVisible();
+            shown.text = hint->text();
+            testsupport::click(d, QStringLiteral("cmdCancel"));
+        });
+        EXPECT_FALSE(shell::SignIn());
+        return shown;
+    };
+    const Shown empty = open();
+    EXPECT_EQ(empty.users, 0);
+    EXPECT_TRUE(empty.hint);
+    EXPECT_TRUE(empty.text.contains(QStringLiteral("has no users"))) << empty.text.toStdString();
+    EXPECT_TRUE(empty.text.contains(QStringLiteral("--prepare-database"))) << empty.text.toStdString();
+    EXPECT_TRUE(empty.text.contains(data::MainConnection().spec().database)) << empty.text.toStdString();
+
+    addUser(QStringLiteral("OLD"), QStringLiteral("Old"), QStringLiteral("pass"), {}, false);
+    EXPECT_FALSE(open().hint);
+    EXPECT_TRUE(prompter().messages().isEmpty());
 }
 
 TEST_P(SignInTest, TheWindowStaysOpenOnAWrongPasswordOrMismatchedNewPasswords) {

@@ -238,23 +238,12 @@ OrderSave& OrderSave::hold(bool emailErrors, const QString& errorRecipient) {
     return *this;
 }
 
-OrderSave& OrderSave::mail(std::function<QString()> orderStatus, const QString& sender,
-                           std::function<void(const QString& reason)> onFailure) {
+OrderSave& OrderSave::mail(std::function<QString()> orderStatus, const QString& sender) {
     State* s = state_.get();
-    s->steps.append([s, orderStatus = std::move(orderStatus), sender, onFailure = std::move(onFailure)] {
+    s->steps.append([s, orderStatus = std::move(orderStatus), sender] {
         if (!s->mailDue) return;
         QString from = sender;
-        if (!onFailure) {
-            SendStatusMail(s->order, orderStatus(), from);
-            return;
-        }
-        try {
-            SendStatusMail(s->order, orderStatus(), from);
-        } catch (const data::DbError& e) {
-            onFailure(e.description());
-        } catch (const std::exception& e) {
-            onFailure(QString::fromUtf8(e.what()));
-        }
+        SendStatusMail(s->order, orderStatus(), from);
     });
     return *this;
 }

@@ -13,7 +13,8 @@
 // commit; an import the numbering and the writes.
 //
 //   OrderSave save(set.ref());
-//   save.route(false, QString()).mail([&] { return status; }, sender, onMailError);
+//   mail::UnsentOrderMail unsent;   // told once the save is done
+//   save.route(false, QString()).mail([&] { return status; }, sender);
 //   save.run([&](data::Connection& c) {
 //       const OrderWriteResult w = WriteOrder(set, context, c);
 //       save.setOrderId(w.orderId);
@@ -98,8 +99,8 @@ public:
     // ProcessHoldOrderDetail alone; it reports its own errors.
     OrderSave& hold(bool emailErrors, const QString& errorRecipient);
     // The status mail, when it is due, in the status `orderStatus` gives then, from `sender`.
-    // A failure goes to onFailure, with its reason, when given, else to the caller of run.
-    OrderSave& mail(std::function<QString()> orderStatus, const QString& sender, std::function<void(const QString& reason)> onFailure = {});
+    // A mail that cannot go out is kept by the writer's mail::UnsentOrderMail.
+    OrderSave& mail(std::function<QString()> orderStatus, const QString& sender);
     // A step of the writer's own (its working state, release, documents).
     OrderSave& then(std::function<void()> step);
 

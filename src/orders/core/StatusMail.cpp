@@ -1,6 +1,7 @@
 #include "orders/core/StatusMail.h"
 
 #include "mail/OrderMail.h"
+#include "mail/UnsentOrderMail.h"
 #include "platform/data/Connections.h"
 
 namespace orders::core {
@@ -14,7 +15,7 @@ void SendStatusMail(const OrderRef& order, const QString& orderStatus, QString& 
     request.orderStatus = orderStatus;
     request.sender = sender;
     request.attachments = {QString(), QString()};
-    SendOrderEmail(data::MainConnection(), request);
+    mail::sendOrderMail(data::MainConnection(), request);
     sender = request.sender;
 }
 

@@ -3,6 +3,7 @@
 #include "common/OrderStages.h"
 #include "common/Session.h"
 #include "common/UserEmailAddress.h"
+#include "mail/UnsentOrderMail.h"
 #include "orders/core/OrderSave.h"
 #include "orders/documents/OrderForm.h"
 #include "orders/documents/PackSlip.h"
@@ -145,8 +146,7 @@ void printOrder(const OrderRef& ref, const BackOrder& order, qint32 shipSeqNo) {
 // One order, start to end, through the order's save: the line pass is its writes; the
 // hold, the release, the new ship sequence with its document and the status mail (when a
 // line was allocated into an e-mail stage) follow the commit. Throws what stops the run.
-void processOrder(const CustomerKey& key, const BackOrder& order, const BackorderView& view, const QString& emailStages,
-                  QStringList& unsentMail) {
+void processOrder(const CustomerKey& key, const BackOrder& order, const BackorderView& view, const QString& emailStages) {
     const OrderRef ref{key, order.orderId};
     core::OrderSave save(ref);
     save.hold(false, QString())
@@ -154,8 +154,7 @@ void processOrder(const CustomerKey& key, const BackOrder& order, const Backorde
             ReleaseOrderDetail(ref);
             printOrder(ref, order, sequenceOrder(ref));
         })
-        .mail([&order] { return order.ordStatus; }, GetUserEmailAddress(),
-              [&](const QString& reason) { unsentMail << QStringLiteral("Order %1: %2").arg(order.orderId).arg(reason); });
+        .mail([&order] { return order.ordStatus; }, GetUserEmailAddress());
     save.run([&](data::Connection&) {
         const Allocation done = allocateOrder(key, order, view, emailStages);
         if (done.mail) save.setMailDue();
@@ -208,14 +207,14 @@ void ProcessBackorders(const BackorderView& view) {
     qint32 orderInHand = 0;
     // A status mail that fails does not stop the run: the orders it belongs to are saved,
     // and the user is told once which of them were not mailed.
-    QStringList unsentMail;
+    mail::UnsentOrderMail unsent;
     try {
         const QString emailStages = GetEmailStages(key);
         const QVector<BackOrder> orders = ordersInBack(key);
         view.progress(0, orders.size());
         for (int i = 0; i < orders.size(); ++i) {
             orderInHand = orders.at(i).orderId;
-            processOrder(key, orders.at(i), view, emailStages, unsentMail);
+            processOrder(key, orders.at(i), view, emailStages);
             view.progress(i + 1, orders.size());
             QCoreApplication::processEvents();
             if (view.cancelled()) break;
@@ -224,9 +223,7 @@ void ProcessBackorders(const BackorderView& view) {
         // The order in hand was rolled back; the orders before it stay done.
         core::reportRoutineError(kRunReport, orderInHand, false, QString(), std::current_exception());
     }
-    if (!unsentMail.isEmpty())
-        ui::msg(QStringLiteral("These orders were saved, but their e-mail was not sent:\r\n\r\n") + unsentMail.join(QStringLiteral("\r\n")),
-                ui::MessageIcon::Warning);
+    unsent.tell(QStringLiteral("The orders were saved. "));
 }
 
 }  // namespace orders::desk

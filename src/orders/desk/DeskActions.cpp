@@ -7,6 +7,7 @@
 #include "common/UserRights.h"
 #include "mail/EmailTo.h"
 #include "mail/OrderMail.h"
+#include "mail/UnsentOrderMail.h"
 #include "orders/desk/OrderMaint.h"
 #include "orders/documents/ProcessOrder.h"
 #include "orders/core/RerouteOrder.h"
@@ -155,6 +156,8 @@ void OrderMaint::printBom(QPushButton* button) {
 
 void OrderMaint::cmdReprint_Click() {
     if (!hasOrders(kNoPrint) || !autoRerouteGuard()) return;
+    // The reprint goes on whatever the status mail does; a mail not sent is told after it.
+    mail::UnsentOrderMail unsent;
     handOverCurrentOrder();
     CurrentOrderHandOver& order = Session::instance().currentOrder();
     order.CurrentOrderType = currentText("OrdTyp");
@@ -162,6 +165,7 @@ void OrderMaint::cmdReprint_Click() {
                  currentText("DueDte"), QString(), false, QString());
     ui::WindowRegistry::openAvailable(QStringLiteral("ReprintPackPickList"), ui::OpenPattern::M);
     requeryAndFind(Session::instance().currentOrder().CurrentOrderId);
+    unsent.tell();
 }
 
 // --- mail ------------------------------------------------------------------------------------
@@ -178,9 +182,12 @@ void OrderMaint::cmdEmail_Click() {
     request.orderStatus = currentText("OrdStatus");
     request.sender = GetUserEmailAddress();
     request.attachments = {QString()};
-    const QString sentTo = SendOrderEmail(data::MainConnection(), request);
+    mail::UnsentOrderMail unsent;
+    const QString sentTo = mail::sendOrderMail(data::MainConnection(), request);
     ui::NormalCursor normal;
-    if (sentTo.isEmpty())
+    if (!unsent.isEmpty())
+        unsent.tell();
+    else if (sentTo.isEmpty())
         ui::msg(QStringLiteral("The mail of order %1 could not be sent.").arg(currentText("OrderId")), ui::MessageIcon::Warning);
     else
         ui::msg(QStringLiteral("The mail of order %1 was sent to %2.").arg(currentText("OrderId"), sentTo));
@@ -221,9 +228,12 @@ void OrderMaint::cmdReroute_Click() {
     const qint32 remembered = currentOrderId();
     QList<int> rows = selectionInOrder();
     if (rows.isEmpty()) rows = {datOrders_->position()};
+    // Every order is rerouted whatever its status mail does; the mail not sent is told once.
+    mail::UnsentOrderMail unsent;
     for (int position : rows) rerouteRow(position, sender);
     tgOrders_->clearSelection();
     requeryAndFind(remembered);
+    unsent.tell();
 }
 
 // --- windows for the current order -------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "orders/desk/QuickQtyChange.h"
 
 #include "common/Session.h"
+#include "mail/UnsentOrderMail.h"
 #include "orders/desk/QuickQtySave.h"
 #include "orders/documents/DocumentJobs.h"
 #include "orders/documents/ProcessOrder.h"
@@ -193,6 +194,9 @@ void QuickQtyChange::cmdSave_Click() {
         tgOrderDetail_->setFocus();
         return;
     }
+    // The change, its rerouting and its documents go on whatever the status mail does; a
+    // mail not sent is told once the window has closed.
+    mail::UnsentOrderMail unsent;
     int written = 0;
     bool committed = false;
     try {
@@ -213,6 +217,7 @@ void QuickQtyChange::cmdSave_Click() {
         return;
     }
     accept();
+    unsent.tell();
 }
 
 void QuickQtyChange::rerouteAndPrint() {

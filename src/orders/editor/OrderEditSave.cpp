@@ -11,6 +11,7 @@
 #include "common/Session.h"
 #include "common/UserEmailAddress.h"
 #include "common/UserRights.h"
+#include "mail/UnsentOrderMail.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataList.h"
@@ -211,12 +212,10 @@ void OrderEdit::cmdSave_Click() {
         core::OrderWriteResult written;
         if (!set_->isClosed() && flags_.AutoReroute) save.route(false, QString());
         if (!chkSuppressEmail_->isChecked())
-            save.mail([this] { return valueText(set_->headerValue(QStringLiteral("OrdStatus"))); }, GetUserEmailAddress(),
-                      [](const QString& reason) {
-                          ui::NormalCursor normal;
-                          ui::msg(QStringLiteral("There was an error emailing the order. Please try again. \r\n\r\n") + kSavedMailNotSent +
-                                  reason);
-                      });
+            save.mail([this] { return valueText(set_->headerValue(QStringLiteral("OrdStatus"))); }, GetUserEmailAddress());
+        // A mail that cannot go out is told once the editor has closed on the saved order: a
+        // second save would not send it, so there is nothing to try again.
+        mail::UnsentOrderMail unsent;
         inTransaction = true;
         save.run([&](data::Connection& connection) {
             // The header's and each stored row's version are compared inside the statements
@@ -230,6 +229,7 @@ void OrderEdit::cmdSave_Click() {
         takeSavedOrder(written);
         closing_ = true;
         accept();
+        unsent.tell(kSavedMailNotSent);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         putBack();

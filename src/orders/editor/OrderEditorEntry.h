@@ -34,8 +34,9 @@ inline const QString kOrderLineBomWindow = QStringLiteral("QvCustomerProductDeta
 inline const QString kLineHistoryWindow = QStringLiteral("LineStatHist");
 inline const QString kModifyReasonWindow = QStringLiteral("frmComments");
 
-// Leads the reason of a status mail that failed after the save committed.
-inline const QString kSavedMailNotSent = QStringLiteral("The order was saved, but its e-mail was not sent: ");
+// Leads the message of a status mail that could not go out after the save committed.
+inline const QString kSavedMailNotSent =
+    QStringLiteral("There was an error emailing the order. \r\n\r\nThe order was saved. ");
 
 // What the editor hands a dialog besides the working set.
 struct OrderDialogContext {

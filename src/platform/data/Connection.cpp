@@ -96,6 +96,17 @@ bool changesSchema(const QString& sql) {
     return false;
 }
 
+// A statement that cannot have changed anything when its connection was lost under it:
+// the start of a transaction, a setting of the session, a select.
+bool changesNothing(const QString& sql) {
+    const QStringView head = QStringView(sql).trimmed();
+    for (const char* word : {"BEGIN", "START", "SET", "SHOW", "SELECT"}) {
+        const QLatin1String w(word);
+        if (head.startsWith(w, Qt::CaseInsensitive) && (head.size() == w.size() || head.at(w.size()).isSpace())) return true;
+    }
+    return false;
+}
+
 // The same stored value, of the same kind: binding one in place of the other changes
 // nothing (doubles compare by their bits, so that -0.0 is not taken for 0.0).
 bool sameStoredValue(const QVariant& a, const QVariant& b) {
@@ -342,6 +353,33 @@ void Connection::close() {
     depth_ = 0;
 }
 
+void Connection::dropLost() {
+    finishFetches();
+    depth_ = 0;
+    if (d_->db.isValid()) {
+        d_->db.close();
+        d_->db = QSqlDatabase();
+        // The last handle goes with the name: the driver is deleted, so the statements
+        // dropped next do not try to free themselves through it.
+        QSqlDatabase::removeDatabase(d_->name);
+    }
+    d_->prepared.clear();
+}
+
+bool Connection::reopenLost(const DbError& error, bool changesNothing) {
+    if (error.kind() != ErrorKind::ConnectionLost) return false;
+    const bool again = changesNothing && depth_ == 0 && !secondRun_;
+    dropLost();
+    if (!again) return false;
+    trace::logInfo(QStringLiteral("Connection.cpp"),
+                   QStringLiteral("The connection to %1 was lost while no transaction was open; it is opened again (%2).")
+                       .arg(spec_.database, error.description()));
+    // The set-up statements of the new connection are not run a second time either.
+    const SecondRun opening(*this);
+    open();
+    return true;
+}
+
 QVariant Connection::toStorage(const QVariant& value) const {
     if (value.isNull()) return QVariant();  // invalid ones too
     switch (value.typeId()) {
@@ -478,12 +516,15 @@ ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
         }
     }
     if (!ok) {
-        const QSqlError e = query.lastError();
-        if (!params.isEmpty()) d_->prepared.forgetStatement(sql);
-        DbError err = dialect().translate(e, sql);
+        DbError err = dialect().translate(query.lastError(), sql);
+        // (The statements of a lost connection all go with it.)
+        if (!params.isEmpty() && err.kind() != ErrorKind::ConnectionLost) d_->prepared.forgetStatement(sql);
+        if (reopenLost(err, changesNothing(sql))) {
+            const SecondRun again(*this);
+            return exec(sql, params);
+        }
         trace::logError(QStringLiteral("Connection.cpp"), QStringLiteral("exec"),
                         err.description() + QStringLiteral(" | ") + sql + QStringLiteral(" | ") + describeParams(params));
-        if (err.kind() == ErrorKind::ConnectionLost) close();
         throw err;
     }
     ExecResult r;

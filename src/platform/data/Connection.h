@@ -112,6 +112,26 @@ public:
     // The Qt connection underneath (data layer internals and benchmarks only).
     QSqlDatabase database() const;
 
+    // Data layer internals: a statement failed. When it found the connection lost, the dead
+    // connection is dropped without a word (see dropLost). When, besides, no transaction was
+    // open, the statement changes nothing (`changesNothing`) and it is not itself a second
+    // run, the connection is opened again and true comes back: the caller runs the statement
+    // once more, inside a SecondRun scope. Nothing was lost with the connection then.
+    bool reopenLost(const DbError& error, bool changesNothing);
+    class SecondRun {
+    public:
+        explicit SecondRun(Connection& connection) : connection_(connection), before_(connection.secondRun_) {
+            connection_.secondRun_ = true;
+        }
+        ~SecondRun() { connection_.secondRun_ = before_; }
+        SecondRun(const SecondRun&) = delete;
+        SecondRun& operator=(const SecondRun&) = delete;
+
+    private:
+        Connection& connection_;
+        bool before_;
+    };
+
     // Binds a value as this engine stores it: text right-trimmed, dates as dates, Money and
     // yes/no in their stored forms. A date outside the years 1 to 9999 is refused (DbError).
     QVariant toStorage(const QVariant& value) const;
@@ -122,11 +142,16 @@ private:
     friend class Recordset;
     // A recordset still being read registers how to finish reading it, while `owner` lives.
     void addPendingFetch(std::weak_ptr<void> owner, std::function<void()> finish);
+    // Closes a connection the server or the network dropped, its driver before the
+    // statements prepared through it: the server ended them with the session, and freeing
+    // each over the dead link would only fail, with a warning of the driver for each.
+    void dropLost();
     struct Impl;
     ConnectionSpec spec_;
     std::unique_ptr<Impl> d_;
     int depth_ = 0;
     bool abandoned_ = false;
+    bool secondRun_ = false;
     std::vector<std::function<void()>> afterCommit_;
     static void runActions(std::vector<std::function<void()>> actions);
 };

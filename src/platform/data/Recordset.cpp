@@ -617,10 +617,16 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     }
     if (!ok) {
         DbError err = c.dialect().translate(query.lastError(), s.sql);
-        trace::logError(QStringLiteral("Recordset.cpp"), QStringLiteral("open"), err.description() + QStringLiteral(" | ") + s.sql);
         query.finish();
-        if (kept) statements.selects.erase(s.sql);
-        if (err.kind() == ErrorKind::ConnectionLost) c.close();  // the next use opens it again
+        // (The statements of a lost connection all go with it.)
+        if (kept && err.kind() != ErrorKind::ConnectionLost) statements.selects.erase(s.sql);
+        // A select outside a transaction runs once more on the connection opened again.
+        if (c.reopenLost(err, true)) {
+            const Connection::SecondRun again(c);
+            fetch(s, firstRows, statements);
+            return;
+        }
+        trace::logError(QStringLiteral("Recordset.cpp"), QStringLiteral("open"), err.description() + QStringLiteral(" | ") + s.sql);
         throw err;
     }
 

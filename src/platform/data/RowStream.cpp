@@ -27,9 +27,14 @@ void forEachRow(Connection& connection, const QString& sql, const QVariantList& 
     }
     if (!ok) {
         DbError err = connection.dialect().translate(query.lastError(), sql);
-        trace::logError(QStringLiteral("RowStream.cpp"), QStringLiteral("forEachRow"), err.description() + QStringLiteral(" | ") + sql);
         query.finish();
-        if (err.kind() == ErrorKind::ConnectionLost) connection.close();  // the next use opens it again
+        // A read outside a transaction runs once more on the connection opened again.
+        if (connection.reopenLost(err, true)) {
+            const Connection::SecondRun again(connection);
+            forEachRow(connection, sql, params, types, row);
+            return;
+        }
+        trace::logError(QStringLiteral("RowStream.cpp"), QStringLiteral("forEachRow"), err.description() + QStringLiteral(" | ") + sql);
         throw err;
     }
     RowReader reader(std::move(query), RowReader::planFor(types));

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace stock::movements {
 namespace {
@@ -153,12 +154,30 @@ void ReOrderEdit::cmdSave_Click() {
         source_->setValue(QStringLiteral("Qty"), qty->toInt());
         source_->setValue(QStringLiteral("Dollars"), QVariant::fromValue(moneyOfValue(*dollars)));
         source_->update();
+    } catch (const data::DbError& e) {
+        source_->cancelUpdate();
+        if (e.kind() != data::ErrorKind::Concurrency) throw;
+        concurrencyFailed();
+        return;
     } catch (...) {
         // The review's row keeps what the database holds; the window keeps what was entered.
         source_->cancelUpdate();
         throw;
     }
     accept();
+}
+
+// Another workstation saved the record since the review read it: the review reads its
+// records again, so it shows what was saved there, and the user redoes the edit on that.
+void ReOrderEdit::concurrencyFailed() {
+    const int position = source_->position();
+    {
+        ui::NormalCursor normal;
+        ui::msg(data::kConcurrencyMessage);
+    }
+    source_->requery();
+    if (source_->rowCount() > 0) source_->setPosition(std::clamp(position, 0, source_->rowCount() - 1));
+    reject();
 }
 
 void ReOrderEdit::cmdCancel_Click() {

@@ -42,6 +42,7 @@ protected:
 private:
     void Form_Activate();
     void txtQty_Change();
+    void concurrencyFailed();
 
     controls::DataControl* source_;
     Money unitCost_;

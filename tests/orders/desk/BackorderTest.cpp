@@ -155,8 +155,9 @@ TEST_P(BackorderTest, AStatusMailThatCannotGoOutDoesNotStopTheRun) {
     EXPECT_EQ(routingtest::linesOf(split_), (QStringList{"1:BACK:S:6", "2:BACK:S:3"})) << "the run went on";
     ASSERT_EQ(prompter().messages().size(), 1);
     const QString shown = prompter().messages().first();
-    EXPECT_TRUE(shown.startsWith("These orders were saved, but their e-mail was not sent:")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("Order %1: No mail server is set").arg(fromStock_))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("The orders were saved. The e-mail of order %1 was not sent. No mail server is set")
+                                     .arg(fromStock_)))
+        << shown.toStdString();
     EXPECT_TRUE(mailed().isEmpty());
 }
 

@@ -60,14 +60,20 @@ TEST_P(DbErrorTest, AStatementThatWaitsTooLongIsATimeOut) {
     }
 }
 
-TEST_P(DbErrorTest, AConnectionTheServerDroppedIsALostConnection) {
+// Inside a transaction the work done so far went with the connection: the statement fails.
+// (Outside one, the connection is opened again: LostConnectionTest.)
+TEST_P(DbErrorTest, AConnectionTheServerDroppedInATransactionIsALostConnection) {
     if (engine() == Engine::SQLite) GTEST_SKIP() << "an embedded database has no server to drop it";
     Connection& c = MainConnection();
     const QVariant pid = c.scalar(QStringLiteral("SELECT pg_backend_pid()"));
-    db().otherConnection()->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
-    expectKind(failureOf([&] { c.scalar(QStringLiteral("SELECT 1")); }), ErrorKind::ConnectionLost, 10054);
-    // The next use opens it again.
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+    {
+        Transaction transaction(c);
+        c.exec(kInsert);
+        db().otherConnection()->exec(QStringLiteral("SELECT pg_terminate_backend(?, 60000)"), {pid});
+        expectKind(failureOf([&] { c.scalar(QStringLiteral("SELECT 1")); }), ErrorKind::ConnectionLost, 10054);
+    }
+    // The next use opens it again; the insert went with the dropped transaction.
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"SiteOption\" WHERE \"Name\" = 'X'")).toInt(), 0);
 }
 
 TESSARY_ENGINES(DbErrorTest);

@@ -345,6 +345,29 @@ TEST_P(ReorderReviewTest, TheEditorWritesWhatWasEntered) {
     EXPECT_TRUE(NullToText(rows.value(QStringLiteral("UserId"))).isEmpty());
 }
 
+// Two workstations edit the same reorder: the one that saves second is told that the record
+// was changed by another user, writes nothing, and its review shows the winning reorder.
+TEST_P(ReorderReviewTest, TheLosingSaveOfAReorderEditedOnTwoWorkstationsIsToldAndShowsTheWinner) {
+    auto* w = openReview();
+    ASSERT_TRUE(w);
+    const std::unique_ptr<Connection> other = db().otherConnection();
+    edit(w, [&](ReOrderEdit* e) {
+        typeInto(e, QStringLiteral("txtQty"), QStringLiteral("12"));
+        // The other workstation saves its edit of the same record first.
+        other->exec(QStringLiteral("UPDATE \"ReOrders\" SET \"Qty\" = 77, \"Dollars\" = 192.5"));
+        prompter().reset();
+        click(e, QStringLiteral("cmdSave"));
+        EXPECT_FALSE(e->isVisible());
+    });
+    EXPECT_EQ(prompter().messages(), QStringList{kConcurrencyMessage});
+    Recordset rows = reorders(orderKey());
+    ASSERT_EQ(rows.count(), 1);
+    rows.moveFirst();
+    EXPECT_EQ(rows.value(QStringLiteral("Qty")).toInt(), 77);
+    EXPECT_EQ(w->txtREORDERQTY->text(), QStringLiteral("77"));
+    EXPECT_EQ(w->TDCReOrder->value(QStringLiteral("Qty")).toInt(), 77);
+}
+
 TEST_P(ReorderReviewTest, ARecordWhoseReleaseDateWasStoredWithAMidnightTimeSaves) {
     auto* w = openReview();
     ASSERT_TRUE(w);
