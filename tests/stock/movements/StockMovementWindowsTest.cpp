@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -227,6 +228,45 @@ TEST_P(StockMovementWindowsTest, AdjustmentCommitsLedgerPlaceStampLayersAndBreak
         << "taken first in, first out";
     EXPECT_EQ(count(QStringLiteral("Break Point History")), 1);
     Session::instance().settings().QuibEmailAddress.clear();
+}
+
+// An empty quantity and Enter is refused; a typed 0 posts a zero adjustment, and every
+// ledger row, an increase's and a zero's included, records the place's quantity before it.
+TEST_P(StockMovementWindowsTest, AnEmptyQuantityIsRefusedAndEveryLedgerRowKeepsThePlacesOldQuantity) {
+    SmtpProgramFolder folder;  // an increase's notice goes out
+    struct Step {
+        const char* qty;
+        QStringList messages;
+        int oldQty;  // of the ledger row it writes; -1: it writes none
+        int after;   // the place's quantity after it
+    };
+    const Step steps[] = {{"", {QStringLiteral("A Quantity Is Required!")}, -1, ss::kOnHand},
+                          {"0", {}, ss::kOnHand, ss::kOnHand},
+                          {"7", {}, ss::kOnHand, ss::kOnHand + 7},
+                          {"-2", {}, ss::kOnHand + 7, ss::kOnHand + 5}};
+    int rows = 0;
+    for (const Step& k : steps) {
+        SCOPED_TRACE(k.qty);
+        handOver(ss::kPlacedProduct);
+        auto* w = open<ProdAdjustments>(kAdjustmentWindow);
+        ASSERT_TRUE(w);
+        pickReason(w);
+        typeInto(w, QStringLiteral("txtQty"), QLatin1String(k.qty));
+        w->txtQty->setFocus();
+        QTest::keyClick(w->txtQty, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(prompter().messages(), k.messages) << prompter().messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(w->isVisible(), k.oldQty < 0);
+        if (k.oldQty < 0) EXPECT_EQ(w->txtQty->text(), QString()) << "nothing put in the box";
+        Recordset ledgerRows = ledger(QStringLiteral("ADJ"));
+        ASSERT_EQ(ledgerRows.count(), k.oldQty < 0 ? rows : ++rows);
+        if (k.oldQty >= 0) {
+            ledgerRows.moveLast();
+            EXPECT_EQ(ledgerRows.value(QStringLiteral("Qty")).toInt(), QString::fromLatin1(k.qty).toInt());
+            EXPECT_EQ(ledgerRows.value(QStringLiteral("oldQty")).toInt(), k.oldQty);
+        }
+        EXPECT_EQ(place(QString(), kOnHand).toInt(), k.after);
+    }
 }
 
 // Another customer made current while the window is open: the save still posts under the
