@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -103,36 +104,36 @@ const char* wayName(NumberWay way) {
 }
 
 QString enterNumber(QLineEdit* box, const QString& text, NumberWay way) {
-    switch (way) {
-        case NumberWay::Typed:
-        case NumberWay::Pasted:
-            focus(box, QEvent::FocusIn);
-            box->selectAll();
-            box->del();
-            if (way == NumberWay::Typed) {
-                QTest::keyClicks(box, text);
-            } else {
-                QGuiApplication::clipboard()->setText(text);
-                box->paste();
-            }
-            break;
-        case NumberWay::Dropped: {
-            box->clear();
-            auto* mime = new QMimeData;
-            mime->setText(text);
-            QDropEvent drop(QPointF(1, box->height() / 2.0), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(box, &drop);
-            delete mime;
-            focus(box, QEvent::FocusIn);
-            break;
-        }
-        case NumberWay::Inserted:
-            box->clear();
-            box->insert(text);
-            focus(box, QEvent::FocusIn);
-            break;
+    const bool withFocus = way == NumberWay::Typed || way == NumberWay::Pasted;
+    if (withFocus) {
+        focus(box, QEvent::FocusIn);
+        box->selectAll();
+        box->del();
+    } else {
+        box->clear();
     }
+    if (way == NumberWay::Typed) {
+        QTest::keyClicks(box, text);
+    } else if (way == NumberWay::Pasted) {
+        QGuiApplication::clipboard()->setText(text);
+        box->paste();
+    } else if (way == NumberWay::Dropped) {
+        // As a drag from another program arrives: it enters the box, moves over it, drops.
+        QMimeData mime;
+        mime.setText(text);
+        const QPoint at(1, box->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &move);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+    } else {
+        box->insert(text);
+    }
+    // What the text made of the box, before the box was entered and left.
     const QString held = box->text();
+    if (!withFocus) focus(box, QEvent::FocusIn);
     focus(box, QEvent::FocusOut);
     settle();
     return held;
