@@ -184,6 +184,19 @@ TEST_P(DistanceLearningImportTest, GroupsRecordsIntoOrdersWithTheirValues) {
     EXPECT_TRUE(readFile(QStringLiteral("processed/orders.txt")).endsWith(a1 + "\r\n\r\n" + b + "\r\n\r\n"));
 }
 
+// A file saved with a UTF-8 byte-order mark: the mark is no part of the first product code,
+// nor of the record kept in the processed file.
+TEST_P(DistanceLearningImportTest, AByteOrderMarkIsSkipped) {
+    const QByteArray record = dlLine("BOOK100", "Ann", "Lee", "9 Elm St");
+    writeFile(QStringLiteral("marked.txt"), {"\xEF\xBB\xBF" + record});
+    const DistanceLearningRun r = run();
+    EXPECT_EQ(r.found, 1);
+    EXPECT_EQ(r.exceptions, 0);
+    ASSERT_EQ(orderIds().size(), 1);
+    EXPECT_EQ(line(orderIds().first(), 1, QStringLiteral("PubId")).toString(), "BOOK1");
+    EXPECT_EQ(readFile(QStringLiteral("processed/marked.txt")), record + "\r\n\r\n");
+}
+
 TEST_P(DistanceLearningImportTest, FailedOrderGoesWholeToItsExceptionFile) {
     const QByteArray good = dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St");
     const QByteArray bad1 = dlLine("ABCDE-BOOK1", "Cy", "Moe", "5 Oak Ave");

@@ -73,6 +73,17 @@ TEST(InstructionSheetLines, ValuesOfEachField) {
     EXPECT_EQ(instructionSheetPercent(1, 8), 12);
 }
 
+// A file saved with a UTF-8 byte-order mark: the mark is no part of the first sheet number.
+TEST(InstructionSheetLines, AByteOrderMarkIsSkipped) {
+    QTemporaryDir dir;
+    const QList<InstructionSheetRow> rows = readInstructionSheets(writeSheets(dir.path(),
+                                                                              "\xEF\xBB\xBF"
+                                                                              "1\tA\tM\tKIT\tSheet\r\n2\tA\tM\tKIT\tNext\r\n"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].sheet, QStringLiteral("J00001"));
+    EXPECT_EQ(rows[1].sheet, QStringLiteral("J00002"));
+}
+
 TEST(InstructionSheetLines, RefusedLinesNameTheirNumber) {
     QTemporaryDir dir;
     const struct {
