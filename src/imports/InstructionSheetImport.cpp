@@ -136,7 +136,7 @@ void ImportInstructionSheets() {
     struct SheetsDone {
         ~SheetsDone() { running = false; }
     } done;
-    const int chunkSize = qMax(1, Session::instance().settings().MaxCycles);
+    const int chunkSize = settings::maxCycles();
     QString failure;
     InstructionSheetCounts counts;
     int lineCount = 0;

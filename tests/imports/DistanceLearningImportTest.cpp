@@ -8,6 +8,7 @@
 #include "imports/ImportFile.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "platform/settings/IniFile.h"
 #include "shell/Routines.h"
 #include "support/DbFixture.h"
 #include "support/FaultSweep.h"
@@ -265,10 +266,22 @@ TEST_P(DistanceLearningImportTest, CancelKeepsTheUnreadRecords) {
     EXPECT_EQ(orders(), 4);
 }
 
+// The folder is read from the settings file as it stands when the import runs: a folder set
+// there while the program runs counts at once.
 TEST_P(DistanceLearningImportTest, RunFromTheMainWindow) {
     Session& session = Session::instance();
     session.setCurrentCustomer(kDlKey, Session::Refresh::ByCaller);
-    session.settings().DistanceLearningDir = folder_;
+    const QString programFolder = settings::programFolder();
+    settings::setProgramFolder(db().tempPath());
+    ImportDistanceLearningOrders();
+    ASSERT_EQ(testsupport::prompter().messages().size(), 1);
+    EXPECT_TRUE(testsupport::prompter().messages().first().startsWith(
+        QStringLiteral("Text file could NOT be found!\n\nLooked for '*.txt', but no folder is set: the setting "
+                       "DistanceLearningDirectory in section [data] of ")))
+        << testsupport::prompter().messages().first().toStdString();
+
+    WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("DistanceLearningDirectory"), folder_);
+    testsupport::prompter().reset();
     ImportDistanceLearningOrders();
     ASSERT_EQ(testsupport::prompter().messages().size(), 1);
     const QString missing = testsupport::prompter().messages().first();
@@ -292,7 +305,7 @@ TEST_P(DistanceLearningImportTest, RunFromTheMainWindow) {
                                                                               "Orders not added (their records are in the \"E-\" files):\n"
                                                                               "x.txt, line 2: the product code 'ABCDE-X' is too short")}));
     EXPECT_EQ(session.currentOrder().CurrentOrderId, orderIds().value(0));
-    session.settings().DistanceLearningDir.clear();
+    settings::setProgramFolder(programFolder);
 }
 
 // The menu's command on a folder with an order file that cannot be read, one whose lines end
@@ -302,7 +315,9 @@ TEST_P(DistanceLearningImportTest, RunFromTheMainWindow) {
 TEST_P(DistanceLearningImportTest, MenuCommandReadsEveryFileItCan) {
     Session& session = Session::instance();
     session.setCurrentCustomer(kDlKey, Session::Refresh::ByCaller);
-    session.settings().DistanceLearningDir = folder_;
+    const QString programFolder = settings::programFolder();
+    settings::setProgramFolder(db().tempPath());
+    WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("DistanceLearningDirectory"), folder_);
     const QString unreadable = QDir(folder_).filePath(QStringLiteral("a.txt"));
     if (::geteuid() == 0) {
         // The superuser reads any file; this one opens but cannot be read.
@@ -341,7 +356,7 @@ TEST_P(DistanceLearningImportTest, MenuCommandReadsEveryFileItCan) {
     EXPECT_EQ(readFile(QStringLiteral("E-old.txt")), c1);
     EXPECT_EQ(QDir(QDir(folder_).filePath(QStringLiteral("processed"))).entryList(QDir::Files | QDir::System),
               QStringList({QStringLiteral("b.txt")}));
-    session.settings().DistanceLearningDir.clear();
+    settings::setProgramFolder(programFolder);
 }
 
 TESSARY_ENGINES(DistanceLearningImportTest);
