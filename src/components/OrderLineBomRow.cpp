@@ -5,6 +5,7 @@
 #include "components/BomOrderLine.h"
 #include "components/BomTreeSet.h"
 #include "platform/controls/FieldText.h"
+#include "platform/controls/WindowHelpers.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/MoneyMath.h"
 #include "platform/types/MoneyValue.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -58,11 +58,6 @@ bool refusesNumber(QLineEdit* box, data::ColType type) {
     box->setFocus();
     return true;
 }
-// Up to five digits and nothing else: no separator is let in to be read away later (a
-// QIntValidator turns "12,50" into 1250 when the box is left).
-QValidator* wholeNumberKeys(QLineEdit* box) {
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), box);
-}
 // The whole number a box holds as the reader takes it; 0 when blank or refused.
 qlonglong wholeOf(const QLineEdit* box) {
     const controls::TypedNumber typed = controls::readTypedNumber(box->text(), data::ColType::Int32);
@@ -88,13 +83,13 @@ void QvCustomerProductDetailMaintenance::buildControls() {
     cComponentId = addBox(form, this, QStringLiteral("cComponentId"), QStringLiteral("Component/Product Id:"), 20);
     cDescription = addBox(form, this, QStringLiteral("cDescription"), QStringLiteral("Description:"), 65);
     cQuantity = addBox(form, this, QStringLiteral("cQuantity"), QStringLiteral("Quantity:"));
-    cQuantity->setValidator(wholeNumberKeys(cQuantity));
+    cQuantity->setValidator(controls::wholeNumberKeys(cQuantity, 5));
     cPrice = addBox(form, this, QStringLiteral("cPrice"), QStringLiteral("Price:"));
     cExtPrice = addBox(form, this, QStringLiteral("cExtPrice"), QStringLiteral("Extended Price:"));
     Check1 = addBomRowCheck(form, this, QStringLiteral("Check1"), QStringLiteral("Include In NUV's:"));
     Check2 = addBomRowCheck(form, this, QStringLiteral("Check2"), QStringLiteral("Exclude From Invoice:"));
     txtBOMSeq = addBox(form, this, QStringLiteral("txtBOMSeq"), QStringLiteral("BOM SeqNo:"));
-    txtBOMSeq->setValidator(wholeNumberKeys(txtBOMSeq));
+    txtBOMSeq->setValidator(controls::wholeNumberKeys(txtBOMSeq, 5));
     txtComm = addBox(form, this, QStringLiteral("txtComm"), QStringLiteral("Comments:"));
     top->addLayout(form);
     auto* buttons = new QHBoxLayout;

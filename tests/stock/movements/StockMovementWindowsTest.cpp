@@ -514,46 +514,47 @@ TEST_P(StockMovementWindowsTest, TransferRefusalsWriteNothing) {
     }
 }
 
-// The same hostile quantities typed into the adjustment, receipt and transfer windows: each
-// is refused with a message and nothing written, or moved exactly as the box shows it.
+// The same hostile quantities, in every way a text reaches a box, in the adjustment, receipt
+// and transfer windows: each is refused with a message and nothing written, or moved exactly
+// as the box held it before it was left.
 TEST_P(StockMovementWindowsTest, HostileQuantitiesAreRefusedOrMovedExactly) {
     const QString windows[] = {kAdjustmentWindow, kReceiptWindow, kTransferWindow};
     for (const QString& name : windows)
-        for (const QString& typed : hostileNumbers()) {
-            SCOPED_TRACE(name.toStdString() + " <- " + typed.toStdString());
-            const bool receipt = name == kReceiptWindow;
-            // A plain customer's receipt takes a typed quantity without a purchase order.
-            Session::instance().setCurrentCustomer(receipt ? plainKey() : orderKey(), Session::Refresh::ByCaller);
-            handOver(ss::kPlacedProduct, receipt ? QStringLiteral("REC") : QStringLiteral("ADJ"));
-            auto* w = open<QWidget>(name);
-            ASSERT_TRUE(w);
-            if (name == kAdjustmentWindow) pickReason(w);
-            if (name == kTransferWindow) {
-                pick(w, QStringLiteral("cboLocation"), kOnHand);
-                pick(w, QStringLiteral("cboStockroom2"), ss::kStockroom);
-                pick(w, QStringLiteral("cboLocation2"), ss::kLocationB);
+        for (const NumberWay way : numberWays())
+            for (const QString& typed : hostileNumbers()) {
+                SCOPED_TRACE(name.toStdString() + " <- " + typed.toStdString() + " (" + wayName(way) + ")");
+                const bool receipt = name == kReceiptWindow;
+                // A plain customer's receipt takes a typed quantity without a purchase order.
+                Session::instance().setCurrentCustomer(receipt ? plainKey() : orderKey(), Session::Refresh::ByCaller);
+                handOver(ss::kPlacedProduct, receipt ? QStringLiteral("REC") : QStringLiteral("ADJ"));
+                auto* w = open<QWidget>(name);
+                ASSERT_TRUE(w);
+                if (name == kAdjustmentWindow) pickReason(w);
+                if (name == kTransferWindow) {
+                    pick(w, QStringLiteral("cboLocation"), kOnHand);
+                    pick(w, QStringLiteral("cboStockroom2"), ss::kStockroom);
+                    pick(w, QStringLiteral("cboLocation2"), ss::kLocationB);
+                }
+                const QString shown = enterNumber(child<QLineEdit>(w, QStringLiteral("txtQty")), typed, way);
+                const QString before = databaseSnapshot(c_());
+                const QVariant lastBefore = c_().scalar(QStringLiteral("SELECT MAX(\"AutoId\") FROM \"Adjustments\""));
+                click(w, QStringLiteral("cmdSave"));
+                if (!prompter().messages().isEmpty()) {
+                    EXPECT_EQ(prompter().messages().size(), 1) << prompter().messages().join(QLatin1Char('|')).toStdString();
+                    EXPECT_TRUE(w->isVisible());
+                    EXPECT_EQ(databaseSnapshot(c_()), before);
+                    continue;
+                }
+                // Taken: the last ledger row moved exactly the whole number the box shows.
+                bool whole = false;
+                const int n = shown.toInt(&whole);
+                ASSERT_TRUE(whole) << "taken although the box shows " << shown.toStdString();
+                const QVariant qty =
+                    c_().scalar(QStringLiteral("SELECT \"Qty\" FROM \"Adjustments\" WHERE \"AutoId\" = "
+                                               "(SELECT MAX(\"AutoId\") FROM \"Adjustments\")"));
+                EXPECT_NE(c_().scalar(QStringLiteral("SELECT MAX(\"AutoId\") FROM \"Adjustments\"")), lastBefore);
+                EXPECT_EQ(qty.toInt(), n);
             }
-            typeInto(w, QStringLiteral("txtQty"), typed);
-            const QString shown = child<QLineEdit>(w, QStringLiteral("txtQty"))->text();
-            const QString before = databaseSnapshot(c_());
-            const QVariant lastBefore = c_().scalar(QStringLiteral("SELECT MAX(\"AutoId\") FROM \"Adjustments\""));
-            click(w, QStringLiteral("cmdSave"));
-            if (!prompter().messages().isEmpty()) {
-                EXPECT_EQ(prompter().messages().size(), 1) << prompter().messages().join(QLatin1Char('|')).toStdString();
-                EXPECT_TRUE(w->isVisible());
-                EXPECT_EQ(databaseSnapshot(c_()), before);
-                continue;
-            }
-            // Taken: the last ledger row moved exactly the whole number the box shows.
-            bool whole = false;
-            const int n = shown.toInt(&whole);
-            ASSERT_TRUE(whole) << "taken although the box shows " << shown.toStdString();
-            const QVariant qty =
-                c_().scalar(QStringLiteral("SELECT \"Qty\" FROM \"Adjustments\" WHERE \"AutoId\" = "
-                                           "(SELECT MAX(\"AutoId\") FROM \"Adjustments\")"));
-            EXPECT_NE(c_().scalar(QStringLiteral("SELECT MAX(\"AutoId\") FROM \"Adjustments\"")), lastBefore);
-            EXPECT_EQ(qty.toInt(), n);
-        }
 }
 
 TEST_P(StockMovementWindowsTest, ReceiptAndTransferAreAllOrNothing) {
