@@ -33,7 +33,6 @@ struct SiteSettings {
     QString XlsExportDir;
     int MaxCycles = 100;
     QString ReportDir;
-    QString DistanceLearningDir;
     QString CcProcessor;
     QString ReportServerUrl;   // base address of the web reports ([DATA] ReportServerURL)
 };

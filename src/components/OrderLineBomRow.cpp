@@ -5,6 +5,7 @@
 #include "components/BomOrderLine.h"
 #include "components/BomTreeSet.h"
 #include "platform/controls/FieldText.h"
+#include "platform/controls/WindowHelpers.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/MoneyMath.h"
 #include "platform/types/MoneyValue.h"
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -50,13 +50,18 @@ QCheckBox* addBomRowCheck(QFormLayout* form, QWidget* parent, const QString& nam
 // An amount as the price boxes show it; empty for none.
 QString amountText(const QVariant& value) { return IsBlank(value) ? QString() : moneyOfValue(value).toString(4); }
 Money amountOf(const QLineEdit* box) { return Money::parse(box->text().trimmed()).value_or(Money()); }
-// A price box whose text is no amount says why and takes the focus; blank is no price.
-bool refusesAmount(QLineEdit* box) {
-    const controls::TypedNumber typed = controls::readTypedNumber(box->text(), data::ColType::Money);
+// A box whose text is no number of its kind says why and takes the focus; blank is none.
+bool refusesNumber(QLineEdit* box, data::ColType type) {
+    const controls::TypedNumber typed = controls::readTypedNumber(box->text(), type);
     if (!typed.refused()) return false;
     ui::msg(typed.refusal);
     box->setFocus();
     return true;
+}
+// The whole number a box holds as the reader takes it; 0 when blank or refused.
+qlonglong wholeOf(const QLineEdit* box) {
+    const controls::TypedNumber typed = controls::readTypedNumber(box->text(), data::ColType::Int32);
+    return typed.refused() || typed.value.isNull() ? 0 : typed.value.toLongLong();
 }
 QString wholeText(const QVariant& value) { return IsBlank(value) ? QString() : QString::number(qRound64(value.toDouble())); }
 
@@ -78,13 +83,13 @@ void QvCustomerProductDetailMaintenance::buildControls() {
     cComponentId = addBox(form, this, QStringLiteral("cComponentId"), QStringLiteral("Component/Product Id:"), 20);
     cDescription = addBox(form, this, QStringLiteral("cDescription"), QStringLiteral("Description:"), 65);
     cQuantity = addBox(form, this, QStringLiteral("cQuantity"), QStringLiteral("Quantity:"));
-    cQuantity->setValidator(new QIntValidator(0, 99999, cQuantity));
+    cQuantity->setValidator(controls::wholeNumberKeys(cQuantity, 5));
     cPrice = addBox(form, this, QStringLiteral("cPrice"), QStringLiteral("Price:"));
     cExtPrice = addBox(form, this, QStringLiteral("cExtPrice"), QStringLiteral("Extended Price:"));
     Check1 = addBomRowCheck(form, this, QStringLiteral("Check1"), QStringLiteral("Include In NUV's:"));
     Check2 = addBomRowCheck(form, this, QStringLiteral("Check2"), QStringLiteral("Exclude From Invoice:"));
     txtBOMSeq = addBox(form, this, QStringLiteral("txtBOMSeq"), QStringLiteral("BOM SeqNo:"));
-    txtBOMSeq->setValidator(new QIntValidator(0, 99999, txtBOMSeq));
+    txtBOMSeq->setValidator(controls::wholeNumberKeys(txtBOMSeq, 5));
     txtComm = addBox(form, this, QStringLiteral("txtComm"), QStringLiteral("Comments:"));
     top->addLayout(form);
     auto* buttons = new QHBoxLayout;
@@ -171,7 +176,7 @@ void QvCustomerProductDetailMaintenance::quantityChanged() {
     if (cQuantity->text() == lastQuantity_) return;
     lastQuantity_ = cQuantity->text();
     RowChanged = true;
-    const int quantity = cQuantity->text().trimmed().toInt();
+    const int quantity = int(wholeOf(cQuantity));
     if (isComponentLine()) {
         QString type;
         const Money amount = CalcComponentPrice(cComponentId->text().trimmed(), quantity, &type);
@@ -192,15 +197,14 @@ void QvCustomerProductDetailMaintenance::priceChanged() {
     lastPrice_ = cPrice->text();
     RowChanged = true;
     const Money price = amountOf(cPrice);
-    if (price != Money()) cExtPrice->setText((price * cQuantity->text().trimmed().toDouble()).toString(4));
+    if (price != Money()) cExtPrice->setText((price * double(wholeOf(cQuantity))).toString(4));
 }
 
 void QvCustomerProductDetailMaintenance::Check2_Click() {
     RowChanged = true;
     if (Check2->isChecked())
         cExtPrice->setText(Money().toString(4));
-    else
-        cExtPrice->setText((amountOf(cPrice) * cQuantity->text().trimmed().toDouble()).toString(4));
+    else cExtPrice->setText((amountOf(cPrice) * double(wholeOf(cQuantity))).toString(4));
     ui::NormalCursor normal;
 }
 
@@ -229,12 +233,12 @@ QVariantHash QvCustomerProductDetailMaintenance::rowValues() const {
         row.insert(kComponentId, cComponentId->text().trimmed());
     }
     row.insert(QStringLiteral("Description"), cDescription->text());
-    row.insert(kQuantity, QVariant::fromValue(Money::fromWhole(cQuantity->text().trimmed().toLongLong())));
+    row.insert(kQuantity, QVariant::fromValue(Money::fromWhole(wholeOf(cQuantity))));
     row.insert(QStringLiteral("NUV"), Check1->isChecked() ? 1 : 0);
     row.insert(QStringLiteral("Invoice"), Check2->isChecked() ? 1 : 0);
     row.insert(kPrice, cPrice->text().trimmed().isEmpty() ? QVariant() : QVariant::fromValue(amountOf(cPrice)));
     row.insert(kExtPrice, cExtPrice->text().trimmed().isEmpty() ? QVariant() : QVariant::fromValue(amountOf(cExtPrice)));
-    row.insert(QStringLiteral("BOMSeq"), txtBOMSeq->text().trimmed().toInt());
+    row.insert(QStringLiteral("BOMSeq"), int(wholeOf(txtBOMSeq)));
     row.insert(QStringLiteral("Comments"), txtComm->text());
     return row;
 }
@@ -249,7 +253,9 @@ void QvCustomerProductDetailMaintenance::cmdSave_Click() {
                     .arg(kOrderBomCommentWidth));
         return;
     }
-    if (refusesAmount(cPrice) || refusesAmount(cExtPrice)) return;
+    if (refusesNumber(cQuantity, data::ColType::Int32) || refusesNumber(txtBOMSeq, data::ColType::Int32) ||
+        refusesNumber(cPrice, data::ColType::Money) || refusesNumber(cExtPrice, data::ColType::Money))
+        return;
     const QVariantHash row = rowValues();
     const bool add = request_.mode == QLatin1String("A");
     const QString id = valueText(row.value(kComponentId)), type = valueText(row.value(QStringLiteral("Type")));

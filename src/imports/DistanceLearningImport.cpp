@@ -437,7 +437,8 @@ void ImportDistanceLearningOrders() {
         return;
     }
     Session& session = Session::instance();
-    const QString folder = session.settings().DistanceLearningDir;
+    // The settings file as it stands now: a folder set while the program runs counts.
+    const QString folder = settings::distanceLearningFolder();
     const QStringList files = distanceLearningFiles(folder);
     if (files.isEmpty()) {
         ui::msg(QStringLiteral("Text file could NOT be found!\n\n") +

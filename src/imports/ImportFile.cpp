@@ -60,6 +60,11 @@ bool ImportLineReader::fill() {
     if (n < 0) throw ImportError(cannotRead(), number_ + 1);
     buffer_.resize(n);
     at_ = 0;
+    // A UTF-8 byte-order mark, which common editors put at the start of a file, is no text.
+    if (!started_) {
+        started_ = true;
+        if (buffer_.startsWith("\xEF\xBB\xBF")) at_ = 3;
+    }
     return n > 0;
 }
 
@@ -67,7 +72,10 @@ bool ImportLineReader::next(ImportLine& line) {
     QByteArray bytes;
     bool found = false;
     for (;;) {
-        if (at_ == buffer_.size() && !fill()) break;
+        if (at_ == buffer_.size()) {
+            if (!fill()) break;
+            if (at_ == buffer_.size()) continue;  // the chunk held only a byte-order mark
+        }
         if (afterCr_) {
             afterCr_ = false;
             if (buffer_.at(at_) == '\n') {

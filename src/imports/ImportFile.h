@@ -2,6 +2,7 @@
 // The text files the imports read: 8-bit lines in the Windows-1252 code page, read one at
 // a time with their line numbers. Every line is returned, the last one too whether or not
 // it ends in a line break; a line ends in LF, CR LF or a lone CR, none of them part of it.
+// A UTF-8 byte-order mark at the start of a file is skipped.
 
 #include <QByteArray>
 #include <QFile>
@@ -55,6 +56,7 @@ private:
     QByteArray buffer_;
     qsizetype at_ = 0;
     bool afterCr_ = false;  // an LF right after a CR belongs to the same line end
+    bool started_ = false;  // the first bytes were read (and a byte-order mark skipped)
 };
 
 // Where a user finds what an import looked for: "Looked for '<file>' in the folder

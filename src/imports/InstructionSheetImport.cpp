@@ -40,6 +40,7 @@ const QString kAddBillLine = QStringLiteral(
 void importSheetRow(data::Connection& c, const InstructionSheetRow& r, InstructionSheetCounts& counts) {
     if (c.exec(kAddSheetProduct, kSheetCustomer.values() << r.sheet << r.revision << r.modality << r.description).rowsAffected > 0) {
         ++counts.productsAdded;
+        ++counts.sheetsAdded;
         database::ensureOnHandRow(c, kSheetCustomer, r.sheet);
     }
     if (c.exec(kAddKitProduct, kSheetCustomer.values() << r.kit << r.revision << r.description).rowsAffected > 0) {
@@ -108,6 +109,18 @@ InstructionSheetCounts importInstructionSheetRows(const QList<InstructionSheetRo
     return counts;
 }
 
+QString instructionSheetSummary(const InstructionSheetCounts& counts, int lineCount) {
+    return QStringLiteral(
+               "Done.\n\nLines of '%1' imported: %2 of %3\nNew instruction sheets: %4\nNew kits: %5\n"
+               "New bill-of-materials lines: %6")
+        .arg(kInstructionSheetFile)
+        .arg(counts.rows)
+        .arg(lineCount)
+        .arg(counts.sheetsAdded)
+        .arg(counts.productsAdded - counts.sheetsAdded)
+        .arg(counts.billLinesAdded);
+}
+
 int instructionSheetPercent(int index, int count) {
     if (count <= 0) return 0;
     return static_cast<int>(std::nearbyint(static_cast<double>(index) / count * 100.0));
@@ -123,8 +136,10 @@ void ImportInstructionSheets() {
     struct SheetsDone {
         ~SheetsDone() { running = false; }
     } done;
-    const int chunkSize = qMax(1, Session::instance().settings().MaxCycles);
+    const int chunkSize = settings::maxCycles();
     QString failure;
+    InstructionSheetCounts counts;
+    int lineCount = 0;
     {
         ui::BusyCursor busy;
         Progress progress;
@@ -134,10 +149,11 @@ void ImportInstructionSheets() {
         Progress::yield();
         try {
             const QList<InstructionSheetRow> rows = readInstructionSheets(QDir(settings::importFolder()).filePath(kInstructionSheetFile));
+            lineCount = static_cast<int>(rows.size());
             progress.setProgress(0, static_cast<int>(rows.size()));
             progress.setStage(QStringLiteral("Importing Products ...."));
             Progress::yield();
-            importInstructionSheetRows(rows, chunkSize, data::MainConnection(), [&](int index) {
+            counts = importInstructionSheetRows(rows, chunkSize, data::MainConnection(), [&](int index) {
                 progress.setProgress(index, static_cast<int>(rows.size()));
                 progress.setPercent(instructionSheetPercent(index, static_cast<int>(rows.size())));
                 Progress::yield();
@@ -156,7 +172,7 @@ void ImportInstructionSheets() {
         ui::msg(failure, ui::MessageIcon::Critical);
         return;
     }
-    ui::msg(QStringLiteral("Done."));
+    ui::msg(instructionSheetSummary(counts, lineCount));
 }
 
 namespace {

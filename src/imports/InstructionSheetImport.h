@@ -32,11 +32,15 @@ struct InstructionSheetRow {
 QList<InstructionSheetRow> readInstructionSheets(const QString& path);
 
 struct InstructionSheetCounts {
-    int rows = 0;
-    int productsAdded = 0;
+    int rows = 0;           // lines of the file written
+    int productsAdded = 0;  // sheets and kits
+    int sheetsAdded = 0;
     int billLinesAdded = 0;
     bool cancelled = false;
 };
+
+// The closing message: "Done." and what the run stored, of `lineCount` lines read.
+QString instructionSheetSummary(const InstructionSheetCounts& counts, int lineCount);
 
 // Writes the rows, committing every `chunkSize` rows. `onRow` is called after each row with
 // its index; it returns false to stop (the rows done stay). A row the database refuses
@@ -47,7 +51,8 @@ InstructionSheetCounts importInstructionSheetRows(const QList<InstructionSheetRo
 // The percentage shown after the row of that index: index / count × 100, halves to even.
 int instructionSheetPercent(int index, int count);
 
-// The whole import as the main window runs it: progress with Cancel, then "Done.".
+// The whole import as the main window runs it: progress with Cancel, then "Done." with what
+// it stored.
 void ImportInstructionSheets();
 
 }  // namespace imports

@@ -251,11 +251,6 @@ void EnsureOnHandLocations(data::Connection& c) {
 
 namespace {
 
-int refreshChunkSize() {
-    const int n = Session::instance().settings().MaxCycles;
-    return n < 1 ? 100 : n;
-}
-
 void refreshFromWindow(Processing& window) {
     RefreshProgress progress;
     progress.start = [&window](qint64 length) { window.setProgressMaximum(static_cast<int>(qMin<qint64>(length, INT_MAX))); };
@@ -266,7 +261,7 @@ void refreshFromWindow(Processing& window) {
     RefreshResult result;
     {
         ui::BusyCursor busy;
-        result = runStockroomRefresh(settings::importFolder(), Session::instance().currentCustomer(), refreshChunkSize(), progress,
+        result = runStockroomRefresh(settings::importFolder(), Session::instance().currentCustomer(), settings::maxCycles(), progress,
                                      data::MainConnection());
     }
     switch (result.outcome) {

@@ -558,7 +558,10 @@ void PurchasingEdit::cmdEdit_Click() {
 // The line editor works on this window's working lines, handed to it; then this window
 // activates again.
 void PurchasingEdit::openLineEditor() {
-    datPurchaseHeader_->commitInputs();
+    // A header box that refuses its text (a due date that is no date) has said why and holds
+    // the focus; the line editor waits, since this window shows the stored header again when
+    // it comes back, and the refused text would be lost without a word.
+    if (!datPurchaseHeader_->commitInputs()) return;
     QPointer<QWidget> window(ui::WindowRegistry::create(QStringLiteral("PurchasingLineEdit")));
     if (!window) return;
     if (auto* lineEditor = qobject_cast<PurchasingLineEdit*>(window.data())) lineEditor->takeWorkingLines(datWorkingPurchaseDetail_);

@@ -3,7 +3,10 @@
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "platform/cipher/TextCipher.h"
+#include "platform/controls/BoundInputs.h"
+#include "platform/controls/FieldText.h"
 #include "platform/settings/IniFile.h"
+#include "platform/types/Values.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -64,8 +67,18 @@ Configuration::Configuration(QWidget* parent) : QDialog(parent) {
     cboOrderPrinter = combo("cboOrderPrinter");
     cboBOMPrinter = combo("cboBOMPrinter");
     cboPackSlipPrinter = combo("cboPackSlipPrinter");
-    txtOrderCopies = line("txtOrderCopies", this);
-    txtBOMCopies = line("txtBOMCopies", this);
+    // A copy count is a whole number from 1, read as every number box reads its text.
+    auto copies = [this](const char* name) {
+        auto* n = new controls::NumberInput(this);
+        n->setObjectName(QString::fromLatin1(name));
+        n->setNumberType(data::ColType::Int16);
+        n->setDisplayFormat(QStringLiteral("0"));
+        n->setEditFormat(QStringLiteral("0"));
+        n->setRange(1, 32767);
+        return n;
+    };
+    txtOrderCopies = copies("txtOrderCopies");
+    txtBOMCopies = copies("txtBOMCopies");
     fraCCInfo = new QGroupBox(QStringLiteral("Credit Card Processing Information"), this);
     fraCCInfo->setObjectName(QStringLiteral("fraCCInfo"));
     txtUsername = line("txtUsername", fraCCInfo);
@@ -148,9 +161,9 @@ void Configuration::SelectListEntry(QComboBox* list, const QString& stored) {
 
 void Configuration::LoadConfiguration() {
     SelectListEntry(cboOrderPrinter, readKey(kPrinters, QStringLiteral("ORDERPRINTER")));
-    txtOrderCopies->setText(readKey(kPrinters, QStringLiteral("ORDERCOPIES")));
+    showCopies(txtOrderCopies, readKey(kPrinters, QStringLiteral("ORDERCOPIES")));
     SelectListEntry(cboBOMPrinter, readKey(kPrinters, QStringLiteral("BOMPRINTER")));
-    txtBOMCopies->setText(readKey(kPrinters, QStringLiteral("BOMCOPIES")));
+    showCopies(txtBOMCopies, readKey(kPrinters, QStringLiteral("BOMCOPIES")));
     SelectListEntry(cboPackSlipPrinter, readKey(kPrinters, QStringLiteral("LANDSCAPEORDERPRINTER")));
     txtXLSExportDir->setText(QDir::toNativeSeparators(Session::instance().settings().XlsExportDir));
     if (!ccProcessing_) return;
@@ -159,7 +172,19 @@ void Configuration::LoadConfiguration() {
     txtPassword->setText(CipherText(readKey(kMisc, QStringLiteral("TWO")), QStringLiteral("Decrypt")).value_or(QString()));
 }
 
+void Configuration::showCopies(controls::NumberInput* box, const QString& stored) {
+    // A stored text that is no count stays visible as it is, for the user to correct.
+    const controls::TypedNumber n = controls::readTypedNumber(stored, data::ColType::Int16);
+    if (n.refused()) box->setText(stored);
+    else box->setValue(n.value);
+}
+
 bool Configuration::SaveConfiguration() {
+    // A copy count the box refuses stops the save: it said why and holds the focus.
+    const std::optional<QVariant> orderCopies = txtOrderCopies->checkedValue();
+    if (!orderCopies) return false;
+    const std::optional<QVariant> bomCopies = txtBOMCopies->checkedValue();
+    if (!bomCopies) return false;
     std::optional<QString> one, two;
     if (ccProcessing_) {
         one = CipherText(txtUsername->text(), QStringLiteral("Encrypt"));
@@ -172,10 +197,10 @@ bool Configuration::SaveConfiguration() {
     }
     const QString file = userIni();
     WriteIniString(file, kPrinters, QStringLiteral("ORDERPRINTER"), cboOrderPrinter->currentText());
-    // The copies are stored as typed; the printing routines read an unusable count as 1.
-    WriteIniString(file, kPrinters, QStringLiteral("ORDERCOPIES"), txtOrderCopies->text());
+    // An empty count is stored empty; the printing routines read it as 1.
+    WriteIniString(file, kPrinters, QStringLiteral("ORDERCOPIES"), valueText(*orderCopies));
     WriteIniString(file, kPrinters, QStringLiteral("BOMPRINTER"), cboBOMPrinter->currentText());
-    WriteIniString(file, kPrinters, QStringLiteral("BOMCOPIES"), txtBOMCopies->text());
+    WriteIniString(file, kPrinters, QStringLiteral("BOMCOPIES"), valueText(*bomCopies));
     WriteIniString(file, kPrinters, QStringLiteral("LANDSCAPEORDERPRINTER"), cboPackSlipPrinter->currentText());
     const QString exportDir = QDir::fromNativeSeparators(txtXLSExportDir->text());
     if (exportDir != Session::instance().settings().XlsExportDir) {

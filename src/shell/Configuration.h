@@ -13,6 +13,10 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
+namespace controls {
+class NumberInput;
+}
+
 namespace shell {
 
 class Configuration : public QDialog {
@@ -30,6 +34,7 @@ private:
     void FillPrinterList(QComboBox* list);
     void LoadConfiguration();
     bool SaveConfiguration();
+    static void showCopies(controls::NumberInput* box, const QString& stored);
     static void SelectListEntry(QComboBox* list, const QString& stored);
     void cmdSave_Click();
     void cmdExportDir_Click();
@@ -37,8 +42,8 @@ private:
     QComboBox* cboOrderPrinter;
     QComboBox* cboBOMPrinter;
     QComboBox* cboPackSlipPrinter;
-    QLineEdit* txtOrderCopies;
-    QLineEdit* txtBOMCopies;
+    controls::NumberInput* txtOrderCopies;
+    controls::NumberInput* txtBOMCopies;
     QGroupBox* fraCCInfo;
     QLineEdit* txtUsername;
     QLineEdit* txtPassword;

@@ -37,12 +37,6 @@ void copyPreparedUserFile() {
     if (QFileInfo::exists(prepared)) QFile::copy(prepared, userFile);
 }
 
-int maxCyclesOf(const QString& text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok && n >= 1 ? n : 100;
-}
-
 // Deciphers a stored password; the empty text stays empty.
 bool decipher(QString& value, QString& error) {
     if (value.isEmpty()) return true;
@@ -173,10 +167,9 @@ QString readSharedSettings(const QString& shared) {
     const QString qelmPassword = read(kQelm, "PASSWORD");
     s.ModeText = read(kGeneral, "MODE");
     s.XlsExportDir = read(kData, "XLSExportDir");
-    s.MaxCycles = maxCyclesOf(read(kGeneral, "MAXCYCLES"));
+    s.MaxCycles = settings::maxCyclesOf(read(kGeneral, "MAXCYCLES"));
     s.ReportDir = read(kData, "ReportDirectory");
     report::setReportDirectory(s.ReportDir);
-    s.DistanceLearningDir = read(kData, "DistanceLearningDirectory");
     s.ReportServerUrl = GetIniString(shared, kData, QStringLiteral("ReportServerURL"), QStringLiteral("http://localhost"));
     s.CcProcessor = read(kGeneral, "CCPROCESSOR");
     return qelmPassword;

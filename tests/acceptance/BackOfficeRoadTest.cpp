@@ -90,7 +90,8 @@ protected:
         QDir(userFolder()).mkpath(QStringLiteral("import"));
         QDir(userFolder()).mkpath(QStringLiteral("dl"));
         Session::instance().settings().XlsExportDir = exportFolder();
-        Session::instance().settings().DistanceLearningDir = QDir(userFolder()).filePath(QStringLiteral("dl"));
+        WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("DistanceLearningDirectory"),
+                       QDir(userFolder()).filePath(QStringLiteral("dl")));
         // The sender of the break-point notices.
         Session::instance().settings().QuibEmailAddress = QStringLiteral("stock.desk@fendalux.example");
     }
@@ -98,7 +99,6 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == billing::kCreditCardTransWindow) delete w;
         Session::instance().settings().XlsExportDir.clear();
-        Session::instance().settings().DistanceLearningDir.clear();
         Session::instance().settings().CcProcessor.clear();
         Session::instance().settings().QuibEmailAddress.clear();
         Session::instance().setCommandArgument(QString());
@@ -618,7 +618,7 @@ TEST_P(BackOfficeRoadTest, TheBackOfficeWorksWithTheOrderRoad) {
     {
         const int before = count(QStringLiteral("SELECT COUNT(*) FROM \"Order Header\" WHERE \"CustomerId\" = ? AND \"OrdTyp\" = 'DL'"),
                                  {kHouse.customerId});
-        QFile f(QDir(Session::instance().settings().DistanceLearningDir).filePath(QStringLiteral("course.txt")));
+        QFile f(QDir(userFolder()).filePath(QStringLiteral("dl/course.txt")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("ABCDE-") + kProduct.toLatin1() +
                 "|\"Lee\"|Ann|9 Elm St|Suite 2|Springfield|IL|USA|62701|2175550100|ann@example.com|Training");

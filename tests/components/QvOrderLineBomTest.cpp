@@ -22,13 +22,15 @@
 #include "support/OrderFixture.h"
 #include "support/ScriptedPrompter.h"
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QTest>
 #include <QTime>
-#include <gtest/gtest.h>
 #include <memory>
 #include <tuple>
 
@@ -378,6 +380,37 @@ TEST_P(QvOrderLineBomTest, TheRowEditorKeepsTheExtendedPriceInStepWithQuantityAn
         click(grid, "cmdChange1");
         EXPECT_EQ(lineRows(order(), kBomLine).value(0).toStdString(), c.row);
     }
+}
+
+// The quantity reaches its box in every way a text can: it is stored only as the whole
+// number the box held, else refused with a message and nothing changed.
+TEST_P(QvOrderLineBomTest, TheQuantityBoxRefusesOrStoresExactlyHoweverTheTextArrives) {
+    QStringList texts = hostileNumbers();
+    texts << QStringLiteral("1,250");
+    static const QRegularExpression whole(QStringLiteral("^[0-9]+$"));
+    for (const NumberWay way : numberWays())
+        for (const QString& typed : texts) {
+            SCOPED_TRACE("cQuantity <- " + typed.toStdString() + " (" + wayName(way) + ")");
+            order_.reset();
+            QvCustomerProductDetail* grid = openGrid();
+            QString held;
+            ui::ModalRunner::setDriver(components::kOrderLineBomRowWindow, [&](QDialog* d) {
+                held = enterNumber(child<QLineEdit>(d, QStringLiteral("cQuantity")), typed, way);
+                click(d, "cmdSave");
+                if (d->isVisible()) d->reject();
+            });
+            prompter().reset();
+            select(grid, "CMP-BINDER");
+            click(grid, "cmdChange1");
+            if (!prompter().messages().isEmpty()) {
+                EXPECT_EQ(joined(lineRows(order(), kBomLine)), joined(kStoredRows));
+                continue;
+            }
+            if (held.isEmpty()) continue;  // no key of it was let in: nothing typed
+            ASSERT_TRUE(whole.match(held).hasMatch()) << "taken although the box held " << held.toStdString();
+            const QStringList row = lineRows(order(), kBomLine).value(0).split(' ');
+            EXPECT_EQ(row.value(1).toStdString(), Money::fromWhole(held.toLongLong()).toString(4).toStdString());
+        }
 }
 
 TEST_P(QvOrderLineBomTest, ThePriceBoxesRefuseWhatIsNoAmountAndStoreTheRestExactly) {

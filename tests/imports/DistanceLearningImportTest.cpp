@@ -8,6 +8,7 @@
 #include "imports/ImportFile.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "platform/settings/IniFile.h"
 #include "shell/Routines.h"
 #include "support/DbFixture.h"
 #include "support/FaultSweep.h"
@@ -184,6 +185,19 @@ TEST_P(DistanceLearningImportTest, GroupsRecordsIntoOrdersWithTheirValues) {
     EXPECT_TRUE(readFile(QStringLiteral("processed/orders.txt")).endsWith(a1 + "\r\n\r\n" + b + "\r\n\r\n"));
 }
 
+// A file saved with a UTF-8 byte-order mark: the mark is no part of the first product code,
+// nor of the record kept in the processed file.
+TEST_P(DistanceLearningImportTest, AByteOrderMarkIsSkipped) {
+    const QByteArray record = dlLine("BOOK100", "Ann", "Lee", "9 Elm St");
+    writeFile(QStringLiteral("marked.txt"), {"\xEF\xBB\xBF" + record});
+    const DistanceLearningRun r = run();
+    EXPECT_EQ(r.found, 1);
+    EXPECT_EQ(r.exceptions, 0);
+    ASSERT_EQ(orderIds().size(), 1);
+    EXPECT_EQ(line(orderIds().first(), 1, QStringLiteral("PubId")).toString(), "BOOK1");
+    EXPECT_EQ(readFile(QStringLiteral("processed/marked.txt")), record + "\r\n\r\n");
+}
+
 TEST_P(DistanceLearningImportTest, FailedOrderGoesWholeToItsExceptionFile) {
     const QByteArray good = dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St");
     const QByteArray bad1 = dlLine("ABCDE-BOOK1", "Cy", "Moe", "5 Oak Ave");
@@ -252,10 +266,22 @@ TEST_P(DistanceLearningImportTest, CancelKeepsTheUnreadRecords) {
     EXPECT_EQ(orders(), 4);
 }
 
+// The folder is read from the settings file as it stands when the import runs: a folder set
+// there while the program runs counts at once.
 TEST_P(DistanceLearningImportTest, RunFromTheMainWindow) {
     Session& session = Session::instance();
     session.setCurrentCustomer(kDlKey, Session::Refresh::ByCaller);
-    session.settings().DistanceLearningDir = folder_;
+    const QString programFolder = settings::programFolder();
+    settings::setProgramFolder(db().tempPath());
+    ImportDistanceLearningOrders();
+    ASSERT_EQ(testsupport::prompter().messages().size(), 1);
+    EXPECT_TRUE(testsupport::prompter().messages().first().startsWith(
+        QStringLiteral("Text file could NOT be found!\n\nLooked for '*.txt', but no folder is set: the setting "
+                       "DistanceLearningDirectory in section [data] of ")))
+        << testsupport::prompter().messages().first().toStdString();
+
+    WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("DistanceLearningDirectory"), folder_);
+    testsupport::prompter().reset();
     ImportDistanceLearningOrders();
     ASSERT_EQ(testsupport::prompter().messages().size(), 1);
     const QString missing = testsupport::prompter().messages().first();
@@ -279,7 +305,7 @@ TEST_P(DistanceLearningImportTest, RunFromTheMainWindow) {
                                                                               "Orders not added (their records are in the \"E-\" files):\n"
                                                                               "x.txt, line 2: the product code 'ABCDE-X' is too short")}));
     EXPECT_EQ(session.currentOrder().CurrentOrderId, orderIds().value(0));
-    session.settings().DistanceLearningDir.clear();
+    settings::setProgramFolder(programFolder);
 }
 
 // The menu's command on a folder with an order file that cannot be read, one whose lines end
@@ -289,7 +315,9 @@ TEST_P(DistanceLearningImportTest, RunFromTheMainWindow) {
 TEST_P(DistanceLearningImportTest, MenuCommandReadsEveryFileItCan) {
     Session& session = Session::instance();
     session.setCurrentCustomer(kDlKey, Session::Refresh::ByCaller);
-    session.settings().DistanceLearningDir = folder_;
+    const QString programFolder = settings::programFolder();
+    settings::setProgramFolder(db().tempPath());
+    WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("DistanceLearningDirectory"), folder_);
     const QString unreadable = QDir(folder_).filePath(QStringLiteral("a.txt"));
     if (::geteuid() == 0) {
         // The superuser reads any file; this one opens but cannot be read.
@@ -328,7 +356,7 @@ TEST_P(DistanceLearningImportTest, MenuCommandReadsEveryFileItCan) {
     EXPECT_EQ(readFile(QStringLiteral("E-old.txt")), c1);
     EXPECT_EQ(QDir(QDir(folder_).filePath(QStringLiteral("processed"))).entryList(QDir::Files | QDir::System),
               QStringList({QStringLiteral("b.txt")}));
-    session.settings().DistanceLearningDir.clear();
+    settings::setProgramFolder(programFolder);
 }
 
 TESSARY_ENGINES(DistanceLearningImportTest);

@@ -1,5 +1,5 @@
 // The line reader all imports share: every kind of line end, a CR LF split across the
-// reader's 64 KiB buffer, and the last line without a line end.
+// reader's 64 KiB buffer, the last line without a line end, and a byte-order mark.
 
 #include "imports/ImportFile.h"
 
@@ -43,6 +43,22 @@ TEST(ImportLineReader, EveryLineEndEndsALine) {
         {chunk + "\r\nb", {chunk, "b"}},
         {chunk + "\r\r\nb\r", {chunk, "", "b"}},
         {chunk + "\n\rb", {chunk, "", "b"}},
+        // A UTF-8 byte-order mark at the start of the file is skipped, anywhere else kept.
+        {"\xEF\xBB\xBF"
+         "a\r\nb",
+         {"a", "b"}},
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB\xBF\n", {""}},
+        {"\xEF\xBB\xBF"
+         "\xEF\xBB\xBF"
+         "a",
+         {"\xEF\xBB\xBF"
+          "a"}},
+        {"a\n\xEF\xBB\xBF"
+         "b",
+         {"a",
+          "\xEF\xBB\xBF"
+          "b"}},
     };
     for (const auto& k : cases) EXPECT_EQ(readLines(k.content), k.lines) << k.content.left(40).toStdString();
 }

@@ -73,6 +73,17 @@ TEST(InstructionSheetLines, ValuesOfEachField) {
     EXPECT_EQ(instructionSheetPercent(1, 8), 12);
 }
 
+// A file saved with a UTF-8 byte-order mark: the mark is no part of the first sheet number.
+TEST(InstructionSheetLines, AByteOrderMarkIsSkipped) {
+    QTemporaryDir dir;
+    const QList<InstructionSheetRow> rows = readInstructionSheets(writeSheets(dir.path(),
+                                                                              "\xEF\xBB\xBF"
+                                                                              "1\tA\tM\tKIT\tSheet\r\n2\tA\tM\tKIT\tNext\r\n"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].sheet, QStringLiteral("J00001"));
+    EXPECT_EQ(rows[1].sheet, QStringLiteral("J00002"));
+}
+
 TEST(InstructionSheetLines, RefusedLinesNameTheirNumber) {
     QTemporaryDir dir;
     const struct {
@@ -107,6 +118,7 @@ TEST_P(InstructionSheetImportTest, AddsOnlyWhatIsMissing) {
     });
     EXPECT_EQ(seen, QList<int>({2, 3}));
     EXPECT_EQ(first.productsAdded, 3);  // J00001, KIT-9, J00002
+    EXPECT_EQ(first.sheetsAdded, 2);
     EXPECT_EQ(first.billLinesAdded, 3);
     EXPECT_EQ(product(QStringLiteral("KIT-9"), QStringLiteral("RevisionNumber")).toString(), "R1");
     EXPECT_EQ(product(QStringLiteral("KIT-9"), QStringLiteral("Description")).toString(), "FIRST SHEET");
@@ -137,12 +149,17 @@ TEST_P(InstructionSheetImportTest, RoutineReportsDoneOrTheRefusedLine) {
               QStringList({QStringLiteral("Line 2 of 'pn_isheets.txt' has fewer than five fields.")}));
     EXPECT_EQ(count(QStringLiteral("Customer Product Identification")), 0);
 
-    testsupport::prompter().reset();
-    writeSheets(db().tempPath(), "7\tA\tM\tKIT\tSheet\n");
-    ImportInstructionSheets();
+    // The closing message says what was stored: a second run stores nothing new.
+    writeSheets(db().tempPath(), "7\tA\tM\tKIT\tSheet\n8\tA\tM\tKIT\tSheet\n8\tA\tM\tKIT\tAgain\n");
+    for (const char* stored : {"2\nNew kits: 1\nNew bill-of-materials lines: 2", "0\nNew kits: 0\nNew bill-of-materials lines: 0"}) {
+        testsupport::prompter().reset();
+        ImportInstructionSheets();
+        EXPECT_EQ(testsupport::prompter().messages(),
+                  QStringList({QStringLiteral("Done.\n\nLines of 'pn_isheets.txt' imported: 3 of 3\nNew instruction sheets: ") +
+                               QLatin1String(stored)}));
+    }
     settings::setProgramFolder(programFolder);
-    EXPECT_EQ(testsupport::prompter().messages(), QStringList({QStringLiteral("Done.")}));
-    EXPECT_EQ(count(QStringLiteral("Customer Product Identification")), 2);
+    EXPECT_EQ(count(QStringLiteral("Customer Product Identification")), 3);
 }
 
 // The menu's command: a missing file named with its folder and setting; lines ending in a
@@ -169,7 +186,7 @@ TEST_P(InstructionSheetImportTest, MenuCommandNamesWhatItLookedForAndEveryRefuse
     // The statements of the first line alone, so that the second line's first one can fail.
     writeSheets(folder, "7\tA\tM\tKIT\tSheet one\r");
     data::resetStatementCount(c());
-    EXPECT_EQ(runFromMenu(), QStringList({QStringLiteral("Done.")}));
+    ASSERT_EQ(runFromMenu().value(0).section(QLatin1Char('\n'), 0, 0), QStringLiteral("Done."));
     const int firstLine = data::statementsExecuted(c());
     for (const char* table : {"Customer Product Identification", "Customer Product Detail", "Product Locations"})
         c().exec(QStringLiteral("DELETE FROM %1").arg(data::q(QString::fromLatin1(table))));
@@ -184,7 +201,7 @@ TEST_P(InstructionSheetImportTest, MenuCommandNamesWhatItLookedForAndEveryRefuse
     EXPECT_EQ(product(QStringLiteral("J00007"), QStringLiteral("Description")).toString(), "SHEET ONE");
     EXPECT_FALSE(product(QStringLiteral("J00008"), QStringLiteral("Description")).isValid());
 
-    EXPECT_EQ(runFromMenu(), QStringList({QStringLiteral("Done.")}));
+    EXPECT_EQ(runFromMenu().value(0).section(QLatin1Char('\n'), 0, 0), QStringLiteral("Done."));
     settings::setProgramFolder(programFolder);
     EXPECT_EQ(product(QStringLiteral("J00008"), QStringLiteral("Description")).toString(), "SHEET TWO");
     EXPECT_EQ(count(QStringLiteral("Customer Product Detail"), QStringLiteral("\"ProductIdentifier\" = 'KIT'")), 2);

@@ -242,6 +242,22 @@ TEST_P(RefreshStockroomTest, LoneCrBlankLinesAndTwoRunsInOneSecond) {
     EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("CR-2"), QStringLiteral("QUIB"), QStringLiteral("L")).toInt(), 4);
 }
 
+// A file saved with a UTF-8 byte-order mark: its first line is read in its own columns.
+TEST_P(RefreshStockroomTest, AByteOrderMarkIsSkipped) {
+    QFile f(QDir(folder_).filePath(kDictionaryFile));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF" +
+            toWindows1252(stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("BOM-1"), QStringLiteral("L"),
+                                                  QStringLiteral("000006"), QStringLiteral("Marked"))) +
+            "\r\n");
+    f.close();
+    const RefreshResult r = run();
+    ASSERT_EQ(r.outcome, RefreshOutcome::Done) << r.message.toStdString();
+    EXPECT_EQ(r.counts.recordsRead, 1);
+    EXPECT_EQ(product(QStringLiteral("ProductIdentifier"), QStringLiteral("BOM-1")).toString(), "BOM-1");
+    EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("BOM-1"), QStringLiteral("QUIB"), QStringLiteral("L")).toInt(), 6);
+}
+
 TEST_P(RefreshStockroomTest, FailedWriteKeepsTheRecordsBeforeIt) {
     QStringList lines;
     for (int i = 1; i <= 4; ++i)

@@ -198,6 +198,46 @@ TEST_P(PurchasingWindowsTest, ANewOrderFromTheListGetsTheDefaultsALineAndANumber
     delete list.data();
 }
 
+// A due date that is no date, typed over a due date already entered, before the first line
+// is added or after it: the box's message refuses it, and it stays in the box, never replaced
+// by the date entered before; nothing is stored.
+TEST_P(PurchasingWindowsTest, AnInvalidDueDateIsRefusedWhetherTypedBeforeOrAfterTheFirstLine) {
+    const QString refused = QStringLiteral("\"02/31/2030\" is not a valid date. Please enter a date as mm/dd/yyyy.");
+    for (const bool beforeLine : {true, false}) {
+        SCOPED_TRACE(beforeLine ? "typed before the line" : "typed after the line");
+        QPointer<QWidget> list = openList();
+        ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {
+            fillLine(d, ss::kPlacedProduct, QStringLiteral("40"), QStringLiteral("2.50"));
+            click(d, QStringLiteral("cmdSave"));
+        });
+        ui::ModalRunner::setDriver(QStringLiteral("PurchasingEdit"), [&](QDialog* d) {
+            auto* lines = child<controls::DataControl>(d, QStringLiteral("datWorkingPurchaseDetail"));
+            child<controls::DataCombo>(d, QStringLiteral("cboVendor"))->setBoundText(world().vendorId);
+            typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("12/31/2030"));
+            if (!beforeLine) pressNav(d, "datWorkingPurchaseDetail", controls::NavButton::Add);
+            typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("02/31/2030"));
+            if (beforeLine) {
+                prompter().reset();
+                pressNav(d, "datWorkingPurchaseDetail", controls::NavButton::Add);
+                EXPECT_EQ(prompter().messages(), QStringList{refused});
+                EXPECT_EQ(lines->rowCount(), 0) << "no line editor while the due date is refused";
+                EXPECT_EQ(text(d, "cboDueDate"), QStringLiteral("02/31/2030"));
+            }
+            prompter().reset();
+            click(d, QStringLiteral("cmdSave"));
+            EXPECT_EQ(prompter().messages(), QStringList{refused});
+            EXPECT_EQ(text(d, "cboDueDate"), QStringLiteral("02/31/2030")) << "kept for correction";
+            EXPECT_TRUE(d->isVisible());
+            if (d->isVisible()) d->reject();
+        });
+        const auto orders = [] { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")).toInt(); };
+        const int before = orders();
+        pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
+        EXPECT_EQ(orders(), before);
+        delete list.data();
+    }
+}
+
 TEST_P(PurchasingWindowsTest, AFailureAfterTheSaveSaysTheOrderWasSavedAndTheEditorCloses) {
     QPointer<QWidget> list = openList();
     ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {

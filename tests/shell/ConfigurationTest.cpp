@@ -10,6 +10,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "shell/Configuration.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -129,18 +131,40 @@ TEST_P(ConfigurationTest, TheExportFolderIsShownAndAnotherIsChosenInTheFolderDia
     settings::setProgramFolder(programBefore);
 }
 
-TEST_P(ConfigurationTest, CopiesAreStoredAsTyped) {
-    signIn(QStringLiteral("CC"));
-    for (const QString& typed : {QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("1.5"), QStringLiteral("two")}) {
-        run([typed](QDialog* d) {
-            typeInto(d, QStringLiteral("txtOrderCopies"), typed);
-            typeInto(d, QStringLiteral("txtBOMCopies"), typed);
-            click(d, QStringLiteral("cmdSave"));
-            EXPECT_FALSE(d->isVisible());
-        });
-        EXPECT_TRUE(prompter().messages().isEmpty()) << typed.toStdString();
-        EXPECT_EQ(key(QStringLiteral("Printers"), QStringLiteral("ORDERCOPIES")), typed);
-        EXPECT_EQ(key(QStringLiteral("Printers"), QStringLiteral("BOMCOPIES")), typed);
+// A copy count reaches its box in every way a text can; it is stored only as the whole
+// number from 1 that the box showed, else refused with a message and the stored one kept.
+TEST_P(ConfigurationTest, CopiesAreWholeCountsFromOneHoweverTheyReachTheBox) {
+    signIn(QStringLiteral("PLAIN"));
+    QStringList texts = hostileNumbers();
+    texts << QStringLiteral("0") << QStringLiteral("-1") << QStringLiteral("3");
+    static const QRegularExpression count(QStringLiteral("^[1-9][0-9]*$"));
+    for (const char* box : {"txtOrderCopies", "txtBOMCopies"}) {
+        const QString setting =
+            QString::fromLatin1(box) == QLatin1String("txtOrderCopies") ? QStringLiteral("ORDERCOPIES") : QStringLiteral("BOMCOPIES");
+        for (const NumberWay way : numberWays())
+            for (const QString& typed : texts) {
+                SCOPED_TRACE(std::string(box) + " <- " + typed.toStdString() + " (" + wayName(way) + ")");
+                WriteIniString(settings::userIniPath(), QStringLiteral("Printers"), setting, QStringLiteral("2"));
+                prompter().reset();
+                QString held;
+                bool stayed = false;
+                run([&](QDialog* d) {
+                    held = enterNumber(child<QLineEdit>(d, QString::fromLatin1(box)), typed, way);
+                    click(d, QStringLiteral("cmdSave"));
+                    stayed = d->isVisible();
+                    if (stayed) click(d, QStringLiteral("cmdCancel"));
+                });
+                const QString stored = key(QStringLiteral("Printers"), setting);
+                if (!prompter().messages().isEmpty()) {
+                    EXPECT_TRUE(stayed);
+                    EXPECT_EQ(stored, QStringLiteral("2"));
+                } else if (held.isEmpty()) {
+                    EXPECT_EQ(stored, QString()) << "nothing typed: no count, printed once";
+                } else {
+                    EXPECT_TRUE(count.match(held).hasMatch()) << "taken although the box held " << held.toStdString();
+                    EXPECT_EQ(stored, held);
+                }
+            }
     }
 }
 

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
@@ -80,6 +84,61 @@ void expectExactly(const QString& box, const QString& typed, const QString& show
 
 }  // namespace
 
+const QList<NumberWay>& numberWays() {
+    static const QList<NumberWay> ways{NumberWay::Typed, NumberWay::Pasted, NumberWay::Dropped, NumberWay::Inserted};
+    return ways;
+}
+
+const char* wayName(NumberWay way) {
+    switch (way) {
+        case NumberWay::Typed:
+            return "typed";
+        case NumberWay::Pasted:
+            return "pasted";
+        case NumberWay::Dropped:
+            return "dropped";
+        case NumberWay::Inserted:
+            return "inserted";
+    }
+    return "?";
+}
+
+QString enterNumber(QLineEdit* box, const QString& text, NumberWay way) {
+    const bool withFocus = way == NumberWay::Typed || way == NumberWay::Pasted;
+    if (withFocus) {
+        focus(box, QEvent::FocusIn);
+        box->selectAll();
+        box->del();
+    } else {
+        box->clear();
+    }
+    if (way == NumberWay::Typed) {
+        QTest::keyClicks(box, text);
+    } else if (way == NumberWay::Pasted) {
+        QGuiApplication::clipboard()->setText(text);
+        box->paste();
+    } else if (way == NumberWay::Dropped) {
+        // As a drag from another program arrives: it enters the box, moves over it, drops.
+        QMimeData mime;
+        mime.setText(text);
+        const QPoint at(1, box->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &move);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+    } else {
+        box->insert(text);
+    }
+    // What the text made of the box, before the box was entered and left.
+    const QString held = box->text();
+    if (!withFocus) focus(box, QEvent::FocusIn);
+    focus(box, QEvent::FocusOut);
+    settle();
+    return held;
+}
+
 QStringList expectNumberBoxesRefuseOrStoreExactly(QWidget* window) {
     QStringList met;
     for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
@@ -91,28 +150,23 @@ QStringList expectNumberBoxesRefuseOrStoreExactly(QWidget* window) {
         controls::DataControl* dc = binding->dataSource();
         const QString field = binding->dataField();
         met << box->objectName();
-        for (const QString& typed : hostileNumbers()) {
-            SCOPED_TRACE(box->objectName().toStdString() + " <- " + typed.toStdString());
-            const QString before = valueText(dc->value(field));
-            prompter().reset();
-            focus(box, QEvent::FocusIn);
-            box->selectAll();
-            box->del();
-            QTest::keyClicks(box, typed);
-            const QString shownWhileTyped = box->text();
-            focus(box, QEvent::FocusOut);
-            settle();
-            const bool percent = box->text().contains(QLatin1Char('%'));
-            if (!prompter().messages().isEmpty()) {
-                EXPECT_EQ(valueText(dc->value(field)), before) << "refused, yet its field changed";
-                continue;
+        for (const NumberWay way : numberWays())
+            for (const QString& typed : hostileNumbers()) {
+                SCOPED_TRACE(box->objectName().toStdString() + " <- " + typed.toStdString() + " (" + wayName(way) + ")");
+                const QString before = valueText(dc->value(field));
+                prompter().reset();
+                const QString shownWhileTyped = enterNumber(box, typed, way);
+                const bool percent = box->text().contains(QLatin1Char('%'));
+                if (!prompter().messages().isEmpty()) {
+                    EXPECT_EQ(valueText(dc->value(field)), before) << "refused, yet its field changed";
+                    continue;
+                }
+                // Taken: what the box took is what the user sees typed (the keys it let in).
+                QString shown = shownWhileTyped;
+                shown.remove(QRegularExpression(QStringLiteral("[$% ]")));
+                if (shown.isEmpty()) continue;  // no key of it was let in: nothing typed
+                expectExactly(box->objectName(), typed, shown, dc->value(field), type, percent);
             }
-            // Taken: what the box took is what the user sees typed (the keys it let in).
-            QString shown = shownWhileTyped;
-            shown.remove(QRegularExpression(QStringLiteral("[$% ]")));
-            if (shown.isEmpty()) continue;  // no key of it was let in: nothing typed
-            expectExactly(box->objectName(), typed, shown, dc->value(field), type, percent);
-        }
         // Leave the box with a plain value so the window stays usable for the next box.
         prompter().reset();
         focus(box, QEvent::FocusIn);

@@ -1,6 +1,8 @@
 #include "common/dialogs/PrintCopies.h"
 
 #include "common/dialogs/DialogSupport.h"
+#include "platform/controls/FieldText.h"
+#include "platform/controls/WindowHelpers.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -8,7 +10,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,7 +27,7 @@ ui::WindowRegistration printCopiesRegistration({QStringLiteral("PrintCopies"), u
 QLineEdit* numberField(QWidget* parent, const char* name, const QString& text) {
     auto* field = new QLineEdit(text, parent);
     field->setObjectName(QString::fromLatin1(name));
-    field->setValidator(new QIntValidator(1, 99999, field));
+    field->setValidator(controls::wholeNumberKeys(field, 5));
     field->setMaxLength(5);
     return field;
 }
@@ -38,10 +39,10 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, QWidget
     return l;
 }
 
-// The number in a page field: 0 when it is empty.
-int pageNumber(const QLineEdit* field) {
-    const QString text = field->text().trimmed();
-    return text.isEmpty() ? 0 : text.toInt();
+// The number in a field as the number reader takes it: 0 when it is empty.
+int printFieldNumber(const QLineEdit* field) {
+    const controls::TypedNumber n = controls::readTypedNumber(field->text(), data::ColType::Int32);
+    return n.refused() || n.value.isNull() ? 0 : n.value.toInt();
 }
 
 }  // namespace
@@ -115,13 +116,13 @@ void PrintCopies::txtPages_Change() { optPages_->setChecked(true); }
 void PrintCopies::cmdOK_Click() {
     // Nothing is handed back unless the number of copies can be read: the shared values
     // stay as they were and the dialog stays open.
-    if (!txtCopies_->hasAcceptableInput())
-        throw std::runtime_error("Type mismatch: the number of copies must be a whole number from 1 to 99999");
+    const int copies = printFieldNumber(txtCopies_);
+    if (copies < 1) throw std::runtime_error("Type mismatch: the number of copies must be a whole number from 1 to 99999");
     PrintCopiesState& s = printCopiesState();
-    s.PrintCopyCount = txtCopies_->text().toInt();
+    s.PrintCopyCount = copies;
     s.PrintPagesOnly = optPages_->isChecked();
-    s.PrintFromPage = pageNumber(txtFrom_);
-    s.PrintToPage = pageNumber(txtTo_);
+    s.PrintFromPage = printFieldNumber(txtFrom_);
+    s.PrintToPage = printFieldNumber(txtTo_);
     s.PrintCollate = chkCollateCopies_->isChecked();
     s.PrintCopiesCancelled = false;
     accept();

@@ -186,10 +186,12 @@ void NumberInput::acceptLiterals() {
 }
 
 void NumberInput::setDisplayFormat(const QString& format) {
-    const QVariant shown = value();
     displayFormat_ = format;
     acceptLiterals();
-    show(shown, hasFocus());
+    if (!showsOwnValue()) return;  // a text not shown by the box stays for the reader
+    const bool wasUntouched = untouched();
+    show(shownValue_, hasFocus());
+    if (wasUntouched) shownText_ = text();
 }
 
 void NumberInput::setEditFormat(const QString& format) {
@@ -203,10 +205,10 @@ void NumberInput::setRange(double minimum, double maximum) {
 }
 
 QVariant NumberInput::value() const {
-    const QString typed = numberText();
-    const QString t = withoutThousandsSeparators(typed).value_or(typed);
-    if (t.isEmpty()) return NullValue();
-    return leadingNumber(t);
+    const TypedNumber typed = readTypedNumber(numberText(), valueType(), decimals_);
+    if (typed.refused() || typed.value.isNull()) return NullValue();
+    const QVariant& v = typed.value;
+    return v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toDouble() : v.toDouble();
 }
 
 QString NumberInput::numberText() const {
@@ -229,6 +231,8 @@ void NumberInput::show(const QVariant& v, bool editing) {
         t = nullText_ = formatNull(format);
     }
     if (t != text()) setText(t);
+    shownValue_ = v;
+    shownValueText_ = text();
 }
 
 void NumberInput::loadFromField() {
@@ -277,10 +281,16 @@ void NumberInput::commitToField() {
 }
 
 void NumberInput::focusInEvent(QFocusEvent* event) {
-    if (!refused_) {  // a refused text stays as typed, to be corrected
-        const bool field = untouched();
-        show(field ? fieldValue() : value(), true);
-        if (field) shownText_ = text();
+    // Only a value the box showed itself changes format. A text that reached the box
+    // otherwise (typed, pasted, dropped or inserted while it had no focus) stays as it is, so
+    // leaving the box hands exactly that text to the reader; a refused text stays too.
+    if (!refused_) {
+        if (untouched()) {
+            show(fieldValue(), true);
+            shownText_ = text();
+        } else if (showsOwnValue()) {
+            show(shownValue_, true);
+        }
     }
     QLineEdit::focusInEvent(event);
 }
@@ -289,8 +299,14 @@ void NumberInput::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     commitToField();
     if (!refused_) {
-        show(dataSource() ? fieldValue() : value(), false);
-        if (dataSource()) shownText_ = text();
+        if (dataSource()) {
+            show(fieldValue(), false);
+            shownText_ = text();
+        } else if (showsOwnValue()) {
+            show(shownValue_, false);
+        } else {
+            show(readTypedNumber(numberText(), valueType(), decimals_).value, false);
+        }
     }
     emit lostFocus();
 }

@@ -79,7 +79,7 @@ public:
     void setDisplayFormat(const QString& format);
     void setEditFormat(const QString& format);
     void setRange(double minimum, double maximum);
-    // The number shown; Null when blank.
+    // The number shown, as readTypedNumber reads it; Null when blank or refused.
     QVariant value() const;
     void setValue(const QVariant& value);
     void loadFromField() override;
@@ -119,6 +119,13 @@ private:
     // a bound box keeps its field's exact value whatever the formats round away.
     QString shownText_;
     bool untouched() const { return dataSource() && text() == shownText_; }
+    // The value the box last showed itself (a field's value, setValue) and its text: while
+    // the box holds that text it may be shown again in another format. Any other text came
+    // from the user or a program (typed, pasted, dropped, inserted) and stays as it is
+    // until the reader takes or refuses it.
+    QVariant shownValue_;
+    QString shownValueText_;
+    bool showsOwnValue() const { return text() == shownValueText_; }
     double min_ = -1e15, max_ = 1e15;
 };
 

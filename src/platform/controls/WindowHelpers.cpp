@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -79,6 +80,11 @@ void ShowRecordPosition(DataControl* dataControl) {
         position = std::max(0, r.position() + 1);
     }
     dataControl->setCaption(QStringLiteral("Record %1 of %2").arg(position).arg(count));
+}
+
+QValidator* wholeNumberKeys(QObject* parent, int digits, bool negative) {
+    const QString pattern = QStringLiteral("%1[0-9]{0,%2}").arg(negative ? QStringLiteral("-?") : QString()).arg(digits);
+    return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
 }
 
 }  // namespace controls

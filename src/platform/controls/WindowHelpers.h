@@ -11,6 +11,8 @@
 #include <QList>
 #include <QWidget>
 
+class QValidator;
+
 namespace controls {
 
 class DataControl;
@@ -27,5 +29,10 @@ void EnableFrameControls(QWidget* window, QWidget* frame);
 void DisableFrameControls(QWidget* window, QWidget* frame);
 // Sets the caption to "Record " + position + " of " + count; 0 and 0 without a current row.
 void ShowRecordPosition(DataControl* dataControl);
+
+// The keys of a box of whole numbers: up to `digits` digits, after a minus sign when
+// `negative`. Nothing else is let in, so no separator is read away when the box is left (a
+// QIntValidator turns "12,50" into 1250).
+QValidator* wholeNumberKeys(QObject* parent, int digits, bool negative = false);
 
 }  // namespace controls

@@ -302,6 +302,20 @@ QString importFolder() {
     return folder.isEmpty() ? QFileInfo(shared).absolutePath() : folder;
 }
 
+QString distanceLearningFolder() {
+    return ::GetIniString(sharedIniPath(), QStringLiteral("data"), QStringLiteral("DistanceLearningDirectory"), QString()).trimmed();
+}
+
+int maxCyclesOf(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n >= 1 ? n : 100;
+}
+
+int maxCycles() {
+    return maxCyclesOf(::GetIniString(sharedIniPath(), QStringLiteral("GENERAL_SETTINGS"), QStringLiteral("MAXCYCLES"), QString()));
+}
+
 bool fileIsThere(const QString& path) {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();

@@ -51,6 +51,15 @@ QString sharedIniPath();
 // The folder the stockroom dictionary and the instruction sheets are read from: the [data]
 // ImportDirectory setting of the shared settings file, by default that file's own folder.
 QString importFolder();
+// The folder the distance-learning order files are read from: the [data]
+// DistanceLearningDirectory setting of the shared settings file (no default).
+QString distanceLearningFolder();
+// How many records an import commits at a time: [GENERAL_SETTINGS] MAXCYCLES of the shared
+// settings file, 100 when it is missing, not a whole number or below 1.
+int maxCycles();
+int maxCyclesOf(const QString& text);
+// The three above read the file as it stands when they are called, so a setting edited while
+// the program runs counts from the next command on.
 
 // Why a settings file cannot be used, empty when it can: it does not exist, cannot be read
 // (a folder, a link to a missing file, no permission), or is not a settings file (bytes that

@@ -100,6 +100,7 @@ void ProdReceipts::cmdSave_Click() {
     ui::BusyCursor busy;
     ReceiptEntry e;
     static_cast<MovementEntry&>(e) = movementEntry();
+    if (e.quantity.isEmpty()) txtQty->setText(QStringLiteral("0"));
     const QString kind = trimBlanks(Session::instance().stock().StockMovementKind);
     if (!kind.isEmpty() && kind != QLatin1String(".")) e.reasonCode = kind;
     e.keepsLayers = keepsLayers_;

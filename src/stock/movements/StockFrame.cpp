@@ -147,7 +147,6 @@ MovementEntry StockFrame::movementEntry() {
     e.stockroom = stockroomValue();
     e.location = locationValue();
     e.quantity = txtQty->text();
-    if (e.quantity.isEmpty()) txtQty->setText(QStringLiteral("0"));
     return e;
 }
 

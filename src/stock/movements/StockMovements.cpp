@@ -177,7 +177,8 @@ QString stockroomToWrite(const QString& stockroom, const QString& location) {
 }
 
 Posted postAdjustment(const AdjustmentEntry& e) {
-    const QString qtyText = e.quantity.isEmpty() ? QStringLiteral("0") : e.quantity;
+    // An empty quantity is no adjustment of 0: only a typed 0 posts one.
+    const QString& qtyText = e.quantity;
     if (IsBlank(qtyText)) return refuse(QStringLiteral("A Quantity Is Required!"), kQty);
     const std::optional<int> qty = wholeQuantity(qtyText);
     if (!qty) return refuse(kWholeQuantity, kQty);
@@ -204,11 +205,14 @@ Posted postAdjustment(const AdjustmentEntry& e) {
         // The guarded change first: it locks the place, so the check that follows sees what
         // another workstation may have taken meanwhile.
         lv::UpdateProductLocationQty(*qty, e.key, e.productId, stockroom, location);
+        // The ledger's old quantity is always the place's, read after the change that locked it.
         int oldQty = 0;
         if (*qty < 0) {
             const std::optional<Availability> a = availability(c, e.key, e.productId, stockroom, location);
             if (!a || a->free < 0) throw Refused{negativeBalance(false)};
             oldQty = a->qty - *qty;
+        } else {
+            oldQty = placeQty(c, e.key, e.productId, stockroom, location).value_or(*qty) - *qty;
         }
         const QDateTime now = QDateTime::currentDateTime();
         lv::InsertAdjustments(e.key, now.date(), timeText(now.time()), e.userId, *qty, e.productId, QStringLiteral("P"), stockroom,

@@ -6,15 +6,17 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 
+#include <gtest/gtest.h>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <gtest/gtest.h>
+#include <QRegularExpression>
 
 using namespace testsupport;
 
@@ -192,6 +194,33 @@ TEST_F(PrintCopiesTest, CopiesFieldTakesOnlyWholeNumbers) {
     });
     openModal("PrintCopies");
     EXPECT_EQ(printCopiesState().PrintCopyCount, 12345);
+}
+
+// Every way a text reaches the copies box: a count handed back is the whole number the box
+// held, never one read from text it did not show (a separator read away).
+TEST_F(PrintCopiesTest, CopiesAreTheNumberTheBoxHeldHoweverItArrived) {
+    QStringList texts = hostileNumbers();
+    texts << QStringLiteral("1,250") << QStringLiteral("2,5");
+    static const QRegularExpression count(QStringLiteral("^[1-9][0-9]*$"));
+    for (const NumberWay way : numberWays())
+        for (const QString& typed : texts) {
+            SCOPED_TRACE(typed.toStdString() + " (" + wayName(way) + ")");
+            printCopiesState().PrintCopyCount = 4;
+            prompter().reset();
+            QString held;
+            ui::ModalRunner::setDriver("PrintCopies", [&](QDialog* d) {
+                held = enterNumber(child<QLineEdit>(d, "txtCopies"), typed, way);
+                click(d, "cmdOK");
+                if (d->isVisible()) click(d, "cmdCancel");
+            });
+            openModal("PrintCopies");
+            if (!prompter().messages().isEmpty()) {
+                EXPECT_EQ(printCopiesState().PrintCopyCount, 4);
+                continue;
+            }
+            ASSERT_TRUE(count.match(held).hasMatch()) << "taken although the box held " << held.toStdString();
+            EXPECT_EQ(printCopiesState().PrintCopyCount, held.toInt());
+        }
 }
 
 TEST_F(PrintCopiesTest, OkWithoutANumberOfCopiesFailsAndHandsNothingBack) {

@@ -138,31 +138,34 @@ TEST_P(LegacyAdjustmentTest, AnEditAtAChangedLocationLeavesBothLocationsRight) {
 
 TEST_P(LegacyAdjustmentTest, AHostileQuantityIsRefusedOrPostedExactly) {
     analyse(QStringLiteral("ProductInventory"), [this](QDialog* inv) {
-        for (const QString& typed : hostileNumbers()) {
-            SCOPED_TRACE(typed.toStdString());
-            const int rows = ledger(QStringLiteral("P")).count();
-            const int before = placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt();
-            prompter().reset();
-            QString shown;  // what the box let in of the keys
-            ui::ModalRunner::setDriver(kAdjustmentsUpdate, [&typed, &shown](QDialog* d) {
-                typeInto(d, QStringLiteral("txtQty"), typed);
-                shown = child<QLineEdit>(d, QStringLiteral("txtQty"))->text();
-                post(d, ss::kLocationB, shown);
-                if (d->isVisible()) click(d, QStringLiteral("cmdCancel"));
-            });
-            click(inv, QStringLiteral("cmdAddAdjustment"));
-            const int after = placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt();
-            // Refused: a message and nothing posted. (A posted one may warn of its notice.)
-            if (ledger(QStringLiteral("P")).count() == rows) {
-                EXPECT_FALSE(prompter().messages().isEmpty()) << "nothing posted, and no word why";
-                EXPECT_EQ(after, before);
-                continue;
+        for (const NumberWay way : numberWays())
+            for (const QString& typed : hostileNumbers()) {
+                SCOPED_TRACE(typed.toStdString() + " (" + wayName(way) + ")");
+                const int rows = ledger(QStringLiteral("P")).count();
+                const int before = placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt();
+                prompter().reset();
+                QString shown;  // what the box let in of the text, before it was left
+                ui::ModalRunner::setDriver(kAdjustmentsUpdate, [&typed, &shown, way](QDialog* d) {
+                    pick(d, QStringLiteral("cboStockroom"), ss::kStockroom);
+                    pick(d, QStringLiteral("cboLocation"), ss::kLocationB);
+                    pick(d, QStringLiteral("cboReason"), QStringLiteral("CNT"));
+                    shown = enterNumber(child<QLineEdit>(d, QStringLiteral("txtQty")), typed, way);
+                    click(d, QStringLiteral("cmd"));
+                    if (d->isVisible()) click(d, QStringLiteral("cmdCancel"));
+                });
+                click(inv, QStringLiteral("cmdAddAdjustment"));
+                const int after = placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt();
+                // Refused: a message and nothing posted. (A posted one may warn of its notice.)
+                if (ledger(QStringLiteral("P")).count() == rows) {
+                    EXPECT_FALSE(prompter().messages().isEmpty()) << "nothing posted, and no word why";
+                    EXPECT_EQ(after, before);
+                    continue;
+                }
+                bool whole = false;
+                const int n = shown.toInt(&whole);
+                ASSERT_TRUE(whole) << "taken although the box shows " << shown.toStdString();
+                EXPECT_EQ(after, before + n);
             }
-            bool whole = false;
-            const int n = shown.toInt(&whole);
-            ASSERT_TRUE(whole) << "taken although the box shows " << shown.toStdString();
-            EXPECT_EQ(after, before + n);
-        }
     });
 }
 

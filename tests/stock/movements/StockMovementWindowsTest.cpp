@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -227,6 +228,45 @@ TEST_P(StockMovementWindowsTest, AdjustmentCommitsLedgerPlaceStampLayersAndBreak
         << "taken first in, first out";
     EXPECT_EQ(count(QStringLiteral("Break Point History")), 1);
     Session::instance().settings().QuibEmailAddress.clear();
+}
+
+// An empty quantity and Enter is refused; a typed 0 posts a zero adjustment, and every
+// ledger row, an increase's and a zero's included, records the place's quantity before it.
+TEST_P(StockMovementWindowsTest, AnEmptyQuantityIsRefusedAndEveryLedgerRowKeepsThePlacesOldQuantity) {
+    SmtpProgramFolder folder;  // an increase's notice goes out
+    struct Step {
+        const char* qty;
+        QStringList messages;
+        int oldQty;  // of the ledger row it writes; -1: it writes none
+        int after;   // the place's quantity after it
+    };
+    const Step steps[] = {{"", {QStringLiteral("A Quantity Is Required!")}, -1, ss::kOnHand},
+                          {"0", {}, ss::kOnHand, ss::kOnHand},
+                          {"7", {}, ss::kOnHand, ss::kOnHand + 7},
+                          {"-2", {}, ss::kOnHand + 7, ss::kOnHand + 5}};
+    int rows = 0;
+    for (const Step& k : steps) {
+        SCOPED_TRACE(k.qty);
+        handOver(ss::kPlacedProduct);
+        auto* w = open<ProdAdjustments>(kAdjustmentWindow);
+        ASSERT_TRUE(w);
+        pickReason(w);
+        typeInto(w, QStringLiteral("txtQty"), QLatin1String(k.qty));
+        w->txtQty->setFocus();
+        QTest::keyClick(w->txtQty, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(prompter().messages(), k.messages) << prompter().messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(w->isVisible(), k.oldQty < 0);
+        if (k.oldQty < 0) EXPECT_EQ(w->txtQty->text(), QString()) << "nothing put in the box";
+        Recordset ledgerRows = ledger(QStringLiteral("ADJ"));
+        ASSERT_EQ(ledgerRows.count(), k.oldQty < 0 ? rows : ++rows);
+        if (k.oldQty >= 0) {
+            ledgerRows.moveLast();
+            EXPECT_EQ(ledgerRows.value(QStringLiteral("Qty")).toInt(), QString::fromLatin1(k.qty).toInt());
+            EXPECT_EQ(ledgerRows.value(QStringLiteral("oldQty")).toInt(), k.oldQty);
+        }
+        EXPECT_EQ(place(QString(), kOnHand).toInt(), k.after);
+    }
 }
 
 // Another customer made current while the window is open: the save still posts under the
@@ -474,46 +514,47 @@ TEST_P(StockMovementWindowsTest, TransferRefusalsWriteNothing) {
     }
 }
 
-// The same hostile quantities typed into the adjustment, receipt and transfer windows: each
-// is refused with a message and nothing written, or moved exactly as the box shows it.
+// The same hostile quantities, in every way a text reaches a box, in the adjustment, receipt
+// and transfer windows: each is refused with a message and nothing written, or moved exactly
+// as the box held it before it was left.
 TEST_P(StockMovementWindowsTest, HostileQuantitiesAreRefusedOrMovedExactly) {
     const QString windows[] = {kAdjustmentWindow, kReceiptWindow, kTransferWindow};
     for (const QString& name : windows)
-        for (const QString& typed : hostileNumbers()) {
-            SCOPED_TRACE(name.toStdString() + " <- " + typed.toStdString());
-            const bool receipt = name == kReceiptWindow;
-            // A plain customer's receipt takes a typed quantity without a purchase order.
-            Session::instance().setCurrentCustomer(receipt ? plainKey() : orderKey(), Session::Refresh::ByCaller);
-            handOver(ss::kPlacedProduct, receipt ? QStringLiteral("REC") : QStringLiteral("ADJ"));
-            auto* w = open<QWidget>(name);
-            ASSERT_TRUE(w);
-            if (name == kAdjustmentWindow) pickReason(w);
-            if (name == kTransferWindow) {
-                pick(w, QStringLiteral("cboLocation"), kOnHand);
-                pick(w, QStringLiteral("cboStockroom2"), ss::kStockroom);
-                pick(w, QStringLiteral("cboLocation2"), ss::kLocationB);
+        for (const NumberWay way : numberWays())
+            for (const QString& typed : hostileNumbers()) {
+                SCOPED_TRACE(name.toStdString() + " <- " + typed.toStdString() + " (" + wayName(way) + ")");
+                const bool receipt = name == kReceiptWindow;
+                // A plain customer's receipt takes a typed quantity without a purchase order.
+                Session::instance().setCurrentCustomer(receipt ? plainKey() : orderKey(), Session::Refresh::ByCaller);
+                handOver(ss::kPlacedProduct, receipt ? QStringLiteral("REC") : QStringLiteral("ADJ"));
+                auto* w = open<QWidget>(name);
+                ASSERT_TRUE(w);
+                if (name == kAdjustmentWindow) pickReason(w);
+                if (name == kTransferWindow) {
+                    pick(w, QStringLiteral("cboLocation"), kOnHand);
+                    pick(w, QStringLiteral("cboStockroom2"), ss::kStockroom);
+                    pick(w, QStringLiteral("cboLocation2"), ss::kLocationB);
+                }
+                const QString shown = enterNumber(child<QLineEdit>(w, QStringLiteral("txtQty")), typed, way);
+                const QString before = databaseSnapshot(c_());
+                const QVariant lastBefore = c_().scalar(QStringLiteral("SELECT MAX(\"AutoId\") FROM \"Adjustments\""));
+                click(w, QStringLiteral("cmdSave"));
+                if (!prompter().messages().isEmpty()) {
+                    EXPECT_EQ(prompter().messages().size(), 1) << prompter().messages().join(QLatin1Char('|')).toStdString();
+                    EXPECT_TRUE(w->isVisible());
+                    EXPECT_EQ(databaseSnapshot(c_()), before);
+                    continue;
+                }
+                // Taken: the last ledger row moved exactly the whole number the box shows.
+                bool whole = false;
+                const int n = shown.toInt(&whole);
+                ASSERT_TRUE(whole) << "taken although the box shows " << shown.toStdString();
+                const QVariant qty =
+                    c_().scalar(QStringLiteral("SELECT \"Qty\" FROM \"Adjustments\" WHERE \"AutoId\" = "
+                                               "(SELECT MAX(\"AutoId\") FROM \"Adjustments\")"));
+                EXPECT_NE(c_().scalar(QStringLiteral("SELECT MAX(\"AutoId\") FROM \"Adjustments\"")), lastBefore);
+                EXPECT_EQ(qty.toInt(), n);
             }
-            typeInto(w, QStringLiteral("txtQty"), typed);
-            const QString shown = child<QLineEdit>(w, QStringLiteral("txtQty"))->text();
-            const QString before = databaseSnapshot(c_());
-            const QVariant lastBefore = c_().scalar(QStringLiteral("SELECT MAX(\"AutoId\") FROM \"Adjustments\""));
-            click(w, QStringLiteral("cmdSave"));
-            if (!prompter().messages().isEmpty()) {
-                EXPECT_EQ(prompter().messages().size(), 1) << prompter().messages().join(QLatin1Char('|')).toStdString();
-                EXPECT_TRUE(w->isVisible());
-                EXPECT_EQ(databaseSnapshot(c_()), before);
-                continue;
-            }
-            // Taken: the last ledger row moved exactly the whole number the box shows.
-            bool whole = false;
-            const int n = shown.toInt(&whole);
-            ASSERT_TRUE(whole) << "taken although the box shows " << shown.toStdString();
-            const QVariant qty =
-                c_().scalar(QStringLiteral("SELECT \"Qty\" FROM \"Adjustments\" WHERE \"AutoId\" = "
-                                           "(SELECT MAX(\"AutoId\") FROM \"Adjustments\")"));
-            EXPECT_NE(c_().scalar(QStringLiteral("SELECT MAX(\"AutoId\") FROM \"Adjustments\"")), lastBefore);
-            EXPECT_EQ(qty.toInt(), n);
-        }
 }
 
 TEST_P(StockMovementWindowsTest, ReceiptAndTransferAreAllOrNothing) {
