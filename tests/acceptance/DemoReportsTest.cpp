@@ -83,6 +83,22 @@ QAbstractButton* demoRunButton(QWidget* w) {
     return nullptr;
 }
 
+// Opens the report window `name`, runs it on the demo as a clerk would (STK-500 where it asks
+// for a product) and hands it, while still open, to `shown`.
+void demoRunReportWindow(const char* name, const std::function<void(QWidget*)>& shown) {
+    QPointer<QWidget> w = ui::WindowRegistry::create(QString::fromLatin1(name));
+    ASSERT_NE(w, nullptr);
+    w->show();
+    testsupport::settle();
+    if (QAbstractButton* run = demoRunButton(w)) {
+        demoFillCriteria(w, QStringLiteral("STK-500"));
+        run->click();
+        testsupport::settle();
+    }
+    shown(w.data());
+    delete w.data();
+}
+
 TEST(DemoReports, EveryReportWindowOpensOnFiguresThatAreNotAllZero) {
     acceptance::FirstStartHome home;
     ASSERT_TRUE(home.error.isEmpty()) << home.error.toStdString();
@@ -106,20 +122,13 @@ TEST(DemoReports, EveryReportWindowOpensOnFiguresThatAreNotAllZero) {
         SCOPED_TRACE(name);
         prompter().reset();
         dialogTexts.clear();
-        QPointer<QWidget> w = ui::WindowRegistry::create(QString::fromLatin1(name));
-        ASSERT_NE(w, nullptr);
-        w->show();
-        testsupport::settle();
-        if (QAbstractButton* run = demoRunButton(w)) {
-            demoFillCriteria(w, QStringLiteral("STK-500"));
-            run->click();
-            testsupport::settle();
-        }
-        QStringList texts = dialogTexts;
-        if (w) texts << demoViewerTexts(w, out.path());
-        ASSERT_FALSE(texts.isEmpty()) << "no report shown; messages: " << prompter().messages().join(QLatin1Char('|')).toStdString();
-        for (const QString& text : texts) EXPECT_TRUE(demoHasFigures(text)) << text.toStdString();
-        delete w.data();
+        demoRunReportWindow(name, [&](QWidget* w) {
+            QStringList texts = dialogTexts;
+            if (w) texts << demoViewerTexts(w, out.path());
+            ASSERT_FALSE(texts.isEmpty())
+                << "no report shown; messages: " << prompter().messages().join(QLatin1Char('|')).toStdString();
+            for (const QString& text : texts) EXPECT_TRUE(demoHasFigures(text)) << text.toStdString();
+        });
     }
     ui::ModalRunner::clearDrivers();
 }
@@ -248,17 +257,9 @@ TEST(DemoReports, EveryDocumentPrintsItsValuesWhole) {
     for (const char* name : windows) {
         SCOPED_TRACE(name);
         prompter().reset();
-        QPointer<QWidget> w = ui::WindowRegistry::create(QString::fromLatin1(name));
-        ASSERT_NE(w, nullptr);
-        w->show();
-        testsupport::settle();
-        if (QAbstractButton* run = demoRunButton(w)) {
-            demoFillCriteria(w, QStringLiteral("STK-500"));
-            run->click();
-            testsupport::settle();
-        }
-        if (w) keepViewers(w);
-        delete w.data();
+        demoRunReportWindow(name, [&](QWidget* w) {
+            if (w) keepViewers(w);
+        });
     }
     ui::ModalRunner::clearDrivers();
 
