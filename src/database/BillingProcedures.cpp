@@ -51,24 +51,24 @@ QVariant moneyOf(const QVariant& v) {
 void selectBillingDetails(ProcContext& ctx) {
     QVariantList params = customerKeyInputs(ctx);
     params << periodBound(ctx.in(QStringLiteral("@pStartDate")), "start")
-           << periodBound(ctx.in(QStringLiteral("@pEndDate")), "end").addSecs(1);
+           << periodBound(ctx.in(QStringLiteral("@pEndDate")), "end").addMSecs(999);  // its last millisecond, with <=
     QStringList marks;
     for (const QString& code : ctx.in(QStringLiteral("@pOrderTypes")).toString().split(QLatin1Char(','))) {
         marks << QStringLiteral("?");
         params << code.trimmed();
     }
     Recordset rows = ctx.db().select(
-        QStringLiteral(
-            "SELECT h.\"OrderId\", h.\"OrdTyp\", h.\"OrdDte\", h.\"Dept\", h.\"ReqFirst\" || ' ' || h.\"ReqLast\", h.\"Email\", "
-            "d.\"SeqNo\", d.\"PubId\", d.\"Description\", d.\"Status\", d.\"ShipDate\", d.\"Qty\", d.\"SDQty\", d.\"Price\", "
-            "cpi.\"AccountNumber\", cpi.\"BillType\", d.\"PrintBilledDate\", d.\"DistBilledDate\" "
-            "FROM \"Order Detail\" d JOIN \"Order Header\" h ON h.\"CustomerId\" = d.\"CustomerId\" "
-            "AND h.\"Division\" = d.\"Division\" AND h.\"Department\" = d.\"Department\" AND h.\"OrderId\" = d.\"OrderId\" "
-            "LEFT JOIN \"Customer Product Identification\" cpi ON cpi.\"CustomerId\" = d.\"CustomerId\" "
-            "AND cpi.\"Division\" = d.\"Division\" AND cpi.\"Department\" = d.\"Department\" "
-            "AND cpi.\"ProductIdentifier\" = d.\"PubId\" "
-            "WHERE ") + CustomerKey::where(QStringLiteral("d")) +
-            QStringLiteral(" AND d.\"Status\" IN ('COMP', 'SHIP') AND d.\"ShipDate\" >= ? AND d.\"ShipDate\" < ? "
+        QStringLiteral("SELECT h.\"OrderId\", h.\"OrdTyp\", h.\"OrdDte\", h.\"Dept\", h.\"ReqFirst\" || ' ' || h.\"ReqLast\", h.\"Email\", "
+                       "d.\"SeqNo\", d.\"PubId\", d.\"Description\", d.\"Status\", d.\"ShipDate\", d.\"Qty\", d.\"SDQty\", d.\"Price\", "
+                       "cpi.\"AccountNumber\", cpi.\"BillType\", d.\"PrintBilledDate\", d.\"DistBilledDate\" "
+                       "FROM \"Order Detail\" d JOIN \"Order Header\" h ON h.\"CustomerId\" = d.\"CustomerId\" "
+                       "AND h.\"Division\" = d.\"Division\" AND h.\"Department\" = d.\"Department\" AND h.\"OrderId\" = d.\"OrderId\" "
+                       "LEFT JOIN \"Customer Product Identification\" cpi ON cpi.\"CustomerId\" = d.\"CustomerId\" "
+                       "AND cpi.\"Division\" = d.\"Division\" AND cpi.\"Department\" = d.\"Department\" "
+                       "AND cpi.\"ProductIdentifier\" = d.\"PubId\" "
+                       "WHERE ") +
+            CustomerKey::where(QStringLiteral("d")) +
+            QStringLiteral(" AND d.\"Status\" IN ('COMP', 'SHIP') AND d.\"ShipDate\" >= ? AND d.\"ShipDate\" <= ? "
                            "AND h.\"OrdTyp\" IN (%1) ORDER BY h.\"OrderId\", d.\"SeqNo\"")
                 .arg(marks.join(QStringLiteral(", "))),
         params, QString(), true);

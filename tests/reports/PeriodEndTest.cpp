@@ -165,6 +165,15 @@ TEST_P(PeriodEndTest, EveryReaderCountsTheLastDayWhole) {
              return billing::selectPrintLines(key(), billing::ShipPeriod::ofDays(start, end), {QStringLiteral("ST")}).count();
          },
          1, 2},
+        {"billing details",
+         [&](const QDate& end) {
+             return data::CallProcedurePositional(
+                        QStringLiteral("proc_SelectBillingDetails"),
+                        {key().paddedId(), key().paddedDivision(), key().paddedDepartment(), QStringLiteral("ST"),
+                         QStringLiteral("12/30/9999 00:00:00"), end.toString(QStringLiteral("MM/dd/yyyy 23:59:59"))})
+                 .rows.count();
+         },
+         1, 2},
         {"order search",
          [&](const QDate& end) {
              orders::desk::OrderSearchCriteria c;

@@ -69,15 +69,20 @@ bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& er
     try {
         data::Transaction transaction;
         requireOrder(order);
+        const auto orderLines = [&] {
+            return data::CallProcedurePositional(QStringLiteral("proc_SelectOrderDetailStatus"), key.values() << orderId).rows;
+        };
+        // Every product's stock lock before the first write of the pass, in one order for all:
+        // a back-order run or release of this order holds the stock while it writes the
+        // order's rows, so taking the order's rows first and the stock then would wait in a ring.
+        data::Recordset lines = orderLines();
+        LockStock(key, stockProducts(lines));
         RouteByDistributionLocation(key, orderId);
         const QString emailStages = GetEmailStages(key);
-        data::Recordset lines =
-            data::CallProcedurePositional(QStringLiteral("proc_SelectOrderDetailStatus"), key.values() << orderId).rows;
+        lines = orderLines();  // as the distribution locations left them
         bool emailFlag = false;
         int skipped = 0;
         if (!lines.isEmpty()) {
-            // Every product's stock lock before the first stock read, in one order for all.
-            LockStock(key, stockProducts(lines));
             for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
                 const Routed routed = routeLine(key, orderId, lines, emailStages);
                 emailFlag = routed.emailStage || emailFlag;

@@ -19,26 +19,13 @@ const QString& kTwiceAnnounced = common::kLegacyAdjustmentNoticeCustomer;
 // Refused because a place would fall below zero or does not exist.
 struct BelowZero {};
 
-
-// Adds `change` to one place of the item, creating the place at 0 first when it is missing
-// and the change is not negative; never takes it below zero.
-void changePlace(data::Connection& c, const LegacyAdjustmentEntry& e, const QString& type, const QString& stockroom,
-                 const QString& location, int change) {
-    const QVariantList place = e.key.values() << e.itemId.trimmed() << type << stockroom << location;
-    const QString where = CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Type\" = ? AND \"Stockroom\" = ? "
-                                                               "AND \"LocInStockroom\" = ?");
-    const bool exists = c.scalar(QStringLiteral("SELECT 1 FROM \"Product Locations\" WHERE ") + where, place).isValid();
-    if (!exists) {
-        if (change < 0) throw BelowZero{};
-        c.exec(QStringLiteral("INSERT INTO \"Product Locations\" (\"CustomerId\", \"Division\", \"Department\", \"ProductIdentifier\", "
-                              "\"Type\", \"Stockroom\", \"LocInStockroom\", \"Qty\") VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
-               place);
-    }
-    const int changed = c.exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = COALESCE(\"Qty\", 0) + ? WHERE ") + where +
-                                   QStringLiteral(" AND COALESCE(\"Qty\", 0) + ? >= 0"),
-                               QVariantList{change} + place + QVariantList{change})
-                            .rowsAffected;
-    if (changed != 1) throw BelowZero{};
+// Adds `change` to one place of the item, creating the place when it is missing; never takes
+// it below zero. Returns the place's quantity after the change.
+int changePlace(data::Connection& c, const LegacyAdjustmentEntry& e, const QString& type, const QString& stockroom, const QString& location,
+                int change) {
+    const int after = database::addToPlace(c, e.key, e.itemId, stockroom, location, change, type);
+    if (after < 0) throw BelowZero{};  // the caller's transaction is rolled back
+    return after;
 }
 
 QString placeStockroom(const QString& stockroom, const QString& location) { return stockroomToWrite(stockroom, location); }
@@ -88,23 +75,25 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
         data::Transaction tx(c);
         if (!component) database::lockProductStock(c, e.key, item);
         const bool wasAtBreakPoint = !component && stock::levels::IsAtBreakPoint(item, e.key);
+        // The ledger row's old quantity is the quantity of the place it names, before its change.
         if (adding) {
-            changePlace(c, e, type, stockroom, location, qty);
-            out.autoId = c.insert(QStringLiteral("Adjustments"),
-                                  {{QStringLiteral("CustomerId"), e.key.customerId},
-                                   {QStringLiteral("Division"), e.key.division},
-                                   {QStringLiteral("Department"), e.key.department},
-                                   {QStringLiteral("AdjDate"), now.date()},
-                                   {QStringLiteral("AdjTime"), now.time().toString(QStringLiteral("HH:mm:ss"))},
-                                   {QStringLiteral("UserId"), e.userId.trimmed()},
-                                   {QStringLiteral("Qty"), qty},
-                                   {QStringLiteral("ReasonCode"), e.reasonCode.trimmed()},
-                                   {QStringLiteral("Comment"), e.comment},
-                                   {QStringLiteral("PubId"), item},
-                                   {QStringLiteral("Type"), type},
-                                   {QStringLiteral("Stockroom"), e.stockroom.trimmed()},
-                                   {QStringLiteral("LocInStockroom"), location}})
-                             .toLongLong();
+            const int oldQty = changePlace(c, e, type, stockroom, location, qty) - qty;
+            out.autoId =
+                c.insert(QStringLiteral("Adjustments"), {{QStringLiteral("CustomerId"), e.key.customerId},
+                                                         {QStringLiteral("Division"), e.key.division},
+                                                         {QStringLiteral("Department"), e.key.department},
+                                                         {QStringLiteral("AdjDate"), now.date()},
+                                                         {QStringLiteral("AdjTime"), now.time().toString(QStringLiteral("HH:mm:ss"))},
+                                                         {QStringLiteral("UserId"), e.userId.trimmed()},
+                                                         {QStringLiteral("Qty"), qty},
+                                                         {QStringLiteral("ReasonCode"), e.reasonCode.trimmed()},
+                                                         {QStringLiteral("Comment"), e.comment},
+                                                         {QStringLiteral("PubId"), item},
+                                                         {QStringLiteral("Type"), type},
+                                                         {QStringLiteral("Stockroom"), e.stockroom.trimmed()},
+                                                         {QStringLiteral("LocInStockroom"), location},
+                                                         {QStringLiteral("oldQty"), oldQty}})
+                    .toLongLong();
         } else {
             const LoadedLedgerRow& old = *e.loaded;
             // The old posting leaves the place it was made at and the new one goes to the place
@@ -112,16 +101,17 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
             // refused only when it would end below zero.
             const QString oldStockroom = placeStockroom(old.stockroom, old.location);
             const QString oldLocation = old.location.trimmed();
+            int after = 0;
             if (oldStockroom.compare(stockroom, Qt::CaseInsensitive) == 0 && oldLocation.compare(location, Qt::CaseInsensitive) == 0) {
-                changePlace(c, e, type, stockroom, location, qty - old.qty);
+                after = changePlace(c, e, type, stockroom, location, qty - old.qty);
             } else {
                 changePlace(c, e, type, oldStockroom, oldLocation, -old.qty);
-                changePlace(c, e, type, stockroom, location, qty);
+                after = changePlace(c, e, type, stockroom, location, qty);
             }
             const int changed =
                 c.exec(QStringLiteral("UPDATE \"Adjustments\" SET \"Qty\" = ?, \"ReasonCode\" = ?, \"Comment\" = ?, \"Stockroom\" = ?, "
-                                      "\"LocInStockroom\" = ? WHERE \"AutoId\" = ? AND \"Qty\" = ?"),
-                       {qty, e.reasonCode.trimmed(), e.comment, e.stockroom.trimmed(), location, old.autoId, old.qty})
+                                      "\"LocInStockroom\" = ?, \"oldQty\" = ? WHERE \"AutoId\" = ? AND \"Qty\" = ?"),
+                       {qty, e.reasonCode.trimmed(), e.comment, e.stockroom.trimmed(), location, after - qty, old.autoId, old.qty})
                     .rowsAffected;
             if (changed != 1) {
                 tx.rollback();

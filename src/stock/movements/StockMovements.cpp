@@ -307,25 +307,30 @@ Outcome saveTransfer(const TransferEntry& e) {
         const std::optional<int> source = placeQty(c, e.key, e.productId, fromStockroom, fromLocation);
         if (!source || *qty > *source)
             return refuse(QStringLiteral("The transfer quantity can not be greater than %1!").arg(source.value_or(0)), kQty);
-        lv::UpdateProductLocationQty(-*qty, e.key, e.productId, fromStockroom, fromLocation);
-        if (placeQty(c, e.key, e.productId, toStockroom, toLocation))
-            lv::UpdateProductLocationQty(*qty, e.key, e.productId, toStockroom, toLocation);
-        else
-            lv::InsertProductLocations(e.key, e.productId, toStockroom, toLocation, *qty, QStringLiteral("P"));
+        // Each place's quantity before the move comes from its own write; the target is
+        // created when it is missing.
+        const int sourceBefore = database::addToPlace(c, e.key, e.productId, fromStockroom, fromLocation, -*qty) + *qty;
+        const int targetBefore = database::addToPlace(c, e.key, e.productId, toStockroom, toLocation, *qty) - *qty;
         // The ledger pair: out of the source, then into the target one second later.
         const QDateTime out = QDateTime::currentDateTime();
-        const auto ledger = [&](const QDateTime& at, int moved, const QString& stockroom, const QString& location) {
-            c.insert(QStringLiteral("Adjustments"),
-                     {{QStringLiteral("CustomerId"), e.key.customerId}, {QStringLiteral("Division"), e.key.division},
-                      {QStringLiteral("Department"), e.key.department}, {QStringLiteral("AdjDate"), at.date()},
-                      {QStringLiteral("AdjTime"), timeText(at.time())}, {QStringLiteral("UserId"), e.userId},
-                      {QStringLiteral("Qty"), moved}, {QStringLiteral("ReasonCode"), QStringLiteral("TRAN")},
-                      {QStringLiteral("Comment"), QString()}, {QStringLiteral("PubId"), e.productId},
-                      {QStringLiteral("Type"), QStringLiteral("P")}, {QStringLiteral("Stockroom"), stockroom},
-                      {QStringLiteral("LocInStockroom"), location}});
+        const auto ledger = [&](const QDateTime& at, int moved, const QString& stockroom, const QString& location, int oldQty) {
+            c.insert(QStringLiteral("Adjustments"), {{QStringLiteral("CustomerId"), e.key.customerId},
+                                                     {QStringLiteral("Division"), e.key.division},
+                                                     {QStringLiteral("Department"), e.key.department},
+                                                     {QStringLiteral("AdjDate"), at.date()},
+                                                     {QStringLiteral("AdjTime"), timeText(at.time())},
+                                                     {QStringLiteral("UserId"), e.userId},
+                                                     {QStringLiteral("Qty"), moved},
+                                                     {QStringLiteral("ReasonCode"), QStringLiteral("TRAN")},
+                                                     {QStringLiteral("Comment"), QString()},
+                                                     {QStringLiteral("PubId"), e.productId},
+                                                     {QStringLiteral("Type"), QStringLiteral("P")},
+                                                     {QStringLiteral("Stockroom"), stockroom},
+                                                     {QStringLiteral("LocInStockroom"), location},
+                                                     {QStringLiteral("oldQty"), oldQty}});
         };
-        ledger(out, -*qty, fromStockroom, fromLocation);
-        ledger(out.addSecs(1), *qty, toStockroom, toLocation);
+        ledger(out, -*qty, fromStockroom, fromLocation, sourceBefore);
+        ledger(out.addSecs(1), *qty, toStockroom, toLocation, targetBefore);
         tx.commit();
     } catch (const std::exception& err) {
         return failure(err, kNoChangesSaved, kNoChangesSaved);

@@ -32,6 +32,7 @@
 namespace {
 
 const QString kRaceProduct = QStringLiteral("RACE-1");
+const QString kRaceOther = QStringLiteral("RACE-2");
 const QString kRaceOp = QStringLiteral("TESSARY_STOCK_RACE_OP");
 const QString kRaceOrder = QStringLiteral("TESSARY_STOCK_RACE_ORDER");
 const QString kRaceMail = QStringLiteral("TESSARY_STOCK_RACE_MAIL");
@@ -110,6 +111,8 @@ struct RaceCase {
     QList<QList<routingtest::Line>> orders;  // each of type "RR"
     Side first;                              // its order's lines are held once it has read the stock
     Side second;
+    bool shipPartial = false;
+    int heldSeqNo = 0;  // the one line of the first's order held, when not all
 };
 
 int reservedOf(data::Connection& c) {
@@ -157,6 +160,16 @@ TEST(StockRaceTest, OfTwoWorkstationsTakingTheSameStockOneTakesItAndTheOtherSees
         {"one order rerouted twice", 10, {{L{1, p, "REC", "S", 10}}}, {"reroute", 0}, {"reroute", 0}},
         {"one order rerouted twice, stock for part of it", 6, {{L{1, p, "REC", "S", 10}}}, {"reroute", 0}, {"reroute", 0}},
         {"an order save and an adjustment of -5", 10, {{L{1, p, "REC", "S", 8}}}, {"save", 0}, {"adjust", 0}},
+        // The reroute first gives the distribution location's line its ship sequence (the
+        // order's header and that line) and then routes line 2 from stock, while the run,
+        // holding the stock, waits to write line 1 and then the order's due date.
+        {"an order's back-order run and its reroute, one line shipping from a distribution location",
+         6,
+         {{L{1, p, "BACK", "S", 5}, L{2, p, "REC", "S", 3}, L{3, kRaceOther, "REC", "S", 2, false, 1}}},
+         {"backorders", 0},
+         {"reroute", 0},
+         true,
+         1},
     };
     for (const RaceCase& k : cases) {
         SCOPED_TRACE(k.what);
@@ -165,10 +178,11 @@ TEST(StockRaceTest, OfTwoWorkstationsTakingTheSameStockOneTakesItAndTheOtherSees
         routingtest::MailFolder mail;
         const CustomerKey key = testsupport::orderCustomer();
         routingtest::addProduct(key, p, 2, k.onHand);
+        routingtest::addProduct(key, kRaceOther, 2, 0);
         QList<int> orders;
         QList<int> ordered;
         for (const auto& lines : k.orders) {
-            orders << routingtest::addOrder(key, lines);
+            orders << routingtest::addOrder(key, lines, QStringLiteral("RR"), k.shipPartial);
             ordered << orderedOf(data::MainConnection(), orders.last());
         }
         // The quick quantity change orders 10 in place of 5.
@@ -179,7 +193,8 @@ TEST(StockRaceTest, OfTwoWorkstationsTakingTheSameStockOneTakesItAndTheOtherSees
         // decides, and waits to write them.
         auto third = db.otherConnection();
         data::Transaction hold(*third);
-        third->select(QStringLiteral("SELECT 1 FROM \"Order Detail\" WHERE \"OrderId\" = ? FOR UPDATE"), {orders.at(k.first.order)});
+        third->select(QStringLiteral("SELECT 1 FROM \"Order Detail\" WHERE \"OrderId\" = ? AND (? = 0 OR \"SeqNo\" = ?) FOR UPDATE"),
+                      {orders.at(k.first.order), k.heldSeqNo, k.heldSeqNo});
         QTemporaryDir folder;
         const auto start = [&](int number, const Side& side) {
             return testsupport::startWorkstation(

@@ -61,6 +61,8 @@ TEST_P(PartialReadTest, AReadThatFailsPartwayFailsAsAtItsStart) {
              return staged.count();
          }},
         {"read-only recordset", [&] { return OpenReadOnlyRecordset(bound, QString(), {600}).count(); }},
+        // A single value is taken from a whole read: the row it comes from is no whole result.
+        {"scalar", [&] { return c.scalar(bound, {600}).toInt(); }},
         {"driver's own reading",
          [&] {
              QSqlQuery query(c.database());

@@ -117,6 +117,10 @@ TEST_P(LegacyAdjustmentTest, AnEditAtAChangedLocationLeavesBothLocationsRight) {
         click(inv, QStringLiteral("cmdAddAdjustment"));
         EXPECT_FALSE(stock::levels::inventoryHandOver().AdjustmentEditCancelled);
         EXPECT_EQ(stock::levels::inventoryHandOver().AdjustmentEditMode, QStringLiteral("."));
+        Recordset added = ledger(QStringLiteral("P"));
+        ASSERT_EQ(added.count(), 1);
+        added.moveFirst();
+        EXPECT_EQ(added.value(QStringLiteral("oldQty")).toInt(), ss::kAtB) << "the place's quantity before the add";
         // The list stands on the new row; edit it: 10 at B becomes 7 at A.
         ui::ModalRunner::setDriver(kAdjustmentsUpdate, [](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Adjustment Update"));
@@ -133,6 +137,7 @@ TEST_P(LegacyAdjustmentTest, AnEditAtAChangedLocationLeavesBothLocationsRight) {
     rows.moveFirst();
     EXPECT_EQ(rows.value(QStringLiteral("Qty")).toInt(), 7);
     EXPECT_EQ(valueText(rows.value(QStringLiteral("LocInStockroom"))), ss::kLocationA);
+    EXPECT_EQ(rows.value(QStringLiteral("oldQty")).toInt(), ss::kAtA) << "the quantity of the place it names now, before it";
     EXPECT_EQ(valueText(rows.value(QStringLiteral("UserId"))), kLegacyEditor);
 }
 
@@ -205,6 +210,8 @@ TEST_P(LegacyAdjustmentTest, RefusalsWriteNothingAndComponentsPostTheirOwnRows) 
     rows.moveFirst();
     EXPECT_EQ(valueText(rows.value(QStringLiteral("Stockroom"))), ss::kStockroom);  // the ledger keeps the picked stockroom
     EXPECT_EQ(valueText(rows.value(QStringLiteral("PubId"))), kLegacyComponent);
+    EXPECT_FALSE(rows.value(QStringLiteral("oldQty")).isNull());
+    EXPECT_EQ(rows.value(QStringLiteral("oldQty")).toInt(), 0) << "the place was created by the receipt";
 }
 
 // A failure once the adjustment is stored says that it was saved; the editor closes as

@@ -462,10 +462,15 @@ TEST_P(StockMovementWindowsTest, TransfersKeepTheTotalAndWriteATranPairInTime) {
 
     Recordset rows = ledger(QStringLiteral("TRAN"));
     ASSERT_EQ(rows.count(), 4);
+    // Each row's old quantity is its place's before the move (the wide place is created by it).
     const struct {
         int qty;
         QString stockroom, location;
-    } expected[] = {{-30, QString(), kOnHand}, {30, ss::kStockroom, wide}, {-20, ss::kStockroom, wide}, {20, ss::kStockroom, ss::kLocationB}};
+        int oldQty;
+    } expected[] = {{-30, QString(), kOnHand, ss::kOnHand},
+                    {30, ss::kStockroom, wide, 0},
+                    {-20, ss::kStockroom, wide, 30},
+                    {20, ss::kStockroom, ss::kLocationB, ss::kAtB}};
     QDateTime out;
     int i = 0;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext(), ++i) {
@@ -473,6 +478,8 @@ TEST_P(StockMovementWindowsTest, TransfersKeepTheTotalAndWriteATranPairInTime) {
         EXPECT_EQ(rows.value(QStringLiteral("Qty")).toInt(), expected[i].qty);
         EXPECT_EQ(rows.value(QStringLiteral("Stockroom")).toString(), expected[i].stockroom);
         EXPECT_EQ(rows.value(QStringLiteral("LocInStockroom")).toString(), expected[i].location);
+        EXPECT_FALSE(rows.value(QStringLiteral("oldQty")).isNull());
+        EXPECT_EQ(rows.value(QStringLiteral("oldQty")).toInt(), expected[i].oldQty);
         EXPECT_EQ(rows.value(QStringLiteral("Comment")).toString(), QString());
         const QDateTime at(rows.value(QStringLiteral("AdjDate")).toDate(),
                            QTime::fromString(rows.value(QStringLiteral("AdjTime")).toString(), QStringLiteral("HH:mm:ss")));
