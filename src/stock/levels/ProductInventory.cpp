@@ -247,8 +247,9 @@ void ProductInventory::openSupplierEditor(const QString& mode) {
     trace::guard(kProductSource, QStringLiteral("Sub cmd%1Supplier_Click").arg(mode == QLatin1String("A") ? "Add" : "Edit"), [&] {
         if (mode == QLatin1String("E") && !hasCurrentRow(TDCSuppliers, QStringLiteral("Nothing to Change!"))) return;
         Session::instance().codeLists().editMode(QStringLiteral("FinishedGoodsEditMode")) = mode;
+        // The editor reads the supplier list again after its save, and tells a failure of that
+        // as after a save; a cancel changes nothing.
         ui::WindowRegistry::openAvailable(QStringLiteral("FinishedGoodsUpdate"), ui::OpenPattern::M);
-        TDCSuppliers->requery();
     });
 }
 
