@@ -178,7 +178,8 @@ void expectEveryMailCallerToFinishAndTellOnce(const QString& reason, const QStri
             << message.toStdString();
         EXPECT_TRUE(message.contains(reason)) << message.toStdString();
         EXPECT_TRUE(message.contains(alsoSays)) << message.toStdString();
-        for (const char* internal : {"OrderMaint", "_Click", "frmEmailTo", "RerouteOrder", "Transaction", "Please try again", "Error:"})
+        for (const char* internal :
+             {"OrderMaint", "_Click", "Sub ", "cmd", "frmEmailTo", "RerouteOrder", "Transaction", "Please try again", "Error:"})
             EXPECT_FALSE(message.contains(QLatin1String(internal))) << message.toStdString();
         ui::ModalRunner::clearDrivers();
     }
