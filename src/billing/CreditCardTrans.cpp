@@ -7,6 +7,7 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
 #include "platform/controls/FieldText.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
@@ -20,6 +21,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +43,18 @@ QString moneyText(const QVariant& value) {
 Money moneyOfBox(const QLineEdit* box) {
     const QString t = box->text().trimmed();
     return t.isEmpty() ? Money() : Money::parse(t).value_or(Money());
+}
+
+// Approved charges whose transaction row could not be written, by database and order, for as
+// long as the program runs: the window counts them as charged whenever it opens on the order
+// again.
+Money& unrecordedCharges(const OrderRef& order) {
+    static QHash<QString, Money> charges;
+    const data::ConnectionSpec& db = data::MainConnection().spec();
+    const CustomerKey& c = order.customer;
+    const QStringList key{db.host, QString::number(db.port), db.database, db.schema, c.customerId.trimmed(), c.division.trimmed(),
+                          c.department.trimmed(), QString::number(order.orderId)};
+    return charges[key.join(QLatin1Char('\x1f'))];
 }
 
 QLineEdit* lineBox(QWidget* parent, const QString& name, bool readOnly) {
@@ -195,6 +209,8 @@ void CreditCardTrans::datCCInfo_OpenDataComplete() {
                            column == QLatin1String("OrderTotal") || column == QLatin1String("Charged");
         box->setText(money ? moneyText(v) : v.isNull() ? QString() : v.toString());
     }
+    if (const Money unrecorded = unrecordedCharges(order_); unrecorded != Money())
+        txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + unrecorded)));
     plainCardNumber_ = DecipherCardNumber(datCCInfo_->value(QStringLiteral("CCNo")).toString());
     const bool pcard = UserHasRight(QStringLiteral("PCard"));
     txtCreditCard_->setText(pcard || plainCardNumber_.isEmpty() ? plainCardNumber_ : maskCardNumber(plainCardNumber_));
@@ -278,7 +294,7 @@ void CreditCardTrans::cmdCharge_Click() {
         // the rest sends nothing unless a new amount is typed.
         txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + sale.amount)));
         setAmountToProcess();
-        if (!result.recorded) unrecorded_ += sale.amount;
+        if (!result.recorded) unrecordedCharges(order_) += sale.amount;
         else
             AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could "
                                      "not be read again."),
@@ -307,7 +323,7 @@ void CreditCardTrans::rereadCharged() {
                                       data::MainConnection())
             .rows;
     if (info.count() < 1) return;
-    const Money charged = moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")))) + unrecorded_;
+    const Money charged = moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")))) + unrecordedCharges(order_);
     txtCharged_->setText(moneyText(QVariant::fromValue(charged)));
     txtOrderTotal_->setText(moneyText(info.valueAt(0, info.fieldIndex(QStringLiteral("OrderTotal")))));
     setAmountToProcess();

@@ -46,7 +46,6 @@ private:
     bool shown_ = false;
     GatewaySettings gateway_;  // read at every activation
     QString plainCardNumber_;  // the card record's number, deciphered
-    Money unrecorded_;         // approved charges whose transaction row could not be written
     controls::DataControl* datCCInfo_ = nullptr;
     controls::DataControl* datCreditCardTrans_ = nullptr;
     controls::DataControl* datShipments_ = nullptr;

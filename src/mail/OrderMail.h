@@ -83,5 +83,6 @@ std::optional<OrderMailData> loadOrderMail(data::Connection& connection, const O
 
 // Composes and sends the order mail. An order without lines sends nothing. The sender of an
 // HX1000 mail comes back in request.sender. Returns the address a mail server took the mail
-// for; empty when nothing was sent.
+// for; empty when the order has no address to send to. Throws, with the reason, when a mail
+// with an address cannot go out (no mail server set, the servers would not take it).
 QString SendOrderEmail(data::Connection& connection, OrderMailRequest& request);

@@ -22,13 +22,15 @@ smtp::Message orderSideMessage(const QString& htmlBody, const QString& subject, 
 }  // namespace
 
 bool SendEmail(const QString& htmlBody, const QString& subject, const QString& recipients, const QString& textBody,
-               const QString& sender, const QString& blindCopy, const QVariant& orderNumber, const QStringList& attachments) {
-    return SendEmailWithImages(htmlBody, subject, recipients, textBody, sender, blindCopy, orderNumber, attachments, {});
+               const QString& sender, const QString& blindCopy, const QVariant& orderNumber, const QStringList& attachments,
+               QString* reason) {
+    return SendEmailWithImages(htmlBody, subject, recipients, textBody, sender, blindCopy, orderNumber, attachments, {}, reason);
 }
 
 bool SendEmailWithImages(const QString& htmlBody, const QString& subject, const QString& recipients,
                          const QString& textBody, const QString& sender, const QString& blindCopy,
-                         const QVariant& orderNumber, const QStringList& files, const QStringList& references) {
+                         const QVariant& orderNumber, const QStringList& files, const QStringList& references,
+                         QString* reason) {
     if (!hasUsableAtSign(recipients)) return false;
     smtp::Message m = orderSideMessage(htmlBody, subject, recipients, textBody, sender, blindCopy, orderNumber);
     for (qsizetype i = 1; i < files.size(); ++i) {
@@ -43,5 +45,5 @@ bool SendEmailWithImages(const QString& htmlBody, const QString& subject, const 
             m.inlineImages << image;
         }
     }
-    return sendWithRetry(m, QStringLiteral("SendEmail"));
+    return sendWithRetry(m, QStringLiteral("SendEmail"), reason);
 }

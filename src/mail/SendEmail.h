@@ -13,10 +13,12 @@
 // attached (element 0 is never read, blank entries are skipped). Nothing is sent unless the
 // recipients' first "@" stands after their first and before their last character.
 bool SendEmail(const QString& htmlBody, const QString& subject, const QString& recipients, const QString& textBody,
-               const QString& sender, const QString& blindCopy, const QVariant& orderNumber, const QStringList& attachments);
+               const QString& sender, const QString& blindCopy, const QVariant& orderNumber, const QStringList& attachments,
+               QString* reason = nullptr);
 
 // The same, where files[i] with a non-blank references[i] becomes a picture of the HTML body
 // shown through "cid:" and that reference; the other files are attached.
 bool SendEmailWithImages(const QString& htmlBody, const QString& subject, const QString& recipients,
                          const QString& textBody, const QString& sender, const QString& blindCopy,
-                         const QVariant& orderNumber, const QStringList& files, const QStringList& references);
+                         const QVariant& orderNumber, const QStringList& files, const QStringList& references,
+                         QString* reason = nullptr);

@@ -17,13 +17,13 @@
 namespace {
 
 // The logo of the KRV1000 layout goes after the caller's files, with its reference name.
-bool sendKrv(const ComposedOrderMail& mail, const OrderMailRequest& request) {
+bool sendKrv(const ComposedOrderMail& mail, const OrderMailRequest& request, QString* reason) {
     QStringList files = request.attachments.isEmpty() ? QStringList{QString()} : request.attachments;
     QStringList references(files.size());
     files << QDir(settings::programFolder()).filePath(QStringLiteral("KRV_Logo.gif"));
     references << QStringLiteral("KRV_Logo");
     return SendEmailWithImages(mail.html, mail.subject, mail.recipient, mail.text, mail.sender, QString(), request.orderId,
-                               files, references);
+                               files, references, reason);
 }
 
 // The customer user's own address, when the user signs in with one.
@@ -48,13 +48,21 @@ QString SendOrderEmail(data::Connection& connection, OrderMailRequest& request) 
     // mail dropped without a word.
     if (hasUsableAtSign(mail.recipient))
         if (const QString reason = noMailServerReason(); !reason.isEmpty()) throw std::runtime_error(reason.toStdString());
-    if (mail.krv) return sendKrv(mail, request) ? mail.recipient : QString();
-    const bool sent =
-        SendEmail(mail.html, mail.subject, mail.recipient, mail.text, mail.sender, QString(), request.orderId, request.attachments);
-    if (request.recipient != mail::staffAddress()) {
-        const QString copyTo = customerUserAddress(connection, order->userId);
-        if (copyTo.contains(QLatin1Char('@')) && !mail.recipient.contains(copyTo))
-            SendEmail(mail.html, mail.subject, copyTo, mail.text, mail.sender, QString(), request.orderId, request.attachments);
+    QString refused;
+    bool sent = false;
+    if (mail.krv) {
+        sent = sendKrv(mail, request, &refused);
+    } else {
+        sent = SendEmail(mail.html, mail.subject, mail.recipient, mail.text, mail.sender, QString(), request.orderId,
+                         request.attachments, &refused);
+        if (request.recipient != mail::staffAddress()) {
+            const QString copyTo = customerUserAddress(connection, order->userId);
+            if (copyTo.contains(QLatin1Char('@')) && !mail.recipient.contains(copyTo))
+                SendEmail(mail.html, mail.subject, copyTo, mail.text, mail.sender, QString(), request.orderId, request.attachments);
+        }
     }
+    // An order without an address sends nothing and says nothing; a mail the servers would
+    // not take is an error the caller reports, as a missing server is.
+    if (!sent && hasUsableAtSign(mail.recipient)) throw std::runtime_error(refused.toStdString());
     return sent ? mail.recipient : QString();
 }

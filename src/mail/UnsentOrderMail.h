@@ -1,8 +1,8 @@
 #pragma once
 // The order mail goes out after the work it belongs to (a save, a reroute, a reprint): a
-// mail that cannot go out (no mail server set, the order unreadable) never breaks off that
-// work. The work keeps such failures while it runs and, once it is done, tells the user once
-// in plain words whose mail was not sent and why.
+// mail that cannot go out (no mail server set, the servers refused it, the order unreadable)
+// never breaks off that work. The work keeps such failures while it runs and, once it is
+// done, tells the user once in plain words whose mail was not sent and why.
 //
 //   mail::UnsentOrderMail unsent;
 //   RerouteOrder(...);   // its status mail, should it fail, is kept by `unsent`

@@ -23,6 +23,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SmtpSink.h"
 
 #include <gtest/gtest.h>
 #include <QDialog>
@@ -75,8 +76,9 @@ struct MailCaller {
     std::function<void()> completed;  // checks that the action did its own work
 };
 
-// Runs every caller of the order mail on the workstation's demo orders; no mail server is set.
-void expectEveryMailCallerToFinishAndTellOnce() {
+// Runs every caller of the order mail on the workstation's demo orders; each says once that
+// the mail was not sent and why: `reason` starts the why, which also holds `alsoSays`.
+void expectEveryMailCallerToFinishAndTellOnce(const QString& reason, const QString& alsoSays = QString()) {
     bool reprintOpened = false;
     bool emailToClosed = false;
     const MailCaller callers[] = {
@@ -170,12 +172,14 @@ void expectEveryMailCallerToFinishAndTellOnce() {
         const QStringList shown = prompter().messages();
         ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
         const QString message = shown.first();
-        EXPECT_TRUE(message.contains(QStringLiteral("%1 was not sent. No mail server is set").arg(caller.orderId)) ||
+        EXPECT_TRUE(message.contains(QStringLiteral("%1 was not sent. %2").arg(caller.orderId).arg(reason)) ||
                     message.contains(QStringLiteral(" %1 and ").arg(caller.orderId)) ||
                     message.contains(QStringLiteral(" %1, ").arg(caller.orderId)))
             << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("No mail server is set"))) << message.toStdString();
-        for (const char* internal : {"OrderMaint", "_Click", "frmEmailTo", "RerouteOrder", "Transaction", "Please try again", "Error:"})
+        EXPECT_TRUE(message.contains(reason)) << message.toStdString();
+        EXPECT_TRUE(message.contains(alsoSays)) << message.toStdString();
+        for (const char* internal :
+             {"OrderMaint", "_Click", "Sub ", "cmd", "frmEmailTo", "RerouteOrder", "Transaction", "Please try again", "Error:"})
             EXPECT_FALSE(message.contains(QLatin1String(internal))) << message.toStdString();
         ui::ModalRunner::clearDrivers();
     }
@@ -204,7 +208,7 @@ TEST(FirstStartMail, EveryCallerOfTheOrderMailFinishesItsWorkAndSaysOnceWhyTheMa
         WriteIniString(settings::userIniPath(), QStringLiteral("Printers"), QString::fromLatin1(printerKey),
                        QStringLiteral("Desk printer"));
 
-    expectEveryMailCallerToFinishAndTellOnce();
+    expectEveryMailCallerToFinishAndTellOnce(QStringLiteral("No mail server is set"));
     report::PrintSpooler::install(nullptr);
     cipher::installKey(keyBefore);
     settings::setProgramFolder(QString());
@@ -222,7 +226,24 @@ TEST_P(DemoDataMailTest, EveryCallerOfTheOrderMailFinishesItsWorkAndSaysOnceWhyT
     Session::instance().setCurrentUserId(acceptance::kRoadUser);
     Session::instance().setCurrentCustomer(CustomerKey(QStringLiteral("KM1000"), QString(), QString()), Session::Refresh::ByCaller);
     ResetUserRights();
-    expectEveryMailCallerToFinishAndTellOnce();
+    expectEveryMailCallerToFinishAndTellOnce(QStringLiteral("No mail server is set"));
+    EXPECT_TRUE(mail_->mails().isEmpty());
+}
+
+// A mail server that refuses every mail, and an alternate that nobody answers: each caller
+// still finishes its work and says once that the mail was not sent, with the server's answer.
+TEST_P(DemoDataMailTest, EveryCallerSaysOnceThatTheMailServerRefusedTheMail) {
+    testsupport::SmtpSink refusing(testsupport::SmtpSink::Mode::Refuse);
+    ASSERT_TRUE(refusing.started());
+    const QString ini = QDir(mail_->folder()).filePath(QStringLiteral("VK.INI"));
+    WriteIniString(ini, QStringLiteral("DATA"), QStringLiteral("EmailServer"), refusing.server());
+    WriteIniString(ini, QStringLiteral("DATA"), QStringLiteral("EmailServerAlt"),
+                   QStringLiteral("127.0.0.1:%1").arg(testsupport::unusedPort()));
+    Session::instance().setCurrentUserId(acceptance::kRoadUser);
+    Session::instance().setCurrentCustomer(CustomerKey(QStringLiteral("KM1000"), QString(), QString()), Session::Refresh::ByCaller);
+    ResetUserRights();
+    expectEveryMailCallerToFinishAndTellOnce(QStringLiteral("The mail server 127.0.0.1:"), QStringLiteral("did not take the message"));
+    EXPECT_TRUE(refusing.messages().isEmpty());
     EXPECT_TRUE(mail_->mails().isEmpty());
 }
 

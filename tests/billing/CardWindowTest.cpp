@@ -235,10 +235,10 @@ TEST_P(CardWindowTest, AfterAnApprovalASecondPressSendsNothingAndTheRowNamesTheT
 // An approval is never charged again by a second press, whatever fails after it: the row
 // refused, the list or the re-read of what was charged failing once the row is stored. The
 // window says what was saved and what failed, and the amount to process is lowered by the
-// approved amount, also when the window becomes active again.
+// approved amount, also when the window becomes active again or is closed and opened again
+// on the order; through either gateway.
 TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-    configure(billing::kPayflow);
     const QString kReadAgain =
         QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could not be read again.");
     const struct {
@@ -252,39 +252,59 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
         {"list unread", 0, true, kReadAgain, 0},
         {"re-read failed", 3, true, kReadAgain, 2},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int order = addCardOrder();
-        addCharge(order, 100, QStringLiteral("0"));
-        QPointer<QWidget> w = openFromDesk(order);
-        ASSERT_NE(w, nullptr);
-        ASSERT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
-        peer().answer({200, QStringLiteral("RESULT=0&PNREF=V9&RESPMSG=Approved"), 0, false});
-        chooseShipment(w, 1);
-        const int sent = peer().requests().size();
-        prompter().reset();
-        if (c.failAt > 0) data::failStatement(data::MainConnection(), c.failAt);
-        else data::failFirstStatementAfterCommit(data::MainConnection());
-        click(w, QStringLiteral("cmdCharge"));
-        data::clearFault(data::MainConnection());
-        EXPECT_EQ(peer().requests().size(), sent + 1);
-        EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
-        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
-        EXPECT_TRUE(prompter().messages().first().startsWith(c.firstLine)) << prompter().messages().first().toStdString();
-        EXPECT_EQ(transactions(order).count(), c.stored ? 2 : 1);
-        EXPECT_EQ(child<controls::DataGrid>(w, QStringLiteral("tgCreditCardTrans"))->model()->rowCount(), c.listed);
-        EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
-        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
-        EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("cmdCharge"))->isEnabled());
+    const struct {
+        QString processor;
+        QString approval;
+    } gateways[] = {
+        {billing::kPayflow, QStringLiteral("RESULT=0&PNREF=V9&RESPMSG=Approved")},
+        {billing::kUsBank, QStringLiteral("ssl_result=0\nssl_txn_id=V9\nssl_result_message=APPROVAL\n")},
+    };
+    for (const auto& g : gateways) {
+        configure(g.processor);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(g.processor.toStdString() + ": " + c.name);
+            const int order = addCardOrder();
+            addCharge(order, 100, QStringLiteral("0"));
+            QPointer<QWidget> w = openFromDesk(order);
+            ASSERT_NE(w, nullptr);
+            ASSERT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
+            peer().answer({200, g.approval, 0, false});
+            chooseShipment(w, 1);
+            const int sent = peer().requests().size();
+            prompter().reset();
+            if (c.failAt > 0) data::failStatement(data::MainConnection(), c.failAt);
+            else data::failFirstStatementAfterCommit(data::MainConnection());
+            click(w, QStringLiteral("cmdCharge"));
+            data::clearFault(data::MainConnection());
+            EXPECT_EQ(peer().requests().size(), sent + 1);
+            EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
+            ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
+            EXPECT_TRUE(prompter().messages().first().startsWith(c.firstLine)) << prompter().messages().first().toStdString();
+            EXPECT_EQ(transactions(order).count(), c.stored ? 2 : 1);
+            EXPECT_EQ(child<controls::DataGrid>(w, QStringLiteral("tgCreditCardTrans"))->model()->rowCount(), c.listed);
+            EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
+            EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+            EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("cmdCharge"))->isEnabled());
 
-        // A second press, also after the window was left and made active again, sends nothing.
-        click(w, QStringLiteral("cmdCharge"));
-        reactivate(w);
-        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
-        click(w, QStringLiteral("cmdCharge"));
-        EXPECT_EQ(peer().requests().size(), sent + 1);
-        EXPECT_EQ(transactions(order).count(), c.stored ? 2 : 1);
-        closeWindows();
+            // A second press, also after the window was left and made active again, sends nothing.
+            click(w, QStringLiteral("cmdCharge"));
+            reactivate(w);
+            EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+            click(w, QStringLiteral("cmdCharge"));
+            EXPECT_EQ(peer().requests().size(), sent + 1);
+            EXPECT_EQ(transactions(order).count(), c.stored ? 2 : 1);
+
+            // Closed and opened again on the order: the approval still counts as charged.
+            closeWindows();
+            w = openFromDesk(order);
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
+            EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+            chooseShipment(w, 1);
+            click(w, QStringLiteral("cmdCharge"));
+            EXPECT_EQ(peer().requests().size(), sent + 1);
+            closeWindows();
+        }
     }
 }
 

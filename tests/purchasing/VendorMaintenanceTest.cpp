@@ -179,6 +179,7 @@ TEST_P(VendorMaintenanceTest, AFailedVendorAddStoresNothingAndAFailureAfterItSay
         ASSERT_FALSE(prompter().messages().isEmpty());
         if (stored == 1) {
             EXPECT_TRUE(closed);
+            EXPECT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
             EXPECT_EQ(prompter().messages().first().section(QLatin1Char('\n'), 0, 0), saved);
         } else {
             EXPECT_FALSE(prompter().messages().join('|').contains(QStringLiteral("was saved")));
@@ -192,6 +193,10 @@ TEST_P(VendorMaintenanceTest, AFailedVendorAddStoresNothingAndAFailureAfterItSay
     EXPECT_EQ(prompter().messages().first().section(QLatin1Char('\n'), 0, 0), saved);
     EXPECT_EQ(count(QStringLiteral("Vendor Identification"), kVendorWhere, {QStringLiteral("Acmeprinti")}), 1);
     EXPECT_EQ(Session::instance().codeLists().editMode(QStringLiteral("VendorEditMode")), QStringLiteral("."));
+    // The list stays open on the saved vendor, so nothing invites adding it again.
+    ASSERT_TRUE(list_ && list_->isVisible());
+    EXPECT_EQ(vendors()->rowCount(), 1);
+    EXPECT_EQ(vendors()->value(QStringLiteral("VendName")).toString().trimmed(), QStringLiteral("Acmeprinting Co"));
 }
 
 TEST_P(VendorMaintenanceTest, AnInactiveVendorCanOnlyBeReactivated) {

@@ -3,6 +3,7 @@
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "platform/controls/DataControl.h"
+#include "platform/data/DbError.h"
 #include "platform/ui/Prompter.h"
 
 #include <QHBoxLayout>
@@ -117,6 +118,14 @@ void requeryOn(controls::DataControl* rows, const QString& field, const QString&
     const QString wanted = value.trimmed();
     rows->find([&](const data::Recordset& r) { return r.value(field).toString().trimmed().compare(wanted, Qt::CaseInsensitive) == 0; },
                true);
+}
+
+void readForRows(controls::DataControl* rows, const std::function<void()>& reads) {
+    try {
+        reads();
+    } catch (const data::DbError& e) {
+        rows->reportError({e.number(), e.description(), QString(), rows->objectName()});
+    }
 }
 
 }  // namespace stock::levels

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -58,5 +59,10 @@ bool hasStockRight(const QString& right);
 // Requeries the rows and stands on the row whose `field` equals `value` again (trimmed,
 // any letter case), searching from the first row.
 void requeryOn(controls::DataControl* rows, const QString& field, const QString& value);
+
+// Runs the further reads that showing the rows' current row needs (its quantities). A
+// database failure there is reported as the rows' own read failing, through their error
+// event: a window's message, or after a save what could not be read again (RefreshRows).
+void readForRows(controls::DataControl* rows, const std::function<void()>& reads);
 
 }  // namespace stock::levels

@@ -1,5 +1,6 @@
 #include "stock/levels/ComponentInventory.h"
 
+#include "common/AfterSave.h"
 #include "common/Session.h"
 #include "database/OnHand.h"
 #include "platform/controls/DataControl.h"
@@ -132,11 +133,12 @@ ComponentInventory::ComponentInventory(QWidget* parent) : QDialog(parent), custo
 
 QString ComponentInventory::component() const { return Session::instance().stock().CurrentComponentId.trimmed(); }
 
-void ComponentInventory::refreshAll() {
+void ComponentInventory::refreshAll(bool afterSave) {
     const QString id = component();
     for (controls::DataControl* dc : {TDCComponents, TDCAdjustments, TDCLedger, TDCSuppliers}) {
         dc->setParameter(QStringLiteral("pCOMPONENTID"), id);
-        dc->refresh();
+        if (afterSave) RefreshRows(*dc);
+        else dc->refresh();
     }
 }
 
@@ -148,9 +150,10 @@ void ComponentInventory::showQuantities() {
         txtDescription->setText(text("Description"));
         txtBreakPt->setText(text("BreakPt"));
         txtMaxOH->setText(text("MaxOH"));
-        txtOnHand->setText(QString::number(
-            database::onHandQty(data::MainConnection(), customer_, component(), QStringLiteral("C"))
-                .value_or(0)));
+        readForRows(TDCComponents, [this] {
+            txtOnHand->setText(QString::number(
+                database::onHandQty(data::MainConnection(), customer_, component(), QStringLiteral("C")).value_or(0)));
+        });
     });
 }
 
@@ -163,12 +166,18 @@ void ComponentInventory::openEditor(const QString& window, const QString& mode, 
             return;
         }
         if (rows && !hasCurrentRow(rows, QStringLiteral("Nothing to Change!"))) return;
-        if (window == QLatin1String("AdjustmentsUpdate")) inventoryHandOver().AdjustmentEditMode = mode;
-        else if (!mode.isEmpty()) Session::instance().codeLists().editMode(QStringLiteral("FinishedGoodsEditMode")) = mode;
-        {
-            ui::WindowRegistry::openAvailable(window, ui::OpenPattern::M);
+        const bool adjustment = window == QLatin1String("AdjustmentsUpdate");
+        if (adjustment) {
+            inventoryHandOver().AdjustmentEditMode = mode;
+            inventoryHandOver().AdjustmentEditCancelled = true;  // until the editor saves
+        } else if (!mode.isEmpty()) {
+            Session::instance().codeLists().editMode(QStringLiteral("FinishedGoodsEditMode")) = mode;
         }
-        refreshAll();
+        ui::WindowRegistry::openAvailable(window, ui::OpenPattern::M);
+        if (adjustment && !inventoryHandOver().AdjustmentEditCancelled)
+            AfterSave(QStringLiteral("The adjustment was saved, but the stock lists could not be read again."), [this] { refreshAll(true); });
+        else
+            refreshAll();
     });
 }
 

@@ -46,7 +46,8 @@ public:
     QPushButton* cmdClose;
 
     // Every list opens again (after a receipt or an adjustment).
-    void refreshAll();
+    // Reads every list again; after a save a failure throws (see AfterSave) instead of being shown.
+    void refreshAll(bool afterSave = false);
 
 private:
     void showQuantities();

@@ -178,18 +178,20 @@ void ProductInventory::showQuantities() {
         txtDescription->setText(found ? text("Description") : QString());
         txtBreakPt->setText(found ? text("BreakPt") : QString());
         txtMaxOH->setText(found ? text("MaxOH") : QString());
-        data::Recordset q = database::inventoryQuantities(data::MainConnection(), customer_, product());
-        q.moveFirst();
-        auto whole = [&q](const char* field) { return QString::number(q.isEmpty() ? 0 : q.value(QString::fromLatin1(field)).toInt()); };
-        txtOnHand->setText(whole("QtyOnHand"));
-        txtOnOrder->setText(whole("QtyOnOrder"));
-        txtOnBack->setText(whole("QtyOnBack"));
-        txtReserved->setText(QString::number(
-            data::MainConnection()
-                .scalar(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE ") + kProductKey +
-                            QStringLiteral(" AND \"PubId\" = ? AND \"Status\" IN ('STK', 'HOLD')"),
-                        customer_.values() << product())
-                .toInt()));
+        readForRows(TDCProducts, [this] {
+            data::Recordset q = database::inventoryQuantities(data::MainConnection(), customer_, product());
+            q.moveFirst();
+            auto whole = [&q](const char* field) { return QString::number(q.isEmpty() ? 0 : q.value(QString::fromLatin1(field)).toInt()); };
+            txtOnHand->setText(whole("QtyOnHand"));
+            txtOnOrder->setText(whole("QtyOnOrder"));
+            txtOnBack->setText(whole("QtyOnBack"));
+            txtReserved->setText(QString::number(
+                data::MainConnection()
+                    .scalar(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE ") + kProductKey +
+                                QStringLiteral(" AND \"PubId\" = ? AND \"Status\" IN ('STK', 'HOLD')"),
+                            customer_.values() << product())
+                    .toInt()));
+        });
     });
 }
 
@@ -247,8 +249,9 @@ void ProductInventory::openSupplierEditor(const QString& mode) {
     trace::guard(kProductSource, QStringLiteral("Sub cmd%1Supplier_Click").arg(mode == QLatin1String("A") ? "Add" : "Edit"), [&] {
         if (mode == QLatin1String("E") && !hasCurrentRow(TDCSuppliers, QStringLiteral("Nothing to Change!"))) return;
         Session::instance().codeLists().editMode(QStringLiteral("FinishedGoodsEditMode")) = mode;
+        // The editor reads the supplier list again after its save, and tells a failure of that
+        // as after a save; a cancel changes nothing.
         ui::WindowRegistry::openAvailable(QStringLiteral("FinishedGoodsUpdate"), ui::OpenPattern::M);
-        TDCSuppliers->requery();
     });
 }
 

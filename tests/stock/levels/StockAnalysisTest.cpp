@@ -26,6 +26,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/StockFixture.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -281,6 +282,104 @@ TEST_P(StockAnalysisTest, TheSupplierTermsOpenOnTheAnalysedItem) {
     ui::WindowRegistry::openAvailable(stock::levels::kProductInventory, ui::OpenPattern::M);
     EXPECT_EQ(opened, QStringList{QStringLiteral("A ") + ss::kPlacedProduct});
     EXPECT_EQ(prompter().lastMessage(), QStringLiteral("Nothing to Change!"));
+}
+
+// With each statement from the press on failing in turn: once the count is stored, whatever
+// fails after it says once that the count was saved, and the window stays open.
+TEST_P(StockAnalysisTest, EveryFailureAfterACountSaysOnceTheCountWasSaved) {
+    grant({QStringLiteral("ProductLocationsUpdate")});
+    const QVariant before = placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB);
+    const QString counts = QStringLiteral("SELECT COUNT(*) FROM \"Adjustments\" WHERE \"ReasonCode\" = 'PHYSCL'");
+    Session::instance().stock().CurrentProductId = ss::kPlacedProduct;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 60);
+        MainConnection().exec(QStringLiteral("DELETE FROM \"Adjustments\" WHERE \"ReasonCode\" = 'PHYSCL'"));
+        MainConnection().exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = ? WHERE \"Type\" = 'P' AND \"LocInStockroom\" = ?"),
+                              {before, ss::kLocationB});
+        bool hit = true;
+        bool open = false;
+        ui::ModalRunner::setDriver(stock::levels::kProductInventory, [&](QDialog* d) {
+            auto* inv = qobject_cast<stock::levels::ProductInventory*>(d);
+            ASSERT_TRUE(inv);
+            ASSERT_TRUE(standOn(inv->TDCLocations, QStringLiteral("LocInStockroom"), ss::kLocationB));
+            prompter().reset();
+            prompter().answerText(QStringLiteral("7"));
+            failStatement(MainConnection(), n);
+            click(d, QStringLiteral("cmdCount"));
+            hit = statementsExecuted(MainConnection()) >= n;
+            clearFault(MainConnection());
+            open = d->isVisible();
+            d->accept();
+        });
+        ui::WindowRegistry::openAvailable(stock::levels::kProductInventory, ui::OpenPattern::M);
+        const QStringList shown = prompter().messages();
+        const bool stored = MainConnection().scalar(counts).toInt() == 1;
+        EXPECT_TRUE(open);
+        if (!hit) {
+            EXPECT_TRUE(stored);
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
+            break;
+        }
+        if (stored) {
+            ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(shown.first().startsWith(QStringLiteral("The count was saved, but"))) << shown.first().toStdString();
+        } else {
+            EXPECT_FALSE(shown.join(QLatin1Char('|')).contains(QStringLiteral("was saved"))) << shown.join(QLatin1Char('|')).toStdString();
+        }
+    }
+}
+
+// Supplier terms added from the analysis window, with each statement from Save on failing in
+// turn: once the row is stored, whatever fails after it says that the supplier was saved, once.
+TEST_P(StockAnalysisTest, AFailureAfterASupplierIsAddedSaysItWasSaved) {
+    grant({QStringLiteral("Vendors")});
+    Session::instance().stock().CurrentProductId = ss::kPlacedProduct;
+    const QString stored = QStringLiteral("SELECT COUNT(*) FROM \"Finished Goods\" WHERE \"ProductId\" = ?");
+    MainConnection().insert(QStringLiteral("Unit Of Measure"), {{QStringLiteral("CustomerId"), orderKey().customerId},
+                                                                {QStringLiteral("Division"), orderKey().division},
+                                                                {QStringLiteral("Department"), orderKey().department},
+                                                                {QStringLiteral("Code"), QStringLiteral("EA")},
+                                                                {QStringLiteral("Description"), QStringLiteral("Each")}});
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 60);
+        MainConnection().exec(QStringLiteral("DELETE FROM \"Finished Goods\""));
+        bool hit = true;
+        ui::ModalRunner::setDriver(QStringLiteral("FinishedGoodsUpdate"), [&](QDialog* d) {
+            auto* suppliers = child<QComboBox>(d, QStringLiteral("cboSupp"));
+            ASSERT_GT(suppliers->count(), 0);
+            suppliers->setCurrentIndex(0);
+            auto* units = child<QComboBox>(d, QStringLiteral("cboUOM"));
+            ASSERT_GT(units->count(), 0);
+            units->setCurrentIndex(units->count() - 1);
+            typeInto(d, QStringLiteral("txtUnitPrice"), QStringLiteral("4.5"));
+            failStatement(MainConnection(), n);
+            click(d, QStringLiteral("cmdSave"));
+            if (d->isVisible()) click(d, QStringLiteral("cmdCancel"));
+        });
+        ui::ModalRunner::setDriver(stock::levels::kProductInventory, [&](QDialog* d) {
+            prompter().reset();
+            click(d, QStringLiteral("cmdAddSupplier"));
+            hit = statementsExecuted(MainConnection()) >= n;
+            clearFault(MainConnection());
+            d->accept();
+        });
+        ui::WindowRegistry::openAvailable(stock::levels::kProductInventory, ui::OpenPattern::M);
+        const QStringList shown = prompter().messages();
+        if (MainConnection().scalar(stored, {ss::kPlacedProduct}).toInt() == 1 && hit) {
+            ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(shown.first().startsWith(QStringLiteral("The supplier was saved, but"))) << shown.first().toStdString();
+        } else {
+            EXPECT_FALSE(shown.join(QLatin1Char('|')).contains(QStringLiteral("was saved"))) << shown.join(QLatin1Char('|')).toStdString();
+        }
+        if (!hit) {
+            // Nothing failed: the supplier is stored and nothing is said.
+            EXPECT_EQ(MainConnection().scalar(stored, {ss::kPlacedProduct}).toInt(), 1);
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
+            break;
+        }
+    }
 }
 
 TEST_P(StockAnalysisTest, TheCatalogueAnalysisButtonOpensTheProductAnalysis) {

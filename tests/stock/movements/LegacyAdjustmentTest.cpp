@@ -242,6 +242,58 @@ TEST_P(LegacyAdjustmentTest, AFailureAfterTheSaveSaysTheAdjustmentWasSaved) {
     EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt(), ss::kAtB - 4);
 }
 
+// From either analysis window, with each statement from the press on failing in turn: once
+// the adjustment is stored, whatever fails after it (the editor's or the window's reading
+// again) says once that it was saved.
+TEST_P(LegacyAdjustmentTest, EveryFailureAfterTheSaveSaysOnceTheAdjustmentWasSaved) {
+    const struct {
+        const char* window;
+        const char* type;
+        QString location;
+        const char* qty;
+    } openers[] = {{"ProductInventory", "P", ss::kLocationB, "-4"}, {"ComponentInventory", "C", database::kOnHandLocation, "4"}};
+    for (const auto& o : openers) {
+        const QString place = QStringLiteral("FROM \"Product Locations\" WHERE \"Type\" = ? AND \"LocInStockroom\" = ?");
+        const QVariant before = MainConnection().scalar(QStringLiteral("SELECT \"Qty\" ") + place, {QLatin1String(o.type), o.location});
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(o.window) + " " + std::to_string(n));
+            ASSERT_LT(n, 80);
+            MainConnection().exec(QStringLiteral("DELETE FROM \"Adjustments\" WHERE \"ReasonCode\" = 'CNT'"));
+            if (before.isValid()) MainConnection().exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = ? WHERE \"Type\" = ? AND \"LocInStockroom\" = ?"), {before, QLatin1String(o.type), o.location});
+            else MainConnection().exec(QStringLiteral("DELETE ") + place, {QLatin1String(o.type), o.location});
+            bool hit = true;
+            analyse(QLatin1String(o.window), [&](QDialog* inv) {
+                ui::ModalRunner::setDriver(kAdjustmentsUpdate, [&](QDialog* d) {
+                    pick(d, QStringLiteral("cboStockroom"), ss::kStockroom);
+                    pick(d, QStringLiteral("cboLocation"), o.location);
+                    pick(d, QStringLiteral("cboReason"), QStringLiteral("CNT"));
+                    typeInto(d, QStringLiteral("txtQty"), QLatin1String(o.qty));
+                    failStatement(MainConnection(), n);
+                    click(d, QStringLiteral("cmd"));
+                    if (d->isVisible()) click(d, QStringLiteral("cmdCancel"));
+                });
+                prompter().reset();
+                click(inv, QStringLiteral("cmdAddAdjustment"));
+                hit = statementsExecuted(MainConnection()) >= n;
+                clearFault(MainConnection());
+            });
+            const QStringList shown = prompter().messages();
+            const bool stored = ledger(QLatin1String(o.type)).count() == 1;
+            if (!hit) {
+                EXPECT_TRUE(stored);
+                EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
+                break;
+            }
+            if (stored) {
+                ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+                EXPECT_TRUE(shown.first().startsWith(QStringLiteral("The adjustment was saved, but"))) << shown.first().toStdString();
+            } else {
+                EXPECT_FALSE(shown.join(QLatin1Char('|')).contains(QStringLiteral("was saved"))) << shown.join(QLatin1Char('|')).toStdString();
+            }
+        }
+    }
+}
+
 // Another customer made current while the editor is open: the add still posts under the
 // customer it opened for, whose product has the same id.
 TEST_P(LegacyAdjustmentTest, AnAddKeepsItsCustomerWhenAnotherIsMadeCurrent) {
