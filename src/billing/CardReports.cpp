@@ -58,8 +58,7 @@ QDateTime boundOf(const QVariant& v, bool last) {
     return last ? dt.addMSecs(999) : dt;
 }
 
-const QString kCustomer = QStringLiteral(
-    "t.\"CustomerId\" || ' / ' || t.\"Division\" || ' / ' || t.\"Department\" AS \"Customer\"");
+const QString kCustomer = CustomerKey::displaySql(QStringLiteral("t")) + QStringLiteral(" AS \"Customer\"");
 
 // Parameters: first and last day. Every card transaction of those days, by customer and time.
 data::Recordset transactionRows(const QVariantList& p) {

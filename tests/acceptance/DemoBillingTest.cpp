@@ -74,10 +74,13 @@ protected:
         Session::instance().settings().XlsExportDir = exports_.path();
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == billing::kCreditCardTransWindow) delete w;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == orders::desk::kOrderMaintWindow) delete w;
+        // Deleting a window deletes the windows it owns: each is held by a guard until its turn.
+        for (const QString& name : {billing::kCreditCardTransWindow, orders::desk::kOrderMaintWindow}) {
+            QList<QPointer<QWidget>> windows;
+            for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
+            for (const QPointer<QWidget>& w : windows)
+                if (w && w->objectName() == name) delete w.data();
+        }
         Session::instance().settings().XlsExportDir.clear();
         session_.reset();
     }

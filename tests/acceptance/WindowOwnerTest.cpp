@@ -26,6 +26,9 @@ QString ownerFault(QWidget* window, QWidget* main) {
     if (window->parentWidget() != main) return QStringLiteral("not a window of the main window");
     if (!window->windowHandle() || window->windowHandle()->transientParent() != main->windowHandle())
         return QStringLiteral("not kept above the main window");
+    // A window system hears of the owner only for a dialog's or a tool's kind of window.
+    if (const Qt::WindowType type = window->windowHandle()->type(); type != Qt::Dialog && type != Qt::Tool)
+        return QStringLiteral("a plain window, whose owner the window manager is not told");
     return QString();
 }
 

@@ -119,6 +119,26 @@ TEST_P(CardReportsTest, OneDayCoversTheWholeDay) {
     EXPECT_FALSE(recon.contains(QStringLiteral("80.125"))) << "a decline is no charge";
 }
 
+// Each customer reads as its key without blank parts: "ACME / EAST / SALES", "KM1000".
+TEST_P(CardReportsTest, CustomersReadWithoutTheirBlankParts) {
+    data::MainConnection().insert(QStringLiteral("CreditCardTransactions"),
+                                  {{QStringLiteral("OrderId"), 1}, {QStringLiteral("ShipSeqNo"), 1},
+                                   {QStringLiteral("TransDate"), at(2025, 3, 5, 11)}, {QStringLiteral("CustomerId"), QStringLiteral("KM1000")},
+                                   {QStringLiteral("Division"), QString()}, {QStringLiteral("Department"), QString()},
+                                   {QStringLiteral("Account"), QStringLiteral("************2222")},
+                                   {QStringLiteral("Amount"), QVariant::fromValue(Money::fromDouble(5.5))},
+                                   {QStringLiteral("Result"), QStringLiteral("0")}});
+    for (const char* name : {"CreditCardReport", "CreditCardReconReport"}) {
+        SCOPED_TRACE(name);
+        open(name);
+        setDates(QDate(2025, 3, 5), QDate(2025, 3, 5));
+        const QString book = exported(QString::fromLatin1(name));
+        EXPECT_TRUE(book.contains(QStringLiteral("\"KM1000\""))) << book.toStdString();
+        EXPECT_TRUE(book.contains(QStringLiteral("\"ACME / EAST / SALES\""))) << book.toStdString();
+        EXPECT_FALSE(book.contains(QStringLiteral("KM1000 /"))) << book.toStdString();
+    }
+}
+
 TEST_P(CardReportsTest, MenuEntriesOpenThemWithTheRight) {
     for (const auto& [index, window] : {std::pair{3, "CreditCardReport"}, std::pair{4, "CreditCardReconReport"}}) {
         const shell::Command* cmd = shell::commandByEntry(QStringLiteral("mnuReportsBillingRpt"), index);

@@ -39,8 +39,23 @@ struct CustomerKey {
                QStringLiteral("\"Department\" = ?");
     }
 
-    // "ACME / EAST / SALES" for captions and logs.
-    QString display() const { return customerId + QStringLiteral(" / ") + division + QStringLiteral(" / ") + department; }
+    // "ACME / EAST / SALES" for captions and logs; a blank part and its slash are left out
+    // ("KM1000").
+    QString display() const {
+        QString out = customerId;
+        for (const QString& part : {division, department})
+            if (!part.isEmpty()) out += QStringLiteral(" / ") + part;
+        return out;
+    }
+    // The SQL text of display() over a row's key columns, qualified as where() qualifies them.
+    static QString displaySql(const QString& qualifier = QString()) {
+        const QString p = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
+        QString out = QStringLiteral("TRIM(%1\"CustomerId\")").arg(p);
+        for (const char* part : {"Division", "Department"})
+            out += QStringLiteral(" || CASE WHEN TRIM(COALESCE(%1\"%2\", '')) = '' THEN '' ELSE ' / ' || TRIM(%1\"%2\") END")
+                       .arg(p, QLatin1String(part));
+        return out;
+    }
 
     friend bool operator==(const CustomerKey& a, const CustomerKey& b) {
         return a.customerId.compare(b.customerId, Qt::CaseInsensitive) == 0 &&

@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
+#include <QMargins>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -174,9 +175,19 @@ constexpr int kBorder = 6;
 
 namespace {
 
+// The title bar and borders the window manager puts around a window: what it has told, else
+// what a usual one takes.
+QMargins frameMarginsOf(const QWidget* window) {
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    if (frame == inner) return QMargins(kBorder, kTitleBar, kBorder, kBorder);
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+
+// Where the window's own area may lie: the screen's free area less its frame.
 QRect screenRoomOf(const QWidget* window) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry().adjusted(kBorder, kTitleBar, -kBorder, -kBorder) : QRect();
+    return screen ? screen->availableGeometry().marginsRemoved(frameMarginsOf(window)) : QRect();
 }
 
 // Moves the rectangle the least distance that brings it inside the room (its top-left
@@ -189,14 +200,27 @@ QRect keptInside(QRect r, const QRect& room) {
     return r;
 }
 
+// Puts the window's own area at `inner`. A window's position is its frame's, which the window
+// manager draws above and left of the window's own area.
+void moveInner(QWidget* window, const QRect& inner) {
+    const QMargins frame = frameMarginsOf(window);
+    window->move(inner.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
+// The window's own area where its position puts it.
+QRect innerRect(const QWidget* window) {
+    const QMargins frame = frameMarginsOf(window);
+    return QRect(window->pos() + QPoint(frame.left(), frame.top()), window->size());
+}
+
 // A window that grew while it opened comes back inside the screen.
 void keepOnScreen(QWidget* window) {
     const QRect room = screenRoomOf(window);
     if (room.isEmpty() || window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     const QSize size = window->size().boundedTo(room.size());
     if (size != window->size()) window->resize(size);
-    const QRect placed = keptInside(window->geometry(), room);
-    if (placed.topLeft() != window->pos()) window->move(placed.topLeft());
+    const QRect inner = innerRect(window);
+    if (const QRect placed = keptInside(inner, room); placed != inner) moveInner(window, placed);
 }
 
 }  // namespace
@@ -214,11 +238,10 @@ void fitOnScreen(QWidget* window) {
     // A window not placed by its code is centred on the window it belongs to, else on the screen.
     const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
     const QRect over = owner && owner != window && owner->isVisible() ? owner->geometry() : room;
-    const QRect placed = keptInside(
-        QRect(window->testAttribute(Qt::WA_Moved) ? window->pos() : over.center() - QPoint(size.width(), size.height()) / 2,
-              window->size()),
-        room);
-    window->move(placed.topLeft());
+    const QRect inner = window->testAttribute(Qt::WA_Moved)
+                            ? innerRect(window)
+                            : QRect(over.center() - QPoint(size.width(), size.height()) / 2, size);
+    moveInner(window, keptInside(inner, room));
     QTimer::singleShot(0, window, [window] { keepOnScreen(window); });
 }
 

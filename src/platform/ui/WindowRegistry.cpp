@@ -114,9 +114,13 @@ void WindowRegistry::show(QWidget* window, WindowKind kind) {
 void WindowRegistry::keepAboveMainWindow(QWidget* window) {
     QWidget* main = windowRegistryState().mdi ? windowRegistryState().mdi->window() : nullptr;
     if (!main || window == main || !window->isWindow() || window->parentWidget()) return;
-    // A parent keeps the window's own flags (Qt::Window or Qt::Dialog): it stays a window of
-    // its own, which the window manager keeps above its owner.
-    window->setParent(main, window->windowFlags());
+    // A window manager keeps only a dialog's kind of window above its owner (a plain window
+    // names no owner to it), so a plain window becomes one with its title bar buttons kept.
+    Qt::WindowFlags flags = window->windowFlags();
+    if (window->windowType() == Qt::Window)
+        flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    window->setParent(main, flags);
 }
 
 QWidget* WindowRegistry::open(const QString& name, OpenPattern pattern) {

@@ -26,8 +26,8 @@ CustomerKey keyOf(const QVariantList& p) {
 // period, their lines and the units ordered.
 data::Recordset volumeRows(const QVariantList& p) {
     return data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT h.\"CustomerId\" || ' / ' || h.\"Division\" || ' / ' || h.\"Department\" || "
-                       "COALESCE(' ' || (SELECT c.\"Name\" FROM \"Customer Identification\" c WHERE c.\"CustomerId\" = h.\"CustomerId\" "
+        QStringLiteral("SELECT ") + CustomerKey::displaySql(QStringLiteral("h")) +
+            QStringLiteral(" || COALESCE(' ' || (SELECT c.\"Name\" FROM \"Customer Identification\" c WHERE c.\"CustomerId\" = h.\"CustomerId\" "
                        "AND c.\"Division\" = h.\"Division\" AND c.\"Department\" = h.\"Department\"), '') AS \"Customer\", "
                        "h.\"OrdTyp\", COUNT(*) AS \"Orders\", SUM(COALESCE(d.\"Lines\", 0)) AS \"Lines\", "
                        "SUM(COALESCE(d.\"Units\", 0)) AS \"Units\" "

@@ -13,11 +13,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -121,6 +123,26 @@ TEST_F(WindowsTest, AListWindowsActivationHandlerRunsOnEachActivationTheFirstInc
     EXPECT_EQ(ui::WindowRegistry::open(QStringLiteral("ActivatedList")), list);
     settle();
     EXPECT_EQ(ActivatedList::activations, 2) << "coming back activates it again";
+}
+
+// A window's position is where the window manager puts its frame, the title bar and borders
+// around the window's own area: a window as large as the screen, placed before it is shown,
+// leaves room for a usual frame (a 32-pixel title bar, 6-pixel borders), and once shown its
+// frame stays inside the free area, however often it is fitted again.
+TEST_F(WindowsTest, AWindowAsLargeAsTheScreenIsPlacedWithItsFrameInsideTheFreeArea) {
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.resize(free.size());
+    ui::fitOnScreen(&window);
+    EXPECT_TRUE(free.contains(QRect(window.pos(), window.size() + QSize(2 * 6, 32 + 6))))
+        << window.x() << "," << window.y() << " " << window.width() << "x" << window.height();
+    window.show();
+    settle();
+    const QPoint shown = window.pos();
+    EXPECT_TRUE(free.contains(window.frameGeometry()));
+    ui::fitOnScreen(&window);
+    settle();
+    EXPECT_EQ(window.pos(), shown) << "fitting a window that fits moves it";
 }
 
 TEST_F(WindowsTest, UnknownWindowNameOpensNothing) {
