@@ -36,6 +36,13 @@ QString statusText(const QVariant& code) {
     return text.isValid() && !IsBlank(text) ? text.toString().trimmed() : QStringLiteral("Unknown");
 }
 
+// The whole number a line box holds as the number reader takes it ("1,500" is 1500); 0
+// when it is blank or refused (the box has said why).
+qint64 lineBoxNumber(const QLineEdit* box) {
+    const controls::TypedNumber n = controls::readTypedNumber(box->text(), data::ColType::Int64);
+    return n.refused() || n.value.isNull() ? 0 : n.value.toLongLong();
+}
+
 }  // namespace
 
 // The product lookup of the product box: the catalogue row's defaults for the line, its
@@ -114,7 +121,7 @@ void OrderPubEdit::cmdBOM_Click() {
     const qint32 orderId = set_->orderId();
     bom.BomOrderId = orderId == 0 ? -1 : orderId;
     bom.BomOrderCustomer = set_->customer();
-    bom.BomOrderLineSeq = int(controls::leadingNumber(txtSeqNo_->text()));
+    bom.BomOrderLineSeq = int(lineBoxNumber(txtSeqNo_));
     bom.BomOrderType = orderType();
     bom.BomProductId = txtPubId_->text();
     bom.BomProductRev = txtRev_->text();
@@ -160,7 +167,7 @@ void OrderPubEdit::chkOverridePrice_LostFocus() {
 // rolled-up cost.
 void OrderPubEdit::priceLine() {
     datOrderDetail_->commitInputs();
-    const int seq = int(controls::leadingNumber(txtSeqNo_->text()));
+    const int seq = int(lineBoxNumber(txtSeqNo_));
     const QString product = txtPubId_->text().trimmed();
     const QVariant hasBom = copy(QStringLiteral("HasBOM"));
     const QString split = cBillAs_->currentData().toString();
@@ -176,8 +183,7 @@ void OrderPubEdit::priceLine() {
         price = p.amount;
         cost = k.amount;
     } else {
-        const core::TierRequest request{set_->customer(), product, txtRev_->text(),
-                                              qint64(controls::leadingNumber(txtQty_->text())), orderUserId()};
+        const core::TierRequest request{set_->customer(), product, txtRev_->text(), lineBoxNumber(txtQty_), orderUserId()};
         price = core::GetTierPrice(data::MainConnection(), request);
         cost = core::GetRolledUpCost(data::MainConnection(), set_->customer(), product);
     }

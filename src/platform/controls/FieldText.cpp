@@ -12,12 +12,6 @@
 
 namespace controls {
 
-double leadingNumber(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
-    const auto m = re.match(text);
-    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
-}
-
 bool isNumberType(data::ColType type) {
     using data::ColType;
     switch (type) {
