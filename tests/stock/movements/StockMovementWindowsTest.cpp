@@ -838,7 +838,11 @@ TEST_P(StockPlacesTest, ANoticeThatCannotGoOutIsNamedInTheSavesWarning) {
         QStringList reasons;  // each is named in the warning
     };
     const Case cases[] = {
-        {"a fresh installation", {}, QString(), {QStringLiteral("[DATA] QUIBEmailAddress"), QStringLiteral("[DATA] EmailServer")}},
+        // The sender is read when the program starts: the reason says a change counts after a restart.
+        {"a fresh installation",
+         {},
+         QString(),
+         {QStringLiteral("[DATA] QUIBEmailAddress"), QStringLiteral("counts after a restart"), QStringLiteral("[DATA] EmailServer")}},
         {"a server that refuses",
          {{QStringLiteral("EmailServer"), refusing.server()}},
          QStringLiteral("stock@tessary.test"),
