@@ -36,13 +36,6 @@ QString statusText(const QVariant& code) {
     return text.isValid() && !IsBlank(text) ? text.toString().trimmed() : QStringLiteral("Unknown");
 }
 
-// The whole number a line box holds as the number reader takes it ("1,500" is 1500); 0
-// when it is blank or refused (the box has said why).
-qint64 lineBoxNumber(const QLineEdit* box) {
-    const controls::TypedNumber n = controls::readTypedNumber(box->text(), data::ColType::Int64);
-    return n.refused() || n.value.isNull() ? 0 : n.value.toLongLong();
-}
-
 }  // namespace
 
 // The product lookup of the product box: the catalogue row's defaults for the line, its
@@ -121,7 +114,7 @@ void OrderPubEdit::cmdBOM_Click() {
     const qint32 orderId = set_->orderId();
     bom.BomOrderId = orderId == 0 ? -1 : orderId;
     bom.BomOrderCustomer = set_->customer();
-    bom.BomOrderLineSeq = int(lineBoxNumber(txtSeqNo_));
+    bom.BomOrderLineSeq = int(controls::typedWholeNumber(txtSeqNo_->text()));
     bom.BomOrderType = orderType();
     bom.BomProductId = txtPubId_->text();
     bom.BomProductRev = txtRev_->text();
@@ -167,7 +160,7 @@ void OrderPubEdit::chkOverridePrice_LostFocus() {
 // rolled-up cost.
 void OrderPubEdit::priceLine() {
     datOrderDetail_->commitInputs();
-    const int seq = int(lineBoxNumber(txtSeqNo_));
+    const int seq = int(controls::typedWholeNumber(txtSeqNo_->text()));
     const QString product = txtPubId_->text().trimmed();
     const QVariant hasBom = copy(QStringLiteral("HasBOM"));
     const QString split = cBillAs_->currentData().toString();
@@ -183,7 +176,8 @@ void OrderPubEdit::priceLine() {
         price = p.amount;
         cost = k.amount;
     } else {
-        const core::TierRequest request{set_->customer(), product, txtRev_->text(), lineBoxNumber(txtQty_), orderUserId()};
+        const core::TierRequest request{set_->customer(), product, txtRev_->text(), controls::typedWholeNumber(txtQty_->text()),
+                                        orderUserId()};
         price = core::GetTierPrice(data::MainConnection(), request);
         cost = core::GetRolledUpCost(data::MainConnection(), set_->customer(), product);
     }

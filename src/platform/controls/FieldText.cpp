@@ -12,6 +12,11 @@
 
 namespace controls {
 
+qlonglong typedWholeNumber(const QString& typed) {
+    const TypedNumber n = readTypedNumber(typed, data::ColType::Int64);
+    return n.refused() || n.value.isNull() ? 0 : n.value.toLongLong();
+}
+
 bool isNumberType(data::ColType type) {
     using data::ColType;
     switch (type) {

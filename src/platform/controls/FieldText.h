@@ -27,6 +27,9 @@ struct TypedNumber {
     bool refused() const { return !refusal.isEmpty(); }
 };
 TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decimals = -1);
+// The whole number a box's text holds as readTypedNumber takes it ("1,500" is 1500); 0 when
+// the text is blank or refused (the box says why where it is checked).
+qlonglong typedWholeNumber(const QString& typed);
 // True for the kinds of columns that hold numbers.
 bool isNumberType(data::ColType type);
 
