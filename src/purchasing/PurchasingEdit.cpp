@@ -345,13 +345,8 @@ void PurchasingEdit::setHeader(const QString& field, const QVariant& value) { da
 
 void PurchasingEdit::refreshHeader() {
     if (datPurchaseHeader_->recordset().editMode() != data::EditMode::None) datPurchaseHeader_->recordset().update();
-    // A date box holding what is no date keeps it: shown again from the row, it would be
-    // replaced by the stored date without a word; the save refuses it with the box's message.
-    QList<std::pair<controls::DateInput*, QString>> refused;
-    for (controls::DateInput* box : findChildren<controls::DateInput*>())
-        if (box->dataSource() == datPurchaseHeader_ && !box->hasValidDate()) refused.append({box, box->text()});
-    datPurchaseHeader_->loadInputs();
-    for (const auto& [box, text] : refused) box->setText(text);
+    // A box holding what it refused (a due date that is no date) keeps it for the save to refuse.
+    datPurchaseHeader_->reloadInputsKeepingRefused();
 }
 
 void PurchasingEdit::Form_Activate() {
