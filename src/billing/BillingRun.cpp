@@ -1,7 +1,7 @@
 #include "billing/BillingRun.h"
 
-#include "common/Session.h"
 #include "common/dialogs/Progress.h"
+#include "platform/settings/IniFile.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
 #include "platform/types/Values.h"
@@ -62,12 +62,8 @@ QString exportPath(const QString& folder, const QString& name, const QDateTime& 
     return folder + QLatin1Char('/') + name + exportStamp(at) + QStringLiteral(".xlsx");
 }
 
-int maxCycles() {
-    const int n = Session::instance().settings().MaxCycles;
-    return n < 1 ? 100 : n;
-}
-
-RunProgress::RunProgress() : cycles_(maxCycles()) {}
+// MAXCYCLES as the settings file stands when the run starts.
+RunProgress::RunProgress() : cycles_(settings::maxCycles()) {}
 
 RunProgress::~RunProgress() {
     if (window_) window_->unload();

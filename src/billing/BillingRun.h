@@ -74,7 +74,4 @@ private:
     QElapsedTimer shown_;  // since the share shown last moved
 };
 
-// MaxCycles as the settings give it (100 when unset or below 1).
-int maxCycles();
-
 }  // namespace billing

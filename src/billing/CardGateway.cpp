@@ -229,8 +229,9 @@ SaleResult ProcessCardSale(const CardSale& sale) {
     const QString processor = Session::instance().settings().CcProcessor;
     const bool payflow = processor == kPayflow;
     if (!payflow && processor != kUsBank)
-        return refused(QStringLiteral("No card gateway is chosen ([GENERAL_SETTINGS] CCPROCESSOR is neither PAYFLOW nor "
-                                      "USBANK): nothing was charged."),
+        return refused(QStringLiteral("No card gateway is chosen ([GENERAL_SETTINGS] CCPROCESSOR was neither PAYFLOW nor "
+                                      "USBANK when the program started; a change there counts after a restart): nothing was "
+                                      "charged."),
                        SaleOutcome::NoGateway);
     if (sale.amount <= Money())
         return refused(QStringLiteral("The amount to process must be more than $0.00: nothing was charged."));

@@ -11,7 +11,7 @@ namespace common {
 
 const QString kExportFolderNotSetMessage = QStringLiteral(
     "Export Directory Has Not Been Set\n\nChoose the export folder ([DATA] XLSExportDir, a full path) "
-    "in the Configuration window.");
+    "in the Configuration window. A folder written into VK.INI by hand while the program runs counts after a restart.");
 
 std::optional<QString> exportFolder() {
     const QString folder = Session::instance().settings().XlsExportDir.trimmed();

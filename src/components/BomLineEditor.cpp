@@ -6,8 +6,9 @@
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "database/OrderColumns.h"
-#include "platform/data/DbError.h"
 #include "platform/controls/DataControl.h"
+#include "platform/controls/FieldText.h"
+#include "platform/data/DbError.h"
 #include "platform/types/MoneyValue.h"
 #include "platform/types/OverflowError.h"
 #include "platform/types/Values.h"
@@ -39,10 +40,10 @@ const QString kComponentTitle = QStringLiteral("Component Validiation");
 const QString kProductTitle = QStringLiteral("Product Validiation");
 
 std::optional<double> numberOf(const QString& text) {
-    bool ok = false;
-    const double d = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (ok && std::isfinite(d)) return d;  // "nan" and "inf" are not numbers here
-    return std::nullopt;
+    // As every number box reads it: "nan", "inf" and "12,50" are not numbers here.
+    const controls::TypedNumber n = controls::readTypedNumber(text, data::ColType::Double);
+    if (n.refused() || n.value.isNull()) return std::nullopt;
+    return n.value.toDouble();
 }
 
 QString numberText(const QVariant& v) {
@@ -272,8 +273,10 @@ bool BOMComponentEditUpdate::validate(double& quantity, int& bomSeq) {
         return false;
     }
     // The price must be an amount, and price and cost times the quantity must stay amounts.
-    const QString priceText = txtPrice_->text().trimmed();
-    const std::optional<Money> price = priceText.isEmpty() ? std::optional<Money>(Money()) : Money::parse(priceText);
+    // An amount with more places than money keeps is refused, never rounded.
+    const controls::TypedNumber typedPrice = controls::readTypedNumber(txtPrice_->text(), data::ColType::Money);
+    const std::optional<Money> price =
+        typedPrice.refused() ? std::nullopt : std::optional<Money>(typedPrice.value.isNull() ? Money() : typedPrice.value.value<Money>());
     if (!price) {
         ui::msg(QStringLiteral("The Price must be an amount. Please enter a number such as 12.50."), ui::MessageIcon::None,
                 kComponentTitle);

@@ -58,11 +58,7 @@ bool refusesNumber(QLineEdit* box, data::ColType type) {
     box->setFocus();
     return true;
 }
-// The whole number a box holds as the reader takes it; 0 when blank or refused.
-qlonglong wholeOf(const QLineEdit* box) {
-    const controls::TypedNumber typed = controls::readTypedNumber(box->text(), data::ColType::Int32);
-    return typed.refused() || typed.value.isNull() ? 0 : typed.value.toLongLong();
-}
+qlonglong wholeOf(const QLineEdit* box) { return controls::typedWholeNumber(box->text()); }
 QString wholeText(const QVariant& value) { return IsBlank(value) ? QString() : QString::number(qRound64(value.toDouble())); }
 
 const ui::WindowRegistration orderLineBomRowRegistration({kOrderLineBomRowWindow, ui::WindowKind::Dialog,

@@ -345,7 +345,8 @@ void PurchasingEdit::setHeader(const QString& field, const QVariant& value) { da
 
 void PurchasingEdit::refreshHeader() {
     if (datPurchaseHeader_->recordset().editMode() != data::EditMode::None) datPurchaseHeader_->recordset().update();
-    datPurchaseHeader_->loadInputs();
+    // A box holding what it refused (a due date that is no date) keeps it for the save to refuse.
+    datPurchaseHeader_->reloadInputsKeepingRefused();
 }
 
 void PurchasingEdit::Form_Activate() {

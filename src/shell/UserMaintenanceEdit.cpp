@@ -290,7 +290,8 @@ bool UserMaintenanceEdit::validate(QString& hash) {
 void UserMaintenanceEdit::cmdSave_Click() {
     userMaintenanceEditHandler(QStringLiteral("Sub cmdSave_Click"), [this] {
         ui::BusyCursor busy;
-        TData1->commitInputs();
+        // A box that refuses its text has said why and keeps it: nothing is saved.
+        if (!TData1->commitInputs()) return;
         QString hash;
         if (!validate(hash)) return;
         const bool adding = Session::instance().userEdit().UserEditMode == QLatin1String("A");

@@ -140,6 +140,10 @@ TEST_P(CardGatewayTest, EachAnswerGivesItsOutcomeAndRow) {
         EXPECT_EQ(r.outcome, c.outcome) << c.name << " " << r.message.toStdString();
         EXPECT_EQ(r.resultCode, QString::fromUtf8(c.result)) << c.name;
         EXPECT_EQ(requestCount() - sent, c.outcome == SaleOutcome::NoGateway ? 0 : 1) << c.name;
+        // The gateway is chosen when the program starts: the refusal says a change counts after a restart.
+        if (c.outcome == SaleOutcome::NoGateway) {
+            EXPECT_TRUE(r.message.contains(QStringLiteral("counts after a restart"))) << c.name;
+        }
         if (c.outcome == SaleOutcome::Unknown) {
             EXPECT_TRUE(r.message.contains(QStringLiteral("check the transaction at the gateway before charging again"))) << c.name;
         }

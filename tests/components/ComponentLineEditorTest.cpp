@@ -136,6 +136,8 @@ TEST_P(ComponentLineEditorTest, RefusesQuantitiesAndSequencesThatAreNotNumbersOr
         {"3", "1", notAmount, "nan"},
         {"3", "1", notAmount, "inf"},
         {"3", "1", notAmount, "1e20"},
+        {"3", "1", notAmount, "1.23456"},  // more places than money keeps: refused, not rounded
+        {"12,50", "1", "The Quantity must be numeric. Please enter a number."},
     };
     for (const Case& c : cases) {
         BomLineRequest r = request(QStringLiteral("A"), QStringLiteral("C"));

@@ -238,6 +238,37 @@ TEST_P(PurchasingWindowsTest, AnInvalidDueDateIsRefusedWhetherTypedBeforeOrAfter
     }
 }
 
+// A due date that is no date stays in its box while the header is shown again for another
+// reason (the numbering ticked off, the firm's ship-to address taken again): the save then
+// refuses it with the box's message, and nothing is stored.
+TEST_P(PurchasingWindowsTest, AnInvalidDueDateStaysWhileTheHeaderIsShownAgain) {
+    const QString refused = QStringLiteral("\"02/31/2030\" is not a valid date. Please enter a date as mm/dd/yyyy.");
+    for (const char* reset : {"chkPurchaseOrder", "chkTolvaneTechShipping"}) {
+        SCOPED_TRACE(reset);
+        QPointer<QWidget> list = openList();
+        ui::ModalRunner::setDriver(QStringLiteral("PurchasingEdit"), [&](QDialog* d) {
+            child<controls::DataCombo>(d, QStringLiteral("cboVendor"))->setBoundText(world().vendorId);
+            typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("12/31/2030"));
+            typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("02/31/2030"));
+            auto* box = child<QCheckBox>(d, QString::fromLatin1(reset));
+            if (!box->isChecked()) box->click();  // the ship-to box: cleared first, then ticked again
+            prompter().answerYes();
+            box->click();
+            EXPECT_EQ(text(d, "cboDueDate"), QStringLiteral("02/31/2030")) << "kept for correction";
+            prompter().reset();
+            click(d, QStringLiteral("cmdSave"));
+            EXPECT_EQ(prompter().messages(), QStringList{refused});
+            EXPECT_TRUE(d->isVisible());
+            if (d->isVisible()) d->reject();
+        });
+        const auto orders = [] { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")).toInt(); };
+        const int before = orders();
+        pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
+        EXPECT_EQ(orders(), before);
+        delete list.data();
+    }
+}
+
 TEST_P(PurchasingWindowsTest, AFailureAfterTheSaveSaysTheOrderWasSavedAndTheEditorCloses) {
     QPointer<QWidget> list = openList();
     ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {

@@ -259,6 +259,21 @@ TEST_P(UserMaintenanceTest, TheGunIdRefusesWhatIsNoWholeNumberInItsRange) {
     click(w, QStringLiteral("cmdEdit"));
     EXPECT_EQ(met, QStringList{QStringLiteral("txtGunId")});
     EXPECT_EQ(stored(QStringLiteral("BOB"), QStringLiteral("GunId")).toInt(), 4711);
+
+    // Put into the box and saved without leaving it: the box's refusal alone stops the save.
+    prompter().reset();
+    drive([](QDialog* d) {
+        auto* box = child<QLineEdit>(d, QStringLiteral("txtGunId"));
+        box->clear();
+        box->insert(QStringLiteral("2.5"));
+        click(d, QStringLiteral("cmdSave"));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(box->text(), QStringLiteral("2.5")) << "kept for correction";
+        click(d, QStringLiteral("cmdCancel"));
+    });
+    click(w, QStringLiteral("cmdEdit"));
+    EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("\"2.5\" is not a whole number.")});
+    EXPECT_EQ(stored(QStringLiteral("BOB"), QStringLiteral("GunId")).toInt(), 4711);
 }
 
 TEST_P(UserMaintenanceTest, RulesFollowClicksAndSelectAllOrNone) {

@@ -40,10 +40,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, QWidget
 }
 
 // The number in a field as the number reader takes it: 0 when it is empty.
-int printFieldNumber(const QLineEdit* field) {
-    const controls::TypedNumber n = controls::readTypedNumber(field->text(), data::ColType::Int32);
-    return n.refused() || n.value.isNull() ? 0 : n.value.toInt();
-}
+int printFieldNumber(const QLineEdit* field) { return int(controls::typedWholeNumber(field->text())); }
 
 }  // namespace
 

@@ -18,10 +18,18 @@ bool isOneOf(const QString& value, std::initializer_list<const char*> list) {
 
 const QString kStockInProduction = QStringLiteral("You cannot put a stock item in a production status.");
 
+// A typed number as the number boxes read it: 0 when blank, not a number (NaN) when the
+// reader refuses it, so "1,000" is 1000 and never 1.
+double typedNumber(const QString& text) {
+    const controls::TypedNumber n = controls::readTypedNumber(text, data::ColType::Double);
+    if (n.refused()) return std::numeric_limits<double>::quiet_NaN();
+    return n.value.isNull() ? 0.0 : n.value.toDouble();
+}
+
 std::optional<LineRefusal> seqNoRefusal(const LineCheck& c) {
     if (IsBlank(c.seqNoText)) return LineRefusal{QStringLiteral("An Seq Number is Required!"), QStringLiteral("txtSeqNo")};
     if (!c.addMode) return std::nullopt;
-    const double seq = controls::leadingNumber(c.seqNoText);
+    const double seq = typedNumber(c.seqNoText);
     if (seq < 1) return LineRefusal{QStringLiteral("Seq Number Must Be Greater Than 0"), QStringLiteral("txtSeqNo")};
     if (!std::isfinite(seq) || seq != std::trunc(seq) || seq > std::numeric_limits<qint32>::max())
         return LineRefusal{QStringLiteral("The Seq Number must be a whole number no larger than %1!")
@@ -33,7 +41,13 @@ std::optional<LineRefusal> seqNoRefusal(const LineCheck& c) {
 }
 
 std::optional<LineRefusal> quantityRefusal(const LineCheck& c) {
-    const double qty = controls::leadingNumber(c.qtyText);
+    const double qty = typedNumber(c.qtyText);
+    // The quantity is stored as a whole number: a fraction, a number beyond its range or a
+    // text that is no number is refused, never rounded, wrapped or read as 0.
+    const LineRefusal notWhole{
+        QStringLiteral("The Quantity must be a whole number no larger than %1!").arg(std::numeric_limits<qint32>::max()),
+        QStringLiteral("txtQty")};
+    if (!IsBlank(c.qtyText) && !std::isfinite(qty)) return notWhole;
     const bool printType = isOneOf(c.orderType.trimmed(), {"PR", "RP"});
     if (!printType && c.qtyRight) {
         if (IsBlank(c.qtyText) || qty == 0) return LineRefusal{QStringLiteral("A Quanity is Required!"), QStringLiteral("txtQty")};
@@ -41,12 +55,7 @@ std::optional<LineRefusal> quantityRefusal(const LineCheck& c) {
     }
     // No user, on no order type, orders a negative quantity.
     if (qty < 0) return LineRefusal{QStringLiteral("Quantity can not be negative!"), QStringLiteral("txtQty")};
-    // The quantity is stored as a whole number: a fraction or a number beyond its range is
-    // refused, never rounded or wrapped.
-    if (!IsBlank(c.qtyText) && (!std::isfinite(qty) || qty != std::trunc(qty) || qty > std::numeric_limits<qint32>::max()))
-        return LineRefusal{QStringLiteral("The Quantity must be a whole number no larger than %1!")
-                               .arg(std::numeric_limits<qint32>::max()),
-                           QStringLiteral("txtQty")};
+    if (!IsBlank(c.qtyText) && (qty != std::trunc(qty) || qty > std::numeric_limits<qint32>::max())) return notWhole;
     return std::nullopt;
 }
 

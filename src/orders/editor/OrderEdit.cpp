@@ -186,7 +186,8 @@ void OrderEdit::buildWorkingCopies() {
 }
 
 void OrderEdit::refreshHeaderControls() {
-    datOrderHeader_->loadInputs();
+    // A box holding what it refused keeps it for the save to refuse.
+    datOrderHeader_->reloadInputsKeepingRefused();
     refreshGrids();
     const qint32 id = set_->orderId();
     lblOrderNum_->setText(id > 0 ? QString::number(id) : QString());

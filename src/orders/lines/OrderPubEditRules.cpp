@@ -114,7 +114,7 @@ void OrderPubEdit::cmdBOM_Click() {
     const qint32 orderId = set_->orderId();
     bom.BomOrderId = orderId == 0 ? -1 : orderId;
     bom.BomOrderCustomer = set_->customer();
-    bom.BomOrderLineSeq = int(controls::leadingNumber(txtSeqNo_->text()));
+    bom.BomOrderLineSeq = int(controls::typedWholeNumber(txtSeqNo_->text()));
     bom.BomOrderType = orderType();
     bom.BomProductId = txtPubId_->text();
     bom.BomProductRev = txtRev_->text();
@@ -160,7 +160,7 @@ void OrderPubEdit::chkOverridePrice_LostFocus() {
 // rolled-up cost.
 void OrderPubEdit::priceLine() {
     datOrderDetail_->commitInputs();
-    const int seq = int(controls::leadingNumber(txtSeqNo_->text()));
+    const int seq = int(controls::typedWholeNumber(txtSeqNo_->text()));
     const QString product = txtPubId_->text().trimmed();
     const QVariant hasBom = copy(QStringLiteral("HasBOM"));
     const QString split = cBillAs_->currentData().toString();
@@ -176,8 +176,8 @@ void OrderPubEdit::priceLine() {
         price = p.amount;
         cost = k.amount;
     } else {
-        const core::TierRequest request{set_->customer(), product, txtRev_->text(),
-                                              qint64(controls::leadingNumber(txtQty_->text())), orderUserId()};
+        const core::TierRequest request{set_->customer(), product, txtRev_->text(), controls::typedWholeNumber(txtQty_->text()),
+                                        orderUserId()};
         price = core::GetTierPrice(data::MainConnection(), request);
         cost = core::GetRolledUpCost(data::MainConnection(), set_->customer(), product);
     }

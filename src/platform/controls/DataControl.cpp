@@ -419,6 +419,20 @@ bool DataControl::commitInputs() {
     return accepted;
 }
 
+void DataControl::reloadInputsKeepingRefused() {
+    QList<std::pair<QPointer<QLineEdit>, QString>> kept;
+    for (const auto& p : inputs_) {
+        auto* box = qobject_cast<QLineEdit*>(p.first.data());
+        if (!box) continue;
+        auto* date = qobject_cast<DateInput*>(box);
+        if (p.second->refusesInput() || box->property(kTextRefusedProperty).toBool() || (date && !date->hasValidDate()))
+            kept.append({box, box->text()});
+    }
+    loadInputs();
+    for (const auto& [box, text] : kept)
+        if (box) box->setText(text);
+}
+
 void DataControl::loadInputs(const QString& field) {
     const auto inputs = inputs_;
     for (const auto& p : inputs)

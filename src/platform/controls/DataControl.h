@@ -166,6 +166,10 @@ public:
     bool commitInputs();
     // Every bound input (or those bound to one field) shows its field again.
     void loadInputs(const QString& field = QString());
+    // Every bound input shows its field of the same row again, except a box still holding
+    // what it refused (a number or date that is none): that text stays, to be refused again
+    // when the window saves, never replaced by the stored value without a word.
+    void reloadInputsKeepingRefused();
 
     // --- navigator and filter ------------------------------------------------------------
     // Presses a navigator button as the user does: buttonPressed first, then the control's

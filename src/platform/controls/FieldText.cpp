@@ -12,10 +12,9 @@
 
 namespace controls {
 
-double leadingNumber(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
-    const auto m = re.match(text);
-    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+qlonglong typedWholeNumber(const QString& typed) {
+    const TypedNumber n = readTypedNumber(typed, data::ColType::Int64);
+    return n.refused() || n.value.isNull() ? 0 : n.value.toLongLong();
 }
 
 bool isNumberType(data::ColType type) {

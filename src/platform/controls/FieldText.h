@@ -1,6 +1,6 @@
 #pragma once
 // Text and values of fields as the controls show and take them: what a typed text becomes
-// in a field of a given kind, the leading number of a text, and number formats.
+// in a field of a given kind, and number formats.
 
 #include "platform/data/Recordset.h"
 
@@ -27,12 +27,11 @@ struct TypedNumber {
     bool refused() const { return !refusal.isEmpty(); }
 };
 TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decimals = -1);
+// The whole number a box's text holds as readTypedNumber takes it ("1,500" is 1500); 0 when
+// the text is blank or refused (the box says why where it is checked).
+qlonglong typedWholeNumber(const QString& typed);
 // True for the kinds of columns that hold numbers.
 bool isNumberType(data::ColType type);
-
-// The number a text starts with ("12.7 kg" -> 12.7, "1,250" -> 1, "$5" -> 0), with '.'
-// as the decimal point whatever the machine's settings; 0 when there is none.
-double leadingNumber(const QString& text);
 
 // A number under a format such as "#,##0.00", "0.0000", "0": the decimals after the point
 // and thousands separators when the format has a comma. Text before and after the digits

@@ -8,8 +8,6 @@
 #include "platform/types/Values.h"
 #include "platform/ui/Prompter.h"
 
-#include <cmath>
-
 namespace controls {
 
 using data::ColType;
@@ -62,21 +60,26 @@ void LoadEditRecord(DataControl* list, DataControl* editor) {
 
 namespace {
 
+// A number for a number field of the list, read as the number boxes read it: blank is 0,
+// and what the reader refuses (a misplaced comma, a fraction for a whole number, a word) is
+// a type mismatch, never a number read from the start of the text.
+QVariant numberForList(const QString& text, const data::FieldInfo& l) {
+    if (trimBlanks(text).isEmpty()) return l.type == ColType::Money ? QVariant::fromValue(Money()) : QVariant(0);
+    const TypedNumber n = readTypedNumber(text, l.type);
+    if (n.refused()) throw ConversionError(QStringLiteral("Type mismatch: '%1' is not a number (%2)").arg(text, l.name));
+    if (l.type == ColType::Int16) return n.value.toInt();
+    return n.value;
+}
+
 QVariant convertForList(const data::FieldInfo& e, const QVariant& ev, const data::FieldInfo& l) {
     const QString text = valueText(ev);
     switch (l.type) {
-        case ColType::Int16: return static_cast<int>(std::floor(leadingNumber(text)));
+        case ColType::Int16:
         case ColType::Int32:
-        case ColType::Int64: return static_cast<qlonglong>(std::trunc(leadingNumber(text)));
-        case ColType::Double: return leadingNumber(text);
-        case ColType::Money: {
-            // The number as written, without a detour through floating point.
-            static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+))"));
-            const auto m = re.match(text);
-            if (m.hasMatch())
-                if (auto money = Money::parse(m.captured(1))) return QVariant::fromValue(*money);
-            return QVariant::fromValue(Money::fromDouble(leadingNumber(text)));
-        }
+        case ColType::Int64:
+        case ColType::Double:
+        case ColType::Money:
+            return numberForList(text, l);
         case ColType::Date:
         case ColType::DateTime: {
             if (IsBlank(ev)) return NullValue();

@@ -119,9 +119,11 @@ UnsentNotices CheckBreakPoint(const QString& productId, bool wasAtBreakPoint, co
     c.afterCommit([notice, sender, unsent] {
         for (const QString& to : notice.recipients) {
             const QString reason =
-                sender.isEmpty()
-                    ? QStringLiteral("No sender address is set: [DATA] QUIBEmailAddress in %1 names none.").arg(settings::sharedIniPath())
-                    : SendMailWithReason(sender, to, QString(), notice.subject, notice.body, QString(), {});
+                sender.isEmpty() ? QStringLiteral(
+                                       "No sender address is set: [DATA] QUIBEmailAddress in %1 named none when the program started; a "
+                                       "change there counts after a restart.")
+                                       .arg(settings::sharedIniPath())
+                                 : SendMailWithReason(sender, to, QString(), notice.subject, notice.body, QString(), {});
             if (!reason.isEmpty()) *unsent << QStringLiteral("Break-point notice to %1: %2").arg(to, reason);
         }
     });

@@ -5,6 +5,7 @@
 #include "database/OnHand.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataList.h"
+#include "platform/controls/WindowHelpers.h"
 #include "platform/controls/WorkField.h"
 #include "platform/data/Connections.h"
 #include "platform/trace/Trace.h"
@@ -16,7 +17,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -77,7 +77,7 @@ AdjustmentsUpdate::AdjustmentsUpdate(QWidget* parent) : QDialog(parent), custome
     cboLocation = legacyPicker(QStringLiteral("cboLocation"), TData3, QStringLiteral("Location"), QStringLiteral("Location"), this);
     cboReason = legacyPicker(QStringLiteral("cboReason"), TData2, QStringLiteral("Description"), QStringLiteral("Code"), this);
     txtQty = namedLine(QStringLiteral("txtQty"), this, false);
-    txtQty->setValidator(new QIntValidator(-99999, 99999, txtQty));
+    txtQty->setValidator(controls::wholeNumberKeys(txtQty, 5, true));
     txtDesc = namedLine(QStringLiteral("txtDesc"), this, false);
     txtDesc->setMaxLength(40);
     cmd = new QPushButton(QStringLiteral("Save"), this);

@@ -44,9 +44,9 @@ bool isComponentMode(const QString& mode) { return mode.startsWith(QLatin1Char('
 bool isAddMode(const QString& mode) { return mode == QLatin1String("A") || mode == QLatin1String("CA"); }
 
 LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
-    bool number = false;
-    const int qty = e.quantity.trimmed().toInt(&number);
-    if (!number || qty == 0) return legacyRefusal(kQuantityRequired, QStringLiteral("txtQty"));
+    const std::optional<int> typed = wholeQuantity(e.quantity);
+    if (!typed || *typed == 0) return legacyRefusal(kQuantityRequired, QStringLiteral("txtQty"));
+    const int qty = *typed;
     if (e.reasonCode.trimmed().isEmpty()) return legacyRefusal(kReasonRequired, QStringLiteral("cboReason"));
     if (e.stockroom.trimmed().isEmpty()) return legacyRefusal(kStockroomRequired, QStringLiteral("cboStockroom"));
     if (e.location.trimmed().isEmpty()) return legacyRefusal(kLocationRequired, QStringLiteral("cboLocation"));

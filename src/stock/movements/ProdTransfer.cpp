@@ -5,6 +5,7 @@
 #include "database/OnHand.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataList.h"
+#include "platform/controls/WindowHelpers.h"
 #include "platform/data/Connections.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Values.h"
@@ -14,7 +15,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,7 +73,7 @@ ProdTransfer::ProdTransfer(QWidget* parent) : QDialog(parent), customer_(Session
     cboStockroom = picker(QStringLiteral("cboStockroom"), TData1, QStringLiteral("Stockroom"), QStringLiteral("Stockroom"), oldFrame);
     cboLocation = picker(QStringLiteral("cboLocation"), TData2, QStringLiteral("LocInStockroom"), QStringLiteral("LocInStockroom"), oldFrame);
     txtQty = namedLine(QStringLiteral("txtQty"), oldFrame, false);
-    txtQty->setValidator(new QIntValidator(0, 999999, txtQty));
+    txtQty->setValidator(controls::wholeNumberKeys(txtQty, 6));
     addRow(oldGrid, 0, QStringLiteral("Stockroom:"), cboStockroom);
     addRow(oldGrid, 1, QStringLiteral("Location:"), cboLocation);
     addRow(oldGrid, 2, QStringLiteral("Quantity:"), txtQty);

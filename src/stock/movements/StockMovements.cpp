@@ -3,6 +3,7 @@
 #include "common/NamedCustomers.h"
 #include "database/OnHand.h"
 #include "mail/ReceivedInventoryEmail.h"
+#include "platform/controls/FieldText.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Transaction.h"
@@ -13,7 +14,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
 
@@ -162,13 +162,9 @@ std::optional<Notice> unsentNoticeWarning(const QString& movement, const QString
 }
 
 std::optional<int> wholeQuantity(const QString& text) {
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,10}$"));
-    const QString t = text.trimmed();
-    if (!whole.match(t).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    if (!ok) return std::nullopt;
-    return n;
+    const controls::TypedNumber n = controls::readTypedNumber(text, data::ColType::Int32);
+    if (n.refused() || n.value.isNull()) return std::nullopt;
+    return static_cast<int>(n.value.toLongLong());
 }
 
 QString stockroomToWrite(const QString& stockroom, const QString& location) {
@@ -239,9 +235,9 @@ Outcome saveAdjustment(const AdjustmentEntry& e) {
 Posted postReceipt(const ReceiptEntry& e) {
     const QString qtyText = e.quantity.isEmpty() ? QStringLiteral("0") : e.quantity;
     if (e.keepsLayers && !e.line) return refuse(QStringLiteral("Please select a PO to receive against"), QStringLiteral("cboPO"));
-    bool number = false;
-    const double value = qtyText.trimmed().toDouble(&number);
-    if (IsBlank(qtyText) || !number || value < 1) return refuse(QStringLiteral("A Positive Quantity Is Required!"), kQty);
+    const controls::TypedNumber typed = controls::readTypedNumber(qtyText, data::ColType::Double);
+    if (IsBlank(qtyText) || typed.refused() || typed.value.toDouble() < 1)
+        return refuse(QStringLiteral("A Positive Quantity Is Required!"), kQty);
     const std::optional<int> qty = wholeQuantity(qtyText);
     if (!qty) return refuse(kWholeQuantity, kQty);
     if (IsBlank(e.location)) return refuse(kSelectLocation, QStringLiteral("cboLocation"));

@@ -24,8 +24,8 @@ inline const QString kWholeQuantity = QStringLiteral("The quantity must be a who
 inline const QString kNoChangesSaved = QStringLiteral("No Changes Saved");
 inline const QString kSelectLocation = QStringLiteral("You must select a location!");
 
-// A quantity typed as a whole number ("12", "-5", " +3 "); nothing for "0.5", "-0.4",
-// text or a number beyond 32 bits. Never rounds.
+// A quantity typed as a whole number, as the number reader takes it ("12", "-5", " +3 ",
+// "1,250"); nothing for "0.5", "-0.4", "12,50", text or a number beyond 32 bits. Never rounds.
 std::optional<int> wholeQuantity(const QString& text);
 
 // The stockroom a movement writes for a picked place: none for the on-hand location (in

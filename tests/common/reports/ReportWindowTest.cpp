@@ -323,6 +323,8 @@ TEST_F(ReportWindowTest, ExportsLandInTheExportFolderOrAreRefused) {
         }
     }
     EXPECT_FALSE(QFile::exists(QStringLiteral("relative.xlsx")));
+    // The folder is read when the program starts: the refusal says a change counts after a restart.
+    EXPECT_TRUE(common::kExportFolderNotSetMessage.contains(QStringLiteral("counts after a restart")));
 }
 
 TEST_F(ReportWindowTest, PrinterPrintsWithOrWithoutTheDialogAndCloses) {

@@ -296,6 +296,29 @@ private:
     std::optional<ui::WindowInfo> saved_;
 };
 
+// A header number box holding what it refused keeps it while a dialog of the order road
+// opens and closes (the header is shown again after it), so the save refuses it in turn.
+TEST_P(OrderEditFieldsTest, ARefusedHeaderNumberStaysWhileALineIsAdded) {
+    const WindowAway lineEditor(QStringLiteral("OrderPubEdit"));
+    auto editor = openEditor(orders::core::kModeAdd, 0);
+    auto* box = child<QLineEdit>(editor.get(), "txtBulk");
+    ASSERT_TRUE(box->isEnabled());
+    const QVariant before = editor->workingSet().headerValue("BulkCnt");
+    prompter().reset();
+    testsupport::typeInto(editor.get(), "txtBulk", "2.5");
+    EXPECT_EQ(prompter().messages(), QStringList{"\"2.5\" is not a whole number."});
+    ui::WindowRegistry::add({"OrderPubEdit", ui::WindowKind::Dialog, [] { return new FakeLineEditor; }, {}});
+    ui::ModalRunner::setDriver("OrderPubEdit", [](QDialog* d) { d->reject(); });
+    editor->findChild<controls::DataControl*>("datWorkingOrderDetail")->press(controls::NavButton::Add);
+    ui::WindowRegistry::remove("OrderPubEdit");
+    EXPECT_EQ(box->text(), QStringLiteral("2.5")) << "kept for correction";
+    EXPECT_EQ(valueText(editor->workingSet().headerValue("BulkCnt")), valueText(before));
+    prompter().reset();
+    testsupport::click(editor.get(), "cmdSave");
+    EXPECT_EQ(prompter().messages().value(0), QStringLiteral("\"2.5\" is not a whole number."));
+    EXPECT_TRUE(editor->isVisible());
+}
+
 TEST_P(OrderEditFieldsTest, DialogsOfTheOrderRoadGetTheWorkingSetByName) {
     const WindowAway lineEditor(QStringLiteral("OrderPubEdit"));
     auto editor = openEditor(orders::core::kModeAdd, 0);

@@ -122,36 +122,124 @@ TEST(LineChecksTest, FirstFailingCheckInOrder) {
     };
     const Case cases[] = {
         {"all good", [](LineCheck&) {}, "", ""},
-        {"number blank comes first", [](LineCheck& c) { c.seqNoText = " "; c.pubIdText = ""; }, "An Seq Number is Required!", "txtSeqNo"},
+        {"number blank comes first",
+         [](LineCheck& c) {
+             c.seqNoText = " ";
+             c.pubIdText = "";
+         },
+         "An Seq Number is Required!", "txtSeqNo"},
         {"number 0", [](LineCheck& c) { c.seqNoText = "0"; }, "Seq Number Must Be Greater Than 0", "txtSeqNo"},
         {"number taken", [](LineCheck& c) { c.seqNoText = "2"; }, "Seq Number 2 is already used on this order!", "txtSeqNo"},
-        {"number taken is fine when editing", [](LineCheck& c) { c.addMode = false; c.seqNoText = "2"; }, "", ""},
-        {"product blank", [](LineCheck& c) { c.pubIdText = ""; c.statusText = ""; }, "A Publication ID is Required!", "txtPubId"},
-        {"status blank", [](LineCheck& c) { c.statusText = ""; c.billAsCode = ""; }, "Pub Status is Required!", "cboPubStat"},
+        {"number taken is fine when editing",
+         [](LineCheck& c) {
+             c.addMode = false;
+             c.seqNoText = "2";
+         },
+         "", ""},
+        {"product blank",
+         [](LineCheck& c) {
+             c.pubIdText = "";
+             c.statusText = "";
+         },
+         "A Publication ID is Required!", "txtPubId"},
+        {"status blank",
+         [](LineCheck& c) {
+             c.statusText = "";
+             c.billAsCode = "";
+         },
+         "Pub Status is Required!", "cboPubStat"},
         {"bill as blank", [](LineCheck& c) { c.billAsCode = " "; }, "Bill As is Required!", "cBillAs"},
-        {"PR needs a proprietary code", [](LineCheck& c) { c.orderType = "PR"; c.qtyText = "0"; }, "Proprietary Code Is Required!", "cboProp"},
-        {"RP skips the quantity checks", [](LineCheck& c) { c.orderType = "RP"; c.proprietaryText = "X"; c.qtyText = ""; }, "", ""},
+        {"PR needs a proprietary code",
+         [](LineCheck& c) {
+             c.orderType = "PR";
+             c.qtyText = "0";
+         },
+         "Proprietary Code Is Required!", "cboProp"},
+        {"RP skips the quantity checks",
+         [](LineCheck& c) {
+             c.orderType = "RP";
+             c.proprietaryText = "X";
+             c.qtyText = "";
+         },
+         "", ""},
         {"quantity blank", [](LineCheck& c) { c.qtyText = ""; }, "A Quanity is Required!", "txtQty"},
-        {"quantity text reads 0", [](LineCheck& c) { c.qtyText = "abc"; }, "A Quanity is Required!", "txtQty"},
+        {"quantity that is no number", [](LineCheck& c) { c.qtyText = "abc"; },
+         "The Quantity must be a whole number no larger than 2147483647!", "txtQty"},
+        {"quantity with a misplaced comma", [](LineCheck& c) { c.qtyText = "12,50"; },
+         "The Quantity must be a whole number no larger than 2147483647!", "txtQty"},
+        {"quantity with a thousands separator", [](LineCheck& c) { c.qtyText = "1,000"; }, "", ""},
+        {"new number with a thousands separator", [](LineCheck& c) { c.seqNoText = "1,000"; }, "", ""},
         {"quantity negative with Qty right", [](LineCheck& c) { c.qtyText = "-2"; }, "Quantity must be greater than 0!", "txtQty"},
-        {"quantity 0 without Qty right passes", [](LineCheck& c) { c.qtyRight = false; c.qtyText = "0"; }, "", ""},
-        {"quantity negative without Qty right", [](LineCheck& c) { c.qtyRight = false; c.qtyText = "-1"; }, "Quantity can not be negative!", "txtQty"},
-        {"quantity negative on RP", [](LineCheck& c) { c.orderType = "RP"; c.proprietaryText = "X"; c.qtyText = "-1"; }, "Quantity can not be negative!", "txtQty"},
-        {"quantity beyond a whole number's range", [](LineCheck& c) { c.qtyText = "2147483648"; }, "The Quantity must be a whole number no larger than 2147483647!", "txtQty"},
-        {"quantity far beyond the range", [](LineCheck& c) { c.qtyText = "99999999999"; }, "The Quantity must be a whole number no larger than 2147483647!", "txtQty"},
-        {"quantity with a fraction", [](LineCheck& c) { c.qtyText = "2.5"; }, "The Quantity must be a whole number no larger than 2147483647!", "txtQty"},
+        {"quantity 0 without Qty right passes",
+         [](LineCheck& c) {
+             c.qtyRight = false;
+             c.qtyText = "0";
+         },
+         "", ""},
+        {"quantity negative without Qty right",
+         [](LineCheck& c) {
+             c.qtyRight = false;
+             c.qtyText = "-1";
+         },
+         "Quantity can not be negative!", "txtQty"},
+        {"quantity negative on RP",
+         [](LineCheck& c) {
+             c.orderType = "RP";
+             c.proprietaryText = "X";
+             c.qtyText = "-1";
+         },
+         "Quantity can not be negative!", "txtQty"},
+        {"quantity beyond a whole number's range", [](LineCheck& c) { c.qtyText = "2147483648"; },
+         "The Quantity must be a whole number no larger than 2147483647!", "txtQty"},
+        {"quantity far beyond the range", [](LineCheck& c) { c.qtyText = "99999999999"; },
+         "The Quantity must be a whole number no larger than 2147483647!", "txtQty"},
+        {"quantity with a fraction", [](LineCheck& c) { c.qtyText = "2.5"; },
+         "The Quantity must be a whole number no larger than 2147483647!", "txtQty"},
         {"quantity at the top of the range", [](LineCheck& c) { c.qtyText = "2147483647"; }, "", ""},
-        {"new number with a fraction", [](LineCheck& c) { c.seqNoText = "1.5"; }, "The Seq Number must be a whole number no larger than 2147483647!", "txtSeqNo"},
-        {"new number beyond the range", [](LineCheck& c) { c.seqNoText = "1e10"; }, "The Seq Number must be a whole number no larger than 2147483647!", "txtSeqNo"},
-        {"auto shipment refuses SHIP", [](LineCheck& c) { c.flags.AutoShippingInv = true; c.statusText = "ship"; },
+        {"new number with a fraction", [](LineCheck& c) { c.seqNoText = "1.5"; },
+         "The Seq Number must be a whole number no larger than 2147483647!", "txtSeqNo"},
+        {"new number beyond the range", [](LineCheck& c) { c.seqNoText = "1e10"; },
+         "The Seq Number must be a whole number no larger than 2147483647!", "txtSeqNo"},
+        {"auto shipment refuses SHIP",
+         [](LineCheck& c) {
+             c.flags.AutoShippingInv = true;
+             c.statusText = "ship";
+         },
          "Can not set status to 'SHIP', 'COMP' or 'PACK' or 'TRNS' for orders designated for automatic shipment!", ""},
-        {"ManualShip may set SHIP", [](LineCheck& c) { c.flags.AutoShippingInv = true; c.manualShipRight = true; c.statusText = "SHIP"; }, "", ""},
-        {"rerouting refuses a stock item in production", [](LineCheck& c) { c.flags.AutoReroute = true; c.statusText = "PROD"; },
+        {"ManualShip may set SHIP",
+         [](LineCheck& c) {
+             c.flags.AutoShippingInv = true;
+             c.manualShipRight = true;
+             c.statusText = "SHIP";
+         },
+         "", ""},
+        {"rerouting refuses a stock item in production",
+         [](LineCheck& c) {
+             c.flags.AutoReroute = true;
+             c.statusText = "PROD";
+         },
          "You cannot put a stock item in a production status.", ""},
-        {"a manufactured item may be in production", [](LineCheck& c) { c.flags.AutoReroute = true; c.billAsCode = "D"; c.statusText = "PROD"; }, "", ""},
-        {"rerouting refuses moving into HOLD", [](LineCheck& c) { c.flags.AutoReroute = true; c.workingStatus = "REC"; c.statusText = "HOLD"; },
+        {"a manufactured item may be in production",
+         [](LineCheck& c) {
+             c.flags.AutoReroute = true;
+             c.billAsCode = "D";
+             c.statusText = "PROD";
+         },
+         "", ""},
+        {"rerouting refuses moving into HOLD",
+         [](LineCheck& c) {
+             c.flags.AutoReroute = true;
+             c.workingStatus = "REC";
+             c.statusText = "HOLD";
+         },
          "Can not set status to 'STK', 'DMND' or 'HOLD' for order designated for automatic rerouting!", ""},
-        {"rerouting keeps a line in HOLD", [](LineCheck& c) { c.flags.AutoReroute = true; c.workingStatus = "HOLD"; c.statusText = "HOLD"; }, "", ""},
+        {"rerouting keeps a line in HOLD",
+         [](LineCheck& c) {
+             c.flags.AutoReroute = true;
+             c.workingStatus = "HOLD";
+             c.statusText = "HOLD";
+         },
+         "", ""},
     };
     for (const Case& k : cases) {
         LineCheck c = goodLine();

@@ -388,7 +388,8 @@ TEST_P(OrderPubEditTest, PriceFromTheTiersOfWhatIsEdited) {
         const char* qty;
         const char* price;
     };
-    for (const Case& k : {Case{"50", "12.5"}, Case{"150", "11"}}) {
+    // A quantity with a thousands separator is priced as the number it is, never as 1.
+    for (const Case& k : {Case{"50", "12.5"}, Case{"150", "11"}, Case{"1,500", "11"}}) {
         typeInto(d, "txtQty", k.qty);
         click(d, "chkOverridePrice");
         click(d, "chkOverridePrice");  // unticked again: priced

@@ -33,16 +33,12 @@ data::FieldInfo listField(ColType type, bool nullable = true) {
 
 TEST(SaveEditRecord, ConvertsEachValueToTheKindOfTheListField) {
     const QList<Conversion> cases = {
-        {"16-bit rounds down", ColType::Int16, QStringLiteral("12.7"), 12},
-        {"16-bit negative rounds down", ColType::Int16, QStringLiteral("-1.5"), -2},
-        {"16-bit stops at a comma", ColType::Int16, QStringLiteral("1,250"), 1},
+        {"16-bit reads thousands separators", ColType::Int16, QStringLiteral("1,250"), 1250},
         {"16-bit blank is 0", ColType::Int16, QString(), 0},
         {"32-bit from text", ColType::Int32, QStringLiteral("42"), 42},
-        {"32-bit not a number is 0", ColType::Int32, QStringLiteral("abc"), 0},
-        {"double reads the leading number", ColType::Double, QStringLiteral("3.25 kg"), 3.25},
         {"double blank is 0", ColType::Double, QStringLiteral("   "), 0.0},
+        {"double from text", ColType::Double, QStringLiteral("3.25"), 3.25},
         {"currency keeps decimals", ColType::Money, QStringLiteral("12.7"), QVariant::fromValue(Money::fromRaw(127000))},
-        {"currency sign gives 0", ColType::Money, QStringLiteral("$5"), QVariant::fromValue(Money())},
         {"date month first", ColType::Date, QStringLiteral("1/5/2004"), QDate(2004, 1, 5)},
         {"blank date is Null", ColType::Date, QString(), NullValue()},
         {"text padded to the editor width", ColType::Text, QStringLiteral("ABC"), QStringLiteral("ABC       ")},
@@ -69,6 +65,26 @@ TEST(SaveEditRecord, ConvertsEachValueToTheKindOfTheListField) {
                 EXPECT_EQ(got.toDate(), c.expected.toDate());
             }
         }
+    }
+}
+
+// A text that is no number of the list field's kind is a type mismatch: never the number
+// it starts with, never 0, never rounded.
+TEST(SaveEditRecord, ATextThatIsNoNumberOfTheListFieldIsRefused) {
+    const struct {
+        ColType type;
+        const char* typed;
+    } cases[] = {{ColType::Int16, "12.7"},     {ColType::Int16, "12,50"}, {ColType::Int32, "abc"},  {ColType::Int16, "40000"},
+                 {ColType::Double, "3.25 kg"}, {ColType::Money, "$5"},    {ColType::Money, "12,50"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DataControl list, editor;
+        list.setWorkingLayout({listField(c.type)}, 1);
+        const QString before = valueText(list.value(QStringLiteral("F")));
+        editor.setWorkingLayout({workField(QStringLiteral("F"), ColType::Text, 10)}, 1);
+        editor.setValue(QStringLiteral("F"), QString::fromLatin1(c.typed));
+        EXPECT_THROW(SaveEditRecord(&editor, &list), ConversionError);
+        EXPECT_EQ(valueText(list.value(QStringLiteral("F"))), before);
     }
 }
 
