@@ -124,7 +124,6 @@ void ours(benchmark::State& state, Engine engine) {
     }
     ui::Prompter::install(std::make_shared<QuietPrompter>());
     QTemporaryDir dir;
-    Session::instance().settings().MaxCycles = 100;
     const billing::ShipPeriod period = billing::ShipPeriod::ofDays(kFirst, kLast);
     int lines = 0;
     for (auto _ : state) {

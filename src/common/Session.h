@@ -31,7 +31,6 @@ struct SiteSettings {
     QString QelmUserName;
     QString ModeText;
     QString XlsExportDir;
-    int MaxCycles = 100;
     QString ReportDir;
     QString CcProcessor;
     QString ReportServerUrl;   // base address of the web reports ([DATA] ReportServerURL)

@@ -167,7 +167,6 @@ QString readSharedSettings(const QString& shared) {
     const QString qelmPassword = read(kQelm, "PASSWORD");
     s.ModeText = read(kGeneral, "MODE");
     s.XlsExportDir = read(kData, "XLSExportDir");
-    s.MaxCycles = settings::maxCyclesOf(read(kGeneral, "MAXCYCLES"));
     s.ReportDir = read(kData, "ReportDirectory");
     report::setReportDirectory(s.ReportDir);
     s.ReportServerUrl = GetIniString(shared, kData, QStringLiteral("ReportServerURL"), QStringLiteral("http://localhost"));

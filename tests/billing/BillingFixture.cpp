@@ -32,7 +32,6 @@ void BillingTest::SetUp() {
     exportDir_ = db().tempPath() + QStringLiteral("/export");
     QDir().mkpath(exportDir_);
     Session::instance().settings().XlsExportDir = exportDir_;
-    Session::instance().settings().MaxCycles = 100;
 }
 
 void BillingTest::TearDown() {

@@ -82,7 +82,6 @@ TEST_P(StartupTest, ReadsTheSharedFileAndOpensBothConnections) {
     const SiteSettings& s = Session::instance().settings();
     EXPECT_EQ(s.LastUserId, QStringLiteral("ANN"));
     EXPECT_FALSE(s.DebugMode);  // "yes" is not "YES"
-    EXPECT_EQ(s.MaxCycles, 100);
     EXPECT_EQ(s.XlsExportDir, QStringLiteral("/tmp/xls"));
     EXPECT_EQ(s.ReportServerUrl, QStringLiteral("https://rs.example"));
     EXPECT_EQ(Session::instance().commandArgument(), QStringLiteral("REFRESH"));
