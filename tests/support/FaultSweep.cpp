@@ -75,4 +75,20 @@ int expectAllOrNothing(data::Connection& connection, const std::function<void()>
     return statements;
 }
 
+bool expectSavedOnceOrNotClaimed(bool reached, bool stored, const QStringList& shown, const QString& savedLead) {
+    const std::string all = shown.join(QLatin1Char('|')).toStdString();
+    if (!reached) {
+        EXPECT_TRUE(stored);
+        EXPECT_TRUE(shown.isEmpty()) << all;
+        return false;
+    }
+    if (stored) {
+        EXPECT_EQ(shown.size(), 1) << all;
+        EXPECT_TRUE(!shown.isEmpty() && shown.first().startsWith(savedLead)) << all;
+    } else {
+        EXPECT_FALSE(shown.join(QLatin1Char('|')).contains(QStringLiteral("was saved"))) << all;
+    }
+    return true;
+}
+
 }  // namespace testsupport

@@ -23,4 +23,12 @@ QString databaseSnapshot(data::Connection& connection, const QStringList& tables
 int expectAllOrNothing(data::Connection& connection, const std::function<void()>& write,
                        const QStringList& tables = {});
 
+// One step of a sweep that fails a save's statements in turn, those after its commit included:
+// `reached` says whether the save ran as far as the failing statement, `stored` whether the save
+// is in the database, `shown` the messages it gave. A save that met no failure is stored and says
+// nothing; a stored save says once that it was saved (its message starts with `savedLead`); one
+// not stored never claims it was. Returns false once the sweep has run past the save's last
+// statement.
+bool expectSavedOnceOrNotClaimed(bool reached, bool stored, const QStringList& shown, const QString& savedLead);
+
 }  // namespace testsupport

@@ -316,17 +316,7 @@ TEST_P(StockAnalysisTest, EveryFailureAfterACountSaysOnceTheCountWasSaved) {
         const QStringList shown = prompter().messages();
         const bool stored = MainConnection().scalar(counts).toInt() == 1;
         EXPECT_TRUE(open);
-        if (!hit) {
-            EXPECT_TRUE(stored);
-            EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
-            break;
-        }
-        if (stored) {
-            ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
-            EXPECT_TRUE(shown.first().startsWith(QStringLiteral("The count was saved, but"))) << shown.first().toStdString();
-        } else {
-            EXPECT_FALSE(shown.join(QLatin1Char('|')).contains(QStringLiteral("was saved"))) << shown.join(QLatin1Char('|')).toStdString();
-        }
+        if (!expectSavedOnceOrNotClaimed(hit, stored, shown, QStringLiteral("The count was saved, but"))) break;
     }
 }
 
@@ -367,18 +357,8 @@ TEST_P(StockAnalysisTest, AFailureAfterASupplierIsAddedSaysItWasSaved) {
         });
         ui::WindowRegistry::openAvailable(stock::levels::kProductInventory, ui::OpenPattern::M);
         const QStringList shown = prompter().messages();
-        if (MainConnection().scalar(stored, {ss::kPlacedProduct}).toInt() == 1 && hit) {
-            ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
-            EXPECT_TRUE(shown.first().startsWith(QStringLiteral("The supplier was saved, but"))) << shown.first().toStdString();
-        } else {
-            EXPECT_FALSE(shown.join(QLatin1Char('|')).contains(QStringLiteral("was saved"))) << shown.join(QLatin1Char('|')).toStdString();
-        }
-        if (!hit) {
-            // Nothing failed: the supplier is stored and nothing is said.
-            EXPECT_EQ(MainConnection().scalar(stored, {ss::kPlacedProduct}).toInt(), 1);
-            EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
-            break;
-        }
+        const bool saved = MainConnection().scalar(stored, {ss::kPlacedProduct}).toInt() == 1;
+        if (!expectSavedOnceOrNotClaimed(hit, saved, shown, QStringLiteral("The supplier was saved, but"))) break;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "stock/levels/InventoryHandOver.h"
 #include "stock/movements/AdjustmentsUpdate.h"
 #include "support/Drive.h"
+#include "support/FaultSweep.h"
 #include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmtpProgramFolder.h"
@@ -279,17 +280,7 @@ TEST_P(LegacyAdjustmentTest, EveryFailureAfterTheSaveSaysOnceTheAdjustmentWasSav
             });
             const QStringList shown = prompter().messages();
             const bool stored = ledger(QLatin1String(o.type)).count() == 1;
-            if (!hit) {
-                EXPECT_TRUE(stored);
-                EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
-                break;
-            }
-            if (stored) {
-                ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
-                EXPECT_TRUE(shown.first().startsWith(QStringLiteral("The adjustment was saved, but"))) << shown.first().toStdString();
-            } else {
-                EXPECT_FALSE(shown.join(QLatin1Char('|')).contains(QStringLiteral("was saved"))) << shown.join(QLatin1Char('|')).toStdString();
-            }
+            if (!expectSavedOnceOrNotClaimed(hit, stored, shown, QStringLiteral("The adjustment was saved, but"))) break;
         }
     }
 }
