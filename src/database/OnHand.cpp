@@ -119,7 +119,7 @@ void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStrin
         names << QStringLiteral("stock/%1/%2/%3/%4").arg(norm(key.customerId), norm(key.division), norm(key.department), norm(id));
     names.sort();
     names.removeDuplicates();
-    for (const QString& name : names) c.dialect().lockWriters(c, name);
+    for (const QString& name : names) c.lockWriters(name);
 }
 
 }  // namespace database

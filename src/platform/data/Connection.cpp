@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -600,6 +601,7 @@ void Connection::begin(bool exclusive) {
         const faulthook::Uncounted control(*this);
         exec(dialect().beginStatement(exclusive));
         abandoned_ = false;
+        writerLocks_.clear();
     }
     ++depth_;
 }
@@ -635,6 +637,13 @@ void Connection::commit() {
 void Connection::afterCommit(std::function<void()> action) {
     if (depth_ > 0) afterCommit_.push_back(std::move(action));
     else runActions({std::move(action)});
+}
+
+void Connection::lockWriters(const QString& name) {
+    if (depth_ <= 0) throw std::logic_error("Writers are locked out inside a transaction only.");
+    if (writerLocks_.contains(name)) return;
+    dialect().lockWriters(*this, name);
+    writerLocks_.insert(name);
 }
 
 void Connection::runActions(std::vector<std::function<void()>> actions) {

@@ -6,6 +6,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/ColType.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -108,6 +109,9 @@ public:
     // transaction rolls back. With no transaction open it runs at once. A failing action is
     // logged and shown and the next one still runs: the commit stands.
     void afterCommit(std::function<void()> action);
+    // Keeps other writers of `name` waiting until the open transaction ends (see
+    // Dialect::lockWriters). A name already locked in this transaction is not asked for again.
+    void lockWriters(const QString& name);
 
     // The Qt connection underneath (data layer internals and benchmarks only).
     QSqlDatabase database() const;
@@ -153,6 +157,7 @@ private:
     bool abandoned_ = false;
     bool secondRun_ = false;
     std::vector<std::function<void()>> afterCommit_;
+    QSet<QString> writerLocks_;  // the names locked in the open transaction
     static void runActions(std::vector<std::function<void()>> actions);
 };
 

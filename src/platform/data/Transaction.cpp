@@ -23,7 +23,7 @@ void Transaction::commit() {
     connection_.commit();
 }
 
-void Transaction::lockWriters(const QString& name) { connection_.dialect().lockWriters(connection_, name); }
+void Transaction::lockWriters(const QString& name) { connection_.lockWriters(name); }
 
 void Transaction::afterCommit(std::function<void()> action) { connection_.afterCommit(std::move(action)); }
 
