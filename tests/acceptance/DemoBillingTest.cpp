@@ -61,16 +61,11 @@ double columnSum(const QJsonObject& wb, const QString& sheet, const QString& cap
 QStringList exported(const QString& folder) { return QDir(folder).entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name); }
 
 // One first start serves the suite; each test reads what it wrote and changes nothing.
-class DemoBillingTest : public ::testing::Test {
+class DemoBillingTest : public acceptance::FirstStartSuite {
 protected:
-    static void SetUpTestSuite() { home_ = new acceptance::FirstStartHome; }
-    static void TearDownTestSuite() {
-        delete home_;
-        home_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(home_->error.isEmpty()) << home_->error.toStdString();
-        session_ = std::make_unique<acceptance::FirstStartSession>(*home_);
+        FirstStartSuite::SetUp();
+        if (HasFatalFailure()) return;
         Session::instance().settings().XlsExportDir = exports_.path();
     }
     void TearDown() override {
@@ -82,14 +77,10 @@ protected:
                 if (w && w->objectName() == name) delete w.data();
         }
         Session::instance().settings().XlsExportDir.clear();
-        session_.reset();
+        FirstStartSuite::TearDown();
     }
-    static acceptance::FirstStartHome* home_;
-    std::unique_ptr<acceptance::FirstStartSession> session_;
     QTemporaryDir exports_;
 };
-
-acceptance::FirstStartHome* DemoBillingTest::home_ = nullptr;
 
 TEST_F(DemoBillingTest, EveryBillingWorkbookHasFigures) {
     const QDate today = QDate::currentDate();

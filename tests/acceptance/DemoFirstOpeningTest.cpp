@@ -48,16 +48,11 @@ struct OpeningCase {
     OpeningCheck filled;
 };
 
-class DemoFirstOpeningTest : public ::testing::Test {
+class DemoFirstOpeningTest : public acceptance::FirstStartSuite {
 protected:
-    static void SetUpTestSuite() { home_ = new acceptance::FirstStartHome; }
-    static void TearDownTestSuite() {
-        delete home_;
-        home_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(home_->error.isEmpty()) << home_->error.toStdString();
-        session_ = std::make_unique<acceptance::FirstStartSession>(*home_);
+        FirstStartSuite::SetUp();
+        if (HasFatalFailure()) return;
         frame_.resize(1200, 760);
         frame_.setCentralWidget(mdi_);
         ui::WindowRegistry::setMdiArea(mdi_);
@@ -69,15 +64,11 @@ protected:
         settle();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ui::WindowRegistry::setMdiArea(nullptr);
-        session_.reset();
+        FirstStartSuite::TearDown();
     }
-    static acceptance::FirstStartHome* home_;
-    std::unique_ptr<acceptance::FirstStartSession> session_;
     QMainWindow frame_;
     QMdiArea* mdi_ = new QMdiArea;
 };
-
-acceptance::FirstStartHome* DemoFirstOpeningTest::home_ = nullptr;
 
 TEST_F(DemoFirstOpeningTest, EachListWindowShowsWhatItsActivationFillsOnItsFirstOpening) {
     const OpeningCase cases[] = {

@@ -59,4 +59,20 @@ FirstStartSession::~FirstStartSession() {
     settings.QelmConnectString = qelmBefore_;
 }
 
+FirstStartHome* FirstStartSuite::home_ = nullptr;
+
+void FirstStartSuite::SetUpTestSuite() { home_ = new FirstStartHome; }
+
+void FirstStartSuite::TearDownTestSuite() {
+    delete home_;
+    home_ = nullptr;
+}
+
+void FirstStartSuite::SetUp() {
+    ASSERT_TRUE(home_->error.isEmpty()) << home_->error.toStdString();
+    session_ = std::make_unique<FirstStartSession>(*home_);
+}
+
+void FirstStartSuite::TearDown() { session_.reset(); }
+
 }  // namespace acceptance

@@ -6,8 +6,10 @@
 
 #include "platform/types/CustomerKey.h"
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace acceptance {
 
@@ -34,6 +36,19 @@ private:
     QString mainBefore_;
     QString qelmBefore_;
     CustomerKey customer_;
+};
+
+// A suite whose tests share one first start: each test has a session on it while it runs. A
+// fixture that derives from it calls SetUp first (and stops when it failed) and TearDown last.
+class FirstStartSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    static FirstStartHome* home_;
+    std::unique_ptr<FirstStartSession> session_;
 };
 
 }  // namespace acceptance
