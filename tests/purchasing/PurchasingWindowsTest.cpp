@@ -65,6 +65,8 @@ struct Held {
     QDialog* get() const { return window.data(); }
 };
 
+const QString kRefusedDueDate = QStringLiteral("\"02/31/2030\" is not a valid date. Please enter a date as mm/dd/yyyy.");
+
 class PurchasingWindowsTest : public StockTest {
 protected:
     void SetUp() override {
@@ -124,6 +126,28 @@ protected:
         typeInto(d, QStringLiteral("txtProductIdentifier"), product);
         typeInto(d, QStringLiteral("txtOrderQty"), qty);
         typeInto(d, QStringLiteral("txtCost"), cost);
+    }
+    // A new order added from the list, with a vendor and a due date, whose editor `retype` then
+    // leaves holding the due date 02/31/2030: Save refuses it with the box's message and keeps
+    // it for correction, and no order is stored.
+    void expectRetypedDueDateRefusedOnSave(const std::function<void(QDialog*)>& retype) {
+        QPointer<QWidget> list = openList();
+        ui::ModalRunner::setDriver(QStringLiteral("PurchasingEdit"), [&](QDialog* d) {
+            child<controls::DataCombo>(d, QStringLiteral("cboVendor"))->setBoundText(world().vendorId);
+            typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("12/31/2030"));
+            retype(d);
+            prompter().reset();
+            click(d, QStringLiteral("cmdSave"));
+            EXPECT_EQ(prompter().messages(), QStringList{kRefusedDueDate});
+            EXPECT_EQ(text(d, "cboDueDate"), QStringLiteral("02/31/2030")) << "kept for correction";
+            EXPECT_TRUE(d->isVisible());
+            if (d->isVisible()) d->reject();
+        });
+        const auto orders = [] { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")).toInt(); };
+        const int before = orders();
+        pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
+        EXPECT_EQ(orders(), before);
+        delete list.data();
     }
     QString customerName_;
 };
@@ -202,39 +226,24 @@ TEST_P(PurchasingWindowsTest, ANewOrderFromTheListGetsTheDefaultsALineAndANumber
 // is added or after it: the box's message refuses it, and it stays in the box, never replaced
 // by the date entered before; nothing is stored.
 TEST_P(PurchasingWindowsTest, AnInvalidDueDateIsRefusedWhetherTypedBeforeOrAfterTheFirstLine) {
-    const QString refused = QStringLiteral("\"02/31/2030\" is not a valid date. Please enter a date as mm/dd/yyyy.");
     for (const bool beforeLine : {true, false}) {
         SCOPED_TRACE(beforeLine ? "typed before the line" : "typed after the line");
-        QPointer<QWidget> list = openList();
         ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {
             fillLine(d, ss::kPlacedProduct, QStringLiteral("40"), QStringLiteral("2.50"));
             click(d, QStringLiteral("cmdSave"));
         });
-        ui::ModalRunner::setDriver(QStringLiteral("PurchasingEdit"), [&](QDialog* d) {
+        expectRetypedDueDateRefusedOnSave([&](QDialog* d) {
             auto* lines = child<controls::DataControl>(d, QStringLiteral("datWorkingPurchaseDetail"));
-            child<controls::DataCombo>(d, QStringLiteral("cboVendor"))->setBoundText(world().vendorId);
-            typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("12/31/2030"));
             if (!beforeLine) pressNav(d, "datWorkingPurchaseDetail", controls::NavButton::Add);
             typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("02/31/2030"));
             if (beforeLine) {
                 prompter().reset();
                 pressNav(d, "datWorkingPurchaseDetail", controls::NavButton::Add);
-                EXPECT_EQ(prompter().messages(), QStringList{refused});
+                EXPECT_EQ(prompter().messages(), QStringList{kRefusedDueDate});
                 EXPECT_EQ(lines->rowCount(), 0) << "no line editor while the due date is refused";
                 EXPECT_EQ(text(d, "cboDueDate"), QStringLiteral("02/31/2030"));
             }
-            prompter().reset();
-            click(d, QStringLiteral("cmdSave"));
-            EXPECT_EQ(prompter().messages(), QStringList{refused});
-            EXPECT_EQ(text(d, "cboDueDate"), QStringLiteral("02/31/2030")) << "kept for correction";
-            EXPECT_TRUE(d->isVisible());
-            if (d->isVisible()) d->reject();
         });
-        const auto orders = [] { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")).toInt(); };
-        const int before = orders();
-        pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
-        EXPECT_EQ(orders(), before);
-        delete list.data();
     }
 }
 
@@ -242,30 +251,16 @@ TEST_P(PurchasingWindowsTest, AnInvalidDueDateIsRefusedWhetherTypedBeforeOrAfter
 // reason (the numbering ticked off, the firm's ship-to address taken again): the save then
 // refuses it with the box's message, and nothing is stored.
 TEST_P(PurchasingWindowsTest, AnInvalidDueDateStaysWhileTheHeaderIsShownAgain) {
-    const QString refused = QStringLiteral("\"02/31/2030\" is not a valid date. Please enter a date as mm/dd/yyyy.");
     for (const char* reset : {"chkPurchaseOrder", "chkTolvaneTechShipping"}) {
         SCOPED_TRACE(reset);
-        QPointer<QWidget> list = openList();
-        ui::ModalRunner::setDriver(QStringLiteral("PurchasingEdit"), [&](QDialog* d) {
-            child<controls::DataCombo>(d, QStringLiteral("cboVendor"))->setBoundText(world().vendorId);
-            typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("12/31/2030"));
+        expectRetypedDueDateRefusedOnSave([&](QDialog* d) {
             typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("02/31/2030"));
             auto* box = child<QCheckBox>(d, QString::fromLatin1(reset));
             if (!box->isChecked()) box->click();  // the ship-to box: cleared first, then ticked again
             prompter().answerYes();
             box->click();
-            EXPECT_EQ(text(d, "cboDueDate"), QStringLiteral("02/31/2030")) << "kept for correction";
-            prompter().reset();
-            click(d, QStringLiteral("cmdSave"));
-            EXPECT_EQ(prompter().messages(), QStringList{refused});
-            EXPECT_TRUE(d->isVisible());
-            if (d->isVisible()) d->reject();
+            EXPECT_EQ(text(d, "cboDueDate"), QStringLiteral("02/31/2030")) << "kept while the header is shown again";
         });
-        const auto orders = [] { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")).toInt(); };
-        const int before = orders();
-        pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
-        EXPECT_EQ(orders(), before);
-        delete list.data();
     }
 }
 
