@@ -8,7 +8,6 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
-#include "platform/trace/Trace.h"
 #include "platform/types/CustomerKey.h"
 
 namespace {
@@ -90,10 +89,7 @@ bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& er
             }
         }
         transaction.commit();
-        if (skipped > 0)
-            trace::logInfo(
-                kRouteReport.routine,
-                QStringLiteral("Order %1: %2 line(s) moved at another workstation meanwhile were left alone.").arg(orderId).arg(skipped));
+        logLinesLeftAlone(kRouteReport.routine, orderId, skipped);
         return emailFlag;
     } catch (...) {
         // The transaction is rolled back by now: nothing of this pass stays, no stage was reached.

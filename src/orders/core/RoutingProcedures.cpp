@@ -8,6 +8,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
+#include "platform/trace/Trace.h"
 #include "platform/types/CustomerKey.h"
 
 namespace orders::core {
@@ -59,6 +60,13 @@ std::optional<StockFacts> ReadStock(const CustomerKey& key, const QString& produ
     if (stock.isEmpty()) return std::nullopt;
     stock.moveFirst();
     return StockFacts{stock.value(QStringLiteral("OnHand")), stock.value(QStringLiteral("Reserved"))};
+}
+
+void logLinesLeftAlone(const QString& routine, qint32 orderId, int skipped) {
+    if (skipped > 0)
+        trace::logInfo(
+            routine,
+            QStringLiteral("Order %1: %2 line(s) moved at another workstation meanwhile were left alone.").arg(orderId).arg(skipped));
 }
 
 void AttachProductBom(const CustomerKey& key, qint32 orderId, qint32 seqNo, const QString& productId) {

@@ -45,6 +45,9 @@ void LockStock(const CustomerKey& key, const QStringList& productIds);
 // The product's stock row (proc_SelectOnHandQty) on the main connection, inside the open
 // transaction, after the product's stock lock; nothing when it has no on-hand row.
 std::optional<StockFacts> ReadStock(const CustomerKey& key, const QString& productId);
+// Notes in the trace log, under `routine`, how many lines of the order another workstation
+// moved while this one was deciding them (they were left as that workstation left them).
+void logLinesLeftAlone(const QString& routine, qint32 orderId, int skipped);
 // Gives the line a copy of the product's catalogue bill of materials (common/OrderBoms.h),
 // in place of any BOM rows it had. A bill that contains itself is refused with a routine
 // error naming the loop, and nothing is written.

@@ -5,16 +5,15 @@
 #include "common/UserEmailAddress.h"
 #include "mail/UnsentOrderMail.h"
 #include "orders/core/OrderSave.h"
-#include "orders/documents/OrderForm.h"
-#include "orders/documents/PackSlip.h"
-#include "orders/documents/ProcessOrder.h"
 #include "orders/core/RerouteOrder.h"
 #include "orders/core/RoutingErrors.h"
 #include "orders/core/RoutingProcedures.h"
+#include "orders/documents/OrderForm.h"
+#include "orders/documents/PackSlip.h"
+#include "orders/documents/ProcessOrder.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
-#include "platform/trace/Trace.h"
 #include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
@@ -116,10 +115,7 @@ Allocation allocateOrder(const CustomerKey& key, const BackOrder& order, const B
         allocated = allocated || d.allocated();
         result.mail = result.mail || (d.allocated() && IsEmailStage(emailStages, d.status));
     }
-    if (skipped > 0)
-        trace::logInfo(
-            kRunReport.routine,
-            QStringLiteral("Order %1: %2 line(s) moved at another workstation meanwhile were left alone.").arg(order.orderId).arg(skipped));
+    core::logLinesLeftAlone(kRunReport.routine, order.orderId, skipped);
     if (!result.changed) return result;
     if (allocated) SetOrderDueDate({key, order.orderId}, order.ordTyp, QDate::currentDate());
     return result;
