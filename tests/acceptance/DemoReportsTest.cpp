@@ -38,18 +38,6 @@ namespace {
 
 using testsupport::prompter;
 
-// The texts of every report a viewer in `root` shows.
-QStringList demoViewerTexts(QWidget* root, const QString& folder) {
-    QStringList out;
-    for (report::ReportViewer* v : root->findChildren<report::ReportViewer*>()) {
-        if (v->report().isNull()) continue;
-        const QString pdf = QDir(folder).filePath(QStringLiteral("r%1.pdf").arg(out.size()));
-        v->report().exportPdf(pdf);
-        out << testsupport::pdfText(pdf);
-    }
-    return out;
-}
-
 // True when the text holds a figure other than zero once dates, times and page numbers
 // are taken out.
 bool demoHasFigures(QString text) {
@@ -109,7 +97,7 @@ TEST(DemoReports, EveryReportWindowOpensOnFiguresThatAreNotAllZero) {
     QStringList dialogTexts;
     for (const char* name : {"ReportPreview", "PerformanceReportView", "PerformanceReportView2", "PerformanceReportView3"})
         ui::ModalRunner::setDriver(QString::fromLatin1(name), [&](QDialog* d) {
-            dialogTexts << demoViewerTexts(d, out.path());
+            dialogTexts << testsupport::viewerPdfTexts(d, out.path());
             d->reject();
         });
 
@@ -124,7 +112,7 @@ TEST(DemoReports, EveryReportWindowOpensOnFiguresThatAreNotAllZero) {
         dialogTexts.clear();
         demoRunReportWindow(name, [&](QWidget* w) {
             QStringList texts = dialogTexts;
-            if (w) texts << demoViewerTexts(w, out.path());
+            if (w) texts << testsupport::viewerPdfTexts(w, out.path());
             ASSERT_FALSE(texts.isEmpty())
                 << "no report shown; messages: " << prompter().messages().join(QLatin1Char('|')).toStdString();
             for (const QString& text : texts) EXPECT_TRUE(demoHasFigures(text)) << text.toStdString();

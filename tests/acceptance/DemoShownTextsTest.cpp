@@ -65,18 +65,6 @@ QStringList shownCaptions(QTableView* grid) {
     return out;
 }
 
-// The texts of the reports the viewers in `root` show, read from their PDFs.
-QStringList shownReportTexts(QWidget* root, const QString& folder) {
-    QStringList out;
-    for (report::ReportViewer* v : root->findChildren<report::ReportViewer*>()) {
-        if (v->report().isNull()) continue;
-        const QString pdf = QDir(folder).filePath(QStringLiteral("shown%1.pdf").arg(out.size()));
-        v->report().exportPdf(pdf);
-        out << testsupport::pdfText(pdf);
-    }
-    return out;
-}
-
 // A report window's criteria over the last year, every code picked, shown on the screen.
 void fillShownCriteria(QWidget* w) {
     const QDate today = QDate::currentDate();
@@ -269,7 +257,7 @@ TEST_F(DemoShownTextsTest, GridsListsAndTitlesReadAsAClerkReadsThem) {
              Session::instance().setCurrentCustomer(acme, Session::Refresh::ByCaller);
              QStringList texts;
              ui::ModalRunner::setDriver(QStringLiteral("ReportPreview"), [&](QDialog* d) {
-                 texts << shownReportTexts(d, out_.path());
+                 texts << testsupport::viewerPdfTexts(d, out_.path());
                  d->reject();
              });
              const QStringList faults = inWindow(QStringLiteral("OrderStatusReport"), [&](QWidget* w) {
@@ -280,7 +268,7 @@ TEST_F(DemoShownTextsTest, GridsListsAndTitlesReadAsAClerkReadsThem) {
                          break;
                      }
                  settle();
-                 texts << shownReportTexts(w, out_.path());
+                 texts << testsupport::viewerPdfTexts(w, out_.path());
                  return QStringList();
              });
              Session::instance().setCurrentCustomer(km, Session::Refresh::ByCaller);
@@ -293,7 +281,7 @@ TEST_F(DemoShownTextsTest, GridsListsAndTitlesReadAsAClerkReadsThem) {
          [&] {
              QString text;
              ui::ModalRunner::setDriver(QStringLiteral("OrderStatus"), [&](QDialog* d) {
-                 text = shownReportTexts(d, out_.path()).value(0);
+                 text = testsupport::viewerPdfTexts(d, out_.path()).value(0);
                  d->reject();
              });
              QWidget* desk = ui::WindowRegistry::open(QStringLiteral("OrderMaint"));
@@ -307,7 +295,7 @@ TEST_F(DemoShownTextsTest, GridsListsAndTitlesReadAsAClerkReadsThem) {
         {"product prices of a customer without division and department",
          [&] {
              return inWindow(QStringLiteral("ProductPricesReport"), [&](QWidget* w) {
-                 const QString text = shownReportTexts(w, out_.path()).value(0);
+                 const QString text = testsupport::viewerPdfTexts(w, out_.path()).value(0);
                  return text.contains(QStringLiteral("Customer KM1000\n")) ? QStringList()
                                                                            : QStringList{QStringLiteral("heading: ") + text.left(200)};
              });

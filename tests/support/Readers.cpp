@@ -1,6 +1,9 @@
 #include "BuildPaths.h"
 #include "support/Readers.h"
 
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -57,6 +60,17 @@ QStringList pdfBarcodes(const QString& path, int page) {
     int code = 0;
     const QString out = runTool(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), dir.filePath(images.first())}, &code);
     return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList viewerPdfTexts(QWidget* root, const QString& folder) {
+    QStringList out;
+    for (report::ReportViewer* v : root->findChildren<report::ReportViewer*>()) {
+        if (v->report().isNull()) continue;
+        const QString pdf = QDir(folder).filePath(QStringLiteral("viewer%1.pdf").arg(out.size()));
+        v->report().exportPdf(pdf);
+        out << pdfText(pdf);
+    }
+    return out;
 }
 
 }  // namespace testsupport

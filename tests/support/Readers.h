@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace testsupport {
 
 // Runs a program; returns its standard output (fails the test on a non-zero exit).
@@ -19,5 +21,8 @@ int pdfPageCount(const QString& path);
 // The bar codes zbarimg decodes on one page (1-based) rendered by pdftoppm, as
 // "TYPE:data" lines.
 QStringList pdfBarcodes(const QString& path, int page = 1);
+// The text of each report that a viewer inside `root` shows, exported to a PDF in `folder`
+// and read with pdfText.
+QStringList viewerPdfTexts(QWidget* root, const QString& folder);
 
 }  // namespace testsupport
