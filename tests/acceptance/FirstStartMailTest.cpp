@@ -172,7 +172,9 @@ void expectEveryMailCallerToFinishAndTellOnce(const QString& reason, const QStri
         const QStringList shown = prompter().messages();
         ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
         const QString message = shown.first();
+        // Orders whose reasons differ (a connect time in the server's reply, say) are listed one a line.
         EXPECT_TRUE(message.contains(QStringLiteral("%1 was not sent. %2").arg(caller.orderId).arg(reason)) ||
+                    message.contains(QStringLiteral("Order %1: %2").arg(caller.orderId).arg(reason)) ||
                     message.contains(QStringLiteral(" %1 and ").arg(caller.orderId)) ||
                     message.contains(QStringLiteral(" %1, ").arg(caller.orderId)))
             << message.toStdString();
