@@ -8,6 +8,8 @@
 namespace imports {
 namespace {
 
+const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+
 // The characters of the bytes 0x80 to 0x9F; the rest of the code page equals Latin-1.
 constexpr char16_t kWindows1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -63,7 +65,7 @@ bool ImportLineReader::fill() {
     // A UTF-8 byte-order mark, which common editors put at the start of a file, is no text.
     if (!started_) {
         started_ = true;
-        if (buffer_.startsWith("\xEF\xBB\xBF")) at_ = 3;
+        if (buffer_.startsWith(kUtf8Mark)) at_ = kUtf8Mark.size();
     }
     return n > 0;
 }
@@ -97,6 +99,10 @@ bool ImportLineReader::next(ImportLine& line) {
         }
     }
     if (!found) return false;
+    // Files joined into one bring their marks along: a mark is no text at the start of any line.
+    qsizetype marks = 0;
+    while (QByteArrayView(bytes).sliced(marks).startsWith(kUtf8Mark)) marks += kUtf8Mark.size();
+    if (marks) bytes.remove(0, marks);
     line.number = ++number_;
     line.text = fromWindows1252(bytes);
     line.bytes = std::move(bytes);

@@ -2,7 +2,7 @@
 // The text files the imports read: 8-bit lines in the Windows-1252 code page, read one at
 // a time with their line numbers. Every line is returned, the last one too whether or not
 // it ends in a line break; a line ends in LF, CR LF or a lone CR, none of them part of it.
-// A UTF-8 byte-order mark at the start of a file is skipped.
+// UTF-8 byte-order marks at the start of a file or of a line are skipped.
 
 #include <QByteArray>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The line reader all imports share: every kind of line end, a CR LF split across the
-// reader's 64 KiB buffer, the last line without a line end, and a byte-order mark.
+// reader's 64 KiB buffer, the last line without a line end, and byte-order marks.
 
 #include "imports/ImportFile.h"
 
@@ -43,7 +43,8 @@ TEST(ImportLineReader, EveryLineEndEndsALine) {
         {chunk + "\r\nb", {chunk, "b"}},
         {chunk + "\r\r\nb\r", {chunk, "", "b"}},
         {chunk + "\n\rb", {chunk, "", "b"}},
-        // A UTF-8 byte-order mark at the start of the file is skipped, anywhere else kept.
+        // UTF-8 byte-order marks at the start of the file or of any line (files joined into
+        // one) are skipped, one or more; inside a line a mark is kept.
         {"\xEF\xBB\xBF"
          "a\r\nb",
          {"a", "b"}},
@@ -52,13 +53,21 @@ TEST(ImportLineReader, EveryLineEndEndsALine) {
         {"\xEF\xBB\xBF"
          "\xEF\xBB\xBF"
          "a",
-         {"\xEF\xBB\xBF"
-          "a"}},
+         {"a"}},
         {"a\n\xEF\xBB\xBF"
-         "b",
-         {"a",
-          "\xEF\xBB\xBF"
-          "b"}},
+         "b\r\n\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\r\n",
+         {"a", "b", ""}},
+        {"a\xEF\xBB\xBF"
+         "b\xEF\xBB\xBF",
+         {"a\xEF\xBB\xBF"
+          "b\xEF\xBB\xBF"}},
+        {"\xEF\xBB\xBF"
+         "a\xEF\xBB",
+         {"a\xEF\xBB"}},
+        // A mark that the buffer's end splits.
+        {chunk.left(chunk.size() - 2) + "\n\xEF\xBB\xBF"
+                                        "b",
+         {chunk.left(chunk.size() - 2), "b"}},
     };
     for (const auto& k : cases) EXPECT_EQ(readLines(k.content), k.lines) << k.content.left(40).toStdString();
 }

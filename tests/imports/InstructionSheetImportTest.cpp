@@ -162,6 +162,40 @@ TEST_P(InstructionSheetImportTest, RoutineReportsDoneOrTheRefusedLine) {
     EXPECT_EQ(count(QStringLiteral("Customer Product Identification")), 3);
 }
 
+// Files joined into one, or saved with the mark twice: a mark at the start of any line is no
+// part of its sheet number.
+TEST_P(InstructionSheetImportTest, ByteOrderMarksAtTheStartOfAnyLineAreSkipped) {
+    const QString programFolder = settings::programFolder();
+    settings::setProgramFolder(db().tempPath());
+    WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("ImportDirectory"), db().tempPath());
+    const QByteArray mark("\xEF\xBB\xBF");
+    const struct {
+        const char* what;
+        QByteArray content;
+    } files[] = {
+        {"two files joined", mark + "1\tA\tM\tKIT\tSheet\r\n" + mark + "2\tA\tM\tKIT\tNext\r\n"},
+        {"two marks", mark + mark + "1\tA\tM\tKIT\tSheet\r\n2\tA\tM\tKIT\tNext\r\n"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        for (const char* table : {"Customer Product Identification", "Customer Product Detail", "Product Locations"})
+            c().exec(QStringLiteral("DELETE FROM %1").arg(data::q(QString::fromLatin1(table))));
+        writeSheets(db().tempPath(), f.content);
+        testsupport::prompter().reset();
+        ImportInstructionSheets();
+        EXPECT_EQ(testsupport::prompter().messages(),
+                  QStringList({QStringLiteral("Done.\n\nLines of 'pn_isheets.txt' imported: 2 of 2\nNew instruction sheets: 2\n"
+                                              "New kits: 1\nNew bill-of-materials lines: 2")}));
+        QStringList stored;
+        data::Recordset ids = c().select(
+            QStringLiteral("SELECT \"ProductIdentifier\" FROM \"Customer Product Identification\" ORDER BY \"ProductIdentifier\""), {},
+            QString(), true);
+        for (ids.moveFirst(); !ids.eof(); ids.moveNext()) stored << ids.value(0).toString();
+        EXPECT_EQ(stored, QStringList({QStringLiteral("J00001"), QStringLiteral("J00002"), QStringLiteral("KIT")}));
+    }
+    settings::setProgramFolder(programFolder);
+}
+
 // The menu's command: a missing file named with its folder and setting; lines ending in a
 // lone CR; a row the database refuses named by its line, the rows before it kept.
 TEST_P(InstructionSheetImportTest, MenuCommandNamesWhatItLookedForAndEveryRefusedLine) {

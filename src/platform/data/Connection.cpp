@@ -97,15 +97,53 @@ bool changesSchema(const QString& sql) {
     return false;
 }
 
-// A statement that cannot have changed anything when its connection was lost under it:
-// the start of a transaction, a setting of the session, a select.
-bool changesNothing(const QString& sql) {
-    const QStringView head = QStringView(sql).trimmed();
-    for (const char* word : {"BEGIN", "START", "SET", "SHOW", "SELECT"}) {
-        const QLatin1String w(word);
-        if (head.startsWith(w, Qt::CaseInsensitive) && (head.size() == w.size() || head.at(w.size()).isSpace())) return true;
+// The words of a statement outside its quoted names and texts, one after the other.
+class SqlWords {
+public:
+    explicit SqlWords(const QString& sql) : sql_(sql) {}
+    // The next word, empty at the end.
+    QStringView next() {
+        while (at_ < sql_.size()) {
+            const QChar ch = sql_.at(at_);
+            if (ch == QLatin1Char('"') || ch == QLatin1Char('\'')) {
+                const qsizetype close = sql_.indexOf(ch, at_ + 1);
+                at_ = close < 0 ? sql_.size() : close + 1;  // a doubled quote reads as two quoted parts
+                continue;
+            }
+            if (!ch.isLetter() && ch != QLatin1Char('_')) {
+                ++at_;
+                continue;
+            }
+            const qsizetype start = at_;
+            while (at_ < sql_.size() && (sql_.at(at_).isLetterOrNumber() || sql_.at(at_) == QLatin1Char('_'))) ++at_;
+            return QStringView(sql_).mid(start, at_ - start);
+        }
+        return {};
     }
+
+private:
+    const QString& sql_;
+    qsizetype at_ = 0;
+};
+
+bool isWord(QStringView word, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+// A statement that cannot have changed anything when its connection was lost under it, so
+// that running it again repeats nothing: the start of a transaction, a setting of the
+// session, or a plain read. A select that writes (INSERT ... RETURNING sent as a select, a
+// WITH whose part writes, SELECT ... INTO) is no plain read.
+bool changesNothing(const QString& sql) {
+    SqlWords words(sql);
+    const QStringView first = words.next();
+    if (isWord(first, {"BEGIN", "START", "SET", "SHOW"})) return true;
+    if (!isWord(first, {"SELECT", "WITH"})) return false;
+    for (QStringView w = words.next(); !w.isEmpty(); w = words.next())
+        if (isWord(w, {"INSERT", "UPDATE", "DELETE", "MERGE", "INTO", "TRUNCATE"})) return false;
+    return true;
 }
 
 // The same stored value, of the same kind: binding one in place of the other changes
@@ -153,6 +191,13 @@ const QDate& storableDate(const QDate& d) {
                                                          .arg(d.day(), 2, 10, QLatin1Char('0'))
                                                          .arg(d.year())));
     return d;
+}
+
+// What every statement and the commit meet in a transaction whose connection was lost.
+DbError lostTransactionError() {
+    return DbError::withPlainDescription(ErrorKind::ConnectionLost,
+                                         QStringLiteral("The transaction open on it has failed: nothing of it was saved, and "
+                                                        "nothing more runs in it until it is rolled back."));
 }
 
 QString describeParams(const QVariantList& params) {
@@ -306,6 +351,7 @@ QSqlDatabase Connection::database() const { return d_->db; }
 bool Connection::isOpen() const { return d_->db.isValid() && d_->db.isOpen(); }
 
 void Connection::open() {
+    if (lostTransaction_) throw lostTransactionError();
     if (isOpen()) return;
     if (!d_->db.isValid()) {
         d_->db = QSqlDatabase::addDatabase(
@@ -352,11 +398,21 @@ void Connection::close() {
     d_->prepared.clear();
     if (d_->db.isValid() && d_->db.isOpen()) d_->db.close();
     depth_ = 0;
+    lostTransaction_ = false;
 }
 
 void Connection::dropLost() {
     finishFetches();
-    depth_ = 0;
+    // The open transaction went with the session: it stays open here, failed, until it is
+    // rolled back, so that nothing that follows passes for a part of it.
+    if (depth_ > 0 && !lostTransaction_) {
+        lostTransaction_ = true;
+        afterCommit_.clear();
+        writerLocks_.clear();
+        trace::logInfo(
+            QStringLiteral("Connection.cpp"),
+            QStringLiteral("The connection to %1 was lost inside a transaction; the transaction has failed.").arg(spec_.database));
+    }
     if (d_->db.isValid()) {
         d_->db.close();
         d_->db = QSqlDatabase();
@@ -367,9 +423,9 @@ void Connection::dropLost() {
     d_->prepared.clear();
 }
 
-bool Connection::reopenLost(const DbError& error, bool changesNothing) {
+bool Connection::reopenLost(const DbError& error, const QString& statement) {
     if (error.kind() != ErrorKind::ConnectionLost) return false;
-    const bool again = changesNothing && depth_ == 0 && !secondRun_;
+    const bool again = depth_ == 0 && !secondRun_ && changesNothing(statement);
     dropLost();
     if (!again) return false;
     trace::logInfo(QStringLiteral("Connection.cpp"),
@@ -520,7 +576,7 @@ ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
         DbError err = dialect().translate(query.lastError(), sql);
         // (The statements of a lost connection all go with it.)
         if (!params.isEmpty() && err.kind() != ErrorKind::ConnectionLost) d_->prepared.forgetStatement(sql);
-        if (reopenLost(err, changesNothing(sql))) {
+        if (reopenLost(err, sql)) {
             const SecondRun again(*this);
             return exec(sql, params);
         }
@@ -616,6 +672,13 @@ void Connection::commit() {
         }
         return;
     }
+    if (lostTransaction_) {
+        // Nothing of a transaction whose connection was lost can be committed. The outermost
+        // commit ends it, as any failed commit does.
+        afterCommit_.clear();
+        if (--depth_ == 0) lostTransaction_ = false;
+        throw lostTransactionError();
+    }
     if (--depth_ > 0) return;
     try {
         const faulthook::Uncounted control(*this);
@@ -655,6 +718,7 @@ void Connection::rollback() {
     afterCommit_.clear();
     abandoned_ = depth_ > 1;
     depth_ = 0;
+    lostTransaction_ = false;
     if (isOpen()) {
         try {
             const faulthook::Uncounted control(*this);

@@ -69,7 +69,8 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the connection (again after a failed open). Throws DbError on failure.
+    // Opens the connection (again after a failed open or a lost connection). Throws DbError on
+    // failure, and inside a transaction whose connection was lost (see dropLost).
     void open();
     bool isOpen() const;
     void close();
@@ -118,10 +119,19 @@ public:
 
     // Data layer internals: a statement failed. When it found the connection lost, the dead
     // connection is dropped without a word (see dropLost). When, besides, no transaction was
-    // open, the statement changes nothing (`changesNothing`) and it is not itself a second
+    // open, the statement changes nothing (the start of a transaction, a session setting or a
+    // plain read, never a write, also not one sent as a select) and it is not itself a second
     // run, the connection is opened again and true comes back: the caller runs the statement
     // once more, inside a SecondRun scope. Nothing was lost with the connection then.
-    bool reopenLost(const DbError& error, bool changesNothing);
+    bool reopenLost(const DbError& error, const QString& statement);
+    // Data layer internals: closes a connection the server or the network dropped, its driver
+    // before the statements prepared through it (the server ended them with the session, and
+    // freeing each over the dead link would only fail, with a warning of the driver for each).
+    // A transaction open on it has failed: every statement and the commit throw (lost
+    // connection) until it is rolled back, and its after-commit actions are dropped. A commit
+    // ends it as a failed commit does; a rollback ends it, and the next statement opens a new
+    // connection.
+    void dropLost();
     class SecondRun {
     public:
         explicit SecondRun(Connection& connection) : connection_(connection), before_(connection.secondRun_) {
@@ -146,15 +156,12 @@ private:
     friend class Recordset;
     // A recordset still being read registers how to finish reading it, while `owner` lives.
     void addPendingFetch(std::weak_ptr<void> owner, std::function<void()> finish);
-    // Closes a connection the server or the network dropped, its driver before the
-    // statements prepared through it: the server ended them with the session, and freeing
-    // each over the dead link would only fail, with a warning of the driver for each.
-    void dropLost();
     struct Impl;
     ConnectionSpec spec_;
     std::unique_ptr<Impl> d_;
     int depth_ = 0;
     bool abandoned_ = false;
+    bool lostTransaction_ = false;  // the connection was lost inside the open transaction
     bool secondRun_ = false;
     std::vector<std::function<void()>> afterCommit_;
     QSet<QString> writerLocks_;  // the names locked in the open transaction

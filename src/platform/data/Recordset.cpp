@@ -620,8 +620,8 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
         query.finish();
         // (The statements of a lost connection all go with it.)
         if (kept && err.kind() != ErrorKind::ConnectionLost) statements.selects.erase(s.sql);
-        // A select outside a transaction runs once more on the connection opened again.
-        if (c.reopenLost(err, true)) {
+        // A plain read outside a transaction runs once more on the connection opened again.
+        if (c.reopenLost(err, s.sql)) {
             const Connection::SecondRun again(c);
             fetch(s, firstRows, statements);
             return;
@@ -652,7 +652,7 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
             s.reader.reset();
             query.finish();
         }
-        if (e.kind() == ErrorKind::ConnectionLost) c.close();  // the next use opens it again
+        if (e.kind() == ErrorKind::ConnectionLost) c.dropLost();  // the next use opens it again
         throw;
     } catch (...) {
         if (kept) {

@@ -28,8 +28,8 @@ void forEachRow(Connection& connection, const QString& sql, const QVariantList& 
     if (!ok) {
         DbError err = connection.dialect().translate(query.lastError(), sql);
         query.finish();
-        // A read outside a transaction runs once more on the connection opened again.
-        if (connection.reopenLost(err, true)) {
+        // A plain read outside a transaction runs once more on the connection opened again.
+        if (connection.reopenLost(err, sql)) {
             const Connection::SecondRun again(connection);
             forEachRow(connection, sql, params, types, row);
             return;
@@ -39,11 +39,15 @@ void forEachRow(Connection& connection, const QString& sql, const QVariantList& 
     }
     RowReader reader(std::move(query), RowReader::planFor(types));
     QVector<QVariant> values;
-    try {
-        while (reader.next(values)) row(values);
-    } catch (const DbError& e) {
-        if (e.kind() == ErrorKind::ConnectionLost) connection.close();
-        throw;
+    for (;;) {
+        // (A failure of the caller's own work for a row is its own.)
+        try {
+            if (!reader.next(values)) break;
+        } catch (const DbError& e) {
+            if (e.kind() == ErrorKind::ConnectionLost) connection.dropLost();
+            throw;
+        }
+        row(values);
     }
 }
 

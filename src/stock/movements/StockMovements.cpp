@@ -243,11 +243,12 @@ Posted postReceipt(const ReceiptEntry& e) {
     if (IsBlank(e.location)) return refuse(kSelectLocation, QStringLiteral("cboLocation"));
 
     Connection& c = data::MainConnection();
-    if (std::optional<Notice> n = stockingRefusal(c, e.key, e.productId)) return Outcome{false, n};
     const QString stockroom = stockroomToWrite(e.stockroom, e.location);
     const QString location = e.location.trimmed();
     lv::UnsentNotices unsent;
     try {
+        // (A failure of the check is the save's failure too: nothing is written yet.)
+        if (std::optional<Notice> n = stockingRefusal(c, e.key, e.productId)) return Outcome{false, n};
         data::Transaction tx(c);
         // The quantity before is taken from the write itself, so a receipt into the same place
         // on another workstation at the same moment is counted in it.

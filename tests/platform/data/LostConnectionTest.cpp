@@ -1,7 +1,9 @@
 // A workstation left idle while the PostgreSQL server restarted: its connection is gone,
 // though nothing has told it yet. Found lost while no transaction is open, the connection is
-// opened again once and the work goes on; the terminal hears nothing of the statements the
-// dead connection had prepared. Found lost inside a transaction, the statement fails.
+// opened again once and the work goes on, when what it ran was a plain read; the terminal
+// hears nothing of the statements the dead connection had prepared. A write is never run a
+// second time, also not one sent as a select. Found lost inside a transaction, the statement
+// fails, and so does everything after it in that transaction until it is rolled back.
 
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <QMutex>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 using namespace data;
 
@@ -55,6 +59,19 @@ protected:
     void dropServerSide() {
         const QVariant pid = MainConnection().scalar(QStringLiteral("SELECT pg_backend_pid()"));
         ASSERT_TRUE(db().otherConnection()->scalar(QStringLiteral("SELECT pg_terminate_backend(?, 60000)"), {pid}).toBool());
+    }
+    // The kind of failure of a piece of work; nothing when it passed.
+    static std::optional<ErrorKind> failureOf(const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const DbError& e) {
+            return e.kind();
+        }
+        return std::nullopt;
+    }
+    static const QString& kInsert() {
+        static const QString sql = QStringLiteral("INSERT INTO \"LostProbe\" (\"N\") VALUES (?)");
+        return sql;
     }
     int probes(int n) { return MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"LostProbe\" WHERE \"N\" = ?"), {n}).toInt(); }
 };
@@ -107,6 +124,114 @@ TEST_P(LostConnectionTest, ASaveWhoseConnectionIsLostPartwayFailsWithoutTheDrive
     }
     EXPECT_EQ(probes(2000) + probes(2001), 0);
     EXPECT_EQ(TerminalLines::lines().filter(QStringLiteral("free statement")), QStringList());
+}
+
+// A caller that catches the loss and goes on: nothing it runs afterwards in the transaction
+// passes for part of it (each would otherwise run on the new connection in a transaction of
+// its own), the commit fails, and what was to follow the commit never runs. The failed commit
+// ends the transaction: the next one saves on a new connection.
+TEST_P(LostConnectionTest, AConnectionLostInsideATransactionFailsEverythingAfterItAndTheCommit) {
+    Connection& c = MainConnection();
+    bool followed = false;
+    {
+        Transaction save(c);
+        c.exec(kInsert(), {3000});
+        save.afterCommit([&] { followed = true; });
+        c.lockWriters(QStringLiteral("probe"));
+        dropServerSide();
+        EXPECT_EQ(failureOf([&] { c.exec(kInsert(), {3001}); }), ErrorKind::ConnectionLost);
+        const struct {
+            const char* what;
+            std::function<void()> work;
+        } later[] = {
+            {"a write", [&] { c.exec(kInsert(), {3002}); }},
+            {"a select", [&] { c.select(QStringLiteral("SELECT \"N\" FROM \"LostProbe\" WHERE \"N\" < ?"), {3}); }},
+            {"a scalar", [&] { c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"LostProbe\"")); }},
+            {"rows read one by one",
+             [&] {
+                 forEachRow(c, QStringLiteral("SELECT \"N\" FROM \"LostProbe\""), {}, {ColType::Int32}, [](const QVector<QVariant>&) {});
+             }},
+            {"a writer lock taken before the loss", [&] { c.lockWriters(QStringLiteral("probe")); }},
+            {"a nested scope",
+             [&] {
+                 Transaction inner(c);
+                 c.exec(kInsert(), {3003});
+                 inner.commit();
+             }},
+        };
+        for (const auto& k : later) {
+            SCOPED_TRACE(k.what);
+            EXPECT_EQ(failureOf(k.work), ErrorKind::ConnectionLost);
+            EXPECT_TRUE(c.inTransaction());
+        }
+        EXPECT_EQ(failureOf([&] { save.commit(); }), ErrorKind::ConnectionLost);
+        EXPECT_FALSE(c.inTransaction());
+    }
+    EXPECT_FALSE(followed);
+    for (int n : {3000, 3001, 3002, 3003}) EXPECT_EQ(probes(n), 0) << n;
+
+    Transaction next(c);
+    c.exec(kInsert(), {3004});
+    next.afterCommit([&] { followed = true; });
+    next.commit();
+    EXPECT_TRUE(followed);
+    EXPECT_EQ(probes(3004), 1);
+}
+
+TEST_P(LostConnectionTest, ARollbackEndsTheFailedTransactionAndTheNextSaveGoesThrough) {
+    Connection& c = MainConnection();
+    Transaction save(c);
+    c.exec(kInsert(), {3100});
+    c.lockWriters(QStringLiteral("probe"));
+    dropServerSide();
+    EXPECT_EQ(failureOf([&] { c.exec(kInsert(), {3101}); }), ErrorKind::ConnectionLost);
+    EXPECT_EQ(failureOf([&] { c.exec(kInsert(), {3102}); }), ErrorKind::ConnectionLost);
+    save.rollback();
+    EXPECT_FALSE(c.inTransaction());
+
+    Transaction next(c);
+    c.exec(kInsert(), {3103});
+    c.lockWriters(QStringLiteral("probe"));
+    next.commit();
+    for (int n : {3100, 3101, 3102}) EXPECT_EQ(probes(n), 0) << n;
+    EXPECT_EQ(probes(3103), 1);
+}
+
+// The server may have run a write before the connection broke: outside a transaction only a
+// plain read is run again on the new connection, never a write, whichever way it was sent.
+TEST_P(LostConnectionTest, AWriteIsNeverRunAgainAfterTheConnectionWasLost) {
+    Connection& c = MainConnection();
+    const struct {
+        const char* what;
+        int n;
+        std::function<void()> work;
+    } writes[] = {
+        {"a plain insert", 4001, [&] { c.exec(kInsert(), {4001}); }},
+        {"an insert returning its row, as a select", 4002,
+         [&] { c.select(QStringLiteral("INSERT INTO \"LostProbe\" (\"N\") VALUES (?) RETURNING \"N\""), {4002}); }},
+        {"an update returning, as a scalar", 4003,
+         [&] {
+             c.scalar(QStringLiteral("UPDATE \"LostProbe\" SET \"N\" = ? WHERE \"N\" = ? RETURNING \"N\""), {4003, 7});
+         }},
+        {"a WITH that writes", 4004,
+         [&] {
+             c.select(
+                 QStringLiteral("WITH \"w\" AS (INSERT INTO \"LostProbe\" (\"N\") VALUES (?) RETURNING \"N\") SELECT \"N\" FROM \"w\""),
+                 {4004});
+         }},
+        {"an insert returning, read row by row", 4005,
+         [&] {
+             forEachRow(c, QStringLiteral("INSERT INTO \"LostProbe\" (\"N\") VALUES (?) RETURNING \"N\""), {4005}, {ColType::Int32},
+                        [](const QVector<QVariant>&) {});
+         }},
+    };
+    for (const auto& k : writes) {
+        SCOPED_TRACE(k.what);
+        dropServerSide();
+        EXPECT_EQ(failureOf(k.work), ErrorKind::ConnectionLost);
+        EXPECT_EQ(probes(k.n), 0);
+    }
+    EXPECT_EQ(probes(7), 1);
 }
 
 TESSARY_ENGINES(LostConnectionTest);

@@ -408,6 +408,34 @@ TEST_P(StockMovementWindowsTest, ReceiptRefusalsWriteNothing) {
     EXPECT_EQ(databaseSnapshot(c_()), demand);
 }
 
+// The check of the product that comes before the receipt's transaction failing: the receipt
+// says so as its save does, stays open and writes nothing; saved again, it goes through.
+TEST_P(StockMovementWindowsTest, AFailingProductCheckIsTheReceiptsOwnFailure) {
+    for (const CustomerKey& key : {orderKey(), plainKey()}) {
+        const bool layers = key == orderKey();
+        SCOPED_TRACE(layers ? "a receipt into cost layers" : "a plain receipt");
+        Session::instance().setCurrentCustomer(key, Session::Refresh::ByCaller);
+        handOver(ss::kPlacedProduct, QStringLiteral("REC"));
+        auto* w = open<ProdReceipts>(kReceiptWindow);
+        ASSERT_TRUE(w);
+        if (layers) pick(w, QStringLiteral("cboPO"), world().openPurchaseId);
+        typeInto(w, QStringLiteral("txtQty"), QStringLiteral("3"));
+        const QString before = databaseSnapshot(c_());
+        const int onHand = place(QString(), kOnHand, key).toInt();
+        failStatement(c_(), 1, ErrorKind::Timeout, QStringLiteral("The database did not answer in time."));
+        click(w, QStringLiteral("cmdSave"));
+        clearFault(c_());
+        ASSERT_EQ(prompter().shown().size(), 1);
+        EXPECT_EQ(prompter().shown()[0].title, QStringLiteral("No Changes Saved - ADO Error"));
+        EXPECT_EQ(prompter().shown()[0].text, QStringLiteral("The database did not answer in time."));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(databaseSnapshot(c_()), before);
+        click(w, QStringLiteral("cmdSave"));
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(place(QString(), kOnHand, key).toInt(), onHand + 3);
+    }
+}
+
 TEST_P(StockMovementWindowsTest, ReceiptAgainstAPurchaseOrderLineMakesALayerAndClosesTheFullLine) {
     SmtpProgramFolder folder;
     c_().exec(QStringLiteral("UPDATE \"PurchaseDetail\" SET \"RecQty\" = \"OrderQty\" - 10 WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 1"),
