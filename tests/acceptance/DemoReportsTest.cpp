@@ -73,8 +73,7 @@ QAbstractButton* demoRunButton(QWidget* w) {
 
 // Opens the report window `name`, runs it on the demo as a clerk would (`product` where it asks
 // for one) and hands it, while still open, to `shown`.
-void demoRunReportWindow(const char* name, const std::function<void(QWidget*)>& shown,
-                         const QString& product = QStringLiteral("STK-500")) {
+void demoRunReportWindow(const char* name, const std::function<void(QWidget*)>& shown, const QString& product = QStringLiteral("STK-500")) {
     QPointer<QWidget> w = ui::WindowRegistry::create(QString::fromLatin1(name));
     ASSERT_NE(w, nullptr);
     w->show();
@@ -207,9 +206,7 @@ QStringList demoReportFiles() {
 }
 
 // The charts, which print no table of values.
-QSet<QString> demoCharts() {
-    return {QStringLiteral("monthlychart"), QStringLiteral("quarterlychart"), QStringLiteral("weeklychart")};
-}
+QSet<QString> demoCharts() { return {QStringLiteral("monthlychart"), QStringLiteral("quarterlychart"), QStringLiteral("weeklychart")}; }
 
 // Every report and order-side document over the demo as it stands, each exported to a PDF in
 // `folder`: the report windows run as a clerk runs them (`product` where one asks for a
@@ -395,8 +392,7 @@ TEST(DemoReports, LongIdsCapitalsAndAmountsBreakOnlyBetweenWords) {
             if (drawn.contains(text.left(6))) words << text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         words.removeDuplicates();
         for (const QString& word : words)
-            if (word.size() >= 3)
-                EXPECT_GE(layout.count(word), drawn.count(word)) << word.toStdString() << "\n" << layout.toStdString();
+            if (word.size() >= 3) EXPECT_GE(layout.count(word), drawn.count(word)) << word.toStdString() << "\n" << layout.toStdString();
         for (auto m = grouped.globalMatch(layout); m.hasNext();) {
             QString figure = m.next().captured();
             if (figure.endsWith(QLatin1Char(','))) figure.chop(1);  // a comma after a figure in a sentence
