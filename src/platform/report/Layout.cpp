@@ -627,18 +627,26 @@ private:
         return f;
     }
 
-    // Least widths that exceed the room: each column that gives way (a text's least width is
-    // above its floor) gives the same part of what it can, so that the table fits.
+    // Least widths that exceed the room: the text columns with the widest words give way, each
+    // held to one width at most (never below its floor), the most that lets the table fit, so
+    // that only words wider than that are cut.
     static std::vector<double> narrowedToFloors(const ColumnNeeds& n, double room) {
-        const double leastSum = std::accumulate(n.least.begin(), n.least.end(), 0.0);
         const double floorSum = std::accumulate(n.floor.begin(), n.floor.end(), 0.0);
         std::vector<double> w(n.least.size());
         if (floorSum >= room) {
             for (size_t c = 0; c < w.size(); ++c) w[c] = n.floor[c] * room / floorSum;
             return w;
         }
-        const double part = (leastSum - room) / (leastSum - floorSum);
-        for (size_t c = 0; c < w.size(); ++c) w[c] = n.least[c] - (n.least[c] - n.floor[c]) * part;
+        const auto held = [&](double most) {
+            for (size_t c = 0; c < w.size(); ++c) w[c] = std::max(n.floor[c], std::min(n.least[c], most));
+            return std::accumulate(w.begin(), w.end(), 0.0);
+        };
+        double low = 0, high = *std::max_element(n.least.begin(), n.least.end());
+        for (int step = 0; step < 40; ++step) {
+            const double mid = (low + high) / 2;
+            (held(mid) <= room ? low : high) = mid;
+        }
+        held(low);
         return w;
     }
 
