@@ -1,5 +1,6 @@
 #include "platform/report/Layout.h"
 
+#include "platform/report/ColumnFit.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
 
@@ -488,14 +489,6 @@ private:
         return text.size() <= 11 && text.front().isDigit() && time.match(text).hasMatch();
     }
 
-    // What each column needs: the least width that shows its caption and values whole (a
-    // caption and a text wrap at blanks; numbers, amounts, dates and times stay on one line),
-    // the width of its widest value on one line, and the floor a text column gives way to when
-    // the page cannot hold every least width (its caption's longest word; its own longest words
-    // are then cut).
-    struct ColumnNeeds {
-        std::vector<double> least, natural, floor;
-    };
     // The needs of a table (the same on either orientation).
     const ColumnNeeds& tableNeeds(const Element& e, const DataTable& t, const std::vector<int>& fieldOf) {
         auto it = needs_.find(&e);
@@ -552,50 +545,17 @@ private:
         return n;
     }
 
-    // The columns' widths across the table: each its share, widened to show its values whole;
-    // what that takes comes first from the room columns have beyond what their values need,
-    // then from the room they have beyond their least width. When even the least widths do not
-    // fit, the columns of numbers, amounts, dates and times keep theirs and the text columns
-    // give way, down to their floors (only when those do not fit either do all shrink alike).
+    // The columns' widths across the table (see fitColumns); a table whose least widths exceed
+    // the room first sets its type smaller.
     std::vector<double> columnWidths(const Element& e, const DataTable& t, const std::vector<int>& fieldOf) {
         auto cached = widths_.find(&e);
         if (cached != widths_.end()) return cached->second;
         const double room = right_ - left_;
         ColumnNeeds n = tableNeeds(e, t, fieldOf);
         if (std::accumulate(n.least.begin(), n.least.end(), 0.0) > room) n = shrunkToFit(e, t, fieldOf, room);
-        const double shares =
-            std::accumulate(e.columns.begin(), e.columns.end(), 0.0, [](double a, const ColumnDef& c) { return a + c.width; });
-        std::vector<double> w;
-        for (size_t c = 0; c < e.columns.size(); ++c) w.push_back(std::max(room * e.columns[c].width / shares, n.least[c]));
-        const double leastSum = std::accumulate(n.least.begin(), n.least.end(), 0.0);
-        if (leastSum > room) {
-            w = narrowedToFloors(n, room);
-        } else {
-            for (const std::vector<double>* floor : {&n.natural, &n.least}) {
-                double excess = std::accumulate(w.begin(), w.end(), 0.0) - room;
-                if (excess <= 0) break;
-                double slack = 0;
-                for (size_t c = 0; c < w.size(); ++c) slack += std::max(0.0, w[c] - std::max((*floor)[c], n.least[c]));
-                if (slack <= 0) continue;
-                const double part = std::min(1.0, excess / slack);
-                for (size_t c = 0; c < w.size(); ++c) w[c] -= std::max(0.0, w[c] - std::max((*floor)[c], n.least[c])) * part;
-            }
-        }
-        // Room a column has beyond its widest value goes to the columns whose texts wrap.
-        double spare = 0, wanting = 0;
-        for (size_t c = 0; c < w.size(); ++c) {
-            spare += std::max(0.0, w[c] - n.natural[c]);
-            wanting += std::max(0.0, n.natural[c] - w[c]);
-        }
-        if (spare > 0 && wanting > 0) {
-            const double given = std::min(spare, wanting);
-            for (size_t c = 0; c < w.size(); ++c) {
-                if (w[c] > n.natural[c]) w[c] -= (w[c] - n.natural[c]) * given / spare;
-                else w[c] += (n.natural[c] - w[c]) * given / wanting;
-            }
-        }
-        widths_[&e] = w;
-        return w;
+        std::vector<double> shares;
+        for (const ColumnDef& c : e.columns) shares.push_back(c.width);
+        return widths_[&e] = fitColumns(n, shares, room);
     }
 
     // A table whose least widths exceed the page's room even on its orientation sets its type
@@ -625,29 +585,6 @@ private:
     static FontSpec scaled(FontSpec f, double scale) {
         f.size *= scale;
         return f;
-    }
-
-    // Least widths that exceed the room: the text columns with the widest words give way, each
-    // held to one width at most (never below its floor), the most that lets the table fit, so
-    // that only words wider than that are cut.
-    static std::vector<double> narrowedToFloors(const ColumnNeeds& n, double room) {
-        const double floorSum = std::accumulate(n.floor.begin(), n.floor.end(), 0.0);
-        std::vector<double> w(n.least.size());
-        if (floorSum >= room) {
-            for (size_t c = 0; c < w.size(); ++c) w[c] = n.floor[c] * room / floorSum;
-            return w;
-        }
-        const auto held = [&](double most) {
-            for (size_t c = 0; c < w.size(); ++c) w[c] = std::max(n.floor[c], std::min(n.least[c], most));
-            return std::accumulate(w.begin(), w.end(), 0.0);
-        };
-        double low = 0, high = *std::max_element(n.least.begin(), n.least.end());
-        for (int step = 0; step < 40; ++step) {
-            const double mid = (low + high) / 2;
-            (held(mid) <= room ? low : high) = mid;
-        }
-        held(low);
-        return w;
     }
 
     // The most width any table of the elements needs to show its values whole.
