@@ -374,10 +374,10 @@ TEST(DemoReports, LongIdsCapitalsAndAmountsBreakOnlyBetweenWords) {
     const QString longName = demoFirst(QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" ORDER BY \"Name\" DESC"));
     const QMap<QString, QString> pdfs = demoDocumentPdfs(session, out.path(), kLongProductId, longName);
 
-    // A figure with thousands marks (money) or a date cut at a line end leaves a piece that
-    // reads as neither.
+    // An amount (with its cents, with or without thousands marks) or a date cut at a line end
+    // leaves a piece that reads as neither.
     const QRegularExpression grouped(QStringLiteral("\\d[\\d,]*(\\.\\d*)?"));
-    const QRegularExpression wholeGrouped(QStringLiteral("^\\d{1,3}(,\\d{3})*(\\.\\d{2,})?$"));
+    const QRegularExpression wholeGrouped(QStringLiteral("^(\\d{1,3}(,\\d{3})*|\\d+)(\\.\\d{2,})?$"));
     const QRegularExpression date(QStringLiteral("(?<![\\d/])\\d{1,2}/\\d{1,2}/\\d*"));
     const QRegularExpression wholeDate(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
     QStringList idShownBy;
@@ -396,7 +396,7 @@ TEST(DemoReports, LongIdsCapitalsAndAmountsBreakOnlyBetweenWords) {
         for (auto m = grouped.globalMatch(layout); m.hasNext();) {
             QString figure = m.next().captured();
             if (figure.endsWith(QLatin1Char(','))) figure.chop(1);  // a comma after a figure in a sentence
-            if (figure.contains(QLatin1Char(',')) || figure.endsWith(QLatin1Char('.')))
+            if (figure.contains(QLatin1Char(',')) || figure.contains(QLatin1Char('.')))
                 EXPECT_TRUE(wholeGrouped.match(figure).hasMatch()) << figure.toStdString() << "\n" << layout.toStdString();
         }
         for (auto m = date.globalMatch(layout); m.hasNext();) {
