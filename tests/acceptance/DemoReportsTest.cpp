@@ -71,15 +71,15 @@ QAbstractButton* demoRunButton(QWidget* w) {
     return nullptr;
 }
 
-// Opens the report window `name`, runs it on the demo as a clerk would (STK-500 where it asks
-// for a product) and hands it, while still open, to `shown`.
-void demoRunReportWindow(const char* name, const std::function<void(QWidget*)>& shown) {
+// Opens the report window `name`, runs it on the demo as a clerk would (`product` where it asks
+// for one) and hands it, while still open, to `shown`.
+void demoRunReportWindow(const char* name, const std::function<void(QWidget*)>& shown, const QString& product = QStringLiteral("STK-500")) {
     QPointer<QWidget> w = ui::WindowRegistry::create(QString::fromLatin1(name));
     ASSERT_NE(w, nullptr);
     w->show();
     testsupport::settle();
     if (QAbstractButton* run = demoRunButton(w)) {
-        demoFillCriteria(w, QStringLiteral("STK-500"));
+        demoFillCriteria(w, product);
         run->click();
         testsupport::settle();
     }
@@ -138,9 +138,9 @@ QString demoLongText(int serial, int size) {
 }
 
 // Fills every free-text column (one whose demo values are not all upper case, outside the
-// keys) to its stored length, and gives the first row of every table holding
-// money a seven-digit amount. Returns the texts written.
-QStringList demoLengthenTexts() {
+// keys) to its stored length, in capitals when asked, and gives the first row of every table
+// holding money a seven-digit amount. Returns the texts written.
+QStringList demoLengthenTexts(bool capitals = false) {
     data::Connection& c = data::MainConnection();
     QStringList written;
     for (const data::Table* t : data::Schema::tables()) {
@@ -158,6 +158,7 @@ QStringList demoLengthenTexts() {
             const QString freeText = QStringLiteral("%1 COLLATE BINARY <> UPPER(%1)").arg(column);
             if (c.select(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, freeText)).count() == 0) continue;
             written << demoLongText(int(written.size()) + 1, col.size);
+            if (capitals) written.back() = written.back().toUpper();
             c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(table, column, freeText), {written.back()});
         }
     }
@@ -204,24 +205,20 @@ QStringList demoReportFiles() {
     return out;
 }
 
-}  // namespace
+// The charts, which print no table of values.
+QSet<QString> demoCharts() { return {QStringLiteral("monthlychart"), QStringLiteral("quarterlychart"), QStringLiteral("weeklychart")}; }
 
-// Every report and order-side document, over the demo with its free texts as long as their
-// columns hold and seven-digit amounts, read back with pdftotext: nothing is cut short ("…")
-// and each long text that shows shows whole (wrapped lines read together).
-TEST(DemoReports, EveryDocumentPrintsItsValuesWhole) {
-    acceptance::FirstStartHome home;
-    ASSERT_TRUE(home.error.isEmpty()) << home.error.toStdString();
-    acceptance::FirstStartSession session(home);
-    QTemporaryDir out;
-    const QStringList longTexts = demoLengthenTexts();
-    ASSERT_GT(longTexts.size(), 20);
-    const QString longName = demoFirst(QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" ORDER BY \"Name\" DESC"));
-
+// Every report and order-side document over the demo as it stands, each exported to a PDF in
+// `folder`: the report windows run as a clerk runs them (`product` where one asks for a
+// product), then every other file but the charts through the engine with the demo's first
+// order of a bill of materials, its first purchase order and its customer. Keyed by the
+// report file's base name and a serial ("po#41").
+QMap<QString, QString> demoDocumentPdfs(const acceptance::FirstStartSession& session, const QString& folder, const QString& product,
+                                        const QString& longName) {
     QMap<QString, QString> pdfs;  // report name -> PDF file
     const auto keep = [&](const report::Report& r) {
         const QString name = QFileInfo(r.name()).completeBaseName().toLower();
-        const QString pdf = QDir(out.path()).filePath(QStringLiteral("d%1.pdf").arg(pdfs.size()));
+        const QString pdf = QDir(folder).filePath(QStringLiteral("d%1.pdf").arg(pdfs.size()));
         r.exportPdf(pdf);
         pdfs.insert(name + QLatin1Char('#') + QString::number(pdfs.size()), pdf);
     };
@@ -245,9 +242,12 @@ TEST(DemoReports, EveryDocumentPrintsItsValuesWhole) {
     for (const char* name : windows) {
         SCOPED_TRACE(name);
         prompter().reset();
-        demoRunReportWindow(name, [&](QWidget* w) {
-            if (w) keepViewers(w);
-        });
+        demoRunReportWindow(
+            name,
+            [&](QWidget* w) {
+                if (w) keepViewers(w);
+            },
+            product);
     }
     ui::ModalRunner::clearDrivers();
 
@@ -255,7 +255,7 @@ TEST(DemoReports, EveryDocumentPrintsItsValuesWhole) {
     // the demo's first order of a bill of materials, its first purchase order and its customer.
     QSet<QString> shown;
     for (const QString& k : pdfs.keys()) shown << k.section(QLatin1Char('#'), 0, 0);
-    const QSet<QString> charts{QStringLiteral("monthlychart"), QStringLiteral("quarterlychart"), QStringLiteral("weeklychart")};
+    const QSet<QString> charts = demoCharts();
     for (const QString& file : demoReportFiles()) {
         if (shown.contains(file) || charts.contains(file)) continue;
         SCOPED_TRACE(file.toStdString());
@@ -268,6 +268,25 @@ TEST(DemoReports, EveryDocumentPrintsItsValuesWhole) {
             ADD_FAILURE() << e.message().toStdString();
         }
     }
+    return pdfs;
+}
+
+}  // namespace
+
+// Every report and order-side document, over the demo with its free texts as long as their
+// columns hold and seven-digit amounts, read back with pdftotext: nothing is cut short ("…")
+// and each long text that shows shows whole (wrapped lines read together).
+TEST(DemoReports, EveryDocumentPrintsItsValuesWhole) {
+    acceptance::FirstStartHome home;
+    ASSERT_TRUE(home.error.isEmpty()) << home.error.toStdString();
+    acceptance::FirstStartSession session(home);
+    QTemporaryDir out;
+    const QStringList longTexts = demoLengthenTexts();
+    ASSERT_GT(longTexts.size(), 20);
+    const QString longName = demoFirst(QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" ORDER BY \"Name\" DESC"));
+
+    const QMap<QString, QString> pdfs = demoDocumentPdfs(session, out.path(), QStringLiteral("STK-500"), longName);
+    const QSet<QString> charts = demoCharts();
 
     // Read back: no "…", and each long text whole where its tag shows.
     QSet<QString> seen;
@@ -304,4 +323,88 @@ TEST(DemoReports, EveryDocumentPrintsItsValuesWhole) {
             })) << file.toStdString();
     EXPECT_GE(amounts, 5);
     EXPECT_GT(seen.size(), 15);
+}
+
+namespace {
+
+// A product id as long as its column holds: capitals and digits, no blank to wrap at.
+const QString kLongProductId = QStringLiteral("ZQ7PRODUCT4IDENTIFIER8WITHOUT5ANY0BLANKS");
+
+// Gives the demo's stocked product STK-500 the long id wherever a column holds it.
+void demoLengthenProductId() {
+    data::Connection& c = data::MainConnection();
+    for (const data::Table* t : data::Schema::tables()) {
+        if (c.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {t->name}).count() == 0) continue;
+        for (const data::Column& col : t->columns)
+            if (col.type == data::ColType::Text && col.size >= int(kLongProductId.size()) && !col.secret)
+                c.exec(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"%2\" = 'STK-500'").arg(t->name, col.name), {kLongProductId});
+    }
+}
+
+// The words of every column caption of a report file's tables.
+QStringList demoCaptionWords(const QString& file) {
+    QStringList words;
+    const std::function<void(const std::vector<report::Element>&)> walk = [&](const std::vector<report::Element>& elements) {
+        for (const report::Element& e : elements) {
+            for (const report::ColumnDef& c : e.columns) words << c.caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            walk(e.children);
+        }
+    };
+    const QDir folder(report::shippedReportDirectory());
+    for (const QString& f : folder.entryList({QStringLiteral("*.json")}, QDir::Files))
+        if (QFileInfo(f).completeBaseName().compare(file, Qt::CaseInsensitive) == 0) walk(report::loadDefinition(folder.filePath(f))->body);
+    return words;
+}
+
+}  // namespace
+
+// The demo with a 40-character product id, free texts in capitals as long as their columns hold
+// and seven-digit amounts: every document, read with its blanks kept, shows each word, id and
+// heading on one line (a word that shows in the drawn text shows as often whole), and every
+// amount and date whole; the inventory report and the purchase order show the id.
+TEST(DemoReports, LongIdsCapitalsAndAmountsBreakOnlyBetweenWords) {
+    ASSERT_EQ(kLongProductId.size(), 40);
+    acceptance::FirstStartHome home;
+    ASSERT_TRUE(home.error.isEmpty()) << home.error.toStdString();
+    acceptance::FirstStartSession session(home);
+    QTemporaryDir out;
+    const QStringList longTexts = demoLengthenTexts(true);
+    ASSERT_GT(longTexts.size(), 20);
+    demoLengthenProductId();
+    const QString longName = demoFirst(QStringLiteral("SELECT \"Name\" FROM \"Customer Identification\" ORDER BY \"Name\" DESC"));
+    const QMap<QString, QString> pdfs = demoDocumentPdfs(session, out.path(), kLongProductId, longName);
+
+    // An amount (with its cents, with or without thousands marks) or a date cut at a line end
+    // leaves a piece that reads as neither.
+    const QRegularExpression grouped(QStringLiteral("\\d[\\d,]*(\\.\\d*)?"));
+    const QRegularExpression wholeGrouped(QStringLiteral("^(\\d{1,3}(,\\d{3})*|\\d+)(\\.\\d{2,})?$"));
+    const QRegularExpression date(QStringLiteral("(?<![\\d/])\\d{1,2}/\\d{1,2}/\\d*"));
+    const QRegularExpression wholeDate(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
+    QStringList idShownBy;
+    for (auto it = pdfs.constBegin(); it != pdfs.constEnd(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QString file = it.key().section(QLatin1Char('#'), 0, 0);
+        const QString layout = testsupport::pdfText(it.value());
+        QString drawn = testsupport::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), it.value(), QStringLiteral("-")});
+        drawn.remove(QRegularExpression(QStringLiteral("\\s")));
+        QStringList words = demoCaptionWords(file) << kLongProductId;
+        for (const QString& text : longTexts)
+            if (drawn.contains(text.left(6))) words << text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        words.removeDuplicates();
+        for (const QString& word : words)
+            if (word.size() >= 3) EXPECT_GE(layout.count(word), drawn.count(word)) << word.toStdString() << "\n" << layout.toStdString();
+        for (auto m = grouped.globalMatch(layout); m.hasNext();) {
+            QString figure = m.next().captured();
+            if (figure.endsWith(QLatin1Char(','))) figure.chop(1);  // a comma after a figure in a sentence
+            if (figure.contains(QLatin1Char(',')) || figure.contains(QLatin1Char('.')))
+                EXPECT_TRUE(wholeGrouped.match(figure).hasMatch()) << figure.toStdString() << "\n" << layout.toStdString();
+        }
+        for (auto m = date.globalMatch(layout); m.hasNext();) {
+            const QString d = m.next().captured();
+            EXPECT_TRUE(wholeDate.match(d).hasMatch()) << d.toStdString() << "\n" << layout.toStdString();
+        }
+        if (layout.contains(kLongProductId)) idShownBy << file;
+    }
+    EXPECT_TRUE(idShownBy.contains(QStringLiteral("inventory"))) << idShownBy.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(idShownBy.contains(QStringLiteral("po"))) << idShownBy.join(QLatin1Char(' ')).toStdString();
 }

@@ -1,5 +1,6 @@
 #include "platform/report/Layout.h"
 
+#include "platform/report/ColumnFit.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
 
@@ -7,8 +8,10 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <numeric>
 
@@ -281,8 +284,8 @@ private:
             st.x.push_back(x);
             x += w;
         }
-        st.body = font(e.font);
-        st.caption = font(e.captionFont);
+        st.body = font(scaled(e.font, tableScale(e)));
+        st.caption = font(scaled(e.captionFont, tableScale(e)));
         st.rowHeight = fm(st.body).height() + 2 * kPad;
 
         const std::vector<int> order = rowOrder(st);
@@ -338,24 +341,42 @@ private:
         if (ensure(h) || st.captionedPage != pageSerial_) captions(st);
     }
 
-    // The flags that show a text whole in a cell's inner width: one line when it fits, else
-    // wrapped at words, or anywhere when a word alone is wider than the cell. A value is
-    // never cut.
-    int wrapFlags(const QString& text, int f, double inner, bool wrap) const {
-        if (!wrap && (surelyFits(f, text, inner) || fm(f).horizontalAdvance(text) <= inner)) return 0;
-        return widestWord(f, text) > inner ? int(Qt::TextWrapAnywhere) : int(Qt::TextWordWrap);
+    // A text as a cell shows it whole in its inner width, with the flags that do so: one line
+    // when it fits, else wrapped at blanks. Only a word wider than the cell itself (when the
+    // page cannot give its column that much) is cut, into lines of its own.
+    struct CellLines {
+        QString text;
+        int flags = 0;
+    };
+    CellLines cellLines(const QString& text, int f, double inner, bool wrap) const {
+        if (!wrap && (surelyFits(f, text, inner) || fm(f).horizontalAdvance(text) <= inner)) return {text, 0};
+        if (widestWord(f, text) <= inner) return {text, int(Qt::TextWordWrap)};
+        QStringList words = text.split(QLatin1Char(' '));
+        for (QString& word : words) {
+            if (fm(f).horizontalAdvance(word) <= inner) continue;
+            QString cut, line;
+            for (const QChar ch : word) {
+                if (!line.isEmpty() && !ch.isLowSurrogate() && fm(f).horizontalAdvance(line + ch) > inner) {
+                    cut += line + QLatin1Char('\n');
+                    line.clear();
+                }
+                line += ch;
+            }
+            word = cut + line;
+        }
+        return {words.join(QLatin1Char(' ')), int(Qt::TextWordWrap)};
     }
     double cellHeight(const QString& text, int f, double width, bool wrap) const {
         const double inner = width - 2 * kPad;
-        const int flags = wrapFlags(text, f, inner, wrap);
-        if (flags == 0) return fm(f).height() + 2 * kPad;
-        return std::max(fm(f).height(), fm(f).boundingRect(QRectF(0, 0, inner, 1e6), flags, text).height()) + 2 * kPad;
+        const CellLines lines = cellLines(text, f, inner, wrap);
+        if (lines.flags == 0) return fm(f).height() + 2 * kPad;
+        return std::max(fm(f).height(), fm(f).boundingRect(QRectF(0, 0, inner, 1e6), lines.flags, lines.text).height()) + 2 * kPad;
     }
     void cellText(const QString& text, int f, const QRectF& cell, Qt::Alignment align, bool wrap) {
         if (text.isEmpty()) return;
         const QRectF inner = cell.adjusted(kPad, kPad, -kPad, -kPad);
-        const int flags = int(align) | Qt::AlignTop | wrapFlags(text, f, inner.width(), wrap);
-        page().ops.push_back({PageOp::Kind::Text, inner, text, f, flags, {}});
+        const CellLines lines = cellLines(text, f, inner.width(), wrap);
+        page().ops.push_back({PageOp::Kind::Text, inner, lines.text, f, int(align) | Qt::AlignTop | lines.flags, {}});
     }
 
     void detail(TableState& st, int r) {
@@ -462,32 +483,29 @@ private:
         }
     }
 
-    // The least width of each column that shows its caption and values whole (a caption and a
-    // text wrap at words; other values stay on one line), the widest a value may want (its one
-    // line), and the width its share of the table gives.
-    struct ColumnNeeds {
-        std::vector<double> least, natural;
-    };
-    // The needs of a table (the same on either orientation), with a single word wider than
-    // a third of the table (a long code or address) left to break.
-    ColumnNeeds tableNeeds(const Element& e, const DataTable& t, const std::vector<int>& fieldOf) {
-        auto it = needs_.find(&e);
-        if (it == needs_.end()) it = needs_.emplace(&e, columnNeeds(e, t, fieldOf)).first;
-        ColumnNeeds n = it->second;
-        for (double& least : n.least) least = std::min(least, (right_ - left_) / 3);
-        for (size_t c = 0; c < n.least.size(); ++c) n.natural[c] = std::max(n.natural[c], n.least[c]);
-        return n;
+    // Whether a text reads as a time of day ("10:30:00 AM"), which stays on one line.
+    static bool timeText(const QString& text) {
+        static const QRegularExpression time(QStringLiteral("^\\d{1,2}:\\d{2}(:\\d{2})?( ?[AaPp][Mm])?$"));
+        return text.size() <= 11 && text.front().isDigit() && time.match(text).hasMatch();
     }
-    ColumnNeeds columnNeeds(const Element& e, const DataTable& t, const std::vector<int>& fieldOf) {
-        const int body = font(e.font), caption = font(e.captionFont);
+
+    // The needs of a table (the same on either orientation).
+    const ColumnNeeds& tableNeeds(const Element& e, const DataTable& t, const std::vector<int>& fieldOf) {
+        auto it = needs_.find(&e);
+        if (it == needs_.end()) it = needs_.emplace(&e, columnNeeds(e, t, fieldOf, 1)).first;
+        return it->second;
+    }
+    ColumnNeeds columnNeeds(const Element& e, const DataTable& t, const std::vector<int>& fieldOf, double scale) {
+        const int body = font(scaled(e.font, scale)), caption = font(scaled(e.captionFont, scale));
         const double pad = 2 * kPad + 1;  // one point to spare against rounding
         ColumnNeeds n;
         for (size_t c = 0; c < e.columns.size(); ++c) {
             const ColumnDef& col = e.columns[c];
             const int field = fieldOf[c];
             const data::ColType type = field < t.types.size() ? t.types[field] : data::ColType::Text;
-            const bool whole = wholeValues(col, type);
-            double least = widestWord(caption, col.caption), natural = quickWidth(caption, col.caption);
+            bool whole = wholeValues(col, type), times = !whole;
+            const double captionWord = widestWord(caption, col.caption);
+            double least = captionWord, natural = quickWidth(caption, col.caption);
             // Money shows up to seven whole digits however small today's amounts are; a date
             // shows its year.
             const bool money =
@@ -504,6 +522,7 @@ private:
                 if (col.total != Total::None) total.add(v, col);
                 const QString text = displayText(v, col.format);
                 if (text.isEmpty()) continue;
+                times = times && timeText(text);
                 const double w = quickWidth(body, text);
                 if (w > widestWidth) {
                     widestWidth = w;
@@ -513,6 +532,7 @@ private:
             }
             if (!widest.isEmpty()) widestWidth = std::max(widestWidth, fm(body).horizontalAdvance(widest));
             natural = std::max(natural, widestWidth);
+            whole = whole || (times && !widest.isEmpty());
             if (whole) least = std::max(least, widestWidth);
             if (col.total != Total::None && !t.rows.empty()) {
                 const QString sum = displayText(total.value(col), col.total == Total::Count ? QString() : col.format);
@@ -520,52 +540,51 @@ private:
             }
             n.least.push_back(least + pad);
             n.natural.push_back(std::max(natural, least) + pad);
+            n.floor.push_back((whole ? least : captionWord) + pad);
         }
         return n;
     }
 
-    // The columns' widths across the table: each its share, widened to show its values whole;
-    // what that takes comes first from the room columns have beyond what their values need,
-    // then from the room they have beyond their least width. When even the least widths do not
-    // fit, all shrink alike and their texts wrap anywhere.
+    // The columns' widths across the table (see fitColumns); a table whose least widths exceed
+    // the room first sets its type smaller.
     std::vector<double> columnWidths(const Element& e, const DataTable& t, const std::vector<int>& fieldOf) {
         auto cached = widths_.find(&e);
         if (cached != widths_.end()) return cached->second;
-        const ColumnNeeds n = tableNeeds(e, t, fieldOf);
         const double room = right_ - left_;
-        const double shares =
-            std::accumulate(e.columns.begin(), e.columns.end(), 0.0, [](double a, const ColumnDef& c) { return a + c.width; });
-        std::vector<double> w;
-        for (size_t c = 0; c < e.columns.size(); ++c) w.push_back(std::max(room * e.columns[c].width / shares, n.least[c]));
-        const double leastSum = std::accumulate(n.least.begin(), n.least.end(), 0.0);
-        if (leastSum > room) {
-            for (size_t c = 0; c < w.size(); ++c) w[c] = n.least[c] * room / leastSum;
-        } else {
-            for (const std::vector<double>* floor : {&n.natural, &n.least}) {
-                double excess = std::accumulate(w.begin(), w.end(), 0.0) - room;
-                if (excess <= 0) break;
-                double slack = 0;
-                for (size_t c = 0; c < w.size(); ++c) slack += std::max(0.0, w[c] - std::max((*floor)[c], n.least[c]));
-                if (slack <= 0) continue;
-                const double part = std::min(1.0, excess / slack);
-                for (size_t c = 0; c < w.size(); ++c) w[c] -= std::max(0.0, w[c] - std::max((*floor)[c], n.least[c])) * part;
-            }
+        ColumnNeeds n = tableNeeds(e, t, fieldOf);
+        if (std::accumulate(n.least.begin(), n.least.end(), 0.0) > room) n = shrunkToFit(e, t, fieldOf, room);
+        std::vector<double> shares;
+        for (const ColumnDef& c : e.columns) shares.push_back(c.width);
+        return widths_[&e] = fitColumns(n, shares, room);
+    }
+
+    // A table whose least widths exceed the page's room even on its orientation sets its type
+    // smaller, down to two thirds of its size, until they fit: every value, word and caption
+    // then still shows whole. Returns the needs at the size taken.
+    ColumnNeeds shrunkToFit(const Element& e, const DataTable& t, const std::vector<int>& fieldOf, double room) {
+        constexpr double kLeastScale = 2.0 / 3;
+        const double pads = double(e.columns.size()) * (2 * kPad + 1);
+        ColumnNeeds n = tableNeeds(e, t, fieldOf);
+        double scale = 1;
+        for (int tries = 0; tries < 4 && scale > kLeastScale; ++tries) {
+            const double leastSum = std::accumulate(n.least.begin(), n.least.end(), 0.0);
+            if (leastSum <= room) break;
+            // Widths grow with the type's size, all but the padding: a tenth of a point less
+            // than the share that fits leaves room for rounding.
+            const double size = std::max(e.font.size, e.captionFont.size);
+            scale = std::max(kLeastScale, std::floor(scale * (room - pads) / (leastSum - pads) * size * 10 - 1) / (size * 10));
+            n = columnNeeds(e, t, fieldOf, scale);
         }
-        // Room a column has beyond its widest value goes to the columns whose texts wrap.
-        double spare = 0, wanting = 0;
-        for (size_t c = 0; c < w.size(); ++c) {
-            spare += std::max(0.0, w[c] - n.natural[c]);
-            wanting += std::max(0.0, n.natural[c] - w[c]);
-        }
-        if (spare > 0 && wanting > 0) {
-            const double given = std::min(spare, wanting);
-            for (size_t c = 0; c < w.size(); ++c) {
-                if (w[c] > n.natural[c]) w[c] -= (w[c] - n.natural[c]) * given / spare;
-                else w[c] += (n.natural[c] - w[c]) * given / wanting;
-            }
-        }
-        widths_[&e] = w;
-        return w;
+        if (scale < 1) scales_[&e] = scale;
+        return n;
+    }
+    double tableScale(const Element& e) const {
+        const auto it = scales_.find(&e);
+        return it == scales_.end() ? 1.0 : it->second;
+    }
+    static FontSpec scaled(FontSpec f, double scale) {
+        f.size *= scale;
+        return f;
     }
 
     // The most width any table of the elements needs to show its values whole.
@@ -593,6 +612,7 @@ private:
     QHash<QString, int> fontIds_;
     std::map<const Element*, std::vector<double>> widths_;
     std::map<const Element*, ColumnNeeds> needs_;
+    std::map<const Element*, double> scales_;
     double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
     double headerHeight_ = 0, footerHeight_ = 0;
     int pageSerial_ = 0;

@@ -312,3 +312,62 @@ TEST_F(ReportTest, ColumnsShowTheirValuesAndCaptionsWhole) {
         for (int c = 0; c < k.columns; ++c) EXPECT_TRUE(raw.contains(QStringLiteral("Quantityperunit%1").arg(c))) << c;
     }
 }
+
+// A table wider than its page: text columns wrap at blanks first, then the page turns, then the
+// type gets smaller; only a word wider than the page can hold is cut, and the words beside it,
+// the id, every caption word and every amount still read whole with the blanks kept.
+TEST_F(ReportTest, TextsGiveWayFirstAndOnlyAWordWiderThanThePageIsCut) {
+    using data::ColType;
+    const QString words = QStringLiteral("WELLINGTON BROADWAY HARBORVIEW MARKETPLACE NORTHUMBERLAND WELLINGTON BROADWAY");
+    const QString overlong = QString(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")).repeated(5);
+    struct Case {
+        int id;             // characters of the product id
+        int amounts;        // money columns
+        bool overlongWord;  // the text also holds a word wider than the page
+        const char* paper;  // pdfinfo's page size
+    };
+    for (const Case& k : {Case{20, 2, false, "612 x 792"}, Case{40, 3, false, "792 x 612"}, Case{40, 7, false, "792 x 612"},
+                          Case{40, 2, true, "792 x 612"}}) {
+        SCOPED_TRACE(testing::Message() << k.id << " " << k.amounts << " " << k.overlongWord);
+        const QString id = QStringLiteral("ZQ7PRODUCT4IDENTIFIER8WITHOUT5ANY0BLANKS").left(k.id);
+        const QString text = k.overlongWord ? words + QLatin1Char(' ') + overlong : words;
+        QList<data::FieldInfo> fields{{QStringLiteral("Id"), ColType::Text}, {QStringLiteral("Text"), ColType::Text}};
+        QVariantList row{id, text};
+        QString columns = QStringLiteral(R"({"field": "Id", "caption": "Product Reference", "width": 2},
+            {"field": "Text", "caption": "Description", "width": 3, "wrap": true})");
+        for (int a = 0; a < k.amounts; ++a) {
+            fields.append({QStringLiteral("A%1").arg(a), ColType::Money});
+            row << QVariant::fromValue(Money::parse(QStringLiteral("1234567.89")).value());
+            columns += QStringLiteral(R"(, {"field": "A%1", "caption": "Extended Amount", "format": "currency", "align": "right",
+                "total": "sum"})")
+                           .arg(a);
+        }
+        auto rs = data::Recordset::detached(fields);
+        rs.appendRow(row);
+        const QString path = dir_.filePath(QStringLiteral("wide.json"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral(R"({"data": [{"name": "rows"}], "body": [{"table": "rows", "columns": [%1]}]})").arg(columns).toUtf8());
+        f.close();
+        report::Report r = report::Report::openFile(path);
+        r.setDataSource(rs);
+        const QString pdf = dir_.filePath(QStringLiteral("wide.pdf"));
+        r.exportPdf(pdf);
+        EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {pdf}).contains(QLatin1String(k.paper)));
+
+        const QString layout = pdfText(pdf);
+        const auto shows = [&](const QString& whole, qsizetype times) {
+            EXPECT_GE(layout.count(whole), times) << whole.toStdString() << "\n" << layout.toStdString();
+        };
+        shows(id, 1);
+        for (const QString& word : words.split(QLatin1Char(' '))) shows(word, words.count(word));
+        for (const char* caption : {"Product", "Reference", "Description"}) shows(QString::fromLatin1(caption), 1);
+        shows(QStringLiteral("Extended"), k.amounts);
+        shows(QStringLiteral("$1,234,567.89"), k.amounts);
+        if (k.overlongWord) {
+            QString raw = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+            raw.remove(QRegularExpression(QStringLiteral("\\s")));
+            EXPECT_TRUE(raw.contains(overlong)) << raw.toStdString();
+        }
+    }
+}
