@@ -329,8 +329,9 @@ TEST(StockRaceTest, OfTwoWorkstationsTakingTheSameStockOneTakesItAndTheOtherSees
     }
 }
 
-// A wait for the stock that the server ends, on PostgreSQL: the user is told plainly that
-// another workstation was working on the same stock, and nothing is stored.
+// A wait that the server ends, on PostgreSQL (the statement time-out, a deadlock): the user
+// is told plainly that another workstation was working on the same stock or records, never
+// in the server's words, and nothing is stored.
 TEST(StockRaceTest, AWaitForTheStockThatTheServerEndsIsToldPlainlyAndStoresNothing) {
     if (!testsupport::pgServer()) {
         ASSERT_NE(qEnvironmentVariable("CI"), QStringLiteral("true")) << "CI runs this test on PostgreSQL";
@@ -362,39 +363,64 @@ TEST(StockRaceTest, AWaitForTheStockThatTheServerEndsIsToldPlainlyAndStoresNothi
         data::ResetConnections();  // opened again with the settings' time-out
         EXPECT_FALSE(out.saved);
         ASSERT_TRUE(out.notice);
-        EXPECT_EQ(out.notice->message, database::kStockBusyMessage);
+        EXPECT_EQ(out.notice->message.toStdString(), database::kStockBusyMessage.toStdString());
         expectNothingStored();
     }
 
-    SCOPED_TRACE("an order's routing in a deadlock");
-    // The workstation routes both products; two sessions hold one product's stock each. The
-    // one it waits for lets go, and the other then asks for the stock the workstation now
-    // holds: a ring the server ends in the workstation, whose deadlock check comes first.
+    // Each workstation below is the one whose wait the server ends: the other sessions check
+    // for a deadlock long after it does.
     data::MainConnection().exec(QStringLiteral("ALTER DATABASE %1 SET deadlock_timeout = '3s'")
                                     .arg(data::q(data::MainConnection().scalar(QStringLiteral("SELECT current_database()")).toString())));
-    std::unique_ptr<data::Connection> holders[] = {db.otherConnection(), db.otherConnection()};
-    std::optional<data::Transaction> held[2];
-    for (int i = 0; i < 2; ++i) {
-        held[i].emplace(*holders[i]);
-        holders[i]->exec(QStringLiteral("SET LOCAL deadlock_timeout = '10min'"));
-        database::lockProductStock(*holders[i], key, products.at(i));
+    const auto startSide = [&](const QTemporaryDir& folder, const QString& op) {
+        return testsupport::startWorkstation(
+            1, folder.path(), db, QStringLiteral("StockRaceWorker.*"),
+            {{kRaceOp, op}, {kRaceOrder, QString::number(orderId)}, {kRaceQty, QStringLiteral("-5")}, {kRaceMail, mail.folder()}});
+    };
+    {
+        SCOPED_TRACE("an order's routing in a deadlock while it waits for the stock");
+        // The workstation routes both products; two sessions hold one product's stock each.
+        // The one it waits for lets go, and the other then asks for the stock the workstation
+        // now holds.
+        std::unique_ptr<data::Connection> holders[] = {db.otherConnection(), db.otherConnection()};
+        std::optional<data::Transaction> held[2];
+        for (int i = 0; i < 2; ++i) {
+            held[i].emplace(*holders[i]);
+            holders[i]->exec(QStringLiteral("SET LOCAL deadlock_timeout = '10min'"));
+            database::lockProductStock(*holders[i], key, products.at(i));
+        }
+        QTemporaryDir folder;
+        auto workstation = startSide(folder, QStringLiteral("save"));
+        waitUntil([&] { return testsupport::anotherSessionWaitsFor(*holders[0]) || testsupport::anotherSessionWaitsFor(*holders[1]); },
+                  "the workstation never waited");
+        const int awaited = testsupport::anotherSessionWaitsFor(*holders[0]) ? 0 : 1;
+        const int other = 1 - awaited;
+        held[awaited]->commit();
+        waitUntil([&] { return testsupport::anotherSessionWaitsFor(*holders[other]); }, "the workstation never waited for the second");
+        database::lockProductStock(*holders[other], key, products.at(awaited));
+        held[other]->rollback();
+        const QString shown = QString::fromUtf8(testsupport::finishWorkstation(*workstation, 1, folder.path()));
+        EXPECT_TRUE(shown.contains(database::kStockBusyMessage)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("deadlock"), Qt::CaseInsensitive)) << shown.toStdString();
+        expectNothingStored();
     }
-    QTemporaryDir folder;
-    auto workstation = testsupport::startWorkstation(
-        1, folder.path(), db, QStringLiteral("StockRaceWorker.*"),
-        {{kRaceOp, QStringLiteral("save")}, {kRaceOrder, QString::number(orderId)}, {kRaceMail, mail.folder()}});
-    waitUntil([&] { return testsupport::anotherSessionWaitsFor(*holders[0]) || testsupport::anotherSessionWaitsFor(*holders[1]); },
-              "the workstation never waited");
-    const int awaited = testsupport::anotherSessionWaitsFor(*holders[0]) ? 0 : 1;
-    const int other = 1 - awaited;
-    held[awaited]->commit();
-    waitUntil([&] { return testsupport::anotherSessionWaitsFor(*holders[other]); }, "the workstation never waited for the second");
-    database::lockProductStock(*holders[other], key, products.at(awaited));
-    held[other]->rollback();
-    const QString shown = QString::fromUtf8(testsupport::finishWorkstation(*workstation, 1, folder.path()));
-    EXPECT_TRUE(shown.contains(database::kStockBusyMessage)) << shown.toStdString();
-    EXPECT_FALSE(shown.contains(QStringLiteral("deadlock"), Qt::CaseInsensitive)) << shown.toStdString();
-    expectNothingStored();
+    {
+        SCOPED_TRACE("an adjustment in a deadlock while it waits for the on-hand row");
+        // Another session holds the on-hand row that the adjustment changes under the stock
+        // lock, and then asks for that stock.
+        auto holder = db.otherConnection();
+        data::Transaction holding(*holder);
+        holder->exec(QStringLiteral("SET LOCAL deadlock_timeout = '10min'"));
+        holder->select(QStringLiteral("SELECT 1 FROM \"Product Locations\" WHERE \"ProductIdentifier\" = ? AND \"LocInStockroom\" = "
+                                      "'TOLVANE ONHAND' FOR UPDATE"),
+                       {kRaceProduct});
+        QTemporaryDir folder;
+        auto workstation = startSide(folder, QStringLiteral("adjust"));
+        waitUntil([&] { return testsupport::anotherSessionWaitsFor(*holder); }, "the workstation never waited");
+        database::lockProductStock(*holder, key, kRaceProduct);
+        holding.rollback();
+        EXPECT_EQ(testsupport::finishWorkstation(*workstation, 1, folder.path()).toStdString(), data::kDeadlockMessage.toStdString());
+        expectNothingStored();
+    }
 }
 
 }  // namespace
