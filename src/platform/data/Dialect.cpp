@@ -407,14 +407,19 @@ public:
     void lockWriters(Connection& c, const QStringList& names) const override {
         if (names.isEmpty()) return;
         // One round trip: a 64-bit key of each name, folded by lower() as citext compares
-        // (under the database's own locale), each key once, locked in ascending order.
+        // (under the database's own locale), each key once, locked in ascending order. The
+        // names fill a power of two of places, the rest Null, so that few texts are prepared.
+        QVariantList values(names.cbegin(), names.cend());
+        qsizetype places = 1;
+        while (places < values.size()) places *= 2;
         QStringList rows;
-        for (qsizetype i = 0; i < names.size(); ++i) rows << QStringLiteral("(CAST(? AS text))");
+        for (qsizetype i = 0; i < places; ++i) rows << QStringLiteral("(CAST(? AS text))");
+        values.resize(places);
         c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(k) FROM (SELECT DISTINCT hashtextextended(current_schema() || '/' || "
-                              "lower(n), %1) AS k FROM (VALUES %2) AS names(n) ORDER BY k) AS keys")
+                              "lower(n), %1) AS k FROM (VALUES %2) AS names(n) WHERE n IS NOT NULL ORDER BY k) AS keys")
                    .arg(kWriterLockKey)
                    .arg(rows.join(QStringLiteral(", "))),
-               QVariantList(names.cbegin(), names.cend()));
+               values);
     }
 
     QString lockRowsSuffix() const override { return QStringLiteral(" FOR UPDATE"); }
