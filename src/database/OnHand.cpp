@@ -112,14 +112,20 @@ void lockProductStock(data::Connection& c, const CustomerKey& key, const QString
 
 void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds) {
     if (!c.inTransaction()) throw std::logic_error("The stock of a product is locked inside a transaction only.");
-    // Text compares without letter case and trailing blanks, so the lock's name does too.
-    const auto norm = [](const QString& v) { return v.trimmed().toUpper(); };
+    // The database folds the names as it compares the product key and takes the locks in the
+    // order of what it locks; blanks around a value are no part of it.
     QStringList names;
     for (const QString& id : productIds)
-        names << QStringLiteral("stock/%1/%2/%3/%4").arg(norm(key.customerId), norm(key.division), norm(key.department), norm(id));
-    names.sort();
-    names.removeDuplicates();
-    for (const QString& name : names) c.lockWriters(name);
+        names << QStringLiteral("stock/%1/%2/%3/%4")
+                     .arg(key.customerId.trimmed(), key.division.trimmed(), key.department.trimmed(), id.trimmed());
+    try {
+        c.lockWriters(names);
+    } catch (const data::DbError& e) {
+        // The server ended the wait (a deadlock, the statement time-out): its words are not
+        // for the user, and the caller's transaction stores nothing.
+        if (e.kind() != data::ErrorKind::Concurrency && e.kind() != data::ErrorKind::Timeout) throw;
+        throw data::DbError(e.kind(), kStockBusyMessage, e.statement());
+    }
 }
 
 }  // namespace database

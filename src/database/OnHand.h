@@ -59,8 +59,15 @@ int addToPlace(data::Connection& c, const CustomerKey& key, const QString& itemI
 // of the product; SQLite: the transaction's own write lock, held from its BEGIN. Throws
 // outside a transaction, where the lock would end with the statement.
 void lockProductStock(data::Connection& c, const CustomerKey& key, const QString& productId);
-// The same for several products, taken in one order (sorted, each once) so that two
-// transactions locking the same products never wait for each other in a ring.
+// The same for several products, in one round trip and in one order for all (the order of
+// the keys locked), so that two transactions locking the same products never wait for each
+// other in a ring. A product is locked under its key as the database compares it: ids that
+// the database holds for one product are one lock. When the server ends the wait (a
+// deadlock, the statement time-out) the error says so plainly (kStockBusyMessage).
 void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds);
+
+// What a user is told when the wait for a product's stock was ended by the server.
+inline const QString kStockBusyMessage =
+    QStringLiteral("Another workstation was working on the same stock at the same moment. Nothing was saved; please try again.");
 
 }  // namespace database

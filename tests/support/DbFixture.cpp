@@ -78,10 +78,11 @@ void copySqliteTemplate(const QString& path, const std::function<void()>& create
     if (QFile::copy(path, partial) && !QFile::rename(partial, templ)) QFile::remove(partial);
 }
 
-// The name of the template database of the current declarations, made by the first test
-// that needs it (one at a time, under an advisory lock of the server).
-QString pgTemplate(const PgServer& server) {
-    const QString name = QStringLiteral("tmpl_") + declarationsVersion(data::Engine::PostgreSQL);
+// The name of the template database of the current declarations in the locale, made by the
+// first test that needs it (one at a time, under an advisory lock of the server).
+QString pgTemplate(const PgServer& server, PgLocale locale) {
+    const bool utf8 = locale == PgLocale::Utf8;
+    const QString name = (utf8 ? QStringLiteral("tmpl_utf8_") : QStringLiteral("tmpl_")) + declarationsVersion(data::Engine::PostgreSQL);
     const QString exists = QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?");
     auto admin = openPg(server, server.database, QString());
     if (admin->scalar(exists, {name}).isValid()) return name;
@@ -91,7 +92,12 @@ QString pgTemplate(const PgServer& server) {
             // Made under another name and renamed when complete.
             const QString partial = name + QStringLiteral("_partial");
             admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(data::q(partial)));
-            admin->exec(QStringLiteral("CREATE DATABASE %1").arg(data::q(partial)));
+            // C.UTF-8 comes with every Debian system and folds letters as the server's UTF-8
+            // locales do (the Kelvin sign to "k", the dotted capital I to "i").
+            admin->exec(QStringLiteral("CREATE DATABASE %1%2")
+                            .arg(data::q(partial), utf8 ? QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' "
+                                                                         "LC_CTYPE 'C.UTF-8'")
+                                                        : QString()));
             {
                 // citext where every schema sees it, as in the server's own database.
                 auto c = openPg(server, partial, QString());
@@ -165,7 +171,7 @@ std::string engineName(const ::testing::TestParamInfo<data::Engine>& info) {
     return data::engineText(info.param);
 }
 
-TestDatabase::TestDatabase(data::Engine engine, bool createSchema) : engine_(engine) {
+TestDatabase::TestDatabase(data::Engine engine, bool createSchema, PgLocale locale) : engine_(engine) {
     data::ResetConnections();
     auto& cs = data::ConnectionSettings::instance();
     cs = data::ConnectionSettings{};
@@ -190,7 +196,7 @@ TestDatabase::TestDatabase(data::Engine engine, bool createSchema) : engine_(eng
     userName_ = server->user;
     if (createSchema) {
         // A database of its own, copied from the template.
-        const QString templ = pgTemplate(*server);
+        const QString templ = pgTemplate(*server, locale);
         database_ = uniqueName(QStringLiteral("t"));
         auto admin = openPg(*server, server->database, QString());
         // A file copy is quicker than the server's default (writing the copy through its log)

@@ -55,10 +55,18 @@ private:
 std::vector<data::Engine> engines();
 std::string engineName(const ::testing::TestParamInfo<data::Engine>& info);
 
+// The locale of a PostgreSQL test database with tables: the test server's own (C, which
+// folds only ASCII letters), or a UTF-8 one, whose case-insensitive compare joins letters
+// such as the Kelvin sign and "k", as on a server set up as the README says.
+enum class PgLocale {
+    Server,
+    Utf8
+};
+
 // A private database of the given engine. Points ConnectionSettings at it.
 class TestDatabase {
 public:
-    explicit TestDatabase(data::Engine engine, bool createSchema = true);
+    explicit TestDatabase(data::Engine engine, bool createSchema = true, PgLocale locale = PgLocale::Server);
     ~TestDatabase();
     data::Engine engine() const { return engine_; }
     // The connect string (and, for PostgreSQL, user) of this database.

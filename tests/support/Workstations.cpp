@@ -43,6 +43,14 @@ int sessionsWaitingForALock(data::Connection& connection) {
         .toInt();
 }
 
+bool anotherSessionWaitsFor(data::Connection& holder) {
+    holder.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+    return holder
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                      "AND pid <> pg_backend_pid() AND pg_backend_pid() = ANY(pg_blocking_pids(pid))"))
+               .toInt() > 0;
+}
+
 void Workstation::mark(const QString& point) const {
     QFile file(markFile(folder, point, number));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -35,6 +35,9 @@ bool anotherSessionWaitsForALock(data::Connection& connection);
 // How many other sessions of the connection's PostgreSQL database wait for a lock, looked
 // at afresh.
 int sessionsWaitingForALock(data::Connection& connection);
+// True when another session of the database waits for a lock that `holder` holds, looked at
+// afresh.
+bool anotherSessionWaitsFor(data::Connection& holder);
 
 // A process that startWorkstation started: its number (1 or 2), the folder both share,
 // and the values the test handed over.

@@ -702,11 +702,16 @@ void Connection::afterCommit(std::function<void()> action) {
     else runActions({std::move(action)});
 }
 
-void Connection::lockWriters(const QString& name) {
+void Connection::lockWriters(const QString& name) { lockWriters(QStringList{name}); }
+
+void Connection::lockWriters(const QStringList& names) {
     if (depth_ <= 0) throw std::logic_error("Writers are locked out inside a transaction only.");
-    if (writerLocks_.contains(name)) return;
-    dialect().lockWriters(*this, name);
-    writerLocks_.insert(name);
+    QStringList missing;
+    for (const QString& name : names)
+        if (!writerLocks_.contains(name) && !missing.contains(name)) missing << name;
+    if (missing.isEmpty()) return;
+    dialect().lockWriters(*this, missing);
+    for (const QString& name : missing) writerLocks_.insert(name);
 }
 
 void Connection::runActions(std::vector<std::function<void()>> actions) {

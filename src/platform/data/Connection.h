@@ -113,6 +113,8 @@ public:
     // Keeps other writers of `name` waiting until the open transaction ends (see
     // Dialect::lockWriters). A name already locked in this transaction is not asked for again.
     void lockWriters(const QString& name);
+    // The same for several names at once, in the one order Dialect::lockWriters keeps.
+    void lockWriters(const QStringList& names);
 
     // The Qt connection underneath (data layer internals and benchmarks only).
     QSqlDatabase database() const;

@@ -56,6 +56,10 @@ QString failedWriteMessage(const QString& lead, const DbError& e);
 // procedure does not declare; the message names the bad name and where it was looked for.
 [[noreturn]] void throwUnknownName(const QString& name, const QString& where);
 
+// A transaction the server ended because it and another waited for each other.
+inline const QString kDeadlockMessage =
+    QStringLiteral("Another workstation was changing the same records at the same moment. Nothing was saved; please try again.");
+
 // The concurrency message of the list windows (two blanks before "You").
 inline const QString kConcurrencyMessage =
     QStringLiteral("The record you are editing has been changed by another user.  You must redo the edit.");

@@ -187,7 +187,7 @@ public:
     }
 
     void lockSchema(Connection&) const override {}
-    void lockWriters(Connection&, const QString&) const override {}
+    void lockWriters(Connection&, const QStringList&) const override {}
     QString lockRowsSuffix() const override { return QString(); }
 
     QHash<QString, int> textLimits(Connection& c, const Table& t) const override {
@@ -404,9 +404,22 @@ public:
         if (!c.scalar(hasCitext).isValid()) c.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
     }
 
-    void lockWriters(Connection& c, const QString& name) const override {
-        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(current_schema() || '/' || CAST(? AS text)))").arg(kWriterLockKey),
-               {name});
+    void lockWriters(Connection& c, const QStringList& names) const override {
+        if (names.isEmpty()) return;
+        // One round trip: a 64-bit key of each name, folded by lower() as citext compares
+        // (under the database's own locale), each key once, locked in ascending order. The
+        // names fill a power of two of places, the rest Null, so that few texts are prepared.
+        QVariantList values(names.cbegin(), names.cend());
+        qsizetype places = 1;
+        while (places < values.size()) places *= 2;
+        QStringList rows;
+        for (qsizetype i = 0; i < places; ++i) rows << QStringLiteral("(CAST(? AS text))");
+        values.resize(places);
+        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(k) FROM (SELECT DISTINCT hashtextextended(current_schema() || '/' || "
+                              "lower(n), %1) AS k FROM (VALUES %2) AS names(n) WHERE n IS NOT NULL ORDER BY k) AS keys")
+                   .arg(kWriterLockKey)
+                   .arg(rows.join(QStringLiteral(", "))),
+               values);
     }
 
     QString lockRowsSuffix() const override { return QStringLiteral(" FOR UPDATE"); }
@@ -438,8 +451,9 @@ public:
         if (code.startsWith(QLatin1String("23"))) return DbError(ErrorKind::Constraint, text, statement);
         if (code == QLatin1String("57014") || code == QLatin1String("55P03"))
             return DbError::withPlainDescription(ErrorKind::Timeout, text, statement);
-        if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
-            return DbError(ErrorKind::Concurrency, text, statement);
+        // The server's words name processes and locks: the user is told what happened.
+        if (code == QLatin1String("40P01")) return DbError(ErrorKind::Concurrency, kDeadlockMessage, statement);
+        if (code == QLatin1String("40001")) return DbError(ErrorKind::Concurrency, text, statement);
         if (code == QLatin1String("25006")) return DbError::withPlainDescription(ErrorKind::ReadOnlyDatabase, text, statement);
         if (isConnectionLoss(code, text) || e.type() == QSqlError::ConnectionError)
             return DbError::withPlainDescription(ErrorKind::ConnectionLost, text, statement);

@@ -53,9 +53,11 @@ public:
     // the lock). Also adds what the engine needs before any table (PostgreSQL: citext).
     virtual void lockSchema(Connection& c) const = 0;
     // Taken inside a transaction: every other transaction that takes the lock of the same
-    // name waits until this one ends (PostgreSQL: an advisory lock; SQLite: a writing
-    // transaction already keeps every other writer out).
-    virtual void lockWriters(Connection& c, const QString& name) const = 0;
+    // name waits until this one ends (PostgreSQL: advisory locks; SQLite: a writing
+    // transaction already keeps every other writer out). Names are the same lock when the
+    // database compares them equal without letter case, and the locks are taken in the order
+    // of the keys actually locked, so two transactions never wait for each other in a ring.
+    virtual void lockWriters(Connection& c, const QStringList& names) const = 0;
     // Ends a SELECT whose rows stay locked against other writers until the transaction ends
     // (PostgreSQL: FOR UPDATE; SQLite: nothing, its writing transaction already holds them).
     virtual QString lockRowsSuffix() const = 0;

@@ -190,11 +190,12 @@ Posted postAdjustment(const AdjustmentEntry& e) {
         if (!a) return Outcome{false, negativeBalance(true)};
         if (a->free + *qty < 0) return Outcome{false, negativeBalance(false)};
     }
-    const bool wasAtBreakPoint = lv::IsAtBreakPoint(e.productId, e.key);
     lv::UnsentNotices unsent;
     try {
         data::Transaction tx(c);
         database::lockProductStock(c, e.key, e.productId);
+        // Read under the lock: a workstation that crossed the break point meanwhile has noticed it.
+        const bool wasAtBreakPoint = lv::IsAtBreakPoint(e.productId, e.key);
         if (!placeQty(c, e.key, e.productId, stockroom, location))
             return Outcome{false, closing(QStringLiteral("No Location Record for this Product - notify your administrator"),
                                    ui::MessageIcon::Critical, QStringLiteral("No changes saved"))};

@@ -4,10 +4,13 @@
 // workstation's order lines once it has read the stock, and lets go only when the second
 // workstation waits too or has finished: without a lock around the stock both hand out the
 // same units. Each pair ends with no more reserved than on hand, each line moved once, the
-// ordered quantities whole, and at most one status mail per order.
+// ordered quantities whole, at most one status mail per order and one break-point notice per
+// product. Further pairs run on a database with a UTF-8 locale, whose case-insensitive compare
+// joins ids that differ in more than ASCII letter case.
 
 #include "../core/RoutingWorld.h"
 #include "common/Session.h"
+#include "database/OnHand.h"
 #include "orders/core/OrderSave.h"
 #include "orders/core/RerouteOrder.h"
 #include "orders/desk/BackorderRun.h"
@@ -33,16 +36,31 @@ namespace {
 
 const QString kRaceProduct = QStringLiteral("RACE-1");
 const QString kRaceOther = QStringLiteral("RACE-2");
+const QString kCollidingFirst = QStringLiteral("RACE-102124");
+const QString kCollidingSecond = QStringLiteral("RACE-324678");
 const QString kRaceOp = QStringLiteral("TESSARY_STOCK_RACE_OP");
 const QString kRaceOrder = QStringLiteral("TESSARY_STOCK_RACE_ORDER");
 const QString kRaceMail = QStringLiteral("TESSARY_STOCK_RACE_MAIL");
+const QString kRaceQty = QStringLiteral("TESSARY_STOCK_RACE_QTY");
 const QString kSender = QStringLiteral("desk@example.com");
+
+stock::movements::AdjustmentEntry adjustment(const QString& quantity) {
+    stock::movements::AdjustmentEntry e;
+    e.key = testsupport::orderCustomer();
+    e.userId = QStringLiteral("ADJ");
+    e.productId = kRaceProduct;
+    e.location = QStringLiteral("TOLVANE ONHAND");
+    e.quantity = quantity;
+    e.reason = QStringLiteral("Damaged");
+    e.reasonId = 1;
+    return e;
+}
 
 // One workstation's side: "save" (the order's save with its routing and mail), "backorders"
 // (the back-order run), "quantity" (the quick quantity change raising line 1 to 10, then its
-// reroute), "reroute" (the desk's reroute) or "adjust" (an adjustment of -5 on hand).
-// Returns what the user was shown.
-QString runSide(const QString& op, int orderId) {
+// reroute), "reroute" (the desk's reroute) or "adjust" (an adjustment of RACE-1 on hand by
+// `quantity`). Returns what the user was shown.
+QString runSide(const QString& op, int orderId, const QString& quantity) {
     const CustomerKey key = testsupport::orderCustomer();
     const OrderRef ref{key, orderId};
     if (op == QLatin1String("save")) {
@@ -67,15 +85,7 @@ QString runSide(const QString& op, int orderId) {
     } else if (op == QLatin1String("reroute")) {
         RerouteOrder(ref, QStringLiteral("OPEN"), QStringLiteral("RR"), QStringLiteral("01/11/2024"), QString(), kSender, false, QString());
     } else if (op == QLatin1String("adjust")) {
-        stock::movements::AdjustmentEntry e;
-        e.key = key;
-        e.userId = QStringLiteral("ADJ");
-        e.productId = kRaceProduct;
-        e.location = QStringLiteral("TOLVANE ONHAND");
-        e.quantity = QStringLiteral("-5");
-        e.reason = QStringLiteral("Damaged");
-        e.reasonId = 1;
-        const stock::movements::Outcome out = stock::movements::saveAdjustment(e);
+        const stock::movements::Outcome out = stock::movements::saveAdjustment(adjustment(quantity));
         if (!out.saved) return out.notice ? out.notice->message : QStringLiteral("not saved");
     }
     return testsupport::prompter().messages().join(QLatin1Char('\n'));
@@ -91,7 +101,7 @@ TEST(StockRaceWorker, RunsItsSideWhenStartedAsAWorkstation) {
     Session::instance().setCurrentCustomer(testsupport::orderCustomer(), Session::Refresh::ByCaller);
     QString shown;
     try {
-        shown = runSide(w->values.value(kRaceOp), w->values.value(kRaceOrder).toInt());
+        shown = runSide(w->values.value(kRaceOp), w->values.value(kRaceOrder).toInt(), w->values.value(kRaceQty));
     } catch (const std::exception& e) {
         shown = QString::fromUtf8(e.what());
     }
@@ -102,25 +112,53 @@ TEST(StockRaceWorker, RunsItsSideWhenStartedAsAWorkstation) {
 
 struct Side {
     const char* op;
-    int order;  // index into the case's orders
+    int order;                    // index into the case's orders
+    const char* adjustBy = "-5";  // the quantity of "adjust"
+};
+
+// What the third session holds while the first workstation works: the first's order lines,
+// once it has read the stock and waits to write them; the on-hand row of the case's first
+// product, which an adjustment changes after reading; or the stock of `heldStock`, which
+// both workstations wait for.
+enum class Hold {
+    Lines,
+    OnHandRow,
+    Stock
 };
 
 struct RaceCase {
     const char* what;
     int onHand;
     QList<QList<routingtest::Line>> orders;  // each of type "RR"
-    Side first;                              // its order's lines are held once it has read the stock
+    Side first;                              // started first, it waits for what the third session holds
     Side second;
     bool shipPartial = false;
     int heldSeqNo = 0;  // the one line of the first's order held, when not all
+    Hold hold = Hold::Lines;
+    QString heldStock;
+    testsupport::PgLocale locale = testsupport::PgLocale::Server;
+    QStringList products = {kRaceProduct};  // the catalogue's products with `onHand` each (RACE-2 has 0 unless named)
+    std::optional<int> breakPoint;          // of every product
 };
 
-int reservedOf(data::Connection& c) {
+int reservedOf(data::Connection& c, const QString& product) {
     return c
         .scalar(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE \"PubId\" = ? AND \"Status\" IN "
                                "('STK', 'HOLD')"),
-                {kRaceProduct})
+                {product})
         .toInt();
+}
+
+int onHandOf(data::Connection& c, const QString& product) {
+    return c
+        .scalar(QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE \"ProductIdentifier\" = ? AND \"LocInStockroom\" = "
+                               "'TOLVANE ONHAND'"),
+                {product})
+        .toInt();
+}
+
+int breakPointRowsOf(data::Connection& c, const QString& product) {
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Break Point History\" WHERE \"ProductIdentifier\" = ?"), {product}).toInt();
 }
 
 int orderedOf(data::Connection& c, int orderId) {
@@ -170,15 +208,54 @@ TEST(StockRaceTest, OfTwoWorkstationsTakingTheSameStockOneTakesItAndTheOtherSees
          {"reroute", 0},
          true,
          1},
+        // Two adjustments of -4 from 12 with a break point of 8: the first crosses it, the
+        // second starts below it and sends no second notice.
+        {.what = "two adjustments of -4 crossing the break point",
+         .onHand = 12,
+         .orders = {{L{1, kRaceOther, "REC", "S", 1}}},
+         .first = {"adjust", 0, "-4"},
+         .second = {"adjust", 0, "-4"},
+         .hold = Hold::OnHandRow,
+         .breakPoint = 8},
+        // RACE-102124 and RACE-324678 share a 32-bit text hash (hashtext) of their stock's name
+        // in this schema and customer, and RACE-2 sorts between them as text: two routings
+        // that lock by name order and hash wait on each other in a ring.
+        {.what = "two routings of three products, two of whose names share a 32-bit hash",
+         .onHand = 10,
+         .orders = {{L{1, kCollidingFirst, "REC", "S", 5}, L{2, kRaceOther, "REC", "S", 5}},
+                    {L{1, kRaceOther, "REC", "S", 5}, L{2, kCollidingSecond, "REC", "S", 5}}},
+         .first = {"save", 1},
+         .second = {"save", 0},
+         .hold = Hold::Stock,
+         .heldStock = kRaceOther,
+         .locale = testsupport::PgLocale::Utf8,
+         .products = {kCollidingFirst, kRaceOther, kCollidingSecond}},
+        // One product to the database, ordered as "RK" and with the Kelvin sign.
+        {.what = "two order saves of one product, named with K and with the Kelvin sign",
+         .onHand = 10,
+         .orders = {{L{1, QStringLiteral("RK"), "REC", "S", 10}}, {L{1, QStringLiteral("R\u212A"), "REC", "S", 10}}},
+         .first = {"save", 0},
+         .second = {"save", 1},
+         .locale = testsupport::PgLocale::Utf8,
+         .products = {QStringLiteral("RK")}},
+        {.what = "two order saves of one product, named with I and with the dotted capital I",
+         .onHand = 10,
+         .orders = {{L{1, QStringLiteral("XI"), "REC", "S", 10}}, {L{1, QStringLiteral("X\u0130"), "REC", "S", 10}}},
+         .first = {"save", 0},
+         .second = {"save", 1},
+         .locale = testsupport::PgLocale::Utf8,
+         .products = {QStringLiteral("XI")}},
     };
     for (const RaceCase& k : cases) {
         SCOPED_TRACE(k.what);
-        testsupport::TestDatabase db(data::Engine::PostgreSQL);
+        testsupport::TestDatabase db(data::Engine::PostgreSQL, true, k.locale);
         testsupport::seedOrderWorld();
         routingtest::MailFolder mail;
         const CustomerKey key = testsupport::orderCustomer();
-        routingtest::addProduct(key, p, 2, k.onHand);
-        routingtest::addProduct(key, kRaceOther, 2, 0);
+        for (const QString& product : k.products) routingtest::addProduct(key, product, 2, k.onHand);
+        if (!k.products.contains(kRaceOther)) routingtest::addProduct(key, kRaceOther, 2, 0);
+        if (k.breakPoint)
+            data::MainConnection().exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"BreakPt\" = ?"), {*k.breakPoint});
         QList<int> orders;
         QList<int> ordered;
         for (const auto& lines : k.orders) {
@@ -189,17 +266,30 @@ TEST(StockRaceTest, OfTwoWorkstationsTakingTheSameStockOneTakesItAndTheOtherSees
         for (const Side& side : {k.first, k.second})
             if (QLatin1String(side.op) == QLatin1String("quantity")) ordered[side.order] = 10;
 
-        // The third session holds the first workstation's order lines: it reads the stock,
-        // decides, and waits to write them.
         auto third = db.otherConnection();
         data::Transaction hold(*third);
-        third->select(QStringLiteral("SELECT 1 FROM \"Order Detail\" WHERE \"OrderId\" = ? AND (? = 0 OR \"SeqNo\" = ?) FOR UPDATE"),
-                      {orders.at(k.first.order), k.heldSeqNo, k.heldSeqNo});
+        switch (k.hold) {
+            case Hold::Lines:
+                third->select(
+                    QStringLiteral("SELECT 1 FROM \"Order Detail\" WHERE \"OrderId\" = ? AND (? = 0 OR \"SeqNo\" = ?) FOR UPDATE"),
+                    {orders.at(k.first.order), k.heldSeqNo, k.heldSeqNo});
+                break;
+            case Hold::OnHandRow:
+                third->select(QStringLiteral("SELECT 1 FROM \"Product Locations\" WHERE \"ProductIdentifier\" = ? AND "
+                                             "\"LocInStockroom\" = 'TOLVANE ONHAND' FOR UPDATE"),
+                              {k.products.first()});
+                break;
+            case Hold::Stock:
+                database::lockProductStock(*third, key, k.heldStock);
+                break;
+        }
         QTemporaryDir folder;
         const auto start = [&](int number, const Side& side) {
-            return testsupport::startWorkstation(
-                number, folder.path(), db, QStringLiteral("StockRaceWorker.*"),
-                {{kRaceOp, QLatin1String(side.op)}, {kRaceOrder, QString::number(orders.at(side.order))}, {kRaceMail, mail.folder()}});
+            return testsupport::startWorkstation(number, folder.path(), db, QStringLiteral("StockRaceWorker.*"),
+                                                 {{kRaceOp, QLatin1String(side.op)},
+                                                  {kRaceOrder, QString::number(orders.at(side.order))},
+                                                  {kRaceQty, QLatin1String(side.adjustBy)},
+                                                  {kRaceMail, mail.folder()}});
         };
         auto first = start(1, k.first);
         waitUntil([&] { return testsupport::anotherSessionWaitsForALock(*third); }, "the first workstation never waited");
@@ -215,11 +305,10 @@ TEST(StockRaceTest, OfTwoWorkstationsTakingTheSameStockOneTakesItAndTheOtherSees
         EXPECT_FALSE(shown.contains(QStringLiteral("error"), Qt::CaseInsensitive)) << shown.toStdString();
 
         data::Connection& c = data::MainConnection();
-        const int onHand = c.scalar(QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE \"ProductIdentifier\" = ? AND "
-                                                   "\"LocInStockroom\" = 'TOLVANE ONHAND'"),
-                                    {p})
-                               .toInt();
-        EXPECT_LE(reservedOf(c), onHand);
+        for (const QString& product : k.products) {
+            EXPECT_LE(reservedOf(c, product), onHandOf(c, product)) << product.toStdString();
+            EXPECT_EQ(breakPointRowsOf(c, product), k.breakPoint ? 1 : 0) << "break-point notices of " << product.toStdString();
+        }
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM \"Order Status History\" GROUP BY \"OrderId\", "
                                           "\"SeqNo\", \"OldStatus\", \"NewStatus\" HAVING COUNT(*) > 1) twice"))
                       .toInt(),
@@ -237,6 +326,100 @@ TEST(StockRaceTest, OfTwoWorkstationsTakingTheSameStockOneTakesItAndTheOtherSees
                     .toInt() > 0;
             EXPECT_EQ(mailed.value(orders.at(i)), reachedStock ? 1 : 0) << "order " << i;
         }
+    }
+}
+
+// A wait that the server ends, on PostgreSQL (the statement time-out, a deadlock): the user
+// is told plainly that another workstation was working on the same stock or records, never
+// in the server's words, and nothing is stored.
+TEST(StockRaceTest, AWaitForTheStockThatTheServerEndsIsToldPlainlyAndStoresNothing) {
+    if (!testsupport::pgServer()) {
+        ASSERT_NE(qEnvironmentVariable("CI"), QStringLiteral("true")) << "CI runs this test on PostgreSQL";
+        GTEST_SKIP() << "needs the PostgreSQL server of scripts/test.sh (TESSARY_TEST_PG)";
+    }
+    using L = routingtest::Line;
+    testsupport::TestDatabase db(data::Engine::PostgreSQL);
+    testsupport::seedOrderWorld();
+    routingtest::MailFolder mail;
+    const CustomerKey key = testsupport::orderCustomer();
+    const QStringList products{kRaceProduct, kRaceOther};
+    for (const QString& product : products) routingtest::addProduct(key, product, 2, 10);
+    const int orderId = routingtest::addOrder(key, {L{1, kRaceProduct, "REC", "S", 5}, L{2, kRaceOther, "REC", "S", 5}});
+    const auto expectNothingStored = [&] {
+        data::Connection& c = data::MainConnection();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Adjustments\"")).toInt(), 0);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Order Status History\"")).toInt(), 0);
+        EXPECT_EQ(routingtest::linesOf(orderId), (QStringList{QStringLiteral("1:REC:S:5"), QStringLiteral("2:REC:S:5")}));
+        for (const QString& product : products) EXPECT_EQ(onHandOf(c, product), 10) << product.toStdString();
+    };
+
+    {
+        SCOPED_TRACE("an adjustment waiting longer than the statement time-out");
+        auto other = db.otherConnection();
+        data::Transaction holding(*other);
+        database::lockProductStock(*other, key, kRaceProduct);
+        data::MainConnection().exec(QStringLiteral("SET statement_timeout = 500"));
+        const stock::movements::Outcome out = stock::movements::saveAdjustment(adjustment(QStringLiteral("-5")));
+        data::ResetConnections();  // opened again with the settings' time-out
+        EXPECT_FALSE(out.saved);
+        ASSERT_TRUE(out.notice);
+        EXPECT_EQ(out.notice->message.toStdString(), database::kStockBusyMessage.toStdString());
+        expectNothingStored();
+    }
+
+    // Each workstation below is the one whose wait the server ends: the other sessions check
+    // for a deadlock long after it does.
+    data::MainConnection().exec(QStringLiteral("ALTER DATABASE %1 SET deadlock_timeout = '3s'")
+                                    .arg(data::q(data::MainConnection().scalar(QStringLiteral("SELECT current_database()")).toString())));
+    const auto startSide = [&](const QTemporaryDir& folder, const QString& op) {
+        return testsupport::startWorkstation(
+            1, folder.path(), db, QStringLiteral("StockRaceWorker.*"),
+            {{kRaceOp, op}, {kRaceOrder, QString::number(orderId)}, {kRaceQty, QStringLiteral("-5")}, {kRaceMail, mail.folder()}});
+    };
+    {
+        SCOPED_TRACE("an order's routing in a deadlock while it waits for the stock");
+        // The workstation routes both products; two sessions hold one product's stock each.
+        // The one it waits for lets go, and the other then asks for the stock the workstation
+        // now holds.
+        std::unique_ptr<data::Connection> holders[] = {db.otherConnection(), db.otherConnection()};
+        std::optional<data::Transaction> held[2];
+        for (int i = 0; i < 2; ++i) {
+            held[i].emplace(*holders[i]);
+            holders[i]->exec(QStringLiteral("SET LOCAL deadlock_timeout = '10min'"));
+            database::lockProductStock(*holders[i], key, products.at(i));
+        }
+        QTemporaryDir folder;
+        auto workstation = startSide(folder, QStringLiteral("save"));
+        waitUntil([&] { return testsupport::anotherSessionWaitsFor(*holders[0]) || testsupport::anotherSessionWaitsFor(*holders[1]); },
+                  "the workstation never waited");
+        const int awaited = testsupport::anotherSessionWaitsFor(*holders[0]) ? 0 : 1;
+        const int other = 1 - awaited;
+        held[awaited]->commit();
+        waitUntil([&] { return testsupport::anotherSessionWaitsFor(*holders[other]); }, "the workstation never waited for the second");
+        database::lockProductStock(*holders[other], key, products.at(awaited));
+        held[other]->rollback();
+        const QString shown = QString::fromUtf8(testsupport::finishWorkstation(*workstation, 1, folder.path()));
+        EXPECT_TRUE(shown.contains(database::kStockBusyMessage)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("deadlock"), Qt::CaseInsensitive)) << shown.toStdString();
+        expectNothingStored();
+    }
+    {
+        SCOPED_TRACE("an adjustment in a deadlock while it waits for the on-hand row");
+        // Another session holds the on-hand row that the adjustment changes under the stock
+        // lock, and then asks for that stock.
+        auto holder = db.otherConnection();
+        data::Transaction holding(*holder);
+        holder->exec(QStringLiteral("SET LOCAL deadlock_timeout = '10min'"));
+        holder->select(QStringLiteral("SELECT 1 FROM \"Product Locations\" WHERE \"ProductIdentifier\" = ? AND \"LocInStockroom\" = "
+                                      "'TOLVANE ONHAND' FOR UPDATE"),
+                       {kRaceProduct});
+        QTemporaryDir folder;
+        auto workstation = startSide(folder, QStringLiteral("adjust"));
+        waitUntil([&] { return testsupport::anotherSessionWaitsFor(*holder); }, "the workstation never waited");
+        database::lockProductStock(*holder, key, kRaceProduct);
+        holding.rollback();
+        EXPECT_EQ(testsupport::finishWorkstation(*workstation, 1, folder.path()).toStdString(), data::kDeadlockMessage.toStdString());
+        expectNothingStored();
     }
 }
 
