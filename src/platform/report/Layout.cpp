@@ -138,6 +138,49 @@ private:
         return y - y0;
     }
 
+    // A text broken into lines at its blanks only ("\n" between them), each as long as the
+    // width allows, with the flags that draw it so. Only a word wider than the width alone is
+    // cut, on a line of its own; Qt's own wrapping would also break after a hyphen
+    // ("PROD-" / ">Zq").
+    struct BrokenText {
+        QString text;
+        int flags = 0;
+    };
+    BrokenText brokenAtBlanks(const QString& text, int f, double width) const {
+        const auto fits = [&](const QString& s) { return surelyFits(f, s, width) || fm(f).horizontalAdvance(s) <= width; };
+        if (!text.contains(QLatin1Char('\n')) && fits(text)) return {text, 0};
+        QStringList lines;
+        bool overlong = false;
+        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+            QString line;
+            bool lineFits = true;
+            for (qsizetype start = 0; start < paragraph.size();) {
+                // The next word with the blanks before it.
+                qsizetype word = start;
+                while (word < paragraph.size() && paragraph[word] == QLatin1Char(' ')) ++word;
+                qsizetype end = word;
+                while (end < paragraph.size() && paragraph[end] != QLatin1Char(' ')) ++end;
+                if (word == end) break;  // blanks that end the paragraph
+                const QString piece = paragraph.mid(start, end - start);
+                start = end;
+                if (line.trimmed().isEmpty()) {
+                    line += piece;
+                    lineFits = fits(line);
+                } else if (fits(line + piece)) {
+                    line += piece;
+                } else {
+                    lines << line;
+                    overlong = overlong || !lineFits;
+                    line = paragraph.mid(word, end - word);
+                    lineFits = fits(line);
+                }
+            }
+            lines << line;
+            overlong = overlong || !lineFits;
+        }
+        return {lines.join(QLatin1Char('\n')), overlong ? int(Qt::TextWrapAnywhere) : 0};
+    }
+
     // Text, bar code, space and line placed at y on a page; returns the height used.
     double placed(const Element& e, const Scope& outer, double y, Page& target) {
         const Scope s = scopeFor(e, outer);
@@ -145,10 +188,10 @@ private:
         switch (e.kind) {
         case Element::Kind::Text: {
             const int f = font(e.font);
-            const QString text = expandTemplate(e.text, s, in_);
-            const int flags = int(e.align) | Qt::AlignTop | Qt::TextWordWrap;
-            const double h = std::max(fm(f).height(), fm(f).boundingRect(QRectF(0, 0, width, 1e6), flags, text).height());
-            target.ops.push_back({PageOp::Kind::Text, QRectF(left_, y, width, h), text, f, flags, {}});
+            const BrokenText text = brokenAtBlanks(expandTemplate(e.text, s, in_), f, width);
+            const int flags = int(e.align) | Qt::AlignTop | text.flags;
+            const double h = std::max(fm(f).height(), fm(f).boundingRect(QRectF(0, 0, width, 1e6), flags, text.text).height());
+            target.ops.push_back({PageOp::Kind::Text, QRectF(left_, y, width, h), text.text, f, flags, {}});
             return h + kGap / 2;
         }
         case Element::Kind::Barcode: {
