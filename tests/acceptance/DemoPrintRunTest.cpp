@@ -24,6 +24,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -72,9 +73,10 @@ PrintedPages printedPages(const QString& pdf) {
 
 }  // namespace
 
-// The run prints a pick list or an order form for each order it changes; without printers
-// they all show in one preview at the end, each page on its own document's paper, and one
-// Print to a PDF file takes them all and marks every order printed.
+// On the demo the run prints a pick list or an order form for each order it changes;
+// without printers they all show in one preview at the end, each page on its own
+// document's paper, and one Print to a PDF file takes them all and marks every order
+// printed.
 TEST(DemoPrintRun, TheBackOrderRunShowsItsDocumentsInOnePreview) {
     acceptance::FirstStartHome home;
     ASSERT_TRUE(home.error.isEmpty()) << home.error.toStdString();
