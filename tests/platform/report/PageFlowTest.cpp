@@ -83,6 +83,27 @@ TEST_F(PageFlowTest, TheClosingTotalsKeepTheLastRowWithThem) {
     }
 }
 
+// A long text wraps between its words only, never after a hyphen: read with its blanks
+// kept, every "S07->WORD" reads whole; a word wider than the page alone is cut into lines
+// and reads whole once they are put together.
+TEST_F(PageFlowTest, ATextWrapsBetweenWordsOnly) {
+    QStringList words;
+    for (int i = 0; i < 40; ++i)
+        words << QStringLiteral("S%1->%2").arg(i, 2, 10, QLatin1Char('0')).arg(QString(12 + i % 9, QChar('A' + i % 26)));
+    const QString wide(150, QLatin1Char('W'));
+    report::Report r = reportFrom(QStringLiteral("words"), QStringLiteral(R"({"parameters": [{"name": "Words"}, {"name": "Wide"}],
+        "body": [{"text": "{Words}"}, {"text": "Before {Wide} after"}]})"));
+    r.setParameters({words.join(QStringLiteral("   ")), wide});
+    const QString pdf = dir_.filePath(QStringLiteral("words.pdf"));
+    r.exportPdf(pdf);
+    const QString text = pdfText(pdf);
+    const QStringList read = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString& word : words) EXPECT_TRUE(read.contains(word)) << word.toStdString() << "\n" << text.toStdString();
+    QString squeezed = text;
+    squeezed.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(squeezed.contains(QStringLiteral("Before") + wide + QStringLiteral("after"))) << text.toStdString();
+}
+
 // A portrait report of two pages and a landscape one of one page, joined: three pages in
 // that order, each on its report's paper, whether exported, printed from page 3 on or shown.
 TEST_F(PageFlowTest, JoinedReportsKeepEachPagesOwnPaper) {
