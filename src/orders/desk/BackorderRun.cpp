@@ -10,6 +10,7 @@
 #include "orders/core/RoutingProcedures.h"
 #include "orders/documents/OrderForm.h"
 #include "orders/documents/PackSlip.h"
+#include "orders/documents/PreviewBatch.h"
 #include "orders/documents/ProcessOrder.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
@@ -204,6 +205,8 @@ void ProcessBackorders(const BackorderView& view) {
     // A status mail that fails does not stop the run: the orders it belongs to are saved,
     // and the user is told once which of them were not mailed.
     mail::UnsentOrderMail unsent;
+    // The documents that have no printer show in one preview once the run is done.
+    documents::PreviewBatch batch(QStringLiteral("Back-order run documents"));
     try {
         const QString emailStages = GetEmailStages(key);
         const QVector<BackOrder> orders = ordersInBack(key);
@@ -219,6 +222,7 @@ void ProcessBackorders(const BackorderView& view) {
         // The order in hand was rolled back; the orders before it stay done.
         core::reportRoutineError(kRunReport, orderInHand, false, QString(), std::current_exception());
     }
+    batch.show();
     unsent.tell(QStringLiteral("The orders were saved. "));
 }
 

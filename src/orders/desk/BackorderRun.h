@@ -3,8 +3,9 @@
 // checked against stock again and allocated ("STK"), split (when the order may ship in
 // parts) or turned into production demand. An order that changed is committed, held,
 // released, given a new ship sequence and its pick and pack list (or order form), and its
-// status mail when allocation is one of the customer's e-mail stages. The run yields to the
-// user interface after every order and stops there when asked to.
+// status mail when allocation is one of the customer's e-mail stages. The documents whose
+// printer is not chosen show in one print preview when the run is done. The run yields to
+// the user interface after every order and stops there when asked to.
 
 #include "orders/core/LineDecision.h"
 #include "platform/types/OrderRef.h"

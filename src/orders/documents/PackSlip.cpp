@@ -5,6 +5,7 @@
 #include "common/dialogs/PrintCopies.h"
 #include "orders/documents/DocumentJobs.h"
 #include "orders/documents/OrderPrinters.h"
+#include "orders/documents/PreviewBatch.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/report/ReportViewer.h"
@@ -113,6 +114,11 @@ bool printOrderDocument(const OrderDocument& doc, const report::Report& report, 
     if (printer.isNull()) {
         const QString reason = QStringLiteral("No %1 is chosen for this workstation (Maintenance, Configuration).")
                                    .arg(doc.printerCaption.isEmpty() ? QStringLiteral("printer") : doc.printerCaption);
+        // A run that prints many documents shows them together once it is done.
+        if (PreviewBatch* batch = PreviewBatch::current()) {
+            batch->keep(doc, report, copies, reason);
+            return false;
+        }
         bool printed = false;
         try {
             printed = report::previewForPrinting(report, copies, shared.PrintCollate, QStringLiteral("Print Preview - ") + reason);

@@ -21,7 +21,6 @@ namespace {
 
 constexpr double kPad = 2;       // points around a table cell's text
 constexpr double kGap = 4;       // points after a text, bar code or table
-constexpr double kLineWidth = 0.5;
 
 QString fontKey(const FontSpec& f) {
     return QStringLiteral("%1|%2|%3|%4").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic);
@@ -141,6 +140,49 @@ private:
         return y - y0;
     }
 
+    // A text broken into lines at its blanks only ("\n" between them), each as long as the
+    // width allows, with the flags that draw it so. Only a word wider than the width alone is
+    // cut, on a line of its own; Qt's own wrapping would also break after a hyphen
+    // ("PROD-" / ">Zq").
+    struct BrokenText {
+        QString text;
+        int flags = 0;
+    };
+    BrokenText brokenAtBlanks(const QString& text, int f, double width) const {
+        const auto fits = [&](const QString& s) { return surelyFits(f, s, width) || fm(f).horizontalAdvance(s) <= width; };
+        if (!text.contains(QLatin1Char('\n')) && fits(text)) return {text, 0};
+        QStringList lines;
+        bool overlong = false;
+        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+            QString line;
+            bool lineFits = true;
+            for (qsizetype start = 0; start < paragraph.size();) {
+                // The next word with the blanks before it.
+                qsizetype word = start;
+                while (word < paragraph.size() && paragraph[word] == QLatin1Char(' ')) ++word;
+                qsizetype end = word;
+                while (end < paragraph.size() && paragraph[end] != QLatin1Char(' ')) ++end;
+                if (word == end) break;  // blanks that end the paragraph
+                const QString piece = paragraph.mid(start, end - start);
+                start = end;
+                if (line.trimmed().isEmpty()) {
+                    line += piece;
+                    lineFits = fits(line);
+                } else if (fits(line + piece)) {
+                    line += piece;
+                } else {
+                    lines << line;
+                    overlong = overlong || !lineFits;
+                    line = paragraph.mid(word, end - word);
+                    lineFits = fits(line);
+                }
+            }
+            lines << line;
+            overlong = overlong || !lineFits;
+        }
+        return {lines.join(QLatin1Char('\n')), overlong ? int(Qt::TextWrapAnywhere) : 0};
+    }
+
     // Text, bar code, space and line placed at y on a page; returns the height used.
     double placed(const Element& e, const Scope& outer, double y, Page& target) {
         const Scope s = scopeFor(e, outer);
@@ -148,10 +190,10 @@ private:
         switch (e.kind) {
         case Element::Kind::Text: {
             const int f = font(e.font);
-            const QString text = expandTemplate(e.text, s, in_);
-            const int flags = int(e.align) | Qt::AlignTop | Qt::TextWordWrap;
-            const double h = std::max(fm(f).height(), fm(f).boundingRect(QRectF(0, 0, width, 1e6), flags, text).height());
-            target.ops.push_back({PageOp::Kind::Text, QRectF(left_, y, width, h), text, f, flags, {}});
+            const BrokenText text = brokenAtBlanks(expandTemplate(e.text, s, in_), f, width);
+            const int flags = int(e.align) | Qt::AlignTop | text.flags;
+            const double h = std::max(fm(f).height(), fm(f).boundingRect(QRectF(0, 0, width, 1e6), flags, text.text).height());
+            target.ops.push_back({PageOp::Kind::Text, QRectF(left_, y, width, h), text.text, f, flags, {}});
             return h + kGap / 2;
         }
         case Element::Kind::Barcode: {
@@ -305,9 +347,11 @@ private:
                 groupStart[g] = int(k);
                 std::fill(acc[g + 1].begin(), acc[g + 1].end(), ColumnTotal());
             }
-            detail(st, r);
             for (size_t c = 0; c < e.columns.size(); ++c)
                 for (size_t g = 0; g <= levels; ++g) acc[g][c].add(st.t->rows[size_t(r)][st.fieldOf[c]], e.columns[c]);
+            // The last row takes along the totals that close the table, so that no total
+            // stands alone on a page.
+            detail(st, r, k + 1 < order.size() ? 0 : closingHeight(st, acc, r, int(order.size()), groupStart));
         }
         if (!order.empty())
             for (size_t g = levels; g-- > 0;) groupFooter(st, g, order.back(), acc[g + 1], int(order.size()) - groupStart[g]);
@@ -379,7 +423,8 @@ private:
         page().ops.push_back({PageOp::Kind::Text, inner, lines.text, f, int(align) | Qt::AlignTop | lines.flags, {}});
     }
 
-    void detail(TableState& st, int r) {
+    // A row, with room below it for `keep` points of what must stay on its page.
+    void detail(TableState& st, int r, double keep = 0) {
         const QVariantList& row = st.t->rows[size_t(r)];
         QStringList texts;
         double h = st.rowHeight;
@@ -388,7 +433,7 @@ private:
             texts << displayText(row[st.fieldOf[c]], col.format);
             h = std::max(h, cellHeight(texts.back(), st.body, st.w[c], col.wrap));
         }
-        room(st, h);
+        room(st, h + keep);
         for (size_t c = 0; c < st.e->columns.size(); ++c)
             cellText(texts[int(c)], st.body, QRectF(st.x[c], y_, st.w[c], h), st.e->columns[c].align, st.e->columns[c].wrap);
         y_ += h;
@@ -407,34 +452,67 @@ private:
         y_ += h + kPad;
     }
 
+    bool hasFooter(const TableState& st, size_t g) const {
+        return !st.e->groups[g].footer.isEmpty() ||
+               std::any_of(st.e->columns.begin(), st.e->columns.end(), [](const ColumnDef& c) { return c.total != Total::None; });
+    }
+    QString footerCaption(const TableState& st, size_t g, int lastRow, int count) const {
+        return expandTemplate(st.e->groups[g].footer, Scope{st.t, lastRow, 0, 0, count}, in_);
+    }
+
     void groupFooter(TableState& st, size_t g, int lastRow, const std::vector<ColumnTotal>& acc, int count) {
-        const GroupDef& grp = st.e->groups[g];
-        const bool totals = std::any_of(st.e->columns.begin(), st.e->columns.end(), [](const ColumnDef& c) { return c.total != Total::None; });
-        if (grp.footer.isEmpty() && !totals) return;
-        const QString caption = expandTemplate(grp.footer, Scope{st.t, lastRow, 0, 0, count}, in_);
-        totalsRow(st, acc, caption, false);
+        if (hasFooter(st, g)) totalsRow(st, acc, footerCaption(st, g, lastRow, count), false);
+    }
+
+    // The height of what closes the table after its last row: each group's footer and the
+    // grand total.
+    double closingHeight(const TableState& st, const std::vector<std::vector<ColumnTotal>>& acc, int lastRow, int rows,
+                         const std::vector<int>& groupStart) const {
+        double h = 0;
+        for (size_t g = 0; g < st.e->groups.size(); ++g)
+            if (hasFooter(st, g)) h += totalsShape(st, acc[g + 1], footerCaption(st, g, lastRow, rows - groupStart[g])).height() + kPad;
+        if (st.e->grandTotal) h += totalsShape(st, acc[0], expandTemplate(st.e->totalCaption, Scope{st.t, -1, 0, 0, rows}, in_)).height();
+        return h;
+    }
+
+    // A totals row's texts and heights. The caption takes the columns before the first
+    // total; when a word of it does not fit there, it takes a line of its own across the
+    // table above the totals.
+    struct TotalsShape {
+        QStringList totals;
+        size_t firstTotal = 0;
+        double captionRight = 0;
+        bool ownLine = false;
+        double h = 0, captionHeight = 0;
+        double height() const { return h + 2 + (ownLine ? captionHeight : 0); }
+    };
+    TotalsShape totalsShape(const TableState& st, const std::vector<ColumnTotal>& acc, const QString& caption) const {
+        TotalsShape s;
+        s.firstTotal = st.e->columns.size();
+        for (size_t c = 0; c < st.e->columns.size(); ++c)
+            if (st.e->columns[c].total != Total::None) {
+                s.firstTotal = c;
+                break;
+            }
+        s.captionRight = s.firstTotal < st.x.size() ? st.x[s.firstTotal] : right_;
+        s.ownLine = !caption.isEmpty() && widestWord(st.caption, caption) > s.captionRight - left_ - 2 * kPad;
+        s.h = fm(st.caption).height() + 2 * kPad;
+        for (size_t c = 0; c < st.e->columns.size(); ++c) {
+            const ColumnDef& col = st.e->columns[c];
+            s.totals << (col.total == Total::None ? QString()
+                                                  : displayText(acc[c].value(col), col.total == Total::Count ? QString() : col.format));
+            s.h = std::max(s.h, cellHeight(s.totals.back(), st.caption, st.w[c], false));
+        }
+        s.captionHeight = s.ownLine ? cellHeight(caption, st.caption, right_ - left_, false)
+                                    : cellHeight(caption, st.caption, s.captionRight - left_, false);
+        if (!s.ownLine) s.h = std::max(s.h, s.captionHeight);
+        return s;
     }
 
     void totalsRow(TableState& st, const std::vector<ColumnTotal>& acc, const QString& caption, bool grand) {
-        // The caption takes the columns before the first total; when a word of it does not
-        // fit there, it takes a line of its own across the table above the totals.
-        size_t firstTotal = st.e->columns.size();
-        for (size_t c = 0; c < st.e->columns.size(); ++c)
-            if (st.e->columns[c].total != Total::None) { firstTotal = c; break; }
-        const double captionRight = firstTotal < st.x.size() ? st.x[firstTotal] : right_;
-        const bool ownLine = !caption.isEmpty() && widestWord(st.caption, caption) > captionRight - left_ - 2 * kPad;
-        QStringList totals;
-        double h = fm(st.caption).height() + 2 * kPad;
-        for (size_t c = 0; c < st.e->columns.size(); ++c) {
-            const ColumnDef& col = st.e->columns[c];
-            totals << (col.total == Total::None ? QString()
-                                                : displayText(acc[c].value(col), col.total == Total::Count ? QString() : col.format));
-            h = std::max(h, cellHeight(totals.back(), st.caption, st.w[c], false));
-        }
-        const double captionHeight =
-            ownLine ? cellHeight(caption, st.caption, right_ - left_, false) : cellHeight(caption, st.caption, captionRight - left_, false);
-        if (!ownLine) h = std::max(h, captionHeight);
-        room(st, h + 2 + (ownLine ? captionHeight : 0));
+        const TotalsShape shape = totalsShape(st, acc, caption);
+        const auto& [totals, firstTotal, captionRight, ownLine, h, captionHeight] = shape;
+        room(st, shape.height());
         page().ops.push_back({PageOp::Kind::Line, QRectF(left_, y_, right_ - left_, 0), QString(), 0, 0, {}});
         if (ownLine) {
             cellText(caption, st.caption, QRectF(left_, y_, right_ - left_, captionHeight), Qt::AlignLeft, false);
@@ -736,40 +814,5 @@ QString expandTemplate(const QString& text, const Scope& scope, const LayoutInpu
 }
 
 Document layOut(const LayoutInput& input) { return Layouter(input).run(); }
-
-void Document::paintPage(QPainter& p, int index) const {
-    if (index < 0 || index >= pageCount()) return;
-    p.save();
-    // Point sizes grow with the device's resolution, which the painter's scale already
-    // covers: the fonts are shrunk by the same factor.
-    const int dpi = p.device() ? p.device()->logicalDpiY() : 72;
-    std::vector<QFont> scaled = fonts;
-    if (dpi != 72)
-        for (QFont& f : scaled) f.setPointSizeF(f.pointSizeF() * 72.0 / dpi);
-    QPen pen(Qt::black);
-    pen.setWidthF(kLineWidth);
-    p.setPen(pen);
-    int current = -1;
-    for (const PageOp& op : pages[size_t(index)].ops) {
-        switch (op.kind) {
-        case PageOp::Kind::Text:
-            if (op.font != current) {
-                p.setFont(scaled[size_t(op.font)]);
-                current = op.font;
-            }
-            p.drawText(op.rect, op.flags, op.text);
-            break;
-        case PageOp::Kind::Line: p.drawLine(op.rect.topLeft(), op.rect.topRight()); break;
-        case PageOp::Kind::Barcode: op.barcode->paint(p, op.rect); break;
-        case PageOp::Kind::Chart:
-            p.save();
-            op.chart->paint(p, op.rect);
-            p.restore();
-            current = -1;
-            break;
-        }
-    }
-    p.restore();
-}
 
 }  // namespace report

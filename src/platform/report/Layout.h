@@ -39,8 +39,16 @@ struct Document {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     std::vector<QFont> fonts;
     std::vector<Page> pages;
+    // The paper of each page when the pages come from several reports, one print job of a
+    // batch (Document::joined); empty when every page is on the paper above.
+    std::vector<QPageLayout> pageLayouts;
 
     int pageCount() const { return int(pages.size()); }
+    // The paper of one page (0-based), orientation applied, without margins.
+    QPageLayout pageLayout(int index) const;
+    QSizeF paperOf(int index) const { return pageLayout(index).fullRect(QPageLayout::Point).size(); }
+    // The pages of the documents one after the other, each on its own paper.
+    static Document joined(const std::vector<const Document*>& parts);
     // Paints one page (0-based) with the painter's units in points (a painter on a device
     // of another resolution is scaled by the caller; fonts follow).
     void paintPage(QPainter& p, int index) const;

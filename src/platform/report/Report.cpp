@@ -113,6 +113,7 @@ struct Report::Impl {
     std::shared_ptr<const Definition> def;
     std::vector<std::optional<QVariant>> params;
     std::vector<std::optional<DataTable>> handed;
+    std::vector<Report> parts;  // a joined report's reports
     mutable std::optional<Document> doc;
 };
 
@@ -127,6 +128,18 @@ Report Report::openFile(const QString& path) {
     r.d_->def = loadDefinition(path);
     r.d_->params.resize(r.d_->def->parameters.size());
     r.d_->handed.resize(r.d_->def->dataSets.size());
+    return r;
+}
+
+Report Report::joined(const std::vector<Report>& parts, const QString& title) {
+    auto def = std::make_shared<Definition>();
+    def->name = title;
+    def->title = title;
+    Report r;
+    r.d_ = std::make_shared<Impl>();
+    r.d_->def = std::move(def);
+    r.d_->parts = parts;
+    r.document();
     return r;
 }
 
@@ -256,6 +269,11 @@ LayoutInput Report::input(std::vector<DataTable>& storage) const {
 
 const Document& Report::document() const {
     requireOpen();
+    if (!d_->doc && !d_->parts.empty()) {
+        std::vector<const Document*> docs;
+        for (const Report& part : d_->parts) docs.push_back(&part.document());
+        d_->doc = Document::joined(docs);
+    }
     if (!d_->doc) {
         std::vector<DataTable> storage;
         d_->doc = layOut(input(storage));
@@ -265,10 +283,15 @@ const Document& Report::document() const {
 
 namespace {
 
+// The first page's paper is set before painting begins; a page on other paper (a batch of
+// reports) sets its own before it starts.
 void paintAll(QPagedPaintDevice& device, QPainter& p, const Document& doc, const std::vector<int>& pages, double dpi) {
     bool first = true;
     for (int page : pages) {
-        if (!first) device.newPage();
+        if (!first) {
+            if (!doc.pageLayouts.empty()) device.setPageLayout(doc.pageLayout(page));
+            device.newPage();
+        }
         first = false;
         p.save();
         p.scale(dpi / 72.0, dpi / 72.0);
@@ -303,7 +326,7 @@ void Report::exportPdf(const QString& path) const {
     requireFolder(path, QStringLiteral("PDF file"));
     QPdfWriter writer(path);
     writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(doc.pageSize, doc.orientation, QMarginsF()));
+    writer.setPageLayout(doc.pageLayout(0));
     writer.setTitle(title().isEmpty() ? name() : title());
     writer.setCreator(QStringLiteral("Tessary"));
     QPainter p;
@@ -331,13 +354,14 @@ void Report::print(const PrintOptions& o) const {
     }
     printer.setDocName(title().isEmpty() ? name() : title());
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(doc.pageSize, doc.orientation, QMarginsF()));
     // Copies are laid down here, so every printer and driver gives the same result.
     printer.setCopyCount(1);
     const int copies = o.copies > 0 ? o.copies : this->copies();
+    const std::vector<int> sequence = pageSequence(doc.pageCount(), o, copies);
+    printer.setPageLayout(doc.pageLayout(sequence.empty() ? 0 : sequence.front()));
     QPainter p;
     if (!p.begin(&printer)) throw ReportError(QStringLiteral("The report \"%1\" could not be sent to the printer.").arg(name()));
-    paintAll(printer, p, doc, pageSequence(doc.pageCount(), o, copies), printer.resolution());
+    paintAll(printer, p, doc, sequence, printer.resolution());
     if (!p.end()) throw ReportError(QStringLiteral("The report \"%1\" could not be printed.").arg(name()));
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace report {
 
@@ -41,6 +42,10 @@ public:
     static Report open(const QString& name);
     // Opens a definition file at a path.
     static Report openFile(const QString& path);
+    // Several reports as one print job under a title: their pages one after the other, each
+    // on its own report's paper (a batch of documents shown in one preview). The parts are
+    // laid out now; throws ReportError as document() does.
+    static Report joined(const std::vector<Report>& parts, const QString& title);
 
     bool isNull() const { return !d_; }
     QString name() const;

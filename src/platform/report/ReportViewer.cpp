@@ -103,7 +103,7 @@ void ReportViewer::render() {
     if (report_.isNull()) return;
     const Document& doc = report_.document();
     const double zoom = zoom_->currentData().toInt() / 100.0 * 96.0 / 72.0;
-    QImage image((doc.paper * zoom).toSize(), QImage::Format_RGB32);
+    QImage image((doc.paperOf(page_) * zoom).toSize(), QImage::Format_RGB32);
     image.setDotsPerMeterX(2835);  // 72 dots per inch; the painter's scale gives the zoom
     image.setDotsPerMeterY(2835);
     image.fill(Qt::white);

@@ -187,8 +187,9 @@ TEST_P(CallOutsTest, CertificatePrinterFailureStopsTheRest) {
     EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("out of paper")));
 }
 
-TEST_P(CallOutsTest, OrderFormLegendPrintsInPiecesOf250) {
-    // Twelve stages of 48 characters and one of 24: a legend of 600.
+TEST_P(CallOutsTest, OrderFormLegendIsHandedOverInPiecesOf250AndPrintsAsOneRun) {
+    // Twelve stages of 48 characters and one of 24: a legend of 600, whose pieces end
+    // inside the words of stages 5 and 10.
     data::MainConnection().exec(QStringLiteral("DELETE FROM \"Status Definitions\""));
     QString legend;
     for (int i = 0; i < 13; ++i) {
@@ -210,13 +211,13 @@ TEST_P(CallOutsTest, OrderFormLegendPrintsInPiecesOf250) {
     EXPECT_EQ(legendPieces(legend + legend).join(QString()), (legend + legend).left(750));
     setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("Office")}, {QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("x")}});
     ASSERT_TRUE(PrintOrderForm({key(), order_}, kRerouteType, QStringLiteral(" "), false, QString()));
-    // Each piece is a paragraph of its own on the form.
-    QString text = jobs().last().text();
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
-    QString compact = pieces[0] + QStringLiteral("|") + pieces[1] + QStringLiteral("|") + pieces[2];
-    compact.remove(QRegularExpression(QStringLiteral("\\s")));
-    for (const QString& p : compact.split(QLatin1Char('|'))) EXPECT_TRUE(text.contains(p)) << p.toStdString() << "\n" << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("RerouteOrderForm")));
+    // The form prints the pieces as one run: read with its blanks kept, every stage of the
+    // legend is one word, none cut where a piece ends.
+    const QString text = jobs().last().text();
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString& stage : legend.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        EXPECT_TRUE(words.contains(stage)) << stage.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral("Reroute Order Form")));
 }
 
 TESSARY_ENGINES(CallOutsTest);

@@ -3,12 +3,15 @@
 // list goes to, read from the printed PDF.
 
 #include "DocumentFixture.h"
+#include "database/OnHand.h"
+#include "database/OrderSample.h"
 #include "orders/documents/OrderPrinters.h"
 #include "orders/documents/PackSlip.h"
-#include "support/Readers.h"
-#include "support/Drive.h"
-#include "support/ScriptedPrompter.h"
+#include "platform/data/Connections.h"
 #include "platform/ui/ModalRunner.h"
+#include "support/Drive.h"
+#include "support/Readers.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QDialog>
 #include <QFile>
@@ -134,6 +137,40 @@ TEST_P(OrderPrintersTest, CallOutPickListGoesToPortraitOrRushAndIgnoresTheLandsc
     EXPECT_EQ(title, QStringLiteral("Print Preview - No Order Printer is chosen for this workstation (Maintenance, Configuration)."));
     EXPECT_EQ(jobs().size(), 2);
     EXPECT_EQ(viewed(order).toInt(), 0);
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+}
+
+// "Pick from" names where each line's product lies: its stockroom location, or the on-hand
+// place for a product that lies in no stockroom; on the plain and the call-out list alike.
+TEST_P(OrderPrintersTest, PickFromNamesTheStockroomLocationOrTheOnHandPlace) {
+    using database::sample::kStockProduct;
+    using database::sample::kSubProduct;
+    install({QStringLiteral("Portrait"), QStringLiteral("Landscape")});
+    setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("Portrait")},
+                 {QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")}});
+    for (const bool callOut : {false, true}) {
+        SCOPED_TRACE(callOut ? "call-out list" : "plain list");
+        if (callOut) {
+            useCustomer(CustomerKey(QStringLiteral("VRD4000"), QString(), QString()), QStringLiteral("Verdant Labs"));
+            data::Connection& c = data::MainConnection();
+            database::adjustOnHand(c, key(), kSubProduct, 10);
+            database::adjustOnHand(c, key(), kStockProduct, 10);
+            database::addToPlace(c, key(), kStockProduct, database::sample::kStockroom, database::sample::kStockLocation, 10);
+        }
+        const int order = newOrder(database::sample::kRerouteType);
+        addLine(order, 1, kStockProduct, QStringLiteral("STK"), 4);
+        addLine(order, 2, kSubProduct, QStringLiteral("STK"), 2);
+        data::MainConnection().exec(QStringLiteral("UPDATE \"Order Detail\" SET \"ShipSeqNo\" = 1 WHERE \"OrderId\" = ?"), {order});
+        ASSERT_TRUE(printPickListFor({key(), order}, 1, database::sample::kRerouteType, false, QString()));
+        const QStringList lines = jobs().last().text().split(QLatin1Char('\n'));
+        const auto rowOf = [&](const QString& product) {
+            for (const QString& l : lines)
+                if (l.contains(product + QStringLiteral(" item"))) return l.simplified();
+            return QString();
+        };
+        EXPECT_TRUE(rowOf(kStockProduct).contains(QStringLiteral("MAIN A-01-01"))) << rowOf(kStockProduct).toStdString();
+        EXPECT_TRUE(rowOf(kSubProduct).contains(QStringLiteral("TOLVANE ONHAND"))) << jobs().last().text().toStdString();
+    }
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
 }
 
