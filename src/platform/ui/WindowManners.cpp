@@ -371,6 +371,44 @@ bool wrapGrid(QWidget* window, QGridLayout* layout) {
     return true;
 }
 
+// The controls of the window that Tab stops at, shown or not, in the order of the window's
+// focus chain. A control that stands in for the widget around it (its focus proxy), or that
+// the widget around it stands in for, is reached as that widget.
+QList<QPointer<QWidget>> tabStops(QWidget* window) {
+    const auto deepestProxy = [](QWidget* w) {
+        while (w->focusProxy()) w = w->focusProxy();
+        return w;
+    };
+    QList<QPointer<QWidget>> stops;
+    QWidget* w = window->nextInFocusChain();
+    for (int n = 0; w && w != window && n < 100000; w = w->nextInFocusChain(), ++n) {
+        if (!window->isAncestorOf(w)) continue;
+        QWidget* proxy = deepestProxy(w);
+        if (!(proxy->focusPolicy() & Qt::TabFocus) || (proxy != w && proxy->isAncestorOf(w))) continue;
+        bool standsIn = false;
+        for (QWidget* p = w->parentWidget(); p && p != window && !standsIn; p = p->parentWidget()) standsIn = deepestProxy(p) == w;
+        if (!standsIn) stops << w;
+    }
+    return stops;
+}
+
+// Moving a control into another widget puts it at the end of the window's focus chain, in
+// the order of the moves: gives the controls back the Tab order they had before. Meanwhile
+// the window itself takes Tab, so that the first control is put right after it and no pair
+// passes for one already in order by going round the window.
+void keepTabOrder(QWidget* window, const QList<QPointer<QWidget>>& before) {
+    if (before.isEmpty() || tabStops(window) == before) return;
+    const Qt::FocusPolicy policy = window->focusPolicy();
+    window->setFocusPolicy(Qt::TabFocus);
+    QWidget* previous = window;
+    for (QWidget* w : before) {
+        if (!w) continue;
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    window->setFocusPolicy(policy);
+}
+
 }  // namespace
 
 void scrollWhenTooLarge(QWidget* window, const QSize& room) {
@@ -380,10 +418,12 @@ void scrollWhenTooLarge(QWidget* window, const QSize& room) {
     const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
     if (least.width() <= room.width() && least.height() <= room.height()) return;
     const QSize wanted = (window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint()).expandedTo(least);
+    const QList<QPointer<QWidget>> tabOrder = tabStops(window);
     bool wrapped = false;
     if (auto* box = qobject_cast<QBoxLayout*>(layout)) wrapped = wrapBox(window, box);
     else if (auto* grid = qobject_cast<QGridLayout*>(layout)) wrapped = wrapGrid(window, grid);
     if (!wrapped) return;
+    keepTabOrder(window, tabOrder);
     // A window held at its layout's size may now be smaller than its form.
     if (layout->sizeConstraint() == QLayout::SetFixedSize || layout->sizeConstraint() == QLayout::SetMinimumSize)
         layout->setSizeConstraint(QLayout::SetDefaultConstraint);
