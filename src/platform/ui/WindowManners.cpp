@@ -99,22 +99,27 @@ private:
     QWidget* window_;
 };
 
-// Sees Enter and Return in one input.
-class EnterFilter : public QObject {
+// Sees the Enter that no control inside the window took for itself, as it travels up to the
+// window.
+class DefaultButtonFilter : public QObject {
 public:
-    EnterFilter(QWidget* input, QAbstractButton* button) : QObject(input), button_(button) {}
+    DefaultButtonFilter(QWidget* window, QPushButton* button) : QObject(window), window_(window), button_(button) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        if (button_ && button_->isEnabled() && button_->isVisible()) button_->click();
+        if (!button_ || !button_->isEnabled() || !button_->isVisible()) return false;
+        auto* focused = qobject_cast<QPushButton*>(window_->focusWidget());
+        if (focused && focused->isEnabled() && focused->isVisible()) focused->click();
+        else button_->click();
         return true;
     }
 
 private:
-    QPointer<QAbstractButton> button_;
+    QWidget* window_;
+    QPointer<QPushButton> button_;
 };
 
 // The question a window's own Close asks, kept with the window.
@@ -470,7 +475,10 @@ void childWindowKeys(QWidget* window) { window->installEventFilter(new ChildKeys
 
 void escapeClicks(QWidget* window, QAbstractButton* button) { window->installEventFilter(new EscapeFilter(window, button)); }
 
-void enterClicks(QWidget* input, QAbstractButton* button) { input->installEventFilter(new EnterFilter(input, button)); }
+void setDefaultButton(QWidget* window, QPushButton* button) {
+    button->setDefault(true);
+    window->installEventFilter(new DefaultButtonFilter(window, button));
+}
 
 void setCloseQuestion(QWidget* window, std::function<bool()> mayClose) { new CloseQuestion(window, std::move(mayClose)); }
 

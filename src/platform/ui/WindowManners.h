@@ -7,6 +7,7 @@
 
 class QAbstractButton;
 class QMdiSubWindow;
+class QPushButton;
 class QSize;
 class QTableView;
 class QWidget;
@@ -49,9 +50,11 @@ void fitColumnsInView(QTableView* table);
 // or hidden, Escape does nothing.
 void escapeClicks(QWidget* window, QAbstractButton* button);
 
-// From now on Enter or Return in `input` clicks `button` (the window's default button), as
-// Enter does in a dialog, whether or not the input holds a whole entry.
-void enterClicks(QWidget* input, QAbstractButton* button);
+// Makes `button` the default button of a window that is no dialog, as a dialog has one: from
+// now on Enter or Return that no control in the window takes for itself clicks the push
+// button that has the focus, else `button`. While `button` is disabled or hidden (the window
+// shows something else), Enter goes on as before.
+void setDefaultButton(QWidget* window, QPushButton* button);
 
 // For a window whose own Close asks before it throws unsaved work away: `mayClose` asks as
 // that Close does and answers whether the window may close. Whoever closes the window from
