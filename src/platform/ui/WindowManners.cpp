@@ -462,12 +462,16 @@ void fitInArea(QMdiSubWindow* frame, QWidget* window) {
     if (placed.topLeft() != frame->pos()) frame->move(placed.topLeft());
 }
 
-void fitTitle(QWidget* window) {
+int titleWidth(const QWidget* window) {
     // Most window managers draw titles in a bold face.
     constexpr int kFrameButtons = 130;
     QFont font = window->font();
     font.setBold(true);
-    const int needed = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + kFrameButtons;
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + kFrameButtons;
+}
+
+void fitTitle(QWidget* window) {
+    const int needed = titleWidth(window);
     if (window->width() < needed) window->resize(needed, window->height());
 }
 

@@ -14,6 +14,9 @@ class QWidget;
 
 namespace ui {
 
+// The width a window needs so that its whole title fits beside the frame's buttons.
+int titleWidth(const QWidget* window);
+
 // Widens the window, when needed, so that its title fits beside the frame's buttons.
 void fitTitle(QWidget* window);
 
