@@ -33,6 +33,9 @@ namespace billing {
 namespace {
 
 const QString kMoneyFormat = QStringLiteral("$#,##0.00");
+// The gateway's result codes as the list shows them: the approving one by what it means, any
+// other as the gateway gave it.
+const QString kResultCodes = kApprovedCode + QStringLiteral("=Approved");
 const QString kCardSource = QStringLiteral("CreditCardTrans");
 
 QString moneyText(const QVariant& value) {
@@ -166,9 +169,9 @@ void CreditCardTrans::build() {
     tgCreditCardTrans_->setDataControl(datCreditCardTrans_);
     tgCreditCardTrans_->setAllowUpdate(false);
     tgCreditCardTrans_->addColumns({{QStringLiteral("Ship Seq"), QStringLiteral("ShipSeqNo"), {}},
-                                    {QStringLiteral("Amount"), QStringLiteral("Amount"), QStringLiteral("#,##0.00")},
+                                    {QStringLiteral("Amount"), QStringLiteral("Amount"), kMoneyFormat},
                                     {QStringLiteral("Date"), QStringLiteral("TransDate"), QStringLiteral("MM/DD/YYYY")},
-                                    {QStringLiteral("Result"), QStringLiteral("Result"), {}},
+                                    {QStringLiteral("Result"), QStringLiteral("Result"), kResultCodes},
                                     {QStringLiteral("Comment1"), QStringLiteral("Comment1"), {}},
                                     {QStringLiteral("Comment2"), QStringLiteral("Comment2"), {}},
                                     {QStringLiteral("TransType"), QStringLiteral("TransType"), {}},

@@ -225,8 +225,10 @@ StartupResult startUp(const QString& commandLine, const StartupOptions& options)
     s.LastUserId = GetIniString(settings::userIniPath(), kGeneral, QStringLiteral("LASTUSERID"), QString()).left(99);
     QString qelmPassword = readSharedSettings(shared);
     const QString prefix = named ? QStringLiteral("Fendalux - Kestrow QV ") : QStringLiteral("Fendalux Kestrow Tessary ");
-    result.title = prefix + QStringLiteral("%1.%2.%3 - ").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision) +
-                   s.ModeText;
+    // The mode (the name of a test installation, say) follows the version after " - "; a title
+    // without one ends in the version.
+    result.title = prefix + QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
+    if (!s.ModeText.trimmed().isEmpty()) result.title += QStringLiteral(" - ") + s.ModeText;
     if (!installKeyAndDecipher(shared, qelmPassword, result.error)) return result;
 
     data::ConnectionSettings& cs = data::ConnectionSettings::instance();

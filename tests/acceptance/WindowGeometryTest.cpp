@@ -6,7 +6,8 @@
 // the screen, no control reaches past the window's edge or is squeezed below its least size,
 // and a list window shows every column of its grids unless it already takes the workspace's
 // whole width. The main window opens inside the screen's free area; the product editor's and
-// Update Customer's buttons are in view.
+// Update Customer's buttons are in view. A window whose form scrolls on a 1280×800 screen
+// keeps the Tab order it has on a large screen.
 
 #include "OrderRoadSteps.h"
 
@@ -21,6 +22,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,9 +31,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -119,12 +124,14 @@ QStringList check(QWidget* window) {
     return faults + layoutFaults(window, 0);
 }
 
-// Runs this test again in a program of its own whose screen has the given size.
-void runOnTheScreen(const QSize& screen) {
+// Runs this test again in a program of its own whose screen has the given size, with the
+// environment's further values.
+void runOnTheScreen(const QSize& screen, const QHash<QString, QString>& more = {}) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TESSARY_TEST_SCREEN"), QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
+    for (auto it = more.begin(); it != more.end(); ++it) env.insert(it.key(), it.value());
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QCoreApplication::applicationFilePath(),
@@ -166,25 +173,59 @@ const QHash<QString, QStringList> kButtonsInView{
     {QStringLiteral("CustomerMaintenanceEdit"), {QStringLiteral("cmdSave")}},
 };
 
+// Opens every registered window by name, and every editor and dialog that its Add and Edit
+// buttons and a double click on each grid's row open, and hands each to `visit` as it opens.
 class Tour {
 public:
-    explicit Tour(QWidget* main) : main_(main) {
+    using Visit = std::function<void(const QString& name, QWidget* window)>;
+
+    Tour(QWidget* main, Visit visit) : main_(main), visit_(std::move(visit)) {
         ui::ModalRunner::setDefaultDriver([this](QDialog* d) { look(d, true); });
     }
 
-    // Looks at a window that opened: where it lies, and its buttons that must be in view.
+    // Tours every registered window; returns the names of those that opened.
+    QStringList everyWindow() {
+        QMdiArea* mdi = ui::WindowRegistry::mdiArea();
+        EXPECT_NE(mdi, nullptr);
+        QStringList opened;
+        for (const QString& name : ui::WindowRegistry::names()) {
+            const ui::WindowInfo* info = ui::WindowRegistry::info(name);
+            QPointer<QWidget> window;
+            if (info->kind == ui::WindowKind::Child) {
+                window = ui::WindowRegistry::open(name);
+            } else {
+                // A dialog gets what its modal run gives it, and is shown without a modal loop.
+                window = ui::WindowRegistry::create(name);
+                if (window) {
+                    ui::fitStartingSize(window);
+                    window->show();
+                }
+            }
+            settle();
+            if (window && window->isVisible()) {
+                opened << name;
+                visit_(name, window);
+                openEditors(window, name);
+            }
+            if (mdi) mdi->closeAllSubWindows();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != main_ && w->isVisible()) w->close();
+            delete window.data();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        ui::ModalRunner::clearDrivers();
+        return opened;
+    }
+
+    QStringList seen;
+
+private:
+    // Looks at a window that opened.
     void look(QWidget* window, bool modal) {
         settle();
         const QString name = (opener_.isEmpty() ? QString() : opener_ + QStringLiteral(" > ")) + window->objectName();
         seen << name;
-        for (const QString& f : check(window)) faults << name + QStringLiteral(": ") + f;
-        for (const QString& b : kButtonsInView.value(window->objectName())) {
-            // Vendors shows only for a stored product.
-            const QWidget* shown = window->findChild<QWidget*>(b);
-            if (b == QLatin1String("cmdVendors") && shown && !shown->isVisible()) continue;
-            if (const QString f = outOfView(window, b); !f.isEmpty()) faults << name + QStringLiteral(": ") + f;
-            else inView << window->objectName() + QLatin1Char('.') + b;
-        }
+        visit_(name, window);
         if (modal) static_cast<QDialog*>(window)->reject();
     }
 
@@ -217,9 +258,6 @@ public:
         opener_.clear();
     }
 
-    QStringList faults, seen, inView;
-
-private:
     static QStringList gridNames(QWidget* window) {
         QStringList out;
         if (window)
@@ -240,8 +278,24 @@ private:
     }
 
     QWidget* main_;
+    Visit visit_;
     QString opener_;
 };
+
+// Signs in over the demo data and tours every window with messages and questions answered
+// quietly; returns the windows that opened and the editors and dialogs seen.
+std::pair<QStringList, QStringList> tourOfTheDemo(const Tour::Visit& visit, QStringList* mainFaults = nullptr) {
+    auto main = acceptance::signIn(acceptance::kRoadUser, acceptance::kRoadPassword);
+    settle();
+    ui::Prompter::install(std::make_shared<testsupport::QuietPrompter>());
+    // The main window opens inside the free area, as it opens for the user.
+    if (mainFaults)
+        for (const QString& f : check(main.get())) *mainFaults << QStringLiteral("MainMenu: ") + f;
+    Tour tour(main.get(), visit);
+    const QStringList opened = tour.everyWindow();
+    ui::Prompter::install(std::shared_ptr<ui::Prompter>(&testsupport::prompter(), [](ui::Prompter*) {}));
+    return {opened, tour.seen};
+}
 
 TEST_P(WindowGeometryTest, EveryWindowAndEditorOpensWhollyOnTheScreenWithNothingCutOff) {
     const QSize screen = QGuiApplication::primaryScreen()->size();
@@ -249,53 +303,114 @@ TEST_P(WindowGeometryTest, EveryWindowAndEditorOpensWhollyOnTheScreenWithNothing
         for (const QSize& s : kScreens) runOnTheScreen(s);
         return;
     }
-    auto main = acceptance::signIn(acceptance::kRoadUser, acceptance::kRoadPassword);
-    settle();
-    ui::Prompter::install(std::make_shared<testsupport::QuietPrompter>());
-    QMdiArea* mdi = ui::WindowRegistry::mdiArea();
-    ASSERT_NE(mdi, nullptr);
-    // The main window opens inside the free area, as it opens for the user.
-    QStringList faults = check(main.get());
-    for (QString& f : faults) f.prepend(QStringLiteral("MainMenu: "));
-
-    Tour tour(main.get());
-    QStringList opened;
-    for (const QString& name : ui::WindowRegistry::names()) {
-        const ui::WindowInfo* info = ui::WindowRegistry::info(name);
-        QPointer<QWidget> window;
-        if (info->kind == ui::WindowKind::Child) {
-            window = ui::WindowRegistry::open(name);
-        } else {
-            // A dialog gets what its modal run gives it, and is shown without a modal loop.
-            window = ui::WindowRegistry::create(name);
-            if (window) {
-                ui::fitStartingSize(window);
-                window->show();
-            }
-        }
-        settle();
-        if (window && window->isVisible()) {
-            opened << name;
+    QStringList faults, inView;
+    const auto [opened, seen] = tourOfTheDemo(
+        [&](const QString& name, QWidget* window) {
             for (const QString& f : check(window)) faults << name + QStringLiteral(": ") + f;
-            tour.openEditors(window, name);
-        }
-        mdi->closeAllSubWindows();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != main.get() && w->isVisible()) w->close();
-        delete window.data();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    ui::ModalRunner::clearDrivers();
-    ui::Prompter::install(std::shared_ptr<ui::Prompter>(&testsupport::prompter(), [](ui::Prompter*) {}));
-    faults << tour.faults;
+            for (const QString& b : kButtonsInView.value(window->objectName())) {
+                // Vendors shows only for a stored product.
+                const QWidget* shown = window->findChild<QWidget*>(b);
+                if (b == QLatin1String("cmdVendors") && shown && !shown->isVisible()) continue;
+                if (const QString f = outOfView(window, b); !f.isEmpty()) faults << name + QStringLiteral(": ") + f;
+                else inView << window->objectName() + QLatin1Char('.') + b;
+            }
+        },
+        &faults);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     // Most windows open on the demo data without any hand-over, and most lists' editors too.
     EXPECT_GT(opened.size(), ui::WindowRegistry::names().size() / 2) << opened.join(QLatin1Char(' ')).toStdString();
-    EXPECT_GT(tour.seen.size(), 30) << tour.seen.join(QLatin1Char(' ')).toStdString();
+    EXPECT_GT(seen.size(), 30) << seen.join(QLatin1Char(' ')).toStdString();
     for (const QString& b :
          {QStringLiteral("CustomerProductIdentificationMaintenance.cmdSave"),
           QStringLiteral("CustomerProductIdentificationMaintenance.cmdVendors"), QStringLiteral("CustomerMaintenanceEdit.cmdSave")})
-        EXPECT_TRUE(tour.inView.contains(b)) << b.toStdString() << " was not in view";
+        EXPECT_TRUE(inView.contains(b)) << b.toStdString() << " was not in view";
+}
+
+// The controls Tab reaches in a window, once round from the window, in order: each control
+// shown and enabled that takes the focus by Tab, as the window's focus chain leads. A
+// control that stands in for the widget around it (its focus proxy) is reached as that
+// widget. Each is named by its object name, else by its class.
+QStringList tabChain(QWidget* window) {
+    const auto deepestProxy = [](QWidget* w) {
+        while (w->focusProxy()) w = w->focusProxy();
+        return w;
+    };
+    QStringList chain;
+    QWidget* w = window->nextInFocusChain();
+    for (int n = 0; w && w != window && n < 20000; w = w->nextInFocusChain(), ++n) {
+        if (!window->isAncestorOf(w) || !w->isVisibleTo(window) || !w->isEnabled()) continue;
+        QWidget* proxy = deepestProxy(w);
+        if (!(proxy->focusPolicy() & Qt::TabFocus) || !proxy->isEnabled() || (proxy != w && proxy->isAncestorOf(w))) continue;
+        bool standsIn = false;
+        for (QWidget* p = w->parentWidget(); p && p != window && !standsIn; p = p->parentWidget()) standsIn = deepestProxy(p) == w;
+        if (standsIn) continue;
+        chain << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    }
+    return chain;
+}
+
+// What a tour wrote: for each window seen, whether its form scrolled, its title and its Tab
+// chain.
+struct TabChains {
+    QHash<QString, bool> scrolled;
+    QHash<QString, QString> title, chain;
+    QStringList order;
+};
+
+TabChains readTabChains(const QString& path) {
+    TabChains out;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << path.toStdString();
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        if (parts.size() != 4) continue;
+        out.order << parts.at(0);
+        out.scrolled.insert(parts.at(0), parts.at(1) == QLatin1String("1"));
+        out.title.insert(parts.at(0), parts.at(2));
+        out.chain.insert(parts.at(0), parts.at(3));
+    }
+    return out;
+}
+
+// The screens the Tab order is compared on: a 1280×800 laptop's and a large one's free area.
+constexpr QSize kLaptopScreen{1280, 760};
+constexpr QSize kLargeScreen{2560, 1560};
+
+TEST_P(WindowGeometryTest, EveryWindowThatScrollsOnALaptopKeepsTheTabOrderItHasOnALargeScreen) {
+    const QString chainsFile = qEnvironmentVariable("TESSARY_TAB_CHAINS");
+    if (chainsFile.isEmpty()) {
+        QTemporaryDir dir;
+        const QString laptopFile = dir.filePath(QStringLiteral("laptop")), largeFile = dir.filePath(QStringLiteral("large"));
+        runOnTheScreen(kLaptopScreen, {{QStringLiteral("TESSARY_TAB_CHAINS"), laptopFile}});
+        runOnTheScreen(kLargeScreen, {{QStringLiteral("TESSARY_TAB_CHAINS"), largeFile}});
+        const TabChains laptop = readTabChains(laptopFile), large = readTabChains(largeFile);
+        QStringList compared, faults;
+        for (const QString& name : laptop.order) {
+            if (!laptop.scrolled.value(name)) continue;
+            compared << laptop.title.value(name);
+            if (!large.chain.contains(name)) faults << name + QStringLiteral(": not seen on the large screen");
+            else if (large.chain.value(name) != laptop.chain.value(name))
+                faults << name + QStringLiteral(":\n  laptop: ") + laptop.chain.value(name) + QStringLiteral("\n  large:  ") +
+                              large.chain.value(name);
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(compared.contains(QStringLiteral("Update Customer")))
+            << "Update Customer did not scroll on the laptop: " << compared.join(QLatin1Char(' ')).toStdString();
+        return;
+    }
+    QStringList lines;
+    QHash<QString, int> times;
+    tourOfTheDemo([&](const QString& name, QWidget* window) {
+        // A dialog opened again (by Add, then by Edit) is told apart by its count.
+        const int n = ++times[name];
+        const QString key = n > 1 ? QStringLiteral("%1 #%2").arg(name).arg(n) : name;
+        const bool scrolled = window->findChild<QScrollArea*>(QStringLiteral("scrollBody")) != nullptr;
+        lines << QStringList{key, QString(QLatin1Char(scrolled ? '1' : '0')), window->windowTitle(), tabChain(window).join(QLatin1Char(' '))}
+                     .join(QLatin1Char('\t'));
+    });
+    QFile file(chainsFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    file.write(lines.join(QLatin1Char('\n')).toUtf8());
 }
 
 // The sizes of windows do not depend on the engine.

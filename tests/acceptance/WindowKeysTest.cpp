@@ -4,9 +4,11 @@
 // Escape closes the list. Escape closes a report's viewer and the card window too; Enter in
 // the inventory report's date box runs Show Report and in the Add Unit of Measure dialog
 // saves; Tab in Update Vendor reaches State and Country beside the inputs they stand by.
+// Enter in any control of a parameter window runs its main button.
 
 #include "OrderRoadSteps.h"
 
+#include "common/reports/ReportWindow.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/report/ReportViewer.h"
 
@@ -21,10 +23,12 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -182,6 +186,83 @@ TEST_P(WindowKeysTest, ViewersAndTheCardWindowCloseOnEscapeAndEnterRunsTheDefaul
     const qsizetype zip = order.indexOf(QStringLiteral("cZip"));
     ASSERT_GE(zip, 0) << order.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(order.value(zip + 1).toStdString(), "cCountry") << order.join(QLatin1Char(' ')).toStdString();
+}
+
+// The parameter windows: every window of the report window family, and those built on their
+// own.
+QStringList parameterWindows() {
+    QStringList names{QStringLiteral("BillingDetailsReport"), QStringLiteral("DistBillingReport"), QStringLiteral("DistLrnReport"),
+                      QStringLiteral("InventoryReport"),      QStringLiteral("OrderOrigReport"),   QStringLiteral("PerformanceReport"),
+                      QStringLiteral("PrintBillingReport")};
+    for (const QString& name : ui::WindowRegistry::names()) {
+        const std::unique_ptr<QWidget> window(ui::WindowRegistry::create(name));
+        if (qobject_cast<common::reports::ReportWindow*>(window.get())) names << name;
+    }
+    return names;
+}
+
+// The controls of a window that take Enter from the user: shown, enabled, named, taking the
+// focus by Tab, and no push button (a push button takes Enter for itself).
+QStringList enterControls(QWidget* window) {
+    QStringList names;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")) || !w->isVisibleTo(window) ||
+            !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || qobject_cast<QPushButton*>(w))
+            continue;
+        // A control that stands in for the widget around it is reached as that widget.
+        if (w->parentWidget() && w->parentWidget()->focusProxy() == w) continue;
+        names << w->objectName();
+    }
+    return names;
+}
+
+QPushButton* defaultButtonOf(QWidget* window) {
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->isDefault() && b->isVisible()) return b;
+    return nullptr;
+}
+
+TEST_P(WindowKeysTest, EnterInAnyControlOfAParameterWindowRunsItsMainButton) {
+    auto main = acceptance::signIn(acceptance::kRoadUser, acceptance::kRoadPassword);
+    settle();
+    // The runs say what they refuse and open what they show; nothing here answers for them.
+    ui::Prompter::install(std::make_shared<testsupport::QuietPrompter>());
+    ui::ModalRunner::setDefaultDriver([](QDialog* d) { d->reject(); });
+    const QStringList windows = parameterWindows();
+    EXPECT_TRUE(windows.contains(QStringLiteral("StockroomReport")) && windows.contains(QStringLiteral("AgedInventoryReport")))
+        << windows.join(QLatin1Char(' ')).toStdString();
+    const auto closeAll = [&] {
+        ui::WindowRegistry::mdiArea()->closeAllSubWindows();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main.get() && w->isVisible()) w->close();
+        settle();
+    };
+    QStringList missed, pressed;
+    for (const QString& name : windows) {
+        QPointer<QWidget> window = ui::WindowRegistry::open(name);
+        settle();
+        ASSERT_NE(window, nullptr) << name.toStdString();
+        ASSERT_NE(defaultButtonOf(window), nullptr) << name.toStdString() << " has no main button";
+        for (const QString& control : enterControls(window)) {
+            // A run that showed its report (or closed the window) leaves no criteria to press in.
+            if (!window || !defaultButtonOf(window) || !window->findChild<QWidget*>(control)->isVisible()) {
+                closeAll();
+                window = ui::WindowRegistry::open(name);
+                settle();
+            }
+            QSignalSpy ran(defaultButtonOf(window), &QAbstractButton::clicked);
+            window->findChild<QWidget*>(control)->setFocus();
+            pressIn(window, Qt::Key_Return);
+            pressed << name + QLatin1Char('.') + control;
+            if (ran.isEmpty()) missed << name + QLatin1Char('.') + control;
+        }
+        closeAll();
+    }
+    ui::Prompter::install(std::shared_ptr<ui::Prompter>(&testsupport::prompter(), [](ui::Prompter*) {}));
+    EXPECT_TRUE(missed.isEmpty()) << "Enter did not run the main button in " << missed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(pressed.contains(QStringLiteral("StockroomReport.lstStockrooms")) &&
+                pressed.contains(QStringLiteral("AgedInventoryReport.txtCutOff")))
+        << pressed.join(QLatin1Char(' ')).toStdString();
 }
 
 TESSARY_ENGINES(WindowKeysTest);

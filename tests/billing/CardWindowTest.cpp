@@ -139,6 +139,13 @@ TEST_P(CardWindowTest, ChargesTheChosenShipmentAndListsIt) {
     auto* grid = child<controls::DataGrid>(w, QStringLiteral("tgCreditCardTrans"));
     EXPECT_EQ(grid->model()->rowCount(), 3);
     EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Ship Seq"));
+    // The list shows amounts as money and results by what they mean, as the other grids do;
+    // a result the gateway alone knows shows as it came.
+    QStringList shown;
+    for (int row = 0; row < 3; ++row)
+        for (const char* field : {"Amount", "Result"})
+            shown << grid->model()->index(row, grid->columnOf(QString::fromLatin1(field))).data().toString();
+    EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), "$100.00 Approved $30.00 12 $12.50 Approved");
 
     // A decline shows ERROR and is listed too; the window stays usable after a time-out.
     peer().answer({200, QStringLiteral("RESULT=12&RESPMSG=Declined"), 0, false});

@@ -14,9 +14,14 @@
 #include "support/ImportFiles.h"
 #include "support/ScriptedPrompter.h"
 #include "platform/settings/IniFile.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <QDir>
 #include <QFile>
@@ -324,6 +329,41 @@ TEST_P(RefreshStockroomTest, RunsFromTheProcessingWindow) {
     EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("W-1"), QStringLiteral("QUIB"), QStringLiteral("L")).toInt(), 4);
     EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("W-2"), QStringLiteral("QUIB"), QStringLiteral("L")).toInt(), 5);
     EXPECT_TRUE(oldThere());
+}
+
+// The boxes that tell how a run from the menu's window went are shown by the workstation's own
+// message boxes: short as their text is, each is wide enough to show its title whole.
+TEST_P(RefreshStockroomTest, TheResultBoxesOfTheMenusWindowShowTheirTitleWhole) {
+    const QString programFolder = settings::programFolder();
+    settings::setProgramFolder(db().tempPath());
+    WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("ImportDirectory"), folder_);
+    Session::instance().setCurrentCustomer(kRefreshKey, Session::Refresh::ByCaller);
+    writeDictionary({stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("W-1"), QStringLiteral("L"), QStringLiteral("4"),
+                                             QStringLiteral("x"))});
+    ui::Prompter::install(std::make_shared<ui::WidgetPrompter>());
+    const std::shared_ptr<void> scripted(nullptr, [programFolder](void*) {
+        ui::Prompter::install(std::shared_ptr<ui::Prompter>(&testsupport::prompter(), [](ui::Prompter*) {}));
+        settings::setProgramFolder(programFolder);
+    });
+    // Reads each box as it shows and answers it with its OK button.
+    QStringList boxes;
+    QTimer reader;
+    reader.setInterval(10);
+    QObject::connect(&reader, &QTimer::timeout, [&boxes] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        const int needed = ui::titleWidth(box);
+        boxes << box->windowTitle() + QLatin1Char('|') + box->text() + QLatin1Char('|') +
+                     (box->width() >= needed ? QStringLiteral("whole")
+                                             : QStringLiteral("%1 wide, %2 needed").arg(box->width()).arg(needed));
+        box->button(QMessageBox::Ok)->click();
+    });
+    reader.start();
+    ASSERT_NE(ui::WindowRegistry::open("Processing", ui::OpenPattern::O), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !ui::WindowRegistry::find("Processing"); }, 10000));
+    EXPECT_EQ(boxes.join(QLatin1Char('\n')).toStdString(),
+              "Tessary|Records Read: 1\nAdded: 1\nInv Added: 2\nQV03 Added: 0|whole\n"
+              "Tessary|Stockroom Dictionary Updated Successfully!|whole");
 }
 
 TESSARY_ENGINES(RefreshStockroomTest);

@@ -95,7 +95,8 @@ TEST_P(StartupTest, ANamedFileChangesTheTitleAndDebugBoxesHideThePassword) {
     writeSettings(QStringLiteral("VKTEST2.INI"), QStringLiteral("YES"), QString());
     const shell::StartupResult r = shell::startUp(QStringLiteral("vktest2.ini"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.title, QStringLiteral("Fendalux - Kestrow QV 0.1.0 - "));
+    // No mode: the title ends in the version, with no " - " that nothing follows.
+    EXPECT_EQ(r.title, QStringLiteral("Fendalux - Kestrow QV 0.1.0"));
     const QStringList shown = prompter().messages();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("PROVIDER <")));

@@ -127,7 +127,6 @@ void ReportWindow::build() {
     buttons->addStretch();
     cmdPrint_ = new QPushButton(options_.okButton ? QStringLiteral("OK") : QStringLiteral("Print"), form);
     cmdPrint_->setObjectName(options_.okButton ? QStringLiteral("cmdOK") : QStringLiteral("cmdPrint"));
-    cmdPrint_->setDefault(true);
     cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), form);
     cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
     buttons->addWidget(cmdPrint_);
@@ -156,6 +155,7 @@ void ReportWindow::build() {
     });
     connect(crViewer_, &report::ReportViewer::printButtonClicked, this, &ReportWindow::viewerPrint);
     ui::escapeClicks(this, cmdCancel_);
+    ui::setDefaultButton(this, cmdPrint_);
 }
 
 Destination ReportWindow::destination() const {

@@ -3,13 +3,16 @@
 #include "platform/data/Connections.h"
 
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/WindowManners.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpacerItem>
 
 namespace ui {
 namespace {
@@ -32,6 +35,22 @@ QMessageBox::Icon toIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Shows a message box and waits for its answer. The box is as wide as its text needs, and at
+// least as wide as its title needs, so that a short message does not cut its title.
+QMessageBox::StandardButton runBox(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth(&box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QMessageBox::StandardButton askBox(const QString& text, const QString& title, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton byDefault = QMessageBox::NoButton) {
+    QMessageBox box(QMessageBox::Question, title, text, buttons, parentWindow());
+    if (byDefault != QMessageBox::NoButton) box.setDefaultButton(byDefault);
+    return runBox(box);
+}
+
 }  // namespace
 
 Prompter& Prompter::instance() {
@@ -47,19 +66,18 @@ void Prompter::install(std::shared_ptr<Prompter> prompter) { installedPrompter()
 void WidgetPrompter::message(const QString& text, MessageIcon icon, const QString& title) {
     NormalCursor normal;
     QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok, parentWindow());
-    box.exec();
+    runBox(box);
 }
 
 bool WidgetPrompter::question(const QString& text, const QString& title, bool defaultNo) {
     NormalCursor normal;
-    return QMessageBox::question(parentWindow(), title, text, QMessageBox::Yes | QMessageBox::No,
-                                 defaultNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
+    return askBox(text, title, QMessageBox::Yes | QMessageBox::No, defaultNo ? QMessageBox::No : QMessageBox::Yes) ==
+           QMessageBox::Yes;
 }
 
 Answer WidgetPrompter::questionYesNoCancel(const QString& text, const QString& title) {
     NormalCursor normal;
-    const auto b = QMessageBox::question(parentWindow(), title, text,
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto b = askBox(text, title, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (b == QMessageBox::Yes) return Answer::Yes;
     if (b == QMessageBox::No) return Answer::No;
     return Answer::Cancel;
@@ -67,8 +85,7 @@ Answer WidgetPrompter::questionYesNoCancel(const QString& text, const QString& t
 
 bool WidgetPrompter::confirm(const QString& text, const QString& title) {
     NormalCursor normal;
-    return QMessageBox::question(parentWindow(), title, text, QMessageBox::Ok | QMessageBox::Cancel) ==
-           QMessageBox::Ok;
+    return askBox(text, title, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 std::optional<QString> WidgetPrompter::input(const QString& prompt, const QString& title, const QString& defaultText,

@@ -99,22 +99,27 @@ private:
     QWidget* window_;
 };
 
-// Sees Enter and Return in one input.
-class EnterFilter : public QObject {
+// Sees the Enter that no control inside the window took for itself, as it travels up to the
+// window.
+class DefaultButtonFilter : public QObject {
 public:
-    EnterFilter(QWidget* input, QAbstractButton* button) : QObject(input), button_(button) {}
+    DefaultButtonFilter(QWidget* window, QPushButton* button) : QObject(window), window_(window), button_(button) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        if (button_ && button_->isEnabled() && button_->isVisible()) button_->click();
+        if (!button_ || !button_->isEnabled() || !button_->isVisible()) return false;
+        auto* focused = qobject_cast<QPushButton*>(window_->focusWidget());
+        if (focused && focused->isEnabled() && focused->isVisible()) focused->click();
+        else button_->click();
         return true;
     }
 
 private:
-    QPointer<QAbstractButton> button_;
+    QWidget* window_;
+    QPointer<QPushButton> button_;
 };
 
 // The question a window's own Close asks, kept with the window.
@@ -371,6 +376,44 @@ bool wrapGrid(QWidget* window, QGridLayout* layout) {
     return true;
 }
 
+// The controls of the window that Tab stops at, shown or not, in the order of the window's
+// focus chain. A control that stands in for the widget around it (its focus proxy), or that
+// the widget around it stands in for, is reached as that widget.
+QList<QPointer<QWidget>> tabStops(QWidget* window) {
+    const auto deepestProxy = [](QWidget* w) {
+        while (w->focusProxy()) w = w->focusProxy();
+        return w;
+    };
+    QList<QPointer<QWidget>> stops;
+    QWidget* w = window->nextInFocusChain();
+    for (int n = 0; w && w != window && n < 100000; w = w->nextInFocusChain(), ++n) {
+        if (!window->isAncestorOf(w)) continue;
+        QWidget* proxy = deepestProxy(w);
+        if (!(proxy->focusPolicy() & Qt::TabFocus) || (proxy != w && proxy->isAncestorOf(w))) continue;
+        bool standsIn = false;
+        for (QWidget* p = w->parentWidget(); p && p != window && !standsIn; p = p->parentWidget()) standsIn = deepestProxy(p) == w;
+        if (!standsIn) stops << w;
+    }
+    return stops;
+}
+
+// Moving a control into another widget puts it at the end of the window's focus chain, in
+// the order of the moves: gives the controls back the Tab order they had before. Meanwhile
+// the window itself takes Tab, so that the first control is put right after it and no pair
+// passes for one already in order by going round the window.
+void keepTabOrder(QWidget* window, const QList<QPointer<QWidget>>& before) {
+    if (before.isEmpty() || tabStops(window) == before) return;
+    const Qt::FocusPolicy policy = window->focusPolicy();
+    window->setFocusPolicy(Qt::TabFocus);
+    QWidget* previous = window;
+    for (QWidget* w : before) {
+        if (!w) continue;
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    window->setFocusPolicy(policy);
+}
+
 }  // namespace
 
 void scrollWhenTooLarge(QWidget* window, const QSize& room) {
@@ -380,10 +423,12 @@ void scrollWhenTooLarge(QWidget* window, const QSize& room) {
     const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
     if (least.width() <= room.width() && least.height() <= room.height()) return;
     const QSize wanted = (window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint()).expandedTo(least);
+    const QList<QPointer<QWidget>> tabOrder = tabStops(window);
     bool wrapped = false;
     if (auto* box = qobject_cast<QBoxLayout*>(layout)) wrapped = wrapBox(window, box);
     else if (auto* grid = qobject_cast<QGridLayout*>(layout)) wrapped = wrapGrid(window, grid);
     if (!wrapped) return;
+    keepTabOrder(window, tabOrder);
     // A window held at its layout's size may now be smaller than its form.
     if (layout->sizeConstraint() == QLayout::SetFixedSize || layout->sizeConstraint() == QLayout::SetMinimumSize)
         layout->setSizeConstraint(QLayout::SetDefaultConstraint);
@@ -417,12 +462,16 @@ void fitInArea(QMdiSubWindow* frame, QWidget* window) {
     if (placed.topLeft() != frame->pos()) frame->move(placed.topLeft());
 }
 
-void fitTitle(QWidget* window) {
+int titleWidth(const QWidget* window) {
     // Most window managers draw titles in a bold face.
     constexpr int kFrameButtons = 130;
     QFont font = window->font();
     font.setBold(true);
-    const int needed = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + kFrameButtons;
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + kFrameButtons;
+}
+
+void fitTitle(QWidget* window) {
+    const int needed = titleWidth(window);
     if (window->width() < needed) window->resize(needed, window->height());
 }
 
@@ -430,7 +479,10 @@ void childWindowKeys(QWidget* window) { window->installEventFilter(new ChildKeys
 
 void escapeClicks(QWidget* window, QAbstractButton* button) { window->installEventFilter(new EscapeFilter(window, button)); }
 
-void enterClicks(QWidget* input, QAbstractButton* button) { input->installEventFilter(new EnterFilter(input, button)); }
+void setDefaultButton(QWidget* window, QPushButton* button) {
+    button->setDefault(true);
+    window->installEventFilter(new DefaultButtonFilter(window, button));
+}
 
 void setCloseQuestion(QWidget* window, std::function<bool()> mayClose) { new CloseQuestion(window, std::move(mayClose)); }
 

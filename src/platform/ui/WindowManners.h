@@ -7,11 +7,15 @@
 
 class QAbstractButton;
 class QMdiSubWindow;
+class QPushButton;
 class QSize;
 class QTableView;
 class QWidget;
 
 namespace ui {
+
+// The width a window needs so that its whole title fits beside the frame's buttons.
+int titleWidth(const QWidget* window);
 
 // Widens the window, when needed, so that its title fits beside the frame's buttons.
 void fitTitle(QWidget* window);
@@ -49,9 +53,11 @@ void fitColumnsInView(QTableView* table);
 // or hidden, Escape does nothing.
 void escapeClicks(QWidget* window, QAbstractButton* button);
 
-// From now on Enter or Return in `input` clicks `button` (the window's default button), as
-// Enter does in a dialog, whether or not the input holds a whole entry.
-void enterClicks(QWidget* input, QAbstractButton* button);
+// Makes `button` the default button of a window that is no dialog, as a dialog has one: from
+// now on Enter or Return that no control in the window takes for itself clicks the push
+// button that has the focus, else `button`. While `button` is disabled or hidden (the window
+// shows something else), Enter goes on as before.
+void setDefaultButton(QWidget* window, QPushButton* button);
 
 // For a window whose own Close asks before it throws unsaved work away: `mayClose` asks as
 // that Close does and answers whether the window may close. Whoever closes the window from

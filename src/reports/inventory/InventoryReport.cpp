@@ -163,7 +163,6 @@ InventoryReport::InventoryReport(QWidget* parent)
     buttons->addStretch();
     cmdShowReport_ = new QPushButton(QStringLiteral("Show Report"), criteria_);
     cmdShowReport_->setObjectName(QStringLiteral("cmdShowReport"));
-    cmdShowReport_->setDefault(true);
     cmdShowReport_->setAutoDefault(true);
     cmdCancel_ = new QPushButton(kInventoryCancelCaption, criteria_);
     cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
@@ -179,14 +178,13 @@ InventoryReport::InventoryReport(QWidget* parent)
     connect(&Session::instance(), &Session::currentCustomerChanged, this, [this](const CustomerKey& key) { customer_ = key; });
     connect(cmdLookUp_, &QPushButton::clicked, this, &InventoryReport::cmdLookUp_Click);
     connect(cmdShowReport_, &QPushButton::clicked, this, &InventoryReport::cmdShowReport_Click);
-    connect(txtPubId_, &QLineEdit::returnPressed, this, &InventoryReport::cmdShowReport_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, [this] {
         ui::BusyCursor busy;
         close();
     });
     ui::escapeClicks(this, cmdCancel_);
-    // Show Report is the window's default button: Enter in a date box runs it.
-    for (QWidget* date : {static_cast<QWidget*>(txtStartDate_), static_cast<QWidget*>(txtEndDate_)}) ui::enterClicks(date, cmdShowReport_);
+    // Show Report is the window's default button: Enter in a date box or the product box runs it.
+    ui::setDefaultButton(this, cmdShowReport_);
 }
 
 void InventoryReport::closeEvent(QCloseEvent* event) {

@@ -108,7 +108,7 @@ OrderOrigReport::OrderOrigReport(QWidget* parent) : QWidget(parent, Qt::Window),
     buttons->addStretch();
     cmdOK_ = new QPushButton(QStringLiteral("OK"), criteria_);
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setDefault(true);
+    ui::setDefaultButton(this, cmdOK_);
     cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), criteria_);
     cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
     buttons->addWidget(cmdOK_);
