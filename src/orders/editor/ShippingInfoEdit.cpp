@@ -47,7 +47,8 @@ void select(QComboBox* box, const QVariant& value) {
 QString moneyText(const QVariant& v) {
     if (v.isNull()) return QString();
     const Money m = v.userType() == qMetaTypeId<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
-    return m.toString(2);
+    // Cents as a rule; an amount stored with more places shows them all, so a Save keeps it.
+    return m.rounded(2) == m ? m.toString(2) : m.toString();
 }
 
 // The number a box holds as the number reader takes it for a column of `type` (Null when

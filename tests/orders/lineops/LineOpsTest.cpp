@@ -457,6 +457,10 @@ TEST_P(LineOpsTest, TheBoxEditorSavesATypedNumberExactlyOrRefusesIt) {
     QStringList texts = testsupport::hostileNumbers();
     texts << "1,500"
           << "$4.25";
+    // A charge stored with more places than cents is shown whole, so Save keeps it as it is.
+    set->boxes().moveFirst();
+    set->boxes().setValue("ShipCharge", QVariant::fromValue(*Money::parse("12.3456")));
+    set->boxes().update();
     for (const NumberBox& number : numberBoxes)
         for (const testsupport::NumberWay way : testsupport::numberWays())
             for (const QString& typed : texts) {
@@ -488,8 +492,12 @@ TEST_P(LineOpsTest, TheBoxEditorSavesATypedNumberExactlyOrRefusesIt) {
                 }
                 EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
                 const QVariant stored = set->boxes().value(number.field);
-                if (number.type == data::ColType::Money) EXPECT_EQ(moneyOfValue(stored), read.value.value<Money>());
-                else EXPECT_EQ(stored.toDouble(), read.value.toDouble());
+                if (number.type == data::ColType::Money) {
+                    EXPECT_EQ(moneyOfValue(stored), read.value.value<Money>());
+                } else {
+                    EXPECT_EQ(stored.toDouble(), read.value.toDouble());
+                    EXPECT_EQ(moneyOfValue(set->boxes().value("ShipCharge")), *Money::parse("12.3456"));
+                }
             }
 }
 
