@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace components {
 
@@ -49,16 +50,30 @@ QCheckBox* addBomRowCheck(QFormLayout* form, QWidget* parent, const QString& nam
 
 // An amount as the price boxes show it; empty for none.
 QString amountText(const QVariant& value) { return IsBlank(value) ? QString() : moneyOfValue(value).toString(4); }
-Money amountOf(const QLineEdit* box) { return Money::parse(box->text().trimmed()).value_or(Money()); }
-// A box whose text is no number of its kind says why and takes the focus; blank is none.
+// The amount a price box holds as the number reader takes it ("1,234.50"); 0 when blank or
+// refused (Save refuses such a box first).
+Money amountOf(const QLineEdit* box) {
+    const controls::TypedNumber typed = controls::readTypedNumber(box->text(), data::ColType::Money);
+    return typed.refused() || typed.value.isNull() ? Money() : typed.value.value<Money>();
+}
+// The most a whole-number box of the row takes: five digits, as its keys let in.
+constexpr qlonglong kLargestWhole = 99999;
+
+// A box whose text is no number of its kind says why and takes the focus; blank is none. A
+// whole-number box also refuses what its keys could not type (a sign, a sixth digit).
 bool refusesNumber(QLineEdit* box, data::ColType type) {
     const controls::TypedNumber typed = controls::readTypedNumber(box->text(), type);
-    if (!typed.refused()) return false;
-    ui::msg(typed.refusal);
+    QString refusal = typed.refusal;
+    const bool whole = type == data::ColType::Int32;
+    if (!typed.refused() && whole && !typed.value.isNull() && (typed.value.toLongLong() < 0 || typed.value.toLongLong() > kLargestWhole))
+        refusal = QStringLiteral("The value must be between 0 and %1!").arg(kLargestWhole);
+    if (refusal.isEmpty()) return false;
+    ui::msg(refusal);
     box->setFocus();
     return true;
 }
-qlonglong wholeOf(const QLineEdit* box) { return controls::typedWholeNumber(box->text()); }
+// The whole number a box holds (0 when blank); nothing when the reader refuses its text.
+std::optional<qlonglong> wholeOf(const QLineEdit* box) { return controls::typedWholeNumber(box->text()); }
 QString wholeText(const QVariant& value) { return IsBlank(value) ? QString() : QString::number(qRound64(value.toDouble())); }
 
 const ui::WindowRegistration orderLineBomRowRegistration({kOrderLineBomRowWindow, ui::WindowKind::Dialog,
@@ -172,7 +187,9 @@ void QvCustomerProductDetailMaintenance::quantityChanged() {
     if (cQuantity->text() == lastQuantity_) return;
     lastQuantity_ = cQuantity->text();
     RowChanged = true;
-    const int quantity = int(wholeOf(cQuantity));
+    // A refused quantity prices nothing: the box says why and keeps what was typed.
+    if (refusesNumber(cQuantity, data::ColType::Int32)) return;
+    const int quantity = int(wholeOf(cQuantity).value_or(0));
     if (isComponentLine()) {
         QString type;
         const Money amount = CalcComponentPrice(cComponentId->text().trimmed(), quantity, &type);
@@ -193,14 +210,16 @@ void QvCustomerProductDetailMaintenance::priceChanged() {
     lastPrice_ = cPrice->text();
     RowChanged = true;
     const Money price = amountOf(cPrice);
-    if (price != Money()) cExtPrice->setText((price * double(wholeOf(cQuantity))).toString(4));
+    const std::optional<qlonglong> quantity = wholeOf(cQuantity);
+    if (price != Money() && quantity) cExtPrice->setText((price * double(*quantity)).toString(4));
 }
 
 void QvCustomerProductDetailMaintenance::Check2_Click() {
     RowChanged = true;
+    const std::optional<qlonglong> quantity = wholeOf(cQuantity);
     if (Check2->isChecked())
         cExtPrice->setText(Money().toString(4));
-    else cExtPrice->setText((amountOf(cPrice) * double(wholeOf(cQuantity))).toString(4));
+    else if (quantity) cExtPrice->setText((amountOf(cPrice) * double(*quantity)).toString(4));
     ui::NormalCursor normal;
 }
 
@@ -229,12 +248,12 @@ QVariantHash QvCustomerProductDetailMaintenance::rowValues() const {
         row.insert(kComponentId, cComponentId->text().trimmed());
     }
     row.insert(QStringLiteral("Description"), cDescription->text());
-    row.insert(kQuantity, QVariant::fromValue(Money::fromWhole(wholeOf(cQuantity))));
+    row.insert(kQuantity, QVariant::fromValue(Money::fromWhole(wholeOf(cQuantity).value_or(0))));
     row.insert(QStringLiteral("NUV"), Check1->isChecked() ? 1 : 0);
     row.insert(QStringLiteral("Invoice"), Check2->isChecked() ? 1 : 0);
     row.insert(kPrice, cPrice->text().trimmed().isEmpty() ? QVariant() : QVariant::fromValue(amountOf(cPrice)));
     row.insert(kExtPrice, cExtPrice->text().trimmed().isEmpty() ? QVariant() : QVariant::fromValue(amountOf(cExtPrice)));
-    row.insert(QStringLiteral("BOMSeq"), int(wholeOf(txtBOMSeq)));
+    row.insert(QStringLiteral("BOMSeq"), int(wholeOf(txtBOMSeq).value_or(0)));
     row.insert(QStringLiteral("Comments"), txtComm->text());
     return row;
 }

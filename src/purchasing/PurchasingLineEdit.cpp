@@ -3,6 +3,7 @@
 #include "common/UserRights.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataList.h"
+#include "platform/controls/FieldText.h"
 #include "platform/controls/RecordHandOver.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
@@ -241,13 +242,12 @@ bool PurchasingLineEdit::ValidatePurchaseLine() {
     if (IsBlank(cboCustomer_->currentText())) return fail(cboCustomer_, QStringLiteral("A Customer is Required!"));
     const QString qty = txtOrderQty_->text().trimmed();
     if (qty.isEmpty()) return fail(txtOrderQty_, QStringLiteral("An order quantity is Required!"));
-    bool whole = false;
-    const int n = qty.toInt(&whole);
-    bool numeric = false;
-    const double value = qty.toDouble(&numeric);
-    if (numeric && value <= 0) return fail(txtOrderQty_, QStringLiteral("Order quantity must be greater than zero!"));
-    // A quantity is a whole number of units.
-    if (!whole || n <= 0) return fail(txtOrderQty_, QStringLiteral("Order quantity must be a whole number greater than zero!"));
+    // A quantity is a whole number of units, read by the number reader ("1,500" is 1500).
+    const controls::TypedNumber number = controls::readTypedNumber(qty, data::ColType::Double);
+    if (!number.refused() && number.value.toDouble() <= 0)
+        return fail(txtOrderQty_, QStringLiteral("Order quantity must be greater than zero!"));
+    if (controls::readTypedNumber(qty, data::ColType::Int32).refused())
+        return fail(txtOrderQty_, QStringLiteral("Order quantity must be a whole number greater than zero!"));
     const QString key = lineText("CustomerId") + QLatin1Char('|') + lineText("Division") + QLatin1Char('|') + lineText("Department");
     // A new stock line, and a stock line moved to another customer, must be in that
     // customer's catalogue.

@@ -6,11 +6,12 @@
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "components/OrderLineBomGrid.h"
-#include "orders/editor/OrderEdit.h"
 #include "orders/core/OrderWorkingSet.h"
+#include "orders/editor/OrderEdit.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
+#include "platform/controls/FieldText.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/types/Money.h"
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QTime>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -387,7 +389,6 @@ TEST_P(QvOrderLineBomTest, TheRowEditorKeepsTheExtendedPriceInStepWithQuantityAn
 TEST_P(QvOrderLineBomTest, TheQuantityBoxRefusesOrStoresExactlyHoweverTheTextArrives) {
     QStringList texts = hostileNumbers();
     texts << QStringLiteral("1,250");
-    static const QRegularExpression whole(QStringLiteral("^[0-9]+$"));
     for (const NumberWay way : numberWays())
         for (const QString& typed : texts) {
             SCOPED_TRACE("cQuantity <- " + typed.toStdString() + " (" + wayName(way) + ")");
@@ -406,10 +407,13 @@ TEST_P(QvOrderLineBomTest, TheQuantityBoxRefusesOrStoresExactlyHoweverTheTextArr
                 EXPECT_EQ(joined(lineRows(order(), kBomLine)), joined(kStoredRows));
                 continue;
             }
+            if (way != NumberWay::Typed) EXPECT_EQ(held, typed.trimmed()) << "the box did not take the text whole";
             if (held.isEmpty()) continue;  // no key of it was let in: nothing typed
-            ASSERT_TRUE(whole.match(held).hasMatch()) << "taken although the box held " << held.toStdString();
+            // Taken: a whole number of 0 to 99999 the box held, as the number reader reads it ("1,250").
+            const std::optional<qlonglong> read = controls::typedWholeNumber(held);
+            ASSERT_TRUE(read && *read >= 0 && *read <= 99999) << "taken although the box held " << held.toStdString();
             const QStringList row = lineRows(order(), kBomLine).value(0).split(' ');
-            EXPECT_EQ(row.value(1).toStdString(), Money::fromWhole(held.toLongLong()).toString(4).toStdString());
+            EXPECT_EQ(row.value(1).toStdString(), Money::fromWhole(*read).toString(4).toStdString());
         }
 }
 
@@ -429,7 +433,7 @@ TEST_P(QvOrderLineBomTest, ThePriceBoxesRefuseWhatIsNoAmountAndStoreTheRestExact
             prompter().reset();
             select(grid, "CMP-BINDER");
             click(grid, "cmdChange1");
-            const std::optional<Money> exact = Money::parse(typed);
+            const std::optional<Money> exact = Money::parse(typed.trimmed());
             if (!prompter().messages().isEmpty()) {
                 EXPECT_EQ(prompter().messages().size(), 1);
                 EXPECT_EQ(joined(lineRows(order(), kBomLine)), joined(kStoredRows));

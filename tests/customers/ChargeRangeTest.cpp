@@ -216,11 +216,11 @@ TEST_P(ChargeRangeTest, TheRangeEditorsNumberBoxesRefuseWhatTheyCannotStoreExact
                 EXPECT_EQ(after, before);
                 continue;
             }
-            // Taken: a range from exactly the typed quantity to itself.
+            // Taken: a range from exactly the typed quantity (less the blanks around it) to itself.
             static const QRegularExpression plain(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-            ASSERT_TRUE(plain.match(typed).hasMatch()) << "taken although it is no plain number";
+            ASSERT_TRUE(plain.match(typed.trimmed()).hasMatch()) << "taken although it is no plain number";
             EXPECT_EQ(after, before + 1);
-            EXPECT_TRUE(rangeId("PO", "", typed.toDouble()).isValid());
+            EXPECT_TRUE(rangeId("PO", "", typed.trimmed().toDouble()).isValid());
         }
     });
     met.sort();

@@ -35,7 +35,8 @@ void typeInto(QWidget* root, const QString& name, const QString& text) {
     if (auto* le = qobject_cast<QLineEdit*>(w)) {
         le->selectAll();
         le->del();
-        QTest::keyClicks(le, text);
+        // A line end is no key typed into a one-line box (Enter leaves it): the rest is typed.
+        QTest::keyClicks(le, QString(text).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
         pe->clear();
         QTest::keyClicks(pe, text);

@@ -22,7 +22,7 @@ T* child(QWidget* root, const QString& name) {
 // Clicks a button as the user does (the button must be enabled and visible to the user).
 void click(QWidget* root, const QString& name);
 // Focuses a text control, replaces its text by typing, and leaves it (its focus-out
-// handlers run).
+// handlers run). A one-line box is typed the text without its line ends.
 void typeInto(QWidget* root, const QString& name, const QString& text);
 // Moves the focus into a control and out again.
 void leave(QWidget* root, const QString& name);

@@ -24,8 +24,10 @@
 namespace testsupport {
 
 const QStringList& hostileNumbers() {
-    static const QStringList texts{QStringLiteral("2.5"), QStringLiteral("12,50"), QStringLiteral("abc"),        QStringLiteral("nan"),
-                                   QStringLiteral("inf"), QStringLiteral("1e20"),  QStringLiteral("2147483648"), QStringLiteral("-0")};
+    // Last, a copied spreadsheet cell: the number with a blank, or with a line end, after it.
+    static const QStringList texts{QStringLiteral("2.5"),    QStringLiteral("12,50"),   QStringLiteral("abc"),        QStringLiteral("nan"),
+                                   QStringLiteral("inf"),    QStringLiteral("1e20"),    QStringLiteral("2147483648"), QStringLiteral("-0"),
+                                   QStringLiteral("12.50 "), QStringLiteral("12.50\n"), QStringLiteral(" 7\r\n")};
     return texts;
 }
 
@@ -113,7 +115,8 @@ QString enterNumber(QLineEdit* box, const QString& text, NumberWay way) {
         box->clear();
     }
     if (way == NumberWay::Typed) {
-        QTest::keyClicks(box, text);
+        // A line end is no key typed into a box (Enter leaves it): the rest is typed.
+        QTest::keyClicks(box, QString(text).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
     } else if (way == NumberWay::Pasted) {
         QGuiApplication::clipboard()->setText(text);
         box->paste();
@@ -157,12 +160,16 @@ QStringList expectNumberBoxesRefuseOrStoreExactly(QWidget* window) {
                 prompter().reset();
                 const QString shownWhileTyped = enterNumber(box, typed, way);
                 const bool percent = box->text().contains(QLatin1Char('%'));
+                // Keys are filtered as they are typed; a text that arrives whole (pasted,
+                // dropped, inserted) reaches the reader whole, less the blanks and line ends
+                // around it, and is never thrown away or cut by the box.
+                if (way != NumberWay::Typed) EXPECT_EQ(shownWhileTyped.trimmed(), typed.trimmed()) << "the box did not take the text whole";
                 if (!prompter().messages().isEmpty()) {
                     EXPECT_EQ(valueText(dc->value(field)), before) << "refused, yet its field changed";
                     continue;
                 }
                 // Taken: what the box took is what the user sees typed (the keys it let in).
-                QString shown = shownWhileTyped;
+                QString shown = shownWhileTyped.trimmed();
                 shown.remove(QRegularExpression(QStringLiteral("[$% ]")));
                 if (shown.isEmpty()) continue;  // no key of it was let in: nothing typed
                 expectExactly(box->objectName(), typed, shown, dc->value(field), type, percent);

@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -23,12 +25,14 @@ const QString kPrintCopiesSource = QStringLiteral("PrintCopies");
 
 ui::WindowRegistration printCopiesRegistration({QStringLiteral("PrintCopies"), ui::WindowKind::Dialog, [] { return new PrintCopies; }});
 
-// A whole-number field of 1 to 99999.
+constexpr int kLargestNumber = 99999;
+
+// A whole-number field of 1 to 99999: five digits can be typed; a longer pasted text is kept
+// whole for the reader to refuse, never cut to its first five characters.
 QLineEdit* numberField(QWidget* parent, const char* name, const QString& text) {
     auto* field = new QLineEdit(text, parent);
     field->setObjectName(QString::fromLatin1(name));
     field->setValidator(controls::wholeNumberKeys(field, 5));
-    field->setMaxLength(5);
     return field;
 }
 
@@ -39,8 +43,14 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, QWidget
     return l;
 }
 
-// The number in a field as the number reader takes it: 0 when it is empty.
-int printFieldNumber(const QLineEdit* field) { return int(controls::typedWholeNumber(field->text())); }
+// The number in a field as the number reader takes it, 0 when it is empty. A text the reader
+// refuses, or a number outside 1 to 99999, is a type mismatch, never read as 0.
+int printFieldNumber(const QLineEdit* field, const char* what) {
+    const std::optional<qlonglong> n = controls::typedWholeNumber(field->text());
+    if (!n || (*n == 0 && !field->text().trimmed().isEmpty()) || *n < 0 || *n > kLargestNumber)
+        throw std::runtime_error(std::string("Type mismatch: the ") + what + " must be a whole number from 1 to 99999");
+    return int(*n);
+}
 
 }  // namespace
 
@@ -113,13 +123,15 @@ void PrintCopies::txtPages_Change() { optPages_->setChecked(true); }
 void PrintCopies::cmdOK_Click() {
     // Nothing is handed back unless the number of copies can be read: the shared values
     // stay as they were and the dialog stays open.
-    const int copies = printFieldNumber(txtCopies_);
+    const int copies = printFieldNumber(txtCopies_, "number of copies");
     if (copies < 1) throw std::runtime_error("Type mismatch: the number of copies must be a whole number from 1 to 99999");
+    const int fromPage = printFieldNumber(txtFrom_, "first page");
+    const int toPage = printFieldNumber(txtTo_, "last page");
     PrintCopiesState& s = printCopiesState();
     s.PrintCopyCount = copies;
     s.PrintPagesOnly = optPages_->isChecked();
-    s.PrintFromPage = printFieldNumber(txtFrom_);
-    s.PrintToPage = printFieldNumber(txtTo_);
+    s.PrintFromPage = fromPage;
+    s.PrintToPage = toPage;
     s.PrintCollate = chkCollateCopies_->isChecked();
     s.PrintCopiesCancelled = false;
     accept();

@@ -6,6 +6,7 @@
 #include "orders/desk/DeskControls.h"
 #include "orders/desk/ScannedShipment.h"
 #include "orders/documents/LabelSetup.h"
+#include "platform/controls/FieldText.h"
 #include "platform/data/Procedures.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/ModalRunner.h"
@@ -30,6 +31,8 @@ namespace {
 const QString kManualCloseOrderWindow = QStringLiteral("ManualCloseOrder");
 // The label procedure's order parameter is at most this long; a longer part names no order.
 constexpr int kLabelOrderWidth = 20;
+// The label set-up takes a 16-bit count of labels.
+constexpr int kMostLabels = 32767;
 
 }  // namespace
 
@@ -154,9 +157,12 @@ void ManualCloseOrder::cmdCreateLabels_Click() {
 }
 
 void ManualCloseOrder::cmdPrintLabels_Click() {
-    bool ok = false;
-    const int count = cboQuantity_->currentText().trimmed().toInt(&ok);
-    if (!ok || count <= 0 || count > 32767) {
+    // The label count as the number reader takes it; a text it refuses, or a count outside
+    // what the label set-up takes, is said and kept for correction.
+    const controls::TypedNumber typed = controls::readTypedNumber(cboQuantity_->currentText(), data::ColType::Int64);
+    const qlonglong count = typed.refused() || typed.value.isNull() ? 0 : typed.value.toLongLong();
+    if (typed.refused() || count < 1 || count > kMostLabels) {
+        ui::msg(typed.refused() ? typed.refusal : QStringLiteral("The value must be between 1 and %1!").arg(kMostLabels));
         cboQuantity_->setFocus();
         return;
     }

@@ -72,9 +72,7 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         const QString text = static_cast<QLineEdit*>(editor)->text().trimmed();
         if (lineLocked(index)) return ui::msg(kLockedLine);
-        bool ok = false;
-        const double number = text.toDouble(&ok);
-        if (ok && number < 0) return ui::msg(QStringLiteral("Negative numbers not allowed."));
+        if (isNegativeQuantity(text)) return ui::msg(QStringLiteral("Negative numbers not allowed."));
         if (!quantityOf(text)) return ui::msg(QStringLiteral("Please enter a whole number of 0 or more."));
         model->setData(index, QString::number(*quantityOf(text)), Qt::EditRole);
     }

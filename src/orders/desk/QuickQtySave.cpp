@@ -5,12 +5,13 @@
 #include "database/OrderProcedureSupport.h"
 #include "orders/core/OrderSave.h"
 #include "orders/core/RerouteOrder.h"
+#include "platform/controls/FieldText.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/Values.h"
 
 #include <QDate>
 #include <QTime>
-#include <cmath>
 
 namespace orders::desk {
 
@@ -80,20 +81,30 @@ bool isLockedQtyStatus(const QString& status) {
     return locked.contains(status.trimmed(), Qt::CaseInsensitive);
 }
 
+namespace {
+// A quantity column's whole number as the number reader takes the text; nothing when blank
+// or refused.
+std::optional<qint64> wholeQuantity(const QVariant& value) {
+    const controls::TypedNumber typed = controls::readTypedNumber(valueText(value), data::ColType::Int32);
+    if (typed.refused() || typed.value.isNull()) return std::nullopt;
+    return typed.value.toLongLong();
+}
+}  // namespace
+
 std::optional<qint64> quantityOf(const QVariant& value) {
-    if (value.isNull()) return std::nullopt;
-    bool ok = false;
-    const double number = value.toString().trimmed().toDouble(&ok);
-    if (!ok || number < 0 || number != std::floor(number) || number > 2147483647.0) return std::nullopt;
-    return static_cast<qint64>(number);
+    const std::optional<qint64> qty = wholeQuantity(value);
+    return qty && *qty >= 0 ? qty : std::nullopt;
+}
+
+bool isNegativeQuantity(const QVariant& value) {
+    const std::optional<qint64> qty = wholeQuantity(value);
+    return qty && *qty < 0;
 }
 
 QString quantityProblem(const QList<QtyLine>& lines) {
     for (const QtyLine& line : lines) {
         if (quantityOf(line.qty)) continue;
-        bool ok = false;
-        const double number = line.qty.toString().trimmed().toDouble(&ok);
-        if (ok && number < 0) return QStringLiteral("Negative numbers not allowed.  Please correct");
+        if (isNegativeQuantity(line.qty)) return QStringLiteral("Negative numbers not allowed.  Please correct");
         return QStringLiteral("The quantity of line %1 is not a whole number.  Please correct").arg(line.seqNo);
     }
     return QString();

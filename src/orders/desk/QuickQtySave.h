@@ -27,8 +27,11 @@ struct QtyLine {
 // "PACK", trimmed, any letter case).
 bool isLockedQtyStatus(const QString& status);
 
-// A quantity as typed: a whole number of 0 or more, else nothing (blank, text, negative).
+// A quantity as typed, read by the number reader: a whole number of 0 or more, else nothing
+// (blank, refused, negative).
 std::optional<qint64> quantityOf(const QVariant& value);
+// True for a whole number below 0.
+bool isNegativeQuantity(const QVariant& value);
 
 // The message for the first line whose quantity cannot be saved, empty when all can:
 // "Negative numbers not allowed.  Please correct" for a negative one, and a message of

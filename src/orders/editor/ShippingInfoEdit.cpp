@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "orders/core/OrderWorkingSet.h"
 #include "platform/controls/DataList.h"
+#include "platform/controls/FieldText.h"
 #include "platform/data/Connections.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/CustomerKey.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 namespace orders::editor {
 
@@ -45,18 +47,19 @@ void select(QComboBox* box, const QVariant& value) {
 QString moneyText(const QVariant& v) {
     if (v.isNull()) return QString();
     const Money m = v.userType() == qMetaTypeId<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
-    return m.toString(2);
+    // Cents as a rule; an amount stored with more places shows them all, so a Save keeps it.
+    return m.rounded(2) == m ? m.toString(2) : m.toString();
 }
 
-QVariant numberOrNull(const QString& text) {
-    bool ok = false;
-    const double d = QString(text).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
-    return ok ? QVariant(d) : QVariant();
-}
-
-QVariant moneyOrNull(const QString& text) {
-    const auto m = Money::parse(QString(text).remove(QLatin1Char('$')).trimmed());
-    return m ? QVariant::fromValue(*m) : QVariant();
+// The number a box holds as the number reader takes it for a column of `type` (Null when
+// blank; a "$" before an amount is no part of it). A text the reader refuses gives nothing:
+// the message says why, the box keeps the text and takes the focus.
+std::optional<QVariant> typedNumber(QLineEdit* box, data::ColType type) {
+    const controls::TypedNumber typed = controls::readTypedNumber(QString(box->text()).remove(QLatin1Char('$')), type);
+    if (!typed.refused()) return typed.value;
+    ui::msg(typed.refusal);
+    box->setFocus();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -165,6 +168,12 @@ void ShippingInfoEdit::cmdSave_Click() {
         txtShipDate_->setFocus();
         return;
     }
+    const std::optional<QVariant> qty = typedNumber(txtQty_, data::ColType::Int32);
+    if (!qty) return;
+    const std::optional<QVariant> charge = typedNumber(txtCharge_, data::ColType::Money);
+    if (!charge) return;
+    const std::optional<QVariant> weight = typedNumber(txtWeight_, data::ColType::Double);
+    if (!weight) return;
     if (!set_) return;
     ui::BusyCursor busy;
     core::WorkingSetEdit edit(*set_);
@@ -176,13 +185,12 @@ void ShippingInfoEdit::cmdSave_Click() {
     } else if (boxes.isEmpty() || boxes.bof() || boxes.eof()) {
         return;
     }
-    const QVariant qty = numberOrNull(txtQty_->text());
-    boxes.setValue(QStringLiteral("Qty"), qty.isNull() ? qty : QVariant(qRound(qty.toDouble())));
+    boxes.setValue(QStringLiteral("Qty"), *qty);
     boxes.setValue(QStringLiteral("AccountNumber"), cboAccount_->currentData());
-    boxes.setValue(QStringLiteral("ShipCharge"), moneyOrNull(txtCharge_->text()));
+    boxes.setValue(QStringLiteral("ShipCharge"), *charge);
     boxes.setValue(QStringLiteral("Courier"), cboCourier_->currentData());
     boxes.setValue(QStringLiteral("TrackingNo"), txtTrackingNo_->text());
-    boxes.setValue(QStringLiteral("Weight"), numberOrNull(txtWeight_->text()));
+    boxes.setValue(QStringLiteral("Weight"), *weight);
     boxes.setValue(QStringLiteral("ShipDate"), shipDate.isValid() ? QVariant(shipDate) : QVariant());
     boxes.update();
     edit.commit();

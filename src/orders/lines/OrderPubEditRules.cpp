@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
+#include <optional>
 
 namespace orders::lines {
 
@@ -110,11 +111,18 @@ void OrderPubEdit::takeOverPick() {
 // tree editor changes the working line; the copy then takes its HasBOM and Price.
 void OrderPubEdit::cmdBOM_Click() {
     if (addMode_ || workingRow_ < 0) return;
+    // A sequence number the reader refuses opens nothing: the box says why.
+    const std::optional<qlonglong> seq = controls::typedWholeNumber(txtSeqNo_->text());
+    if (!seq) {
+        txtSeqNo_->commitToField();
+        txtSeqNo_->setFocus();
+        return;
+    }
     BomTreeHandOver& bom = Session::instance().bomTree();
     const qint32 orderId = set_->orderId();
     bom.BomOrderId = orderId == 0 ? -1 : orderId;
     bom.BomOrderCustomer = set_->customer();
-    bom.BomOrderLineSeq = int(controls::typedWholeNumber(txtSeqNo_->text()));
+    bom.BomOrderLineSeq = int(*seq);
     bom.BomOrderType = orderType();
     bom.BomProductId = txtPubId_->text();
     bom.BomProductRev = txtRev_->text();
@@ -160,7 +168,11 @@ void OrderPubEdit::chkOverridePrice_LostFocus() {
 // rolled-up cost.
 void OrderPubEdit::priceLine() {
     datOrderDetail_->commitInputs();
-    const int seq = int(controls::typedWholeNumber(txtSeqNo_->text()));
+    // A sequence or quantity the reader refuses prices nothing: its box has said why.
+    const std::optional<qlonglong> typedSeq = controls::typedWholeNumber(txtSeqNo_->text());
+    const std::optional<qlonglong> typedQty = controls::typedWholeNumber(txtQty_->text());
+    if (!typedSeq || !typedQty) return;
+    const int seq = int(*typedSeq);
     const QString product = txtPubId_->text().trimmed();
     const QVariant hasBom = copy(QStringLiteral("HasBOM"));
     const QString split = cBillAs_->currentData().toString();
@@ -176,8 +188,7 @@ void OrderPubEdit::priceLine() {
         price = p.amount;
         cost = k.amount;
     } else {
-        const core::TierRequest request{set_->customer(), product, txtRev_->text(), controls::typedWholeNumber(txtQty_->text()),
-                                        orderUserId()};
+        const core::TierRequest request{set_->customer(), product, txtRev_->text(), *typedQty, orderUserId()};
         price = core::GetTierPrice(data::MainConnection(), request);
         cost = core::GetRolledUpCost(data::MainConnection(), set_->customer(), product);
     }

@@ -1,6 +1,7 @@
 #include "platform/controls/BoundInputs.h"
 
 #include "platform/controls/FieldText.h"
+#include "platform/controls/WindowHelpers.h"
 #include "platform/data/DbError.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
@@ -108,6 +109,20 @@ QString boxName(const QWidget* box) {
 }  // namespace
 
 void TextInput::commitToField() {
+    // A text box over a number column refuses what is no number of that column, as a
+    // number box does, rather than storing it rounded or not at all; the blanks and line
+    // ends around a pasted number are no part of it.
+    const data::FieldInfo f = fieldInfo();
+    if (isNumberType(f.type)) {
+        const TypedNumber typed = readTypedNumber(text(), f.type);
+        setProperty(kTextRefusedProperty, typed.refused());
+        if (typed.refused()) {
+            ui::msg(typed.refusal);
+            return;
+        }
+        write(typed.value);
+        return;
+    }
     // A character no column holds (NUL, another control character, broken UTF-16) is refused
     // naming the box; the typed text stays for correction and the field keeps its value.
     const qsizetype bad = unstorableCharacter(text(), true);
@@ -117,17 +132,6 @@ void TextInput::commitToField() {
                     .arg(boxName(this))
                     .arg(bad + 1));
         return;
-    }
-    // A text box over a number column refuses what is no number of that column, as a
-    // number box does, rather than storing it rounded or not at all.
-    const data::FieldInfo f = fieldInfo();
-    if (isNumberType(f.type)) {
-        const TypedNumber typed = readTypedNumber(text(), f.type);
-        setProperty(kTextRefusedProperty, typed.refused());
-        if (typed.refused()) {
-            ui::msg(typed.refusal);
-            return;
-        }
     }
     write(valueFromText(text(), f));
 }
@@ -168,7 +172,7 @@ void MaskInput::commitToField() {
 
 NumberInput::NumberInput(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight);
-    setValidator(new QRegularExpressionValidator(this));
+    setValidator(numberKeys(this, QRegularExpression()));
     acceptLiterals();
     connect(this, &QLineEdit::returnPressed, this, [this] { commitToField(); });
     connect(this, &QLineEdit::textEdited, this, [this] { nullText_.clear(); });

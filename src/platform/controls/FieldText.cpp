@@ -12,9 +12,10 @@
 
 namespace controls {
 
-qlonglong typedWholeNumber(const QString& typed) {
+std::optional<qlonglong> typedWholeNumber(const QString& typed) {
     const TypedNumber n = readTypedNumber(typed, data::ColType::Int64);
-    return n.refused() || n.value.isNull() ? 0 : n.value.toLongLong();
+    if (n.refused()) return std::nullopt;
+    return n.value.isNull() ? 0 : n.value.toLongLong();
 }
 
 bool isNumberType(data::ColType type) {
@@ -61,7 +62,8 @@ TypedNumber notANumber(const QString& typed) {
 }  // namespace
 
 TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decimals) {
-    const QString t = trimBlanks(typed);
+    // Blanks, tabs and line ends around the number (a copied spreadsheet cell) are no part of it.
+    const QString t = typed.trimmed();
     if (t.isEmpty()) return {NullValue(), QString()};
     const std::optional<QString> ungrouped = withoutThousandsSeparators(t);
     if (!ungrouped) return notANumber(t);

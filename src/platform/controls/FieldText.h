@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace controls {
 
@@ -14,9 +15,9 @@ namespace controls {
 // readTypedNumber takes them), else the text.
 QVariant valueFromText(const QString& text, const data::FieldInfo& field);
 
-// A typed number read for a field of the given kind. `value` is Null for a blank text and
-// otherwise the number itself: a whole number (qlonglong) for the whole-number kinds, Money
-// for money, a double for the rest. `refusal` is the message that refuses the text, empty
+// A typed number read for a field of the given kind, without the blanks and line ends around
+// it. `value` is Null for a blank text and otherwise the number itself: a whole number
+// (qlonglong) for the whole-number kinds, Money for money, a double for the rest. `refusal` is the message that refuses the text, empty
 // when it is taken: a comma that does not separate groups of three digits, a text that is no
 // finite number, a fraction or a value outside the column's range for a whole-number kind,
 // more decimals than money keeps (or than `decimals`, when not negative). Nothing is ever
@@ -27,9 +28,9 @@ struct TypedNumber {
     bool refused() const { return !refusal.isEmpty(); }
 };
 TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decimals = -1);
-// The whole number a box's text holds as readTypedNumber takes it ("1,500" is 1500); 0 when
-// the text is blank or refused (the box says why where it is checked).
-qlonglong typedWholeNumber(const QString& typed);
+// The whole number a box's text holds as readTypedNumber takes it ("1,500" is 1500), 0 when
+// the text is blank; nothing when the reader refuses the text, which is never read as 0.
+std::optional<qlonglong> typedWholeNumber(const QString& typed);
 // True for the kinds of columns that hold numbers.
 bool isNumberType(data::ColType type);
 

@@ -3,8 +3,11 @@
 #include "platform/controls/DataControl.h"
 #include "platform/data/Recordset.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSplitter>
@@ -82,9 +85,50 @@ void ShowRecordPosition(DataControl* dataControl) {
     dataControl->setCaption(QStringLiteral("Record %1 of %2").arg(position).arg(count));
 }
 
-QValidator* wholeNumberKeys(QObject* parent, int digits, bool negative) {
+namespace {
+
+// Filters only what arrives by a typed key: the box's key presses tell it when one does.
+class NumberKeyFilter : public QRegularExpressionValidator {
+public:
+    NumberKeyFilter(QLineEdit* box, const QRegularExpression& keys) : QRegularExpressionValidator(keys, box) {
+        box->installEventFilter(this);
+    }
+
+    State validate(QString& text, int& pos) const override {
+        if (typing_) return QRegularExpressionValidator::validate(text, pos);
+        qsizetype begin = 0;
+        qsizetype end = text.size();
+        while (begin < end && text.at(begin).isSpace()) ++begin;
+        while (end > begin && text.at(end - 1).isSpace()) --end;
+        if (begin > 0 || end < text.size()) {
+            text = text.mid(begin, end - begin);
+            pos = int(qBound(qsizetype(0), pos - begin, text.size()));
+        }
+        return Acceptable;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            typing_ = !key->matches(QKeySequence::Paste) && !key->text().isEmpty() && key->text().at(0).isPrint();
+        } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut) {
+            typing_ = false;
+        }
+        return QRegularExpressionValidator::eventFilter(watched, event);
+    }
+
+private:
+    bool typing_ = false;
+};
+
+}  // namespace
+
+QRegularExpressionValidator* numberKeys(QLineEdit* box, const QRegularExpression& keys) { return new NumberKeyFilter(box, keys); }
+
+QValidator* wholeNumberKeys(QLineEdit* box, int digits, bool negative) {
     const QString pattern = QStringLiteral("%1[0-9]{0,%2}").arg(negative ? QStringLiteral("-?") : QString()).arg(digits);
-    return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
+    return numberKeys(box, QRegularExpression(pattern));
 }
 
 }  // namespace controls

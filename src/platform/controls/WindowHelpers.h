@@ -11,6 +11,9 @@
 #include <QList>
 #include <QWidget>
 
+class QLineEdit;
+class QRegularExpression;
+class QRegularExpressionValidator;
 class QValidator;
 
 namespace controls {
@@ -30,9 +33,14 @@ void DisableFrameControls(QWidget* window, QWidget* frame);
 // Sets the caption to "Record " + position + " of " + count; 0 and 0 without a current row.
 void ShowRecordPosition(DataControl* dataControl);
 
+// The key filter of a number box: a key typed into `box` is let in only where the text then
+// matches `keys`. A text pasted, dropped or inserted arrives whole, without the blanks and
+// line ends around it (as a copied spreadsheet cell gives them), so the number reader takes
+// it exactly or refuses it with its message; the filter never throws it away.
+QRegularExpressionValidator* numberKeys(QLineEdit* box, const QRegularExpression& keys);
 // The keys of a box of whole numbers: up to `digits` digits, after a minus sign when
-// `negative`. Nothing else is let in, so no separator is read away when the box is left (a
-// QIntValidator turns "12,50" into 1250).
-QValidator* wholeNumberKeys(QObject* parent, int digits, bool negative = false);
+// `negative`. No other key is let in, so no separator is read away when the box is left (a
+// QIntValidator turns "12,50" into 1250); a pasted text is read as numberKeys says.
+QValidator* wholeNumberKeys(QLineEdit* box, int digits, bool negative = false);
 
 }  // namespace controls

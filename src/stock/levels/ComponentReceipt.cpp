@@ -5,6 +5,7 @@
 #include "database/OnHand.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataList.h"
+#include "platform/controls/FieldText.h"
 #include "platform/controls/WorkField.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
@@ -47,9 +48,10 @@ const CustomerKey& componentPurchaseKey() {
 
 std::optional<QString> saveComponentReceipt(const ComponentReceiptEntry& e) {
     if (e.purchaseId <= 0 || e.seqNo <= 0) return kPickComponentLine;
-    bool whole = false;
-    const int qty = e.quantity.trimmed().toInt(&whole);
-    if (!whole || qty < 1) return kPositiveQuantity;
+    // The quantity as the number reader takes it ("1,500" is 1500); refused or below 1, it is refused.
+    const controls::TypedNumber typed = controls::readTypedNumber(e.quantity, data::ColType::Int32);
+    if (typed.refused() || typed.value.isNull() || typed.value.toLongLong() < 1) return kPositiveQuantity;
+    const int qty = int(typed.value.toLongLong());
     const std::optional<data::Recordset> line = openComponentLine(e.componentId, e.purchaseId, e.seqNo);
     if (!line) return kPickComponentLine;
     const Money cost = Money::fromDouble(line->value(QStringLiteral("vkCost")).toDouble());

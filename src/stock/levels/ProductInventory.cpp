@@ -5,6 +5,7 @@
 #include "database/OnHand.h"
 #include "database/StockQueries.h"
 #include "platform/controls/DataControl.h"
+#include "platform/controls/FieldText.h"
 #include "platform/data/Connections.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/BusyCursor.h"
@@ -208,12 +209,13 @@ void ProductInventory::cmdCount_Click() {
         QStringLiteral("Counted quantity at %1 %2:").arg(count.stockroom.trimmed(), count.location.trimmed()).trimmed(),
         QStringLiteral("Physical Count"), QString::number(count.previous));
     if (!typed) return;
-    bool whole = false;
-    count.counted = typed->trimmed().toInt(&whole);
-    if (!whole) {
+    // The count as the number reader takes it ("1,500" is 1500); a refused or blank text is no count.
+    const controls::TypedNumber number = controls::readTypedNumber(*typed, data::ColType::Int32);
+    if (number.refused() || number.value.isNull()) {
         ui::msg(kCountNotWhole);
         return;
     }
+    count.counted = int(number.value.toLongLong());
     ui::BusyCursor busy;
     const std::optional<QString> refused = saveLocationCount(count);
     if (refused) {

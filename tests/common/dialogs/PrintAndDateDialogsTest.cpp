@@ -3,6 +3,7 @@
 
 #include "common/dialogs/DateSelect.h"
 #include "common/dialogs/PrintCopies.h"
+#include "platform/controls/FieldText.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <optional>
+#include <tuple>
 
 using namespace testsupport;
 
@@ -196,31 +199,47 @@ TEST_F(PrintCopiesTest, CopiesFieldTakesOnlyWholeNumbers) {
     EXPECT_EQ(printCopiesState().PrintCopyCount, 12345);
 }
 
-// Every way a text reaches the copies box: a count handed back is the whole number the box
-// held, never one read from text it did not show (a separator read away).
-TEST_F(PrintCopiesTest, CopiesAreTheNumberTheBoxHeldHoweverItArrived) {
+// Every way a text reaches the copies and page boxes: a number handed back is the whole
+// number the box held, never one read from text it did not show (a separator read away) nor
+// a refused text read as 0; a pasted text reaches the box whole but for its outer blanks and
+// line ends. A refused text fails OK and hands nothing back.
+TEST_F(PrintCopiesTest, CopiesAndPagesAreTheNumberTheBoxHeldHoweverItArrived) {
     QStringList texts = hostileNumbers();
-    texts << QStringLiteral("1,250") << QStringLiteral("2,5");
-    static const QRegularExpression count(QStringLiteral("^[1-9][0-9]*$"));
-    for (const NumberWay way : numberWays())
-        for (const QString& typed : texts) {
-            SCOPED_TRACE(typed.toStdString() + " (" + wayName(way) + ")");
-            printCopiesState().PrintCopyCount = 4;
-            prompter().reset();
-            QString held;
-            ui::ModalRunner::setDriver("PrintCopies", [&](QDialog* d) {
-                held = enterNumber(child<QLineEdit>(d, "txtCopies"), typed, way);
-                click(d, "cmdOK");
-                if (d->isVisible()) click(d, "cmdCancel");
-            });
-            openModal("PrintCopies");
-            if (!prompter().messages().isEmpty()) {
-                EXPECT_EQ(printCopiesState().PrintCopyCount, 4);
-                continue;
+    texts << QStringLiteral("1,250") << QStringLiteral("2,5") << QStringLiteral("0") << QStringLiteral("123456");
+    const std::pair<const char*, int PrintCopiesState::*> boxes[] = {{"txtCopies", &PrintCopiesState::PrintCopyCount},
+                                                                     {"txtFrom", &PrintCopiesState::PrintFromPage},
+                                                                     {"txtTo", &PrintCopiesState::PrintToPage}};
+    for (const auto& [box, number] : boxes)
+        for (const NumberWay way : numberWays())
+            for (const QString& typed : texts) {
+                SCOPED_TRACE(std::string(box) + " <- " + typed.toStdString() + " (" + wayName(way) + ")");
+                PrintCopiesState& s = printCopiesState();
+                s.PrintCopyCount = 4;
+                s.PrintFromPage = 6;
+                s.PrintToPage = 7;
+                prompter().reset();
+                QString held;
+                ui::ModalRunner::setDriver("PrintCopies", [&](QDialog* d) {
+                    held = enterNumber(child<QLineEdit>(d, box), typed, way);
+                    click(d, "cmdOK");
+                    if (d->isVisible()) click(d, "cmdCancel");
+                });
+                openModal("PrintCopies");
+                if (way != NumberWay::Typed) EXPECT_EQ(held, typed.trimmed()) << "the box did not take the text whole";
+                if (!prompter().messages().isEmpty()) {
+                    EXPECT_TRUE(prompter().messages().first().contains("Type mismatch"));
+                    EXPECT_EQ((std::tuple{s.PrintCopyCount, s.PrintFromPage, s.PrintToPage}), (std::tuple{4, 6, 7}));
+                    continue;
+                }
+                if (held.isEmpty()) {  // no key of it was let in: an empty page box gives 0
+                    EXPECT_EQ(s.*number, 0);
+                    continue;
+                }
+                // Taken: the box held a whole number of 1 to 99999 as the number reader reads it.
+                const std::optional<qlonglong> read = controls::typedWholeNumber(held);
+                ASSERT_TRUE(read && *read >= 1 && *read <= 99999) << "taken although the box held " << held.toStdString();
+                EXPECT_EQ(s.*number, *read);
             }
-            ASSERT_TRUE(count.match(held).hasMatch()) << "taken although the box held " << held.toStdString();
-            EXPECT_EQ(printCopiesState().PrintCopyCount, held.toInt());
-        }
 }
 
 TEST_F(PrintCopiesTest, OkWithoutANumberOfCopiesFailsAndHandsNothingBack) {

@@ -5,10 +5,12 @@
 #include "database/ShipmentScanCode.h"
 #include "orders/desk/ShippingTransaction.h"
 #include "orders/documents/LabelSetup.h"
+#include "platform/controls/FieldText.h"
 #include "platform/data/Connections.h"
 #include "platform/types/Money.h"
 #include "platform/ui/ModalRunner.h"
 #include "support/Drive.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -178,6 +180,41 @@ TEST_P(CloseScannerTest, LabelsForTheScannedShipmentGoThroughLabelSetup) {
     EXPECT_EQ(orderId, order_);
     EXPECT_FALSE(testsupport::child<QWidget>(window_, QStringLiteral("cmdPrintLabels"))->isVisible());
     EXPECT_EQ(pending().count(), 0);  // labels close nothing
+}
+
+// The label count, however it arrives, is read by the number reader: a count of 1 to 32767 it
+// takes goes to the label set-up exactly; any other text is refused with a message, opens
+// nothing and keeps the labels waiting.
+TEST_P(CloseScannerTest, ALabelCountIsTakenExactlyOrRefusedWithAMessage) {
+    int labels = 0;
+    ui::ModalRunner::setDriver(QStringLiteral("frmLabelSetup"), [&](QDialog* d) {
+        labels = dynamic_cast<orders::documents::frmLabelSetup*>(d)->NumberOfLabels;
+        d->reject();
+    });
+    QStringList texts = testsupport::hostileNumbers();
+    texts << QStringLiteral("32768") << QStringLiteral("0");
+    for (const testsupport::NumberWay way : testsupport::numberWays())
+        for (const QString& typed : texts) {
+            SCOPED_TRACE(typed.toStdString() + " (" + testsupport::wayName(way) + ")");
+            prompter().reset();
+            field()->setText(code(1));
+            testsupport::click(window_, QStringLiteral("cmdCreateLabels"));
+            ASSERT_TRUE(testsupport::child<QWidget>(window_, QStringLiteral("cmdPrintLabels"))->isVisible());
+            labels = 0;
+            auto* count = testsupport::child<QComboBox>(window_, QStringLiteral("cboQuantity"));
+            testsupport::enterNumber(count->lineEdit(), typed, way);
+            prompter().reset();
+            testsupport::click(window_, QStringLiteral("cmdPrintLabels"));
+            const controls::TypedNumber read = controls::readTypedNumber(typed, data::ColType::Int16);
+            if (read.refused() || read.value.toLongLong() < 1) {
+                EXPECT_EQ(prompter().messages().size(), 1);
+                EXPECT_EQ(labels, 0);
+                EXPECT_EQ(count->currentText().trimmed(), typed.trimmed());
+                testsupport::click(window_, QStringLiteral("cmdCancelLabel"));
+            } else {
+                EXPECT_EQ(labels, read.value.toLongLong());
+            }
+        }
 }
 
 TESSARY_ENGINES(CloseScannerTest);

@@ -11,20 +11,23 @@
 #include "platform/cipher/TextCipher.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
+#include "platform/controls/FieldText.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAbstractItemDelegate>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 #include <memory>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,40 @@ TEST_P(QuickQtyTest, WindowSavesReroutesAndPrints) {
     EXPECT_EQ(column("ShipSeqNo"), (QList<int>{5, 5, 5, 3, 4}));
     ASSERT_EQ(jobs().size(), 1);
     EXPECT_TRUE(jobs().first().text().contains(QStringLiteral("Order %1 Shipment 5").arg(order_)));
+}
+
+// A quantity cell reads what is typed as the number reader does: a whole number of 0 or more
+// is taken exactly ("1,500" is 1500, a copied cell's line end is no part of it), anything
+// else is refused with a message and the cell keeps its quantity.
+TEST_P(QuickQtyTest, ACellTakesTheReadersWholeNumberOrSaysWhyNot) {
+    grant({"QuickQtyChange"});
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    const QAbstractItemModel* model = testsupport::child<controls::DataGrid>(w.get(), "tgOrderDetail")->model();
+    QStringList texts = testsupport::hostileNumbers();
+    texts << "1,500"
+          << "-4";
+    for (const QString& typed : texts) {
+        SCOPED_TRACE(typed.toStdString());
+        const QString before = model->index(0, 4).data().toString();
+        prompter().reset();
+        typeQty(w.get(), 0, typed);
+        const controls::TypedNumber read = controls::readTypedNumber(typed, data::ColType::Int32);
+        if (read.refused() || read.value.toLongLong() < 0) {
+            EXPECT_EQ(prompter().messages().size(), 1);
+            EXPECT_EQ(model->index(0, 4).data().toString(), before);
+        } else {
+            EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+            EXPECT_EQ(model->index(0, 4).data().toString(), QString::number(read.value.toLongLong()));
+        }
+    }
+    typeQty(w.get(), 0, "1,500");
+    prompter().reset();
+    testsupport::click(w.get(), "cmdSave");
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    // The reroute may split the line by what is on hand; the order still holds 1500 + 4 x 2.
+    const QList<int> saved = column("Qty");
+    EXPECT_EQ(std::accumulate(saved.begin(), saved.end(), 0), 1508);
 }
 
 TEST_P(QuickQtyTest, ConflictKeepsTheWindowOpenAndWritesNothing) {

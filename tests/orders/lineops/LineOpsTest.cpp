@@ -12,18 +12,23 @@
 #include "orders/core/OrderWrites.h"
 #include "orders/editor/ShippingInfoEdit.h"
 
-#include "support/OrderFixture.h"
 #include "common/Session.h"
 #include "database/OrderSample.h"
+#include "platform/controls/FieldText.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
-#include "support/FaultSweep.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyValue.h"
+#include "platform/types/Values.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
+#include "support/FaultSweep.h"
+#include "support/HostileNumbers.h"
+#include "support/OrderFixture.h"
 #include "support/ScriptedPrompter.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
@@ -31,7 +36,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
-#include <gtest/gtest.h>
+#include <memory>
 
 using namespace orders::core;
 using namespace orders::editor;
@@ -71,6 +76,16 @@ protected:
         const data::Recordset& rows = set->bomRows();
         for (int r = 0; r < rows.count(); ++r) n += rows.valueAt(r, rows.fieldIndex("SeqNo")).toInt() == seqNo;
         return n;
+    }
+    // The courier and postage account the box editor offers.
+    void addCourierAndAccount() {
+        data::MainConnection().exec(
+            "INSERT INTO \"Postage\" (\"CustomerId\", \"Division\", \"Department\", \"AccountNo\", "
+            "\"ShippingMethod\") VALUES (?, ?, ?, ?, ?)",
+            {orderKey().customerId, orderKey().division, orderKey().department, "ACC-1", "FDX"});
+        data::MainConnection().exec(
+            "INSERT INTO \"Shipping Methods\" (\"CustomerId\", \"Division\", \"Department\", "
+            "\"Code\", \"Description\") VALUES ('KM1000', '', '', 'FDX', 'Fedex ground')");
     }
     void TearDown() override {
         ui::ModalRunner::clearDrivers();
@@ -395,11 +410,7 @@ TEST_P(LineOpsTest, TheNamedRollUpsGiveWhatTheLineTakes) {
 }
 
 TEST_P(LineOpsTest, NewBoxTakesTheNextNumberAndTheShipDate) {
-    data::MainConnection().exec("INSERT INTO \"Postage\" (\"CustomerId\", \"Division\", \"Department\", \"AccountNo\", \"ShippingMethod\") "
-                                "VALUES (?, ?, ?, ?, ?)",
-                                {orderKey().customerId, orderKey().division, orderKey().department, "ACC-1", "FDX"});
-    data::MainConnection().exec("INSERT INTO \"Shipping Methods\" (\"CustomerId\", \"Division\", \"Department\", "
-                                "\"Code\", \"Description\") VALUES ('KM1000', '', '', 'FDX', 'Fedex ground')");
+    addCourierAndAccount();
     set->boxes().setPosition(1);
     prompter().answerYes();
     ASSERT_TRUE(DeleteWorkingBox(*set));  // stored box 2 removed: a new box still takes 3
@@ -428,6 +439,66 @@ TEST_P(LineOpsTest, NewBoxTakesTheNextNumberAndTheShipDate) {
     EXPECT_EQ(boxes.value("Courier").toString(), "FDX");
     EXPECT_EQ(boxes.value("ShipDate").toDate(), QDate(2027, 3, 4));
     EXPECT_EQ(boxes.value("TrackingNo").toString(), "1Z`9'9");
+}
+
+// The box editor's numbers, however they arrive: what the number reader takes is saved
+// exactly (Qty 2.5 is no 3, Weight 12,50 no 1250, a text no empty value); what it refuses is
+// said with its message, kept in the box, and nothing of the box changes.
+TEST_P(LineOpsTest, TheBoxEditorSavesATypedNumberExactlyOrRefusesIt) {
+    addCourierAndAccount();
+    struct NumberBox {
+        const char* box;
+        const char* field;
+        data::ColType type;
+    };
+    const NumberBox numberBoxes[] = {{"txtQty", "Qty", data::ColType::Int32},
+                                     {"txtWeight", "Weight", data::ColType::Double},
+                                     {"txtCharge", "ShipCharge", data::ColType::Money}};
+    QStringList texts = testsupport::hostileNumbers();
+    texts << "1,500"
+          << "$4.25";
+    // A charge stored with more places than cents is shown whole, so Save keeps it as it is.
+    set->boxes().moveFirst();
+    set->boxes().setValue("ShipCharge", QVariant::fromValue(*Money::parse("12.3456")));
+    set->boxes().update();
+    for (const NumberBox& number : numberBoxes)
+        for (const testsupport::NumberWay way : testsupport::numberWays())
+            for (const QString& typed : texts) {
+                SCOPED_TRACE(std::string(number.box) + " <- " + typed.toStdString() + " (" + testsupport::wayName(way) + ")");
+                set->boxes().moveFirst();
+                const QString before = valueText(set->boxes().value(number.field));
+                std::unique_ptr<QWidget> w(make(kBoxEditorWindow));
+                auto* dialog = dynamic_cast<ShippingInfoEdit*>(w.get());
+                ASSERT_NE(dialog, nullptr);
+                OrderDialogContext context;
+                context.boxEditMode = kModeEdit;
+                dialog->takeWorkingSet(*set, context);
+                dialog->show();
+                for (const char* list : {"cboCourier", "cboAccount"}) {
+                    auto* box = testsupport::child<QComboBox>(dialog, list);
+                    box->setCurrentIndex(box->count() - 1);
+                }
+                auto* box = testsupport::child<QLineEdit>(dialog, number.box);
+                const QString held = testsupport::enterNumber(box, typed, way);
+                prompter().reset();
+                testsupport::click(dialog, "cmdSave");
+                const controls::TypedNumber read = controls::readTypedNumber(QString(held).remove('$'), number.type);
+                if (read.refused()) {
+                    EXPECT_EQ(prompter().messages(), QStringList{read.refusal});
+                    EXPECT_TRUE(dialog->isVisible());
+                    EXPECT_EQ(box->text(), held);
+                    EXPECT_EQ(valueText(set->boxes().value(number.field)), before);
+                    continue;
+                }
+                EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+                const QVariant stored = set->boxes().value(number.field);
+                if (number.type == data::ColType::Money) {
+                    EXPECT_EQ(moneyOfValue(stored), read.value.value<Money>());
+                } else {
+                    EXPECT_EQ(stored.toDouble(), read.value.toDouble());
+                    EXPECT_EQ(moneyOfValue(set->boxes().value("ShipCharge")), *Money::parse("12.3456"));
+                }
+            }
 }
 
 // Through the order's writes: the status rows reach the history viewer, a removed stored

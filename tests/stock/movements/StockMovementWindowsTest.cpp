@@ -595,9 +595,10 @@ TEST_P(StockMovementWindowsTest, HostileQuantitiesAreRefusedOrMovedExactly) {
                 const QString before = databaseSnapshot(c_());
                 const QVariant lastBefore = c_().scalar(QStringLiteral("SELECT MAX(\"AutoId\") FROM \"Adjustments\""));
                 click(w, QStringLiteral("cmdSave"));
-                if (!prompter().messages().isEmpty()) {
+                // Refused: the window stays open with one message. A movement taken closes it
+                // (saying so where its stock notice could not be sent).
+                if (w->isVisible()) {
                     EXPECT_EQ(prompter().messages().size(), 1) << prompter().messages().join(QLatin1Char('|')).toStdString();
-                    EXPECT_TRUE(w->isVisible());
                     EXPECT_EQ(databaseSnapshot(c_()), before);
                     continue;
                 }
