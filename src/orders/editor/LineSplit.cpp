@@ -4,6 +4,8 @@
 
 #include "platform/types/Values.h"
 
+#include "platform/controls/FieldText.h"
+
 #include "platform/data/DbError.h"
 #include "platform/trace/Trace.h"
 #include "orders/core/OrderWorkingSet.h"
@@ -21,7 +23,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <limits>
 
 namespace orders::editor {
 
@@ -41,21 +42,9 @@ void copyRow(Recordset& rows, const Recordset& from, int position, const QString
 }  // namespace
 
 int ParseQuantity(const QString& text, int previous) {
-    bool isNumber = false;
-    text.trimmed().toDouble(&isNumber);
-    if (!isNumber) {
-        // "1,000" reads as a number too.
-        QString plain = text.trimmed();
-        plain.remove(QLatin1Char(','));
-        plain.toDouble(&isNumber);
-    }
-    if (!isNumber) return previous;
-    QString digits = text.trimmed();
-    digits.remove(QLatin1Char('-')).remove(QLatin1Char(',')).remove(QLatin1Char('.')).remove(QLatin1Char('+'));
-    bool ok = false;
-    const qlonglong value = digits.toLongLong(&ok);
-    if (!ok || value > std::numeric_limits<qint32>::max()) return previous;
-    return static_cast<int>(value);
+    const controls::TypedNumber typed = controls::readTypedNumber(text, data::ColType::Int32);
+    if (typed.refused() || typed.value.isNull()) return previous;
+    return static_cast<int>(typed.value.toLongLong());
 }
 
 bool SplitOrderDetail(core::OrderWorkingSet& set, int splitQty) {
@@ -199,27 +188,52 @@ bool frmOrderSplit::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void frmOrderSplit::SetSplitQuantity() {
-    split_ = std::clamp(ParseQuantity(txtSplit_->text(), split_), 1, std::max(1, TotalQty - 1));
+std::optional<int> frmOrderSplit::typedQuantity(const QLineEdit* box, int previous) const {
+    const controls::TypedNumber typed = controls::readTypedNumber(box->text(), data::ColType::Int32);
+    if (!typed.refused()) return ParseQuantity(box->text(), previous);
+    ui::msg(typed.refusal);
+    return std::nullopt;
+}
+
+bool frmOrderSplit::SetSplitQuantity() {
+    const std::optional<int> s = typedQuantity(txtSplit_, split_);
+    if (!s) return false;
+    split_ = std::clamp(*s, 1, std::max(1, TotalQty - 1));
     remain_ = TotalQty - split_;
     txtSplit_->setText(QString::number(split_));
     txtRemain_->setText(QString::number(remain_));
+    return true;
 }
 
-void frmOrderSplit::SetRemainQuantity() {
-    remain_ = std::clamp(ParseQuantity(txtRemain_->text(), remain_), 1, std::max(1, TotalQty - 1));
+bool frmOrderSplit::SetRemainQuantity() {
+    const std::optional<int> r = typedQuantity(txtRemain_, remain_);
+    if (!r) return false;
+    remain_ = std::clamp(*r, 1, std::max(1, TotalQty - 1));
     split_ = TotalQty - remain_;
     txtSplit_->setText(QString::number(split_));
     txtRemain_->setText(QString::number(remain_));
+    return true;
 }
 
 void frmOrderSplit::spin(QLineEdit* box, int previous, int step, bool split) {
-    box->setText(QString::number(static_cast<qint64>(ParseQuantity(box->text(), previous)) + step));
+    const std::optional<int> q = typedQuantity(box, previous);
+    if (!q) {
+        box->setFocus();
+        return;
+    }
+    box->setText(QString::number(static_cast<qint64>(*q) + step));
     split ? SetSplitQuantity() : SetRemainQuantity();
 }
 
 void frmOrderSplit::cmdSplit_Click() {
     trace::guard(QStringLiteral("frmOrderSplit"), QStringLiteral("Sub cmdSplit_Click"), [this] {
+        // A box whose text is refused splits nothing: the dialog stays with the text as typed.
+        for (QLineEdit* box : {txtSplit_, txtRemain_}) {
+            if (!typedQuantity(box, 0)) {
+                box->setFocus();
+                return;
+            }
+        }
         ui::BusyCursor busy;
         SetSplitQuantity();
         if (set_) SplitOrderDetail(*set_, split_);

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -17,9 +18,9 @@ class OrderWorkingSet;
 
 namespace orders::editor {
 
-// A quantity typed into the split dialog: a text that reads as a number loses every "-",
-// "," and "." and is read as a whole number ("1,000" 1000, "-3" 3, "2.5" 25); any other
-// text, or one too large for a whole number, gives previous.
+// A quantity typed into the split dialog, read as every typed number is ("1,000" 1000,
+// "-3" -3); a blank text, or one the reader refuses ("2.5", "abc", one too large for a
+// whole number), gives previous.
 int ParseQuantity(const QString& text, int previous);
 
 // Moves splitQty of the current line's Qty to a new line that copies it (without its
@@ -43,8 +44,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void SetSplitQuantity();
-    void SetRemainQuantity();
+    // The quantity a box holds; nothing, after saying why, when the reader refuses its text,
+    // which stays as typed.
+    std::optional<int> typedQuantity(const QLineEdit* box, int previous) const;
+    // False when the box's text is refused: nothing changes.
+    bool SetSplitQuantity();
+    bool SetRemainQuantity();
     void spin(QLineEdit* box, int previous, int step, bool split);
     void cmdSplit_Click();
 

@@ -295,12 +295,27 @@ TEST_P(LineOpsTest, SplitEightIntoSevenAndOneCopiesTheBomThroughTheDialog) {
     dialog->takeWorkingSet(*set, {});
     dialog->show();
     EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtRemain")->text(), "7");
-    testsupport::typeInto(dialog, "txtSplit", "-70");  // beyond the quantity: 7 at most
+    testsupport::typeInto(dialog, "txtSplit", "-3");  // below it: 1 at least
+    EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtSplit")->text(), "1");
+    testsupport::typeInto(dialog, "txtSplit", "70");  // beyond the quantity: 7 at most
     EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtSplit")->text(), "7");
     testsupport::child<QToolButton>(dialog->findChild<QWidget*>("updownRemain"), "down")->click();
     EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtRemain")->text(), "1");  // spinning stays in range
-    testsupport::typeInto(dialog, "txtRemain", "abc");
-    EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtRemain")->text(), "1");
+    // A text the reader refuses is said once and kept as typed, never read as another number.
+    for (const char* refused : {"abc", "2.5", "1,00"}) {
+        prompter().reset();
+        testsupport::typeInto(dialog, "txtRemain", refused);
+        EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtRemain")->text(), refused);
+        EXPECT_EQ(prompter().messages().size(), 1) << refused;
+    }
+    // Split with a refused text splits nothing and keeps the dialog.
+    prompter().reset();
+    testsupport::typeInto(dialog, "txtSplit", "2.5");
+    testsupport::click(dialog, "cmdSplit");
+    EXPECT_FALSE(prompter().messages().isEmpty());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(set->lines().count(), 3);
+    EXPECT_EQ(line(2, "Qty").toInt(), 8);
     testsupport::typeInto(dialog, "txtSplit", "1");
     testsupport::click(dialog, "cmdSplit");
     EXPECT_EQ(line(2, "Qty").toInt(), 7);
@@ -334,8 +349,8 @@ struct QuantityCase {
 };
 
 TEST(ParseQuantityTest, ParseQuantityReadsNumbersOnly) {
-    const QuantityCase cases[] = {{"1,000", 1, 1000}, {"-3", 1, 3}, {"2.5", 1, 25}, {"abc", 4, 4},
-                                  {"", 4, 4},         {"99999999999", 2, 2}};
+    const QuantityCase cases[] = {{"1,000", 1, 1000}, {"-3", 1, -3},    {"2.5", 1, 1},         {"abc", 4, 4},
+                                  {"", 4, 4},         {"12 \n", 1, 12}, {"99999999999", 2, 2}, {"1,00", 3, 3}};
     for (const QuantityCase& c : cases) EXPECT_EQ(ParseQuantity(c.text, c.previous), c.expected) << c.text;
 }
 
