@@ -71,6 +71,16 @@ protected:
         for (rows.moveFirst(); !rows.eof(); rows.moveNext())
             if (rows.value("SeqNo").toInt() == seqNo) setField(rows, field, value);
     }
+    // The box editor, shown over the working set in the given mode.
+    std::unique_ptr<ShippingInfoEdit> openBoxEditor(const QString& mode) {
+        std::unique_ptr<ShippingInfoEdit> dialog(dynamic_cast<ShippingInfoEdit*>(make(kBoxEditorWindow)));
+        if (!dialog) return dialog;
+        OrderDialogContext context;
+        context.boxEditMode = mode;
+        dialog->takeWorkingSet(*set, context);
+        dialog->show();
+        return dialog;
+    }
     int bomRowsOf(int seqNo) {
         int n = 0;
         const data::Recordset& rows = set->bomRows();
@@ -429,13 +439,9 @@ TEST_P(LineOpsTest, NewBoxTakesTheNextNumberAndTheShipDate) {
     set->boxes().setPosition(1);
     prompter().answerYes();
     ASSERT_TRUE(DeleteWorkingBox(*set));  // stored box 2 removed: a new box still takes 3
-    std::unique_ptr<QWidget> w(make(kBoxEditorWindow));
-    auto* dialog = dynamic_cast<ShippingInfoEdit*>(w.get());
+    const std::unique_ptr<ShippingInfoEdit> w = openBoxEditor(kModeAdd);
+    ShippingInfoEdit* dialog = w.get();
     ASSERT_NE(dialog, nullptr);
-    OrderDialogContext context;
-    context.boxEditMode = kModeAdd;
-    dialog->takeWorkingSet(*set, context);
-    dialog->show();
     testsupport::click(dialog, "cmdSave");
     EXPECT_EQ(prompter().messages(), QStringList{"A Courier is required!"});
     auto* courier = testsupport::child<QComboBox>(dialog, "cboCourier");
@@ -482,13 +488,9 @@ TEST_P(LineOpsTest, TheBoxEditorSavesATypedNumberExactlyOrRefusesIt) {
                 SCOPED_TRACE(std::string(number.box) + " <- " + typed.toStdString() + " (" + testsupport::wayName(way) + ")");
                 set->boxes().moveFirst();
                 const QString before = valueText(set->boxes().value(number.field));
-                std::unique_ptr<QWidget> w(make(kBoxEditorWindow));
-                auto* dialog = dynamic_cast<ShippingInfoEdit*>(w.get());
+                const std::unique_ptr<ShippingInfoEdit> w = openBoxEditor(kModeEdit);
+                ShippingInfoEdit* dialog = w.get();
                 ASSERT_NE(dialog, nullptr);
-                OrderDialogContext context;
-                context.boxEditMode = kModeEdit;
-                dialog->takeWorkingSet(*set, context);
-                dialog->show();
                 for (const char* list : {"cboCourier", "cboAccount"}) {
                     auto* box = testsupport::child<QComboBox>(dialog, list);
                     box->setCurrentIndex(box->count() - 1);
