@@ -41,6 +41,7 @@ struct DlRecord {
     int line = 0;        // its line in the order file
     QByteArray bytes;    // as read
     QStringList fields;  // double quotes removed, split at "|"
+    QString refusal;     // why the reader refused the line; empty when it did not
 
     const QString& field(int n) const {
         if (n >= fields.size()) throw DlRefused{tooFewFields()};
@@ -60,6 +61,7 @@ DlRecord dlRecord(const ImportLine& line) {
     DlRecord r;
     r.line = line.number;
     r.bytes = line.bytes;
+    r.refusal = line.refusal;
     r.fields = QString(line.text).remove(QLatin1Char('"')).split(QLatin1Char('|'));
     return r;
 }
@@ -191,6 +193,11 @@ std::optional<QString> dlImportOrder(const QList<DlRecord>& records, DlRunState&
     int atLine = first.line;
     std::optional<QString> failure;
     try {
+        for (const DlRecord& r : records) {
+            if (r.refusal.isEmpty()) continue;
+            atLine = r.line;
+            throw DlRefused{r.refusal};
+        }
         if (first.fields.size() < kDlFieldCount) throw DlRefused{first.tooFewFields()};
         // The provisional number, outside the order's transaction; the header's insert
         // gives the order its number for good.

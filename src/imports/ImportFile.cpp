@@ -9,12 +9,21 @@ namespace imports {
 namespace {
 
 const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+const QString kMarkInsideLine =
+    QStringLiteral("the line holds a byte-order mark after its start, as when two files are joined without a line end between them");
 
 // The characters of the bytes 0x80 to 0x9F; the rest of the code page equals Latin-1.
 constexpr char16_t kWindows1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// True when a UTF-8 byte-order mark stands anywhere in the bytes.
+bool holdsUtf8Mark(QByteArrayView bytes) {
+    for (qsizetype at = bytes.indexOf(kUtf8Mark.front()); at >= 0; at = bytes.indexOf(kUtf8Mark.front(), at + 1))
+        if (bytes.sliced(at).startsWith(kUtf8Mark)) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -103,6 +112,9 @@ bool ImportLineReader::next(ImportLine& line) {
     qsizetype marks = 0;
     while (QByteArrayView(bytes).sliced(marks).startsWith(kUtf8Mark)) marks += kUtf8Mark.size();
     if (marks) bytes.remove(0, marks);
+    // A mark further on is where a file without a final line end was joined to the next: the
+    // line holds the end of one record and the start of another.
+    line.refusal = holdsUtf8Mark(bytes) ? kMarkInsideLine : QString();
     line.number = ++number_;
     line.text = fromWindows1252(bytes);
     line.bytes = std::move(bytes);

@@ -2,7 +2,9 @@
 // The text files the imports read: 8-bit lines in the Windows-1252 code page, read one at
 // a time with their line numbers. Every line is returned, the last one too whether or not
 // it ends in a line break; a line ends in LF, CR LF or a lone CR, none of them part of it.
-// UTF-8 byte-order marks at the start of a file or of a line are skipped.
+// UTF-8 byte-order marks at the start of a file or of a line are skipped; a mark further on
+// in a line (two files joined without a line end between them) makes the line one that no
+// import may take.
 
 #include <QByteArray>
 #include <QFile>
@@ -33,6 +35,9 @@ struct ImportLine {
     int number = 0;    // 1 for the first line
     QByteArray bytes;  // as read, without the line break
     QString text;      // decoded
+    // Why no import may take the line (it holds a byte-order mark past its start); empty
+    // for a line that its import's own rules read.
+    QString refusal;
 };
 
 class ImportLineReader {

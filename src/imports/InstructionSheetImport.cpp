@@ -61,6 +61,9 @@ QList<InstructionSheetRow> readInstructionSheets(const QString& path) {
     ImportLineReader reader(path);
     ImportLine line;
     while (reader.next(line)) {
+        if (!line.refusal.isEmpty())
+            throw ImportError(QStringLiteral("Line %1 of '%2': %3.").arg(line.number).arg(kInstructionSheetFile, line.refusal),
+                              line.number);
         const QStringList parts = line.text.split(QLatin1Char('\t'));
         if (parts.size() < 5)
             throw ImportError(QStringLiteral("Line %1 of '%2' has fewer than five fields.").arg(line.number).arg(kInstructionSheetFile),

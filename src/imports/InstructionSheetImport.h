@@ -28,7 +28,7 @@ struct InstructionSheetRow {
 };
 
 // The rows of the file's lines; throws ImportError naming the first line it cannot read (fewer
-// than four tabs, or no kit).
+// than four tabs, no kit, or a line the reader refuses).
 QList<InstructionSheetRow> readInstructionSheets(const QString& path);
 
 struct InstructionSheetCounts {

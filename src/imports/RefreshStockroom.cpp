@@ -162,6 +162,10 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
                 }
             }
             charactersRead += line.bytes.size();
+            if (!line.refusal.isEmpty()) {
+                chunks.finish();  // the records before it stay
+                throw RefusedRecord{line.refusal};
+            }
             if (line.text.trimmed().isEmpty()) continue;
             const StockroomDictionaryRecord record = readDictionaryRecord(line.text);
             chunks.record([&c, &key, &counts, record] {

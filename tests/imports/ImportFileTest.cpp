@@ -1,5 +1,6 @@
 // The line reader all imports share: every kind of line end, a CR LF split across the
-// reader's 64 KiB buffer, the last line without a line end, and byte-order marks.
+// reader's 64 KiB buffer, the last line without a line end, and byte-order marks (skipped at
+// a line's start, refusing the line past it).
 
 #include "imports/ImportFile.h"
 
@@ -11,20 +12,26 @@ using namespace imports;
 
 namespace {
 
-QList<QByteArray> readLines(const QByteArray& content) {
+QList<ImportLine> readImportLines(const QByteArray& content) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lines.txt"));
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
     f.close();
-    QList<QByteArray> lines;
+    QList<ImportLine> lines;
     ImportLineReader reader(path);
     ImportLine line;
     while (reader.next(line)) {
         EXPECT_EQ(line.number, lines.size() + 1);
-        lines << line.bytes;
+        lines << line;
     }
+    return lines;
+}
+
+QList<QByteArray> readLines(const QByteArray& content) {
+    QList<QByteArray> lines;
+    for (const ImportLine& line : readImportLines(content)) lines << line.bytes;
     return lines;
 }
 
@@ -70,6 +77,31 @@ TEST(ImportLineReader, EveryLineEndEndsALine) {
          {chunk.left(chunk.size() - 2), "b"}},
     };
     for (const auto& k : cases) EXPECT_EQ(readLines(k.content), k.lines) << k.content.left(40).toStdString();
+}
+
+// A mark past a line's start (a file without a final line end joined to one that starts with
+// a mark) refuses that line, wherever the buffer's end falls; marks at a line's start and
+// letters of the code page that begin like a mark do not.
+TEST(ImportLineReader, AMarkPastALinesStartRefusesTheLine) {
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray chunk(64 * 1024 - 1, 'x');
+    const struct {
+        QByteArray content;
+        QList<int> refused;  // the line numbers
+    } cases[] = {
+        {mark + "a\r\n" + mark + "b\r\n" + mark + mark + "c", {}},
+        {mark + "a\r\nb" + mark + "c\r\nd", {2}},
+        {"a" + mark + "b" + mark + "\n" + mark + "c" + mark, {1, 2}},
+        {" " + mark + "a", {1}},
+        {"na\xEFve caf\xEF\xBB\r\n\xEF\xEF\xBB\xBA", {}},
+        {chunk + mark + "b\r\nc", {1}},
+    };
+    for (const auto& k : cases) {
+        QList<int> refused;
+        for (const ImportLine& line : readImportLines(k.content))
+            if (!line.refusal.isEmpty()) refused << line.number;
+        EXPECT_EQ(refused, k.refused) << k.content.left(40).toStdString();
+    }
 }
 
 }  // namespace
