@@ -8,9 +8,10 @@
 #include "mail/EmailTo.h"
 #include "mail/OrderMail.h"
 #include "mail/UnsentOrderMail.h"
-#include "orders/desk/OrderMaint.h"
-#include "orders/documents/ProcessOrder.h"
 #include "orders/core/RerouteOrder.h"
+#include "orders/desk/OrderMaint.h"
+#include "orders/documents/PreviewBatch.h"
+#include "orders/documents/ProcessOrder.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <exception>
 #include <utility>
 
 namespace orders::desk {
@@ -134,11 +136,21 @@ void OrderMaint::PrintSelectedOrders(bool withBom) {
     const qint32 remembered = currentOrderId();
     QList<int> rows = selectionInOrder();
     if (rows.size() < 2) rows = {datOrders_->position()};
-    for (int position : rows) {
-        datOrders_->setPosition(position);
-        documents::ProcessOrder(orderRef(currentOrderId()), datOrders_->value(QStringLiteral("nOrderId")).toInt(), currentText("OrdStatus"),
-                     currentText("OrdTyp"), withBom, false, QString());
+    // The documents of every order that have no printer show in one preview at the end,
+    // also those of the orders done before a failure.
+    documents::PreviewBatch batch(QStringLiteral("Order desk documents"));
+    std::exception_ptr failure;
+    try {
+        for (int position : rows) {
+            datOrders_->setPosition(position);
+            documents::ProcessOrder(orderRef(currentOrderId()), datOrders_->value(QStringLiteral("nOrderId")).toInt(),
+                                    currentText("OrdStatus"), currentText("OrdTyp"), withBom, false, QString());
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
+    batch.show();
+    if (failure) std::rethrow_exception(failure);
     tgOrders_->clearSelection();
     requeryAndFind(remembered);
 }

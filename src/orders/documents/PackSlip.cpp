@@ -114,27 +114,11 @@ bool printOrderDocument(const OrderDocument& doc, const report::Report& report, 
     if (printer.isNull()) {
         const QString reason = QStringLiteral("No %1 is chosen for this workstation (Maintenance, Configuration).")
                                    .arg(doc.printerCaption.isEmpty() ? QStringLiteral("printer") : doc.printerCaption);
-        // A run that prints many documents shows them together once it is done.
-        if (PreviewBatch* batch = PreviewBatch::current()) {
-            batch->keep(doc, report, copies, reason);
-            return false;
-        }
-        bool printed = false;
-        try {
-            printed = report::previewForPrinting(report, copies, shared.PrintCollate, QStringLiteral("Print Preview - ") + reason);
-        } catch (...) {
-            reportNotPrinted(doc.routine, doc.order.orderId, doc.what, currentFault().description, doc.emailErrors, doc.errorRecipient);
-            return false;
-        }
-        if (!printed) {
-            // The user closed it unprinted and knows; the mailed record still says so.
-            if (doc.emailErrors)
-                reportNotPrinted(doc.routine, doc.order.orderId, doc.what, reason + QStringLiteral(" Its preview was closed unprinted."),
-                                 true, doc.errorRecipient);
-            return false;
-        }
-        markOrderPrinted(doc.order, doc.routine, doc.emailErrors, doc.errorRecipient);
-        return true;
+        // A document alone is a batch of one; inside a run's open batch it is kept for the
+        // run's one preview, and its own batch shows nothing (false: not printed yet).
+        PreviewBatch own(doc.what);
+        PreviewBatch::current()->keep(doc, report, copies, reason);
+        return own.show();
     }
     try {
         report::printOrPreview(report, printer, copies, shared.PrintCollate);

@@ -36,9 +36,10 @@ void markOrderPrinted(const OrderRef& order, const QString& routine, bool emailE
 // PrintPagesOnly are set as the order documents leave them): a failed print-out is
 // reported and false; after a print-out the order is marked printed and true. Without a
 // printer the document is shown in the print preview, whose Print asks for a printer or a
-// PDF file; a preview closed unprinted is false (and reported where errors are mailed).
-// Inside an open PreviewBatch such a document is kept for the batch's one preview instead
-// (false: not printed yet).
+// PDF file; a preview closed unprinted, or printed with a page range that leaves out one of
+// its pages, is false and leaves the order unmarked (and is reported where errors are
+// mailed). Inside an open PreviewBatch such a document is kept for the batch's one preview
+// instead (false: not printed yet).
 struct OrderDocument {
     QString routine;  // "PrintPackSlip"
     QString what;     // "The order form of order 12"

@@ -1,13 +1,17 @@
 #pragma once
-// The documents of a run that prints many of them (the back-order run). While a batch is
-// open, an order document whose printer is not chosen is kept instead of being shown in a
-// print preview of its own; at the end of the run the batch shows every kept document in
-// one preview, whose Print sends them as one print job, and then marks their orders
-// printed.
+// The documents of a run that prints several of them (the back-order run, the desk's print
+// buttons, the ship sequence of one order). While a batch is open, an order document whose
+// printer is not chosen is kept instead of being shown in a print preview of its own; at
+// the end of the run the batch shows every kept document in one preview, whose Print sends
+// them as one print job, each document with its own number of copies. An order is then
+// marked printed when every page of all its kept documents went out: a page range that
+// leaves out a page of one of them leaves the order unmarked, and the user is told so.
 
 #include "platform/report/Report.h"
+#include "platform/types/OrderRef.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace orders::documents {
@@ -24,18 +28,34 @@ public:
     PreviewBatch& operator=(const PreviewBatch&) = delete;
 
     // Closes the batch and shows its documents in one print preview (nothing when none was
-    // kept). True when they were printed.
+    // kept). True when every one of them was printed whole.
     bool show();
 
     // The open batch; nullptr when none is open.
     static PreviewBatch* current();
     // Keeps a document that has no printer; `reason` says which printer is not chosen.
     void keep(const OrderDocument& doc, const report::Report& report, int copies, const QString& reason);
+    // True when a document of the order is kept.
+    bool holds(const OrderRef& order) const;
+    // Runs `action` after the batch has printed, when at least one document of the order
+    // went out whole (what follows an order's documents, such as its call-out sheets).
+    void whenPrinted(const OrderRef& order, std::function<void()> action);
 
 private:
     struct Kept;
+    struct FollowUp {
+        OrderRef order;
+        std::function<void()> action;
+    };
+    bool preview(report::PrintOptions& printedWith);
+    int pageCount() const;
+    std::vector<bool> printedWhole(const report::PrintOptions& printedWith) const;
+    bool markPrinted(const std::vector<bool>& whole, const report::PrintOptions& printedWith);
+    void reportUnprinted(const QString& reason, const std::vector<bool>& skip) const;
+
     QString title_;
     std::vector<Kept> kept_;
+    std::vector<FollowUp> followUps_;
 };
 
 }  // namespace orders::documents

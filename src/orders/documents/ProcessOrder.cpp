@@ -1,11 +1,12 @@
 #include "orders/documents/ProcessOrder.h"
 
 #include "common/Session.h"
+#include "orders/core/RerouteOrder.h"
 #include "orders/documents/CallOuts.h"
 #include "orders/documents/DocumentJobs.h"
 #include "orders/documents/OrderForm.h"
 #include "orders/documents/PackSlip.h"
-#include "orders/core/RerouteOrder.h"
+#include "orders/documents/PreviewBatch.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
@@ -47,6 +48,30 @@ Printing printDistributionLocations(const OrderRef& order, const QString& ordTyp
     return out;
 }
 
+// The error path of the whole routine; call inside a catch block.
+void reportProcessOrderError(qint32 orderId, bool emailErrors, const QString& errorRecipient) {
+    reportDocumentError({emailErrors, errorRecipient}, QStringLiteral("Error in Process Order Function!"), QStringLiteral("Process Order"),
+                        orderId, QStringLiteral("The following error occurred while processing the order.  "), currentFault());
+}
+
+// The order's call-out sheets, with the print context they read; a failure takes the
+// routine's error path.
+void printCallOutSheets(const OrderRef& order, const QString& ordTyp, bool emailErrors, const QString& errorRecipient) {
+    try {
+        BomTreeHandOver& context = Session::instance().bomTree();
+        context.BomPrintFromOrder = true;
+        context.BomOrderType = ordTyp;
+        context.BomOrderId = order.orderId;
+        context.BomOrderCustomer = order.customer;
+        context.BomComponentFilter = QStringLiteral("%");
+        context.BomRevisionFilter = QStringLiteral("%");
+        context.BomOrderLineSeq = 0;
+        PrintBomCallOuts(order);
+    } catch (...) {
+        reportProcessOrderError(order.orderId, emailErrors, errorRecipient);
+    }
+}
+
 }  // namespace
 
 qint32 ProcessOrderCommand::execute() const {
@@ -59,6 +84,9 @@ ProcessOrderCommand BuildProcessOrderCommand(const OrderRef& Order) { return Pro
 void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStatus, const QString& OrdTyp, bool PrintBom,
                   bool EmailErrors, const QString& ErrorRecipient) {
     const qint32 OrderId = Order.orderId;
+    // The documents that have no printer show in one preview: the order's own, or those of
+    // the caller's run when it keeps them.
+    PreviewBatch batch(QStringLiteral("Documents of order %1").arg(OrderId));
     try {
         const qint32 shipSeqNo = OrdStatus.trimmed() == QStringLiteral("CLSD") ? 0 : newShipSequence(Order);
         bool printed = false;
@@ -77,23 +105,17 @@ void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStat
                                    "shipment was printed). Reprint a shipment's list with Reprint.")
                         .arg(OrderId),
                     ui::MessageIcon::Information);
-        if (PrintBom && printed) {
-            BomTreeHandOver& context = Session::instance().bomTree();
-            context.BomPrintFromOrder = true;
-            context.BomOrderType = OrdTyp;
-            context.BomOrderId = OrderId;
-            context.BomOrderCustomer = Order.customer;
-            context.BomComponentFilter = QStringLiteral("%");
-            context.BomRevisionFilter = QStringLiteral("%");
-            context.BomOrderLineSeq = 0;
-            PrintBomCallOuts(Order);
+        if (PrintBom) {
+            auto sheets = [=] { printCallOutSheets(Order, OrdTyp, EmailErrors, ErrorRecipient); };
+            // Documents waiting in the preview are followed by the sheets once one of them printed.
+            PreviewBatch* open = PreviewBatch::current();
+            if (printed) sheets();
+            else if (open && open->holds(Order)) open->whenPrinted(Order, sheets);
         }
     } catch (...) {
-        const DocumentFault fault = currentFault();
-        reportDocumentError({EmailErrors, ErrorRecipient}, QStringLiteral("Error in Process Order Function!"),
-                            QStringLiteral("Process Order"), OrderId,
-                            QStringLiteral("The following error occurred while processing the order.  "), fault);
+        reportProcessOrderError(OrderId, EmailErrors, ErrorRecipient);
     }
+    batch.show();
 }
 
 }  // namespace orders::documents

@@ -20,7 +20,9 @@ struct ProcessOrderCommand {
 ProcessOrderCommand BuildProcessOrderCommand(const OrderRef& Order);
 
 // Errors end it through one path: mailed to ErrorRecipient (EmailErrors) or shown; the
-// document routines report theirs to the same recipient.
+// document routines report theirs to the same recipient. Documents whose printer is not
+// chosen show in one preview at the end (or in the caller's open PreviewBatch), and the
+// call-out sheets then follow once one of them printed.
 void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStatus, const QString& OrdTyp, bool PrintBom,
                   bool EmailErrors, const QString& ErrorRecipient);
 

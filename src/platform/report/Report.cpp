@@ -114,6 +114,7 @@ struct Report::Impl {
     std::vector<std::optional<QVariant>> params;
     std::vector<std::optional<DataTable>> handed;
     std::vector<Report> parts;  // a joined report's reports
+    std::vector<int> partCopies;  // and the copies each of them prints
     mutable std::optional<Document> doc;
 };
 
@@ -131,7 +132,7 @@ Report Report::openFile(const QString& path) {
     return r;
 }
 
-Report Report::joined(const std::vector<Report>& parts, const QString& title) {
+Report Report::joined(const std::vector<Report>& parts, const QString& title, const std::vector<int>& copies) {
     auto def = std::make_shared<Definition>();
     def->name = title;
     def->title = title;
@@ -139,6 +140,7 @@ Report Report::joined(const std::vector<Report>& parts, const QString& title) {
     r.d_ = std::make_shared<Impl>();
     r.d_->def = std::move(def);
     r.d_->parts = parts;
+    for (size_t i = 0; i < parts.size(); ++i) r.d_->partCopies.push_back(i < copies.size() ? std::max(1, copies[i]) : 1);
     r.document();
     return r;
 }
@@ -300,16 +302,32 @@ void paintAll(QPagedPaintDevice& device, QPainter& p, const Document& doc, const
     }
 }
 
-std::vector<int> pageSequence(int pageCount, const PrintOptions& o, int copies) {
-    const int from = o.fromPage > 0 ? std::min(o.fromPage, pageCount) : 1;
-    const int to = o.toPage > 0 ? std::min(o.toPage, pageCount) : pageCount;
+// Pages (0-based first, count) that print their own number of copies: one run for a
+// report, one per part for a joined report.
+struct PageRun {
+    int first = 0;
+    int count = 0;
+    int copies = 1;
+};
+
+// The pages in the options' range, each `copies` times its run's copies: collated, whole
+// sets of the job, each part's copies one after the other inside a set; else each page
+// all its copies at once.
+std::vector<int> pageSequence(const std::vector<PageRun>& runs, int pageCount, const PrintOptions& o, int copies) {
+    const int from = o.firstPage(pageCount) - 1;
+    const int to = o.lastPage(pageCount) - 1;
     std::vector<int> seq;
-    if (o.collate) {
-        for (int c = 0; c < copies; ++c)
-            for (int p = from; p <= to; ++p) seq.push_back(p - 1);
-    } else {
-        for (int p = from; p <= to; ++p)
-            for (int c = 0; c < copies; ++c) seq.push_back(p - 1);
+    for (int c = 0; c < (o.collate ? copies : 1); ++c) {
+        for (const PageRun& run : runs) {
+            const int first = std::max(from, run.first);
+            const int last = std::min(to, run.first + run.count - 1);
+            if (o.collate) {
+                for (int k = 0; k < run.copies; ++k)
+                    for (int p = first; p <= last; ++p) seq.push_back(p);
+            } else {
+                for (int p = first; p <= last; ++p) seq.insert(seq.end(), size_t(copies * run.copies), p);
+            }
+        }
     }
     return seq;
 }
@@ -320,6 +338,10 @@ void requireFolder(const QString& path, const QString& what) {
 }
 
 }  // namespace
+
+int PrintOptions::firstPage(int pageCount) const { return fromPage > 0 ? std::min(fromPage, pageCount) : 1; }
+
+int PrintOptions::lastPage(int pageCount) const { return toPage > 0 ? std::min(toPage, pageCount) : pageCount; }
 
 void Report::exportPdf(const QString& path) const {
     const Document& doc = document();
@@ -357,7 +379,13 @@ void Report::print(const PrintOptions& o) const {
     // Copies are laid down here, so every printer and driver gives the same result.
     printer.setCopyCount(1);
     const int copies = o.copies > 0 ? o.copies : this->copies();
-    const std::vector<int> sequence = pageSequence(doc.pageCount(), o, copies);
+    std::vector<PageRun> runs;
+    if (d_->parts.empty()) runs.push_back({0, doc.pageCount(), 1});
+    for (size_t i = 0; i < d_->parts.size(); ++i) {
+        const int first = runs.empty() ? 0 : runs.back().first + runs.back().count;
+        runs.push_back({first, d_->parts[i].pageCount(), d_->partCopies[i]});
+    }
+    const std::vector<int> sequence = pageSequence(runs, doc.pageCount(), o, copies);
     printer.setPageLayout(doc.pageLayout(sequence.empty() ? 0 : sequence.front()));
     QPainter p;
     if (!p.begin(&printer)) throw ReportError(QStringLiteral("The report \"%1\" could not be sent to the printer.").arg(name()));
@@ -365,7 +393,7 @@ void Report::print(const PrintOptions& o) const {
     if (!p.end()) throw ReportError(QStringLiteral("The report \"%1\" could not be printed.").arg(name()));
 }
 
-bool Report::printWithDialog(const PrintOptions& initial) const {
+bool Report::printWithDialog(const PrintOptions& initial, PrintOptions* printedWith) const {
     document();  // a report that cannot be laid out fails before the dialog
     ui::PrinterChoice start;
     start.printerName = initial.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : initial.printerName;
@@ -381,6 +409,7 @@ bool Report::printWithDialog(const PrintOptions& initial) const {
     o.toPage = choice->pagesOnly ? choice->toPage : 0;
     if (!choice->outputFile.isEmpty()) o.outputFile = choice->outputFile;  // the dialog's PDF file
     print(o);
+    if (printedWith) *printedWith = o;
     return true;
 }
 

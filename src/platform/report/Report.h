@@ -33,6 +33,11 @@ struct PrintOptions {
     int fromPage = 0;      // 1-based page range; 0 = from the first / to the last
     int toPage = 0;
     QString outputFile;    // print to this PDF file instead of a printer
+
+    // The first and last page (1-based) that a print-out with these options sends of a
+    // report of pageCount pages; none when the first lies after the last.
+    int firstPage(int pageCount) const;
+    int lastPage(int pageCount) const;
 };
 
 class Report {
@@ -43,9 +48,11 @@ public:
     // Opens a definition file at a path.
     static Report openFile(const QString& path);
     // Several reports as one print job under a title: their pages one after the other, each
-    // on its own report's paper (a batch of documents shown in one preview). The parts are
-    // laid out now; throws ReportError as document() does.
-    static Report joined(const std::vector<Report>& parts, const QString& title);
+    // on its own report's paper (a batch of documents shown in one preview). A print-out
+    // lays down each part's own number of copies (`copies`, in the parts' order; 1 where not
+    // given) inside every copy of the job, so the preview and a page range count each page
+    // once. The parts are laid out now; throws ReportError as document() does.
+    static Report joined(const std::vector<Report>& parts, const QString& title, const std::vector<int>& copies = {});
 
     bool isNull() const { return !d_; }
     QString name() const;
@@ -78,8 +85,9 @@ public:
     void exportPdf(const QString& path) const;
     void print(const PrintOptions& options = {}) const;
     // Asks for the printer, copies and pages through the prompter first; false when the
-    // user cancels (nothing printed).
-    bool printWithDialog(const PrintOptions& initial = {}) const;
+    // user cancels (nothing printed). `printedWith`, when given, receives the options the
+    // report was printed with (the pages the dialog chose among them).
+    bool printWithDialog(const PrintOptions& initial = {}, PrintOptions* printedWith = nullptr) const;
     // The report's tables (captions, typed rows, group and total rows) on one sheet under
     // the report's title.
     void exportWorkbook(const QString& path) const;

@@ -194,7 +194,7 @@ ReportPreview* preview(const Report& report, const PreviewOptions& options) {
     return window;
 }
 
-bool previewForPrinting(const Report& report, int copies, bool collate, const QString& title) {
+bool previewForPrinting(const Report& report, int copies, bool collate, const QString& title, PrintOptions* printedWith) {
     ReportPreview window;
     window.setWindowTitle(!title.isEmpty() ? title
                                            : QStringLiteral("Print Preview - no printer is set for %1 on this workstation")
@@ -207,7 +207,7 @@ bool previewForPrinting(const Report& report, int copies, bool collate, const QS
         options.copies = copies;
         options.collate = collate;
         try {
-            printed = report.printWithDialog(options);
+            printed = report.printWithDialog(options, printedWith);
         } catch (const ReportError& e) {
             ui::msg(e.message(), ui::MessageIcon::Critical);
         }

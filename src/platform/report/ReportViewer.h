@@ -89,9 +89,11 @@ private:
 ReportPreview* preview(const Report& report, const PreviewOptions& options = {});
 
 // Shows the report in a modal print preview whose Print goes through the print dialog
-// (Report::printWithDialog); the window closes once printed. True when printed. The title
-// defaults to one saying that no printer is set for the report.
-bool previewForPrinting(const Report& report, int copies, bool collate, const QString& title = QString());
+// (Report::printWithDialog); the window closes once printed. True when printed;
+// `printedWith`, when given, then holds the options it was printed with (its pages among
+// them). The title defaults to one saying that no printer is set for the report.
+bool previewForPrinting(const Report& report, int copies, bool collate, const QString& title = QString(),
+                        PrintOptions* printedWith = nullptr);
 
 // Prints on the printer; with a null printer (none chosen and none installed) the report
 // opens in the print preview instead. True when printed.

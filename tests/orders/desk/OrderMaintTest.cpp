@@ -3,38 +3,44 @@
 // of the row buttons on an empty list, printing the selected orders in the order they were
 // picked, and the status report read back through its PDF.
 
-#include "orders/documents/DocumentFixture.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "orders/desk/OrderDesk.h"
 #include "orders/desk/OrderListFilter.h"
 #include "orders/desk/OrderMaint.h"
 #include "orders/desk/OrderStatus.h"
+#include "orders/documents/DocumentFixture.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/settings/IniFile.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmtpProgramFolder.h"
 
+#include <gtest/gtest.h>
+#include <QApplication>
 #include <QColor>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QApplication>
-#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
@@ -105,6 +111,19 @@ protected:
         return out;
     }
     void clickDesk(const char* name) { testsupport::click(desk_.get(), QString::fromLatin1(name)); }
+    int rowOf(int order) {
+        controls::DataControl* dc = list();
+        for (int i = 0; i < dc->rowCount(); ++i)
+            if (orderAt(dc, i) == order) return i;
+        return -1;
+    }
+    // Selects the orders' rows in the order given, as a user picks them one by one.
+    void pick(const QList<int>& orders) {
+        auto* grid = testsupport::child<controls::DataGrid>(desk_.get(), QStringLiteral("tgOrders"));
+        grid->clearSelection();
+        for (int order : orders)
+            grid->selectionModel()->select(grid->model()->index(rowOf(order), 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
     // Another customer with one open order; the fixture's customer stays current. Call it
     // after the fixture customer's orders are made (newOrder writes for the last one used).
     int otherCustomersOrder() {
@@ -177,18 +196,9 @@ TEST_P(OrderMaintTest, ThreeSelectedRowsPrintInTheOrderTheyWerePicked) {
     }
     openDesk();
     auto* grid = testsupport::child<controls::DataGrid>(desk_.get(), QStringLiteral("tgOrders"));
-    auto rowOf = [&](int order) {
-        controls::DataControl* dc = list();
-        for (int i = 0; i < dc->rowCount(); ++i)
-            if (orderAt(dc, i) == order) return i;
-        return -1;
-    };
     const QList<int> picked = {orders[1], orders[2], orders[0]};
     list()->setPosition(rowOf(orders[2]));
-    grid->clearSelection();
-    for (int order : picked)
-        grid->selectionModel()->select(grid->model()->index(rowOf(order), 2),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    pick(picked);
     clickDesk("cmdPrint");
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
     ASSERT_EQ(jobs().size(), 3);
@@ -197,6 +207,87 @@ TEST_P(OrderMaintTest, ThreeSelectedRowsPrintInTheOrderTheyWerePicked) {
     // The list was read again and stands on the order that was current.
     EXPECT_EQ(list()->value(QStringLiteral("OrderId")).toInt(), orders[2]);
     EXPECT_EQ(grid->selectedPositions(), QList<int>{list()->position()});
+}
+
+// The pages of a PDF named by the documents that head them: "A/2" for order A's pick list of
+// shipment 2, "C" for order C's order form (the letters stand for the orders given).
+QString pageNames(const QString& pdf, const QMap<int, QString>& letters) {
+    static const QRegularExpression head(QStringLiteral("- Order (\\d+)(?: Shipment (\\d+))?"));
+    QStringList names;
+    for (const QString& page : testsupport::pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts)) {
+        const auto m = head.match(page);
+        const QString letter = letters.value(m.captured(1).toInt(), QStringLiteral("?"));
+        names << (m.captured(2).isEmpty() ? letter : letter + QLatin1Char('/') + m.captured(2));
+    }
+    return names.join(QLatin1Char(' '));
+}
+
+// Without printers, Print on three selected orders shows their documents in one preview:
+// A's pick list, B's own list and its distribution location's list, C's order form. A page
+// range marks printed only the orders whose pages all went out and says which were left
+// out, and each document keeps its own copies inside the one job (the form prints twice).
+TEST_P(OrderMaintTest, APageRangeMarksPrintedOnlyTheOrdersWhosePagesAllWentOut) {
+    setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QString()}, {QStringLiteral("ORDERCOPIES"), QStringLiteral("2")}});
+    QTemporaryDir out;
+    const struct {
+        int from, to;  // 0: all pages
+        const char* printed;
+        const char* marked;
+        const char* told;  // the orders named as left out
+    } cases[] = {
+        {0, 0, "A/1 B/1 B/2 C C", "ABC", ""},
+        {1, 2, "A/1 B/1", "A", "Only pages 1 to 2 were printed"},
+        {4, 4, "C C", "C", "Only page 4 was printed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        const QList<int> orders = {newOrder(kRerouteType), newOrder(kRerouteType), newOrder(kPlainType)};
+        addLine(orders[0], 1, kStockProduct, QStringLiteral("STK"), 1);
+        addLine(orders[1], 1, kStockProduct, QStringLiteral("STK"), 1);
+        addLine(orders[1], 2, kStockProduct, QStringLiteral("STK"), 2, 10);
+        addLine(orders[2], 1, kStockProduct, QStringLiteral("STK"), 1);
+        const QMap<int, QString> letters = {
+            {orders[0], QStringLiteral("A")}, {orders[1], QStringLiteral("B")}, {orders[2], QStringLiteral("C")}};
+        openDesk();
+        pick(orders);
+        int previews = 0;
+        const QString shown = out.filePath(QStringLiteral("shown.pdf"));
+        const QString printed = out.filePath(QStringLiteral("printed.pdf"));
+        QFile::remove(printed);
+        ui::ModalRunner::setDriver(QStringLiteral("ReportPreview"), [&](QDialog* d) {
+            if (++previews == 1) {
+                qobject_cast<report::ReportPreview*>(d)->viewer()->report().exportPdf(shown);
+                ui::PrinterChoice choice;
+                choice.outputFile = printed;
+                choice.pagesOnly = c.from > 0;
+                choice.fromPage = c.from;
+                choice.toPage = c.to;
+                prompter().answerPrinter(choice);
+                testsupport::click(d, QStringLiteral("btnPrint"));
+            }
+            if (d->isVisible()) d->reject();
+        });
+        prompter().reset();
+        clickDesk("cmdPrint");
+        ui::ModalRunner::clearDrivers();
+        EXPECT_EQ(previews, 1);
+        EXPECT_EQ(pageNames(shown, letters), QStringLiteral("A/1 B/1 B/2 C"));
+        EXPECT_EQ(pageNames(printed, letters), QString::fromLatin1(c.printed));
+        QStringList leftOut;
+        for (int order : orders) {
+            const bool marked = QString::fromLatin1(c.marked).contains(letters[order]);
+            EXPECT_EQ(viewed(order).toInt(), marked ? -1 : 0) << letters[order].toStdString();
+            if (!marked) leftOut << QString::number(order);
+        }
+        const QStringList told = leftOut.isEmpty()
+                                     ? QStringList()
+                                     : QStringList{QString::fromLatin1(c.told) +
+                                                   QStringLiteral(", so these orders, whose pages were not all printed, are not marked "
+                                                                  "printed: %1.")
+                                                       .arg(leftOut.join(QStringLiteral(", ")))};
+        EXPECT_EQ(prompter().messages(), told);
+        EXPECT_TRUE(jobs().isEmpty());  // no printer took any of it
+    }
 }
 
 TEST_P(OrderMaintTest, PrintWithoutTheRightPrintsNothing) {

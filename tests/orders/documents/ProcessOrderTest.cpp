@@ -6,11 +6,14 @@
 #include "orders/documents/ProcessOrder.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
-#include "support/FaultSweep.h"
-#include "support/ScriptedPrompter.h"
 #include "platform/ui/ModalRunner.h"
+#include "support/Drive.h"
+#include "support/FaultSweep.h"
+#include "support/Readers.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QDialog>
+#include <QTemporaryDir>
 #include "support/SmtpSink.h"
 
 #include <QJsonObject>
@@ -168,6 +171,41 @@ TEST_P(ProcessOrderTest, UnsetPrinterInMailModeIsMailedToTheCallersRecipientAndP
             .arg(storedOrderId())))
         << mails[0].facts.value(QStringLiteral("text")).toString().toStdString();
     EXPECT_EQ(viewed(storedOrderId()).toInt(), 0);
+}
+
+// Without its pick-list printer an order's own list and its distribution location's list
+// show in one preview; its Print sends both and marks the order printed, and the call-out
+// sheets follow on the bill-of-materials printer only then.
+TEST_P(ProcessOrderTest, WithoutAPrinterTheOrdersListsShowInOnePreviewAndTheSheetsFollowItsPrint) {
+    setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QString()}});
+    addLine(storedOrderId(), 9, kStockProduct, QStringLiteral("STK"), 1, 10);
+    QTemporaryDir out;
+    const QString printed = out.filePath(QStringLiteral("printed.pdf"));
+    int previews = 0;
+    qsizetype jobsWhenShown = -1;
+    ui::ModalRunner::setDriver(QStringLiteral("ReportPreview"), [&](QDialog* d) {
+        if (++previews == 1) {
+            jobsWhenShown = jobs().size();
+            ui::PrinterChoice toFile;
+            toFile.outputFile = printed;
+            prompter().answerPrinter(toFile);
+            testsupport::click(d, QStringLiteral("btnPrint"));
+        }
+        if (d->isVisible()) d->reject();
+    });
+    ProcessOrder({key(), storedOrderId()}, storedOrderId(), QStringLiteral("OPEN"), kRerouteType, true, false, QString());
+    ui::ModalRunner::clearDrivers();
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(previews, 1);
+    const QStringList pages = testsupport::pdfText(printed).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Order %1 Shipment 1").arg(storedOrderId())));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Order %1 Shipment 2").arg(storedOrderId())));
+    EXPECT_EQ(viewed(storedOrderId()).toInt(), -1);
+    EXPECT_EQ(jobsWhenShown, 0);  // no sheet before the lists printed
+    ASSERT_EQ(jobs().size(), 2);
+    EXPECT_EQ(jobs()[0].printer, QStringLiteral("Bom"));
+    EXPECT_TRUE(jobs()[0].text().contains(QRegularExpression(QStringLiteral("Line 2 +Sheet 0")))) << jobs()[0].text().toStdString();
 }
 
 TEST_P(ProcessOrderTest, ShipSequenceIsAllOrNothing) {

@@ -150,4 +150,39 @@ TEST_F(PageFlowTest, JoinedReportsKeepEachPagesOwnPaper) {
     EXPECT_GT(canvas->width(), canvas->height());
 }
 
+// Joined reports print each part's own number of copies inside every copy of the job, and a
+// page range counts each page once, as the preview shows it: parts of 2, 1 and 1 pages with
+// 2, 1 and 3 copies.
+TEST_F(PageFlowTest, JoinedReportsPrintEachPartsOwnCopiesWithinThePageRange) {
+    const QString page = QStringLiteral(R"({"page": {"size": "Letter"}, "body": [%1]})");
+    const report::Report joined = report::Report::joined(
+        {reportFrom(QStringLiteral("a"), page.arg(QStringLiteral(R"({"text": "MARK A1"}, {"pageBreak": true}, {"text": "MARK A2"})"))),
+         reportFrom(QStringLiteral("b"), page.arg(QStringLiteral(R"({"text": "MARK B3"})"))),
+         reportFrom(QStringLiteral("c"), page.arg(QStringLiteral(R"({"text": "MARK C4"})")))},
+        QStringLiteral("Batch"), {2, 1, 3});
+    EXPECT_EQ(joined.pageCount(), 4);
+    const struct {
+        int jobCopies;
+        bool collate;
+        int from, to;
+        const char* printed;
+    } cases[] = {
+        {1, true, 0, 0, "A1 A2 A1 A2 B3 C4 C4 C4"},
+        {1, false, 0, 0, "A1 A1 A2 A2 B3 C4 C4 C4"},
+        {2, true, 2, 3, "A2 A2 B3 A2 A2 B3"},
+        {1, false, 3, 4, "B3 C4 C4 C4"},
+        {1, true, 4, 9, "C4 C4 C4"},
+    };
+    static const QRegularExpression mark(QStringLiteral("MARK (\\w\\d)"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        const QString pdf = dir_.filePath(QStringLiteral("copies.pdf"));
+        QFile::remove(pdf);
+        joined.print({QString(), c.jobCopies, c.collate, c.from, c.to, pdf});
+        QStringList marks;
+        for (const QString& p : pages(pdf)) marks << mark.match(p).captured(1);
+        EXPECT_EQ(marks.join(QLatin1Char(' ')), QString::fromLatin1(c.printed));
+    }
+}
+
 }  // namespace
