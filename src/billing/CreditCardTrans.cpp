@@ -253,7 +253,7 @@ void CreditCardTrans::cmdCharge_Click() {
     }
     // Cents only: an amount the gateway cannot charge as typed is refused, never rounded.
     const controls::TypedNumber typed =
-        controls::readTypedNumber(txtChargeAmount_->text().remove(QLatin1Char('$')), data::ColType::Money, 2);
+        controls::readTypedNumber(controls::numberWithoutLiterals(txtChargeAmount_->text(), QStringLiteral("$")), data::ColType::Money, 2);
     const std::optional<Money> amount =
         typed.refused() || typed.value.isNull() ? std::nullopt : std::optional<Money>(typed.value.value<Money>());
     if (!amount) {

@@ -174,7 +174,7 @@ TEST_P(CardWindowTest, AnAmountThatIsNotWholeCentsIsRefused) {
     ASSERT_NE(w, nullptr);
     chooseShipment(w, 1);
     const int sent = peer().requests().size();
-    for (const char* typed : {"12.505", "$12.505", "12,50", "abc", "nan", "inf", "1e20"}) {
+    for (const char* typed : {"12.505", "$12.505", "12,50", "abc", "nan", "inf", "1e20", "12 50", "1$2", "$1 2"}) {
         SCOPED_TRACE(typed);
         typeInto(w, QStringLiteral("txtChargeAmount"), QString::fromLatin1(typed));
         prompter().reset();

@@ -499,7 +499,10 @@ TEST_P(LineOpsTest, TheBoxEditorSavesATypedNumberExactlyOrRefusesIt) {
                 const QString held = testsupport::enterNumber(box, typed, way);
                 prompter().reset();
                 testsupport::click(dialog, "cmdSave");
-                const controls::TypedNumber read = controls::readTypedNumber(QString(held).remove('$'), number.type);
+                // A "$" before an amount is no part of it; one inside it is refused with it.
+                QString amount = held.trimmed();
+                if (amount.startsWith('$')) amount.remove(0, 1);
+                const controls::TypedNumber read = controls::readTypedNumber(amount, number.type);
                 if (read.refused()) {
                     EXPECT_EQ(prompter().messages(), QStringList{read.refusal});
                     EXPECT_TRUE(dialog->isVisible());
