@@ -261,6 +261,13 @@ void CreditCardTrans::cmdCharge_Click() {
         txtChargeAmount_->setFocus();
         return;
     }
+    // The deciphered number goes out, whoever is signed in; a user with PCard may have changed it.
+    const QString cardNumber = txtCreditCard_->isReadOnly() ? plainCardNumber_ : txtCreditCard_->text();
+    if (cardNumber.trimmed().isEmpty()) {
+        ui::msg(kNoCardNumberMessage);
+        txtCreditCard_->setFocus();
+        return;
+    }
     ui::BusyCursor busy;
     CardSale sale;
     sale.gateway = gateway_;
@@ -269,8 +276,7 @@ void CreditCardTrans::cmdCharge_Click() {
     sale.customerId = datCCInfo_->value(QStringLiteral("CustomerId")).toString();
     sale.division = datCCInfo_->value(QStringLiteral("Division")).toString();
     sale.department = datCCInfo_->value(QStringLiteral("Department")).toString();
-    // The deciphered number goes out, whoever is signed in; a user with PCard may have changed it.
-    sale.cardNumber = txtCreditCard_->isReadOnly() ? plainCardNumber_ : txtCreditCard_->text();
+    sale.cardNumber = cardNumber;
     sale.expMonth = txtMonth_->text();
     sale.expYear = expiryYearText(txtYear_->text());
     sale.comment1 = QString::number(sale.orderId) + QLatin1Char('-') + QString::number(seq);
