@@ -253,12 +253,19 @@ void CreditCardTrans::cmdCharge_Click() {
     }
     // Cents only: an amount the gateway cannot charge as typed is refused, never rounded.
     const controls::TypedNumber typed =
-        controls::readTypedNumber(txtChargeAmount_->text().remove(QLatin1Char('$')), data::ColType::Money, 2);
+        controls::readTypedNumber(controls::numberWithoutLiterals(txtChargeAmount_->text(), QStringLiteral("$")), data::ColType::Money, 2);
     const std::optional<Money> amount =
         typed.refused() || typed.value.isNull() ? std::nullopt : std::optional<Money>(typed.value.value<Money>());
     if (!amount) {
         ui::msg(typed.refused() ? typed.refusal : QStringLiteral("The amount to process is not an amount."));
         txtChargeAmount_->setFocus();
+        return;
+    }
+    // The deciphered number goes out, whoever is signed in; a user with PCard may have changed it.
+    const QString cardNumber = txtCreditCard_->isReadOnly() ? plainCardNumber_ : txtCreditCard_->text();
+    if (cardNumber.trimmed().isEmpty()) {
+        ui::msg(kNoCardNumberMessage);
+        txtCreditCard_->setFocus();
         return;
     }
     ui::BusyCursor busy;
@@ -269,8 +276,7 @@ void CreditCardTrans::cmdCharge_Click() {
     sale.customerId = datCCInfo_->value(QStringLiteral("CustomerId")).toString();
     sale.division = datCCInfo_->value(QStringLiteral("Division")).toString();
     sale.department = datCCInfo_->value(QStringLiteral("Department")).toString();
-    // The deciphered number goes out, whoever is signed in; a user with PCard may have changed it.
-    sale.cardNumber = txtCreditCard_->isReadOnly() ? plainCardNumber_ : txtCreditCard_->text();
+    sale.cardNumber = cardNumber;
     sale.expMonth = txtMonth_->text();
     sale.expYear = expiryYearText(txtYear_->text());
     sale.comment1 = QString::number(sale.orderId) + QLatin1Char('-') + QString::number(seq);

@@ -69,5 +69,6 @@ inline const QString kChargedMessage = QStringLiteral("AMOUNT SUCESSFULLY CHARGE
 inline const QString kErrorMessage = QStringLiteral("ERROR");
 inline const QString kUnknownOutcomeMessage = QStringLiteral("OUTCOME UNKNOWN");
 inline const QString kNoShipSequenceMessage = QStringLiteral("Please select a ship sequence number!");
+inline const QString kNoCardNumberMessage = QStringLiteral("There is no card number to charge!");
 
 }  // namespace billing

@@ -174,13 +174,43 @@ TEST_P(CardWindowTest, AnAmountThatIsNotWholeCentsIsRefused) {
     ASSERT_NE(w, nullptr);
     chooseShipment(w, 1);
     const int sent = peer().requests().size();
-    for (const char* typed : {"12.505", "$12.505", "12,50", "abc", "nan", "inf", "1e20"}) {
+    for (const char* typed : {"12.505", "$12.505", "12,50", "abc", "nan", "inf", "1e20", "12 50", "1$2", "$1 2"}) {
         SCOPED_TRACE(typed);
         typeInto(w, QStringLiteral("txtChargeAmount"), QString::fromLatin1(typed));
         prompter().reset();
         click(w, QStringLiteral("cmdCharge"));
         EXPECT_EQ(prompter().messages().size(), 1);
         EXPECT_EQ(peer().requests().size(), sent);
+    }
+}
+
+// No card number, typed away by a user with PCard or missing from the card record of a user
+// without it: the charge is refused with a message and nothing goes to the gateway.
+TEST_P(CardWindowTest, AnEmptyCardNumberIsRefusedAndNothingIsSent) {
+    configure(billing::kPayflow);
+    const int order = addCardOrder();
+    for (const bool pcard : {true, false}) {
+        SCOPED_TRACE(pcard ? "with PCard" : "without PCard");
+        if (pcard) {
+            signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+        } else {
+            signIn({QStringLiteral("CCProcessing")});
+            data::MainConnection().exec(QStringLiteral("UPDATE \"Order Header\" SET \"CCNo\" = '' WHERE \"OrderId\" = ?"), {order});
+        }
+        QPointer<QWidget> w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        auto* card = child<QLineEdit>(w, QStringLiteral("txtCreditCard"));
+        EXPECT_EQ(card->isReadOnly(), !pcard);
+        if (pcard) typeInto(w, QStringLiteral("txtCreditCard"), QStringLiteral("   "));
+        chooseShipment(w, 1);
+        prompter().reset();
+        const int sent = peer().requests().size();
+        click(w, QStringLiteral("cmdCharge"));
+        EXPECT_EQ(prompter().messages(), QStringList{billing::kNoCardNumberMessage});
+        EXPECT_EQ(peer().requests().size(), sent);
+        EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), QString());
+        EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("cmdCharge"))->isEnabled());
+        closeWindows();
     }
 }
 

@@ -21,10 +21,14 @@
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <memory>
 
 using namespace testsupport;
@@ -264,6 +268,53 @@ TEST_P(VendorLinksTest, EveryNumberBoxOfTheLinkEditorRefusesOrStoresExactly) {
     click(list.get(), QStringLiteral("cmdEdit"));
     EXPECT_TRUE(met.contains(QStringLiteral("cPrice"))) << met.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(count(QStringLiteral("ComponentVendorsHistory")), 0);
+}
+
+// A blank or a "$" pasted inside the price is refused with the reader's message and kept as
+// pasted, and Save stores nothing; the box's "$ " and blanks around a number are no part of it.
+TEST_P(VendorLinksTest, ThePriceRefusesABlankOrDollarSignInsideTheNumber) {
+    addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 2.5);
+    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    struct Paste {
+        QString typed;  // typed first
+        int at;         // where the text is pasted
+        QString pasted;
+        QString held;
+    };
+    const Paste pastes[] = {{QStringLiteral("12"), 1, QStringLiteral("3 "), QStringLiteral("13 2")},
+                            {QString(), 0, QStringLiteral("12 50"), QStringLiteral("12 50")},
+                            {QString(), 0, QStringLiteral("1$2"), QStringLiteral("1$2")},
+                            {QStringLiteral("12.5"), 3, QStringLiteral(" "), QStringLiteral("12. 5")},
+                            {QString(), 0, QStringLiteral(" $ 12.50 "), QStringLiteral("$ 12.50")}};
+    const QString price = QStringLiteral("SELECT \"Price\" FROM \"ComponentVendors\" WHERE \"VendId\" = 'ALPHA'");
+    for (const Paste& p : pastes) {
+        SCOPED_TRACE(p.held.toStdString());
+        QString held;
+        ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), [&](QDialog* d) {
+            auto* box = child<QLineEdit>(d, QStringLiteral("cPrice"));
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &in);
+            box->selectAll();
+            box->del();
+            QTest::keyClicks(box, p.typed);
+            box->setCursorPosition(p.at);
+            QGuiApplication::clipboard()->setText(p.pasted);
+            box->paste();
+            prompter().reset();
+            click(d, QStringLiteral("cmdSave"));
+            held = box->text();
+            if (d->isVisible()) d->reject();
+        });
+        click(list.get(), QStringLiteral("cmdEdit"));
+        if (p.held.startsWith(QLatin1Char('$'))) {
+            EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+            EXPECT_DOUBLE_EQ(data::MainConnection().scalar(price).toDouble(), 12.5);
+            continue;
+        }
+        EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("\"%1\" is not a number.").arg(p.held)});
+        EXPECT_EQ(held, p.held);
+        EXPECT_DOUBLE_EQ(data::MainConnection().scalar(price).toDouble(), 2.5);
+    }
 }
 
 TEST_P(VendorLinksTest, EmptyListsSayNothingToChangeOrDeleteAndWithoutVendorsNothingIsWritten) {

@@ -24,10 +24,14 @@
 namespace testsupport {
 
 const QStringList& hostileNumbers() {
-    // Last, a copied spreadsheet cell: the number with a blank, or with a line end, after it.
-    static const QStringList texts{QStringLiteral("2.5"),    QStringLiteral("12,50"),   QStringLiteral("abc"),        QStringLiteral("nan"),
-                                   QStringLiteral("inf"),    QStringLiteral("1e20"),    QStringLiteral("2147483648"), QStringLiteral("-0"),
-                                   QStringLiteral("12.50 "), QStringLiteral("12.50\n"), QStringLiteral(" 7\r\n")};
+    // Then a blank or a currency sign inside a number, never part of it however a box's format
+    // shows its amounts; last, a copied spreadsheet cell: the number with a blank, or with a
+    // line end, after it.
+    static const QStringList texts{QStringLiteral("2.5"),        QStringLiteral("12,50"),   QStringLiteral("abc"),
+                                   QStringLiteral("nan"),        QStringLiteral("inf"),     QStringLiteral("1e20"),
+                                   QStringLiteral("2147483648"), QStringLiteral("-0"),      QStringLiteral("12 50"),
+                                   QStringLiteral("13 2"),       QStringLiteral("1$2"),     QStringLiteral("$1 2"),
+                                   QStringLiteral("12.50 "),     QStringLiteral("12.50\n"), QStringLiteral(" 7\r\n")};
     return texts;
 }
 
@@ -168,9 +172,10 @@ QStringList expectNumberBoxesRefuseOrStoreExactly(QWidget* window) {
                     EXPECT_EQ(valueText(dc->value(field)), before) << "refused, yet its field changed";
                     continue;
                 }
-                // Taken: what the box took is what the user sees typed (the keys it let in).
+                // Taken: what the box took is what the user sees typed (the keys it let in),
+                // less a currency or percent sign and blanks around it, never inside it.
                 QString shown = shownWhileTyped.trimmed();
-                shown.remove(QRegularExpression(QStringLiteral("[$% ]")));
+                shown.remove(QRegularExpression(QStringLiteral("^[$% ]+|[$% ]+$")));
                 if (shown.isEmpty()) continue;  // no key of it was let in: nothing typed
                 expectExactly(box->objectName(), typed, shown, dc->value(field), type, percent);
             }

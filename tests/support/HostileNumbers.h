@@ -33,7 +33,8 @@ const char* wayName(NumberWay way);
 // box held just before it was left.
 QString enterNumber(QLineEdit* box, const QString& text, NumberWay way);
 
-// "2.5", "12,50", "abc", "nan", "inf", "1e20", "2147483648", "-0", and a copied spreadsheet
+// "2.5", "12,50", "abc", "nan", "inf", "1e20", "2147483648", "-0", blanks or a "$" inside a
+// number ("12 50", "13 2", "1$2", "$1 2"), and a copied spreadsheet
 // cell: "12.50 ", "12.50" with a line feed, " 7" with a carriage return and line feed. A
 // typed text is typed without its line ends (Enter is no key typed into a box).
 const QStringList& hostileNumbers();

@@ -5,6 +5,7 @@
 #include "common/Session.h"
 #include "orders/desk/DeskControls.h"
 #include "orders/desk/ShippingTransaction.h"
+#include "platform/controls/FieldText.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/trace/Trace.h"
@@ -76,7 +77,11 @@ void ManualCloseShipSeq::cmdClose_Click() {
         ui::msg(QStringLiteral("Please select a valid shipment number."));
         return;
     }
-    const std::optional<Money> total = Money::parse(txtTotal_->text());
+    // Read as every typed amount is: a "$" before it is no part of it, one or a blank inside it is refused.
+    const controls::TypedNumber typed =
+        controls::readTypedNumber(controls::numberWithoutLiterals(txtTotal_->text(), QStringLiteral("$")), data::ColType::Money);
+    const std::optional<Money> total =
+        typed.refused() || typed.value.isNull() ? std::nullopt : std::optional<Money>(typed.value.value<Money>());
     if (!total || total->raw() < 0) {
         busy.release();
         ui::msg(QStringLiteral("Please enter the shipment total as a number of 0 or more."));

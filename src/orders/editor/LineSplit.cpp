@@ -190,15 +190,23 @@ bool frmOrderSplit::eventFilter(QObject* watched, QEvent* event) {
 
 std::optional<int> frmOrderSplit::typedQuantity(const QLineEdit* box, int previous) const {
     const controls::TypedNumber typed = controls::readTypedNumber(box->text(), data::ColType::Int32);
-    if (!typed.refused()) return ParseQuantity(box->text(), previous);
-    ui::msg(typed.refusal);
-    return std::nullopt;
+    if (typed.refused()) {
+        ui::msg(typed.refusal);
+        return std::nullopt;
+    }
+    // Both lines keep at least one: a quantity outside is said, never moved into the range.
+    const int q = ParseQuantity(box->text(), previous);
+    if (q < 1 || q > TotalQty - 1) {
+        ui::msg(QStringLiteral("The value must be between 1 and %1!").arg(TotalQty - 1));
+        return std::nullopt;
+    }
+    return q;
 }
 
 bool frmOrderSplit::SetSplitQuantity() {
     const std::optional<int> s = typedQuantity(txtSplit_, split_);
     if (!s) return false;
-    split_ = std::clamp(*s, 1, std::max(1, TotalQty - 1));
+    split_ = *s;
     remain_ = TotalQty - split_;
     txtSplit_->setText(QString::number(split_));
     txtRemain_->setText(QString::number(remain_));
@@ -208,7 +216,7 @@ bool frmOrderSplit::SetSplitQuantity() {
 bool frmOrderSplit::SetRemainQuantity() {
     const std::optional<int> r = typedQuantity(txtRemain_, remain_);
     if (!r) return false;
-    remain_ = std::clamp(*r, 1, std::max(1, TotalQty - 1));
+    remain_ = *r;
     split_ = TotalQty - remain_;
     txtSplit_->setText(QString::number(split_));
     txtRemain_->setText(QString::number(remain_));
@@ -221,7 +229,8 @@ void frmOrderSplit::spin(QLineEdit* box, int previous, int step, bool split) {
         box->setFocus();
         return;
     }
-    box->setText(QString::number(static_cast<qint64>(*q) + step));
+    // The arrows stop at the ends of the range.
+    box->setText(QString::number(std::clamp(*q + step, 1, TotalQty - 1)));
     split ? SetSplitQuantity() : SetRemainQuantity();
 }
 
@@ -229,7 +238,7 @@ void frmOrderSplit::cmdSplit_Click() {
     trace::guard(QStringLiteral("frmOrderSplit"), QStringLiteral("Sub cmdSplit_Click"), [this] {
         // A box whose text is refused splits nothing: the dialog stays with the text as typed.
         for (QLineEdit* box : {txtSplit_, txtRemain_}) {
-            if (!typedQuantity(box, 0)) {
+            if (!typedQuantity(box, box == txtSplit_ ? split_ : remain_)) {
                 box->setFocus();
                 return;
             }

@@ -44,10 +44,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The quantity a box holds; nothing, after saying why, when the reader refuses its text,
-    // which stays as typed.
+    // The quantity a box holds (previous when blank); nothing, after saying why, when the
+    // reader refuses its text or the quantity lies outside 1 .. TotalQty - 1. The text stays
+    // as typed.
     std::optional<int> typedQuantity(const QLineEdit* box, int previous) const;
-    // False when the box's text is refused: nothing changes.
+    // False when the box's text or quantity is refused: nothing changes.
     bool SetSplitQuantity();
     bool SetRemainQuantity();
     void spin(QLineEdit* box, int previous, int step, bool split);

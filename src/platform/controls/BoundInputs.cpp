@@ -217,9 +217,7 @@ QVariant NumberInput::value() const {
 
 QString NumberInput::numberText() const {
     if (!nullText_.isEmpty() && text() == nullText_) return QString();
-    QString t = text();
-    for (QChar c : literals_) t.remove(c);
-    return trimBlanks(t);
+    return numberWithoutLiterals(text(), literals_);
 }
 
 void NumberInput::setValue(const QVariant& v) { show(v, hasFocus()); }

@@ -109,7 +109,8 @@ private:
     data::ColType numberType_ = data::ColType::Double;
     int decimals_ = -1;
     void acceptLiterals();
-    // The typed number without the formats' own text and outer blanks; empty for Null.
+    // The typed number without the formats' own text and the blanks around it (text inside
+    // it stays for the reader to refuse); empty for Null.
     QString numberText() const;
     QString displayFormat_ = QStringLiteral("#,##0.##########");
     QString editFormat_ = QStringLiteral("0.##########");

@@ -102,6 +102,21 @@ TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decima
     return {QVariant(d), QString()};
 }
 
+QString numberWithoutLiterals(const QString& text, const QString& literals) {
+    const auto outside = [&literals](QChar c) { return c.isSpace() || literals.contains(c); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && outside(text.at(begin))) ++begin;
+    while (end > begin && outside(text.at(end - 1))) --end;
+    QString number = text.mid(begin, end - begin);
+    if (number.startsWith(QLatin1Char('-')) || number.startsWith(QLatin1Char('+'))) {
+        qsizetype digits = 1;
+        while (digits < number.size() && literals.contains(number.at(digits))) ++digits;
+        number.remove(1, digits - 1);
+    }
+    return number;
+}
+
 QVariant valueFromText(const QString& text, const data::FieldInfo& field) {
     using data::ColType;
     const QString t = trimBlanks(text);

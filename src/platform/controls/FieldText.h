@@ -28,6 +28,12 @@ struct TypedNumber {
     bool refused() const { return !refusal.isEmpty(); }
 };
 TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decimals = -1);
+// A box's text for readTypedNumber without the blanks, line ends and format literals (the
+// "$ " of "$ ##,###.00") before and after the number; a literal between a leading sign and
+// the digits goes too, as a format shows a negative amount ("-$ 12.00"). Whatever stands
+// inside the number stays, so the reader refuses "12 50" or "1$2" rather than reading them
+// as another number.
+QString numberWithoutLiterals(const QString& text, const QString& literals);
 // The whole number a box's text holds as readTypedNumber takes it ("1,500" is 1500), 0 when
 // the text is blank; nothing when the reader refuses the text, which is never read as 0.
 std::optional<qlonglong> typedWholeNumber(const QString& typed);

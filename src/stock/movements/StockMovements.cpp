@@ -182,16 +182,17 @@ Posted postAdjustment(const AdjustmentEntry& e) {
     if (IsBlank(e.location)) return refuse(kSelectLocation, QStringLiteral("cboLocation"));
 
     Connection& c = data::MainConnection();
-    if (std::optional<Notice> n = stockingRefusal(c, e.key, e.productId)) return Outcome{false, n};
     const QString stockroom = stockroomToWrite(e.stockroom, e.location);
     const QString location = e.location.trimmed();
-    if (*qty < 0) {
-        const std::optional<Availability> a = availability(c, e.key, e.productId, stockroom, location);
-        if (!a) return Outcome{false, negativeBalance(true)};
-        if (a->free + *qty < 0) return Outcome{false, negativeBalance(false)};
-    }
     lv::UnsentNotices unsent;
     try {
+        // (A failure of the checks is the save's failure too: nothing is written yet.)
+        if (std::optional<Notice> n = stockingRefusal(c, e.key, e.productId)) return Outcome{false, n};
+        if (*qty < 0) {
+            const std::optional<Availability> a = availability(c, e.key, e.productId, stockroom, location);
+            if (!a) return Outcome{false, negativeBalance(true)};
+            if (a->free + *qty < 0) return Outcome{false, negativeBalance(false)};
+        }
         data::Transaction tx(c);
         database::lockProductStock(c, e.key, e.productId);
         // Read under the lock: a workstation that crossed the break point meanwhile has noticed it.

@@ -44,7 +44,8 @@ TEST_P(CloseShipSeqTest, ListsTheOpenShipmentsAndClosesTheChosenOneWithItsTotal)
     testsupport::click(w, QStringLiteral("cmdClose"));
     EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Please select a valid shipment number.")});
     shipments(w)->setCurrentIndex(1);
-    for (const QString& bad : {QStringLiteral("abc"), QStringLiteral("-1"), QString()}) {
+    for (const QString& bad : {QStringLiteral("abc"), QStringLiteral("-1"), QString(), QStringLiteral("1$2"), QStringLiteral("12 50"),
+                               QStringLiteral("12.50001")}) {
         prompter().reset();
         testsupport::child<QLineEdit>(w, QStringLiteral("txtTotal"))->setText(bad);
         testsupport::click(w, QStringLiteral("cmdClose"));
@@ -54,7 +55,7 @@ TEST_P(CloseShipSeqTest, ListsTheOpenShipmentsAndClosesTheChosenOneWithItsTotal)
     EXPECT_EQ(pending().count(), 0);
 
     prompter().reset();
-    testsupport::child<QLineEdit>(w, QStringLiteral("txtTotal"))->setText(QStringLiteral("12.50"));
+    testsupport::child<QLineEdit>(w, QStringLiteral("txtTotal"))->setText(QStringLiteral(" $12.50 "));
     testsupport::click(w, QStringLiteral("cmdClose"));
     EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Please wait at least 10 minutes for this order to close")});
     EXPECT_EQ(w->result(), QDialog::Accepted);

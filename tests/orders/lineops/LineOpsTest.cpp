@@ -305,19 +305,25 @@ TEST_P(LineOpsTest, SplitEightIntoSevenAndOneCopiesTheBomThroughTheDialog) {
     dialog->takeWorkingSet(*set, {});
     dialog->show();
     EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtRemain")->text(), "7");
-    testsupport::typeInto(dialog, "txtSplit", "-3");  // below it: 1 at least
-    EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtSplit")->text(), "1");
-    testsupport::typeInto(dialog, "txtSplit", "70");  // beyond the quantity: 7 at most
-    EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtSplit")->text(), "7");
+    testsupport::typeInto(dialog, "txtSplit", "7");
+    EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtRemain")->text(), "1");
     testsupport::child<QToolButton>(dialog->findChild<QWidget*>("updownRemain"), "down")->click();
     EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtRemain")->text(), "1");  // spinning stays in range
-    // A text the reader refuses is said once and kept as typed, never read as another number.
-    for (const char* refused : {"abc", "2.5", "1,00"}) {
+    EXPECT_TRUE(prompter().messages().isEmpty());
+    // A text the reader refuses, or a quantity outside 1 .. 7, is said once and kept as
+    // typed, never read as another number.
+    testsupport::child<QLineEdit>(dialog, "txtRemain")->setFocus();  // where the user types
+    for (const char* refused : {"abc", "2.5", "1,00", "-3", "70"}) {
         prompter().reset();
         testsupport::typeInto(dialog, "txtRemain", refused);
         EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtRemain")->text(), refused);
         EXPECT_EQ(prompter().messages().size(), 1) << refused;
     }
+    // An arrow beside a quantity outside the range says so and changes nothing.
+    prompter().reset();
+    testsupport::child<QToolButton>(dialog->findChild<QWidget*>("updownRemain"), "down")->click();
+    EXPECT_EQ(prompter().messages(), QStringList{"The value must be between 1 and 7!"});
+    EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "txtRemain")->text(), "70");
     // Split with a refused text splits nothing and keeps the dialog.
     prompter().reset();
     testsupport::typeInto(dialog, "txtSplit", "2.5");
@@ -335,6 +341,50 @@ TEST_P(LineOpsTest, SplitEightIntoSevenAndOneCopiesTheBomThroughTheDialog) {
     EXPECT_EQ(bomRowsOf(4), kitRows);
     EXPECT_EQ(bomRowsOf(2), kitRows);
     EXPECT_EQ(set->lines().position(), 1);
+}
+
+// The split dialog's quantities, however they arrive: a whole number from 1 to the line's
+// quantity less one is taken exactly and Split moves exactly that; anything else is said
+// (the reader's message, or the range), kept as typed, and Split moves nothing.
+TEST_P(LineOpsTest, TheSplitDialogTakesAQuantityInItsRangeExactlyOrRefusesIt) {
+    QStringList texts = testsupport::hostileNumbers();
+    texts.append({"-3", "0", "8", "70", "7"});
+    for (const char* name : {"txtSplit", "txtRemain"})
+        for (const testsupport::NumberWay way : testsupport::numberWays())
+            for (const QString& typed : texts) {
+                SCOPED_TRACE(std::string(name) + " <- " + typed.toStdString() + " (" + testsupport::wayName(way) + ")");
+                set = OrderWorkingSet::open(kModeEdit, orderKey(), storedOrderId());
+                setLine(2, "Qty", 8);
+                set->lines().setPosition(1);
+                std::unique_ptr<QWidget> w(make(kSplitWindow));
+                auto* dialog = dynamic_cast<frmOrderSplit*>(w.get());
+                ASSERT_NE(dialog, nullptr);
+                dialog->takeWorkingSet(*set, {});
+                dialog->show();
+                auto* box = testsupport::child<QLineEdit>(dialog, name);
+                prompter().reset();
+                const QString held = testsupport::enterNumber(box, typed, way);
+                const controls::TypedNumber read = controls::readTypedNumber(held, data::ColType::Int32);
+                const qlonglong n = read.refused() ? 0 : read.value.toLongLong();
+                const bool split = QLatin1String(name) == QLatin1String("txtSplit");
+                if (read.refused() || n < 1 || n > 7) {
+                    const QString said = read.refused() ? read.refusal : QStringLiteral("The value must be between 1 and 7!");
+                    EXPECT_EQ(prompter().messages(), QStringList{said});
+                    EXPECT_EQ(box->text(), held);
+                    prompter().reset();
+                    testsupport::click(dialog, "cmdSplit");
+                    EXPECT_EQ(prompter().messages(), QStringList{said});
+                    EXPECT_TRUE(dialog->isVisible());
+                    EXPECT_EQ(set->lines().count(), 3);
+                    EXPECT_EQ(line(2, "Qty").toInt(), 8);
+                    continue;
+                }
+                EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+                testsupport::click(dialog, "cmdSplit");
+                const int moved = split ? int(n) : 8 - int(n);
+                EXPECT_EQ(line(2, "Qty").toInt(), 8 - moved);
+                EXPECT_EQ(line(4, "Qty").toInt(), moved);
+            }
 }
 
 TEST_P(LineOpsTest, SplitNeverLeavesAnEmptyLineAndTakesANumberAboveRemovedLines) {
@@ -499,7 +549,10 @@ TEST_P(LineOpsTest, TheBoxEditorSavesATypedNumberExactlyOrRefusesIt) {
                 const QString held = testsupport::enterNumber(box, typed, way);
                 prompter().reset();
                 testsupport::click(dialog, "cmdSave");
-                const controls::TypedNumber read = controls::readTypedNumber(QString(held).remove('$'), number.type);
+                // A "$" before an amount is no part of it; one inside it is refused with it.
+                QString amount = held.trimmed();
+                if (amount.startsWith('$')) amount.remove(0, 1);
+                const controls::TypedNumber read = controls::readTypedNumber(amount, number.type);
                 if (read.refused()) {
                     EXPECT_EQ(prompter().messages(), QStringList{read.refusal});
                     EXPECT_TRUE(dialog->isVisible());

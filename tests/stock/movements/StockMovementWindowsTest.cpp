@@ -436,6 +436,40 @@ TEST_P(StockMovementWindowsTest, AFailingProductCheckIsTheReceiptsOwnFailure) {
     }
 }
 
+// The checks that come before the adjustment's transaction failing (the product's stocking,
+// and for a decrease the place's quantity and what open order lines need): the adjustment
+// says so as its save does, stays open and writes nothing; saved again, it goes through.
+TEST_P(StockMovementWindowsTest, AFailingProductCheckIsTheAdjustmentsOwnFailure) {
+    SmtpProgramFolder folder;  // an increase's notice goes out
+    struct Case {
+        int qty;
+        int failing;  // the statement of the save that fails
+    };
+    int onHand = ss::kOnHand;
+    for (const Case& k : {Case{5, 1}, Case{-5, 1}, Case{-5, 2}, Case{-5, 3}}) {
+        SCOPED_TRACE(QStringLiteral("%1, statement %2").arg(k.qty).arg(k.failing).toStdString());
+        handOver(ss::kPlacedProduct);
+        auto* w = open<ProdAdjustments>(kAdjustmentWindow);
+        ASSERT_TRUE(w);
+        pickReason(w);
+        typeInto(w, QStringLiteral("txtQty"), QString::number(k.qty));
+        const QString before = databaseSnapshot(c_());
+        prompter().reset();
+        failStatement(c_(), k.failing, ErrorKind::Timeout, QStringLiteral("The database did not answer in time."));
+        click(w, QStringLiteral("cmdSave"));
+        clearFault(c_());
+        ASSERT_EQ(prompter().shown().size(), 1);
+        EXPECT_EQ(prompter().shown()[0].title, kNoChangesSaved);
+        EXPECT_EQ(prompter().shown()[0].text, QStringLiteral("The database did not answer in time."));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(databaseSnapshot(c_()), before);
+        click(w, QStringLiteral("cmdSave"));
+        EXPECT_FALSE(w->isVisible());
+        onHand += k.qty;
+        EXPECT_EQ(place(QString(), kOnHand).toInt(), onHand);
+    }
+}
+
 TEST_P(StockMovementWindowsTest, ReceiptAgainstAPurchaseOrderLineMakesALayerAndClosesTheFullLine) {
     SmtpProgramFolder folder;
     c_().exec(QStringLiteral("UPDATE \"PurchaseDetail\" SET \"RecQty\" = \"OrderQty\" - 10 WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 1"),
