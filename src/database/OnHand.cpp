@@ -113,7 +113,9 @@ void lockProductStock(data::Connection& c, const CustomerKey& key, const QString
 void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds) {
     if (!c.inTransaction()) throw std::logic_error("The stock of a product is locked inside a transaction only.");
     // The database folds the names as it compares the product key and takes the locks in the
-    // order of what it locks; blanks around a value are no part of it.
+    // order of what it locks; blanks around a value are no part of it. A change of these names
+    // raises data::kCoordinationVersion (platform/data/Coordination.h): a workstation of an
+    // older build would take other locks and hand out the same units.
     QStringList names;
     for (const QString& id : productIds)
         names << QStringLiteral("stock/%1/%2/%3/%4")

@@ -76,6 +76,8 @@ namespace {
 using namespace data;
 
 // The last purchase-order number taken for a day and infix ("VK" purchase, "RT" receipt).
+// Every workstation takes its numbers here: a change of how raises data::kCoordinationVersion
+// (platform/data/Coordination.h).
 Table purchaseOrderCounter() {
     Table t;
     t.name = QStringLiteral("PurchaseOrderCounter");

@@ -3,11 +3,17 @@
 
 #include "database/Seed.h"
 #include "platform/data/Connections.h"
+#include "platform/data/Coordination.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/FaultHook.h"
+#include "platform/data/Transaction.h"
 #include "support/DbFixture.h"
+#include "support/FaultSweep.h"
 
 #include <QDate>
 #include <QMap>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -70,6 +76,25 @@ Table olderLayout(const Table& t) {
         if (!key) otherKept = true;
     }
     return old;
+}
+
+const QString kIndex = QStringLiteral("Security__ix0");
+
+// A database of an older layout: another version recorded and an index missing, which an
+// upgrade puts back.
+void makeStale(Connection& c) {
+    c.exec(QStringLiteral("UPDATE \"__schema\" SET \"value\" = 'older' WHERE \"name\" = 'version'"));
+    c.exec(QStringLiteral("DROP INDEX %1").arg(q(kIndex)));
+}
+
+// Records the coordination version a build wrote, or none.
+void recordCoordination(Connection& c, const std::optional<QString>& value) {
+    c.exec(QStringLiteral("DELETE FROM \"__schema\" WHERE \"name\" = 'coordination'"));
+    if (value) c.exec(QStringLiteral("INSERT INTO \"__schema\" (\"name\", \"value\") VALUES ('coordination', ?)"), {*value});
+}
+
+QVariant recordedCoordination(Connection& c) {
+    return c.scalar(QStringLiteral("SELECT \"value\" FROM \"__schema\" WHERE \"name\" = 'coordination'"));
 }
 
 class SchemaTest : public testsupport::DbTest {
@@ -146,8 +171,7 @@ TEST_P(SchemaTest, OnlyADatabaseOfAnotherVersionIsUpgraded) {
     EXPECT_EQ(Schema::storedVersion(c), Schema::version(c));
     EXPECT_FALSE(Schema::ensureCurrent(c));
 
-    c.exec(QStringLiteral("UPDATE \"__schema\" SET \"value\" = 'older'"));
-    c.exec(QStringLiteral("DROP INDEX %1").arg(q(QStringLiteral("Security__ix0"))));
+    makeStale(c);
     EXPECT_TRUE(Schema::ensureCurrent(c));
     EXPECT_EQ(Schema::storedVersion(c), Schema::version(c));
     EXPECT_TRUE(shapeOf(c, QStringLiteral("Security")).indexes.contains(QStringLiteral("Security__ix0")));
@@ -159,6 +183,97 @@ TEST_P(SchemaTest, OnlyADatabaseOfAnotherVersionIsUpgraded) {
     EXPECT_FALSE(Schema::ensureCurrent(c, populate, QStringLiteral("rows 1")));
     EXPECT_TRUE(Schema::ensureCurrent(c, populate, QStringLiteral("rows 2")));
     EXPECT_EQ(populated, 2);
+}
+
+// A database on which a build of a newer coordination version started is refused by the
+// quick check at start and under the upgrade's lock alike, and left exactly as it was, even
+// where an upgrade was due.
+TEST_P(SchemaTest, ADatabaseOfANewerCoordinationVersionIsRefusedAndLeftAsItWas) {
+    Connection& c = MainConnection();
+    makeStale(c);
+    for (const QString& recorded : {QString::number(kCoordinationVersion + 1), QStringLiteral("not a number")}) {
+        SCOPED_TRACE(recorded.toStdString());
+        recordCoordination(c, recorded);
+        const QString before = testsupport::databaseSnapshot(c, {QStringLiteral("__schema")});
+        const std::pair<const char*, std::function<void()>> runs[] = {
+            {"ensureCurrent", [&] { Schema::ensureCurrent(c, database::seedBaseData, database::baseDataVersion()); }},
+            {"upgrade", [&] { Schema::upgrade(c); }},
+        };
+        for (const auto& [name, run] : runs) {
+            SCOPED_TRACE(name);
+            try {
+                run();
+                ADD_FAILURE() << "started";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.kind(), ErrorKind::NewerDatabase);
+                EXPECT_EQ(e.number(), 948);
+                EXPECT_TRUE(e.description().startsWith(
+                    QStringLiteral("The database is used by a newer version of the program. This workstation must be updated")))
+                    << e.description().toStdString();
+                EXPECT_TRUE(e.description().contains(recorded)) << e.description().toStdString();
+            }
+            EXPECT_FALSE(c.inTransaction());
+            EXPECT_EQ(testsupport::databaseSnapshot(c, {QStringLiteral("__schema")}).toStdString(), before.toStdString());
+            EXPECT_FALSE(shapeOf(c, QStringLiteral("Security")).indexes.contains(kIndex));
+        }
+    }
+}
+
+// A database that records this build's coordination version, an older one or none starts;
+// the upgrade then records this build's.
+TEST_P(SchemaTest, AnEqualCoordinationVersionStartsAndALowerOrMissingOneIsRaised) {
+    struct Case {
+        const char* name;
+        std::optional<QString> recorded;
+        bool upgrades;
+    };
+    const Case cases[] = {
+        {"equal", QString::number(kCoordinationVersion), false},
+        {"lower", QString::number(kCoordinationVersion - 1), true},
+        {"none", std::nullopt, true},
+    };
+    Connection& c = MainConnection();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        recordCoordination(c, k.recorded);
+        EXPECT_EQ(Schema::ensureCurrent(c), k.upgrades);
+        EXPECT_EQ(recordedCoordination(c).toString().toStdString(), std::to_string(kCoordinationVersion));
+        EXPECT_EQ(Schema::storedVersion(c), Schema::version(c));
+    }
+}
+
+// The upgrade records the declarations' version and the coordination version with its other
+// changes, all or nothing: a failure at either write leaves the database as it was.
+TEST_P(SchemaTest, TheVersionsAreRecordedWithTheUpgradeAllOrNothing) {
+    Connection& c = MainConnection();
+    makeStale(c);
+    recordCoordination(c, std::nullopt);
+    const QString before = testsupport::databaseSnapshot(c, {QStringLiteral("__schema")});
+    int statements = 0;
+    {
+        Transaction counting(c);
+        resetStatementCount(c);
+        Schema::ensureCurrent(c);
+        statements = statementsExecuted(c);
+        counting.rollback();
+    }
+    // The last two statements replace the version rows.
+    const std::pair<int, const char*> writes[] = {{statements - 1, "DELETE FROM \"__schema\""}, {statements, "INSERT INTO \"__schema\""}};
+    for (const auto& [n, statement] : writes) {
+        SCOPED_TRACE(statement);
+        failStatement(c, n);
+        try {
+            Schema::ensureCurrent(c);
+            ADD_FAILURE() << "no failure";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.statement().startsWith(QLatin1String(statement))) << e.statement().toStdString();
+        }
+        clearFault(c);
+        EXPECT_EQ(testsupport::databaseSnapshot(c, {QStringLiteral("__schema")}).toStdString(), before.toStdString());
+        EXPECT_FALSE(shapeOf(c, QStringLiteral("Security")).indexes.contains(kIndex));
+    }
+    EXPECT_TRUE(Schema::ensureCurrent(c));
+    EXPECT_EQ(recordedCoordination(c).toString().toStdString(), std::to_string(kCoordinationVersion));
 }
 
 TEST_P(SchemaTest, SecurityHoldsEveryRightAndListsNewUsers) {

@@ -1,10 +1,12 @@
 // Workstations starting against one PostgreSQL database: concurrent starts on a fresh
 // database all succeed and upgrade it once, silently; an administrator prepares a fresh
-// database from the command line and signs in; a read-only server is said at start.
+// database from the command line and signs in; a read-only server is said at start; a
+// workstation of an older build is refused by a database a newer build started on.
 
 #include "support/AppRun.h"
 
 #include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
 #include "platform/settings/IniFile.h"
 #include "support/DbFixture.h"
 
@@ -22,6 +24,28 @@ namespace {
 void expectNoServerWords(const AppRun& run) {
     for (const char* word : {"NOTICE", "ERROR", "WARNING", "skipping"})
         EXPECT_FALSE(run.err.contains(QLatin1String(word))) << run.err.toStdString();
+}
+
+// Every table of the database with its row count and the newest transaction that wrote one of
+// its rows (any insert, update or delete changes one of them), its columns and its indexes.
+QString serverState(data::Connection& c) {
+    QStringList out;
+    data::Recordset tables =
+        c.select(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name"));
+    for (tables.moveFirst(); !tables.eof(); tables.moveNext()) {
+        const QString table = tables.value(0).toString();
+        data::Recordset rows =
+            c.select(QStringLiteral("SELECT COUNT(*), COALESCE(MAX(xmin::text::bigint), 0) FROM %1").arg(data::q(table)));
+        out << QStringLiteral("%1: %2 rows, last written by %3").arg(table, rows.value(0).toString(), rows.value(1).toString());
+    }
+    out << c.scalar(QStringLiteral("SELECT string_agg(table_name || '.' || column_name || ' ' || data_type, ', ' ORDER BY "
+                                   "table_name, column_name) FROM information_schema.columns WHERE table_schema = current_schema()"))
+               .toString();
+    out << c.scalar(QStringLiteral("SELECT string_agg(indexname, ', ' ORDER BY indexname) FROM pg_indexes WHERE schemaname = "
+                                   "current_schema()"))
+               .toString();
+    return out.join(QLatin1Char('\n'));
 }
 
 class PostgresStart : public ::testing::Test {
@@ -175,6 +199,33 @@ TEST_F(PostgresStart, AReadOnlyServerIsSaidAtStart) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("The database is read-only"))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("Error Number 3906"))) << run.err.toStdString();
+}
+
+// A database a newer build has started on refuses this build's start (with its silent sign-in)
+// and its preparation with the message, and the server holds exactly what it held.
+TEST_F(PostgresStart, AWorkstationOfAnOlderBuildIsRefusedAndWritesNothing) {
+    testsupport::FreshPgDatabase fresh(*server_);
+    QTemporaryDir home;
+    writeSettings(home.path(), fresh.name());
+    const AppRun first = runApp({home.path(), {}, {}, {}, {}});
+    ASSERT_EQ(first.exitCode, 3) << first.err.toStdString();
+    auto c = fresh.connect();
+    testsupport::recordNewerBuild(*c);
+    const QString before = serverState(*c);
+
+    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("--prepare-database")}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const AppRun run = runApp({home.path(), QStringLiteral("ADMIN"), QStringLiteral("X"), arguments, {}});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(
+            run.err.contains(QStringLiteral("The database is used by a newer version of the program. This workstation "
+                                            "must be updated before it can start.")))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Error Number 948"))) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(QStringLiteral("password")));  // no administrator
+        expectNoServerWords(run);
+    }
+    EXPECT_EQ(serverState(*c).toStdString(), before.toStdString());
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include "support/AppRun.h"
 
+#include "platform/data/Connection.h"
 #include "platform/settings/IniFile.h"
+#include "support/DbFixture.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -128,11 +130,17 @@ TEST_F(StartupFault, EachFaultEndsWithItsMessageAndChangesNoFile) {
         {"database folder missing",
          [](const QString& home) { setDatabase(home, home + QStringLiteral("/share-not-mounted/tessary.db")); },
          {"share-not-mounted", "does not exist", "VK.INI"}},
-        {"database file deleted", [](const QString& home) { QFile::remove(mainDb(home)); },
-         {"tessary.db", "does not exist", "VK.INI"}},
+        {"database file deleted", [](const QString& home) { QFile::remove(mainDb(home)); }, {"tessary.db", "does not exist", "VK.INI"}},
         {"database file read-only",
          [](const QString& home) { QFile::setPermissions(mainDb(home), QFileDevice::ReadOwner | QFileDevice::ReadGroup); },
          {"tessary.db", "read-only"}},
+        {"database started on by a newer build",
+         [](const QString& home) {
+             data::Connection c(data::ConnectionSpec::fromConnectString(mainDb(home), QString(), QString()));
+             testsupport::recordNewerBuild(c);
+         },
+         {"The database is used by a newer version of the program. This workstation must be updated before it can start.", "tessary.db",
+          "Nothing was changed", "Error Number 948"}},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);

@@ -1,6 +1,7 @@
 #include "support/DbFixture.h"
 
 #include "platform/data/Connections.h"
+#include "platform/data/Coordination.h"
 #include "platform/data/Schema.h"
 
 #include <QAtomicInt>
@@ -150,6 +151,12 @@ FreshPgDatabase::~FreshPgDatabase() {
         admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(data::q(name_)));
     } catch (...) {
     }
+}
+
+void recordNewerBuild(data::Connection& c) {
+    c.exec(QStringLiteral("DELETE FROM \"__schema\" WHERE \"name\" IN ('version', 'coordination')"));
+    c.exec(QStringLiteral("INSERT INTO \"__schema\" (\"name\", \"value\") VALUES ('version', 'newer'), ('coordination', ?)"),
+           {QString::number(data::kCoordinationVersion + 1)});
 }
 
 std::unique_ptr<data::Connection> FreshPgDatabase::connect() const {

@@ -50,6 +50,11 @@ private:
     QString name_;
 };
 
+// Makes the database one that a newer build has started on: it records a coordination
+// version above this build's, and another version of the declarations, so that this build
+// would otherwise upgrade it.
+void recordNewerBuild(data::Connection& connection);
+
 // The engines to run on: SQLite always, PostgreSQL when a server was given (under CI it
 // must be given: the tests then fail instead of skipping it).
 std::vector<data::Engine> engines();

@@ -19,6 +19,7 @@ int DbError::numberOf(ErrorKind kind) {
         case ErrorKind::Parameter: return 201;
         case ErrorKind::Schema: return 2714;
         case ErrorKind::UnknownName: return 207;
+        case ErrorKind::NewerDatabase: return 948;
     }
     return -1;
 }
@@ -29,6 +30,10 @@ QString DbError::plainDescription(ErrorKind kind) {
         case ErrorKind::ConnectionLost: return QStringLiteral("The connection to the database was lost.");
         case ErrorKind::Timeout: return QStringLiteral("The database did not answer in time.");
         case ErrorKind::ReadOnlyDatabase: return QStringLiteral("The database is read-only: nothing can be saved.");
+        case ErrorKind::NewerDatabase:
+            return QStringLiteral(
+                "The database is used by a newer version of the program. This workstation must be updated "
+                "before it can start.");
         default: return QString();
     }
 }

@@ -461,6 +461,8 @@ public:
     }
 
 private:
+    // The lock key spaces. A change of them, or of how lockSchema and lockWriters make their
+    // keys, raises kCoordinationVersion (Coordination.h): builds on other keys do not meet.
     static constexpr int kSchemaLockKey = 0x54455353;
     static constexpr int kWriterLockKey = 0x54455357;
 

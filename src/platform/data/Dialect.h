@@ -57,6 +57,8 @@ public:
     // transaction already keeps every other writer out). Names are the same lock when the
     // database compares them equal without letter case, and the locks are taken in the order
     // of the keys actually locked, so two transactions never wait for each other in a ring.
+    // Workstations of builds that lock differently do not meet: a change of how names become
+    // locks raises kCoordinationVersion (Coordination.h).
     virtual void lockWriters(Connection& c, const QStringList& names) const = 0;
     // Ends a SELECT whose rows stay locked against other writers until the transaction ends
     // (PostgreSQL: FOR UPDATE; SQLite: nothing, its writing transaction already holds them).

@@ -1,6 +1,7 @@
 #include "platform/data/Schema.h"
 
 #include "platform/data/Connection.h"
+#include "platform/data/Coordination.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/ShippingSchema.h"
@@ -51,16 +52,63 @@ QString versionOf(const Connection& connection, const QList<const Table*>& table
 }
 
 const QString kVersionTable = QStringLiteral("__schema");
+// Its rows: the version of the declarations, and the coordination version (Coordination.h) of
+// the newest build that started on the database (main database only).
+const QString kVersionRow = QStringLiteral("version");
+const QString kCoordinationRow = QStringLiteral("coordination");
 
 QString wantedVersion(const Connection& c, const QString& dataVersion, const QList<const Table*>& tables) {
     const QString version = versionOf(c, tables);
     return dataVersion.isEmpty() ? version : version + QLatin1Char('+') + dataVersion;
 }
 
-void writeVersion(Connection& c, const QString& version) {
+struct StoredVersions {
+    QString version;       // empty: none recorded
+    QString coordination;  // empty: none recorded
+};
+
+// Both versions the database records, in one read.
+StoredVersions readStored(Connection& c) {
+    c.open();
+    StoredVersions out;
+    if (!c.dialect().existingTables(c).contains(kVersionTable)) return out;
+    Recordset rs = c.select(QStringLiteral("SELECT \"name\", \"value\" FROM %1 WHERE \"name\" IN (?, ?)").arg(q(kVersionTable)),
+                            {kVersionRow, kCoordinationRow});
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        (rs.value(0).toString() == kVersionRow ? out.version : out.coordination) = rs.value(1).toString();
+    return out;
+}
+
+// A build of a newer coordination version has started on the database: this build's locks
+// would not meet that build's, so it goes no further and writes nothing. A recorded value that
+// is not a whole number was written by no build this one knows, and counts as newer.
+void refuseNewerCoordination(const Connection& c, const QString& recorded) {
+    if (recorded.isEmpty()) return;
+    bool whole = false;
+    if (const int n = recorded.toInt(&whole); whole && n <= kCoordinationVersion) return;
+    throw DbError::withPlainDescription(
+        ErrorKind::NewerDatabase,
+        QStringLiteral("Database: %1 (it records coordination version %2; this workstation's is %3). Nothing was changed.")
+            .arg(c.spec().database, recorded)
+            .arg(kCoordinationVersion));
+}
+
+bool isCurrent(const StoredVersions& stored, const QString& wanted, bool mainDatabase) {
+    return stored.version == wanted && (!mainDatabase || stored.coordination == QString::number(kCoordinationVersion));
+}
+
+// Records the version of the declarations and, on the main database, this build's
+// coordination version; only these rows are replaced.
+void writeVersions(Connection& c, const QString& version, bool mainDatabase) {
     c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"name\" TEXT PRIMARY KEY, \"value\" TEXT)").arg(q(kVersionTable)));
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE \"name\" = 'version'").arg(q(kVersionTable)));
-    c.exec(QStringLiteral("INSERT INTO %1 (\"name\", \"value\") VALUES ('version', ?)").arg(q(kVersionTable)), {version});
+    QVariantList names{kVersionRow}, rows{kVersionRow, version};
+    if (mainDatabase) {
+        names << kCoordinationRow;
+        rows << kCoordinationRow << QString::number(kCoordinationVersion);
+    }
+    const QStringList places(names.size(), QStringLiteral("?")), pairs(names.size(), QStringLiteral("(?, ?)"));
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE \"name\" IN (%2)").arg(q(kVersionTable), places.join(QStringLiteral(", "))), names);
+    c.exec(QStringLiteral("INSERT INTO %1 (\"name\", \"value\") VALUES %2").arg(q(kVersionTable), pairs.join(QStringLiteral(", "))), rows);
 }
 
 // The text columns whose size the database holds differently from their declaration.
@@ -119,14 +167,18 @@ void upgradeTables(Connection& connection, const QList<const Table*>& tables) {
 }
 
 // The upgrade in one transaction under the engine's lock. With whenStale, a database that
-// another start upgraded while this one waited for the lock is left as it is.
+// another start upgraded while this one waited for the lock is left as it is. The main
+// database's coordination version is checked under the same lock, so a newer build that
+// upgraded it meanwhile is seen.
 bool upgradeUnderLock(Connection& connection, const Schema::Populate& populate, const QString& dataVersion,
                       bool whenStale, const QList<const Table*>& tables, bool mainDatabase = true) {
     connection.open();
     const QString wanted = wantedVersion(connection, dataVersion, tables);
     Transaction tx(connection, Transaction::Lock::Exclusive);
     connection.dialect().lockSchema(connection);
-    if (whenStale && Schema::storedVersion(connection) == wanted) {
+    const StoredVersions stored = readStored(connection);
+    if (mainDatabase) refuseNewerCoordination(connection, stored.coordination);
+    if (whenStale && isCurrent(stored, wanted, mainDatabase)) {
         tx.commit();
         return false;
     }
@@ -134,7 +186,7 @@ bool upgradeUnderLock(Connection& connection, const Schema::Populate& populate, 
         for (const UpgradeStep& step : upgradeSteps()) step(connection);
     upgradeTables(connection, tables);
     if (populate) populate(connection);
-    writeVersion(connection, wanted);
+    writeVersions(connection, wanted, mainDatabase);
     tx.commit();
     return true;
 }
@@ -190,16 +242,12 @@ QStringList Schema::createStatements(const Table& table, const Connection& conne
 
 QString Schema::version(const Connection& connection) { return versionOf(connection, tables()); }
 
-QString Schema::storedVersion(Connection& connection) {
-    connection.open();
-    const QStringList existing = connection.dialect().existingTables(connection);
-    if (!existing.contains(kVersionTable)) return QString();
-    return connection.scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"name\" = 'version'").arg(q(kVersionTable)))
-        .toString();
-}
+QString Schema::storedVersion(Connection& connection) { return readStored(connection).version; }
 
 bool Schema::ensureCurrent(Connection& connection, const Populate& populate, const QString& dataVersion) {
-    if (storedVersion(connection) == wantedVersion(connection, dataVersion, tables())) return false;
+    const StoredVersions stored = readStored(connection);
+    refuseNewerCoordination(connection, stored.coordination);
+    if (isCurrent(stored, wantedVersion(connection, dataVersion, tables()), true)) return false;
     return upgradeUnderLock(connection, populate, dataVersion, true, tables());
 }
 

@@ -75,16 +75,20 @@ public:
     static QString storedVersion(Connection& connection);
 
     // Upgrades the database (as upgrade) unless it already carries the version of these
-    // declarations and of dataVersion, the version of what populate writes. Returns false
-    // when it was current and nothing was done, without taking any lock.
+    // declarations and of dataVersion, the version of what populate writes, and this
+    // build's coordination version (Coordination.h). Returns false when it was current and
+    // nothing was done, without taking any lock. The versions are read in one step.
+    // Throws a NewerDatabase error, having written nothing, when the database records a
+    // newer coordination version than this build's.
     static bool ensureCurrent(Connection& connection, const Populate& populate = {},
                               const QString& dataVersion = QString());
 
     // Creates every declared table that is missing, adds missing columns and indexes to
     // existing ones, changes text sizes to the declared ones, installs the row-version and
-    // identity machinery, runs populate and records the version. Everything runs in one
-    // transaction under the engine's lock (Dialect::lockSchema), so concurrent upgrades
-    // run one after the other.
+    // identity machinery, runs populate and records the version and this build's
+    // coordination version. Everything runs in one transaction under the engine's lock
+    // (Dialect::lockSchema), so concurrent upgrades run one after the other; a database that
+    // records a newer coordination version is refused under that lock and left as it was.
     static void upgrade(Connection& connection, const Populate& populate = {}, const QString& dataVersion = QString());
     // The DDL statements that create one table on the connection's engine.
     static QStringList createStatements(const Table& table, const Connection& connection);

@@ -35,7 +35,8 @@ public:
     void rollback();
     // Keeps every other transaction that takes the lock of the same name waiting until this
     // one ends: a check and the write it guards then run as one (two workstations saving
-    // the same rule at the same moment are served one after the other).
+    // the same rule at the same moment are served one after the other). A change of a name
+    // that callers lock raises kCoordinationVersion (Coordination.h).
     void lockWriters(const QString& name);
     // Runs `action` after the outermost commit of this transaction (see Connection).
     void afterCommit(std::function<void()> action);
