@@ -21,15 +21,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QFocusEvent>
+#include <QHash>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -263,6 +266,102 @@ TEST_P(WindowKeysTest, EnterInAnyControlOfAParameterWindowRunsItsMainButton) {
     EXPECT_TRUE(pressed.contains(QStringLiteral("StockroomReport.lstStockrooms")) &&
                 pressed.contains(QStringLiteral("AgedInventoryReport.txtCutOff")))
         << pressed.join(QLatin1Char(' ')).toStdString();
+}
+
+// A parameter window of the report family or of billing, with the controls that Tab reaches
+// once round from its first criterion, where it opens.
+struct FirstFocusCase {
+    const char* window;
+    const char* tabs;
+};
+
+const FirstFocusCase kFirstFocusCases[] = {
+    {"OrderStatusReport", "txtBeginDate txtEndDate txtProductIdentifier lstOrderTypes lstStatuses optDisplay cmdBrowse cmdPrint cmdCancel"},
+    {"OpenOrderReport", "lstOrderTypes optDisplay cmdBrowse cmdPrint cmdCancel"},
+    {"OpenPrintOrderReport", "optDisplay cmdBrowse cmdPrint cmdCancel"},
+    {"frmOrderVolume", "txtStartDate txtEndDate optDisplay cmdPrint cmdCancel"},
+    {"ShipmentSummary", "cboCustomers cboShipper txtReferenceNum optBegins txtStartDate txtEndDate optDisplay cmdPrint cmdCancel"},
+    {"CreditCardReport", "txtStartDate txtEndDate optDisplay cmdPrint cmdCancel"},
+    {"CreditCardReconReport", "txtStartDate txtEndDate optDisplay cmdPrint cmdCancel"},
+    {"DetailedInventoryUsage", "txtProductIdentifier txtStartDate txtEndDate lstStatusCode optDisplay cmdPrint cmdCancel"},
+    {"frmCycleCountReport", "txtStartDate txtEndDate optDisplay cmdPrint cmdCancel"},
+    {"AgedInventoryReport", "txtCutOff optDisplay cmdPrint cmdCancel"},
+    {"PhysicalReport", "lstStockrooms optDisplay cmdBrowse cmdOK cmdCancel"},
+    {"StockroomReport", "lstStockrooms lstModalities optDisplay cmdBrowse cmdOK cmdCancel"},
+    {"ReorderReport", "lstStockrooms lstInventoryProc optDisplay cmdBrowse cmdOK cmdCancel"},
+    {"ProductValuationReport", "optDisplay cmdPrint cmdCancel"},
+    {"ProductValuationSummaryRpt", "txtStartDate txtEndDate cboOwnership optDisplay cmdPrint cmdCancel"},
+    {"OpenPOreport", "optAllPOs optDisplay cmdBrowse cmdOK cmdCancel"},
+    {"DistBillingReport", "TDBList1 txtSdte txtEdte cmdOK cmdCancel"},
+    {"PrintBillingReport", "TDBList1 txtSdte txtEdte cmdOK cmdCancel"},
+    {"BillingDetailsReport", "lstOrderTypes txtStartDate txtEndDate cmdExport cmdCancel"},
+};
+
+// The reason of the last focus each control took.
+class FocusReasons : public QObject {
+public:
+    FocusReasons() { qApp->installEventFilter(this); }
+    ~FocusReasons() override { qApp->removeEventFilter(this); }
+    Qt::FocusReason of(QObject* control) const { return reasons_.value(control, Qt::NoFocusReason); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) reasons_.insert(watched, static_cast<QFocusEvent*>(event)->reason());
+        return false;
+    }
+
+private:
+    QHash<QObject*, Qt::FocusReason> reasons_;
+};
+
+// The names of the controls that `count` presses of the key reach from the focus.
+QStringList pressesReach(Qt::Key key, qsizetype count) {
+    QStringList reached;
+    for (qsizetype i = 0; i < count && QApplication::focusWidget(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        reached << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(none)"));
+    }
+    return reached;
+}
+
+TEST_P(WindowKeysTest, ParameterWindowsOpenInTheirFirstCriterionAndTabWalksEveryControlOnce) {
+    auto main = acceptance::signIn(acceptance::kRoadUser, acceptance::kRoadPassword);
+    settle();
+    FocusReasons reasons;
+    for (const FirstFocusCase& c : kFirstFocusCases) {
+        const QString name = QString::fromLatin1(c.window);
+        SCOPED_TRACE(c.window);
+        main->activateWindow();
+        settle();
+        QPointer<QWidget> window = ui::WindowRegistry::open(name);
+        ASSERT_NE(window, nullptr);
+        settle();
+        const QStringList tabs = QString::fromLatin1(c.tabs).split(QLatin1Char(' '));
+        QWidget* first = QApplication::focusWidget();
+        ASSERT_NE(first, nullptr) << "no focus";
+        EXPECT_EQ(first->objectName().toStdString(), tabs.first().toStdString());
+        // Given as Tab gives it: the window draws the focus mark.
+        const Qt::FocusReason reason = reasons.of(first);
+        EXPECT_TRUE(reason == Qt::TabFocusReason || reason == Qt::ShortcutFocusReason) << "focus reason " << reason;
+        EXPECT_TRUE(first->window()->testAttribute(Qt::WA_KeyboardFocusChange)) << "no focus mark";
+        // What is typed at once lands in the first criterion; the destination stays Display.
+        if (auto* date = qobject_cast<controls::DateInput*>(first)) {
+            QTest::keyClicks(date, QStringLiteral("01/15/2025"));
+            EXPECT_EQ(date->value(), QVariant(QDate(2025, 1, 15))) << date->displayText().toStdString();
+        }
+        if (auto* display = window->findChild<QRadioButton*>(QStringLiteral("optDisplay"))) {
+            EXPECT_TRUE(display->isChecked());
+        }
+        // Tab goes once round every criterion and button and comes back; Shift+Tab goes the
+        // other way round. No list keeps it.
+        EXPECT_EQ(pressesReach(Qt::Key_Tab, tabs.size()).join(QLatin1Char(' ')).toStdString(),
+                  (tabs.mid(1) << tabs.first()).join(QLatin1Char(' ')).toStdString());
+        QStringList back = tabs.mid(1);
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(pressesReach(Qt::Key_Backtab, tabs.size()).join(QLatin1Char(' ')).toStdString(),
+                  (back << tabs.first()).join(QLatin1Char(' ')).toStdString());
+        if (window) window->close();
+        settle();
+    }
 }
 
 TESSARY_ENGINES(WindowKeysTest);
