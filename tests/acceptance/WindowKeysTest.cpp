@@ -364,6 +364,28 @@ TEST_P(WindowKeysTest, ParameterWindowsOpenInTheirFirstCriterionAndTabWalksEvery
     }
 }
 
+// Detailed Inventory Usage, the report window inside the main window: Cancel and Escape close
+// its frame with it, so that no opening leaves an empty frame behind.
+TEST_P(WindowKeysTest, AReportWindowInsideTheMainWindowTakesItsFrameAlongWhenItCloses) {
+    auto main = acceptance::signIn(acceptance::kRoadUser, acceptance::kRoadPassword);
+    settle();
+    QMdiArea* area = ui::WindowRegistry::mdiArea();
+    for (const bool escape : {false, true, false}) {
+        QPointer<QWidget> usage = ui::WindowRegistry::open(QStringLiteral("DetailedInventoryUsage"));
+        ASSERT_NE(usage, nullptr);
+        settle();
+        ASSERT_EQ(area->subWindowList().size(), 1);
+        if (escape) pressIn(usage, Qt::Key_Escape);
+        else testsupport::click(usage, QStringLiteral("cmdCancel"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(usage) << (escape ? "Escape" : "Cancel") << " left the window open";
+        EXPECT_TRUE(area->subWindowList().isEmpty())
+            << (escape ? "Escape" : "Cancel") << " left " << area->subWindowList().size() << " frames";
+    }
+}
+
 TESSARY_ENGINES(WindowKeysTest);
 
 }  // namespace
