@@ -4,7 +4,10 @@
 // Escape closes the list. Escape closes a report's viewer and the card window too; Enter in
 // the inventory report's date box runs Show Report and in the Add Unit of Measure dialog
 // saves; Tab in Update Vendor reaches State and Country beside the inputs they stand by.
-// Enter in any control of a parameter window runs its main button.
+// Enter in any control of a parameter window, reached as Tab reaches it, runs its main button.
+// The report and billing parameter windows open with the focus in their first criterion and
+// Tab walks them round; a report window inside the main window takes its frame along when it
+// closes.
 
 #include "OrderRoadSteps.h"
 
@@ -240,7 +243,7 @@ TEST_P(WindowKeysTest, EnterInAnyControlOfAParameterWindowRunsItsMainButton) {
             if (w != main.get() && w->isVisible()) w->close();
         settle();
     };
-    QStringList missed, pressed;
+    QStringList missed, twice, pressed;
     for (const QString& name : windows) {
         QPointer<QWidget> window = ui::WindowRegistry::open(name);
         settle();
@@ -254,15 +257,19 @@ TEST_P(WindowKeysTest, EnterInAnyControlOfAParameterWindowRunsItsMainButton) {
                 settle();
             }
             QSignalSpy ran(defaultButtonOf(window), &QAbstractButton::clicked);
-            window->findChild<QWidget*>(control)->setFocus();
+            // Reached as Tab reaches it: a box's text is selected, and an editable list's
+            // inline completion then offers its entry.
+            window->findChild<QWidget*>(control)->setFocus(Qt::TabFocusReason);
             pressIn(window, Qt::Key_Return);
             pressed << name + QLatin1Char('.') + control;
             if (ran.isEmpty()) missed << name + QLatin1Char('.') + control;
+            if (ran.size() > 1) twice << name + QLatin1Char('.') + control;
         }
         closeAll();
     }
     ui::Prompter::install(std::shared_ptr<ui::Prompter>(&testsupport::prompter(), [](ui::Prompter*) {}));
     EXPECT_TRUE(missed.isEmpty()) << "Enter did not run the main button in " << missed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(twice.isEmpty()) << "Enter ran the main button twice in " << twice.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(pressed.contains(QStringLiteral("StockroomReport.lstStockrooms")) &&
                 pressed.contains(QStringLiteral("AgedInventoryReport.txtCutOff")))
         << pressed.join(QLatin1Char(' ')).toStdString();

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -13,6 +15,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMargins>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -99,17 +102,35 @@ private:
     QWidget* window_;
 };
 
+bool isPlainEnter(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The inline completion of an editable list or a box: it offers the rest of an entry in the
+// box, and Enter then completes the entry, which Qt keeps from the window.
+bool completesInline(const QObject* control) {
+    const QLineEdit* edit = qobject_cast<const QLineEdit*>(control);
+    if (const auto* list = qobject_cast<const QComboBox*>(control)) edit = list->lineEdit();
+    return edit && edit->completer() && edit->completer()->completionMode() == QCompleter::InlineCompletion;
+}
+
 // Sees the Enter that no control inside the window took for itself, as it travels up to the
-// window.
+// window; and the Enter in an inline-completing list or box, which completes the entry there
+// and runs the button too, so that one Enter does both.
 class DefaultButtonFilter : public QObject {
 public:
     DefaultButtonFilter(QWidget* window, QPushButton* button) : QObject(window), window_(window), button_(button) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
+        if (watched == window_ && event->type() == QEvent::Show) watchCompletingControls();
+        if (event->type() != QEvent::KeyPress || !isPlainEnter(static_cast<QKeyEvent*>(event))) return QObject::eventFilter(watched, event);
+        if (watched != window_) return completeAndClick(watched, static_cast<QKeyEvent*>(event));
+        reachedWindow_ = true;
+        return click();
+    }
+
+private:
+    bool click() {
         if (!button_ || !button_->isEnabled() || !button_->isVisible()) return false;
         auto* focused = qobject_cast<QPushButton*>(window_->focusWidget());
         if (focused && focused->isEnabled() && focused->isVisible()) focused->click();
@@ -117,9 +138,29 @@ public:
         return true;
     }
 
-private:
+    void watchCompletingControls() {
+        for (QWidget* w : window_->findChildren<QWidget*>())
+            if (completesInline(w)) w->installEventFilter(this);
+    }
+
+    // The control takes the key first, as it would have; the button runs unless the key went
+    // on to the window, which ran it then.
+    bool completeAndClick(QObject* control, const QKeyEvent* key) {
+        if (passing_ || !completesInline(control)) return false;
+        QPointer<QObject> alive(control);
+        QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+        reachedWindow_ = false;
+        passing_ = true;
+        QCoreApplication::sendEvent(control, &again);
+        passing_ = false;
+        if (!reachedWindow_ && alive) click();
+        return true;
+    }
+
     QWidget* window_;
     QPointer<QPushButton> button_;
+    bool passing_ = false;
+    bool reachedWindow_ = false;
 };
 
 // Gives the control the focus as Tab does: its window draws the focus mark, and a box takes
