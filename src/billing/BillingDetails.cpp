@@ -12,6 +12,7 @@
 #include "platform/types/DateText.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/workbook/Workbook.h"
 
@@ -90,6 +91,7 @@ BillingDetailsReport::BillingDetailsReport(QWidget* parent) : QDialog(parent), c
         customer_ = key;
         fillOrderTypeList();
     });
+    ui::focusOnOpen(this, lstOrderTypes_);
 }
 
 void BillingDetailsReport::fillOrderTypeList() {

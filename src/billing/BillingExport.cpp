@@ -12,6 +12,7 @@
 #include "platform/types/DateText.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QGroupBox>
@@ -69,6 +70,7 @@ BillingExportWindow::BillingExportWindow(BillingKind kind, QWidget* parent)
         customer_ = key;
         fillOrderTypeList();
     });
+    ui::focusOnOpen(this, TDBList1_);
 }
 
 void BillingExportWindow::fillOrderTypeList() {

@@ -4,7 +4,10 @@
 // Escape closes the list. Escape closes a report's viewer and the card window too; Enter in
 // the inventory report's date box runs Show Report and in the Add Unit of Measure dialog
 // saves; Tab in Update Vendor reaches State and Country beside the inputs they stand by.
-// Enter in any control of a parameter window runs its main button.
+// Enter in any control of a parameter window, reached as Tab reaches it, runs its main button.
+// The report and billing parameter windows open with the focus in their first criterion and
+// Tab walks them round; a report window inside the main window takes its frame along when it
+// closes.
 
 #include "OrderRoadSteps.h"
 
@@ -21,15 +24,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QFocusEvent>
+#include <QHash>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -237,7 +243,7 @@ TEST_P(WindowKeysTest, EnterInAnyControlOfAParameterWindowRunsItsMainButton) {
             if (w != main.get() && w->isVisible()) w->close();
         settle();
     };
-    QStringList missed, pressed;
+    QStringList missed, twice, pressed;
     for (const QString& name : windows) {
         QPointer<QWidget> window = ui::WindowRegistry::open(name);
         settle();
@@ -251,18 +257,140 @@ TEST_P(WindowKeysTest, EnterInAnyControlOfAParameterWindowRunsItsMainButton) {
                 settle();
             }
             QSignalSpy ran(defaultButtonOf(window), &QAbstractButton::clicked);
-            window->findChild<QWidget*>(control)->setFocus();
+            // Reached as Tab reaches it: a box's text is selected, and an editable list's
+            // inline completion then offers its entry.
+            window->findChild<QWidget*>(control)->setFocus(Qt::TabFocusReason);
             pressIn(window, Qt::Key_Return);
             pressed << name + QLatin1Char('.') + control;
             if (ran.isEmpty()) missed << name + QLatin1Char('.') + control;
+            if (ran.size() > 1) twice << name + QLatin1Char('.') + control;
         }
         closeAll();
     }
     ui::Prompter::install(std::shared_ptr<ui::Prompter>(&testsupport::prompter(), [](ui::Prompter*) {}));
     EXPECT_TRUE(missed.isEmpty()) << "Enter did not run the main button in " << missed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(twice.isEmpty()) << "Enter ran the main button twice in " << twice.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(pressed.contains(QStringLiteral("StockroomReport.lstStockrooms")) &&
                 pressed.contains(QStringLiteral("AgedInventoryReport.txtCutOff")))
         << pressed.join(QLatin1Char(' ')).toStdString();
+}
+
+// A parameter window of the report family or of billing, with the controls that Tab reaches
+// once round from its first criterion, where it opens.
+struct FirstFocusCase {
+    const char* window;
+    const char* tabs;
+};
+
+const FirstFocusCase kFirstFocusCases[] = {
+    {"OrderStatusReport", "txtBeginDate txtEndDate txtProductIdentifier lstOrderTypes lstStatuses optDisplay cmdBrowse cmdPrint cmdCancel"},
+    {"OpenOrderReport", "lstOrderTypes optDisplay cmdBrowse cmdPrint cmdCancel"},
+    {"OpenPrintOrderReport", "optDisplay cmdBrowse cmdPrint cmdCancel"},
+    {"frmOrderVolume", "txtStartDate txtEndDate optDisplay cmdPrint cmdCancel"},
+    {"ShipmentSummary", "cboCustomers cboShipper txtReferenceNum optBegins txtStartDate txtEndDate optDisplay cmdPrint cmdCancel"},
+    {"CreditCardReport", "txtStartDate txtEndDate optDisplay cmdPrint cmdCancel"},
+    {"CreditCardReconReport", "txtStartDate txtEndDate optDisplay cmdPrint cmdCancel"},
+    {"DetailedInventoryUsage", "txtProductIdentifier txtStartDate txtEndDate lstStatusCode optDisplay cmdPrint cmdCancel"},
+    {"frmCycleCountReport", "txtStartDate txtEndDate optDisplay cmdPrint cmdCancel"},
+    {"AgedInventoryReport", "txtCutOff optDisplay cmdPrint cmdCancel"},
+    {"PhysicalReport", "lstStockrooms optDisplay cmdBrowse cmdOK cmdCancel"},
+    {"StockroomReport", "lstStockrooms lstModalities optDisplay cmdBrowse cmdOK cmdCancel"},
+    {"ReorderReport", "lstStockrooms lstInventoryProc optDisplay cmdBrowse cmdOK cmdCancel"},
+    {"ProductValuationReport", "optDisplay cmdPrint cmdCancel"},
+    {"ProductValuationSummaryRpt", "txtStartDate txtEndDate cboOwnership optDisplay cmdPrint cmdCancel"},
+    {"OpenPOreport", "optAllPOs optDisplay cmdBrowse cmdOK cmdCancel"},
+    {"DistBillingReport", "TDBList1 txtSdte txtEdte cmdOK cmdCancel"},
+    {"PrintBillingReport", "TDBList1 txtSdte txtEdte cmdOK cmdCancel"},
+    {"BillingDetailsReport", "lstOrderTypes txtStartDate txtEndDate cmdExport cmdCancel"},
+};
+
+// The reason of the last focus each control took.
+class FocusReasons : public QObject {
+public:
+    FocusReasons() { qApp->installEventFilter(this); }
+    ~FocusReasons() override { qApp->removeEventFilter(this); }
+    Qt::FocusReason of(QObject* control) const { return reasons_.value(control, Qt::NoFocusReason); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) reasons_.insert(watched, static_cast<QFocusEvent*>(event)->reason());
+        return false;
+    }
+
+private:
+    QHash<QObject*, Qt::FocusReason> reasons_;
+};
+
+// The names of the controls that `count` presses of the key reach from the focus.
+QStringList pressesReach(Qt::Key key, qsizetype count) {
+    QStringList reached;
+    for (qsizetype i = 0; i < count && QApplication::focusWidget(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        reached << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(none)"));
+    }
+    return reached;
+}
+
+TEST_P(WindowKeysTest, ParameterWindowsOpenInTheirFirstCriterionAndTabWalksEveryControlOnce) {
+    auto main = acceptance::signIn(acceptance::kRoadUser, acceptance::kRoadPassword);
+    settle();
+    FocusReasons reasons;
+    for (const FirstFocusCase& c : kFirstFocusCases) {
+        const QString name = QString::fromLatin1(c.window);
+        SCOPED_TRACE(c.window);
+        main->activateWindow();
+        settle();
+        QPointer<QWidget> window = ui::WindowRegistry::open(name);
+        ASSERT_NE(window, nullptr);
+        settle();
+        const QStringList tabs = QString::fromLatin1(c.tabs).split(QLatin1Char(' '));
+        QWidget* first = QApplication::focusWidget();
+        ASSERT_NE(first, nullptr) << "no focus";
+        EXPECT_EQ(first->objectName().toStdString(), tabs.first().toStdString());
+        // Given as Tab gives it: the window draws the focus mark.
+        const Qt::FocusReason reason = reasons.of(first);
+        EXPECT_TRUE(reason == Qt::TabFocusReason || reason == Qt::ShortcutFocusReason) << "focus reason " << reason;
+        EXPECT_TRUE(first->window()->testAttribute(Qt::WA_KeyboardFocusChange)) << "no focus mark";
+        // What is typed at once lands in the first criterion; the destination stays Display.
+        if (auto* date = qobject_cast<controls::DateInput*>(first)) {
+            QTest::keyClicks(date, QStringLiteral("01/15/2025"));
+            EXPECT_EQ(date->value(), QVariant(QDate(2025, 1, 15))) << date->displayText().toStdString();
+        }
+        if (auto* display = window->findChild<QRadioButton*>(QStringLiteral("optDisplay"))) {
+            EXPECT_TRUE(display->isChecked());
+        }
+        // Tab goes once round every criterion and button and comes back; Shift+Tab goes the
+        // other way round. No list keeps it.
+        EXPECT_EQ(pressesReach(Qt::Key_Tab, tabs.size()).join(QLatin1Char(' ')).toStdString(),
+                  (tabs.mid(1) << tabs.first()).join(QLatin1Char(' ')).toStdString());
+        QStringList back = tabs.mid(1);
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(pressesReach(Qt::Key_Backtab, tabs.size()).join(QLatin1Char(' ')).toStdString(),
+                  (back << tabs.first()).join(QLatin1Char(' ')).toStdString());
+        if (window) window->close();
+        settle();
+    }
+}
+
+// Detailed Inventory Usage, the report window inside the main window: Cancel and Escape close
+// its frame with it, so that no opening leaves an empty frame behind.
+TEST_P(WindowKeysTest, AReportWindowInsideTheMainWindowTakesItsFrameAlongWhenItCloses) {
+    auto main = acceptance::signIn(acceptance::kRoadUser, acceptance::kRoadPassword);
+    settle();
+    QMdiArea* area = ui::WindowRegistry::mdiArea();
+    for (const bool escape : {false, true, false}) {
+        QPointer<QWidget> usage = ui::WindowRegistry::open(QStringLiteral("DetailedInventoryUsage"));
+        ASSERT_NE(usage, nullptr);
+        settle();
+        ASSERT_EQ(area->subWindowList().size(), 1);
+        if (escape) pressIn(usage, Qt::Key_Escape);
+        else testsupport::click(usage, QStringLiteral("cmdCancel"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(usage) << (escape ? "Escape" : "Cancel") << " left the window open";
+        EXPECT_TRUE(area->subWindowList().isEmpty())
+            << (escape ? "Escape" : "Cancel") << " left " << area->subWindowList().size() << " frames";
+    }
 }
 
 TESSARY_ENGINES(WindowKeysTest);

@@ -8,7 +8,9 @@
 // that export under a fixed name, into the export folder with the date in the name.
 //
 // A member window derives from ReportWindow, puts its criteria into criteriaArea(), and
-// gives its checks, its parameters and, when it computes its rows, the report's data.
+// gives its checks, its parameters and, when it computes its rows, the report's data. The
+// window opens with the focus in its first criterion (in the chosen destination when it has
+// none), and Tab walks the criteria before the destination and the buttons.
 
 #include "platform/report/Report.h"
 #include "platform/types/CustomerKey.h"

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -13,6 +15,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMargins>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -99,17 +102,35 @@ private:
     QWidget* window_;
 };
 
+bool isPlainEnter(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The inline completion of an editable list or a box: it offers the rest of an entry in the
+// box, and Enter then completes the entry, which Qt keeps from the window.
+bool completesInline(const QObject* control) {
+    const QLineEdit* edit = qobject_cast<const QLineEdit*>(control);
+    if (const auto* list = qobject_cast<const QComboBox*>(control)) edit = list->lineEdit();
+    return edit && edit->completer() && edit->completer()->completionMode() == QCompleter::InlineCompletion;
+}
+
 // Sees the Enter that no control inside the window took for itself, as it travels up to the
-// window.
+// window; and the Enter in an inline-completing list or box, which completes the entry there
+// and runs the button too, so that one Enter does both.
 class DefaultButtonFilter : public QObject {
 public:
     DefaultButtonFilter(QWidget* window, QPushButton* button) : QObject(window), window_(window), button_(button) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
+        if (watched == window_ && event->type() == QEvent::Show) watchCompletingControls();
+        if (event->type() != QEvent::KeyPress || !isPlainEnter(static_cast<QKeyEvent*>(event))) return QObject::eventFilter(watched, event);
+        if (watched != window_) return completeAndClick(watched, static_cast<QKeyEvent*>(event));
+        reachedWindow_ = true;
+        return click();
+    }
+
+private:
+    bool click() {
         if (!button_ || !button_->isEnabled() || !button_->isVisible()) return false;
         auto* focused = qobject_cast<QPushButton*>(window_->focusWidget());
         if (focused && focused->isEnabled() && focused->isVisible()) focused->click();
@@ -117,9 +138,55 @@ public:
         return true;
     }
 
-private:
+    void watchCompletingControls() {
+        for (QWidget* w : window_->findChildren<QWidget*>())
+            if (completesInline(w)) w->installEventFilter(this);
+    }
+
+    // The control takes the key first, as it would have; the button runs unless the key went
+    // on to the window, which ran it then.
+    bool completeAndClick(QObject* control, const QKeyEvent* key) {
+        if (passing_ || !completesInline(control)) return false;
+        QPointer<QObject> alive(control);
+        QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+        reachedWindow_ = false;
+        passing_ = true;
+        QCoreApplication::sendEvent(control, &again);
+        passing_ = false;
+        if (!reachedWindow_ && alive) click();
+        return true;
+    }
+
     QWidget* window_;
     QPointer<QPushButton> button_;
+    bool passing_ = false;
+    bool reachedWindow_ = false;
+};
+
+// Gives the control the focus as Tab does: its window draws the focus mark, and a box takes
+// the focus ready to be typed over.
+void focusAsTab(QWidget* control) {
+    control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    control->setFocus(Qt::TabFocusReason);
+}
+
+// Waits for the window's first activation to give the control the focus. It comes before the
+// workspace or the application gives the focus to the window's first control.
+class OpeningFocus : public QObject {
+public:
+    OpeningFocus(QWidget* window, QWidget* control) : QObject(window), window_(window), control_(control) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || event->type() != QEvent::WindowActivate || !window_->isActiveWindow()) return false;
+        window_->removeEventFilter(this);
+        if (control_ && control_->isVisible() && control_->isEnabled()) focusAsTab(control_);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QPointer<QWidget> control_;
 };
 
 // The question a window's own Close asks, kept with the window.
@@ -377,9 +444,10 @@ bool wrapGrid(QWidget* window, QGridLayout* layout) {
 }
 
 // The controls of the window that Tab stops at, shown or not, in the order of the window's
-// focus chain. A control that stands in for the widget around it (its focus proxy), or that
-// the widget around it stands in for, is reached as that widget.
-QList<QPointer<QWidget>> tabStops(QWidget* window) {
+// focus chain (with `taking` Qt::StrongFocus: those a click focuses too). A control that stands
+// in for the widget around it (its focus proxy), or that the widget around it stands in for,
+// is reached as that widget.
+QList<QPointer<QWidget>> tabStops(QWidget* window, Qt::FocusPolicy taking = Qt::TabFocus) {
     const auto deepestProxy = [](QWidget* w) {
         while (w->focusProxy()) w = w->focusProxy();
         return w;
@@ -389,7 +457,7 @@ QList<QPointer<QWidget>> tabStops(QWidget* window) {
     for (int n = 0; w && w != window && n < 100000; w = w->nextInFocusChain(), ++n) {
         if (!window->isAncestorOf(w)) continue;
         QWidget* proxy = deepestProxy(w);
-        if (!(proxy->focusPolicy() & Qt::TabFocus) || (proxy != w && proxy->isAncestorOf(w))) continue;
+        if (!(proxy->focusPolicy() & taking) || (proxy != w && proxy->isAncestorOf(w))) continue;
         bool standsIn = false;
         for (QWidget* p = w->parentWidget(); p && p != window && !standsIn; p = p->parentWidget()) standsIn = deepestProxy(p) == w;
         if (!standsIn) stops << w;
@@ -401,8 +469,8 @@ QList<QPointer<QWidget>> tabStops(QWidget* window) {
 // the order of the moves: gives the controls back the Tab order they had before. Meanwhile
 // the window itself takes Tab, so that the first control is put right after it and no pair
 // passes for one already in order by going round the window.
-void keepTabOrder(QWidget* window, const QList<QPointer<QWidget>>& before) {
-    if (before.isEmpty() || tabStops(window) == before) return;
+void keepTabOrder(QWidget* window, const QList<QPointer<QWidget>>& before, Qt::FocusPolicy taking = Qt::TabFocus) {
+    if (before.isEmpty() || tabStops(window, taking) == before) return;
     const Qt::FocusPolicy policy = window->focusPolicy();
     window->setFocusPolicy(Qt::TabFocus);
     QWidget* previous = window;
@@ -438,6 +506,26 @@ void scrollWhenTooLarge(QWidget* window, const QSize& room) {
     // As wide as the form and its scroll bar, as tall as the room allows.
     const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     window->resize(QSize(wanted.width() + bar, wanted.height()).boundedTo(room));
+}
+
+void tabFirst(QWidget* window, QWidget* part) {
+    // Every control that takes the focus keeps its place: an option that Tab passes by while
+    // another of its group is chosen is reached again once the user chooses it.
+    QList<QPointer<QWidget>> first, rest;
+    for (const QPointer<QWidget>& w : tabStops(window, Qt::StrongFocus)) (part->isAncestorOf(w) ? first : rest) << w;
+    keepTabOrder(window, first + rest, Qt::StrongFocus);
+}
+
+QWidget* firstTabStop(QWidget* window, QWidget* part) {
+    for (QWidget* w : tabStops(window))
+        if (w && part->isAncestorOf(w) && w->isVisibleTo(window) && w->isEnabled()) return w;
+    return nullptr;
+}
+
+void focusOnOpen(QWidget* window, QWidget* control) {
+    if (!control) return;
+    if (window->isActiveWindow() && window->isVisible()) focusAsTab(control);
+    else window->installEventFilter(new OpeningFocus(window, control));
 }
 
 void fitStartingSize(QWidget* window) {

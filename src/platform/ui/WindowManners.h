@@ -49,6 +49,21 @@ void fitInArea(QMdiSubWindow* frame, QWidget* window);
 // no column cut off.
 void fitColumnsInView(QTableView* table);
 
+// Puts the controls inside `part` first in the window's Tab order, before the rest; each
+// keeps its place among its own (a form whose criteria a derived window adds after its
+// buttons then walks its criteria first).
+void tabFirst(QWidget* window, QWidget* part);
+
+// The first control inside `part` that Tab stops at in the window, shown and enabled; nullptr
+// when there is none.
+QWidget* firstTabStop(QWidget* window, QWidget* part);
+
+// Opens the window with the focus in `control`, given as Tab gives it: the window draws the
+// focus mark and a box's text is selected (a masked box's cursor at its first place), so that
+// what the user types at once lands there. An active window (one inside the main window's
+// workspace) takes it at once; any other when it is first activated.
+void focusOnOpen(QWidget* window, QWidget* control);
+
 // From now on Escape anywhere in `window` clicks `button`; while the button is disabled
 // or hidden, Escape does nothing.
 void escapeClicks(QWidget* window, QAbstractButton* button);

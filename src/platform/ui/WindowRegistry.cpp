@@ -94,6 +94,9 @@ void WindowRegistry::show(QWidget* window, WindowKind kind) {
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(window->windowTitle());
         QObject::connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+        // A window that closes itself (its Cancel, a run that ends it) takes its frame along.
+        QObject::connect(window, &QObject::destroyed, sub,
+                         [sub] { QMetaObject::invokeMethod(sub, &QWidget::close, Qt::QueuedConnection); });
         childWindowKeys(window);
         fitInArea(sub, window);
         sub->show();

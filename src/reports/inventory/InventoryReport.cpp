@@ -217,14 +217,14 @@ void InventoryReport::cmdLookUp_Click() {
 
 void InventoryReport::cmdShowReport_Click() {
     ui::BusyCursor busy;
-    const auto refuse = [&](const char* message, QWidget* focus) {
+    const auto refuse = [&](const QString& message, QWidget* focus) {
         busy.release();
-        ui::msg(QString::fromLatin1(message));
+        ui::msg(message);
         focus->setFocus();
     };
-    if (txtStartDate_->value().isNull()) return refuse("A Start Date Is Required!", txtStartDate_);
-    if (txtEndDate_->value().isNull()) return refuse("An End Date Is Required!", txtEndDate_);
-    if (txtPubId_->text().trimmed().isEmpty()) return refuse("A Pub ID is Required!", txtPubId_);
+    if (txtStartDate_->value().isNull()) return refuse(kStartDateRequired, txtStartDate_);
+    if (txtEndDate_->value().isNull()) return refuse(kEndDateRequired, txtEndDate_);
+    if (txtPubId_->text().trimmed().isEmpty()) return refuse(QStringLiteral("A Pub ID is Required!"), txtPubId_);
     const QDate start = txtStartDate_->value().toDate(), end = txtEndDate_->value().toDate();
     const CustomerKey& key = customer_;
     try {

@@ -49,6 +49,11 @@ QString placeholders(int n);
 // (code, description) rows of one of the customer's code tables, by code.
 QList<QPair<QString, QString>> codeRows(const QString& table, const QString& codeColumn, const CustomerKey& key);
 
+// What the windows say of an empty start or end date box (or one that holds no date), naming
+// the box by its caption.
+inline const QString kStartDateRequired = QStringLiteral("A Start Date Is Required!");
+inline const QString kEndDateRequired = QStringLiteral("An End Date Is Required!");
+
 // The options the parameter windows share: Browse only while File is chosen, the window
 // closed after a successful export.
 common::reports::ReportWindowOptions parameterWindowOptions(const char* file, const char* caption, const char* label);

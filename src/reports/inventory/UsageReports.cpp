@@ -66,13 +66,6 @@ controls::DateInput* usageDateBox(QWidget* parent, const char* name) {
     return d;
 }
 
-// A date box's value for a parameter that the report converts: the date, or the text as
-// typed when it is not one (the report refuses it).
-QVariant untouchedDate(const controls::DateInput* box) {
-    const QVariant v = box->value();
-    return v.isNull() ? QVariant(box->text()) : v;
-}
-
 }  // namespace
 
 data::Recordset usageRows(const CustomerKey& key, const QString& product, const QDate& start, const QDate& end,
@@ -194,9 +187,16 @@ void DetailedInventoryUsage::fillLists() {
     }
 }
 
+std::optional<common::reports::Refusal> DetailedInventoryUsage::check() {
+    // The report needs both dates; an empty box is named, not handed to the report.
+    if (txtStartDate_->value().isNull()) return common::reports::Refusal{kStartDateRequired, txtStartDate_};
+    if (txtEndDate_->value().isNull()) return common::reports::Refusal{kEndDateRequired, txtEndDate_};
+    return std::nullopt;
+}
+
 QVariantList DetailedInventoryUsage::parameters(common::reports::Destination) {
-    return paddedKeyParameters(customer()) << txtProductIdentifier_->text() << untouchedDate(txtStartDate_) << untouchedDate(txtEndDate_)
-                                 << lstStatusCode_->selectedCodes().join(QStringLiteral(", "));
+    return paddedKeyParameters(customer()) << txtProductIdentifier_->text() << txtStartDate_->value() << txtEndDate_->value()
+                                           << lstStatusCode_->selectedCodes().join(QStringLiteral(", "));
 }
 
 frmCycleCountReport::frmCycleCountReport(QWidget* parent)

@@ -41,6 +41,7 @@ public:
     explicit DetailedInventoryUsage(QWidget* parent = nullptr);
 
 protected:
+    std::optional<common::reports::Refusal> check() override;
     QVariantList parameters(common::reports::Destination destination) override;
     void fillLists() override;
 

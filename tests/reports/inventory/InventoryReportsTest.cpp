@@ -671,19 +671,34 @@ TEST_P(InventoryReportsTest, UsageCycleCountAndAgedReports) {
     EXPECT_EQ(usage(QStringLiteral("U-1"), {QStringLiteral("OPEN"), QStringLiteral("SHIP")}),
               (QStringList{QStringLiteral("U-1:SHIP:4"), QStringLiteral("U-1:OPEN:3")}));
 
-    // Detailed usage: no checks; the stages in the order they were picked.
+    // Detailed usage: an empty date box (or one that holds no date) is named and takes the
+    // focus; the stages go in the order they were picked.
     auto* u = openWindow<DetailedInventoryUsage>("DetailedInventoryUsage");
     EXPECT_EQ(list("lstStatusCode")->topLevelItemCount(), 3);
+    const struct {
+        const char* start;
+        const char* end;
+        const char* message;
+        const char* focus;
+    } refusedDates[] = {{"", "", "A Start Date Is Required!", "txtStartDate"},
+                        {"02/31/2025", "03/31/2025", "A Start Date Is Required!", "txtStartDate"},
+                        {"03/01/2025", "", "An End Date Is Required!", "txtEndDate"}};
+    for (const auto& c : refusedDates) {
+        testsupport::typeInto(u, QStringLiteral("txtStartDate"), QString::fromLatin1(c.start));
+        testsupport::typeInto(u, QStringLiteral("txtEndDate"), QString::fromLatin1(c.end));
+        prompter().reset();
+        click(u, QStringLiteral("cmdPrint"));
+        EXPECT_EQ(prompter().messages().join(QLatin1Char('|')).toStdString(), c.message) << c.start << " to " << c.end;
+        EXPECT_EQ(u->focusWidget(), child<QWidget>(u, QString::fromLatin1(c.focus))) << c.start << " to " << c.end;
+        EXPECT_TRUE(u->currentReport().isNull()) << "nothing is handed to the report";
+    }
+    testsupport::typeInto(u, QStringLiteral("txtProductIdentifier"), QStringLiteral("U-1"));
+    child<controls::DateInput>(u, QStringLiteral("txtStartDate"))->setValue(QDate(2025, 3, 1));
+    child<controls::DateInput>(u, QStringLiteral("txtEndDate"))->setValue(QDate(2025, 3, 31));
     click(u, QStringLiteral("optFile"));
     click(u, QStringLiteral("cmdPrint"));
     EXPECT_EQ(prompter().lastMessage(), common::reports::kNoFileMessage) << "no nameless workbook is written";
     click(u, QStringLiteral("optDisplay"));
-    click(u, QStringLiteral("cmdPrint"));
-    EXPECT_TRUE(prompter().lastMessage().startsWith(QStringLiteral("The following error occured while attempting to process the report.")))
-        << "empty dates go to the report, which refuses them: " << prompter().lastMessage().toStdString();
-    testsupport::typeInto(u, QStringLiteral("txtProductIdentifier"), QStringLiteral("U-1"));
-    child<controls::DateInput>(u, QStringLiteral("txtStartDate"))->setValue(QDate(2025, 3, 1));
-    child<controls::DateInput>(u, QStringLiteral("txtEndDate"))->setValue(QDate(2025, 3, 31));
     list("lstStatusCode")->selectCode(QStringLiteral("SHIP"));
     list("lstStatusCode")->selectCode(QStringLiteral("BACK"));
     click(u, QStringLiteral("cmdPrint"));

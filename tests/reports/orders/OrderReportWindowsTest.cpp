@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace reporttest;
 using namespace reports::orders;
@@ -322,6 +323,23 @@ TEST_P(ShipmentSummaryTest, ListsChecksAndWhatItPrints) {
         QJsonDocument(testsupport::readWorkbook(QDir(exportFolder()).filePath(QStringLiteral("ship.xlsx")))).toJson());
     EXPECT_TRUE(sheet.contains(QStringLiteral("7777"))) << sheet.toStdString();
     EXPECT_FALSE(sheet.contains(QStringLiteral("1Z111")));
+}
+
+// Enter in the Customer box takes the name its inline completion offers and runs Print at once,
+// as it does in a box that Tab has just selected.
+TEST_P(ShipmentSummaryTest, OneEnterInTheCustomerBoxCompletesTheNameAndRunsPrint) {
+    open("ShipmentSummary");
+    setDate("txtStartDate", QDate(2025, 3, 2));
+    setDate("txtEndDate", QDate(2025, 3, 2));
+    auto* customers = child<QComboBox>(window_, QStringLiteral("cboCustomers"));
+    customers->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(customers, QStringLiteral("acm"));
+    ASSERT_EQ(customers->currentText(), QStringLiteral("acme Learning")) << "the completion offers the rest of the name";
+    QTest::keyClick(customers, Qt::Key_Return);
+    testsupport::settle();
+    ASSERT_TRUE(child<QWidget>(window_, QStringLiteral("crViewer"))->isVisible()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(window_->currentReport().parameterValues().mid(1, 3),
+              (QVariantList{QStringLiteral("ACME"), QStringLiteral("EAST"), QStringLiteral("SALES")}));
 }
 
 // "_" and "%" in a chosen customer's key or shipper are matched as themselves.
