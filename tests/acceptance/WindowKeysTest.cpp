@@ -302,6 +302,10 @@ const FirstFocusCase kFirstFocusCases[] = {
     {"DistBillingReport", "TDBList1 txtSdte txtEdte cmdOK cmdCancel"},
     {"PrintBillingReport", "TDBList1 txtSdte txtEdte cmdOK cmdCancel"},
     {"BillingDetailsReport", "lstOrderTypes txtStartDate txtEndDate cmdExport cmdCancel"},
+    {"OrderOrigReport", "txtSdte txtEdte lstOrderTypes optDisplay cmdOK cmdCancel"},
+    {"PerformanceReport", "txtOrderType cboReport txtStartDte txtEndDte cmdShowReport cmd"},
+    {"DistLrnReport", "txtStartDate txtEndDate cmdOk cmdCancel"},
+    {"InventoryReport", "txtStartDate txtEndDate txtPubId cmdLookUp cmdShowReport cmdCancel"},
 };
 
 // The reason of the last focus each control took.

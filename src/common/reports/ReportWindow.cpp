@@ -294,31 +294,13 @@ void ReportWindow::viewerPrint(bool* useDefault) {
     }
 }
 
-namespace {
-
-// Tab reaches a group of options at its chosen one, as it does once an option of the group has
-// had the focus.
-void tabToChosenOptions(QWidget* window) {
-    for (QRadioButton* option : window->findChildren<QRadioButton*>()) {
-        if (!option->autoExclusive()) continue;
-        bool chosen = false;
-        for (QRadioButton* o : option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
-            chosen = chosen || (o->autoExclusive() && o->isChecked());
-        if (!chosen) continue;
-        const Qt::FocusPolicy policy = option->focusPolicy();
-        option->setFocusPolicy(option->isChecked() ? Qt::FocusPolicy(policy | Qt::TabFocus) : Qt::FocusPolicy(policy & ~Qt::TabFocus));
-    }
-}
-
-}  // namespace
-
 void ReportWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shown_) {
         shown_ = true;
         // The member's criteria, made after the destination and the buttons, come first.
         ui::tabFirst(this, criteriaBox_);
-        tabToChosenOptions(this);
+        ui::tabToChosenOptions(this);
         ui::fitTitle(this);
         activated();  // the window is active once it is first shown
         // The first criterion, or the chosen destination of a window with none.

@@ -21,9 +21,11 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -514,6 +516,37 @@ void tabFirst(QWidget* window, QWidget* part) {
     QList<QPointer<QWidget>> first, rest;
     for (const QPointer<QWidget>& w : tabStops(window, Qt::StrongFocus)) (part->isAncestorOf(w) ? first : rest) << w;
     keepTabOrder(window, first + rest, Qt::StrongFocus);
+}
+
+namespace {
+
+// Lets Tab stop only at the chosen option of each group of options under `box`.
+void tabToChosenOption(QWidget* box) {
+    const QList<QRadioButton*> group = box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    const bool chosen = std::any_of(group.begin(), group.end(), [](QRadioButton* o) { return o->autoExclusive() && o->isChecked(); });
+    for (QRadioButton* option : group) {
+        if (!option->autoExclusive()) continue;
+        const Qt::FocusPolicy policy = option->focusPolicy();
+        const bool stop = !chosen || option->isChecked();
+        option->setFocusPolicy(stop ? Qt::FocusPolicy(policy | Qt::TabFocus) : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
+}
+
+}  // namespace
+
+void tabToChosenOptions(QWidget* window) {
+    QSet<QWidget*> boxes;
+    for (QRadioButton* option : window->findChildren<QRadioButton*>())
+        if (option->autoExclusive() && option->parentWidget()) boxes.insert(option->parentWidget());
+    static const char* const kFollowed = "tessaryTabFollowsChoice";
+    for (QWidget* box : boxes) {
+        tabToChosenOption(box);
+        if (box->property(kFollowed).toBool()) continue;
+        box->setProperty(kFollowed, true);
+        // A choice the user makes moves the group's Tab stop along with it.
+        for (QRadioButton* option : box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            QObject::connect(option, &QAbstractButton::toggled, box, [box] { tabToChosenOption(box); });
+    }
 }
 
 QWidget* firstTabStop(QWidget* window, QWidget* part) {

@@ -54,6 +54,11 @@ void fitColumnsInView(QTableView* table);
 // buttons then walks its criteria first).
 void tabFirst(QWidget* window, QWidget* part);
 
+// Tab reaches each group of options of the window at its chosen option (as arrow keys move
+// among them), so that Space on the first Tab never changes the choice; it follows the
+// user's later choices.
+void tabToChosenOptions(QWidget* window);
+
 // The first control inside `part` that Tab stops at in the window, shown and enabled; nullptr
 // when there is none.
 QWidget* firstTabStop(QWidget* window, QWidget* part);

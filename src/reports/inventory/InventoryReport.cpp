@@ -183,6 +183,7 @@ InventoryReport::InventoryReport(QWidget* parent)
         close();
     });
     ui::escapeClicks(this, cmdCancel_);
+    ui::focusOnOpen(this, txtStartDate_);
     // Show Report is the window's default button: Enter in a date box or the product box runs it.
     ui::setDefaultButton(this, cmdShowReport_);
 }

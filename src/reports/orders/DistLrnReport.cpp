@@ -65,6 +65,7 @@ DistLrnReport::DistLrnReport(QWidget* parent) : QDialog(parent) {
         reject();
     });
     ui::escapeClicks(this, cmdCancel_);
+    ui::focusOnOpen(this, txtStartDate_);
 }
 
 void DistLrnReport::cmdOK_Click() {

@@ -133,6 +133,8 @@ OrderOrigReport::OrderOrigReport(QWidget* parent) : QWidget(parent, Qt::Window),
         trace::guard(kOrderOrigReportSource, QStringLiteral("Sub CRViewer1_PrintButtonClicked"), [this] { common::reports::printReport(report_, false); });
     });
     ui::escapeClicks(this, cmdCancel_);
+    ui::tabToChosenOptions(this);
+    ui::focusOnOpen(this, txtSdte_);
 }
 
 void OrderOrigReport::followCustomer(const CustomerKey& key) {

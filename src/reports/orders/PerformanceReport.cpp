@@ -109,6 +109,7 @@ PerformanceReport::PerformanceReport(QWidget* parent) : QDialog(parent) {
         reject();
     });
     ui::escapeClicks(this, cmd_);
+    ui::focusOnOpen(this, txtOrderType_);
 }
 
 QDate PerformanceReport::startDate() const { return txtStartDte_->value().toDate(); }
