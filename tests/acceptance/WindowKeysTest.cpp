@@ -370,6 +370,14 @@ TEST_P(WindowKeysTest, ParameterWindowsOpenInTheirFirstCriterionAndTabWalksEvery
         std::reverse(back.begin(), back.end());
         EXPECT_EQ(pressesReach(Qt::Key_Backtab, tabs.size()).join(QLatin1Char(' ')).toStdString(),
                   (back << tabs.first()).join(QLatin1Char(' ')).toStdString());
+        // Another choice moves the group's Tab stop with it.
+        if (auto* printer = window->findChild<QRadioButton*>(QStringLiteral("optPrinter"));
+            printer && tabs.contains(QStringLiteral("optDisplay"))) {
+            printer->setChecked(true);
+            const QStringList round = pressesReach(Qt::Key_Tab, tabs.size());
+            EXPECT_TRUE(round.contains(QStringLiteral("optPrinter")) && !round.contains(QStringLiteral("optDisplay")))
+                << round.join(QLatin1Char(' ')).toStdString();
+        }
         if (window) window->close();
         settle();
     }
