@@ -13,7 +13,7 @@
 namespace testsupport {
 namespace {
 
-constexpr int kPatienceMs = 60000;  // only a session that never waits takes this long
+constexpr int kLockWaitPatienceMs = 60000;  // only a session that never waits takes this long
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void LockHolder::hold(const TestDatabase& db, const std::function<void(data::Con
         QElapsedTimer waited;
         waited.start();
         while (!anotherSessionWaitsFor(*connection)) {
-            if (stop_ || waited.elapsed() > kPatienceMs) throw std::runtime_error("no session waited for the lock");
+            if (stop_ || waited.elapsed() > kLockWaitPatienceMs) throw std::runtime_error("no session waited for the lock");
             QThread::msleep(2);
         }
         if (end == End::Commit) {

@@ -53,7 +53,8 @@ public:
     // The plain description of the kinds that do not depend on the statement (unreachable,
     // lost connection, time-out, read-only database); empty for the others.
     static QString plainDescription(ErrorKind kind);
-    // An error of such a kind: its plain description, then the engine's own words.
+    // An error of such a kind: its plain description, then `detail` on a line of its own,
+    // shown too (which database could not be reached, a transaction that failed before).
     static DbError withPlainDescription(ErrorKind kind, const QString& detail, const QString& statement = QString());
 
 private:
