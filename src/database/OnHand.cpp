@@ -126,7 +126,7 @@ void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStrin
         // The server ended the wait (a deadlock, the statement time-out): its words are not
         // for the user, and the caller's transaction stores nothing.
         if (e.kind() != data::ErrorKind::Concurrency && e.kind() != data::ErrorKind::Timeout) throw;
-        throw data::DbError(e.kind(), kStockBusyMessage, e.statement());
+        throw data::DbError::nothingSaved(e.kind(), kStockBusyCause, e.statement(), e.detail());
     }
 }
 

@@ -8,6 +8,7 @@
 // Each function is one guarded statement on the given connection, inside the caller's
 // transaction; two workstations adding the same row at once leave one row.
 
+#include "platform/data/DbError.h"
 #include "platform/types/CustomerKey.h"
 
 #include <QString>
@@ -66,8 +67,9 @@ void lockProductStock(data::Connection& c, const CustomerKey& key, const QString
 // deadlock, the statement time-out) the error says so plainly (kStockBusyMessage).
 void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds);
 
-// What a user is told when the wait for a product's stock was ended by the server.
-inline const QString kStockBusyMessage =
-    QStringLiteral("Another workstation was working on the same stock at the same moment. Nothing was saved; please try again.");
+// What a user is told when the wait for a product's stock was ended by the server: the
+// cause, and that nothing of the waiting transaction was saved.
+inline const QString kStockBusyCause = QStringLiteral("Another workstation was working on the same stock at the same moment.");
+inline const QString kStockBusyMessage = kStockBusyCause + QLatin1Char(' ') + data::kNothingSaved;
 
 }  // namespace database

@@ -49,7 +49,14 @@ SupplierTermsSave SaveSupplierTerms(const SupplierTermsRow& row, bool adding, co
         QVariantHash added = values;
         added.insert(QStringLiteral("SuppId"), suppId);
         added.insert(QStringLiteral("Type"), type);
-        c.insert(kTermsTable, added);
+        try {
+            c.insert(kTermsTable, added);
+        } catch (const data::DbError& e) {
+            // Another workstation added the same supplier since the test above: the same
+            // refusal, and nothing written (rolled back as the scope ends).
+            if (e.kind() != data::ErrorKind::DuplicateKey) throw;
+            return SupplierTermsSave::SupplierExists;
+        }
     } else {
         QStringList sets;
         QVariantList params;

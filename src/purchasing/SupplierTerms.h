@@ -26,8 +26,9 @@ struct SupplierTermsRow {
 enum class SupplierTermsSave { Saved, SupplierExists, SecondPrimary };
 
 // Adds `row` (adding) or changes the row whose item, supplier and type `original` names.
-// Throws data::DbError (the concurrency error when the changed row is gone); nothing is
-// written then, nor when the result is not Saved.
+// A supplier that another workstation adds to the item at the same moment is refused as one
+// found before (SupplierExists). Throws data::DbError (the concurrency error when the
+// changed row is gone); nothing is written then, nor when the result is not Saved.
 SupplierTermsSave SaveSupplierTerms(const SupplierTermsRow& row, bool adding, const SupplierTermsRow& original = {});
 
 }  // namespace purchasing

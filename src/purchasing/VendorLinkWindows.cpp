@@ -54,6 +54,12 @@ QString linkEditModeName(const QString& type) {
 }
 QString linkItemWord(const QString& type) { return isProductLink(type) ? QStringLiteral("Product") : QStringLiteral("Component"); }
 
+// The refusal of a vendor that is linked to the item already.
+QString alreadyLinkedMessage(const QString& type) {
+    return isProductLink(type) ? QStringLiteral("This Product is already linked to this Vendor.")
+                               : QStringLiteral("This vendor is already linked to this component.");
+}
+
 QString linkValueOf(QObject* source, const QString& field) {
     auto* dc = qobject_cast<controls::DataControl*>(source);
     return dc ? NullToText(dc->value(field)) : QString();
@@ -336,8 +342,7 @@ void VendorPicker::cmdAdd_Click() {
     }
     const QString vendId = NullToText(TData1_->value(QStringLiteral("VendId")));
     if (VendorLinkExists(currentVendorLinkItem(type_, customer_), vendId)) {
-        ui::msg(isProductLink(type_) ? QStringLiteral("This Product is already linked to this Vendor.")
-                                     : QStringLiteral("This vendor is already linked to this component."));
+        ui::msg(alreadyLinkedMessage(type_));
         return;
     }
     Session::instance().codeLists().editMode(linkEditModeName(type_)) = QStringLiteral("A");
@@ -516,6 +521,9 @@ void VendorLinkEditor::cmdSave_Click() {
         const int position = list->position();
         if (e.kind() == data::ErrorKind::Concurrency) {
             ui::msg(data::kConcurrencyMessage);
+        } else if (add && e.kind() == data::ErrorKind::DuplicateKey) {
+            // Another workstation linked the same vendor since the picker's test.
+            ui::msg(alreadyLinkedMessage(type_));
         } else {
             ui::msg(data::failedWriteMessage(add ? QStringLiteral("Unable to add record.") : QStringLiteral("Unable to update record."), e));
             closesList_ = !add;

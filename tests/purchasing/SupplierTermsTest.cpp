@@ -14,6 +14,7 @@
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
 #include "support/HostileNumbers.h"
+#include "support/LockHolder.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -249,6 +250,28 @@ TEST_P(SupplierTermsTest, ASaveWithoutVendorsIsRefusedAndAFailedWriteLeavesNothi
     purchasing::SupplierTermsRow original = row;
     original.suppId = QStringLiteral("ALPHA");
     expectAllOrNothing(data::MainConnection(), [&] { purchasing::SaveSupplierTerms(row, false, original); }, {QStringLiteral("Finished Goods")});
+}
+
+// Two workstations adding the same supplier to the product at the same moment, on
+// PostgreSQL: the other's row, not yet committed when this save looked for one, makes this
+// save's write wait and then meet it. The window refuses in its own words, never in the
+// database's, and the product keeps one row of the supplier.
+TEST_P(SupplierTermsTest, ASupplierAddedAtTheSameMomentElsewhereIsRefusedInTheWindowsOwnWords) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "two workstations writing at the same moment";
+    {
+        LockHolder other(
+            db(),
+            [](data::Connection& c) {
+                c.exec(QStringLiteral("INSERT INTO \"Finished Goods\" (\"ProductId\", \"SuppId\", \"Type\") VALUES (?, 'BETA', 'P')"),
+                       {kTermsItem});
+            },
+            LockHolder::End::Commit);
+        saveWith(QStringLiteral("BETA"), false);
+        open(QStringLiteral("A"));
+        ASSERT_EQ(other.finish(), QString());
+    }
+    EXPECT_EQ(prompter().messages(), QStringList({QStringLiteral("This Supplier Already Exists For this Product.\r\nCan Not Add!")}));
+    EXPECT_EQ(terms(QStringLiteral("\"SuppId\" = 'BETA'")), 1);
 }
 
 TESSARY_ENGINES(SupplierTermsTest);

@@ -391,6 +391,34 @@ TEST_P(VendorLinksTest, AnEditAnotherWorkstationOvertookIsRefusedAndTheListReadA
     EXPECT_EQ(count(QStringLiteral("ComponentVendorsHistory")), 0);
 }
 
+// Another workstation links the same vendor while the editor is open on it: the save is
+// refused as the picker refuses a linked vendor, never in the database's words, the editor
+// closes on the list read again, and the product keeps one link to the vendor.
+TEST_P(VendorLinksTest, AVendorLinkedMeanwhileAtAnotherWorkstationIsRefusedAsAlreadyLinked) {
+    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    std::unique_ptr<data::Connection> other = db().otherConnection();
+    ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), [&other](QDialog* d) {
+        other->insert(QStringLiteral("ComponentVendors"), {{QStringLiteral("CustomerId"), kVendorCustomer.customerId},
+                                                           {QStringLiteral("Division"), kVendorCustomer.division},
+                                                           {QStringLiteral("Department"), kVendorCustomer.department},
+                                                           {QStringLiteral("ComponentId"), kItem},
+                                                           {QStringLiteral("Type"), QStringLiteral("P")},
+                                                           {QStringLiteral("VendId"), QStringLiteral("BETA")},
+                                                           {QStringLiteral("IsPrimary"), 0},
+                                                           {QStringLiteral("Price"), 4.0}});
+        typeInto(d, QStringLiteral("cPrice"), QStringLiteral("9"));
+        click(d, QStringLiteral("cmdSave"));
+        EXPECT_FALSE(d->isVisible());
+    });
+    addThroughPicker(list.get(), QStringLiteral("ProductVendorAdd"), QStringLiteral("BETA"));
+    EXPECT_EQ(prompter().messages(), QStringList({QStringLiteral("This Product is already linked to this Vendor.")}))
+        << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(linkCount(QStringLiteral("\"VendId\" = 'BETA'")), 1);
+    EXPECT_EQ(links(list.get())->rowCount(), 1) << "the list shows the other workstation's link";
+    EXPECT_EQ(count(QStringLiteral("ComponentVendorsHistory")), 0);
+}
+
 TESSARY_ENGINES(VendorLinksTest);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "orders/core/OrderWrites.h"
 #include "orders/core/RerouteOrder.h"
 #include "orders/core/RouteOrderDetail.h"
+#include "orders/core/RoutingErrors.h"
 #include "orders/core/StatusMail.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
@@ -226,6 +227,7 @@ OrderSave::OrderSave(OrderRef order) : state_(std::make_shared<State>()) { state
 OrderSave& OrderSave::route(bool emailErrors, const QString& errorRecipient) {
     State* s = state_.get();
     s->steps.append([s, emailErrors, errorRecipient] {
+        const SavedBefore saved(kSavedNotRouted);
         if (RouteOrderDetail(s->order, emailErrors, errorRecipient)) s->mailDue = true;
         ProcessHoldOrderDetail(s->order, emailErrors, errorRecipient);
     });
@@ -234,7 +236,10 @@ OrderSave& OrderSave::route(bool emailErrors, const QString& errorRecipient) {
 
 OrderSave& OrderSave::hold(bool emailErrors, const QString& errorRecipient) {
     State* s = state_.get();
-    s->steps.append([s, emailErrors, errorRecipient] { ProcessHoldOrderDetail(s->order, emailErrors, errorRecipient); });
+    s->steps.append([s, emailErrors, errorRecipient] {
+        const SavedBefore saved(kSavedNotRouted);
+        ProcessHoldOrderDetail(s->order, emailErrors, errorRecipient);
+    });
     return *this;
 }
 
@@ -256,11 +261,19 @@ OrderSave& OrderSave::then(std::function<void()> step) {
 bool OrderSave::run(const std::function<bool(data::Connection&)>& writes) {
     data::Connection& connection = data::MainConnection();
     data::Transaction transaction(connection);
-    if (!writes(connection)) return false;  // rolled back as the scope ends
+    try {
+        if (!writes(connection)) return false;  // rolled back as the scope ends
+    } catch (const data::DbError& e) {
+        // Rolled back as the scope ends. A failure of the database itself (a lost connection,
+        // a time-out) says so, for its plain words tell nothing of the order.
+        if (data::DbError::plainDescription(e.kind()).isEmpty()) throw;
+        throw e.sayingNothingSaved();
+    }
     // The steps run as the transaction's after-commit action; an error of theirs is kept and
     // handed to the caller once the commit has returned.
     auto failure = std::make_shared<std::exception_ptr>();
     transaction.afterCommit([state = state_, failure] {
+        state->committed = true;
         try {
             for (const auto& step : state->steps) step();
         } catch (...) {

@@ -106,10 +106,15 @@ public:
 
     // Runs `writes` in one transaction on the main connection. When they return false
     // nothing is saved: the transaction rolls back and no step runs. When they throw, the
-    // transaction rolls back and the error goes to the caller. Once committed the steps run;
-    // one that throws ends them and its error goes to the caller, the save staying done.
-    // Returns whether the writes were committed.
+    // transaction rolls back and the error goes to the caller (a lost connection or a
+    // time-out then says that nothing was saved). Once committed the steps run; one that
+    // throws ends them and its error goes to the caller, the save staying done (committed()).
+    // The routing steps (route, hold) report their errors as failures after the save
+    // (SavedBefore): the order was saved but not routed. Returns whether the writes were
+    // committed.
     bool run(const std::function<bool(data::Connection&)>& writes);
+    // Whether the writes were committed, also when a step after them threw.
+    bool committed() const { return state_->committed; }
 
 private:
     // Shared with the after-commit action, which may outlive this object when the save
@@ -117,6 +122,7 @@ private:
     struct State {
         OrderRef order;
         bool mailDue = false;
+        bool committed = false;
         QList<std::function<void()>> steps;
     };
     std::shared_ptr<State> state_;

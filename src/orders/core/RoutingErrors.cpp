@@ -9,11 +9,17 @@
 
 namespace orders::core {
 
-ErrorParts errorParts(std::exception_ptr error) {
+namespace {
+
+SavedBefore* innermostSaved = nullptr;
+
+// The error's number and description; a database error that says nothing was saved gives its
+// cause alone when `causeOnly`.
+ErrorParts ownParts(std::exception_ptr error, bool causeOnly) {
     try {
         std::rethrow_exception(error);
     } catch (const data::DbError& e) {
-        return {e.number(), e.description()};
+        return {e.number(), causeOnly ? e.cause() : e.description()};
     } catch (const report::ReportError& e) {
         return {kReportEngineError, e.message()};
     } catch (const common::RoutineError& e) {
@@ -23,6 +29,21 @@ ErrorParts errorParts(std::exception_ptr error) {
     } catch (...) {
         return {common::RoutineError::invalidCall().number, common::RoutineError::invalidCall().description};
     }
+}
+
+}  // namespace
+
+SavedBefore::SavedBefore(QString saved) : saved_(std::move(saved)), outer_(innermostSaved) { innermostSaved = this; }
+
+SavedBefore::~SavedBefore() { innermostSaved = outer_; }
+
+QString SavedBefore::said() { return innermostSaved ? innermostSaved->saved_ : QString(); }
+
+ErrorParts errorParts(std::exception_ptr error) {
+    const QString saved = SavedBefore::said();
+    ErrorParts parts = ownParts(error, !saved.isEmpty());
+    if (!saved.isEmpty()) parts.description = parts.description.trimmed() + QLatin1Char(' ') + saved;
+    return parts;
 }
 
 QString mailedReportText(const QString& routine, qint64 orderId, const ErrorParts& parts) {

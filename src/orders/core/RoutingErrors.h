@@ -21,8 +21,35 @@ struct RoutineReport {
     QString sentence;  // the message box's first line, "The following error occurred while ..."
 };
 
+// Work that failed after an earlier commit: while one lives, the reports of caught errors
+// tell the error's cause and then `saved`, what that commit stored, in place of the
+// "Nothing was saved" of a failure that ends a whole transaction. The failing routine
+// stored nothing of its own; what committed before it stays. The innermost one speaks.
+//
+//   const SavedBefore saved(kSavedNotRouted);
+//   RouteOrderDetail(order, false, QString());   // its report says the order was saved
+class SavedBefore {
+public:
+    explicit SavedBefore(QString saved);
+    ~SavedBefore();
+    SavedBefore(const SavedBefore&) = delete;
+    SavedBefore& operator=(const SavedBefore&) = delete;
+
+    // What the innermost one says; empty while none lives.
+    static QString said();
+
+private:
+    QString saved_;
+    SavedBefore* outer_;
+};
+
+// What a routing step that fails after the order's save says: the order's save, its lines
+// and the other writes of the save stay; the step's own writes were undone.
+inline const QString kSavedNotRouted = QStringLiteral("The order was saved, but it was not routed; please reroute it.");
+
 // The number and description of a caught error (a database error, a report engine error,
-// a routine error, or any other exception as number 5 with its text).
+// a routine error, or any other exception as number 5 with its text). While a SavedBefore
+// lives, the description is the error's cause followed by what it says was saved.
 struct ErrorParts {
     int number = 0;
     QString description;

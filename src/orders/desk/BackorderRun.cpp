@@ -142,21 +142,40 @@ void printOrder(const OrderRef& ref, const BackOrder& order, qint32 shipSeqNo) {
 
 // One order, start to end, through the order's save: the line pass is its writes; the
 // hold, the release, the new ship sequence with its document and the status mail (when a
-// line was allocated into an e-mail stage) follow the commit. Throws what stops the run.
-void processOrder(const CustomerKey& key, const BackOrder& order, const BackorderView& view, const QString& emailStages) {
+// line was allocated into an e-mail stage) follow the commit. Throws what stops the run;
+// `saved` tells whether the order's line changes were committed, also then.
+void processOrder(const CustomerKey& key, const BackOrder& order, const BackorderView& view, const QString& emailStages, bool& saved) {
     const OrderRef ref{key, order.orderId};
     core::OrderSave save(ref);
     save.hold(false, QString())
         .then([&] {
-            ReleaseOrderDetail(ref);
+            {
+                const core::SavedBefore allocated(core::kSavedNotRouted);
+                ReleaseOrderDetail(ref);
+            }
             printOrder(ref, order, sequenceOrder(ref));
         })
         .mail([&order] { return order.ordStatus; }, GetUserEmailAddress());
-    save.run([&](data::Connection&) {
-        const Allocation done = allocateOrder(key, order, view, emailStages);
-        if (done.mail) save.setMailDue();
-        return done.changed;
-    });
+    try {
+        saved = save.run([&](data::Connection&) {
+            const Allocation done = allocateOrder(key, order, view, emailStages);
+            if (done.mail) save.setMailDue();
+            return done.changed;
+        });
+    } catch (...) {
+        saved = save.committed();
+        throw;
+    }
+}
+
+// What a run that stopped at order `orderId` saved: that order's line changes when
+// `inHandSaved`, and every order before it that changed (`savedBefore` of them). Empty when
+// it saved nothing.
+QString runStoppedText(qint32 orderId, bool inHandSaved, int savedBefore) {
+    if (!inHandSaved && savedBefore == 0) return QString();
+    const QString before = savedBefore > 0 ? QStringLiteral("; the orders before it were processed and stay saved.") : QStringLiteral(".");
+    if (inHandSaved) return QStringLiteral("The run stopped at order %1 after its lines were saved").arg(orderId) + before;
+    return QStringLiteral("The run stopped at order %1 and saved nothing of it").arg(orderId) + before;
 }
 
 }  // namespace
@@ -202,6 +221,8 @@ void ReleaseOrderDetail(const OrderRef& order) {
 void ProcessBackorders(const BackorderView& view) {
     const CustomerKey key = Session::instance().currentCustomer();
     qint32 orderInHand = 0;
+    bool inHandSaved = false;
+    int savedBefore = 0;
     // A status mail that fails does not stop the run: the orders it belongs to are saved,
     // and the user is told once which of them were not mailed.
     mail::UnsentOrderMail unsent;
@@ -213,13 +234,19 @@ void ProcessBackorders(const BackorderView& view) {
         view.progress(0, orders.size());
         for (int i = 0; i < orders.size(); ++i) {
             orderInHand = orders.at(i).orderId;
-            processOrder(key, orders.at(i), view, emailStages);
+            processOrder(key, orders.at(i), view, emailStages, inHandSaved);
             view.progress(i + 1, orders.size());
             QCoreApplication::processEvents();
+            savedBefore += inHandSaved ? 1 : 0;
+            inHandSaved = false;
             if (view.cancelled()) break;
         }
     } catch (...) {
-        // The order in hand was rolled back; the orders before it stay done.
+        // The orders before the one in hand stay done, and so do its line changes when they
+        // were committed: the report says what was saved rather than that nothing was.
+        const QString stopped = runStoppedText(orderInHand, inHandSaved, savedBefore);
+        std::optional<core::SavedBefore> saved;
+        if (!stopped.isEmpty()) saved.emplace(stopped);
         core::reportRoutineError(kRunReport, orderInHand, false, QString(), std::current_exception());
     }
     batch.show();

@@ -241,11 +241,15 @@ void QuickQtyChange::rerouteAndPrint() {
     header.moveFirst();
     const QString status = header.value(0).toString();
     const QString type = header.value(1).toString();
-    try {
-        RerouteOrder(order_, status, type, dateText(header.value(2)), dateText(header.value(3)),
-                     header.value(4).toString().trimmed(), true, recipient);
-    } catch (...) {
-        core::reportRoutineError(report, order_.orderId, true, recipient, std::current_exception());
+    {
+        // The quantities are saved: a reroute that fails says so.
+        const core::SavedBefore saved(core::kSavedNotRouted);
+        try {
+            RerouteOrder(order_, status, type, dateText(header.value(2)), dateText(header.value(3)), header.value(4).toString().trimmed(),
+                         true, recipient);
+        } catch (...) {
+            core::reportRoutineError(report, order_.orderId, true, recipient, std::current_exception());
+        }
     }
     documents::ProcessOrder(order_, header.value(5).toInt(), status, type, true, true, recipient);
 }

@@ -430,7 +430,7 @@ bool Connection::reopenLost(const DbError& error, const QString& statement) {
     if (!again) return false;
     trace::logInfo(QStringLiteral("Connection.cpp"),
                    QStringLiteral("The connection to %1 was lost while no transaction was open; it is opened again (%2).")
-                       .arg(spec_.database, error.description()));
+                       .arg(spec_.database, error.traceText()));
     // The set-up statements of the new connection are not run a second time either.
     const SecondRun opening(*this);
     open();
@@ -581,7 +581,7 @@ ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
             return exec(sql, params);
         }
         trace::logError(QStringLiteral("Connection.cpp"), QStringLiteral("exec"),
-                        err.description() + QStringLiteral(" | ") + sql + QStringLiteral(" | ") + describeParams(params));
+                        err.traceText() + QStringLiteral(" | ") + sql + QStringLiteral(" | ") + describeParams(params));
         throw err;
     }
     ExecResult r;

@@ -49,7 +49,34 @@ DbError::DbError(ErrorKind kind, const QString& description, const QString& stat
       kind_(kind),
       number_(numberOf(kind)),
       description_(description),
-      statement_(statement) {}
+      statement_(statement),
+      cause_(description) {}
+
+DbError DbError::nothingSaved(ErrorKind kind, const QString& cause, const QString& statement, const QString& engineText) {
+    DbError e(kind, cause + QLatin1Char(' ') + kNothingSaved, statement);
+    e.cause_ = cause;
+    e.detail_ = engineText.trimmed();
+    return e;
+}
+
+DbError DbError::fromEngine(ErrorKind kind, const QString& engineText, const QString& statement) {
+    QString plain = plainDescription(kind);
+    if (kind == ErrorKind::DuplicateKey) plain = QStringLiteral("A record with the same key is already stored.");
+    if (kind == ErrorKind::Constraint) plain = QStringLiteral("A value is missing or is not allowed here.");
+    if (plain.isEmpty()) return DbError(kind, engineText, statement);
+    DbError e(kind, plain, statement);
+    e.detail_ = engineText.trimmed();
+    return e;
+}
+
+DbError DbError::sayingNothingSaved() const {
+    if (cause_ != description_) return *this;
+    return nothingSaved(kind_, description_, statement_, detail_);
+}
+
+QString DbError::traceText() const {
+    return detail_.isEmpty() ? description_ : description_ + QStringLiteral(" [") + detail_ + QLatin1Char(']');
+}
 
 void throwUnknownName(const QString& name, const QString& where) {
     throw DbError(ErrorKind::UnknownName, QStringLiteral("Invalid name '%1': %2 declares no such name.").arg(name, where));

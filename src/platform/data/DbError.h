@@ -28,18 +28,34 @@ enum class ErrorKind {
 class DbError : public std::runtime_error {
 public:
     DbError(ErrorKind kind, const QString& description, const QString& statement = QString());
+    // A failure that ended its transaction: `cause`, then that nothing was saved (kNothingSaved).
+    static DbError nothingSaved(ErrorKind kind, const QString& cause, const QString& statement = QString(),
+                                const QString& engineText = QString());
+    // A failure the database engine reported: the plain sentence of its kind for the user;
+    // the engine's own words are kept for the trace log only (detail()).
+    static DbError fromEngine(ErrorKind kind, const QString& engineText, const QString& statement = QString());
 
     ErrorKind kind() const { return kind_; }
     // The stable number of this kind of failure.
     int number() const { return number_; }
     const QString& description() const { return description_; }
     const QString& statement() const { return statement_; }
+    // What failed, without what the description says of the transaction's work: a report of
+    // a step that failed after an earlier commit tells what that commit saved instead.
+    const QString& cause() const { return cause_; }
+    // The engine's own words, for the trace log; never shown to the user.
+    const QString& detail() const { return detail_; }
+    // The same failure, its description telling that nothing was saved when it does not yet.
+    DbError sayingNothingSaved() const;
+    // What the trace log keeps: the description and the engine's own words.
+    QString traceText() const;
 
     static int numberOf(ErrorKind kind);
     // The plain description of the kinds that do not depend on the statement (unreachable,
     // lost connection, time-out, read-only database, newer database); empty for the others.
     static QString plainDescription(ErrorKind kind);
-    // An error of such a kind: its plain description, then the engine's own words.
+    // An error of such a kind: its plain description, then `detail` on a line of its own,
+    // shown too (which database could not be reached, a transaction that failed before).
     static DbError withPlainDescription(ErrorKind kind, const QString& detail, const QString& statement = QString());
 
 private:
@@ -47,6 +63,8 @@ private:
     int number_;
     QString description_;
     QString statement_;
+    QString cause_;
+    QString detail_;
 };
 
 // "Unable to update record." + line break + "Error Number " + number + line break +
@@ -57,9 +75,12 @@ QString failedWriteMessage(const QString& lead, const DbError& e);
 // procedure does not declare; the message names the bad name and where it was looked for.
 [[noreturn]] void throwUnknownName(const QString& name, const QString& where);
 
+// What ends the description of a failure that ended its transaction.
+inline const QString kNothingSaved = QStringLiteral("Nothing was saved; please try again.");
+
 // A transaction the server ended because it and another waited for each other.
-inline const QString kDeadlockMessage =
-    QStringLiteral("Another workstation was changing the same records at the same moment. Nothing was saved; please try again.");
+inline const QString kDeadlockCause = QStringLiteral("Another workstation was changing the same records at the same moment.");
+inline const QString kDeadlockMessage = kDeadlockCause + QLatin1Char(' ') + kNothingSaved;
 
 // The concurrency message of the list windows (two blanks before "You").
 inline const QString kConcurrencyMessage =

@@ -238,13 +238,13 @@ public:
         // The primary result code; extended codes carry it in their low byte.
         const int code = e.nativeErrorCode().toInt() & 0xff;
         if (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY")))
-            return DbError(ErrorKind::DuplicateKey, text, statement);
+            return DbError::fromEngine(ErrorKind::DuplicateKey, text, statement);
         if (code == 19 || text.contains(QLatin1String("constraint failed")))
-            return DbError(ErrorKind::Constraint, text, statement);
+            return DbError::fromEngine(ErrorKind::Constraint, text, statement);
         if (code == 5 || code == 6 || text.contains(QLatin1String("locked")))
-            return DbError::withPlainDescription(ErrorKind::Timeout, text, statement);
+            return DbError::fromEngine(ErrorKind::Timeout, text, statement);
         if (code == 8 || text.contains(QLatin1String("readonly database")))
-            return DbError::withPlainDescription(ErrorKind::ReadOnlyDatabase, text, statement);
+            return DbError::fromEngine(ErrorKind::ReadOnlyDatabase, text, statement);
         return DbError(ErrorKind::Statement, text, statement);
     }
 
@@ -447,16 +447,17 @@ public:
     DbError translate(const QSqlError& e, const QString& statement) const override {
         const QString code = e.nativeErrorCode();
         const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText().trimmed();
-        if (code == QLatin1String("23505")) return DbError(ErrorKind::DuplicateKey, text, statement);
-        if (code.startsWith(QLatin1String("23"))) return DbError(ErrorKind::Constraint, text, statement);
+        // The server's words name constraints, keys, processes and locks: the user is told
+        // plainly what happened, and the words go to the trace log.
+        if (code == QLatin1String("23505")) return DbError::fromEngine(ErrorKind::DuplicateKey, text, statement);
+        if (code.startsWith(QLatin1String("23"))) return DbError::fromEngine(ErrorKind::Constraint, text, statement);
         if (code == QLatin1String("57014") || code == QLatin1String("55P03"))
-            return DbError::withPlainDescription(ErrorKind::Timeout, text, statement);
-        // The server's words name processes and locks: the user is told what happened.
-        if (code == QLatin1String("40P01")) return DbError(ErrorKind::Concurrency, kDeadlockMessage, statement);
+            return DbError::fromEngine(ErrorKind::Timeout, text, statement);
+        if (code == QLatin1String("40P01")) return DbError::nothingSaved(ErrorKind::Concurrency, kDeadlockCause, statement, text);
         if (code == QLatin1String("40001")) return DbError(ErrorKind::Concurrency, text, statement);
-        if (code == QLatin1String("25006")) return DbError::withPlainDescription(ErrorKind::ReadOnlyDatabase, text, statement);
+        if (code == QLatin1String("25006")) return DbError::fromEngine(ErrorKind::ReadOnlyDatabase, text, statement);
         if (isConnectionLoss(code, text) || e.type() == QSqlError::ConnectionError)
-            return DbError::withPlainDescription(ErrorKind::ConnectionLost, text, statement);
+            return DbError::fromEngine(ErrorKind::ConnectionLost, text, statement);
         return DbError(ErrorKind::Statement, text, statement);
     }
 

@@ -626,7 +626,7 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
             fetch(s, firstRows, statements);
             return;
         }
-        trace::logError(QStringLiteral("Recordset.cpp"), QStringLiteral("open"), err.description() + QStringLiteral(" | ") + s.sql);
+        trace::logError(QStringLiteral("Recordset.cpp"), QStringLiteral("open"), err.traceText() + QStringLiteral(" | ") + s.sql);
         throw err;
     }
 

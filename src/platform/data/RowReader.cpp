@@ -227,7 +227,7 @@ void RowReader::fail(const QSqlError& error) {
     query_.finish();
     const Engine engine = query_.driver() && query_.driver()->dbmsType() == QSqlDriver::PostgreSQL ? Engine::PostgreSQL : Engine::SQLite;
     DbError err = Dialect::forEngine(engine).translate(error, sql);
-    trace::logError(QStringLiteral("RowReader.cpp"), QStringLiteral("next"), err.description() + QStringLiteral(" | ") + sql);
+    trace::logError(QStringLiteral("RowReader.cpp"), QStringLiteral("next"), err.traceText() + QStringLiteral(" | ") + sql);
     throw err;
 }
 

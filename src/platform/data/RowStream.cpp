@@ -34,7 +34,7 @@ void forEachRow(Connection& connection, const QString& sql, const QVariantList& 
             forEachRow(connection, sql, params, types, row);
             return;
         }
-        trace::logError(QStringLiteral("RowStream.cpp"), QStringLiteral("forEachRow"), err.description() + QStringLiteral(" | ") + sql);
+        trace::logError(QStringLiteral("RowStream.cpp"), QStringLiteral("forEachRow"), err.traceText() + QStringLiteral(" | ") + sql);
         throw err;
     }
     RowReader reader(std::move(query), RowReader::planFor(types));

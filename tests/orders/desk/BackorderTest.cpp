@@ -2,19 +2,20 @@
 // three orders (allocated from stock, split, not enough stock) run to the end, cancelled
 // between orders, and stopped by an error on the second order.
 
-#include "DeskDialogTest.h"
 #include "../core/RoutingWorld.h"
+#include "DeskDialogTest.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
+#include "orders/core/RerouteOrder.h"
 #include "orders/desk/BackorderRun.h"
 #include "orders/desk/ProcessBackorders.h"
-#include "orders/core/RerouteOrder.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
+#include "support/LockHolder.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDateTime>
@@ -195,6 +196,45 @@ TEST_P(BackorderTest, ErrorOnTheSecondOrderKeepsTheFirst) {
     expectUntouched(short_, "1:BACK:S:5");
     EXPECT_EQ(jobs().size(), 1);
     EXPECT_EQ(testsupport::child<QPushButton>(w.get(), "cmdCancel")->text(), "Done");
+}
+
+// The second order's stock is held by another workstation, on PostgreSQL, until the
+// statement time-out ends the run's wait or its session is ended on the server: the run
+// stops there, the first order stays allocated and mailed, and the user reads that the run
+// stopped at the second order with the orders before it saved, never that nothing was.
+TEST_P(BackorderTest, AWaitThatEndsTheRunSaysWhereItStoppedAndWhatStaysSaved) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "the wait for another workstation's stock lock";
+    using End = testsupport::LockHolder::End;
+    for (const End end : {End::TimeOut, End::Kill}) {
+        SCOPED_TRACE(end == End::Kill ? "session ended" : "statement time-out");
+        data::MainConnection().exec("UPDATE \"Order Detail\" SET \"Status\" = 'BACK' WHERE \"OrderId\" = ?", {fromStock_});
+        data::MainConnection().exec("DELETE FROM \"Order Status History\"");
+        auto w = openWindow();
+        ASSERT_TRUE(w);
+        prompter().reset();
+        const int mailsBefore = mailed().size();
+        {
+            testsupport::LockHolder holder(db(), key(), "BO-SPLIT", end);
+            data::MainConnection().exec("SET statement_timeout = 300");
+            testsupport::click(w.get(), "cmdStart");
+            ASSERT_EQ(holder.finish(), QString());
+        }
+        data::MainConnection().exec("SET statement_timeout = 0");
+        EXPECT_EQ(routingtest::linesOf(fromStock_), QStringList{"1:STK:S:4"});
+        EXPECT_EQ(mailed().mid(mailsBefore), QList<int>{fromStock_});
+        expectUntouched(split_, "1:BACK:S:9");
+        expectUntouched(short_, "1:BACK:S:5");
+        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(" | ").toStdString();
+        const QString shown = prompter().lastMessage();
+        EXPECT_TRUE(shown.startsWith("The following error occurred while attemping to process backorders.  \r\n\r\nError: "))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("The run stopped at order %1 and saved nothing of it; the orders before it were "
+                                                  "processed and stay saved.")
+                                       .arg(split_)))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains("Nothing was saved", Qt::CaseInsensitive)) << shown.toStdString();
+        EXPECT_EQ(testsupport::serverWordsIn(shown), QString()) << shown.toStdString();
+    }
 }
 
 // An order's line pass is the writes of the order's save. Each statement failing in turn

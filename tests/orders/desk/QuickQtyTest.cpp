@@ -6,6 +6,7 @@
 #include "DeskDialogTest.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
+#include "orders/core/RoutingErrors.h"
 #include "orders/desk/QuickQtyChange.h"
 #include "orders/desk/QuickQtySave.h"
 #include "platform/cipher/TextCipher.h"
@@ -19,6 +20,7 @@
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
 #include "support/HostileNumbers.h"
+#include "support/LockHolder.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAbstractItemDelegate>
@@ -269,6 +271,46 @@ TEST_P(QuickQtyTest, SavesItsOwnOrderWhileAnotherCustomerIsCurrent) {
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
     EXPECT_TRUE(w.closed());
     EXPECT_EQ(column("Qty").first(), 6);
+}
+
+// The reroute after the committed change waits for stock another workstation holds, on
+// PostgreSQL, until the statement time-out ends the wait or the waiting session is ended on
+// the server: the new quantity stays stored with its line back in "REC", the window closes,
+// and the user reads that the order was saved but not routed, never that nothing was.
+TEST_P(QuickQtyTest, ARerouteThatCannotGetTheStockSaysTheOrderWasSavedButNotRouted) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "the wait for another workstation's stock lock";
+    grant({"QuickQtyChange"});
+    using End = testsupport::LockHolder::End;
+    int qty = 2;
+    for (const End end : {End::TimeOut, End::Kill}) {
+        SCOPED_TRACE(end == End::Kill ? "session ended" : "statement time-out");
+        line(1, "Status", "STK");
+        auto w = openWindow();
+        ASSERT_TRUE(w);
+        typeQty(w.get(), 0, QString::number(++qty));
+        prompter().reset();
+        {
+            testsupport::LockHolder holder(db(), key(), kStockProduct, end);
+            data::MainConnection().exec(QStringLiteral("SET statement_timeout = 300"));
+            testsupport::click(w.get(), "cmdSave");
+            ASSERT_EQ(holder.finish(), QString());
+        }
+        data::MainConnection().exec(QStringLiteral("SET statement_timeout = 0"));
+        EXPECT_TRUE(w.closed());
+        EXPECT_EQ(column("Qty"), (QList<int>{qty, 2, 2, 2, 2}));
+        const QString status =
+            data::MainConnection()
+                .scalar(QStringLiteral("SELECT \"Status\" FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = 1"), {order_})
+                .toString();
+        EXPECT_EQ(status, QStringLiteral("REC"));
+        const QStringList shown = prompter().messages().filter(QStringLiteral("reroute"));
+        ASSERT_EQ(shown.size(), 1) << prompter().messages().join(" | ").toStdString();
+        EXPECT_TRUE(shown.first().endsWith(orders::core::kSavedNotRouted)) << shown.first().toStdString();
+        for (const QString& message : prompter().messages()) {
+            EXPECT_FALSE(message.contains(QStringLiteral("Nothing was saved"), Qt::CaseInsensitive)) << message.toStdString();
+            EXPECT_EQ(testsupport::serverWordsIn(message), QString()) << message.toStdString();
+        }
+    }
 }
 
 TEST_P(QuickQtyTest, NeedsItsRight) {

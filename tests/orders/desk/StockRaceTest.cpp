@@ -13,6 +13,7 @@
 #include "database/OnHand.h"
 #include "orders/core/OrderSave.h"
 #include "orders/core/RerouteOrder.h"
+#include "orders/core/RoutingErrors.h"
 #include "orders/desk/BackorderRun.h"
 #include "orders/desk/QuickQtySave.h"
 #include "platform/cipher/TextCipher.h"
@@ -331,7 +332,8 @@ TEST(StockRaceTest, OfTwoWorkstationsTakingTheSameStockOneTakesItAndTheOtherSees
 
 // A wait that the server ends, on PostgreSQL (the statement time-out, a deadlock): the user
 // is told plainly that another workstation was working on the same stock or records, never
-// in the server's words, and nothing is stored.
+// in the server's words, and nothing of the waiting work is stored (an order's routing after
+// its save says that the order was saved but not routed).
 TEST(StockRaceTest, AWaitForTheStockThatTheServerEndsIsToldPlainlyAndStoresNothing) {
     if (!testsupport::pgServer()) {
         ASSERT_NE(qEnvironmentVariable("CI"), QStringLiteral("true")) << "CI runs this test on PostgreSQL";
@@ -398,8 +400,10 @@ TEST(StockRaceTest, AWaitForTheStockThatTheServerEndsIsToldPlainlyAndStoresNothi
         waitUntil([&] { return testsupport::anotherSessionWaitsFor(*holders[other]); }, "the workstation never waited for the second");
         database::lockProductStock(*holders[other], key, products.at(awaited));
         held[other]->rollback();
+        // The routing follows the order's committed save: it stored nothing, the save stays.
         const QString shown = QString::fromUtf8(testsupport::finishWorkstation(*workstation, 1, folder.path()));
-        EXPECT_TRUE(shown.contains(database::kStockBusyMessage)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(database::kStockBusyCause + QLatin1Char(' ') + orders::core::kSavedNotRouted)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(data::kNothingSaved)) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("deadlock"), Qt::CaseInsensitive)) << shown.toStdString();
         expectNothingStored();
     }

@@ -5,9 +5,11 @@
 #include "OrderEditFixture.h"
 
 #include "common/Session.h"
+#include "database/OnHand.h"
 #include "orders/core/OrderTotals.h"
 #include "orders/core/OrderWorkingSet.h"
 #include "orders/core/OrderWrites.h"
+#include "orders/core/RoutingErrors.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
@@ -20,9 +22,9 @@
 #include "platform/types/Values.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
+#include "support/LockHolder.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmtpProgramFolder.h"
-#include "database/OnHand.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -269,6 +271,42 @@ TEST_P(OrderEditSaveTest, CardDataIsAlwaysStoredEncipheredAndNeverSavedOver) {
     EXPECT_EQ(storedNumber(storedOrderId()), mine);
 }
 
+// A save whose write of the header waits for a row another workstation holds, on PostgreSQL,
+// until the statement time-out ends the wait or the waiting session is ended on the server:
+// nothing is stored, the editor stays open, and the message says so in plain words.
+TEST_P(OrderEditSaveTest, ASaveTheDatabaseEndsSaysPlainlyThatNothingWasSaved) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "the wait for another workstation's row";
+    using End = testsupport::LockHolder::End;
+    const std::pair<End, data::ErrorKind> cases[] = {{End::TimeOut, data::ErrorKind::Timeout},
+                                                     {End::Kill, data::ErrorKind::ConnectionLost}};
+    for (const auto& [end, kind] : cases) {
+        SCOPED_TRACE(end == End::Kill ? "session ended" : "statement time-out");
+        auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
+        setHeader(*editor, "ShName2", "Dock 9");
+        prompter().reset();
+        {
+            testsupport::LockHolder holder(
+                db(),
+                [id = storedOrderId()](data::Connection& c) {
+                    c.select("SELECT 1 FROM \"Order Header\" WHERE \"OrderId\" = ? FOR UPDATE", {id});
+                },
+                end);
+            data::MainConnection().exec("SET statement_timeout = 300");
+            pressSave(*editor);
+            ASSERT_EQ(holder.finish(), QString());
+        }
+        data::MainConnection().exec("SET statement_timeout = 0");
+        EXPECT_FALSE(editor->editResult().saved);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_NE(scalar("SELECT \"ShName2\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {storedOrderId()}).toString(), "Dock 9");
+        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(" | ").toStdString();
+        EXPECT_EQ(prompter().lastMessage(), QStringLiteral("The following error occurred while attemping to update the order.  \r\n\r\n"
+                                                           "Error: %1: %2 %3")
+                                                .arg(data::DbError::numberOf(kind))
+                                                .arg(data::DbError::plainDescription(kind), data::kNothingSaved));
+    }
+}
+
 // --- routing and mail after the commit --------------------------------------------------------
 
 // Routing and mail as they really run after the commit: what routing wrote (its status
@@ -385,6 +423,44 @@ TEST_P(OrderEditAfterCommitTest, NothingIsAskedForASaveThatFails) {
     ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
     EXPECT_GT(routed(newestOrder()), 0);
     EXPECT_EQ(newMails(), 1);
+}
+
+// Routing after the commit that waits for stock another workstation holds, on PostgreSQL,
+// until the statement time-out ends the wait or the waiting session is ended on the server:
+// the new order stays stored with its line unrouted, the editor closes as saved, and the
+// user reads in plain words that the order was saved but not routed, never that nothing was.
+TEST_P(OrderEditAfterCommitTest, RoutingThatCannotGetTheStockSaysTheOrderWasSavedButNotRouted) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "the wait for another workstation's stock lock";
+    using End = testsupport::LockHolder::End;
+    for (const End end : {End::TimeOut, End::Kill}) {
+        SCOPED_TRACE(end == End::Kill ? "session ended" : "statement time-out");
+        stockCovers(true);
+        auto editor = newOrderReadyToSave();
+        setHeader(*editor, "OrdTyp", database::sample::kRerouteType);
+        editor->workingSet().lines().setPosition(0);
+        orders::core::setField(editor->workingSet().lines(), "Status", "REC");
+        prompter().reset();
+        {
+            testsupport::LockHolder holder(db(), orderKey(), database::sample::kStockProduct, end);
+            data::MainConnection().exec("SET statement_timeout = 300");
+            pressSave(*editor);
+            ASSERT_EQ(holder.finish(), QString());
+        }
+        data::MainConnection().exec("SET statement_timeout = 0");
+        ASSERT_TRUE(editor->editResult().saved) << prompter().messages().join(" | ").toStdString();
+        EXPECT_FALSE(editor->isVisible());
+        const int id = newestOrder();
+        EXPECT_EQ(editor->editResult().orderId, id);
+        EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = 1", {id}).toString(), "REC");
+        EXPECT_EQ(routed(id), 0);
+        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(" | ").toStdString();
+        const QString shown = prompter().messages().first();
+        EXPECT_TRUE(shown.startsWith("The following error occurred while attemping to reroute the order.  \r\n\r\nError: "))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(orders::core::kSavedNotRouted)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("Nothing was saved", Qt::CaseInsensitive)) << shown.toStdString();
+        EXPECT_EQ(testsupport::serverWordsIn(shown), QString()) << shown.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The failures that do not depend on the statement get their own stable numbers and plain
-// descriptions on both engines: a read-only database, a time-out, a dropped connection.
+// descriptions on both engines: a read-only database, a time-out, a dropped connection; so
+// does a duplicate key. The engine's own words are kept apart, for the trace log only.
 
 #include "platform/data/Connections.h"
 #include "platform/data/Dialect.h"
@@ -25,10 +26,13 @@ DbError failureOf(const std::function<void()>& run) {
     return DbError(ErrorKind::Statement, QString());
 }
 
-void expectKind(const DbError& e, ErrorKind kind, int number) {
+// The failure is of the kind, with its number and its plain sentence alone.
+void expectKind(const DbError& e, ErrorKind kind, int number, const QString& plain = QString()) {
     EXPECT_EQ(e.kind(), kind) << e.description().toStdString();
     EXPECT_EQ(e.number(), number);
-    EXPECT_TRUE(e.description().startsWith(DbError::plainDescription(kind))) << e.description().toStdString();
+    EXPECT_EQ(e.description(), plain.isEmpty() ? DbError::plainDescription(kind) : plain) << e.detail().toStdString();
+    EXPECT_FALSE(e.detail().isEmpty()) << "the engine's words are kept for the trace log";
+    EXPECT_TRUE(e.traceText().contains(e.detail()));
 }
 
 const QString kInsert = QStringLiteral("INSERT INTO \"SiteOption\" (\"Name\") VALUES ('X')");
@@ -58,6 +62,13 @@ TEST_P(DbErrorTest, AStatementThatWaitsTooLongIsATimeOut) {
         expectKind(failureOf([&] { c.exec(QStringLiteral("SELECT pg_sleep(2)")); }), ErrorKind::Timeout,
                    static_cast<int>(0x80040E31));
     }
+}
+
+TEST_P(DbErrorTest, ADuplicateKeyIsToldInAPlainSentence) {
+    Connection& c = MainConnection();
+    c.exec(kInsert);
+    expectKind(failureOf([&] { c.exec(kInsert); }), ErrorKind::DuplicateKey, 2627,
+               QStringLiteral("A record with the same key is already stored."));
 }
 
 // Inside a transaction the work done so far went with the connection: the statement fails.
