@@ -19,6 +19,8 @@ int DbError::numberOf(ErrorKind kind) {
         case ErrorKind::Parameter: return 201;
         case ErrorKind::Schema: return 2714;
         case ErrorKind::UnknownName: return 207;
+        case ErrorKind::RolledBack:
+            return 3930;
     }
     return -1;
 }
@@ -29,6 +31,8 @@ QString DbError::plainDescription(ErrorKind kind) {
         case ErrorKind::ConnectionLost: return QStringLiteral("The connection to the database was lost.");
         case ErrorKind::Timeout: return QStringLiteral("The database did not answer in time.");
         case ErrorKind::ReadOnlyDatabase: return QStringLiteral("The database is read-only: nothing can be saved.");
+        case ErrorKind::RolledBack:
+            return QStringLiteral("The work was rolled back: nothing of it was saved.");
         default: return QString();
     }
 }

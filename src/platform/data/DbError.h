@@ -22,6 +22,7 @@ enum class ErrorKind {
     Parameter,        // a procedure parameter is missing, too long or of the wrong kind
     Schema,           // creating or upgrading the schema failed
     UnknownName,      // a column, field or parameter name that is not declared
+    RolledBack,       // an inner scope rolled the open transaction back: nothing more runs in it
 };
 
 class DbError : public std::runtime_error {
@@ -36,7 +37,7 @@ public:
 
     static int numberOf(ErrorKind kind);
     // The plain description of the kinds that do not depend on the statement (unreachable,
-    // lost connection, time-out, read-only database); empty for the others.
+    // lost connection, time-out, read-only database, rolled back); empty for the others.
     static QString plainDescription(ErrorKind kind);
     // An error of such a kind: its plain description, then the engine's own words.
     static DbError withPlainDescription(ErrorKind kind, const QString& detail, const QString& statement = QString());
