@@ -132,18 +132,22 @@ bool isWord(QStringView word, std::initializer_list<const char*> words) {
     return false;
 }
 
-// A statement that cannot have changed anything when its connection was lost under it, so
-// that running it again repeats nothing: the start of a transaction, a setting of the
-// session, or a plain read. A select that writes (INSERT ... RETURNING sent as a select, a
-// WITH whose part writes, SELECT ... INTO) is no plain read.
-bool changesNothing(const QString& sql) {
+// A select or WITH with no writing word outside its quotes. A select that writes (INSERT ...
+// RETURNING sent as a select, a WITH whose part writes, SELECT ... INTO) is no plain read.
+bool isPlainRead(const QString& sql) {
     SqlWords words(sql);
-    const QStringView first = words.next();
-    if (isWord(first, {"BEGIN", "START", "SET", "SHOW"})) return true;
-    if (!isWord(first, {"SELECT", "WITH"})) return false;
+    if (!isWord(words.next(), {"SELECT", "WITH"})) return false;
     for (QStringView w = words.next(); !w.isEmpty(); w = words.next())
         if (isWord(w, {"INSERT", "UPDATE", "DELETE", "MERGE", "INTO", "TRUNCATE"})) return false;
     return true;
+}
+
+// A statement that cannot have changed anything when its connection was lost under it, so
+// that running it again repeats nothing: the start of a transaction, a setting of the
+// session, or a plain read.
+bool changesNothing(const QString& sql) {
+    if (isWord(SqlWords(sql).next(), {"BEGIN", "START", "SET", "SHOW"})) return true;
+    return isPlainRead(sql);
 }
 
 // The same stored value, of the same kind: binding one in place of the other changes
@@ -446,6 +450,32 @@ bool Connection::reopenLost(const DbError& error, const QString& statement) {
     return true;
 }
 
+void Connection::runAgain(const DbError& lost, const QString& statement, const std::function<void()>& run) {
+    const SecondRun again(*this);
+    const QString begin = dialect().beginReadOnlyStatement();
+    if (begin.isEmpty() || !isPlainRead(statement)) {
+        run();
+        return;
+    }
+    {
+        const faulthook::Uncounted control(*this);
+        exec(begin);
+    }
+    try {
+        run();
+    } catch (const DbError& e) {
+        rollbackAtServer();
+        // The server refused a write: the statement was no plain read after all.
+        if (e.kind() == ErrorKind::ReadOnlyDatabase) throw lost;
+        throw;
+    } catch (...) {
+        rollbackAtServer();
+        throw;
+    }
+    const faulthook::Uncounted control(*this);
+    exec(QStringLiteral("COMMIT"));
+}
+
 QVariant Connection::toStorage(const QVariant& value) const {
     if (value.isNull()) return QVariant();  // invalid ones too
     switch (value.typeId()) {
@@ -586,8 +616,9 @@ ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
         // (The statements of a lost connection all go with it.)
         if (!params.isEmpty() && err.kind() != ErrorKind::ConnectionLost) d_->prepared.forgetStatement(sql);
         if (reopenLost(err, sql)) {
-            const SecondRun again(*this);
-            return exec(sql, params);
+            ExecResult r;
+            runAgain(err, sql, [&] { r = exec(sql, params); });
+            return r;
         }
         trace::logError(QStringLiteral("Connection.cpp"), QStringLiteral("exec"),
                         err.description() + QStringLiteral(" | ") + sql + QStringLiteral(" | ") + describeParams(params));
