@@ -132,18 +132,22 @@ bool isWord(QStringView word, std::initializer_list<const char*> words) {
     return false;
 }
 
-// A statement that cannot have changed anything when its connection was lost under it, so
-// that running it again repeats nothing: the start of a transaction, a setting of the
-// session, or a plain read. A select that writes (INSERT ... RETURNING sent as a select, a
-// WITH whose part writes, SELECT ... INTO) is no plain read.
-bool changesNothing(const QString& sql) {
+// A select or WITH with no writing word outside its quotes. A select that writes (INSERT ...
+// RETURNING sent as a select, a WITH whose part writes, SELECT ... INTO) is no plain read.
+bool isPlainRead(const QString& sql) {
     SqlWords words(sql);
-    const QStringView first = words.next();
-    if (isWord(first, {"BEGIN", "START", "SET", "SHOW"})) return true;
-    if (!isWord(first, {"SELECT", "WITH"})) return false;
+    if (!isWord(words.next(), {"SELECT", "WITH"})) return false;
     for (QStringView w = words.next(); !w.isEmpty(); w = words.next())
         if (isWord(w, {"INSERT", "UPDATE", "DELETE", "MERGE", "INTO", "TRUNCATE"})) return false;
     return true;
+}
+
+// A statement that cannot have changed anything when its connection was lost under it, so
+// that running it again repeats nothing: the start of a transaction, a setting of the
+// session, or a plain read.
+bool changesNothing(const QString& sql) {
+    if (isWord(SqlWords(sql).next(), {"BEGIN", "START", "SET", "SHOW"})) return true;
+    return isPlainRead(sql);
 }
 
 // The same stored value, of the same kind: binding one in place of the other changes
@@ -193,11 +197,16 @@ const QDate& storableDate(const QDate& d) {
     return d;
 }
 
-// What every statement and the commit meet in a transaction whose connection was lost.
-DbError lostTransactionError() {
-    return DbError::withPlainDescription(ErrorKind::ConnectionLost,
-                                         QStringLiteral("The transaction open on it has failed: nothing of it was saved, and "
-                                                        "nothing more runs in it until it is rolled back."));
+// What every statement and the commit meet in a transaction that has failed: its connection
+// was lost, or a part of it was rolled back.
+DbError failedTransactionError(bool lost) {
+    if (lost)
+        return DbError::withPlainDescription(ErrorKind::ConnectionLost,
+                                             QStringLiteral("The transaction open on it has failed: nothing of it was saved, "
+                                                            "and nothing more runs in it until it ends."));
+    return DbError::withPlainDescription(ErrorKind::RolledBack,
+                                         QStringLiteral("A part of it failed, so the whole was undone; nothing more runs in "
+                                                        "it until it ends."));
 }
 
 QString describeParams(const QVariantList& params) {
@@ -350,8 +359,12 @@ QSqlDatabase Connection::database() const { return d_->db; }
 
 bool Connection::isOpen() const { return d_->db.isValid() && d_->db.isOpen(); }
 
+void Connection::refuseFailedTransaction() const {
+    if (failed_ != Failure::None) throw failedTransactionError(failed_ == Failure::Lost);
+}
+
 void Connection::open() {
-    if (lostTransaction_) throw lostTransactionError();
+    refuseFailedTransaction();
     if (isOpen()) return;
     if (!d_->db.isValid()) {
         d_->db = QSqlDatabase::addDatabase(
@@ -398,15 +411,15 @@ void Connection::close() {
     d_->prepared.clear();
     if (d_->db.isValid() && d_->db.isOpen()) d_->db.close();
     depth_ = 0;
-    lostTransaction_ = false;
+    failed_ = Failure::None;
 }
 
 void Connection::dropLost() {
     finishFetches();
     // The open transaction went with the session: it stays open here, failed, until it is
     // rolled back, so that nothing that follows passes for a part of it.
-    if (depth_ > 0 && !lostTransaction_) {
-        lostTransaction_ = true;
+    if (depth_ > 0 && failed_ == Failure::None) {
+        failed_ = Failure::Lost;
         afterCommit_.clear();
         writerLocks_.clear();
         trace::logInfo(
@@ -435,6 +448,32 @@ bool Connection::reopenLost(const DbError& error, const QString& statement) {
     const SecondRun opening(*this);
     open();
     return true;
+}
+
+void Connection::runAgain(const DbError& lost, const QString& statement, const std::function<void()>& run) {
+    const SecondRun again(*this);
+    const QString begin = dialect().beginReadOnlyStatement();
+    if (begin.isEmpty() || !isPlainRead(statement)) {
+        run();
+        return;
+    }
+    {
+        const faulthook::Uncounted control(*this);
+        exec(begin);
+    }
+    try {
+        run();
+    } catch (const DbError& e) {
+        rollbackAtServer();
+        // The server refused a write: the statement was no plain read after all.
+        if (e.kind() == ErrorKind::ReadOnlyDatabase) throw lost;
+        throw;
+    } catch (...) {
+        rollbackAtServer();
+        throw;
+    }
+    const faulthook::Uncounted control(*this);
+    exec(QStringLiteral("COMMIT"));
 }
 
 QVariant Connection::toStorage(const QVariant& value) const {
@@ -577,8 +616,9 @@ ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
         // (The statements of a lost connection all go with it.)
         if (!params.isEmpty() && err.kind() != ErrorKind::ConnectionLost) d_->prepared.forgetStatement(sql);
         if (reopenLost(err, sql)) {
-            const SecondRun again(*this);
-            return exec(sql, params);
+            ExecResult r;
+            runAgain(err, sql, [&] { r = exec(sql, params); });
+            return r;
         }
         trace::logError(QStringLiteral("Connection.cpp"), QStringLiteral("exec"),
                         err.traceText() + QStringLiteral(" | ") + sql + QStringLiteral(" | ") + describeParams(params));
@@ -656,28 +696,20 @@ void Connection::begin(bool exclusive) {
     if (depth_ == 0) {
         const faulthook::Uncounted control(*this);
         exec(dialect().beginStatement(exclusive));
-        abandoned_ = false;
         writerLocks_.clear();
     }
     ++depth_;
 }
 
 void Connection::commit() {
-    if (depth_ <= 0) {
-        // An inner scope rolled the whole transaction back: the outer commit must not pass
-        // for a success.
-        if (abandoned_) {
-            abandoned_ = false;
-            throw DbError(ErrorKind::Statement, QStringLiteral("The transaction was rolled back"));
-        }
-        return;
-    }
-    if (lostTransaction_) {
-        // Nothing of a transaction whose connection was lost can be committed. The outermost
-        // commit ends it, as any failed commit does.
+    if (depth_ <= 0) return;
+    if (failed_ != Failure::None) {
+        // Nothing of a failed transaction can be committed. The outermost commit ends it, as
+        // any failed commit does.
+        const bool lost = failed_ == Failure::Lost;
         afterCommit_.clear();
-        if (--depth_ == 0) lostTransaction_ = false;
-        throw lostTransactionError();
+        if (--depth_ == 0) failed_ = Failure::None;
+        throw failedTransactionError(lost);
     }
     if (--depth_ > 0) return;
     try {
@@ -706,6 +738,7 @@ void Connection::lockWriters(const QString& name) { lockWriters(QStringList{name
 
 void Connection::lockWriters(const QStringList& names) {
     if (depth_ <= 0) throw std::logic_error("Writers are locked out inside a transaction only.");
+    refuseFailedTransaction();
     QStringList missing;
     for (const QString& name : names)
         if (!writerLocks_.contains(name) && !missing.contains(name)) missing << name;
@@ -721,16 +754,26 @@ void Connection::runActions(std::vector<std::function<void()>> actions) {
 void Connection::rollback() {
     if (depth_ <= 0) return;
     afterCommit_.clear();
-    abandoned_ = depth_ > 1;
-    depth_ = 0;
-    lostTransaction_ = false;
-    if (isOpen()) {
-        try {
-            const faulthook::Uncounted control(*this);
-            exec(QStringLiteral("ROLLBACK"));
-        } catch (const DbError&) {
-            // A lost connection has rolled back by itself.
-        }
+    if (--depth_ > 0) {
+        // An inner scope: the whole is undone now, and the outer scopes run nothing more in
+        // it (nor on their own) until the outermost one ends.
+        if (failed_ != Failure::None) return;
+        rollbackAtServer();
+        if (failed_ == Failure::None) failed_ = Failure::RolledBack;  // (not when lost meanwhile)
+        writerLocks_.clear();
+        return;
+    }
+    const bool undone = failed_ == Failure::RolledBack;
+    failed_ = Failure::None;
+    if (!undone) rollbackAtServer();
+}
+
+void Connection::rollbackAtServer() {
+    if (!isOpen()) return;  // a lost connection has rolled back by itself
+    try {
+        const faulthook::Uncounted control(*this);
+        exec(QStringLiteral("ROLLBACK"));
+    } catch (const DbError&) {
     }
 }
 

@@ -100,6 +100,12 @@ public:
     // Transactions (use the Transaction scope object rather than these). An exclusive
     // transaction keeps other writers out from its start (see Dialect::beginStatement); a
     // nested begin joins the open transaction as it is.
+    //
+    // A rollback of the outermost scope ends the transaction. A rollback of an inner scope
+    // undoes the whole transaction at once and leaves it open, failed, until its outermost
+    // scope ends: every statement and the commit throw (rolled back), its after-commit
+    // actions are dropped, and nothing the outer scopes run afterwards is stored, neither in
+    // the transaction nor on its own.
     void begin(bool exclusive = false);
     void commit();
     void rollback();
@@ -124,16 +130,32 @@ public:
     // open, the statement changes nothing (the start of a transaction, a session setting or a
     // plain read, never a write, also not one sent as a select) and it is not itself a second
     // run, the connection is opened again and true comes back: the caller runs the statement
-    // once more, inside a SecondRun scope. Nothing was lost with the connection then.
+    // once more through runAgain. Nothing was lost with the connection then.
     bool reopenLost(const DbError& error, const QString& statement);
+    // Data layer internals: `run` runs `statement` once more after reopenLost, as a second
+    // run. A read runs inside a read-only transaction (see Dialect::beginReadOnlyStatement),
+    // so that the server refuses a write hidden in it (a function that writes, nextval, a
+    // write inside quoting that reopenLost did not read as such): the statement then fails
+    // with `lost`, the loss it met on its first run.
+    void runAgain(const DbError& lost, const QString& statement, const std::function<void()>& run);
     // Data layer internals: closes a connection the server or the network dropped, its driver
     // before the statements prepared through it (the server ended them with the session, and
     // freeing each over the dead link would only fail, with a warning of the driver for each).
     // A transaction open on it has failed: every statement and the commit throw (lost
-    // connection) until it is rolled back, and its after-commit actions are dropped. A commit
-    // ends it as a failed commit does; a rollback ends it, and the next statement opens a new
-    // connection.
+    // connection) until its outermost scope ends, and its after-commit actions are dropped. A
+    // commit ends it as a failed commit does; a rollback ends it, and the next statement opens
+    // a new connection.
     void dropLost();
+
+    // Binds a value as this engine stores it: text right-trimmed, dates as dates, Money and
+    // yes/no in their stored forms. A date outside the years 1 to 9999 is refused (DbError).
+    QVariant toStorage(const QVariant& value) const;
+    // Reads a stored value back as the column's kind (Money, bool, QDate, ...).
+    static QVariant fromStorage(const QVariant& value, ColType type);
+
+private:
+    friend class Recordset;
+    // While one lives, a statement that runs is a second run (see reopenLost).
     class SecondRun {
     public:
         explicit SecondRun(Connection& connection) : connection_(connection), before_(connection.secondRun_) {
@@ -147,23 +169,24 @@ public:
         Connection& connection_;
         bool before_;
     };
-
-    // Binds a value as this engine stores it: text right-trimmed, dates as dates, Money and
-    // yes/no in their stored forms. A date outside the years 1 to 9999 is refused (DbError).
-    QVariant toStorage(const QVariant& value) const;
-    // Reads a stored value back as the column's kind (Money, bool, QDate, ...).
-    static QVariant fromStorage(const QVariant& value, ColType type);
-
-private:
-    friend class Recordset;
     // A recordset still being read registers how to finish reading it, while `owner` lives.
     void addPendingFetch(std::weak_ptr<void> owner, std::function<void()> finish);
+    // Throws the failure of the open transaction, when it has failed.
+    void refuseFailedTransaction() const;
+    // Rolls the transaction back at the server, when the connection is still there.
+    void rollbackAtServer();
     struct Impl;
     ConnectionSpec spec_;
     std::unique_ptr<Impl> d_;
     int depth_ = 0;
-    bool abandoned_ = false;
-    bool lostTransaction_ = false;  // the connection was lost inside the open transaction
+    // Why the open transaction has failed: its connection was lost, or an inner scope rolled
+    // it back. It stays failed until its outermost scope ends.
+    enum class Failure {
+        None,
+        Lost,
+        RolledBack
+    };
+    Failure failed_ = Failure::None;
     bool secondRun_ = false;
     std::vector<std::function<void()>> afterCommit_;
     QSet<QString> writerLocks_;  // the names locked in the open transaction

@@ -20,6 +20,7 @@ int DbError::numberOf(ErrorKind kind) {
         case ErrorKind::Schema: return 2714;
         case ErrorKind::UnknownName: return 207;
         case ErrorKind::NewerDatabase: return 948;
+        case ErrorKind::RolledBack: return 3930;
     }
     return -1;
 }
@@ -34,6 +35,7 @@ QString DbError::plainDescription(ErrorKind kind) {
             return QStringLiteral(
                 "The database is used by a newer version of the program. This workstation must be updated "
                 "before it can start.");
+        case ErrorKind::RolledBack: return QStringLiteral("The work was rolled back: nothing of it was saved.");
         default: return QString();
     }
 }

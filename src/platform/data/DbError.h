@@ -23,6 +23,7 @@ enum class ErrorKind {
     Schema,           // creating or upgrading the schema failed
     UnknownName,      // a column, field or parameter name that is not declared
     NewerDatabase,    // a newer build coordinates on the database: this one must not start
+    RolledBack,       // an inner scope rolled the open transaction back: nothing more runs in it
 };
 
 class DbError : public std::runtime_error {
@@ -52,7 +53,8 @@ public:
 
     static int numberOf(ErrorKind kind);
     // The plain description of the kinds that do not depend on the statement (unreachable,
-    // lost connection, time-out, read-only database, newer database); empty for the others.
+    // lost connection, time-out, read-only database, newer database, rolled back); empty for
+    // the others.
     static QString plainDescription(ErrorKind kind);
     // An error of such a kind: its plain description, then `detail` on a line of its own,
     // shown too (which database could not be reached, a transaction that failed before).

@@ -185,6 +185,7 @@ public:
     QString beginStatement(bool exclusive) const override {
         return exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE");
     }
+    QString beginReadOnlyStatement() const override { return QString(); }
 
     void lockSchema(Connection&) const override {}
     void lockWriters(Connection&, const QStringList&) const override {}
@@ -392,6 +393,7 @@ public:
     }
 
     QString beginStatement(bool) const override { return QStringLiteral("BEGIN"); }
+    QString beginReadOnlyStatement() const override { return QStringLiteral("START TRANSACTION READ ONLY"); }
 
     void lockSchema(Connection& c) const override {
         // One schema is upgraded by one start at a time; the others wait here and then find

@@ -47,6 +47,9 @@ public:
     virtual QStringList afterOpen(const ConnectionSpec& spec) const = 0;
     // BEGIN; an exclusive one keeps every other writer out until the end (SQLite).
     virtual QString beginStatement(bool exclusive = false) const = 0;
+    // The start of a transaction in which the server refuses every write (PostgreSQL); empty
+    // where a read is never run again after a lost connection (SQLite, which loses none).
+    virtual QString beginReadOnlyStatement() const = 0;
 
     // Taken inside the upgrade's transaction, so that concurrent starts upgrade one after
     // the other (PostgreSQL: advisory locks; SQLite: its exclusive transaction already is

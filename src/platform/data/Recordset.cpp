@@ -622,8 +622,7 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
         if (kept && err.kind() != ErrorKind::ConnectionLost) statements.selects.erase(s.sql);
         // A plain read outside a transaction runs once more on the connection opened again.
         if (c.reopenLost(err, s.sql)) {
-            const Connection::SecondRun again(c);
-            fetch(s, firstRows, statements);
+            c.runAgain(err, s.sql, [&] { fetch(s, firstRows, statements); });
             return;
         }
         trace::logError(QStringLiteral("Recordset.cpp"), QStringLiteral("open"), err.traceText() + QStringLiteral(" | ") + s.sql);

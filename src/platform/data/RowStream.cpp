@@ -30,8 +30,7 @@ void forEachRow(Connection& connection, const QString& sql, const QVariantList& 
         query.finish();
         // A plain read outside a transaction runs once more on the connection opened again.
         if (connection.reopenLost(err, sql)) {
-            const Connection::SecondRun again(connection);
-            forEachRow(connection, sql, params, types, row);
+            connection.runAgain(err, sql, [&] { forEachRow(connection, sql, params, types, row); });
             return;
         }
         trace::logError(QStringLiteral("RowStream.cpp"), QStringLiteral("forEachRow"), err.traceText() + QStringLiteral(" | ") + sql);

@@ -1,7 +1,11 @@
 #pragma once
 // A transaction scope: commits explicitly, rolls back when it leaves scope uncommitted.
 // A scope opened while another is open on the same connection joins it: only the
-// outermost commits, and a rollback anywhere undoes the whole.
+// outermost commits, and a rollback anywhere undoes the whole. After an inner scope's
+// rollback the transaction has failed until its outermost scope ends: every statement and
+// every commit throw (rolled back), so a caller that catches the inner failure cannot go on
+// as if the rest were saved. Work that may fail record by record without undoing the rest
+// gives each record an outermost transaction of its own.
 //
 // Outside effects (mail, printing, routing, list refreshes) are added as after-commit
 // actions: they run in order once the outermost scope has committed, and never after a

@@ -2,8 +2,9 @@
 // though nothing has told it yet. Found lost while no transaction is open, the connection is
 // opened again once and the work goes on, when what it ran was a plain read; the terminal
 // hears nothing of the statements the dead connection had prepared. A write is never run a
-// second time, also not one sent as a select. Found lost inside a transaction, the statement
-// fails, and so does everything after it in that transaction until it is rolled back.
+// second time, also not one sent as a select, and a read runs again read-only, so that the
+// server refuses a write hidden in it. Found lost inside a transaction, the statement fails,
+// and so does everything after it in that transaction until it ends.
 
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
@@ -232,6 +233,54 @@ TEST_P(LostConnectionTest, AWriteIsNeverRunAgainAfterTheConnectionWasLost) {
         EXPECT_EQ(probes(k.n), 0);
     }
     EXPECT_EQ(probes(7), 1);
+}
+
+// A read is run again inside a read-only transaction: a write the reading of the statement
+// did not find is refused by the server, and the statement fails as the lost connection it
+// met. A plain read still runs again, and the connection saves as usual afterwards.
+TEST_P(LostConnectionTest, AReadRunAgainRunsReadOnlySoAHiddenWriteIsRefused) {
+    Connection& c = MainConnection();
+    c.exec(QStringLiteral("CREATE SEQUENCE \"LostProbeSeq\""));
+    c.exec(
+        QStringLiteral("CREATE FUNCTION \"LostProbeWrite\"(n integer) RETURNS integer LANGUAGE sql AS "
+                       "$$ INSERT INTO \"LostProbe\" (\"N\") VALUES (n) RETURNING \"N\" $$"));
+    // Quoting that hides the rest of the statement from a reader of plain quotes only.
+    const auto hiddenBehind = [](const char* quoted, int n) {
+        return QStringLiteral(
+                   "WITH \"q\" AS (SELECT %1 AS \"t\"), \"w\" AS (INSERT INTO \"LostProbe\" (\"N\") VALUES (%2) "
+                   "RETURNING \"N\") SELECT \"N\", '' AS \"e\" FROM \"w\"")
+            .arg(QLatin1String(quoted))
+            .arg(n);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> work;
+    } hidden[] = {
+        {"a function that writes", [&] { c.scalar(QStringLiteral("SELECT \"LostProbeWrite\"(5001)")); }},
+        {"nextval", [&] { c.select(QStringLiteral("SELECT nextval('\"LostProbeSeq\"')")); }},
+        {"a write behind E'' quoting", [&] { c.select(hiddenBehind("E'\\''", 5003)); }},
+        {"a write behind $$ quoting, read row by row",
+         [&] {
+             forEachRow(c, hiddenBehind("$$'$$", 5004), {}, {ColType::Int32, ColType::Text}, [](const QVector<QVariant>&) {});
+         }},
+        {"a function that writes, sent through exec", [&] { c.exec(QStringLiteral("SELECT \"LostProbeWrite\"(5005)")); }},
+    };
+    for (const auto& k : hidden) {
+        SCOPED_TRACE(k.what);
+        dropServerSide();
+        EXPECT_EQ(failureOf(k.work), ErrorKind::ConnectionLost);
+        EXPECT_FALSE(c.inTransaction());
+    }
+    for (int n : {5001, 5003, 5004, 5005}) EXPECT_EQ(probes(n), 0) << n;
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT nextval('\"LostProbeSeq\"')")).toInt(), 1);
+
+    dropServerSide();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT current_setting('transaction_read_only')")).toString(), QStringLiteral("on"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT current_setting('transaction_read_only')")).toString(), QStringLiteral("off"));
+    Transaction save(c);
+    c.exec(kInsert(), {5006});
+    save.commit();
+    EXPECT_EQ(db().otherConnection()->scalar(QStringLiteral("SELECT COUNT(*) FROM \"LostProbe\" WHERE \"N\" = 5006")).toInt(), 1);
 }
 
 TESSARY_ENGINES(LostConnectionTest);

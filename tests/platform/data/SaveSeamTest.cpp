@@ -15,9 +15,12 @@
 #include "support/DbFixture.h"
 #include "support/ScriptedPrompter.h"
 
-#include <QDialog>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <QDialog>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 
 using namespace data;
 using testsupport::prompter;
@@ -114,6 +117,77 @@ TEST_P(SaveSeamTest, AfterCommitWorkRunsOnceInOrderAfterTheOutermostCommitAndNev
     Transaction later;
     later.commit();  // a later commit does not pick up what was dropped
     EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(rows(), 1);
+}
+
+// A caller that catches an inner scope's failure and goes on in the outer scope: nothing it
+// runs afterwards is stored, neither in the transaction nor on its own. Every statement, a
+// nested scope and the commit fail until the outermost scope ends, however it ends; what
+// was to follow the commit never runs, and the next transaction saves as usual.
+TEST_P(SaveSeamTest, AnInnerScopeThatRollsBackFailsTheWholeTransactionUntilItsOutermostScopeEnds) {
+    Connection& c = MainConnection();
+    const auto failureOf = [](const std::function<void()>& work) -> std::optional<DbError> {
+        try {
+            work();
+        } catch (const DbError& e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+    const auto expectRolledBack = [](const std::optional<DbError>& e) {
+        ASSERT_TRUE(e.has_value()) << "it ran";
+        EXPECT_EQ(e->kind(), ErrorKind::RolledBack) << e->description().toStdString();
+        EXPECT_EQ(e->number(), 3930);
+        EXPECT_TRUE(e->description().startsWith(DbError::plainDescription(ErrorKind::RolledBack)));
+    };
+    bool followed = false;
+    for (const bool commits : {true, false}) {
+        SCOPED_TRACE(commits ? "the outer scope commits" : "the outer scope is left");
+        {
+            Transaction outer;
+            insertRow(QStringLiteral("before"));
+            outer.afterCommit([&] { followed = true; });
+            try {
+                Transaction inner;
+                insertRow(QStringLiteral("inner"));
+                throw std::runtime_error("one record of the unit failed");
+            } catch (const std::runtime_error&) {
+            }
+            const struct {
+                const char* what;
+                std::function<void()> work;
+            } later[] = {
+                {"a write", [&] { insertRow(QStringLiteral("after")); }},
+                {"a read", [&] { rows(); }},
+                {"a procedure",
+                 [&] {
+                     CallProcedure(QStringLiteral("proc_SeamInsert"),
+                                   {{QStringLiteral("@pShName1"), "call"}, {QStringLiteral("@pQty"), 1}});
+                 }},
+                {"a writer lock", [&] { c.lockWriters(QStringLiteral("seam")); }},
+                {"a nested scope",
+                 [&] {
+                     Transaction again;
+                     insertRow(QStringLiteral("again"));
+                     again.commit();
+                 }},
+            };
+            for (const auto& k : later) {
+                SCOPED_TRACE(k.what);
+                expectRolledBack(failureOf(k.work));
+                EXPECT_TRUE(c.inTransaction());
+            }
+            if (commits) expectRolledBack(failureOf([&] { outer.commit(); }));
+        }
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_FALSE(followed);
+        EXPECT_EQ(rows(), 0);
+    }
+    Transaction next;
+    insertRow(QStringLiteral("next"));
+    next.afterCommit([&] { followed = true; });
+    next.commit();
+    EXPECT_TRUE(followed);
     EXPECT_EQ(rows(), 1);
 }
 
