@@ -18,13 +18,6 @@ constexpr char16_t kWindows1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// True when a UTF-8 byte-order mark stands anywhere in the bytes.
-bool holdsUtf8Mark(QByteArrayView bytes) {
-    for (qsizetype at = bytes.indexOf(kUtf8Mark.front()); at >= 0; at = bytes.indexOf(kUtf8Mark.front(), at + 1))
-        if (bytes.sliced(at).startsWith(kUtf8Mark)) return true;
-    return false;
-}
-
 }  // namespace
 
 QString fromWindows1252(const QByteArray& bytes) {
@@ -114,7 +107,7 @@ bool ImportLineReader::next(ImportLine& line) {
     if (marks) bytes.remove(0, marks);
     // A mark further on is where a file without a final line end was joined to the next: the
     // line holds the end of one record and the start of another.
-    line.refusal = holdsUtf8Mark(bytes) ? kMarkInsideLine : QString();
+    line.refusal = bytes.contains(kUtf8Mark) ? kMarkInsideLine : QString();
     line.number = ++number_;
     line.text = fromWindows1252(bytes);
     line.bytes = std::move(bytes);
