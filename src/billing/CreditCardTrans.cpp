@@ -252,8 +252,7 @@ void CreditCardTrans::cmdCharge_Click() {
         return;
     }
     // Cents only: an amount the gateway cannot charge as typed is refused, never rounded.
-    const controls::TypedNumber typed =
-        controls::readTypedNumber(controls::numberWithoutLiterals(txtChargeAmount_->text(), QStringLiteral("$")), data::ColType::Money, 2);
+    const controls::TypedNumber typed = controls::readTypedAmount(txtChargeAmount_->text(), data::ColType::Money, 2);
     const std::optional<Money> amount =
         typed.refused() || typed.value.isNull() ? std::nullopt : std::optional<Money>(typed.value.value<Money>());
     if (!amount) {

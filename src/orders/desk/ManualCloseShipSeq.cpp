@@ -77,9 +77,7 @@ void ManualCloseShipSeq::cmdClose_Click() {
         ui::msg(QStringLiteral("Please select a valid shipment number."));
         return;
     }
-    // Read as every typed amount is: a "$" before it is no part of it, one or a blank inside it is refused.
-    const controls::TypedNumber typed =
-        controls::readTypedNumber(controls::numberWithoutLiterals(txtTotal_->text(), QStringLiteral("$")), data::ColType::Money);
+    const controls::TypedNumber typed = controls::readTypedAmount(txtTotal_->text(), data::ColType::Money);
     const std::optional<Money> total =
         typed.refused() || typed.value.isNull() ? std::nullopt : std::optional<Money>(typed.value.value<Money>());
     if (!total || total->raw() < 0) {

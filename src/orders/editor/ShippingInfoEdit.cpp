@@ -55,7 +55,7 @@ QString moneyText(const QVariant& v) {
 // blank; a "$" before an amount is no part of it). A text the reader refuses gives nothing:
 // the message says why, the box keeps the text and takes the focus.
 std::optional<QVariant> typedNumber(QLineEdit* box, data::ColType type) {
-    const controls::TypedNumber typed = controls::readTypedNumber(controls::numberWithoutLiterals(box->text(), QStringLiteral("$")), type);
+    const controls::TypedNumber typed = controls::readTypedAmount(box->text(), type);
     if (!typed.refused()) return typed.value;
     ui::msg(typed.refusal);
     box->setFocus();

@@ -117,6 +117,10 @@ QString numberWithoutLiterals(const QString& text, const QString& literals) {
     return number;
 }
 
+TypedNumber readTypedAmount(const QString& typed, data::ColType type, int decimals) {
+    return readTypedNumber(numberWithoutLiterals(typed, QStringLiteral("$")), type, decimals);
+}
+
 QVariant valueFromText(const QString& text, const data::FieldInfo& field) {
     using data::ColType;
     const QString t = trimBlanks(text);

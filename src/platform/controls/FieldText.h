@@ -34,6 +34,9 @@ TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decima
 // inside the number stays, so the reader refuses "12 50" or "1$2" rather than reading them
 // as another number.
 QString numberWithoutLiterals(const QString& text, const QString& literals);
+// An amount typed into a plain box: a "$" and blanks before and after it are no part of it
+// (numberWithoutLiterals), one inside it is refused; then read as readTypedNumber reads it.
+TypedNumber readTypedAmount(const QString& typed, data::ColType type, int decimals = -1);
 // The whole number a box's text holds as readTypedNumber takes it ("1,500" is 1500), 0 when
 // the text is blank; nothing when the reader refuses the text, which is never read as 0.
 std::optional<qlonglong> typedWholeNumber(const QString& typed);
