@@ -11,7 +11,6 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
-#include <QSet>
 
 namespace {
 
@@ -78,21 +77,19 @@ void selectDistributionLocationsToPrint(ProcContext& ctx) {
         orderKeyInputs(ctx), QString(), true));
 }
 
-// Stamps today's print date on every location's list still to print.
+// Stamps today's print date on the list of one ship sequence (@pShipSeqNo) of the order's
+// distribution locations, when it is still to print; the caller stamps each list once all
+// of its pages went out.
 void updateDistributionLocationPrintDate(ProcContext& ctx) {
     Connection& db = ctx.db();
     const QVariantList keyOrder = orderKeyInputs(ctx);
-    const Recordset rows = db.select(kLocationsToPrint + QStringLiteral(" ORDER BY d.\"ShipSeqNo\""), keyOrder, QString(), true);
-    QSet<int> stamped;
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int i = 0; i < rows.count(); ++i) {
-        const int shipSeqNo = rows.valueAt(i, 4).toInt();
-        if (stamped.contains(shipSeqNo)) continue;
-        stamped.insert(shipSeqNo);
-        db.exec(QStringLiteral("INSERT INTO \"Distribution Location Prints\" (\"CustomerId\", \"Division\", \"Department\", "
-                               "\"OrderId\", \"ShipSeqNo\", \"DistributionLocationID\", \"PrintDate\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                keyOrder + QVariantList{shipSeqNo, rows.valueAt(i, 5), now});
-    }
+    const QVariant shipSeqNo = ctx.in(QStringLiteral("@pShipSeqNo"));
+    const Recordset rows = db.select(kLocationsToPrint + QStringLiteral(" AND d.\"ShipSeqNo\" = ? ORDER BY d.\"DistributionLocationID\""),
+                                     keyOrder + QVariantList{shipSeqNo}, QString(), true);
+    if (rows.isEmpty()) return;
+    db.exec(QStringLiteral("INSERT INTO \"Distribution Location Prints\" (\"CustomerId\", \"Division\", \"Department\", "
+                           "\"OrderId\", \"ShipSeqNo\", \"DistributionLocationID\", \"PrintDate\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            keyOrder + QVariantList{shipSeqNo, rows.valueAt(0, 5), QDateTime::currentDateTime()});
 }
 
 // TransDays: the days from the order date to the due date (Null without both); no row
@@ -188,8 +185,10 @@ const ProcedureRegistration processOrderProc(
     {QStringLiteral("proc_ProcessOrder"), documentKeyAndOrder() << out(QStringLiteral("@pShipSeqNo"), ColType::Int32), processOrder});
 const ProcedureRegistration selectDistributionLocationsToPrintProc(
     {QStringLiteral("proc_SelectDistributionLocationsToPrint"), documentKeyAndOrder(), selectDistributionLocationsToPrint});
-const ProcedureRegistration updateDistributionLocationPrintDateProc(
-    {QStringLiteral("proc_UpdateDistributionLocationPrintDate"), documentKeyAndOrder(), updateDistributionLocationPrintDate});
+const ProcedureRegistration updateDistributionLocationPrintDateProc({QStringLiteral("proc_UpdateDistributionLocationPrintDate"),
+                                                                     documentKeyAndOrder()
+                                                                         << in(QStringLiteral("@pShipSeqNo"), ColType::Int32),
+                                                                     updateDistributionLocationPrintDate});
 const ProcedureRegistration selectTransDaysProc(
     {QStringLiteral("proc_SelectTransDaysByOrderID"), documentKeyAndOrder(QStringLiteral("@pOrderID")), selectTransDaysByOrderId});
 const ProcedureRegistration populateRandIdsProc(

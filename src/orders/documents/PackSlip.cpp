@@ -38,7 +38,7 @@ PrinterChoice pickListPrinter(PickList kind, const OrderPrinterNames& printers, 
 }
 
 bool printPickList(PickList kind, const OrderRef& order, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors,
-                   const QString& errorRecipient) {
+                   const QString& errorRecipient, const std::function<void()>& afterPrinted = {}) {
     const qint32 orderId = order.orderId;
     const OrderPrinterNames printers = GetOrderPrinters();
     const QString gate = kind == PickList::Plain ? printers.landscape : printers.portrait;
@@ -52,7 +52,7 @@ bool printPickList(PickList kind, const OrderRef& order, qint32 shipSeqNo, const
     const report::Report r =
         openDocument(file, {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), orderId, shipSeqNo});
     const QString caption = kind == PickList::Plain ? QStringLiteral("Pack Slip Printer") : QStringLiteral("Order Printer");
-    return printOrderDocument({kPackSlipRoutine, what, order, emailErrors, errorRecipient, caption}, r, printer,
+    return printOrderDocument({kPackSlipRoutine, what, order, emailErrors, errorRecipient, caption, afterPrinted}, r, printer,
                               ParseCopies(choice.copyText));
 }
 
@@ -72,10 +72,10 @@ bool PrintPackSlipCallOut(const OrderRef& Order, qint32 ShipSeqNo, const QString
     return printPickList(PickList::CallOut, Order, ShipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
 }
 
-bool printPickListFor(const OrderRef& order, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors,
-                      const QString& errorRecipient) {
-    return usesCallOutPickList(order.customer) ? PrintPackSlipCallOut(order, shipSeqNo, ordTyp, emailErrors, errorRecipient)
-                                               : PrintPackSlip(order, shipSeqNo, ordTyp, emailErrors, errorRecipient);
+bool printPickListFor(const OrderRef& order, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors, const QString& errorRecipient,
+                      const std::function<void()>& afterPrinted) {
+    return printPickList(usesCallOutPickList(order.customer) ? PickList::CallOut : PickList::Plain, order, shipSeqNo, ordTyp, emailErrors,
+                         errorRecipient, afterPrinted);
 }
 
 QString orderTypeReport(const CustomerKey& customer, const QString& ordTyp, const QString& defaultFile) {
@@ -120,14 +120,20 @@ bool printOrderDocument(const OrderDocument& doc, const report::Report& report, 
         PreviewBatch::current()->keep(doc, report, copies, reason);
         return own.show();
     }
+    // Inside an open batch the order's other documents may still wait for its preview: the
+    // batch marks the order once they all went out.
+    PreviewBatch* batch = PreviewBatch::current();
     try {
         report::printOrPreview(report, printer, copies, shared.PrintCollate);
     } catch (...) {
         reportNotPrinted(doc.routine, doc.order.orderId, doc.what, currentFault().description, doc.emailErrors,
                          doc.errorRecipient);
+        if (batch) batch->sent(doc, false);
         return false;
     }
-    markOrderPrinted(doc.order, doc.routine, doc.emailErrors, doc.errorRecipient);
+    if (batch) batch->sent(doc, true);
+    else markOrderPrinted(doc.order, doc.routine, doc.emailErrors, doc.errorRecipient);
+    if (doc.afterPrinted) doc.afterPrinted();
     return true;
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 // The pick and pack list of one ship sequence of an order, and its call-out variant for
 // the customer that has its own. Both return true when the list
-// printed (and the order is then marked printed); everything else is reported: a printer
-// that is not set and a failed print-out here, a failed print flag here too, and a failure
-// while the report is prepared by throwing to the caller.
+// printed (and the order is then marked printed, at the end of an open PreviewBatch);
+// everything else is reported: a printer that is not set and a failed print-out here, a
+// failed print flag here too, and a failure while the report is prepared by throwing to
+// the caller.
 
 #include "platform/report/Printers.h"
 #include "platform/report/Report.h"
 #include "platform/types/OrderRef.h"
 
 #include <QString>
+#include <functional>
 
 namespace orders::documents {
 
@@ -21,8 +23,11 @@ bool PrintPackSlipCallOut(const OrderRef& Order, qint32 ShipSeqNo, const QString
 // True when the customer prints the call-out variant.
 bool usesCallOutPickList(const CustomerKey& customer);
 
-// The pick and pack list of the order's customer's kind.
-bool printPickListFor(const OrderRef& order, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors, const QString& errorRecipient);
+// The pick and pack list of the order's customer's kind. `afterPrinted` runs once every
+// page of the list went out: right after its print-out, or after the open batch's preview
+// printed it whole; never when it did not print.
+bool printPickListFor(const OrderRef& order, qint32 shipSeqNo, const QString& ordTyp, bool emailErrors, const QString& errorRecipient,
+                      const std::function<void()>& afterPrinted = {});
 
 // --- shared with the order form ---
 
@@ -39,7 +44,8 @@ void markOrderPrinted(const OrderRef& order, const QString& routine, bool emailE
 // PDF file; a preview closed unprinted, or printed with a page range that leaves out one of
 // its pages, is false and leaves the order unmarked (and is reported where errors are
 // mailed). Inside an open PreviewBatch such a document is kept for the batch's one preview
-// instead (false: not printed yet).
+// instead (false: not printed yet), and a document printed straight to its printer marks
+// its order only when the batch ends, once the order's kept documents printed whole too.
 struct OrderDocument {
     QString routine;  // "PrintPackSlip"
     QString what;     // "The order form of order 12"
@@ -49,6 +55,9 @@ struct OrderDocument {
     // The Configuration window's name of the printer setting the document needs ("Pack
     // Slip Printer"); without that printer the document is shown in the preview.
     QString printerCaption;
+    // Runs once every page of the document went out (what the print-out records, such as a
+    // location list's print date).
+    std::function<void()> afterPrinted;
 };
 bool printOrderDocument(const OrderDocument& doc, const report::Report& report, const report::InstalledPrinter& printer,
                         int copies);

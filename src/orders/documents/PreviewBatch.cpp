@@ -35,6 +35,11 @@ struct PreviewBatch::Kept {
     QString reason;
 };
 
+struct PreviewBatch::Sent {
+    OrderDocument doc;
+    bool whole = false;
+};
+
 PreviewBatch::PreviewBatch(const QString& title) : title_(title) {
     if (!openBatch()) openBatch() = this;
 }
@@ -49,6 +54,8 @@ void PreviewBatch::keep(const OrderDocument& doc, const report::Report& report, 
     kept_.push_back({doc, report, copies, reason});
 }
 
+void PreviewBatch::sent(const OrderDocument& doc, bool whole) { sent_.push_back({doc, whole}); }
+
 bool PreviewBatch::holds(const OrderRef& order) const {
     return std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.doc.order == order; });
 }
@@ -57,7 +64,11 @@ void PreviewBatch::whenPrinted(const OrderRef& order, std::function<void()> acti
 
 bool PreviewBatch::show() {
     if (openBatch() == this) openBatch() = nullptr;
-    if (kept_.empty()) return false;
+    const std::vector<bool> none(kept_.size(), false);
+    if (kept_.empty()) {
+        markPrinted(none);  // the orders whose documents all went straight to their printers
+        return false;
+    }
     report::PrintOptions printedWith;
     bool printed = false;
     try {
@@ -66,14 +77,24 @@ bool PreviewBatch::show() {
         const QString description = currentFault().description;
         for (const Kept& k : kept_)
             reportNotPrinted(k.doc.routine, k.doc.order.orderId, k.doc.what, description, k.doc.emailErrors, k.doc.errorRecipient);
+        markPrinted(none);
         return false;
     }
     if (!printed) {
         // The user closed it unprinted and knows; the mailed record still says so.
-        reportUnprinted(QStringLiteral(" Its preview was closed unprinted."), std::vector<bool>(kept_.size(), false));
+        reportUnprinted(QStringLiteral(" Its preview was closed unprinted."), none);
+        markPrinted(none);
         return false;
     }
-    return markPrinted(printedWhole(printedWith), printedWith);
+    const std::vector<bool> whole = printedWhole(printedWith);
+    const QStringList leftOut = markPrinted(whole);
+    if (!leftOut.isEmpty()) {
+        reportUnprinted(QStringLiteral(" Its pages were not all in the page range printed."), whole);
+        const int total = pageCount();
+        ui::msg(pagesLeftOutMessage(printedWith.firstPage(total), printedWith.lastPage(total), leftOut), ui::MessageIcon::Information);
+    }
+    followUp(whole);
+    return leftOut.isEmpty();
 }
 
 // One document takes its copies from the print dialog; in a batch each keeps its own and
@@ -115,36 +136,42 @@ std::vector<bool> PreviewBatch::printedWhole(const report::PrintOptions& printed
     return whole;
 }
 
-// Marks printed each order whose documents all went out whole, tells the user which were
-// left out, and then runs what follows the orders that had a document printed.
-bool PreviewBatch::markPrinted(const std::vector<bool>& whole, const report::PrintOptions& printedWith) {
-    std::vector<OrderRef> orders;
-    for (const Kept& k : kept_)
-        if (std::find(orders.begin(), orders.end(), k.doc.order) == orders.end()) orders.push_back(k.doc.order);
+// Marks printed each order whose documents all went out whole, kept or sent straight to a
+// printer; the orders that a kept document left unmarked, for the user to hear.
+QStringList PreviewBatch::markPrinted(const std::vector<bool>& whole) {
+    std::vector<const OrderDocument*> orders;  // the first document of each order
+    const auto note = [&orders](const OrderDocument& doc) {
+        if (std::none_of(orders.begin(), orders.end(), [&](const OrderDocument* d) { return d->order == doc.order; }))
+            orders.push_back(&doc);
+    };
+    for (const Kept& k : kept_) note(k.doc);
+    for (const Sent& s : sent_) note(s.doc);
     QStringList leftOut;
-    std::vector<std::function<void()>> follow;
-    for (const OrderRef& order : orders) {
-        const Kept* first = nullptr;
-        bool all = true;
-        bool any = false;
-        for (size_t i = 0; i < kept_.size(); ++i) {
-            if (kept_[i].doc.order != order) continue;
-            if (!first) first = &kept_[i];
-            all = all && whole[i];
-            any = any || whole[i];
-        }
-        if (all) markOrderPrinted(order, first->doc.routine, first->doc.emailErrors, first->doc.errorRecipient);
-        else leftOut << QString::number(order.orderId);
+    for (const OrderDocument* first : orders) {
+        bool keptWhole = true;
+        for (size_t i = 0; i < kept_.size(); ++i)
+            if (kept_[i].doc.order == first->order) keptWhole = keptWhole && whole[i];
+        const bool sentWhole =
+            std::all_of(sent_.begin(), sent_.end(), [&](const Sent& s) { return s.doc.order != first->order || s.whole; });
+        if (keptWhole && sentWhole) markOrderPrinted(first->order, first->routine, first->emailErrors, first->errorRecipient);
+        else if (!keptWhole) leftOut << QString::number(first->order.orderId);
+    }
+    return leftOut;
+}
+
+// What follows the documents that went out whole: each one's own record of its print-out,
+// then what follows the orders that had a kept document printed.
+void PreviewBatch::followUp(const std::vector<bool>& whole) const {
+    std::vector<std::function<void()>> actions;
+    for (size_t i = 0; i < kept_.size(); ++i)
+        if (whole[i] && kept_[i].doc.afterPrinted) actions.push_back(kept_[i].doc.afterPrinted);
+    std::vector<OrderRef> done;
+    for (size_t i = 0; i < kept_.size(); ++i)
+        if (whole[i] && std::find(done.begin(), done.end(), kept_[i].doc.order) == done.end()) done.push_back(kept_[i].doc.order);
+    for (const OrderRef& order : done)
         for (const FollowUp& f : followUps_)
-            if (any && f.order == order) follow.push_back(f.action);
-    }
-    if (!leftOut.isEmpty()) {
-        reportUnprinted(QStringLiteral(" Its pages were not all in the page range printed."), whole);
-        const int total = pageCount();
-        ui::msg(pagesLeftOutMessage(printedWith.firstPage(total), printedWith.lastPage(total), leftOut), ui::MessageIcon::Information);
-    }
-    for (const auto& action : follow) action();
-    return leftOut.isEmpty();
+            if (f.order == order) actions.push_back(f.action);
+    for (const auto& action : actions) action();
 }
 
 // The mailed record of each document that did not print, where its errors are mailed.

@@ -4,13 +4,16 @@
 // printer is not chosen is kept instead of being shown in a print preview of its own; at
 // the end of the run the batch shows every kept document in one preview, whose Print sends
 // them as one print job, each document with its own number of copies. An order is then
-// marked printed when every page of all its kept documents went out: a page range that
-// leaves out a page of one of them leaves the order unmarked, and the user is told so.
+// marked printed when every page of all its documents went out, those kept for the preview
+// and those sent straight to a printer during the run alike: a page range that leaves out a
+// page of one of them, a preview closed unprinted or a print-out that failed leaves the
+// order unmarked, and a page range that left orders out names them to the user.
 
 #include "platform/report/Report.h"
 #include "platform/types/OrderRef.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -27,14 +30,18 @@ public:
     PreviewBatch(const PreviewBatch&) = delete;
     PreviewBatch& operator=(const PreviewBatch&) = delete;
 
-    // Closes the batch and shows its documents in one print preview (nothing when none was
-    // kept). True when every one of them was printed whole.
+    // Closes the batch, shows its kept documents in one print preview (nothing when none was
+    // kept) and marks printed the orders whose documents all went out. True when every kept
+    // document was printed whole.
     bool show();
 
     // The open batch; nullptr when none is open.
     static PreviewBatch* current();
     // Keeps a document that has no printer; `reason` says which printer is not chosen.
     void keep(const OrderDocument& doc, const report::Report& report, int copies, const QString& reason);
+    // Records a document sent straight to its printer (`whole`: the print-out succeeded);
+    // its order is marked at the end, with its kept documents.
+    void sent(const OrderDocument& doc, bool whole);
     // True when a document of the order is kept.
     bool holds(const OrderRef& order) const;
     // Runs `action` after the batch has printed, when at least one document of the order
@@ -47,14 +54,17 @@ private:
         OrderRef order;
         std::function<void()> action;
     };
+    struct Sent;
     bool preview(report::PrintOptions& printedWith);
     int pageCount() const;
     std::vector<bool> printedWhole(const report::PrintOptions& printedWith) const;
-    bool markPrinted(const std::vector<bool>& whole, const report::PrintOptions& printedWith);
+    QStringList markPrinted(const std::vector<bool>& whole);
+    void followUp(const std::vector<bool>& whole) const;
     void reportUnprinted(const QString& reason, const std::vector<bool>& skip) const;
 
     QString title_;
     std::vector<Kept> kept_;
+    std::vector<Sent> sent_;
     std::vector<FollowUp> followUps_;
 };
 

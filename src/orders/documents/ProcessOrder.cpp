@@ -28,30 +28,42 @@ struct Printing {
     bool printed = false;  // one of them printed
 };
 
-// Prints the pick and pack list of each distribution location still to print and stamps
-// their print date once.
+// The error path of the whole routine; call inside a catch block.
+void reportProcessOrderError(qint32 orderId, bool emailErrors, const QString& errorRecipient) {
+    reportDocumentError({emailErrors, errorRecipient}, QStringLiteral("Error in Process Order Function!"), QStringLiteral("Process Order"),
+                        orderId, QStringLiteral("The following error occurred while processing the order.  "), currentFault());
+}
+
+// Stamps the print date of one location's list, once every page of it went out; a failure
+// takes the routine's error path.
+void stampLocationPrinted(const OrderRef& order, qint32 shipSeqNo, bool emailErrors, const QString& errorRecipient) {
+    try {
+        auto inputs = orderProcInputs(order);
+        inputs << std::pair<QString, QVariant>{QStringLiteral("@pShipSeqNo"), shipSeqNo};
+        data::Transaction t;
+        data::CallProcedure(QStringLiteral("proc_UpdateDistributionLocationPrintDate"), inputs);
+        t.commit();
+    } catch (...) {
+        reportProcessOrderError(order.orderId, emailErrors, errorRecipient);
+    }
+}
+
+// Prints the pick and pack list of each distribution location still to print; each list's
+// print date is stamped once all of its pages went out (at once from its printer, or after
+// the preview that holds it printed it whole).
 Printing printDistributionLocations(const OrderRef& order, const QString& ordTyp, bool emailErrors,
                                     const QString& errorRecipient) {
     const data::ProcResult rows =
         data::CallProcedure(QStringLiteral("proc_SelectDistributionLocationsToPrint"), orderProcInputs(order));
     const int column = rows.rows.fieldIndex(QStringLiteral("ShipSeqNo"));
     Printing out;
-    for (int i = 0; i < rows.rows.count(); ++i)
-        out.printed = printPickListFor(order, rows.rows.valueAt(i, column).toInt(), ordTyp, emailErrors, errorRecipient) ||
-                      out.printed;
-    if (rows.rows.count() > 0) {
-        out.tried = true;
-        data::Transaction t;
-        data::CallProcedure(QStringLiteral("proc_UpdateDistributionLocationPrintDate"), orderProcInputs(order));
-        t.commit();
+    out.tried = rows.rows.count() > 0;
+    for (int i = 0; i < rows.rows.count(); ++i) {
+        const qint32 shipSeqNo = rows.rows.valueAt(i, column).toInt();
+        const auto stamp = [=] { stampLocationPrinted(order, shipSeqNo, emailErrors, errorRecipient); };
+        out.printed = printPickListFor(order, shipSeqNo, ordTyp, emailErrors, errorRecipient, stamp) || out.printed;
     }
     return out;
-}
-
-// The error path of the whole routine; call inside a catch block.
-void reportProcessOrderError(qint32 orderId, bool emailErrors, const QString& errorRecipient) {
-    reportDocumentError({emailErrors, errorRecipient}, QStringLiteral("Error in Process Order Function!"), QStringLiteral("Process Order"),
-                        orderId, QStringLiteral("The following error occurred while processing the order.  "), currentFault());
 }
 
 // The order's call-out sheets, with the print context they read; a failure takes the

@@ -1,8 +1,8 @@
 #pragma once
 // The ship sequence of an order and the documents it prints: the
 // order's own pick and pack list (or its order form), one pick and pack list per
-// distribution location to print with one print-date stamp for them, and, when asked, the
-// call-out sheets.
+// distribution location to print, each given its print date once all of its pages went
+// out, and, when asked, the call-out sheets.
 
 #include "platform/types/OrderRef.h"
 

@@ -290,6 +290,134 @@ TEST_P(OrderMaintTest, APageRangeMarksPrintedOnlyTheOrdersWhosePagesAllWentOut) 
     }
 }
 
+// The ship sequences of the order whose distribution location's list has a print date.
+QString stampedShipments(int order) {
+    const data::Recordset rows = data::MainConnection().select(
+        QStringLiteral("SELECT \"ShipSeqNo\" FROM \"Distribution Location Prints\" WHERE \"OrderId\" = ? AND \"PrintDate\" IS NOT "
+                       "NULL ORDER BY \"ShipSeqNo\""),
+        {order});
+    QStringList out;
+    for (int i = 0; i < rows.count(); ++i) out << rows.valueAt(i, 0).toString();
+    return out.join(QLatin1Char(' '));
+}
+
+// The preview's Print sends pages `from` to `to` (0: all) to a PDF file, or, with `from`
+// below 0, the preview is closed unprinted.
+void printPreviewTo(const QString& pdf, int from, int to, int* previews) {
+    QFile::remove(pdf);
+    ui::ModalRunner::setDriver(QStringLiteral("ReportPreview"), [=](QDialog* d) {
+        if (++*previews == 1 && from >= 0) {
+            ui::PrinterChoice choice;
+            choice.outputFile = pdf;
+            choice.pagesOnly = from > 0;
+            choice.fromPage = from;
+            choice.toPage = to;
+            prompter().answerPrinter(choice);
+            testsupport::click(d, QStringLiteral("btnPrint"));
+        }
+        if (d->isVisible()) d->reject();
+    });
+}
+
+// The call-out customer on a workstation with only its landscape printer set: an order's
+// form goes straight to a printer while its locations' call-out lists wait in the preview.
+// The order is marked printed only once its lists printed whole too, each list's print date
+// only once that list printed, and an order whose one document went straight out is marked
+// whatever the preview does; a form whose printer fails leaves its order unmarked.
+TEST_P(OrderMaintTest, AnOrderFormPrintedStraightOutMarksItsOrderOnlyWithItsListsFromThePreview) {
+    useCustomer(CustomerKey(QStringLiteral("VRD4000"), QString(), QString()), QStringLiteral("Call-out customer"));
+    setPrinters({{QStringLiteral("ORDERPRINTER"), QString()}});
+    QTemporaryDir out;
+    const QString printed = out.filePath(QStringLiteral("printed.pdf"));
+    const struct {
+        int from, to;  // -1: preview closed; 0: all pages
+        const char* printed;
+        bool marked;          // order A, whose lists wait in the preview
+        const char* stamped;  // A's shipments whose list has a print date
+        bool formsFail = false;
+    } cases[] = {
+        {-1, 0, "", false, ""},
+        {1, 1, "A/1", false, "1"},
+        {0, 0, "A/1 A/2", true, "1 2"},
+        {0, 0, "A/1 A/2", false, "1 2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + (c.formsFail ? " forms fail" : ""));
+        spooler().failing.clear();
+        if (c.formsFail) spooler().failing << QStringLiteral("Portrait");
+        const int a = newOrder(kPlainType);
+        addLine(a, 1, kStockProduct, QStringLiteral("STK"), 1, 10);
+        addLine(a, 2, kStockProduct, QStringLiteral("STK"), 1, 20);
+        const int b = newOrder(kPlainType);
+        addLine(b, 1, kStockProduct, QStringLiteral("STK"), 1);
+        openDesk();
+        pick({a, b});
+        int previews = 0;
+        printPreviewTo(printed, c.from, c.to, &previews);
+        prompter().reset();
+        const qsizetype jobsBefore = jobs().size();
+        clickDesk("cmdPrint");
+        ui::ModalRunner::clearDrivers();
+        EXPECT_EQ(previews, 1);
+        ASSERT_EQ(jobs().size(), jobsBefore + (c.formsFail ? 0 : 2));  // both forms went straight out
+        if (!c.formsFail) EXPECT_TRUE(jobs()[jobsBefore].text().contains(QStringLiteral("Order Form")));
+        const QMap<int, QString> letters = {{a, QStringLiteral("A")}, {b, QStringLiteral("B")}};
+        EXPECT_EQ(QFile::exists(printed) ? pageNames(printed, letters) : QString(), QString::fromLatin1(c.printed));
+        EXPECT_EQ(viewed(a).toInt(), c.marked ? -1 : 0);
+        EXPECT_EQ(viewed(b).toInt(), c.formsFail ? 0 : -1);
+        EXPECT_EQ(stampedShipments(a), QString::fromLatin1(c.stamped));
+        if (c.formsFail) {
+            ASSERT_EQ(prompter().messages().size(), 2);
+            for (int i : {0, 1})
+                EXPECT_TRUE(prompter().messages()[i].contains(QStringLiteral("The order form of order %1 was not printed.").arg(i ? b : a)))
+                    << prompter().messages()[i].toStdString();
+            continue;
+        }
+        const QStringList told =
+            c.from > 0 ? QStringList{QStringLiteral("Only page 1 was printed, so these orders, whose pages were not all printed, are "
+                                                    "not marked printed: %1.")
+                                         .arg(a)}
+                       : QStringList();
+        EXPECT_EQ(prompter().messages(), told);
+    }
+}
+
+// A location's list left out of the page range keeps no print date: a second Print shows
+// it again rather than saying that every shipment was printed, and its print marks the order.
+TEST_P(OrderMaintTest, ALocationsListOutsideThePageRangeIsPrintedByTheNextPrint) {
+    setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QString()}});
+    const int order = newOrder(kRerouteType);
+    addLine(order, 1, kStockProduct, QStringLiteral("STK"), 1);
+    addLine(order, 2, kStockProduct, QStringLiteral("STK"), 1, 10);
+    const QMap<int, QString> letters = {{order, QStringLiteral("A")}};
+    QTemporaryDir out;
+    const QString printed = out.filePath(QStringLiteral("printed.pdf"));
+    openDesk();
+    pick({order});
+    int previews = 0;
+    printPreviewTo(printed, 1, 1, &previews);
+    clickDesk("cmdPrint");
+    EXPECT_EQ(pageNames(printed, letters), QStringLiteral("A/1"));
+    EXPECT_EQ(viewed(order).toInt(), 0);
+    EXPECT_EQ(stampedShipments(order), QString());
+    EXPECT_EQ(prompter().messages(),
+              QStringList{QStringLiteral("Only page 1 was printed, so these orders, whose pages were not all printed, are not marked "
+                                         "printed: %1.")
+                              .arg(order)});
+
+    prompter().reset();
+    previews = 0;
+    printPreviewTo(printed, 0, 0, &previews);
+    pick({order});
+    clickDesk("cmdPrint");
+    ui::ModalRunner::clearDrivers();
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(pageNames(printed, letters), QStringLiteral("A/2"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(stampedShipments(order), QStringLiteral("2"));
+    EXPECT_EQ(viewed(order).toInt(), -1);
+}
+
 TEST_P(OrderMaintTest, PrintWithoutTheRightPrintsNothing) {
     const int order = newOrder(kRerouteType);
     addLine(order, 1, kStockProduct, QStringLiteral("STK"), 1);

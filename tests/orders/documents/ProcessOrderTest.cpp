@@ -208,6 +208,28 @@ TEST_P(ProcessOrderTest, WithoutAPrinterTheOrdersListsShowInOnePreviewAndTheShee
     EXPECT_TRUE(jobs()[0].text().contains(QRegularExpression(QStringLiteral("Line 2 +Sheet 0")))) << jobs()[0].text().toStdString();
 }
 
+// A location's list whose print-out fails keeps no print date, so the next print of the
+// order prints it again once the printer works.
+TEST_P(ProcessOrderTest, ALocationsListThatFailedToPrintIsPrintedAgainNextTime) {
+    const int order = newOrder(kRerouteType);
+    addLine(order, 1, kStockProduct, QStringLiteral("STK"), 1, 10);
+    addLine(order, 2, kStockProduct, QStringLiteral("STK"), 1, 20);
+    spooler().failing << QStringLiteral("Landscape");
+    ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), kRerouteType, false, false, QString());
+    EXPECT_EQ(prompter().messages().size(), 2);
+    EXPECT_TRUE(jobs().isEmpty());
+    EXPECT_EQ(stamped(order), 0);
+    EXPECT_EQ(viewed(order).toInt(), 0);
+    spooler().failing.clear();
+    prompter().reset();
+    ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), kRerouteType, false, false, QString());
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    ASSERT_EQ(jobs().size(), 2);
+    EXPECT_TRUE(jobs()[1].text().contains(QStringLiteral("Order %1 Shipment 2").arg(order)));
+    EXPECT_EQ(stamped(order), 2);
+    EXPECT_EQ(viewed(order).toInt(), -1);
+}
+
 TEST_P(ProcessOrderTest, ShipSequenceIsAllOrNothing) {
     const int order = newOrder(kRerouteType);
     addLine(order, 1, kStockProduct, QStringLiteral("STK"), 4);
