@@ -218,6 +218,8 @@ void CustomerMaintenance::requeryCustomerRows() { TData1->refresh(); }
 
 void CustomerMaintenance::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The window opens in its first filter box, so that Tab walks this window.
+    if (!std::exchange(focusGiven_, true)) ui::focusOnOpen(this, txtProductNumber);
     QMdiSubWindow* sub = ui::fixChildFrame(this, frame_, [this] { Form_Activate(); });
     if (!sub) return;
     frame_ = sub;

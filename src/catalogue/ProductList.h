@@ -79,6 +79,7 @@ private:
                 *cmdInventory = nullptr, *cmdDetail = nullptr, *cmdValuations = nullptr, *cmdClose = nullptr,
                 *cmdAdd1 = nullptr, *cmdChange1 = nullptr;
     QMdiSubWindow* frame_ = nullptr;
+    bool focusGiven_ = false;    // the first showing has put the focus in the filter
     bool listFromLoad_ = false;  // the load has just filled the list: the first activation need not
 };
 

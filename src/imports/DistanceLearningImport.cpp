@@ -42,6 +42,9 @@ struct DlRecord {
     QByteArray bytes;    // as read
     QStringList fields;  // double quotes removed, split at "|"
     QString refusal;     // why the reader refused the line; empty when it did not
+    // False for the part of a refused line after a byte-order mark: the line as read is
+    // logged once, with its first part.
+    bool logsLine = true;
 
     const QString& field(int n) const {
         if (n >= fields.size()) throw DlRefused{tooFewFields()};
@@ -57,13 +60,36 @@ struct DlRecord {
     }
 };
 
-DlRecord dlRecord(const ImportLine& line) {
+DlRecord dlRecord(const ImportLine& line, const QString& text) {
     DlRecord r;
     r.line = line.number;
     r.bytes = line.bytes;
     r.refusal = line.refusal;
-    r.fields = QString(line.text).remove(QLatin1Char('"')).split(QLatin1Char('|'));
+    r.fields = QString(text).remove(QLatin1Char('"')).split(QLatin1Char('|'));
     return r;
+}
+
+// The records of one line. Where joined files left a byte-order mark inside the line, each
+// non-blank part is a record of its own, all refused with the line: the part before the mark
+// ends one order and the part after it names the next, so both orders fail whole rather
+// than the next one being stored without its first record.
+QList<DlRecord> dlRecords(const ImportLine& line) {
+    const QList<QByteArray> parts = joinedLineParts(line.bytes);
+    if (line.refusal.isEmpty() || parts.size() < 2) return {dlRecord(line, line.text)};
+    QList<DlRecord> records;
+    for (const QByteArray& part : parts) {
+        const QString text = fromWindows1252(part);
+        if (text.trimmed().isEmpty()) continue;
+        records << dlRecord(line, text);
+        records.last().logsLine = records.size() == 1;
+    }
+    if (records.isEmpty()) records << dlRecord(line, line.text);
+    return records;
+}
+
+// The requester an order is known by in the summary: first and last name of its first record.
+QString dlRequester(const DlRecord& first) {
+    return (first.groupKey(1).trimmed() + QLatin1Char(' ') + first.groupKey(2).trimmed()).trimmed();
 }
 
 // The order's catalogue values of one product, when the product is in the catalogue.
@@ -188,14 +214,17 @@ std::optional<QString> dlImportOrder(const QList<DlRecord>& records, DlRunState&
     const CustomerKey& key = run.key;
     data::Connection& c = run.c;
     QByteArray log;
-    for (const DlRecord& r : records) log += r.bytes + "\r\n";
+    for (const DlRecord& r : records)
+        if (r.logsLine) log += r.bytes + "\r\n";
     const DlRecord& first = records.first();
     int atLine = first.line;
+    QString requester;  // named where the line alone cannot tell which order failed
     std::optional<QString> failure;
     try {
         for (const DlRecord& r : records) {
             if (r.refusal.isEmpty()) continue;
             atLine = r.line;
+            requester = dlRequester(first);
             throw DlRefused{r.refusal};
         }
         if (first.fields.size() < kDlFieldCount) throw DlRefused{first.tooFewFields()};
@@ -235,7 +264,8 @@ std::optional<QString> dlImportOrder(const QList<DlRecord>& records, DlRunState&
         failure = QString::fromLocal8Bit(e.what());
     }
     (failure ? exceptions : processed).append(log + "\r\n");
-    if (failure) failure = QStringLiteral("line %1: %2").arg(atLine).arg(*failure);
+    if (failure && requester.isEmpty()) failure = QStringLiteral("line %1: %2").arg(atLine).arg(*failure);
+    if (failure && !requester.isEmpty()) failure = QStringLiteral("line %1, order of %2: %3").arg(atLine).arg(requester, *failure);
     return failure;
 }
 
@@ -341,16 +371,22 @@ public:
             }
             // Blank lines separate the orders of processed and exception files.
             if (line.text.trimmed().isEmpty()) continue;
-            DlRecord r = dlRecord(line);
-            if (!order_.isEmpty() && !r.sameOrder(order_.first()) && !finishOrder()) {
-                stopped_ = true;
-                unread_ << line.bytes;
-                continue;
+            const QList<DlRecord> records = dlRecords(line);
+            for (qsizetype i = 0; i < records.size(); ++i) {
+                const DlRecord& r = records.at(i);
+                if (!order_.isEmpty() && !r.sameOrder(order_.first()) && !finishOrder()) stopAsked_ = true;
+                // A stop takes effect between lines only: an order that begins inside a
+                // refused line is read to its end, so that none of it is put back short.
+                if (stopAsked_ && order_.isEmpty() && i == 0) {
+                    stopped_ = true;
+                    unread_ << line.bytes;
+                    break;
+                }
+                order_ << r;
+                started_ = true;
             }
-            order_ << r;
-            started_ = true;
         }
-        if (!stopped_ && !finishOrder()) stopped_ = true;
+        if (!stopped_ && (!finishOrder() || stopAsked_)) stopped_ = true;
     }
     bool stopped() const { return stopped_; }
     bool started() const { return started_; }
@@ -380,6 +416,7 @@ private:
     QList<DlRecord> order_;
     QList<QByteArray> unread_;
     bool stopped_ = false;
+    bool stopAsked_ = false;  // the caller asked to stop once the current order is read
     bool started_ = false;
 };
 

@@ -114,6 +114,17 @@ bool ImportLineReader::next(ImportLine& line) {
     return true;
 }
 
+QList<QByteArray> joinedLineParts(const QByteArray& bytes) {
+    QList<QByteArray> parts;
+    qsizetype from = 0;
+    for (qsizetype mark = bytes.indexOf(kUtf8Mark); mark >= 0; mark = bytes.indexOf(kUtf8Mark, from)) {
+        parts << bytes.mid(from, mark - from);
+        from = mark + kUtf8Mark.size();
+    }
+    parts << bytes.mid(from);
+    return parts;
+}
+
 QString lookedForText(const QString& file, const QString& folder, const QString& settingKey) {
     const QString setting =
         QStringLiteral("the setting %1 in section [data] of '%2'").arg(settingKey, QDir::toNativeSeparators(settings::sharedIniPath()));

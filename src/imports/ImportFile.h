@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <stdexcept>
 
@@ -63,6 +64,10 @@ private:
     bool afterCr_ = false;  // an LF right after a CR belongs to the same line end
     bool started_ = false;  // the first bytes were read (and a byte-order mark skipped)
 };
+
+// The parts of a line that byte-order marks past its start divide it into: each mark begins
+// the part that the next of the joined files brought. A line without such a mark is one part.
+QList<QByteArray> joinedLineParts(const QByteArray& bytes);
 
 // Where a user finds what an import looked for: "Looked for '<file>' in the folder
 // '<folder>' (the setting <key> in section [data] of '<shared settings file>')."

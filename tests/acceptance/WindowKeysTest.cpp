@@ -7,23 +7,32 @@
 // Enter in any control of a parameter window, reached as Tab reaches it, runs its main button.
 // The report and billing parameter windows open with the focus in their first criterion and
 // Tab walks them round; a report window inside the main window takes its frame along when it
-// closes.
+// closes. The list windows open in their first control and Enter in the desk's Order box
+// filters; Alt+S saves a receipt and a transfer; the order editor's Tab reaches Order Type from
+// its page tabs; a viewer's Print with no printer set asks for one.
 
 #include "OrderRoadSteps.h"
 
+#include "common/Session.h"
 #include "common/reports/ReportWindow.h"
 #include "platform/controls/BoundInputs.h"
+#include "platform/controls/DataControl.h"
+#include "platform/data/Recordset.h"
+#include "platform/report/Printers.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/types/CustomerKey.h"
 
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
+#include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFocusEvent>
 #include <QHash>
 #include <QLineEdit>
@@ -34,6 +43,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <algorithm>
 
@@ -403,6 +414,189 @@ TEST_P(WindowKeysTest, AReportWindowInsideTheMainWindowTakesItsFrameAlongWhenItC
         EXPECT_TRUE(area->subWindowList().isEmpty())
             << (escape ? "Escape" : "Cancel") << " left " << area->subWindowList().size() << " frames";
     }
+}
+
+// The focus reached by each of `count` presses of Tab from where it is; the names of those
+// that lie outside `window`.
+QStringList tabsOutside(QWidget* window, int count) {
+    QStringList outside;
+    for (int i = 0; i < count && QApplication::focusWidget(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !window->isAncestorOf(focus)) outside << (focus ? focus->objectName() : QStringLiteral("(none)"));
+    }
+    return outside;
+}
+
+// The list windows open, beside another window of the main window, with the focus in their
+// first control, and Tab walks their own controls. An order number typed into the desk as it
+// opens, then Enter, lists that order alone.
+TEST_P(WindowKeysTest, ListWindowsOpenInTheirFirstControlAndEnterInTheDesksOrderBoxFilters) {
+    auto main = acceptance::signIn(acceptance::kRoadUser, acceptance::kRoadPassword);
+    settle();
+    ASSERT_NE(ui::WindowRegistry::open(QStringLiteral("StockroomMaintenance")), nullptr);
+    settle();
+    const CustomerKey key = Session::instance().currentCustomer();
+    const int orderId = acceptance::scalar(QStringLiteral("SELECT MIN(\"OrderId\") FROM \"Order Header\" WHERE ") + CustomerKey::where() +
+                                               QStringLiteral(" AND \"OrdStatus\" = 'OPEN'"),
+                                           key.values())
+                            .toInt();
+    ASSERT_GT(orderId, 0);
+    const struct {
+        const char* window;
+        const char* first;
+    } cases[] = {{"OrderMaint", "txtOrderId"}, {"CustomerMaintenance", "txtProductNumber"}, {"InventoryMaintenance", "tgProducts"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.window);
+        main->activateWindow();
+        settle();
+        QWidget* window = ui::WindowRegistry::open(QString::fromLatin1(k.window));
+        ASSERT_NE(window, nullptr);
+        settle();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no focus";
+        EXPECT_EQ(focus->objectName().toStdString(), k.first);
+        EXPECT_TRUE(focus->isVisible() && window->isAncestorOf(focus));
+        if (auto* desk = qobject_cast<orders::desk::OrderMaint*>(window)) {
+            ASSERT_GT(desk->orderList()->rowCount(), 1);
+            QTest::keyClicks(QApplication::focusWidget(), QString::number(orderId));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+            EXPECT_EQ(desk->orderList()->rowCount(), 1) << "Enter in the Order box did not filter";
+            EXPECT_EQ(desk->orderList()->value(QStringLiteral("OrderId")).toInt(), orderId);
+        }
+        EXPECT_TRUE(tabsOutside(window, 40).isEmpty()) << tabsOutside(window, 40).join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// Alt+S saves a receipt and a transfer rather than typing "s" into the quantity. The receipt
+// walks its purchase order and its line before the quantity, as they are picked in that order.
+TEST_P(WindowKeysTest, AltSSavesAReceiptAndATransferAndTheReceiptTabsThroughItsOrderFirst) {
+    auto main = acceptance::signIn(acceptance::kRoadUser, acceptance::kRoadPassword);
+    settle();
+    const CustomerKey key = Session::instance().currentCustomer();
+    const QString product =
+        acceptance::scalar(QStringLiteral("SELECT MIN(d.\"ProductIdentifier\") FROM \"PurchaseDetail\" d JOIN \"PurchaseHeader\" h "
+                                          "ON h.\"PurchaseId\" = d.\"PurchaseId\" WHERE ") +
+                               CustomerKey::where(QStringLiteral("d")) +
+                               QStringLiteral(" AND d.\"Status\" = 1 AND COALESCE(d.\"SpreadItem\", 0) = 0 AND "
+                                              "COALESCE(h.\"Status\", 'OPEN') <> 'CLSD'"),
+                           key.values())
+            .toString();
+    ASSERT_FALSE(product.isEmpty());
+    const auto receipts = [&] {
+        return acceptance::scalar(QStringLiteral("SELECT COUNT(*) FROM \"Adjustments\" WHERE ") + CustomerKey::where() +
+                                      QStringLiteral(" AND \"PubId\" = ? AND \"ReasonCode\" = 'REC' AND \"Qty\" = 2"),
+                                  key.values() << product)
+            .toInt();
+    };
+    const int before = receipts();
+    QWidget* inventory = ui::WindowRegistry::open(QStringLiteral("InventoryMaintenance"));
+    ASSERT_NE(inventory, nullptr);
+    settle();
+    ASSERT_TRUE(
+        child<controls::DataControl>(inventory, QStringLiteral("TData2"))
+            ->find([&](const data::Recordset& rs) { return rs.value(QStringLiteral("ProductIdentifier")).toString() == product; }, true));
+
+    QStringList tabs;
+    QString quantity;
+    bool saved = false;
+    ui::ModalRunner::setDriver(QStringLiteral("ProdReceipts"), [&](QDialog* d) {
+        settle();
+        tabs = tabsFrom(child<QWidget>(d, QStringLiteral("cboLocation"))).mid(0, 4);
+        // The first order, picked with the keyboard; its first line is chosen with it.
+        auto* po = child<QComboBox>(d, QStringLiteral("cboPO"));
+        po->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(po, Qt::Key_Down);
+        settle();
+        child<QWidget>(d, QStringLiteral("txtQty"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+        QPointer<QDialog> receipt(d);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        // A button clicks a moment after its Alt letter, as it shows itself pressed.
+        QTest::qWaitFor([&] { return !receipt || !receipt->isVisible(); }, 2000);
+        quantity = child<QLineEdit>(d, QStringLiteral("txtQty"))->text();
+        saved = d->result() == QDialog::Accepted;
+        if (d->isVisible()) d->reject();
+    });
+    testsupport::click(inventory, QStringLiteral("cmdReceive"));
+    EXPECT_EQ(tabs.join(QLatin1Char(' ')).toStdString(), "cboLocation cboPO tgPurchaseDetail cmdSave");
+    EXPECT_EQ(quantity.toStdString(), "2");
+    EXPECT_TRUE(saved) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(receipts(), before + 1);
+
+    int saves = -1;
+    ui::ModalRunner::setDriver(QStringLiteral("ProdTransfer"), [&](QDialog* d) {
+        settle();
+        QSignalSpy save(child<QPushButton>(d, QStringLiteral("cmdSave")), &QAbstractButton::clicked);
+        child<QWidget>(d, QStringLiteral("txtQty"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTest::qWaitFor([&] { return !save.isEmpty(); }, 2000);
+        settle();
+        saves = int(save.size());
+        quantity = child<QLineEdit>(d, QStringLiteral("txtQty"))->text();
+        if (d->isVisible()) d->reject();
+    });
+    testsupport::click(inventory, QStringLiteral("cmdTransfer"));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(quantity.toStdString(), "1");
+}
+
+// In the order editor Tab goes from the page tabs straight to Order Type.
+TEST_P(WindowKeysTest, TheOrderEditorTabsFromItsPagesToOrderType) {
+    auto main = acceptance::signIn(acceptance::kRoadUser, acceptance::kRoadPassword);
+    settle();
+    QWidget* desk = ui::WindowRegistry::open(QStringLiteral("OrderMaint"));
+    ASSERT_NE(desk, nullptr);
+    settle();
+    QStringList tabs;
+    ui::ModalRunner::setDriver(QStringLiteral("OrderEdit"), [&](QDialog* d) {
+        settle();
+        tabs = tabsFrom(child<QTabWidget>(d, QStringLiteral("SSTab1"))->tabBar()).mid(0, 2);
+        child<QPushButton>(d, QStringLiteral("cmdClose"))->click();
+    });
+    testsupport::click(desk, QStringLiteral("datOrders_btnAdd"));
+    ASSERT_EQ(tabs.size(), 2);
+    EXPECT_EQ(tabs.at(1).toStdString(), "txtOrderType") << tabs.join(QLatin1Char(' ')).toStdString();
+}
+
+// A workstation with no default printer.
+class NoDefaultPrinter : public report::PrintSpooler {
+public:
+    report::InstalledPrinter defaultPrinter() const override { return {}; }
+};
+
+// The viewer's Print of a report on screen, with no printer set for it: the print dialog
+// asks for one; no second preview of the same report opens.
+TEST_P(WindowKeysTest, AViewersPrintWithNoPrinterSetAsksForOneRatherThanPreviewingAgain) {
+    auto main = acceptance::signIn(acceptance::kRoadUser, acceptance::kRoadPassword);
+    settle();
+    QPointer<QWidget> window = ui::WindowRegistry::open(QStringLiteral("OpenPOreport"));
+    ASSERT_NE(window, nullptr);
+    settle();
+    child<QRadioButton>(window, QStringLiteral("optDisplay"))->click();
+    testsupport::click(window, QStringLiteral("cmdOK"));
+    auto* viewer = child<report::ReportViewer>(window, QStringLiteral("crViewer"));
+    ASSERT_TRUE(viewer->isVisible()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+
+    report::PrintSpooler::install(std::make_shared<NoDefaultPrinter>());
+    int previews = 0;
+    ui::ModalRunner::setDriver(QStringLiteral("ReportPreview"), [&](QDialog* d) {
+        ++previews;
+        d->reject();
+    });
+    ui::PrinterChoice toFile;
+    toFile.outputFile = QDir(userFolder()).filePath(QStringLiteral("open-po.pdf"));
+    prompter().reset();
+    prompter().answerPrinter(toFile);
+    testsupport::click(viewer, QStringLiteral("btnPrint"));
+    report::PrintSpooler::install(printer_);
+    EXPECT_EQ(previews, 0);
+    const bool asked = std::any_of(prompter().shown().begin(), prompter().shown().end(),
+                                   [](const testsupport::Shown& s) { return s.kind == QLatin1String("printer"); });
+    EXPECT_TRUE(asked) << "no print dialog";
+    EXPECT_GT(testsupport::pdfPageCount(toFile.outputFile), 0);
 }
 
 TESSARY_ENGINES(WindowKeysTest);

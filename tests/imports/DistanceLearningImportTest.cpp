@@ -221,6 +221,65 @@ TEST_P(DistanceLearningImportTest, FailedOrderGoesWholeToItsExceptionFile) {
     EXPECT_FALSE(QFile::exists(QDir(folder_).filePath(QStringLiteral("E-E-batch.txt"))));
 }
 
+// Two files joined without a line end where one order ends and the next begins: the joined
+// line holds Bo's last record and Cy's first. Neither order is stored short, also when the
+// run is stopped right after Bo's order; the summary names both.
+TEST_P(DistanceLearningImportTest, OrdersOnBothSidesOfAJoinedLineFailWhole) {
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray ann = dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St");
+    const QByteArray bo = dlLine("ABCDE-BOOK1", "Bo", "Lee", "9 Elm St");
+    const QByteArray cy = dlLine("ABCDE-BOOK1", "Cy", "Lee", "9 Elm St");
+    const QByteArray di = dlLine("ABCDE-BOOK1", "Di", "Lee", "9 Elm St");
+    const QByteArray joinedLine = bo + mark + cy;  // line 4
+    const QString refusal =
+        QStringLiteral("the line holds a byte-order mark after its start, as when two files are joined without a line end between them");
+    const QStringList failures = {QStringLiteral("orders.txt, line 4, order of Bo Lee: ") + refusal,
+                                  QStringLiteral("orders.txt, line 4, order of Cy Lee: ") + refusal};
+    const QByteArray exceptions = bo + "\r\n" + joinedLine + "\r\n\r\n" + cy + "\r\n\r\n";
+    // Each stored order's requester and its number of lines.
+    const auto stored = [this] {
+        QStringList texts;
+        for (const int id : orderIds())
+            texts << header(id, QStringLiteral("ReqFirst")).toString() + QLatin1Char(':') +
+                         value(QStringLiteral("SELECT COUNT(*) FROM \"Order Detail\" WHERE \"OrderId\" = ?"), {id}).toString();
+        return texts;
+    };
+    const struct {
+        const char* name;
+        int stopAfter;  // orders done when the run is stopped; 0 for none
+        int found;
+        QStringList stored;
+        QByteArray left;  // what stays in the order file
+    } cases[] = {
+        {"whole run", 0, 4, {QStringLiteral("Ann:2"), QStringLiteral("Di:2")}, "<missing>"},
+        {"stopped after the order before the mark", 2, 3, {QStringLiteral("Ann:2")}, di + "\r\n" + di + "\r\n"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec(QStringLiteral("DELETE FROM \"Order Detail\""));
+        c().exec(QStringLiteral("DELETE FROM \"Order Header\""));
+        for (const QString& name : {QStringLiteral("E-orders.txt"), QStringLiteral("processed/orders.txt")})
+            QFile::remove(QDir(folder_).filePath(name));
+        {
+            QFile f(QDir(folder_).filePath(QStringLiteral("orders.txt")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(mark + ann + "\r\n" + ann + "\r\n" + bo + "\r\n" + joinedLine + "\r\n" + cy + "\r\n" + di + "\r\n" + di + "\r\n");
+        }
+        const int stopAfter = k.stopAfter;
+        const DistanceLearningRun r = run([stopAfter](int done) { return stopAfter == 0 || done < stopAfter; });
+        EXPECT_EQ(r.cancelled, k.stopAfter != 0);
+        EXPECT_EQ(r.found, k.found);
+        EXPECT_EQ(r.exceptions, 2);
+        EXPECT_EQ(r.failures.join(QLatin1Char('\n')).toStdString(), failures.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), k.stored.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(readFile(QStringLiteral("E-orders.txt")), exceptions);
+        EXPECT_EQ(readFile(QStringLiteral("orders.txt")), k.left);
+        // A later run takes what was left, whole.
+        run();
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2 Di:2");
+    }
+}
+
 TEST_P(DistanceLearningImportTest, RecordsWrittenDuringTheRunWaitForTheNext) {
     const QByteArray a = dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St");
     const QByteArray b = dlLine("ABCDE-BOOK1", "Bo", "Lee", "9 Elm St");

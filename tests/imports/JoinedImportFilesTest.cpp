@@ -103,8 +103,10 @@ TEST_P(JoinedImportFilesTest, EachImportRefusesTheJoinedLineByItsNumber) {
              testsupport::prompter().answerYes();
              shell::Routines::run(QStringLiteral("ImportDistanceLearningOrders"));
          },
-         QStringLiteral("3 --> orders found\n2 --> orders added\n1 --> exceptions\n\n"
-                        "Orders not added (their records are in the \"E-\" files):\norders.txt, line 2: %1")
+         // Bo's record ends the line before the mark and Cy's follows it: both orders fail.
+         QStringLiteral("4 --> orders found\n2 --> orders added\n2 --> exceptions\n\n"
+                        "Orders not added (their records are in the \"E-\" files):\n"
+                        "orders.txt, line 2, order of Bo Lee: %1\norders.txt, line 2, order of Cy Lee: %1")
              .arg(kJoinedRefusal),
          QStringLiteral("SELECT \"ReqFirst\" FROM \"Order Header\" ORDER BY \"ReqFirst\""),
          {QStringLiteral("Ann"), QStringLiteral("Di")},

@@ -58,6 +58,10 @@ bool printReport(const report::Report& report, bool withDialog) {
     return report::printOrPreview(report, report::PrintSpooler::instance().defaultPrinter(), report.copies(), true);
 }
 
+bool printShownReport(const report::Report& report, bool withDialog) {
+    return printReport(report, withDialog || report::PrintSpooler::instance().defaultPrinter().isNull());
+}
+
 ReportWindow::ReportWindow(const QString& objectName, ReportWindowOptions options, QWidget* parent)
     : QWidget(parent, Qt::Window), options_(std::move(options)), customer_(Session::instance().currentCustomer()) {
     setObjectName(objectName);
@@ -286,7 +290,7 @@ void ReportWindow::showInViewer() {
 void ReportWindow::viewerPrint(bool* useDefault) {
     *useDefault = false;
     try {
-        printReport(report_, options_.viewerPrompt);
+        printShownReport(report_, options_.viewerPrompt);
     } catch (const report::ReportError& e) {
         ui::msg(processingErrorMessage(kReportEngineErrorNumber, e.message()));
     } catch (const data::DbError& e) {

@@ -68,6 +68,9 @@ QString fixedExportPath(const QString& folder, const QString& prefix, const QDat
 // takes it too, or at once on the default printer, in the print preview when there is none.
 // False when nothing was printed. Throws report::ReportError.
 bool printReport(const report::Report& report, bool withDialog);
+// The print button of a viewer that shows the report: as printReport, but with no default
+// printer the print dialog lets the user choose one, since the report is on screen already.
+bool printShownReport(const report::Report& report, bool withDialog);
 
 enum class Destination { Printer, Display, File };
 

@@ -255,6 +255,8 @@ void OrderMaint::layOut() {
     auto* filterButtons = new QVBoxLayout;
     for (QPushButton* b : {cmdFilter_, cmdClear_, cmdAdvanced_}) filterButtons->addWidget(b);
     g->addLayout(filterButtons, 0, 6, 4, 1);
+    // Enter in the filter runs Filter (or the filter button that has the focus).
+    ui::setDefaultButton(filter, cmdFilter_);
     auto* heading = new QHBoxLayout;
     heading->addWidget(lblClient_);
     heading->addWidget(lblName_, 1);
@@ -316,6 +318,8 @@ void OrderMaint::connectButtons() {
 void OrderMaint::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (QMdiSubWindow* sub = ui::fixChildFrame(this, frame_, [this] { Form_Activate(); })) frame_ = sub;
+    // An order number typed at once lands in the Order box.
+    if (!std::exchange(focusGiven_, true)) ui::focusOnOpen(this, txtOrderId_);
 }
 
 bool OrderMaint::event(QEvent* e) {

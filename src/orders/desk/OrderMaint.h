@@ -100,6 +100,7 @@ private:
     // The list as the window's load read it, not yet re-read by an activation: the first
     // activation, which comes straight after the load, keeps it instead of reading it again.
     bool listFromLoad_ = false;
+    bool focusGiven_ = false;  // the first showing has put the focus in the Order box
     controls::DataControl* datOrders_ = nullptr;
     controls::DataControl* datOrderTypes_ = nullptr;
     controls::DataControl* datOrderHeaderStatuses_ = nullptr;

@@ -103,6 +103,7 @@ void OrderEditLayout::build() {
     const auto scrolled = [](QWidget* page) {
         auto* area = new QScrollArea;
         area->setFrameShape(QFrame::NoFrame);
+        area->setFocusPolicy(Qt::NoFocus);  // Tab goes from the tabs straight to the page's controls
         area->setWidgetResizable(true);
         area->setWidget(page);
         return area;

@@ -130,7 +130,8 @@ OrderOrigReport::OrderOrigReport(QWidget* parent) : QWidget(parent, Qt::Window),
     });
     connect(CRViewer1_, &report::ReportViewer::printButtonClicked, this, [this](bool* useDefault) {
         *useDefault = false;
-        trace::guard(kOrderOrigReportSource, QStringLiteral("Sub CRViewer1_PrintButtonClicked"), [this] { common::reports::printReport(report_, false); });
+        trace::guard(kOrderOrigReportSource, QStringLiteral("Sub CRViewer1_PrintButtonClicked"),
+                     [this] { common::reports::printShownReport(report_, false); });
     });
     ui::escapeClicks(this, cmdCancel_);
     ui::tabToChosenOptions(this);

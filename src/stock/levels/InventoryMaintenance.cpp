@@ -7,6 +7,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 #include "stock/levels/AnalysisWidgets.h"
 
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <utility>
 
 namespace stock::levels {
 namespace {
@@ -128,6 +130,12 @@ InventoryMaintenance::InventoryMaintenance(QWidget* parent) : QWidget(parent), c
     });
 
     for (controls::DataControl* dc : {TData1, TData2, TData3}) dc->refresh();
+}
+
+void InventoryMaintenance::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The window opens in its product list, so that Tab walks this window.
+    if (!std::exchange(focusGiven_, true)) ui::focusOnOpen(this, tgProducts);
 }
 
 void InventoryMaintenance::requeryCustomerRows() {

@@ -40,6 +40,9 @@ public:
 
     void requeryCustomerRows() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Adjust, Receive, Transfer, Valuations: the right, a row, the hand-over, the modal window.
     void openStockWindow(const QString& window, QPushButton* button, const QString& right, const QString& kind);
@@ -48,6 +51,7 @@ private:
 
     // The customer the lists show: the current customer, taken again when it changes.
     CustomerKey customer_;
+    bool focusGiven_ = false;  // the first showing has put the focus in the product list
 };
 
 }  // namespace stock::levels

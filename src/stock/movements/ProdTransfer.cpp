@@ -98,7 +98,7 @@ ProdTransfer::ProdTransfer(QWidget* parent) : QDialog(parent), customer_(Session
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cmdSave = new QPushButton(QStringLiteral("Save"), this);
+    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdSave->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);

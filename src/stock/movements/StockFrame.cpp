@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace stock::movements {
 namespace {
@@ -92,7 +93,7 @@ StockFrame::StockFrame(const QString& name, const QString& caption, QWidget* par
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cmdSave = new QPushButton(QStringLiteral("Save"), this);
+    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
@@ -152,7 +153,18 @@ MovementEntry StockFrame::movementEntry() {
 
 void StockFrame::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!std::exchange(tabOrdered_, true)) tabThroughFields();
     activate();
+}
+
+// Tab walks the form from top to bottom: the window's own controls, made after the frame's
+// buttons, come between the location and the quantity, where they stand.
+void StockFrame::tabThroughFields() {
+    QList<QWidget*> order{cboLocation};
+    for (int i = 0; i < fields_->count(); ++i)
+        if (QWidget* w = fields_->itemAt(i)->widget(); w && (w->focusPolicy() & Qt::TabFocus)) order << w;
+    order << txtQty << cmdSave << cmdCancel;
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void StockFrame::activate() {

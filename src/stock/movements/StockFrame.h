@@ -70,8 +70,10 @@ protected:
 private:
     void activate();
     void fillLocations();
+    void tabThroughFields();
 
     QGridLayout* fields_;
+    bool tabOrdered_ = false;
 };
 
 }  // namespace stock::movements

@@ -386,8 +386,8 @@ TEST_F(ReportWindowTest, DisplayShowsTheViewerWhosePrintButtonPrintsTheSameRepor
 }
 
 // With no printer installed every way of printing ends in the print dialog, whose PDF file
-// takes the report: the Printer destination and the viewer's Print, each with the dialog at
-// once or through the print preview.
+// takes the report: the Printer destination with the dialog at once or through the print
+// preview, and the viewer's Print with the dialog at once, since the report is on screen.
 TEST_F(ReportWindowTest, WithoutAPrinterEveryPrintEndsInThePdfFileOfThePrintDialog) {
     spool_.spooler().installed.clear();
     int previews = 0;
@@ -416,7 +416,8 @@ TEST_F(ReportWindowTest, WithoutAPrinterEveryPrintEndsInThePdfFileOfThePrintDial
         click(window_, QStringLiteral("cmdPrint"));
         if (window_ && QLatin1String(c.destination) == QLatin1String("optDisplay"))
             click(child<report::ReportViewer>(window_, QStringLiteral("crViewer")), QStringLiteral("btnPrint"));
-        EXPECT_EQ(previews, c.prompt ? 0 : 1);
+        const bool viewer = QLatin1String(c.destination) == QLatin1String("optDisplay");
+        EXPECT_EQ(previews, c.prompt || viewer ? 0 : 1);
         EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Sample for ACME")));
         delete window_.data();
