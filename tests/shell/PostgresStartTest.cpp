@@ -11,6 +11,8 @@
 #include "support/DbFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -45,6 +47,25 @@ QString serverState(data::Connection& c) {
     out << c.scalar(QStringLiteral("SELECT string_agg(indexname, ', ' ORDER BY indexname) FROM pg_indexes WHERE schemaname = "
                                    "current_schema()"))
                .toString();
+    return out.join(QLatin1Char('\n'));
+}
+
+// Every folder and file below a workstation's home with the contents of each file, the
+// program's trace log aside (every start writes to it).
+QString homeState(const QString& home) {
+    QStringList out;
+    QDirIterator it(home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.fileName() == QLatin1String("trace.log")) continue;
+        QString entry = QDir(home).relativeFilePath(info.filePath());
+        if (info.isFile()) {
+            QFile f(info.filePath());
+            entry += QLatin1Char(' ') + (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().toHex()) : QStringLiteral("?"));
+        }
+        out << entry;
+    }
+    out.sort();
     return out.join(QLatin1Char('\n'));
 }
 
@@ -212,6 +233,7 @@ TEST_F(PostgresStart, AWorkstationOfAnOlderBuildIsRefusedAndWritesNothing) {
     auto c = fresh.connect();
     testsupport::recordNewerBuild(*c);
     const QString before = serverState(*c);
+    const QString filesBefore = homeState(home.path());
 
     for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("--prepare-database")}}) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
@@ -224,6 +246,8 @@ TEST_F(PostgresStart, AWorkstationOfAnOlderBuildIsRefusedAndWritesNothing) {
         EXPECT_TRUE(run.err.contains(QStringLiteral("Error Number 948"))) << run.err.toStdString();
         EXPECT_FALSE(run.out.contains(QStringLiteral("password")));  // no administrator
         expectNoServerWords(run);
+        // No key file, no settings entry, no export folder.
+        EXPECT_EQ(homeState(home.path()).toStdString(), filesBefore.toStdString());
     }
     EXPECT_EQ(serverState(*c).toStdString(), before.toStdString());
 }
