@@ -50,6 +50,23 @@ QString writeExportFolder(const QString& settingsFile) {
     return QString();
 }
 
+// The files a preparation writes beside the settings: the installation's card key, which
+// enciphers the card data of every workstation (written once and named there, unless the
+// settings name one), and the export folder. Returns an error text.
+QString writePreparedFiles(const QString& settingsFile, QString& newKeyFile) {
+    const QString section = QString::fromLatin1(cipher::kKeyFileSection), name = QString::fromLatin1(cipher::kKeyFileKey);
+    if (GetIniString(settingsFile, section, name, QString()).isEmpty()) {
+        const QString keyPath = QDir(QFileInfo(settingsFile).absolutePath()).filePath(QStringLiteral("tessary.key"));
+        if (!QFileInfo::exists(keyPath)) {
+            const cipher::KeyFileResult key = cipher::createKeyFile(keyPath);
+            if (!key) return key.error;
+            newKeyFile = keyPath;
+        }
+        WriteIniString(settingsFile, section, name, keyPath);
+    }
+    return writeExportFolder(settingsFile);
+}
+
 QString writeNewSettings(const QString& folder, const QString& fileName, QStringList& written) {
     const QString keyPath = QDir(folder).filePath(QStringLiteral("tessary.key"));
     if (!QFileInfo::exists(keyPath)) {
@@ -186,25 +203,7 @@ PreparedDatabase prepareDatabase(const QString& commandLine, bool demoData) {
                         .arg(QDir::toNativeSeparators(files.file));
         return out;
     }
-    // The installation's key enciphers the card data of every workstation: the preparation
-    // writes it once, beside the settings, and names it there.
-    const QString section = QString::fromLatin1(cipher::kKeyFileSection), name = QString::fromLatin1(cipher::kKeyFileKey);
-    if (GetIniString(files.file, section, name, QString()).isEmpty()) {
-        const QString keyPath = QDir(QFileInfo(files.file).absolutePath()).filePath(QStringLiteral("tessary.key"));
-        if (!QFileInfo::exists(keyPath)) {
-            const cipher::KeyFileResult key = cipher::createKeyFile(keyPath);
-            if (!key) {
-                out.error = key.error;
-                return out;
-            }
-            out.newKeyFile = keyPath;
-        }
-        WriteIniString(files.file, section, name, keyPath);
-    }
-    if (const QString error = writeExportFolder(files.file); !error.isEmpty()) {
-        out.error = error;
-        return out;
-    }
+    // The start refuses a database a newer build uses before this preparation writes any file.
     StartupOptions options;
     options.interactive = false;
     const StartupResult started = startUp(commandLine, options);
@@ -222,6 +221,10 @@ PreparedDatabase prepareDatabase(const QString& commandLine, bool demoData) {
         c.exec(QStringLiteral("LOCK TABLE \"Security\" IN EXCLUSIVE MODE"));
         if (c.scalar(QStringLiteral("SELECT 1 FROM \"Security\"")).isValid()) {
             out.error = hasUsers;
+            return out;
+        }
+        if (const QString error = writePreparedFiles(files.file, out.newKeyFile); !error.isEmpty()) {
+            out.error = error;
             return out;
         }
         fillStartingCalendar(c);

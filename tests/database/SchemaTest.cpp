@@ -276,6 +276,58 @@ TEST_P(SchemaTest, TheVersionsAreRecordedWithTheUpgradeAllOrNothing) {
     EXPECT_EQ(recordedCoordination(c).toString().toStdString(), std::to_string(kCoordinationVersion));
 }
 
+// PostgreSQL: a running workstation holds its share of the coordination lock and takes it
+// again, with a fresh check of the recorded version, once its lost connection is opened again:
+// a build that would raise the version meanwhile is refused, and after a newer build has
+// raised it the workstation runs nothing more, neither a read nor a write.
+TEST_P(SchemaTest, AWorkstationTakesItsShareAgainAfterAReconnectAndStopsUnderANewerVersion) {
+    if (engine() == Engine::SQLite) GTEST_SKIP() << "an embedded database has no server to drop the connection";
+    Connection& c = MainConnection();
+    EXPECT_FALSE(Schema::ensureCurrent(c));
+    auto other = db().otherConnection();
+    auto dropServerSide = [&] {
+        const QVariant pid = c.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        ASSERT_TRUE(other->scalar(QStringLiteral("SELECT pg_terminate_backend(?, 60000)"), {pid}).toBool());
+    };
+    dropServerSide();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 7")).toInt(), 7);
+
+    // The build that recorded the number below this one's is still running here.
+    recordCoordination(*other, QString::number(kCoordinationVersion - 1));
+    try {
+        Schema::ensureCurrent(*other);
+        ADD_FAILURE() << "raised while a workstation of an older build runs";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Schema);
+        EXPECT_TRUE(
+            e.description().startsWith(QStringLiteral("Workstations of an older version of the program are still running on the database")))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral(", at 127.0.0.1. "))) << e.description().toStdString();
+    }
+    EXPECT_EQ(recordedCoordination(*other).toString().toStdString(), std::to_string(kCoordinationVersion - 1));
+
+    recordCoordination(*other, QString::number(kCoordinationVersion + 1));
+    dropServerSide();
+    const QString before = testsupport::databaseSnapshot(*other);
+    const std::pair<const char*, std::function<void()>> works[] = {
+        {"read", [&] { c.scalar(QStringLiteral("SELECT 7")); }},
+        {"write",
+         [&] {
+             c.insert(QStringLiteral("Security"), {{QStringLiteral("UserId"), QStringLiteral("LATE")}});
+         }},
+    };
+    for (const auto& [name, work] : works) {
+        SCOPED_TRACE(name);
+        try {
+            work();
+            ADD_FAILURE() << "ran under a newer version";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::NewerDatabase) << e.description().toStdString();
+        }
+    }
+    EXPECT_EQ(testsupport::databaseSnapshot(*other).toStdString(), before.toStdString());
+}
+
 TEST_P(SchemaTest, SecurityHoldsEveryRightAndListsNewUsers) {
     const Table* security = Schema::table(QStringLiteral("Security"));
     ASSERT_NE(security, nullptr);

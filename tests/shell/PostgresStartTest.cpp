@@ -1,20 +1,26 @@
 // Workstations starting against one PostgreSQL database: concurrent starts on a fresh
 // database all succeed and upgrade it once, silently; an administrator prepares a fresh
 // database from the command line and signs in; a read-only server is said at start; a
-// workstation of an older build is refused by a database a newer build started on.
+// workstation of an older build is refused by a database a newer build started on, and a
+// newer build by a database on which a workstation of an older build still runs.
 
 #include "support/AppRun.h"
 
 #include "platform/data/Connection.h"
+#include "platform/data/Coordination.h"
 #include "platform/data/Recordset.h"
 #include "platform/settings/IniFile.h"
 #include "support/DbFixture.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QThread>
 
 using namespace shelltest;
 
@@ -48,6 +54,25 @@ QString serverState(data::Connection& c) {
     return out.join(QLatin1Char('\n'));
 }
 
+// Every folder and file below a workstation's home with the contents of each file, the
+// program's trace log aside (every start writes to it).
+QString homeState(const QString& home) {
+    QStringList out;
+    QDirIterator it(home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.fileName() == QLatin1String("trace.log")) continue;
+        QString entry = QDir(home).relativeFilePath(info.filePath());
+        if (info.isFile()) {
+            QFile f(info.filePath());
+            entry += QLatin1Char(' ') + (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().toHex()) : QStringLiteral("?"));
+        }
+        out << entry;
+    }
+    out.sort();
+    return out.join(QLatin1Char('\n'));
+}
+
 class PostgresStart : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,16 +102,23 @@ protected:
     std::optional<testsupport::PgServer> server_;
 };
 
-TEST_F(PostgresStart, FourWorkstationsStartingAtOnceOnAFreshDatabaseAllSucceed) {
+// Half the rounds start on a database a build of the coordination number below this one's
+// used last: one of them raises the number, and the others, of the same build, still start.
+TEST_F(PostgresStart, FourWorkstationsStartingAtOnceOnAFreshOrAnOlderBuildsDatabaseAllSucceed) {
     for (int round = 0; round < 10; ++round) {
-        SCOPED_TRACE(round);
+        const bool olderBuilds = round % 2 == 1;
+        SCOPED_TRACE(std::to_string(round) + (olderBuilds ? " older build's database" : " fresh database"));
         testsupport::FreshPgDatabase fresh(*server_);
         QTemporaryDir homes[4];
-        std::unique_ptr<QProcess> starts[4];
-        for (int i = 0; i < 4; ++i) {
-            writeSettings(homes[i].path(), fresh.name());
-            starts[i] = startApp({homes[i].path(), {}, {}, {}, {}});
+        for (int i = 0; i < 4; ++i) writeSettings(homes[i].path(), fresh.name());
+        if (olderBuilds) {
+            ASSERT_EQ(runApp({homes[0].path(), {}, {}, {}, {}}).exitCode, 3);
+            fresh.connect()->exec(QStringLiteral("UPDATE \"__schema\" SET \"value\" = CASE \"name\" WHEN 'version' THEN "
+                                                 "'older' ELSE ? END WHERE \"name\" IN ('version', 'coordination')"),
+                                  {QString::number(data::kCoordinationVersion - 1)});
         }
+        std::unique_ptr<QProcess> starts[4];
+        for (int i = 0; i < 4; ++i) starts[i] = startApp({homes[i].path(), {}, {}, {}, {}});
         for (auto& start : starts) {
             const AppRun run = finishApp(*start);
             EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();  // started; nobody signs in
@@ -94,6 +126,8 @@ TEST_F(PostgresStart, FourWorkstationsStartingAtOnceOnAFreshDatabaseAllSucceed) 
         }
         auto c = fresh.connect();
         EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Status Definitions\"")).toInt(), 14);
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT \"value\" FROM \"__schema\" WHERE \"name\" = 'coordination'")).toInt(),
+                  data::kCoordinationVersion);
     }
 }
 
@@ -212,6 +246,7 @@ TEST_F(PostgresStart, AWorkstationOfAnOlderBuildIsRefusedAndWritesNothing) {
     auto c = fresh.connect();
     testsupport::recordNewerBuild(*c);
     const QString before = serverState(*c);
+    const QString filesBefore = homeState(home.path());
 
     for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("--prepare-database")}}) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
@@ -224,8 +259,66 @@ TEST_F(PostgresStart, AWorkstationOfAnOlderBuildIsRefusedAndWritesNothing) {
         EXPECT_TRUE(run.err.contains(QStringLiteral("Error Number 948"))) << run.err.toStdString();
         EXPECT_FALSE(run.out.contains(QStringLiteral("password")));  // no administrator
         expectNoServerWords(run);
+        // No key file, no settings entry, no export folder.
+        EXPECT_EQ(homeState(home.path()).toStdString(), filesBefore.toStdString());
     }
     EXPECT_EQ(serverState(*c).toStdString(), before.toStdString());
+}
+
+// A build raises the recorded coordination version only while no workstation of an older
+// build runs: until then its start is refused, naming where they run, and changes nothing. A
+// running workstation of its own build does not hold up an upgrade that raises nothing.
+TEST_F(PostgresStart, AVersionRaiseIsRefusedWhileAWorkstationOfAnOlderBuildRuns) {
+    testsupport::FreshPgDatabase fresh(*server_);
+    QTemporaryDir home, otherHome;
+    writeSettings(home.path(), fresh.name());
+    writeSettings(otherHome.path(), fresh.name());
+    ASSERT_EQ(runApp({home.path(), {}, {}, {}, {}}).exitCode, 3);
+    auto c = fresh.connect();
+    auto recorded = [&c](const char* name) {
+        return c->scalar(QStringLiteral("SELECT \"value\" FROM \"__schema\" WHERE \"name\" = ?"), {QString::fromLatin1(name)}).toString();
+    };
+    // The workstations holding a share of the coordination lock, once their number is `n`.
+    auto waitForShares = [&c](int n) {
+        const QString shares = QStringLiteral(
+            "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND mode = 'ShareLock' "
+            "AND objsubid = 2 AND granted AND pid <> pg_backend_pid()");
+        QElapsedTimer waited;
+        waited.start();
+        while (c->scalar(shares).toInt() != n && waited.elapsed() < 60000) QThread::msleep(20);
+        return c->scalar(shares).toInt();
+    };
+    const QString version = recorded("version");
+
+    // A workstation left at its sign-in, as a user leaves one running.
+    std::unique_ptr<QProcess> running = startApp({otherHome.path(), {}, {}, {}, {QStringLiteral("TESSARY_QUIT_AFTER_SIGNIN=")}});
+    ASSERT_EQ(waitForShares(1), 1);
+    c->exec(QStringLiteral("UPDATE \"__schema\" SET \"value\" = 'older' WHERE \"name\" = 'version'"));
+    const AppRun upgraded = runApp({home.path(), {}, {}, {}, {}});
+    EXPECT_EQ(upgraded.exitCode, 3) << upgraded.err.toStdString();
+    EXPECT_EQ(recorded("version"), version);
+
+    // The running workstation, now as one of the build that recorded the number below this one's.
+    c->exec(QStringLiteral("UPDATE \"__schema\" SET \"value\" = ? WHERE \"name\" = 'coordination'"),
+            {QString::number(data::kCoordinationVersion - 1)});
+    const QString before = serverState(*c);
+    const AppRun refused = runApp({home.path(), {}, {}, {}, {}});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(
+        QStringLiteral("Workstations of an older version of the program are still running on the database %1, at 127.0.0.1. "
+                       "Close the program on every workstation and update them all before any starts again. Nothing was "
+                       "changed.")
+            .arg(fresh.name())))
+        << refused.err.toStdString();
+    expectNoServerWords(refused);
+    EXPECT_EQ(serverState(*c).toStdString(), before.toStdString());
+
+    running->kill();  // closed there
+    running->waitForFinished();
+    ASSERT_EQ(waitForShares(0), 0);
+    const AppRun started = runApp({home.path(), {}, {}, {}, {}});
+    EXPECT_EQ(started.exitCode, 3) << started.err.toStdString();
+    EXPECT_EQ(recorded("coordination"), QString::number(data::kCoordinationVersion));
 }
 
 }  // namespace

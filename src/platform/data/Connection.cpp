@@ -388,7 +388,17 @@ void Connection::open() {
     }
     const faulthook::Uncounted setUp(*this);
     for (const QString& s : dialect().afterOpen(spec_)) exec(s);
+    if (!d_->reopenCheck) return;
+    try {
+        d_->reopenCheck(*this);
+    } catch (...) {
+        d_->prepared.clear();
+        if (d_->db.isValid()) d_->db.close();
+        throw;
+    }
 }
+
+void Connection::setReopenCheck(std::function<void(Connection&)> check) { d_->reopenCheck = std::move(check); }
 
 void Connection::addPendingFetch(std::weak_ptr<void> owner, std::function<void()> finish) {
     auto& pending = d_->pendingFetches;

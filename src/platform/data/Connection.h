@@ -74,6 +74,11 @@ public:
     void open();
     bool isOpen() const;
     void close();
+    // Runs `check` after every later open of this connection (a reconnect after a lost
+    // connection, or an open after a close), once its set-up statements have run. When the
+    // check throws, the connection is closed again and the open fails with its error, so
+    // nothing runs on a connection that did not pass it.
+    void setReopenCheck(std::function<void(Connection&)> check);
 
     Engine engine() const { return spec_.engine; }
     const ConnectionSpec& spec() const { return spec_; }

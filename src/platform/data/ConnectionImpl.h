@@ -169,6 +169,8 @@ struct Connection::Impl {
     StatementCache prepared;
     // How to finish reading each recordset still being read, while it lives.
     std::vector<std::pair<std::weak_ptr<void>, std::function<void()>>> pendingFetches;
+    // Run after every later open (see Connection::setReopenCheck).
+    std::function<void(Connection&)> reopenCheck;
 };
 
 }  // namespace data

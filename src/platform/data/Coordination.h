@@ -4,6 +4,9 @@
 //     space kWriterLockKey) and the names callers lock (the stock of a product in
 //     database::lockProductsStock, the "... primary" and "ReOrders open" names);
 //   - the schema lock of the upgrade (Dialect::lockSchema) and the version table it guards;
+//   - the coordination lock (Dialect::holdCoordination), which every running workstation
+//     holds on its main connection and a build that raises this number takes exclusively
+//     first, so that it never raises while a workstation of an older build runs;
 //   - the tables workstations share to hand out numbers or to guard a check (such as
 //     PurchaseOrderCounter).
 // Two builds that differ in any of these do not meet each other's locks: both would hand out
@@ -14,9 +17,12 @@
 //
 // 1: the first recorded number; a database without one was last started by a build older
 // than the record.
+// 2: running workstations hold the coordination lock, taken again after a reconnect, and
+// a build refuses to raise the number while one of an older build runs (those of number 1
+// hold no such lock and are not seen).
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 1;
+inline constexpr int kCoordinationVersion = 2;
 
 }  // namespace data

@@ -189,6 +189,11 @@ public:
 
     void lockSchema(Connection&) const override {}
     void lockWriters(Connection&, const QStringList&) const override {}
+    bool holdCoordination(Connection&) const override { return false; }
+    void releaseCoordination(Connection&) const override {}
+    bool tryRaiseCoordination(Connection&) const override { return true; }
+    void endRaiseCoordination(Connection&) const override {}
+    QStringList coordinationHolders(Connection&) const override { return {}; }
     QString lockRowsSuffix() const override { return QString(); }
 
     QHash<QString, int> textLimits(Connection& c, const Table& t) const override {
@@ -424,6 +429,38 @@ public:
                values);
     }
 
+    // Session-level, unlike the schema and writer locks: it lasts as long as the connection,
+    // and goes with it when the connection is lost.
+    bool holdCoordination(Connection& c) const override {
+        c.exec(QStringLiteral("SELECT pg_advisory_lock_shared(%1, hashtext(current_schema()))").arg(kCoordinationLockKey));
+        return true;
+    }
+    void releaseCoordination(Connection& c) const override {
+        c.exec(QStringLiteral("SELECT pg_advisory_unlock_shared(%1, hashtext(current_schema()))").arg(kCoordinationLockKey));
+    }
+    bool tryRaiseCoordination(Connection& c) const override {
+        return c.scalar(QStringLiteral("SELECT pg_try_advisory_lock(%1, hashtext(current_schema()))").arg(kCoordinationLockKey)).toBool();
+    }
+    void endRaiseCoordination(Connection& c) const override {
+        c.exec(QStringLiteral("SELECT pg_advisory_unlock(%1, hashtext(current_schema()))").arg(kCoordinationLockKey));
+    }
+    QStringList coordinationHolders(Connection& c) const override {
+        // A two-key advisory lock shows its keys as classid and objid, objsubid 2. A session
+        // over the server's own socket has no address (its port is -1); one of another role
+        // may show none to a role without the right to see it.
+        Recordset rs = c.select(QStringLiteral("SELECT DISTINCT CASE WHEN a.client_addr IS NOT NULL THEN host(a.client_addr) || "
+                                               "COALESCE(' (' || a.client_hostname || ')', '') WHEN a.client_port = -1 THEN "
+                                               "'the database server itself' ELSE 'an address the server does not show' END AS place "
+                                               "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' "
+                                               "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                                               "AND l.classid = CAST(%1 AS oid) AND l.objid = CAST(hashtext(current_schema()) AS oid) "
+                                               "AND l.objsubid = 2 AND l.granted AND l.pid <> pg_backend_pid() ORDER BY place")
+                                    .arg(kCoordinationLockKey));
+        QStringList out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out << rs.value(0).toString();
+        return out;
+    }
+
     QString lockRowsSuffix() const override { return QStringLiteral(" FOR UPDATE"); }
 
     QHash<QString, int> textLimits(Connection& c, const Table& t) const override {
@@ -468,6 +505,7 @@ private:
     // keys, raises kCoordinationVersion (Coordination.h): builds on other keys do not meet.
     static constexpr int kSchemaLockKey = 0x54455353;
     static constexpr int kWriterLockKey = 0x54455357;
+    static constexpr int kCoordinationLockKey = 0x54455343;
 
     // Class 08 (connection exception), the server ending the session (57P01 to 57P03), or
     // libpq's own words when the server went away without a code.

@@ -63,6 +63,19 @@ public:
     // Workstations of builds that lock differently do not meet: a change of how names become
     // locks raises kCoordinationVersion (Coordination.h).
     virtual void lockWriters(Connection& c, const QStringList& names) const = 0;
+    // The coordination lock (Coordination.h). Every running workstation holds it shared on its
+    // main connection for as long as that session lasts; a build that raises the recorded
+    // coordination version first takes it exclusively, so it never raises while a workstation
+    // of an older build runs (PostgreSQL: a session-level advisory lock of the schema). On
+    // SQLite there is no such lock: holdCoordination returns false and tryRaiseCoordination true.
+    virtual bool holdCoordination(Connection& c) const = 0;
+    virtual void releaseCoordination(Connection& c) const = 0;
+    // Takes the lock exclusively without waiting; false when other sessions hold it.
+    virtual bool tryRaiseCoordination(Connection& c) const = 0;
+    virtual void endRaiseCoordination(Connection& c) const = 0;
+    // Where the other sessions holding the lock run, as the server knows them (an address, and
+    // the host name after it when the server records one), each place once.
+    virtual QStringList coordinationHolders(Connection& c) const = 0;
     // Ends a SELECT whose rows stay locked against other writers until the transaction ends
     // (PostgreSQL: FOR UPDATE; SQLite: nothing, its writing transaction already holds them).
     virtual QString lockRowsSuffix() const = 0;

@@ -3,6 +3,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Coordination.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/FaultHook.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/ShippingSchema.h"
 #include "platform/data/Transaction.h"
@@ -11,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace data {
@@ -93,6 +95,64 @@ void refuseNewerCoordination(const Connection& c, const QString& recorded) {
             .arg(kCoordinationVersion));
 }
 
+// This workstation's share of the coordination lock, with the recorded version checked under
+// it: a newer build raises the version only while nobody else holds the lock, so a version
+// found acceptable here stays so for as long as the session lasts. A refused workstation
+// lets go of its share.
+void holdCoordinationChecked(Connection& c) {
+    const faulthook::Uncounted setUp(c);
+    if (!c.dialect().holdCoordination(c)) return;
+    try {
+        refuseNewerCoordination(c, readStored(c).coordination);
+    } catch (...) {
+        try {
+            c.dialect().releaseCoordination(c);
+        } catch (const DbError&) {
+        }
+        throw;
+    }
+}
+
+// Holds the share on the main connection, and takes it again, with the same check, every
+// time that connection opens again: the lock goes with a lost session.
+void holdCoordination(Connection& c) {
+    holdCoordinationChecked(c);
+    c.setReopenCheck(holdCoordinationChecked);
+}
+
+// The exclusive coordination lock of a build that raises the recorded version, let go when
+// the upgrade ends either way (after its transaction, whose end does not release it).
+class RaiseLock {
+public:
+    // Refuses the raise, naming where they run, while other workstations hold their share:
+    // they are of an older build, since a workstation takes its share only once the recorded
+    // version is one it accepts, and this build's own is not recorded yet.
+    explicit RaiseLock(Connection& c) : c_(c) {
+        if (c.dialect().tryRaiseCoordination(c)) return;
+        QStringList places = c.dialect().coordinationHolders(c);
+        // A holder that ended meanwhile: try once more.
+        if (places.isEmpty() && c.dialect().tryRaiseCoordination(c)) return;
+        if (places.isEmpty()) places << QStringLiteral("an address the server does not show");
+        throw DbError(ErrorKind::Schema, QStringLiteral("Workstations of an older version of the program are still running on the database "
+                                                        "%1, at %2. Close the program on every workstation and update them all before any "
+                                                        "starts again. Nothing was changed.")
+                                             .arg(c.spec().database, places.join(QStringLiteral(", "))));
+    }
+    ~RaiseLock() {
+        try {
+            const faulthook::Uncounted control(c_);
+            c_.dialect().endRaiseCoordination(c_);
+        } catch (const DbError&) {
+            // Refused inside a failed outer transaction: the lock ends with the session.
+        }
+    }
+    RaiseLock(const RaiseLock&) = delete;
+    RaiseLock& operator=(const RaiseLock&) = delete;
+
+private:
+    Connection& c_;
+};
+
 bool isCurrent(const StoredVersions& stored, const QString& wanted, bool mainDatabase) {
     return stored.version == wanted && (!mainDatabase || stored.coordination == QString::number(kCoordinationVersion));
 }
@@ -174,20 +234,25 @@ bool upgradeUnderLock(Connection& connection, const Schema::Populate& populate, 
                       bool whenStale, const QList<const Table*>& tables, bool mainDatabase = true) {
     connection.open();
     const QString wanted = wantedVersion(connection, dataVersion, tables);
+    // Declared before the transaction, so that it lets go only after the transaction ended.
+    std::optional<RaiseLock> raising;
     Transaction tx(connection, Transaction::Lock::Exclusive);
     connection.dialect().lockSchema(connection);
     const StoredVersions stored = readStored(connection);
     if (mainDatabase) refuseNewerCoordination(connection, stored.coordination);
     if (whenStale && isCurrent(stored, wanted, mainDatabase)) {
         tx.commit();
+        if (mainDatabase) holdCoordination(connection);
         return false;
     }
+    if (mainDatabase && stored.coordination != QString::number(kCoordinationVersion)) raising.emplace(connection);
     if (mainDatabase)
         for (const UpgradeStep& step : upgradeSteps()) step(connection);
     upgradeTables(connection, tables);
     if (populate) populate(connection);
     writeVersions(connection, wanted, mainDatabase);
     tx.commit();
+    if (mainDatabase) holdCoordination(connection);
     return true;
 }
 
@@ -247,7 +312,10 @@ QString Schema::storedVersion(Connection& connection) { return readStored(connec
 bool Schema::ensureCurrent(Connection& connection, const Populate& populate, const QString& dataVersion) {
     const StoredVersions stored = readStored(connection);
     refuseNewerCoordination(connection, stored.coordination);
-    if (isCurrent(stored, wantedVersion(connection, dataVersion, tables()), true)) return false;
+    if (isCurrent(stored, wantedVersion(connection, dataVersion, tables()), true)) {
+        holdCoordination(connection);
+        return false;
+    }
     return upgradeUnderLock(connection, populate, dataVersion, true, tables());
 }
 
