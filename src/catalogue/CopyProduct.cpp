@@ -39,10 +39,17 @@ bool productExists(data::Connection& c, const CustomerKey& key, const QString& p
 CopyOutcome CopyProductRows(data::Connection& c, const CustomerKey& key, const QString& sourceId, const QString& newId,
                             const QString& newRevision, const QString& userId) {
     data::Transaction t(c);
-    if (productExists(c, key, newId)) return CopyOutcome::IdentifierInUse;
+    // A refusal writes nothing: a caller's transaction goes on.
+    if (productExists(c, key, newId)) {
+        t.commit();
+        return CopyOutcome::IdentifierInUse;
+    }
     data::Recordset source = c.select(QStringLiteral("SELECT * FROM \"Customer Product Identification\"") + kKeyAndProduct,
                                       key.values() << sourceId, QString(), true);
-    if (source.isEmpty()) return CopyOutcome::SourceGone;
+    if (source.isEmpty()) {
+        t.commit();
+        return CopyOutcome::SourceGone;
+    }
     source.moveFirst();
     QVariantHash product = rowValues(source, {});
     product.insert(QStringLiteral("ProductIdentifier"), newId);

@@ -129,7 +129,11 @@ void setDiscrepancy(ProcContext& ctx) {
     const auto set = db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"Problem\" = 1 WHERE ") + kHoldOfOrder +
                                  QStringLiteral(" AND \"Problem\" = 0"),
                              orderKeyInputs(ctx));
-    if (set.rowsAffected == 0) return;
+    if (set.rowsAffected == 0) {
+        // Flagged already: nothing written, and the caller's transaction goes on.
+        whole.commit();
+        return;
+    }
     CallProcedurePositional(QStringLiteral("proc_InsertDiscrepancyHist"),
                             orderKeyInputs(ctx) << QDateTime::currentDateTime() << kAutoUser << true, db);
     whole.commit();

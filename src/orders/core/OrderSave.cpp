@@ -262,7 +262,11 @@ bool OrderSave::run(const std::function<bool(data::Connection&)>& writes) {
     data::Connection& connection = data::MainConnection();
     data::Transaction transaction(connection);
     try {
-        if (!writes(connection)) return false;  // rolled back as the scope ends
+        if (!writes(connection)) {
+            // Nothing written: a transaction this save joined goes on, and no step runs.
+            transaction.commit();
+            return false;
+        }
     } catch (const data::DbError& e) {
         // Rolled back as the scope ends. A failure of the database itself (a lost connection,
         // a time-out) says so, for its plain words tell nothing of the order.

@@ -104,8 +104,8 @@ public:
     // A step of the writer's own (its working state, release, documents).
     OrderSave& then(std::function<void()> step);
 
-    // Runs `writes` in one transaction on the main connection. When they return false
-    // nothing is saved: the transaction rolls back and no step runs. When they throw, the
+    // Runs `writes` in one transaction on the main connection. They return false when they
+    // wrote nothing: no step runs, and a transaction the save joined goes on. When they throw, the
     // transaction rolls back and the error goes to the caller (a lost connection or a
     // time-out then says that nothing was saved). Once committed the steps run; one that
     // throws ends them and its error goes to the caller, the save staying done (committed()).

@@ -117,11 +117,40 @@ void RerouteOrder(const OrderRef& order, const QString& orderStatus, const QStri
                   const QString& dueDate, const QString& sender, bool emailErrors, const QString& errorRecipient) {
     if (orderStatus == QLatin1String("CLSD") || !isAutoReroute(order.customer, orderType)) return;
     requireOrder(order);
-    AttachAllBoms(order, emailErrors, errorRecipient);
-    const bool emailFlag = HasBackOrderFlag(order) ? false : RouteOrderDetail(order, emailErrors, errorRecipient);
-    ProcessHoldOrderDetail(order, emailErrors, errorRecipient);
-    CheckForDiscrepancy(order, emailErrors, errorRecipient);
-    if (IsBlank(dueDate)) SetOrderDueDate(order, orderType, orderDateOf(orderDate));
+    // Each step's failure tells its own step and what stays: the steps before it committed.
+    const bool afterSave = !SavedBefore::said().isEmpty();
+    const auto said = [afterSave](const RerouteStepSaid& step) { return afterSave ? step.afterSave : step.alone; };
+    {
+        const SavedBefore saved(said(kRerouteNotAttached));
+        AttachAllBoms(order, emailErrors, errorRecipient);
+    }
+    bool emailFlag = false;
+    {
+        const SavedBefore saved(said(kRerouteNotRouted));
+        bool backOrder = false;
+        try {
+            backOrder = HasBackOrderFlag(order);
+        } catch (...) {
+            rethrowAsStep(std::current_exception());
+        }
+        emailFlag = !backOrder && RouteOrderDetail(order, emailErrors, errorRecipient);
+    }
+    {
+        const SavedBefore saved(said(kRerouteNotHeld));
+        ProcessHoldOrderDetail(order, emailErrors, errorRecipient);
+    }
+    {
+        const SavedBefore saved(said(kRerouteNotChecked));
+        CheckForDiscrepancy(order, emailErrors, errorRecipient);
+    }
+    if (IsBlank(dueDate)) {
+        const SavedBefore saved(said(kRerouteNoDueDate));
+        try {
+            SetOrderDueDate(order, orderType, orderDateOf(orderDate));
+        } catch (...) {
+            rethrowAsStep(std::current_exception());
+        }
+    }
     if (!emailFlag) return;
     QString from = sender;
     orders::core::SendStatusMail(order, orderStatus, from);

@@ -14,9 +14,32 @@
 // status mail when a line reached an e-mail stage. Each step commits on its own; the
 // attach, routing, hold and discrepancy steps report their own errors. An error of the
 // other steps (an order that cannot be found; an order date that is no date, when the due
-// date is blank; the mail) goes to the caller, after what the earlier steps committed.
+// date is blank) goes to the caller, after what the earlier steps committed. Every step's
+// failure names the step (RerouteStepSaid); one that goes to the caller after a step
+// committed is a StepError whose description says so.
 void RerouteOrder(const OrderRef& order, const QString& orderStatus, const QString& orderType, const QString& orderDate,
                   const QString& dueDate, const QString& sender, bool emailErrors, const QString& errorRecipient);
+
+// What a step of the pass that fails says after its cause. The steps before it stay
+// committed and the later ones still run, so the user is asked to reroute the order, never
+// told that nothing was saved. `afterSave` is said when the caller committed a change of the
+// order before the pass (a SavedBefore lives around it), `alone` otherwise.
+struct RerouteStepSaid {
+    QString afterSave;
+    QString alone;
+};
+inline const RerouteStepSaid kRerouteNotAttached{
+    QStringLiteral("The order was saved, but its bills of materials were not attached; please reroute it."),
+    QStringLiteral("The order's bills of materials were not attached; please reroute it.")};
+inline const RerouteStepSaid kRerouteNotRouted{QStringLiteral("The order was saved, but it was not routed; please reroute it."),
+                                               QStringLiteral("The order was not routed; please reroute it.")};
+inline const RerouteStepSaid kRerouteNotHeld{QStringLiteral("The order was saved, but its holds were not placed; please reroute it."),
+                                             QStringLiteral("The order's holds were not placed; please reroute it.")};
+inline const RerouteStepSaid kRerouteNotChecked{
+    QStringLiteral("The order was saved, but it was not checked for discrepancies; please reroute it."),
+    QStringLiteral("The order was not checked for discrepancies; please reroute it.")};
+inline const RerouteStepSaid kRerouteNoDueDate{QStringLiteral("The order was saved, but its due date was not set; please reroute it."),
+                                               QStringLiteral("The order's due date was not set; please reroute it.")};
 
 // Whether the customer's order type reroutes automatically: False without a row or with a
 // blank AutoReroute.

@@ -39,7 +39,20 @@ SavedBefore::~SavedBefore() { innermostSaved = outer_; }
 
 QString SavedBefore::said() { return innermostSaved ? innermostSaved->saved_ : QString(); }
 
+StepError::StepError(int number, const QString& description) : common::RoutineError(number, description), text_(description.toUtf8()) {}
+
+void rethrowAsStep(std::exception_ptr error) {
+    const ErrorParts parts = errorParts(error);
+    throw StepError(parts.number, parts.description);
+}
+
 ErrorParts errorParts(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const StepError& e) {
+        return {e.number, e.description};
+    } catch (...) {
+    }
     const QString saved = SavedBefore::said();
     ErrorParts parts = ownParts(error, !saved.isEmpty());
     if (!saved.isEmpty()) parts.description = parts.description.trimmed() + QLatin1Char(' ') + saved;

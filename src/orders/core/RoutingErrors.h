@@ -5,6 +5,9 @@
 // way only after the routine's transaction has been rolled back, and the report itself
 // never throws: a report that fails is kept in the trace log.
 
+#include "common/RoutineError.h"
+
+#include <QByteArray>
 #include <QString>
 #include <exception>
 
@@ -46,6 +49,22 @@ private:
 // What a routing step that fails after the order's save says: the order's save, its lines
 // and the other writes of the save stay; the step's own writes were undone.
 inline const QString kSavedNotRouted = QStringLiteral("The order was saved, but it was not routed; please reroute it.");
+
+// A step that failed after earlier steps of its pass committed, handed on to the pass's
+// caller: its description already tells the cause and what was saved, so errorParts gives
+// it as it is, whatever SavedBefore lives where it is caught.
+class StepError : public common::RoutineError {
+public:
+    StepError(int number, const QString& description);
+    const char* what() const noexcept override { return text_.constData(); }
+
+private:
+    QByteArray text_;
+};
+
+// Throws `error` again as a StepError told while the current SavedBefore lives (a StepError
+// as it is).
+[[noreturn]] void rethrowAsStep(std::exception_ptr error);
 
 // The number and description of a caught error (a database error, a report engine error,
 // a routine error, or any other exception as number 5 with its text). While a SavedBefore

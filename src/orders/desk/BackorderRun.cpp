@@ -140,42 +140,80 @@ void printOrder(const OrderRef& ref, const BackOrder& order, qint32 shipSeqNo) {
     documents::PrintOrderForm(ref, order.ordTyp, QStringLiteral(" "), false, QString());
 }
 
+// How far an order came: its line changes committed, then its ship sequence made and its
+// document printed after the commit; whether its status mail was due.
+struct OrderProgress {
+    bool saved = false;
+    bool sequenced = false;
+    bool printed = false;
+    bool mailDue = false;
+};
+
+// What the release says when it fails after the order's lines were saved.
+QString releaseFailedText(qint32 orderId) {
+    return QStringLiteral("Order %1 was allocated, but its held lines were not released; please reroute it at the order desk.")
+        .arg(orderId);
+}
+
 // One order, start to end, through the order's save: the line pass is its writes; the
 // hold, the release, the new ship sequence with its document and the status mail (when a
 // line was allocated into an e-mail stage) follow the commit. Throws what stops the run;
-// `saved` tells whether the order's line changes were committed, also then.
-void processOrder(const CustomerKey& key, const BackOrder& order, const BackorderView& view, const QString& emailStages, bool& saved) {
+// `progress` tells how far the order came, also then.
+void processOrder(const CustomerKey& key, const BackOrder& order, const BackorderView& view, const QString& emailStages,
+                  OrderProgress& progress) {
     const OrderRef ref{key, order.orderId};
+    progress = {};
     core::OrderSave save(ref);
     save.hold(false, QString())
         .then([&] {
             {
-                const core::SavedBefore allocated(core::kSavedNotRouted);
+                const core::SavedBefore allocated(releaseFailedText(order.orderId));
                 ReleaseOrderDetail(ref);
             }
-            printOrder(ref, order, sequenceOrder(ref));
+            const qint32 shipSeqNo = sequenceOrder(ref);
+            progress.sequenced = true;
+            printOrder(ref, order, shipSeqNo);
+            progress.printed = true;
         })
         .mail([&order] { return order.ordStatus; }, GetUserEmailAddress());
     try {
-        saved = save.run([&](data::Connection&) {
+        progress.saved = save.run([&](data::Connection&) {
             const Allocation done = allocateOrder(key, order, view, emailStages);
             if (done.mail) save.setMailDue();
             return done.changed;
         });
     } catch (...) {
-        saved = save.committed();
+        progress.saved = save.committed();
+        progress.mailDue = save.mailDue();
         throw;
     }
 }
 
-// What a run that stopped at order `orderId` saved: that order's line changes when
-// `inHandSaved`, and every order before it that changed (`savedBefore` of them). Empty when
-// it saved nothing.
-QString runStoppedText(qint32 orderId, bool inHandSaved, int savedBefore) {
-    if (!inHandSaved && savedBefore == 0) return QString();
-    const QString before = savedBefore > 0 ? QStringLiteral("; the orders before it were processed and stay saved.") : QStringLiteral(".");
-    if (inHandSaved) return QStringLiteral("The run stopped at order %1 after its lines were saved").arg(orderId) + before;
-    return QStringLiteral("The run stopped at order %1 and saved nothing of it").arg(orderId) + before;
+// What a run that stopped at order `orderId` saved, and what is left to do for that order
+// when its line changes were committed (a second run does not take it up, its lines being
+// out of back order); `savedBefore` orders before it changed. Empty when it saved nothing.
+QString runStoppedText(qint32 orderId, const OrderProgress& inHand, int savedBefore) {
+    if (!inHand.saved && savedBefore == 0) return QString();
+    if (!inHand.saved) {
+        const QString before =
+            savedBefore > 0 ? QStringLiteral("; the orders before it were processed and stay saved.") : QStringLiteral(".");
+        return QStringLiteral("The run stopped at order %1 and saved nothing of it").arg(orderId) + before;
+    }
+    const QString mailLeft = inHand.mailDue ? QStringLiteral(" and its status mail was not sent") : QString();
+    const QString sendMail = inHand.mailDue ? QStringLiteral(", then send its mail with Email") : QString();
+    QString text = QStringLiteral("The run stopped at order %1 after its lines were allocated and saved. ").arg(orderId);
+    if (!inHand.sequenced)
+        text += QStringLiteral(
+                    "It has no ship sequence yet, nothing of it was printed%1, and a second run does not take it up: "
+                    "print it with Print Order at the order desk%2.")
+                    .arg(mailLeft, sendMail);
+    else
+        text += QStringLiteral(
+                    "Its ship sequence was made, but its document was not printed%1, and a second run does not "
+                    "take it up: print it again from the order desk%2.")
+                    .arg(mailLeft, sendMail);
+    if (savedBefore > 0) text += QStringLiteral(" The orders before it were processed and stay saved.");
+    return text;
 }
 
 }  // namespace
@@ -221,7 +259,7 @@ void ReleaseOrderDetail(const OrderRef& order) {
 void ProcessBackorders(const BackorderView& view) {
     const CustomerKey key = Session::instance().currentCustomer();
     qint32 orderInHand = 0;
-    bool inHandSaved = false;
+    OrderProgress inHand;
     int savedBefore = 0;
     // A status mail that fails does not stop the run: the orders it belongs to are saved,
     // and the user is told once which of them were not mailed.
@@ -234,17 +272,17 @@ void ProcessBackorders(const BackorderView& view) {
         view.progress(0, orders.size());
         for (int i = 0; i < orders.size(); ++i) {
             orderInHand = orders.at(i).orderId;
-            processOrder(key, orders.at(i), view, emailStages, inHandSaved);
+            processOrder(key, orders.at(i), view, emailStages, inHand);
             view.progress(i + 1, orders.size());
             QCoreApplication::processEvents();
-            savedBefore += inHandSaved ? 1 : 0;
-            inHandSaved = false;
+            savedBefore += inHand.saved ? 1 : 0;
+            inHand = {};
             if (view.cancelled()) break;
         }
     } catch (...) {
         // The orders before the one in hand stay done, and so do its line changes when they
         // were committed: the report says what was saved rather than that nothing was.
-        const QString stopped = runStoppedText(orderInHand, inHandSaved, savedBefore);
+        const QString stopped = runStoppedText(orderInHand, inHand, savedBefore);
         std::optional<core::SavedBefore> saved;
         if (!stopped.isEmpty()) saved.emplace(stopped);
         core::reportRoutineError(kRunReport, orderInHand, false, QString(), std::current_exception());

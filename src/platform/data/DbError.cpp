@@ -21,6 +21,16 @@ int DbError::numberOf(ErrorKind kind) {
         case ErrorKind::UnknownName: return 207;
         case ErrorKind::NewerDatabase: return 948;
         case ErrorKind::RolledBack: return 3930;
+        case ErrorKind::DiskFull:
+            return 1105;
+        case ErrorKind::PermissionDenied:
+            return 229;
+        case ErrorKind::ValueTooLong:
+            return 8152;
+        case ErrorKind::NumericOverflow:
+            return 8115;
+        case ErrorKind::RaisedError:
+            return 50000;
     }
     return -1;
 }
@@ -61,10 +71,34 @@ DbError DbError::nothingSaved(ErrorKind kind, const QString& cause, const QStrin
     return e;
 }
 
+namespace {
+
+// The plain sentence of a kind whose engine text names tables, columns or the server's code.
+QString engineKindSentence(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::DuplicateKey:
+            return QStringLiteral("A record with the same key is already stored.");
+        case ErrorKind::Constraint:
+            return QStringLiteral("A value is missing or is not allowed here.");
+        case ErrorKind::DiskFull:
+            return QStringLiteral("The database has no room left on its disk; please ask your administrator to make room.");
+        case ErrorKind::PermissionDenied:
+            return QStringLiteral("The database does not allow this user to do this; please ask your administrator.");
+        case ErrorKind::ValueTooLong:
+            return QStringLiteral("A value is longer than the database can store in its field.");
+        case ErrorKind::NumericOverflow:
+            return QStringLiteral("A number is too large for the database to store or count.");
+        case ErrorKind::RaisedError:
+            return QStringLiteral("The database refused this work.");
+        default:
+            return DbError::plainDescription(kind);
+    }
+}
+
+}  // namespace
+
 DbError DbError::fromEngine(ErrorKind kind, const QString& engineText, const QString& statement) {
-    QString plain = plainDescription(kind);
-    if (kind == ErrorKind::DuplicateKey) plain = QStringLiteral("A record with the same key is already stored.");
-    if (kind == ErrorKind::Constraint) plain = QStringLiteral("A value is missing or is not allowed here.");
+    const QString plain = engineKindSentence(kind);
     if (plain.isEmpty()) return DbError(kind, engineText, statement);
     DbError e(kind, plain, statement);
     e.detail_ = engineText.trimmed();

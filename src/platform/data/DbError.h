@@ -24,6 +24,11 @@ enum class ErrorKind {
     UnknownName,      // a column, field or parameter name that is not declared
     NewerDatabase,    // a newer build coordinates on the database: this one must not start
     RolledBack,       // an inner scope rolled the open transaction back: nothing more runs in it
+    DiskFull,         // the database has no room left to write
+    PermissionDenied,  // the database user may not do this
+    ValueTooLong,      // a text or blob is longer than the database takes
+    NumericOverflow,   // a number is out of the range of its column or of the arithmetic
+    RaisedError,       // the database's own code raised an error
 };
 
 class DbError : public std::runtime_error {

@@ -3,6 +3,7 @@
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
@@ -161,7 +162,12 @@ public:
                                            const QString& rowQuery, const QVariantList& rowParams) const override {
         // A transaction here begins IMMEDIATE: the write lock is held from the write to the read.
         Transaction whole(c);
-        if (c.exec(statement, params).rowsAffected != 1) return std::nullopt;
+        const int written = c.exec(statement, params).rowsAffected;
+        if (written == 0) {
+            whole.commit();  // nothing written: a caller's transaction goes on
+            return std::nullopt;
+        }
+        if (written != 1) return std::nullopt;
         const QVariant value = c.scalar(rowQuery, rowParams);
         whole.commit();
         return value;
@@ -242,7 +248,14 @@ public:
     DbError translate(const QSqlError& e, const QString& statement) const override {
         const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
         // The primary result code; extended codes carry it in their low byte.
-        const int code = e.nativeErrorCode().toInt() & 0xff;
+        const int extended = e.nativeErrorCode().toInt();
+        const int code = extended & 0xff;
+        // RAISE() in a trigger (SQLITE_CONSTRAINT_TRIGGER): its text is the trigger's own.
+        if (extended == 1811) return DbError::fromEngine(ErrorKind::RaisedError, text, statement);
+        if (code == 13) return DbError::fromEngine(ErrorKind::DiskFull, text, statement);
+        if (code == 3 || code == 23) return DbError::fromEngine(ErrorKind::PermissionDenied, text, statement);
+        if (code == 18) return DbError::fromEngine(ErrorKind::ValueTooLong, text, statement);
+        if (text.contains(QLatin1String("integer overflow"))) return DbError::fromEngine(ErrorKind::NumericOverflow, text, statement);
         if (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY")))
             return DbError::fromEngine(ErrorKind::DuplicateKey, text, statement);
         if (code == 19 || text.contains(QLatin1String("constraint failed")))
@@ -492,9 +505,16 @@ public:
         if (code.startsWith(QLatin1String("23"))) return DbError::fromEngine(ErrorKind::Constraint, text, statement);
         if (code == QLatin1String("57014") || code == QLatin1String("55P03"))
             return DbError::fromEngine(ErrorKind::Timeout, text, statement);
-        if (code == QLatin1String("40P01")) return DbError::nothingSaved(ErrorKind::Concurrency, kDeadlockCause, statement, text);
-        if (code == QLatin1String("40001")) return DbError(ErrorKind::Concurrency, text, statement);
+        // A deadlock and a serialization failure both end the transaction for another's work.
+        if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+            return DbError::nothingSaved(ErrorKind::Concurrency, kDeadlockCause, statement, text);
         if (code == QLatin1String("25006")) return DbError::fromEngine(ErrorKind::ReadOnlyDatabase, text, statement);
+        static const QHash<QString, ErrorKind> byState = {
+            {QStringLiteral("53100"), ErrorKind::DiskFull},     {QStringLiteral("42501"), ErrorKind::PermissionDenied},
+            {QStringLiteral("22001"), ErrorKind::ValueTooLong}, {QStringLiteral("22003"), ErrorKind::NumericOverflow},
+            {QStringLiteral("P0001"), ErrorKind::RaisedError},
+        };
+        if (const auto kind = byState.constFind(code); kind != byState.constEnd()) return DbError::fromEngine(*kind, text, statement);
         if (isConnectionLoss(code, text) || e.type() == QSqlError::ConnectionError)
             return DbError::fromEngine(ErrorKind::ConnectionLost, text, statement);
         return DbError(ErrorKind::Statement, text, statement);

@@ -24,7 +24,10 @@ std::optional<QString> saveLocationCount(const LocationCount& c) {
                 QVariantList{c.counted} + c.key.values() +
                     QVariantList{c.productId.trimmed(), c.stockroom.trimmed(), c.location.trimmed(), c.previous})
             .rowsAffected;
-    if (changed != 1) return kCountChangedElsewhere;
+    if (changed != 1) {
+        tx.commit();  // nothing written: a caller's transaction goes on
+        return kCountChangedElsewhere;
+    }
     const QDateTime now = QDateTime::currentDateTime();
     InsertAdjustments(c.key, now.date(), now.time().toString(QStringLiteral("HH:mm:ss")), c.userId, c.counted, c.productId,
                       QStringLiteral("P"), c.stockroom.trimmed(), c.location.trimmed(), kCountReason, QString(), c.previous, 0);

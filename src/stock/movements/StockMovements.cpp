@@ -197,9 +197,11 @@ Posted postAdjustment(const AdjustmentEntry& e) {
         database::lockProductStock(c, e.key, e.productId);
         // Read under the lock: a workstation that crossed the break point meanwhile has noticed it.
         const bool wasAtBreakPoint = lv::IsAtBreakPoint(e.productId, e.key);
-        if (!placeQty(c, e.key, e.productId, stockroom, location))
+        if (!placeQty(c, e.key, e.productId, stockroom, location)) {
+            tx.commit();  // nothing written: a caller's transaction goes on
             return Outcome{false, closing(QStringLiteral("No Location Record for this Product - notify your administrator"),
                                    ui::MessageIcon::Critical, QStringLiteral("No changes saved"))};
+        }
         // The guarded change first: it locks the place, so the check that follows sees what
         // another workstation may have taken meanwhile.
         lv::UpdateProductLocationQty(*qty, e.key, e.productId, stockroom, location);
@@ -304,8 +306,10 @@ Outcome saveTransfer(const TransferEntry& e) {
         data::Transaction tx(c);
         database::lockProductStock(c, e.key, e.productId);
         const std::optional<int> source = placeQty(c, e.key, e.productId, fromStockroom, fromLocation);
-        if (!source || *qty > *source)
+        if (!source || *qty > *source) {
+            tx.commit();  // nothing written: a caller's transaction goes on
             return refuse(QStringLiteral("The transfer quantity can not be greater than %1!").arg(source.value_or(0)), kQty);
+        }
         // Each place's quantity before the move comes from its own write; the target is
         // created when it is missing.
         const int sourceBefore = database::addToPlace(c, e.key, e.productId, fromStockroom, fromLocation, -*qty) + *qty;

@@ -93,7 +93,10 @@ ValuationOutcome saveValuations(const ValuationEntry& e) {
     try {
         data::Transaction tx(data::MainConnection());
         // Stock may have moved since the window loaded: the layers must match it now.
-        if (productLocationQty(e.key, e.productId) != total) return {ValuationResult::Mismatch, kValuationMismatch};
+        if (productLocationQty(e.key, e.productId) != total) {
+            tx.commit();  // nothing written: a caller's transaction goes on
+            return {ValuationResult::Mismatch, kValuationMismatch};
+        }
         const QDateTime now = QDateTime::currentDateTime();
         for (const LayerRow& r : e.rows) saveRow(e, r, now);
         lv::UpdateCPIPriceBasedOnValuations(e.key, e.productId);

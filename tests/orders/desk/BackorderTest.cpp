@@ -265,6 +265,57 @@ TEST_P(BackorderTest, AnOrdersWritesAreAllOrNothing) {
     expectAllocated();
 }
 
+// A step after an order's committed line changes fails, each statement in turn: when the
+// release fails the message names the order; when the run stops before the order's ship
+// sequence, the message names the order and says what is left to do there, for a second
+// run does not take the order up again.
+TEST_P(BackorderTest, AFailureAfterAnOrdersLinesWereSavedNamesTheOrderAndWhatIsLeft) {
+    for (int order : {split_, short_}) {
+        data::MainConnection().exec("DELETE FROM \"Order Detail\" WHERE \"OrderId\" = ?", {order});
+        data::MainConnection().exec("DELETE FROM \"Order Header\" WHERE \"OrderId\" = ?", {order});
+    }
+    const orders::desk::BackorderView view{[](const QString&, const QString&) {}, [](const QString&) {}, [](int, int) {},
+                                           [] { return false; }};
+    data::Connection& c = data::MainConnection();
+    const QString order = QString::number(fromStock_);
+    int releases = 0;
+    int stops = 0;
+    for (int n = 1;; ++n) {
+        c.exec("UPDATE \"Order Detail\" SET \"Status\" = 'BACK', \"ShipSeqNo\" = 0 WHERE \"OrderId\" = ?", {fromStock_});
+        c.exec("UPDATE \"Order Header\" SET \"LastShipSeqNo\" = 0 WHERE \"OrderId\" = ?", {fromStock_});
+        c.exec("DELETE FROM \"Order Status History\"");
+        prompter().reset();
+        data::failStatement(c, n);
+        orders::desk::ProcessBackorders(view);
+        const bool fired = data::statementsExecuted(c) >= n;
+        data::clearFault(c);
+        if (!fired) break;
+        const bool saved = routingtest::linesOf(fromStock_) == QStringList{"1:STK:S:4"};
+        const bool sequenced = routingtest::lineValue(fromStock_, 1, "ShipSeqNo").toInt() > 0;
+        for (const QString& shown : prompter().messages()) {
+            if (shown.startsWith("The following error occurred while releasing products from hold")) {
+                ++releases;
+                EXPECT_TRUE(shown.endsWith(QStringLiteral("Order %1 was allocated, but its held lines were not released; please "
+                                                          "reroute it at the order desk.")
+                                               .arg(order)))
+                    << shown.toStdString();
+            }
+            if (saved && !sequenced && shown.startsWith("The following error occurred while attemping to process backorders")) {
+                ++stops;
+                EXPECT_TRUE(shown.contains(QStringLiteral("The run stopped at order %1 after its lines were allocated and saved. It "
+                                                          "has no ship sequence yet")
+                                               .arg(order)))
+                    << shown.toStdString();
+                EXPECT_TRUE(shown.contains("print it with Print Order at the order desk, then send its mail with Email."))
+                    << shown.toStdString();
+                EXPECT_FALSE(shown.contains("Nothing was saved", Qt::CaseInsensitive)) << shown.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(releases, 0);
+    EXPECT_GT(stops, 0);
+}
+
 TEST_P(BackorderTest, NeedsItsRight) {
     grant({});
     EXPECT_FALSE(openWindow());

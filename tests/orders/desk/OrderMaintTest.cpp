@@ -5,6 +5,8 @@
 
 #include "common/Session.h"
 #include "common/UserRights.h"
+#include "database/OnHand.h"
+#include "orders/core/RerouteOrder.h"
 #include "orders/desk/OrderDesk.h"
 #include "orders/desk/OrderListFilter.h"
 #include "orders/desk/OrderMaint.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
+#include "support/LockHolder.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmtpProgramFolder.h"
@@ -544,6 +547,58 @@ TEST_P(OrderMaintTest, OrderWindowsRefuseOrAreNotAvailable) {
     clickDesk("cmdReprint");
     EXPECT_TRUE(prompter().shown().isEmpty());
     EXPECT_TRUE(jobs().isEmpty());
+}
+
+// An order already flagged for a discrepancy is rerouted again without an error: the check
+// that finds the flag set writes nothing and leaves the reroute's own work to commit.
+TEST_P(OrderMaintTest, RerouteOfAnOrderFlaggedForADiscrepancyShowsNoError) {
+    testsupport::SmtpProgramFolder mail;  // the status mail of the first reroute goes out
+    data::Connection& c = data::MainConnection();
+    c.exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"MaxOrder\" = 1 WHERE \"ProductIdentifier\" = ?"),
+           {kStockProduct});
+    const int order = newOrder(kRerouteType);
+    addLine(order, 1, kStockProduct, QStringLiteral("REC"), 2);
+    setHeader(order, QStringLiteral("Email"), QStringLiteral("reader@harbour.example"));
+    openDesk();
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        orders::desk::showOrderOnDesk(order);
+        prompter().reset();
+        clickDesk("cmdReroute");
+        EXPECT_EQ(prompter().messages(), QStringList());
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"Problem\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {order}).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"Status\" FROM \"Order Detail\" WHERE \"OrderId\" = ?"), {order}).toString(),
+              QStringLiteral("STK"));
+}
+
+// The routing of a reroute waits for stock another workstation holds until the statement
+// time-out ends the wait (PostgreSQL): the user reads that the order was not routed, never
+// that nothing was saved, and the later steps still store the due date.
+TEST_P(OrderMaintTest, ARerouteWhoseRoutingWaitsForStockSaysTheOrderWasNotRouted) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "the wait for another workstation's stock lock";
+    const int order = newOrder(kRerouteType);
+    addLine(order, 1, kStockProduct, QStringLiteral("REC"), 2);
+    setHeader(order, QStringLiteral("DueDte"), QVariant());
+    openDesk();
+    orders::desk::showOrderOnDesk(order);
+    prompter().reset();
+    {
+        testsupport::LockHolder holder(db(), key(), kStockProduct, testsupport::LockHolder::End::TimeOut);
+        data::MainConnection().exec(QStringLiteral("SET statement_timeout = 300"));
+        clickDesk("cmdReroute");
+        ASSERT_EQ(holder.finish(), QString());
+    }
+    data::Connection& c = data::MainConnection();
+    c.exec(QStringLiteral("SET statement_timeout = 0"));
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(" | ").toStdString();
+    const QString shown = prompter().lastMessage();
+    EXPECT_TRUE(shown.endsWith(database::kStockBusyCause + QLatin1Char(' ') + kRerouteNotRouted.alone)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Nothing was saved"), Qt::CaseInsensitive)) << shown.toStdString();
+    EXPECT_EQ(testsupport::serverWordsIn(shown), QString()) << shown.toStdString();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"Status\" FROM \"Order Detail\" WHERE \"OrderId\" = ?"), {order}).toString(),
+              QStringLiteral("REC"));
+    EXPECT_FALSE(c.scalar(QStringLiteral("SELECT \"DueDte\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {order}).isNull());
 }
 
 TEST_P(OrderMaintTest, FlagPicturesComeFromTheProgramFolder) {

@@ -6,6 +6,7 @@
 #include "DeskDialogTest.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
+#include "orders/core/RerouteOrder.h"
 #include "orders/core/RoutingErrors.h"
 #include "orders/desk/QuickQtyChange.h"
 #include "orders/desk/QuickQtySave.h"
@@ -25,6 +26,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -310,6 +312,71 @@ TEST_P(QuickQtyTest, ARerouteThatCannotGetTheStockSaysTheOrderWasSavedButNotRout
             EXPECT_FALSE(message.contains(QStringLiteral("Nothing was saved"), Qt::CaseInsensitive)) << message.toStdString();
             EXPECT_EQ(testsupport::serverWordsIn(message), QString()) << message.toStdString();
         }
+    }
+}
+
+// The reroute after a change checks the order for discrepancies (the quantity is above the
+// product's largest order). Already flagged, the check writes nothing and says nothing. When
+// a later step of the reroute cannot work (PostgreSQL: another session holds the table it
+// needs until the statement time-out), its message names that step, never the routing
+// that succeeded before it.
+TEST_P(QuickQtyTest, AStepAfterTheRoutingFailsOnlyWhenItFailsAndThenNamesItself) {
+    grant({"QuickQtyChange"});
+    data::Connection& c = data::MainConnection();
+    c.exec(QStringLiteral("UPDATE \"Customer Product Identification\" SET \"MaxOrder\" = 1 WHERE \"ProductIdentifier\" = ?"),
+           {kStockProduct});
+    const auto discrepancyRows = [&] {
+        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Discrepancy History\" WHERE \"OrderId\" = ?"), {order_}).toInt();
+    };
+    int qty = 2;
+    const auto change = [&] {
+        auto w = openWindow();
+        ASSERT_TRUE(w);
+        typeQty(w.get(), 0, QString::number(++qty));
+        prompter().reset();
+        testsupport::click(w.get(), "cmdSave");
+        EXPECT_TRUE(w.closed());
+    };
+    {
+        SCOPED_TRACE("flagged already");
+        setHeader(order_, "Problem", 1);
+        change();
+        EXPECT_EQ(prompter().messages(), QStringList());
+        EXPECT_EQ(discrepancyRows(), 0);
+    }
+    if (engine() != data::Engine::PostgreSQL) return;
+    const struct {
+        const char* step;
+        const char* table;  // the table another session holds
+        int problem;
+        QVariant dueDate;
+        QString said;
+    } cases[] = {
+        {"discrepancy check", "Discrepancy History", 0, QDateTime(QDate(2024, 5, 13), QTime(0, 0)), kRerouteNotChecked.afterSave},
+        {"due date", "Calendar", 1, QVariant(), kRerouteNoDueDate.afterSave},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.step);
+        setHeader(order_, "Problem", k.problem);
+        setHeader(order_, "DueDte", k.dueDate);
+        {
+            const QString lock = QStringLiteral("LOCK TABLE \"%1\" IN ACCESS EXCLUSIVE MODE").arg(QLatin1String(k.table));
+            testsupport::LockHolder holder(
+                db(), [lock](data::Connection& other) { other.exec(lock); }, testsupport::LockHolder::End::TimeOut);
+            c.exec(QStringLiteral("SET statement_timeout = 300"));
+            change();
+            ASSERT_EQ(holder.finish(), QString());
+        }
+        c.exec(QStringLiteral("SET statement_timeout = 0"));
+        EXPECT_EQ(column("Qty").first(), qty);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"Status\" FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = 1"), {order_})
+                      .toString(),
+                  QStringLiteral("STK"));
+        EXPECT_EQ(discrepancyRows(), 0);
+        const QStringList shown = prompter().messages().filter(QStringLiteral("Error: "));
+        ASSERT_EQ(shown.size(), 1) << prompter().messages().join(" | ").toStdString();
+        EXPECT_TRUE(shown.first().endsWith(k.said)) << shown.first().toStdString();
+        EXPECT_EQ(testsupport::serverWordsIn(shown.first()), QString()) << shown.first().toStdString();
     }
 }
 

@@ -87,6 +87,91 @@ TEST_P(DbErrorTest, AConnectionTheServerDroppedInATransactionIsALostConnection) 
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"SiteOption\" WHERE \"Name\" = 'X'")).toInt(), 0);
 }
 
+// What the engine says in its own words of a full disk, a refused right, a value too long,
+// a number out of range, an error its own code raised or a serialization failure is told
+// in a plain sentence with the kind's number, on each engine that can produce it.
+TEST_P(DbErrorTest, EngineFailuresAreToldInPlainSentences) {
+    Connection& c = MainConnection();
+    struct Case {
+        const char* what;
+        QStringList statements;  // the last one fails
+        ErrorKind kind;
+        int number;
+        QString plain;
+    };
+    const QString longer = QStringLiteral("A value is longer than the database can store in its field.");
+    const QString overflow = QStringLiteral("A number is too large for the database to store or count.");
+    const QString raised = QStringLiteral("The database refused this work.");
+    const QString diskFull = QStringLiteral("The database has no room left on its disk; please ask your administrator to make room.");
+    const QString denied = QStringLiteral("The database does not allow this user to do this; please ask your administrator.");
+    std::vector<Case> cases;
+    if (engine() == Engine::SQLite) {
+        cases = {
+            // The database may not grow past the pages it has (a lower limit is raised to them).
+            {"disk full",
+             {QStringLiteral("CREATE TABLE filler (v BLOB)"), QStringLiteral("PRAGMA max_page_count = 1"),
+              QStringLiteral("INSERT INTO filler VALUES (randomblob(100000))")},
+             ErrorKind::DiskFull,
+             1105,
+             diskFull},
+            {"value too long", {QStringLiteral("SELECT zeroblob(2000000000)")}, ErrorKind::ValueTooLong, 8152, longer},
+            {"integer overflow",
+             {QStringLiteral("SELECT sum(v) FROM (SELECT 9223372036854775807 AS v UNION ALL SELECT 1)")},
+             ErrorKind::NumericOverflow,
+             8115,
+             overflow},
+            {"raised",
+             {QStringLiteral("CREATE TEMP TABLE stopper (v INTEGER)"),
+              QStringLiteral("CREATE TEMP TRIGGER stopper_stops BEFORE INSERT ON stopper BEGIN SELECT RAISE(ABORT, 'stop'); END"),
+              QStringLiteral("INSERT INTO stopper VALUES (1)")},
+             ErrorKind::RaisedError,
+             50000,
+             raised},
+        };
+    } else {
+        cases = {
+            {"disk full",
+             {QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'no space left on device' USING ERRCODE = 'disk_full'; END $$")},
+             ErrorKind::DiskFull,
+             1105,
+             diskFull},
+            {"permission denied",
+             {QStringLiteral(
+                 "DO $$ BEGIN RAISE EXCEPTION 'permission denied for table x' USING ERRCODE = 'insufficient_privilege'; END $$")},
+             ErrorKind::PermissionDenied,
+             229,
+             denied},
+            {"value too long",
+             {QStringLiteral("CREATE TEMP TABLE narrow (v varchar(2))"), QStringLiteral("INSERT INTO narrow VALUES ('abc')")},
+             ErrorKind::ValueTooLong,
+             8152,
+             longer},
+            {"numeric overflow", {QStringLiteral("SELECT 40000::smallint")}, ErrorKind::NumericOverflow, 8115, overflow},
+            {"raised", {QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'stop'; END $$")}, ErrorKind::RaisedError, 50000, raised},
+        };
+    }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (int i = 0; i + 1 < k.statements.size(); ++i) c.exec(k.statements.at(i));
+        expectKind(failureOf([&] { c.exec(k.statements.last()); }), k.kind, k.number, k.plain);
+    }
+    if (engine() == Engine::SQLite) {
+        c.exec(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        return;
+    }
+    // Another session changed the row this repeatable-read transaction read first.
+    SCOPED_TRACE("serialization failure");
+    c.exec(kInsert);
+    Transaction tx(c);
+    c.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"SiteOption\""));
+    db().otherConnection()->exec(QStringLiteral("UPDATE \"SiteOption\" SET \"Name\" = 'Y' WHERE \"Name\" = 'X'"));
+    const DbError e = failureOf([&] { c.exec(QStringLiteral("UPDATE \"SiteOption\" SET \"Name\" = 'Z' WHERE \"Name\" = 'X'")); });
+    EXPECT_EQ(e.kind(), ErrorKind::Concurrency);
+    EXPECT_EQ(e.description(), kDeadlockMessage) << e.detail().toStdString();
+    EXPECT_FALSE(e.detail().isEmpty());
+}
+
 TESSARY_ENGINES(DbErrorTest);
 
 }  // namespace
