@@ -7,6 +7,7 @@
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
 #include "support/ShippedBilling.h"
+#include "support/StoredTotals.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -191,6 +192,20 @@ TEST_P(RouteOrderDetailTest, APartlyCoveredLineIsBilledOnceForWhatShipped) {
         EXPECT_EQ(lineValue(order, 2, "SDQty").toInt(), 2);
         EXPECT_EQ(testsupport::billedDistributionQuantity(orderKey(), order), c.billed);
     }
+}
+
+// A line of 8 at 10.00, 20% off from 5 units, split 6 + 2 by routing: the part of 2 loses the
+// discount, and the order's stored current totals are those the order editor computes.
+TEST_P(RouteOrderDetailTest, ASplitStoresTheOrdersTotalsAsTheEditorComputesThem) {
+    addProduct(orderKey(), "RT-VOL", 2, 6);
+    const int order = addOrder(orderKey(), {{1, "RT-VOL", "REC", "S", 8}, {2, "RT-VOL", "BACK", "S", 1}});
+    addVolumeDiscount(orderKey(), order, 5);
+    ASSERT_EQ(testsupport::storedAmount(order, "CurOrderSubtotal"), "74.0000");  // 8 x 8.00 + 10.00
+    RouteOrderDetail({orderKey(), order}, false, QString());
+    EXPECT_EQ(linesOf(order), (QStringList{"1:REC:S:6", "2:BACK:S:1", "3:REC:S:2"}));
+    EXPECT_EQ(testsupport::storedAmount(order, "CurOrderSubtotal"), "78.0000");  // 6 x 8.00 + 10.00 + 2 x 10.00
+    EXPECT_EQ(testsupport::totalsUnlikeTheEditors(orderKey(), order), "");
+    EXPECT_TRUE(testsupport::prompter().messages().isEmpty());
 }
 
 TESSARY_ENGINES(RouteOrderDetailTest);
