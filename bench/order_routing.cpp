@@ -2,9 +2,9 @@
 // ordered, a quarter split, a quarter shipped after a split left enough) through
 // RouteOrderDetail, against the plain prepared statements the same decisions need (the
 // order's key, the distribution-location reads, the e-mail stages, the lines with the facts
-// each decision reads, each line's stock row, the history rows, status updates and splits),
-// each in one transaction, on SQLite and (when TESSARY_TEST_PG names a server) on
-// PostgreSQL. Between runs, outside the timing, the order is put back as it was.
+// each decision reads, each line's stock row, the history rows, status updates and splits,
+// and after the splits the order's current charges), each in one transaction, on SQLite and
+// (when TESSARY_TEST_PG names a server) on PostgreSQL. Between runs, outside the timing, the order is put back as it was.
 //   build-release/bench/bench_order_routing
 
 #include "BenchMain.h"
@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTime>
 #include <map>
@@ -132,7 +133,8 @@ struct PlainLine {
     QVariant invProc, hasBom;
 };
 
-void routeLinePlain(Plain& p, const QVariantList& order, const PlainLine& l) {
+// Whether the line was split.
+bool routeLinePlain(Plain& p, const QVariantList& order, const PlainLine& l) {
     const int seqNo = l.seq, qty = l.qty;
     const QString& productId = l.product;
     const QString& status = l.status;
@@ -147,7 +149,7 @@ void routeLinePlain(Plain& p, const QVariantList& order, const PlainLine& l) {
         "FROM \"Product Locations\" l WHERE l.\"CustomerId\" = ? AND l.\"Division\" = ? AND l.\"Department\" = ? "
         "AND l.\"ProductIdentifier\" = ? AND l.\"Type\" = 'P' AND l.\"Stockroom\" = '' AND l.\"LocInStockroom\" = ?"),
         {kKey.customerId, kKey.division, kKey.department, productId, database::kOnHandLocation});
-    if (!stock.next()) return;
+    if (!stock.next()) return false;
     const int available = stock.value(0).toInt() - stock.value(1).toInt();
     const int shortfall = available - qty;
     const QVariantList line = order + QVariantList{seqNo};
@@ -164,7 +166,7 @@ void routeLinePlain(Plain& p, const QVariantList& order, const PlainLine& l) {
               QVariantList{newSeq, -shortfall} + line);
         p.run(QStringLiteral("UPDATE \"Order Detail\" SET \"Qty\" = ? WHERE ") + kOf + QStringLiteral(" AND \"SeqNo\" = ?"),
               QVariantList{qty + shortfall} + line);
-        return;
+        return true;
     }
     // A line short of stock goes to demand when its product is procured on demand.
     if (shortfall < 0 && !l.invProc.isNull() && l.invProc.toInt() == 1) throw std::runtime_error("the bench routes no demand item");
@@ -176,6 +178,50 @@ void routeLinePlain(Plain& p, const QVariantList& order, const PlainLine& l) {
     p.run(QStringLiteral("UPDATE \"Order Detail\" SET \"Status\" = ?, \"StatusDate\" = ? WHERE ") + kOf +
               QStringLiteral(" AND \"SeqNo\" = ?"),
           QVariantList{newStatus, QDateTime::currentDateTime()} + line);
+    return false;
+}
+
+// The order's current charges after a split: the header's and the lines' facts they need,
+// the order type's handling and shipping ranges, the figures computed here and written by
+// the header's version.
+void storeTotalsPlain(Plain& p, const QVariantList& order) {
+    QSqlQuery& header = p.run(QStringLiteral("SELECT \"OrdTyp\", \"UserType\", \"DiscPercent\", \"BillToStProv\", "
+                                             "\"ThirdPartyPO\", \"LastTimestamp\" FROM \"Order Header\" WHERE ") +
+                                  kOf,
+                              order);
+    if (!header.next()) throw std::runtime_error("the order has no header");
+    const QString orderType = header.value(0).toString();
+    const QVariant version = header.value(5);
+    QSqlQuery& lines = p.run(
+        QStringLiteral("SELECT \"PubId\", \"Price\", \"Qty\" FROM \"Order Detail\" WHERE ") + kOf + QStringLiteral(" ORDER BY \"SeqNo\""),
+        order);
+    double subtotal = 0;
+    QSet<QString> products;
+    while (lines.next()) {
+        products.insert(lines.value(0).toString());
+        subtotal += lines.value(1).toDouble() * lines.value(2).toDouble();
+    }
+    double charges[2] = {0, 0};
+    const char* codes[] = {"HAND", "SHIP"};
+    for (int k = 0; k < 2; ++k) {
+        QSqlQuery& ranges = p.run(QStringLiteral("SELECT \"RangeType\", \"StartQty\", \"EndQty\", \"Amount\" FROM "
+                                                 "\"Distrib Charges\" WHERE \"CustomerId\" = ? AND \"Division\" = ? AND "
+                                                 "\"Department\" = ? AND \"OrderType\" = ? AND \"DistChargeCode\" = ? "
+                                                 "ORDER BY \"RangeType\", \"Amount\", \"AutoId\""),
+                                  {kKey.customerId, kKey.division, kKey.department, orderType, QString::fromLatin1(codes[k])});
+        const double within = k == 0 ? double(products.size()) : subtotal;
+        while (ranges.next())
+            if (ranges.value(1).toDouble() <= within && within <= ranges.value(2).toDouble()) charges[k] = ranges.value(3).toDouble();
+    }
+    const double total = subtotal + charges[0] + charges[1];
+    QVariantList values{0, 0, 0, subtotal, charges[0], charges[1], 0, 0, total};
+    const QSqlQuery& written =
+        p.run(QStringLiteral("UPDATE \"Order Header\" SET \"CurDiscPercent\" = ?, \"CurItmVolDisc_Perc\" = ?, "
+                             "\"CurItmVolDisc_Qty\" = ?, \"CurOrderSubtotal\" = ?, \"CurHandling\" = ?, \"CurShipping\" = ?, "
+                             "\"CurTax\" = ?, \"CurPOAmount\" = ?, \"CurOrderTotal\" = ? WHERE ") +
+                  kOf + QStringLiteral(" AND \"LastTimestamp\" = ?"),
+              values + order + QVariantList{version});
+    if (written.numRowsAffected() != 1) throw std::runtime_error("the header changed meanwhile");
 }
 
 void routePlain(Connection& c, int orderId) {
@@ -206,7 +252,9 @@ void routePlain(Connection& c, int orderId) {
     while (lines.next())
         all.push_back({lines.value(0).toInt(), lines.value(1).toString(), lines.value(2).toString(), lines.value(3).toString(),
                        lines.value(4).toInt(), lines.value(5), lines.value(6)});
-    for (const PlainLine& l : all) routeLinePlain(p, order, l);
+    bool split = false;
+    for (const PlainLine& l : all) split = routeLinePlain(p, order, l) || split;
+    if (split) storeTotalsPlain(p, order);
     tx.commit();
 }
 

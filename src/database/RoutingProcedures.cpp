@@ -12,9 +12,12 @@
 // the return value is 1 when the line moved, 0 when another workstation changed it first.
 // proc_UpdateOrderDetailSplitType (@pSplitType, @pOrderId, @pSeqNo): sets the split type.
 // proc_SplitOrderDetail (@pSeqNo, @pKeptQty, @pSplitQty): the line keeps @pKeptQty and a
-// new line, numbered one above the order's highest SeqNo, takes @pSplitQty; the new line is
-// a copy of the line in every other column, its status included, so the next routing pass
-// decides it like any waiting line. A line that carries a bill of materials hands a copy of
+// new line, numbered one above the order's highest SeqNo, takes @pSplitQty; each part's
+// distribution quantity (SDQty) is its own quantity. The new line is a copy of the line in
+// every other column, its status included, so the next routing pass decides it like any
+// waiting line; only the line's item quantities (masters, full books, updates, tab and pole
+// sets, proof, microfiche), which distribution billing counts per line, stay on the line
+// alone and the new line's are 0. A line that carries a bill of materials hands a copy of
 // its BOM rows to the new line. Both quantities must be at least 1, and a missing line is
 // refused. @pStatus is the status the line was read with: the line is split only while it
 // still has that status and the quantity kept + split; otherwise another workstation moved
@@ -88,15 +91,27 @@ void setProductBomFlag(ProcContext& ctx) {
     throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure proc_SplitOrderDetail: ") + why);
 }
 
+// The item quantities of a line that distribution billing counts line by line: a split
+// leaves them on the line that keeps its number, so they are billed once.
+bool isLineItemQuantity(const QString& column) {
+    static const QStringList items = {QStringLiteral("Masters"),   QStringLiteral("FullBks"),  QStringLiteral("UpdateNo"),
+                                      QStringLiteral("TabDist"),   QStringLiteral("AsiaPole"), QStringLiteral("Proof"),
+                                      QStringLiteral("MicroFiche")};
+    return items.contains(column);
+}
+
 // INSERT INTO table (columns) SELECT columns FROM table WHERE the line: a copy of the
-// line's rows, with SeqNo (and, given, Qty) taken from the first parameters.
-QString copyText(const QString& table, const QStringList& columns, bool newQty) {
+// line's rows, with SeqNo (and, for a split line, Qty and SDQty) taken from the first
+// parameters and the line's item quantities 0.
+QString copyText(const QString& table, const QStringList& columns, bool splitLine) {
     QStringList names;
     QStringList picked;
     for (const QString& c : columns) {
         names << q(c);
-        const bool given = c == QLatin1String("SeqNo") || (newQty && c == QLatin1String("Qty"));
-        picked << (given ? QStringLiteral("CAST(? AS INTEGER)") : q(c));
+        const bool given = c == QLatin1String("SeqNo") || (splitLine && (c == QLatin1String("Qty") || c == QLatin1String("SDQty")));
+        if (given) picked << QStringLiteral("CAST(? AS INTEGER)");
+        else if (splitLine && isLineItemQuantity(c)) picked << QStringLiteral("0");
+        else picked << q(c);
     }
     return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE ")
                .arg(q(table), names.join(QStringLiteral(", ")), picked.join(QStringLiteral(", "))) +
@@ -114,9 +129,10 @@ void splitOrderDetail(ProcContext& ctx) {
     found.moveFirst();
     if (kept < 1 || split < 1) refuseSplit(QStringLiteral("%1 kept and %2 split do not divide a quantity.").arg(kept).arg(split));
     // The line keeps its part first, and only while it is as it was read; the copy follows.
-    const int changed = db.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Qty\" = ? WHERE ") + kOfLine + asReadCondition(db),
-                                QVariantList{kept} + line + QVariantList{ctx.in(QStringLiteral("@pStatus")), kept + split})
-                            .rowsAffected;
+    const int changed =
+        db.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Qty\" = ?, \"SDQty\" = ? WHERE ") + kOfLine + asReadCondition(db),
+                QVariantList{kept, kept} + line + QVariantList{ctx.in(QStringLiteral("@pStatus")), kept + split})
+            .rowsAffected;
     if (changed == 0) {
         whole.commit();  // nothing written; the caller's transaction goes on
         ctx.setReturnValue(0);
@@ -128,7 +144,7 @@ void splitOrderDetail(ProcContext& ctx) {
     // The copies' statements are the same on every split: built once.
     static const QString lineCopy =
         copyText(kDetail, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(orderDetailValueColumns()), true);
-    db.exec(lineCopy, QVariantList{newSeqNo, split} + line);
+    db.exec(lineCopy, QVariantList{newSeqNo, split, split} + line);
     if (found.value(0).toInt() != 0) {
         static const QString bomCopy =
             copyText(kLineBom, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(qvDetailValueColumns()), false) +

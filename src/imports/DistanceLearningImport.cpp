@@ -4,6 +4,7 @@
 #include "common/dialogs/Progress.h"
 #include "database/OrderTypes.h"
 #include "imports/ImportFile.h"
+#include "orders/core/OrderTotals.h"
 #include "orders/core/OrderWorkingSet.h"
 #include "orders/core/OrderWrites.h"
 #include "platform/data/Connections.h"
@@ -251,6 +252,9 @@ std::optional<QString> dlImportOrder(const QList<DlRecord>& records, DlRunState&
         atLine = first.line;
         if (problem) set.setHeaderValue(QStringLiteral("Problem"), true);
         data::Transaction tx(c);
+        // The header is written with the order's current charges over its lines, as the order
+        // editor's save computes them.
+        orders::core::CalcOrderTotals(set);
         const qint32 id = orders::core::SaveOrderHeader(set, true, c);
         if (!run.usesValuations) run.usesValuations = orders::core::IsCustomerUsingValuations(key, c);
         orders::core::InsertNewOrderDetails(set, id, c, run.usesValuations);

@@ -13,6 +13,7 @@
 #include "support/DbFixture.h"
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
+#include "support/StoredTotals.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -297,6 +298,35 @@ TEST_P(DistanceLearningImportTest, RecordsWrittenDuringTheRunWaitForTheNext) {
     EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")), a + "\r\n\r\n" + b + "\r\n\r\n" + late + "\r\n\r\n");
     EXPECT_FALSE(QFile::exists(QDir(folder_).filePath(QStringLiteral("a.txt"))));
     EXPECT_EQ(orders(), 3);
+}
+
+// An imported order's current charges are those the order editor's save stores: its lines'
+// prices (one without a price counts 0), handling per product and shipping by the subtotal.
+TEST_P(DistanceLearningImportTest, OrdersStoreTheirTotalsAsTheEditorWould) {
+    const struct {
+        const char* code;
+        const char* range;
+        double amount;
+    } charges[] = {{"HAND", "E", 1.25}, {"SHIP", "B", 6}};
+    for (const auto& ch : charges)
+        c().insert(QStringLiteral("Distrib Charges"), {{"CustomerId", kDlKey.customerId},
+                                                       {"Division", QString()},
+                                                       {"Department", QString()},
+                                                       {"OrderType", "DL"},
+                                                       {"DistChargeCode", ch.code},
+                                                       {"RangeType", ch.range},
+                                                       {"StartQty", 0},
+                                                       {"EndQty", 999},
+                                                       {"Amount", ch.amount}});
+    writeFile(QStringLiteral("totals.txt"),
+              {dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St"), dlLine("ABCDE-KIT22", "Ann", "Lee", "9 Elm St"),
+               dlLine("ABCDE-FREE9", "Ann", "Lee", "9 Elm St")});
+    EXPECT_EQ(run().exceptions, 0);
+    ASSERT_EQ(orderIds().size(), 1);
+    const int id = orderIds().first();
+    EXPECT_EQ(testsupport::storedAmount(id, "CurOrderSubtotal"), "15.5000");
+    EXPECT_EQ(testsupport::storedAmount(id, "CurOrderTotal"), "25.2500");  // 15.50 + 3 x 1.25 + 6.00
+    EXPECT_EQ(testsupport::totalsUnlikeTheEditors(kDlKey, id), "");
 }
 
 TEST_P(DistanceLearningImportTest, OrderWritesAreAllOrNothing) {

@@ -1,9 +1,10 @@
 #include "orders/core/OrderTotals.h"
 
-#include "orders/core/OrderWorkingSet.h"
 #include "common/Values.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/data/Recordset.h"
 
 #include <QSet>
@@ -242,6 +243,25 @@ void writeOrderCharges(data::Recordset& header, const OrderCharges& charges) {
 void writeOrderTotals(data::Recordset& header, const data::Recordset& lines, const CustomerKey& key) {
     const OrderCharges charges = computeOrderCharges(data::MainConnection(), header, lines, key);
     writeOrderCharges(header, charges);
+}
+
+void storeOrderTotals(data::Connection& c, const CustomerKey& key, qint32 orderId) {
+    const QString ofOrder =
+        QStringLiteral(" WHERE ") + CustomerKey::where() + QStringLiteral(" AND %1 = ?").arg(q(QStringLiteral("OrderId")));
+    const QVariantList params = key.values() << orderId;
+    data::Recordset header = c.select(QStringLiteral("SELECT * FROM %1").arg(q(QStringLiteral("Order Header"))) + ofOrder, params,
+                                      QStringLiteral("Order Header"));
+    if (header.isEmpty())
+        throw data::DbError(data::ErrorKind::NoCurrentRecord,
+                            QStringLiteral("Order %1 of %2 was not found.").arg(orderId).arg(key.display()));
+    header.moveFirst();
+    const data::Recordset lines = c.select(
+        QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                .arg(q(QStringLiteral("PubId")), q(QStringLiteral("Price")), q(QStringLiteral("Qty")), q(QStringLiteral("Order Detail"))) +
+            ofOrder + QStringLiteral(" ORDER BY %1").arg(q(QStringLiteral("SeqNo"))),
+        params, QStringLiteral("Order Detail"), true);
+    writeOrderCharges(header, computeOrderCharges(c, header, lines, key));
+    header.update();
 }
 
 void CalcOrderTotals(OrderWorkingSet& set) {

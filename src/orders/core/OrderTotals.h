@@ -103,6 +103,13 @@ void writeOrderCharges(data::Recordset& header, const OrderCharges& charges);
 // then written at once, so a failure leaves the header as it was. On the main connection.
 void writeOrderTotals(data::Recordset& header, const data::Recordset& lines, const CustomerKey& key);
 
+// The stored order's current charges computed as the order editor's save computes them, from
+// its stored header and every stored line, and written into its stored header, compared by
+// the version the header is read with here (a change made elsewhere meanwhile throws the
+// concurrency error). On `c`, inside the caller's transaction: for the writers that change a
+// line's quantity without the editor.
+void storeOrderTotals(data::Connection& c, const CustomerKey& key, qint32 orderId);
+
 class OrderWorkingSet;
 
 // `CalcOrderTotals`: the working header's current charges from the working lines.

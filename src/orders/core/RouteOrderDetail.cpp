@@ -2,6 +2,7 @@
 
 #include "common/OrderStages.h"
 #include "orders/core/LineDecision.h"
+#include "orders/core/OrderTotals.h"
 #include "orders/core/RoutingErrors.h"
 #include "orders/core/RoutingProcedures.h"
 #include "platform/data/Connections.h"
@@ -24,11 +25,12 @@ LineFacts factsOf(const data::Recordset& line) {
             line.value(QStringLiteral("RecQty")), line.value(QStringLiteral("InvProc")), line.value(QStringLiteral("HasBOM"))};
 }
 
-// What one line's decision did: whether it reached an e-mail stage, and whether it was left
-// alone because another workstation had moved or split it first.
+// What one line's decision did: whether it reached an e-mail stage, whether it was split, and
+// whether it was left alone because another workstation had moved or split it first.
 struct Routed {
     bool emailStage = false;
     bool skipped = false;
+    bool split = false;
 };
 
 // Decides one line and writes the decision, from the status and quantity the line was read
@@ -38,8 +40,10 @@ Routed routeLine(const CustomerKey& key, qint32 orderId, const data::Recordset& 
     const QString productId = line.value(QStringLiteral("PubId")).toString();
     const LineDecision d = decideLine(facts, needsStock(facts) ? ReadStock(key, productId) : std::nullopt);
     const qint32 seqNo = line.value(QStringLiteral("SeqNo")).toInt();
-    if (d.action == LineDecision::Action::Split)
-        return {false, !SplitOrderLine(key, orderId, seqNo, facts.status.toString(), d.keptQty, d.splitQty)};
+    if (d.action == LineDecision::Action::Split) {
+        const bool split = SplitOrderLine(key, orderId, seqNo, facts.status.toString(), d.keptQty, d.splitQty);
+        return {false, !split, split};
+    }
     if (d.action == LineDecision::Action::Leave) return {};
     const bool emailStage = IsEmailStage(emailStages, d.status);
     if (!SetLineStatus(key, orderId, seqNo, facts.status.toString(), facts.qty, d.status)) return {false, true};
@@ -80,14 +84,19 @@ bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& er
         const QString emailStages = GetEmailStages(key);
         lines = orderLines();  // as the distribution locations left them
         bool emailFlag = false;
+        bool split = false;
         int skipped = 0;
         if (!lines.isEmpty()) {
             for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
                 const Routed routed = routeLine(key, orderId, lines, emailStages);
                 emailFlag = routed.emailStage || emailFlag;
+                split = routed.split || split;
                 skipped += routed.skipped ? 1 : 0;
             }
         }
+        // A split can move a line's part below the item-volume quantity: the order's current
+        // totals are stored again, once for the pass, as the order editor's save computes them.
+        if (split) storeOrderTotals(data::MainConnection(), key, orderId);
         transaction.commit();
         logLinesLeftAlone(kRouteReport.routine, orderId, skipped);
         return emailFlag;

@@ -12,7 +12,9 @@
 // Decides each "REC"/"HOLD" line of the order (see LineDecision.h) after the order's
 // distribution locations are grouped and rerouted. True when a line was given a status
 // that is one of the customer's e-mail stages; false after an error, since everything the
-// call did was rolled back. An order that cannot be found is such an error.
+// call did was rolled back. An order that cannot be found is such an error. When a line was
+// split, the order's current totals are stored as the order editor's save computes them
+// (OrderTotals.h), in the same transaction.
 bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& errorRecipient);
 
 // Gives every line of the order with split type "D" and no bill of materials yet its

@@ -5,6 +5,7 @@
 #include "common/UserEmailAddress.h"
 #include "mail/UnsentOrderMail.h"
 #include "orders/core/OrderSave.h"
+#include "orders/core/OrderTotals.h"
 #include "orders/core/RerouteOrder.h"
 #include "orders/core/RoutingErrors.h"
 #include "orders/core/RoutingProcedures.h"
@@ -12,6 +13,7 @@
 #include "orders/documents/PackSlip.h"
 #include "orders/documents/PreviewBatch.h"
 #include "orders/documents/ProcessOrder.h"
+#include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
@@ -102,6 +104,7 @@ Allocation allocateOrder(const CustomerKey& key, const BackOrder& order, const B
         if (isBackOrdered(lines)) products << lines.value(QStringLiteral("PubId")).toString();
     core::LockStock(key, products);
     bool allocated = false;
+    bool split = false;
     int skipped = 0;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
         if (!isBackOrdered(lines)) continue;
@@ -114,11 +117,15 @@ Allocation allocateOrder(const CustomerKey& key, const BackOrder& order, const B
         }
         result.changed = result.changed || d.action != BackorderDecision::Action::Leave;
         allocated = allocated || d.allocated();
+        split = split || d.action == BackorderDecision::Action::Split;
         result.mail = result.mail || (d.allocated() && IsEmailStage(emailStages, d.status));
     }
     core::logLinesLeftAlone(kRunReport.routine, order.orderId, skipped);
     if (!result.changed) return result;
     if (allocated) SetOrderDueDate({key, order.orderId}, order.ordTyp, QDate::currentDate());
+    // A split part may fall below the item-volume quantity: the order's current totals are
+    // stored again, once for the order, as the order editor's save computes them.
+    if (split) core::storeOrderTotals(data::MainConnection(), key, order.orderId);
     return result;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The back-order run of the current customer: every line in "BACK" of its open orders is
 // checked against stock again and allocated ("STK"), split (when the order may ship in
-// parts) or turned into production demand. An order that changed is committed, held,
+// parts) or turned into production demand; an order with a split line has its current
+// totals stored again as the order editor's save computes them. An order that changed is
+// committed, held,
 // released, given a new ship sequence and its pick and pack list (or order form), and its
 // status mail when allocation is one of the customer's e-mail stages. The documents whose
 // printer is not chosen show in one print preview when the run is done. The run yields to

@@ -4,6 +4,7 @@
 #include "database/LineStatus.h"
 #include "database/OrderProcedureSupport.h"
 #include "orders/core/OrderSave.h"
+#include "orders/core/OrderTotals.h"
 #include "orders/core/RerouteOrder.h"
 #include "platform/controls/FieldText.h"
 #include "platform/data/Connection.h"
@@ -29,9 +30,10 @@ const QString kReceived = QStringLiteral("REC");
 
 QString updateText() {
     return database::versionedUpdateText(
-        QStringLiteral("Order Detail"), {QStringLiteral("Qty"), QStringLiteral("ShipSeqNo"), QStringLiteral("Status")},
-        {QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department"),
-         QStringLiteral("OrderId"), QStringLiteral("SeqNo")});
+        QStringLiteral("Order Detail"),
+        {QStringLiteral("Qty"), QStringLiteral("SDQty"), QStringLiteral("ShipSeqNo"), QStringLiteral("Status")},
+        {QStringLiteral("CustomerId"), QStringLiteral("Division"), QStringLiteral("Department"), QStringLiteral("OrderId"),
+         QStringLiteral("SeqNo")});
 }
 
 // Whether the order's type reroutes automatically, so that a line put back to "REC" is
@@ -55,9 +57,9 @@ void writeQuantities(data::Connection& db, const QString& update, const Customer
         const bool changed = !line.loadedQty.isValid() || quantityOf(line.loadedQty) != qty;
         const QString status = line.status.trimmed();
         const bool backToReceived = reroutes && changed && status.compare(kReceived, Qt::CaseInsensitive) != 0;
-        const QVariantList values = {qty,          0,           backToReceived ? kReceived : line.status,
-                                     key.customerId, key.division, key.department,
-                                     orderId,        line.seqNo,   line.lastTimestamp};
+        // The distribution quantity follows the quantity.
+        QVariantList values = {qty, qty, 0, backToReceived ? kReceived : line.status};
+        values << key.customerId << key.division << key.department << orderId << line.seqNo << line.lastTimestamp;
         if (db.exec(update, values).rowsAffected == 0)
             database::refuseStale(QStringLiteral("Unable to update the following order detail because it was modified by "
                                                  "another user or process. Please reopen the order and reapply your "
@@ -120,7 +122,9 @@ int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, cons
     if (afterCommit) save.then(std::move(afterCommit));
     save.run([&](data::Connection& db) {
         writeQuantities(db, update, key, orderId, lines, userId, written);
-        return written > 0;
+        if (written == 0) return false;
+        core::storeOrderTotals(db, key, orderId);
+        return true;
     });
     return written;
 }

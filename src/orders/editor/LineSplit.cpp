@@ -39,6 +39,14 @@ void copyRow(Recordset& rows, const Recordset& from, int position, const QString
     }
 }
 
+// Clears the item quantities that distribution billing counts line by line (the counts and
+// the proof and microfiche flags) on the new part of a split: they stay on the line that keeps
+// its number, so they are billed once.
+void clearLineItemQuantities(Recordset& added) {
+    for (const char* count : {"Masters", "FullBks", "UpdateNo", "TabDist", "AsiaPole"}) added.setValue(QLatin1String(count), 0);
+    for (const char* flag : {"Proof", "MicroFiche"}) added.setValue(QLatin1String(flag), false);
+}
+
 }  // namespace
 
 int ParseQuantity(const QString& text, int previous) {
@@ -56,13 +64,17 @@ bool SplitOrderDetail(core::OrderWorkingSet& set, int splitQty) {
     const int source = lines.position();
     const QVariant oldSeqNo = lines.value(QStringLiteral("SeqNo"));
     const bool hasBom = lines.value(QStringLiteral("HasBOM")).toBool();
+    // Each part is billed for distribution by its own quantity.
     lines.setValue(QStringLiteral("Qty"), qty - splitQty);
+    lines.setValue(QStringLiteral("SDQty"), qty - splitQty);
     lines.update();
     const int newSeqNo = set.nextLineSeqNo();
     Recordset added = lines.clone();
     copyRow(added, lines, source, {QStringLiteral("LastTimestamp")});
     added.setValue(QStringLiteral("SeqNo"), newSeqNo);
     added.setValue(QStringLiteral("Qty"), splitQty);
+    added.setValue(QStringLiteral("SDQty"), splitQty);
+    clearLineItemQuantities(added);
     added.update();
     if (hasBom) {
         Recordset bom = set.bomRows().clone();

@@ -25,7 +25,9 @@ int ParseQuantity(const QString& text, int previous);
 
 // Moves splitQty of the current line's Qty to a new line that copies it (without its
 // version), numbered 1 + the highest working or stored SeqNo, with a copy of its BOM rows
-// when it has a BOM. Refused (false, nothing changed) unless 1 <= splitQty < Qty.
+// when it has a BOM. Each part's SDQty is its Qty; the line's item quantities (masters, full
+// books, updates, tab and pole sets, proof, microfiche) stay on it, the new line's are 0.
+// Refused (false, nothing changed) unless 1 <= splitQty < Qty.
 bool SplitOrderDetail(core::OrderWorkingSet& set, int splitQty);
 
 class frmOrderSplit : public QDialog, public OrderWorkingSetDialog {

@@ -6,6 +6,8 @@
 #include "platform/data/Connections.h"
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
+#include "support/ShippedBilling.h"
+#include "support/StoredTotals.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -162,6 +164,47 @@ TEST_P(RouteOrderDetailTest, AttachAllBomsGivesDemandLinesTheirBillOnce) {
     EXPECT_EQ(lineValue(order, 1, "HasBOM").toInt(), 1);
     EXPECT_EQ(bomRowCount(order, 2), 0);
     EXPECT_EQ(bomRowCount(order, 3), 0);
+    EXPECT_TRUE(testsupport::prompter().messages().isEmpty());
+}
+
+// A line of 8 with 6 in stock is routed in two parts; once both have shipped, distribution
+// billing counts the 8 units once: each part's SDQty is its own quantity, and on a "PD"
+// order, which is billed by the line's items, the items stay on the part that keeps the line.
+TEST_P(RouteOrderDetailTest, APartlyCoveredLineIsBilledOnceForWhatShipped) {
+    const struct {
+        const char* orderType;
+        int billed;
+    } cases[] = {{"RR", 8}, {"PD", 3 + 1}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orderType);
+        const QString product = QStringLiteral("RT-PART-%1").arg(++n);
+        addProduct(orderKey(), product, 2, 6);
+        const int order = addOrder(orderKey(), {{1, product, "REC", "S", 8}}, QString::fromLatin1(c.orderType));
+        data::MainConnection().exec(
+            "UPDATE \"Order Detail\" SET \"SDQty\" = 8, \"Masters\" = 3, \"Proof\" = 1, "
+            "\"MicroFiche\" = 0 WHERE \"OrderId\" = ?",
+            {order});
+        RouteOrderDetail({orderKey(), order}, false, QString());
+        RouteOrderDetail({orderKey(), order}, false, QString());
+        EXPECT_EQ(linesOf(order), (QStringList{"1:STK:S:6", "2:BACK:S:2"}));
+        EXPECT_EQ(lineValue(order, 1, "SDQty").toInt(), 6);
+        EXPECT_EQ(lineValue(order, 2, "SDQty").toInt(), 2);
+        EXPECT_EQ(testsupport::billedDistributionQuantity(orderKey(), order), c.billed);
+    }
+}
+
+// A line of 8 at 10.00, 20% off from 5 units, split 6 + 2 by routing: the part of 2 loses the
+// discount, and the order's stored current totals are those the order editor computes.
+TEST_P(RouteOrderDetailTest, ASplitStoresTheOrdersTotalsAsTheEditorComputesThem) {
+    addProduct(orderKey(), "RT-VOL", 2, 6);
+    const int order = addOrder(orderKey(), {{1, "RT-VOL", "REC", "S", 8}, {2, "RT-VOL", "BACK", "S", 1}});
+    addVolumeDiscount(orderKey(), order, 5);
+    ASSERT_EQ(testsupport::storedAmount(order, "CurOrderSubtotal"), "74.0000");  // 8 x 8.00 + 10.00
+    RouteOrderDetail({orderKey(), order}, false, QString());
+    EXPECT_EQ(linesOf(order), (QStringList{"1:REC:S:6", "2:BACK:S:1", "3:REC:S:2"}));
+    EXPECT_EQ(testsupport::storedAmount(order, "CurOrderSubtotal"), "78.0000");  // 6 x 8.00 + 10.00 + 2 x 10.00
+    EXPECT_EQ(testsupport::totalsUnlikeTheEditors(orderKey(), order), "");
     EXPECT_TRUE(testsupport::prompter().messages().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "RoutingWorld.h"
 
 #include "database/OnHand.h"
+#include "orders/core/OrderTotals.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
 
@@ -53,6 +54,17 @@ int addOrder(const CustomerKey& key, const QList<Line>& lines, const QString& or
                              {"ShipSeqNo", 0}, {"DistributionLocationID", l.distributionLocation},
                              {"Description", "Line " + QString::number(l.seqNo)}}));
     return id;
+}
+
+void addVolumeDiscount(const CustomerKey& key, int orderId, int volumeQty) {
+    data::Connection& c = data::MainConnection();
+    const QString code = QStringLiteral("VOL%1").arg(volumeQty);
+    if (!c.scalar(QStringLiteral("SELECT 1 FROM \"User Categories\" WHERE \"Code\" = ?"), {code}).isValid())
+        c.insert(QStringLiteral("User Categories"),
+                 keyed(key, {{"Code", code}, {"DiscountPercent", 0}, {"ItmVolDiscount_Perc", 0.2}, {"ItmVolDiscount_Qty", volumeQty}}));
+    c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"UserType\" = ? WHERE \"OrderId\" = ?"), {code, orderId});
+    c.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Price\" = 10 WHERE \"OrderId\" = ?"), {orderId});
+    orders::core::storeOrderTotals(c, key, orderId);
 }
 
 void reserve(const CustomerKey& key, const QString& product, int qty) {

@@ -29,6 +29,9 @@ void addBom(const CustomerKey& key, const QString& product, const QList<std::pai
 // An order of the type with the lines; returns its OrderId.
 int addOrder(const CustomerKey& key, const QList<Line>& lines, const QString& orderType = QStringLiteral("RR"),
              bool shipPartial = false, const QDate& orderDate = QDate(2024, 1, 11));
+// Gives the order a requester category that takes 20% off each line of at least `volumeQty`,
+// prices its lines at 10.00 and stores its current totals as the order editor's save would.
+void addVolumeDiscount(const CustomerKey& key, int orderId, int volumeQty);
 // Puts `qty` of the product under reservation: a line in "STK" on an order of its own.
 void reserve(const CustomerKey& key, const QString& product, int qty);
 

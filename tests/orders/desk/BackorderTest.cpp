@@ -17,6 +17,7 @@
 #include "support/FaultSweep.h"
 #include "support/LockHolder.h"
 #include "support/ScriptedPrompter.h"
+#include "support/StoredTotals.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -113,6 +114,36 @@ protected:
         EXPECT_EQ(routingtest::lineValue(fromStock_, 1, "ShipSeqNo").toInt(), 1);
         EXPECT_EQ(routingtest::headerValue(fromStock_, "DueDte").toDateTime().date(),
                   AddBusinessDays(QDate::currentDate(), database::sample::kRerouteDays));
+    }
+
+    // The run over `kept` alone (the other orders deleted), each of its statements failing in
+    // turn: an order's line pass is the writes of the order's save, so each failure leaves
+    // nothing of the order, and nothing after the commit runs, until the failing statement is
+    // one that runs after the commit: from then on the whole allocation is kept. Returns how
+    // many failing runs kept nothing.
+    int sweepTheRunOver(int kept) {
+        for (int order : {fromStock_, split_, short_}) {
+            if (order == kept) continue;
+            data::MainConnection().exec("DELETE FROM \"Order Detail\" WHERE \"OrderId\" = ?", {order});
+            data::MainConnection().exec("DELETE FROM \"Order Header\" WHERE \"OrderId\" = ?", {order});
+        }
+        const orders::desk::BackorderView view{[](const QString&, const QString&) {}, [](const QString&) {}, [](int, int) {},
+                                               [] { return false; }};
+        data::Connection& c = data::MainConnection();
+        const QString before = testsupport::databaseSnapshot(c);
+        int failedWithNothingKept = 0;
+        for (int n = 1; n < 100; ++n) {
+            data::failStatement(c, n);
+            orders::desk::ProcessBackorders(view);
+            const bool fired = data::statementsExecuted(c) >= n;
+            data::clearFault(c);
+            EXPECT_TRUE(fired) << "statement " << n << " was never reached";
+            if (!fired || testsupport::databaseSnapshot(c) != before) break;
+            ++failedWithNothingKept;
+            EXPECT_TRUE(jobs().isEmpty()) << n;
+            EXPECT_TRUE(mailed().isEmpty()) << n;
+        }
+        return failedWithNothingKept;
     }
 
     int fromStock_ = 0;
@@ -237,31 +268,8 @@ TEST_P(BackorderTest, AWaitThatEndsTheRunSaysWhereItStoppedAndWhatStaysSaved) {
     }
 }
 
-// An order's line pass is the writes of the order's save. Each statement failing in turn
-// leaves nothing of the order, and nothing after the commit runs, until the failing
-// statement is one that runs after the commit: from then on the whole allocation is kept.
 TEST_P(BackorderTest, AnOrdersWritesAreAllOrNothing) {
-    for (int order : {split_, short_}) {
-        data::MainConnection().exec("DELETE FROM \"Order Detail\" WHERE \"OrderId\" = ?", {order});
-        data::MainConnection().exec("DELETE FROM \"Order Header\" WHERE \"OrderId\" = ?", {order});
-    }
-    const orders::desk::BackorderView view{[](const QString&, const QString&) {}, [](const QString&) {},
-                                           [](int, int) {}, [] { return false; }};
-    data::Connection& c = data::MainConnection();
-    const QString before = testsupport::databaseSnapshot(c);
-    int failedWithNothingKept = 0;
-    for (int n = 1; n < 100; ++n) {
-        data::failStatement(c, n);
-        orders::desk::ProcessBackorders(view);
-        const bool fired = data::statementsExecuted(c) >= n;
-        data::clearFault(c);
-        ASSERT_TRUE(fired) << "statement " << n << " was never reached";
-        if (testsupport::databaseSnapshot(c) != before) break;
-        ++failedWithNothingKept;
-        EXPECT_TRUE(jobs().isEmpty()) << n;
-        EXPECT_TRUE(mailed().isEmpty()) << n;
-    }
-    EXPECT_GT(failedWithNothingKept, 3);
+    EXPECT_GT(sweepTheRunOver(fromStock_), 3);
     expectAllocated();
 }
 
@@ -314,6 +322,18 @@ TEST_P(BackorderTest, AFailureAfterAnOrdersLinesWereSavedNamesTheOrderAndWhatIsL
     }
     EXPECT_GT(releases, 0);
     EXPECT_GT(stops, 0);
+}
+
+// A line of 9 at 10.00, 20% off from 7 units, split 6 + 3 by the run: neither part keeps the
+// discount, and the order's stored current totals are those the order editor computes,
+// written with the split or not at all.
+TEST_P(BackorderTest, ASplitStoresTheOrdersTotalsAsTheEditorComputesThem) {
+    routingtest::addVolumeDiscount(key(), split_, 7);
+    ASSERT_EQ(testsupport::storedAmount(split_, "CurOrderSubtotal"), "72.0000");
+    EXPECT_GT(sweepTheRunOver(split_), 3);
+    EXPECT_EQ(routingtest::linesOf(split_), (QStringList{"1:BACK:S:6", "2:BACK:S:3"}));
+    EXPECT_EQ(testsupport::storedAmount(split_, "CurOrderSubtotal"), "90.0000");
+    EXPECT_EQ(testsupport::totalsUnlikeTheEditors(key(), split_), "");
 }
 
 TEST_P(BackorderTest, NeedsItsRight) {

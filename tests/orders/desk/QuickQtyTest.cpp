@@ -6,6 +6,8 @@
 #include "DeskDialogTest.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
+#include "orders/core/OrderTotals.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "orders/core/RerouteOrder.h"
 #include "orders/core/RoutingErrors.h"
 #include "orders/desk/QuickQtyChange.h"
@@ -17,12 +19,15 @@
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/Money.h"
+#include "platform/types/MoneyMath.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
 #include "support/HostileNumbers.h"
 #include "support/LockHolder.h"
 #include "support/ScriptedPrompter.h"
+#include "support/ShippedBilling.h"
 
 #include <QAbstractItemDelegate>
 #include <QCoreApplication>
@@ -169,6 +174,30 @@ TEST_P(QuickQtyTest, WriteIsAllOrNothing) {
         orders::desk::saveQuickQuantities({key(), order_}, lines, QStringLiteral("QTY"));
     });
     EXPECT_GE(statements, 3);
+}
+
+// A line raised from 2 to 5: its SDQty follows, the order's current totals are stored as
+// the order editor computes them over the stored lines, all of it in the one transaction,
+// and once the open lines have shipped distribution billing counts the 5.
+TEST_P(QuickQtyTest, ARaisedQuantityIsTotalledAndBilledAsTheEditorWould) {
+    data::MainConnection().exec("UPDATE \"Order Detail\" SET \"SDQty\" = \"Qty\", \"Price\" = 2.5 WHERE \"OrderId\" = ?", {order_});
+    QList<QtyLine> lines = loaded({5, 2, 2, 2, 2});
+    for (QtyLine& l : lines) l.loadedQty = 2;
+    testsupport::expectAllOrNothing(data::MainConnection(), [&] {
+        orders::desk::saveQuickQuantities({key(), order_}, lines, QStringLiteral("QTY"));
+    });
+    orders::desk::saveQuickQuantities({key(), order_}, lines, QStringLiteral("QTY"));
+    EXPECT_EQ(column("SDQty"), (QList<int>{5, 2, 2, 2, 2}));
+    auto stored = [this](const char* column) {
+        return moneyOrZero(data::MainConnection().scalar(
+            QStringLiteral("SELECT %1 FROM \"Order Header\" WHERE \"OrderId\" = ?").arg(data::q(QLatin1String(column))), {order_}));
+    };
+    EXPECT_EQ(stored("CurOrderSubtotal"), *Money::parse("32.50"));  // 13 units at 2.50, every line counted
+    auto editor = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, key(), order_);
+    orders::core::CalcOrderTotals(*editor);
+    for (const char* column : {"CurOrderSubtotal", "CurHandling", "CurShipping", "CurTax", "CurOrderTotal"})
+        EXPECT_EQ(stored(column), moneyOrZero(editor->headerValue(QLatin1String(column)))) << column;
+    EXPECT_EQ(testsupport::billedDistributionQuantity(key(), order_), 5 + 2 + 2 + 2);
 }
 
 // Pure rules: no database.

@@ -10,6 +10,7 @@
 #include "orders/core/OrderWorkingSet.h"
 #include "orders/core/OrderWrites.h"
 #include "orders/core/RoutingErrors.h"
+#include "orders/editor/OrderEditorEntry.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
@@ -20,10 +21,12 @@
 #include "platform/types/Money.h"
 #include "platform/types/MoneyMath.h"
 #include "platform/types/Values.h"
+#include "platform/ui/ModalRunner.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
 #include "support/LockHolder.h"
 #include "support/ScriptedPrompter.h"
+#include "support/ShippedBilling.h"
 #include "support/SmtpProgramFolder.h"
 
 #include <QCheckBox>
@@ -515,6 +518,40 @@ TEST_P(OrderEditSaveTest, AClosedOrderWritesItsHeaderOnly) {
     EXPECT_EQ(before, testsupport::databaseSnapshot(
                           data::MainConnection(), {"Order Detail", "Order Shipping Detail", "Qv Customer Product Detail",
                                                    "Order Modify History", "Order Status History", "Order Type History"}));
+}
+
+// A line of 8 split 5 and 3 in the editor and saved: each part's SDQty is its own quantity,
+// the line's items stay on it alone, and once every line has shipped distribution billing
+// counts the order's 8 + 2 + 5 units once.
+TEST_P(OrderEditSaveTest, ASplitLineIsBilledOnceForWhatShipped) {
+    setStoredStatuses(storedOrderId(), "ENTR");  // left alone by the routing after the save
+    data::MainConnection().exec(
+        "UPDATE \"Order Detail\" SET \"Qty\" = 8, \"Masters\" = 3, \"Proof\" = 1 "
+        "WHERE \"OrderId\" = ? AND \"SeqNo\" = 1",
+        {storedOrderId()});
+    data::MainConnection().exec("UPDATE \"Order Detail\" SET \"SDQty\" = \"Qty\" WHERE \"OrderId\" = ?", {storedOrderId()});
+    auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
+    editor->workingSet().lines().setPosition(0);
+    ui::ModalRunner::setDriver(orders::editor::kSplitWindow, [](QDialog* d) {
+        testsupport::typeInto(d, "txtSplit", "3");
+        testsupport::click(d, "cmdSplit");
+    });
+    testsupport::click(editor.get(), "cmdSplit");
+    ui::ModalRunner::clearDrivers();
+    pressSave(*editor);
+    ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
+    // Qty, SDQty, Masters and Proof of a stored line.
+    auto stored = [this](int seqNo) {
+        const data::Recordset rs = data::MainConnection().select(
+            "SELECT \"Qty\", \"SDQty\", \"Masters\", \"Proof\" FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" = ?",
+            {storedOrderId(), seqNo});
+        QList<int> out;
+        for (int f = 0; f < rs.fieldCount() && rs.count() == 1; ++f) out << rs.valueAt(0, f).toInt();
+        return out;
+    };
+    EXPECT_EQ(stored(1), (QList<int>{5, 5, 3, 1}));
+    EXPECT_EQ(stored(4), (QList<int>{3, 3, 0, 0}));
+    EXPECT_EQ(testsupport::billedDistributionQuantity(orderKey(), storedOrderId()), 8 + 2 + 5);
 }
 
 }  // namespace
