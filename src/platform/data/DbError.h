@@ -24,6 +24,7 @@ enum class ErrorKind {
     UnknownName,      // a column, field or parameter name that is not declared
     NewerDatabase,    // a newer build coordinates on the database: this one must not start
     RolledBack,       // an inner scope rolled the open transaction back: nothing more runs in it
+    CommitUnknown,    // the answer to a commit was lost and the server could not be asked what became of it
 };
 
 class DbError : public std::runtime_error {
@@ -50,6 +51,10 @@ public:
     DbError sayingNothingSaved() const;
     // What the trace log keeps: the description and the engine's own words.
     QString traceText() const;
+    // A commit whose outcome is not known (CommitUnknown): the server's id of its
+    // transaction, to ask the server again later (Connection::commitOutcome).
+    const QString& unresolvedCommit() const { return unresolvedCommit_; }
+    static DbError commitUnknown(const QString& transactionId);
 
     static int numberOf(ErrorKind kind);
     // The plain description of the kinds that do not depend on the statement (unreachable,
@@ -67,6 +72,7 @@ private:
     QString statement_;
     QString cause_;
     QString detail_;
+    QString unresolvedCommit_;
 };
 
 // "Unable to update record." + line break + "Error Number " + number + line break +
