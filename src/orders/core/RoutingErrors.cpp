@@ -39,8 +39,24 @@ SavedBefore::~SavedBefore() { innermostSaved = outer_; }
 
 QString SavedBefore::said() { return innermostSaved ? innermostSaved->saved_ : QString(); }
 
+namespace {
+
+// A commit whose outcome is not known: the work that failed may have been stored too.
+bool outcomeUnknown(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const data::DbError& e) {
+        return e.kind() == data::ErrorKind::CommitUnknown;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
 ErrorParts errorParts(std::exception_ptr error) {
-    const QString saved = SavedBefore::said();
+    QString saved = SavedBefore::said();
+    if (saved == kSavedNotRouted && outcomeUnknown(error)) saved = kSavedRoutingUnknown;
     ErrorParts parts = ownParts(error, !saved.isEmpty());
     if (!saved.isEmpty()) parts.description = parts.description.trimmed() + QLatin1Char(' ') + saved;
     return parts;

@@ -12,6 +12,7 @@
 #include "orders/documents/PackSlip.h"
 #include "orders/documents/PreviewBatch.h"
 #include "orders/documents/ProcessOrder.h"
+#include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
@@ -169,12 +170,14 @@ void processOrder(const CustomerKey& key, const BackOrder& order, const Backorde
 }
 
 // What a run that stopped at order `orderId` saved: that order's line changes when
-// `inHandSaved`, and every order before it that changed (`savedBefore` of them). Empty when
-// it saved nothing.
-QString runStoppedText(qint32 orderId, bool inHandSaved, int savedBefore) {
-    if (!inHandSaved && savedBefore == 0) return QString();
+// `inHandSaved` (not known whether when `inHandUnknown`: their commit lost its answer), and
+// every order before it that changed (`savedBefore` of them). Empty when it saved nothing.
+QString runStoppedText(qint32 orderId, bool inHandSaved, bool inHandUnknown, int savedBefore) {
+    if (!inHandSaved && !inHandUnknown && savedBefore == 0) return QString();
     const QString before = savedBefore > 0 ? QStringLiteral("; the orders before it were processed and stay saved.") : QStringLiteral(".");
     if (inHandSaved) return QStringLiteral("The run stopped at order %1 after its lines were saved").arg(orderId) + before;
+    if (inHandUnknown)
+        return QStringLiteral("The run stopped at order %1, and whether its lines were saved is not known").arg(orderId) + before;
     return QStringLiteral("The run stopped at order %1 and saved nothing of it").arg(orderId) + before;
 }
 
@@ -244,7 +247,14 @@ void ProcessBackorders(const BackorderView& view) {
     } catch (...) {
         // The orders before the one in hand stay done, and so do its line changes when they
         // were committed: the report says what was saved rather than that nothing was.
-        const QString stopped = runStoppedText(orderInHand, inHandSaved, savedBefore);
+        bool inHandUnknown = false;
+        try {
+            throw;
+        } catch (const data::DbError& e) {
+            inHandUnknown = !inHandSaved && e.kind() == data::ErrorKind::CommitUnknown;
+        } catch (...) {
+        }
+        const QString stopped = runStoppedText(orderInHand, inHandSaved, inHandUnknown, savedBefore);
         std::optional<core::SavedBefore> saved;
         if (!stopped.isEmpty()) saved.emplace(stopped);
         core::reportRoutineError(kRunReport, orderInHand, false, QString(), std::current_exception());
