@@ -58,8 +58,8 @@ public:
 
     static int numberOf(ErrorKind kind);
     // The plain description of the kinds that do not depend on the statement (unreachable,
-    // lost connection, time-out, read-only database, newer database, rolled back); empty for
-    // the others.
+    // lost connection, time-out, read-only database, newer database, rolled back, a commit of
+    // unknown outcome); empty for the others.
     static QString plainDescription(ErrorKind kind);
     // An error of such a kind: its plain description, then `detail` on a line of its own,
     // shown too (which database could not be reached, a transaction that failed before).
