@@ -1,5 +1,7 @@
 #include "orders/core/RoutingErrors.h"
 
+#include "orders/core/RerouteOrder.h"
+
 #include "common/RoutineError.h"
 #include "common/SendMail.h"
 #include "platform/data/DbError.h"
@@ -39,6 +41,30 @@ SavedBefore::~SavedBefore() { innermostSaved = outer_; }
 
 QString SavedBefore::said() { return innermostSaved ? innermostSaved->saved_ : QString(); }
 
+namespace {
+
+// A commit whose outcome is not known: the work that failed may have been stored too.
+bool outcomeUnknown(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const data::DbError& e) {
+        return e.kind() == data::ErrorKind::CommitUnknown;
+    } catch (...) {
+        return false;
+    }
+}
+
+// What a step whose own commit lost its answer says in place of `saved`: the routing step
+// says that whether it routed is not known; any other step says nothing more than the
+// error's own sentence, that it is not known whether the work was saved.
+QString unknownInstead(const QString& saved) {
+    if (saved == kSavedNotRouted) return kSavedRoutingUnknown;
+    if (saved == kRerouteNotRouted.alone) return kRoutingUnknown;
+    return QString();
+}
+
+}  // namespace
+
 StepError::StepError(int number, const QString& description) : common::RoutineError(number, description), text_(description.toUtf8()) {}
 
 void rethrowAsStep(std::exception_ptr error) {
@@ -53,7 +79,8 @@ ErrorParts errorParts(std::exception_ptr error) {
         return {e.number, e.description};
     } catch (...) {
     }
-    const QString saved = SavedBefore::said();
+    QString saved = SavedBefore::said();
+    if (!saved.isEmpty() && outcomeUnknown(error)) saved = unknownInstead(saved);
     ErrorParts parts = ownParts(error, !saved.isEmpty());
     if (!saved.isEmpty()) parts.description = parts.description.trimmed() + QLatin1Char(' ') + saved;
     return parts;

@@ -49,6 +49,14 @@ private:
 // What a routing step that fails after the order's save says: the order's save, its lines
 // and the other writes of the save stay; the step's own writes were undone.
 inline const QString kSavedNotRouted = QStringLiteral("The order was saved, but it was not routed; please reroute it.");
+// The same when the routing step's own commit lost its answer and the server could not say
+// whether it was stored: it stands in for kSavedNotRouted then.
+inline const QString kSavedRoutingUnknown = QStringLiteral(
+    "The order was saved; whether it was routed is not known: please check its lines, and reroute it if "
+    "they were not routed.");
+// The same for a reroute that follows no save of the order.
+inline const QString kRoutingUnknown = QStringLiteral(
+    "Whether the order was routed is not known: please check its lines, and reroute it if they were not routed.");
 
 // A step that failed after earlier steps of its pass committed, handed on to the pass's
 // caller: its description already tells the cause and what was saved, so errorParts gives

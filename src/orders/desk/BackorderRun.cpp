@@ -14,6 +14,7 @@
 #include "orders/documents/PreviewBatch.h"
 #include "orders/documents/ProcessOrder.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
@@ -198,12 +199,16 @@ void processOrder(const CustomerKey& key, const BackOrder& order, const Backorde
 
 // What a run that stopped at order `orderId` saved, and what is left to do for that order
 // when its line changes were committed (a second run does not take it up, its lines being
-// out of back order); `savedBefore` orders before it changed. Empty when it saved nothing.
-QString runStoppedText(qint32 orderId, const OrderProgress& inHand, int savedBefore) {
-    if (!inHand.saved && savedBefore == 0) return QString();
+// out of back order); `savedBefore` orders before it changed. `inHandUnknown`: the commit of
+// its line changes lost its answer and the server could not say whether it was stored.
+// Empty when it saved nothing.
+QString runStoppedText(qint32 orderId, const OrderProgress& inHand, bool inHandUnknown, int savedBefore) {
+    if (!inHand.saved && !inHandUnknown && savedBefore == 0) return QString();
     if (!inHand.saved) {
         const QString before =
             savedBefore > 0 ? QStringLiteral("; the orders before it were processed and stay saved.") : QStringLiteral(".");
+        if (inHandUnknown)
+            return QStringLiteral("The run stopped at order %1, and whether its lines were saved is not known").arg(orderId) + before;
         return QStringLiteral("The run stopped at order %1 and saved nothing of it").arg(orderId) + before;
     }
     const QString mailLeft = inHand.mailDue ? QStringLiteral(" and its status mail was not sent") : QString();
@@ -289,7 +294,14 @@ void ProcessBackorders(const BackorderView& view) {
     } catch (...) {
         // The orders before the one in hand stay done, and so do its line changes when they
         // were committed: the report says what was saved rather than that nothing was.
-        const QString stopped = runStoppedText(orderInHand, inHand, savedBefore);
+        bool inHandUnknown = false;
+        try {
+            throw;
+        } catch (const data::DbError& e) {
+            inHandUnknown = !inHand.saved && e.kind() == data::ErrorKind::CommitUnknown;
+        } catch (...) {
+        }
+        const QString stopped = runStoppedText(orderInHand, inHand, inHandUnknown, savedBefore);
         std::optional<core::SavedBefore> saved;
         if (!stopped.isEmpty()) saved.emplace(stopped);
         core::reportRoutineError(kRunReport, orderInHand, false, QString(), std::current_exception());

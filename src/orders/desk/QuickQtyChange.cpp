@@ -206,6 +206,13 @@ void QuickQtyChange::cmdSave_Click() {
         });
     } catch (const data::DbError& e) {
         if (committed) throw;
+        if (e.kind() == data::ErrorKind::CommitUnknown) {
+            // Perhaps stored: the window closes, so that the order is looked at before the
+            // quantities are keyed again.
+            ui::msg(e.description());
+            reject();
+            return;
+        }
         // Rolled back: nothing of the save stays; the user may reopen the order and retry.
         ui::msg(data::failedWriteMessage(QStringLiteral("Unable to change Quantity, please try again."), e));
         return;

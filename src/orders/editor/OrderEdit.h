@@ -86,6 +86,9 @@ private:
     core::HeaderPreparation headerPreparation() const;
     // Right after the commit: the working set is the stored order from now on.
     void takeSavedOrder(const core::OrderWriteResult& written);
+    // Before a Save writes anew: a save whose commit lost its answer is asked after again.
+    // True when it was stored after all: `written` is then what it wrote.
+    bool earlierSaveStored(core::OrderWriteResult& written);
 
     // Header field handlers.
     void txtOrderType_LostFocus();
@@ -130,6 +133,10 @@ private:
     QString dueDateOnEntry_;
     qint32 headerReasonId_ = 0;
     QString headerComment_;
+    // A save whose commit lost its answer, and the server could not say whether it was
+    // stored: its transaction and what it wrote, until the server says.
+    QString unresolvedCommit_;
+    std::shared_ptr<const core::OrderWriteResult> unresolvedWrite_;
     // The stored order type, date and problem flag as the editor opened the order.
     QVariant storedOrdTyp_, storedOrdDte_, storedProblem_;
 

@@ -47,13 +47,14 @@ struct Failure {
     int number = 0;
     QString description;
     bool concurrency = false;
+    QString unresolvedCommit;  // a commit whose outcome is not known
 };
 
 Failure failureOf(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const data::DbError& e) {
-        return {e.number(), e.description(), e.kind() == data::ErrorKind::Concurrency};
+        return {e.number(), e.description(), e.kind() == data::ErrorKind::Concurrency, e.unresolvedCommit()};
     } catch (const ConversionError& e) {
         return {13, QString::fromStdString(e.what())};
     } catch (const std::exception& e) {
@@ -160,8 +161,8 @@ bool OrderEdit::saveAllowed() {
 void OrderEdit::reportSaveFailure(const std::exception_ptr& error, bool inTransaction) {
     const Failure f = failureOf(error);
     QString text;
-    if (f.concurrency || f.number == 6160)
-        text = concurrencyText(f);
+    if (!f.unresolvedCommit.isEmpty()) text = f.description;  // perhaps saved: no word of an error in adding or updating it
+    else if (f.concurrency || f.number == 6160) text = concurrencyText(f);
     else if (mode_ == core::kModeAdd && !inTransaction)
         text = QStringLiteral("The following error occurred while attemping to add the order.  \r\n\r\nError %1: %2")
                    .arg(f.number)
@@ -188,6 +189,7 @@ void OrderEdit::cmdSave_Click() {
         refreshHeaderControls();
     };
     bool inTransaction = false;
+    core::OrderWriteResult written;
     try {
         webTypeRefused_ = false;
         // Leaving the order type has refused it already: one message is enough.
@@ -209,7 +211,6 @@ void OrderEdit::cmdSave_Click() {
         // After the commit: rerouting and mail, each reported on its own without undoing the
         // save; then the working set is the stored order from now on, and the editor closes.
         core::OrderSave save(set_->ref());
-        core::OrderWriteResult written;
         if (!set_->isClosed() && flags_.AutoReroute) save.route(false, QString());
         if (!chkSuppressEmail_->isChecked())
             save.mail([this] { return valueText(set_->headerValue(QStringLiteral("OrdStatus"))); }, GetUserEmailAddress());
@@ -217,10 +218,12 @@ void OrderEdit::cmdSave_Click() {
         // second save would not send it, so there is nothing to try again.
         mail::UnsentOrderMail unsent;
         inTransaction = true;
+        // A save stored after all is not written a second time: only what follows its commit runs.
+        const bool storedBefore = earlierSaveStored(written);
         save.run([&](data::Connection& connection) {
             // The header's and each stored row's version are compared inside the statements
             // that write them: a change made elsewhere since the editor loaded fails the save.
-            written = core::WriteOrder(*set_, context, connection);
+            if (!storedBefore) written = core::WriteOrder(*set_, context, connection);
             save.setOrderId(written.orderId);
             if (written.stageMailDue) save.setMailDue();
             return true;
@@ -232,9 +235,32 @@ void OrderEdit::cmdSave_Click() {
         unsent.tell(kSavedMailNotSent);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
+        const QString unresolved = failureOf(error).unresolvedCommit;
+        if (!unresolved.isEmpty() && unresolvedCommit_.isEmpty()) {
+            unresolvedCommit_ = unresolved;
+            unresolvedWrite_ = std::make_shared<const core::OrderWriteResult>(written);
+        }
         putBack();
         reportSaveFailure(error, inTransaction);
     }
+}
+
+bool OrderEdit::earlierSaveStored(core::OrderWriteResult& written) {
+    if (unresolvedCommit_.isEmpty()) return false;
+    bool stored = false;
+    switch (data::MainConnection().commitOutcome(unresolvedCommit_)) {
+        case data::CommitOutcome::Committed:
+            written = *unresolvedWrite_;
+            stored = true;
+            break;
+        case data::CommitOutcome::NotCommitted:
+            break;
+        case data::CommitOutcome::Unknown:
+            throw data::DbError::commitUnknown(unresolvedCommit_);
+    }
+    unresolvedCommit_.clear();
+    unresolvedWrite_.reset();
+    return stored;
 }
 
 void OrderEdit::takeSavedOrder(const core::OrderWriteResult& written) {

@@ -371,6 +371,8 @@ void Connection::open() {
             spec_.engine == Engine::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), d_->name);
     }
     QSqlDatabase& db = d_->db;
+    if (faulthook::refusesOpen(*this))
+        throw DbError::withPlainDescription(ErrorKind::Unreachable, QStringLiteral("%1: fault injected").arg(spec_.database));
     db.setDatabaseName(spec_.database);
     if (spec_.engine == Engine::PostgreSQL) {
         db.setHostName(spec_.host);
@@ -721,11 +723,65 @@ void Connection::commit() {
         if (--depth_ == 0) failed_ = Failure::None;
         throw failedTransactionError(lost);
     }
-    if (--depth_ > 0) return;
+    if (depth_ > 1) {
+        --depth_;
+        return;
+    }
+    sendCommit();
+    faulthook::committed(*this);
+    runActions(std::exchange(afterCommit_, {}));
+}
+
+void Connection::sendCommit() {
+    // The transaction's id at the server, taken while it is still open, so that a commit
+    // whose answer is lost can be looked up; none when it wrote nothing.
+    QString transactionId;
+    if (const QString ask = dialect().transactionIdStatement(); !ask.isEmpty()) {
+        try {
+            const faulthook::Uncounted control(*this);
+            transactionId = exec(ask).lastInsertId.toString();
+        } catch (const DbError& e) {
+            // Nothing was committed: the transaction ends here.
+            const bool lost = failed_ == Failure::Lost;
+            afterCommit_.clear();
+            depth_ = 0;
+            failed_ = Failure::None;
+            rollbackAtServer();
+            if (lost) throw failedTransactionError(true);
+            throw e.sayingNothingSaved();
+        }
+    }
+    depth_ = 0;
+    const std::optional<faulthook::CommitLoss> loss = faulthook::takeCommitLoss(*this);
     try {
         const faulthook::Uncounted control(*this);
+        if (loss && !loss->serverCommits) {
+            dropLost();
+            throw DbError::withPlainDescription(ErrorKind::ConnectionLost, QStringLiteral("Fault injected before the commit"));
+        }
         exec(QStringLiteral("COMMIT"));
-    } catch (...) {
+        if (loss) {
+            dropLost();
+            throw DbError::withPlainDescription(ErrorKind::ConnectionLost, QStringLiteral("Fault injected after the commit"));
+        }
+    } catch (const DbError& e) {
+        if (e.kind() == ErrorKind::ConnectionLost && !isOpen()) {
+            // The answer is lost: whether the server committed is asked before anyone is told.
+            // A transaction that wrote nothing stored nothing either way.
+            const CommitOutcome outcome = transactionId.isEmpty() ? CommitOutcome::Committed : commitOutcome(transactionId);
+            trace::logInfo(QStringLiteral("Connection.cpp"),
+                           QStringLiteral("The answer to a commit on %1 was lost (%2); the server says: %3.")
+                               .arg(spec_.database, e.traceText(),
+                                    outcome == CommitOutcome::Committed      ? QStringLiteral("committed")
+                                    : outcome == CommitOutcome::NotCommitted ? QStringLiteral("not committed")
+                                                                             : QStringLiteral("unknown")));
+            if (outcome == CommitOutcome::Committed) return;
+            afterCommit_.clear();
+            if (outcome == CommitOutcome::NotCommitted)
+                throw DbError::nothingSaved(ErrorKind::ConnectionLost, DbError::plainDescription(ErrorKind::ConnectionLost), e.statement(),
+                                            e.detail());
+            throw DbError::commitUnknown(transactionId);
+        }
         // A commit that failed (a busy database) leaves nothing open behind it.
         afterCommit_.clear();
         try {
@@ -734,9 +790,22 @@ void Connection::commit() {
         } catch (const DbError&) {
         }
         throw;
+    } catch (...) {
+        afterCommit_.clear();
+        throw;
     }
-    faulthook::committed(*this);
-    runActions(std::exchange(afterCommit_, {}));
+}
+
+CommitOutcome Connection::commitOutcome(const QString& transactionId) {
+    try {
+        const faulthook::Uncounted control(*this);
+        open();
+        return dialect().transactionOutcome(*this, transactionId);
+    } catch (const DbError& e) {
+        trace::logInfo(QStringLiteral("Connection.cpp"),
+                       QStringLiteral("What became of transaction %1 cannot be asked: %2").arg(transactionId, e.traceText()));
+        return CommitOutcome::Unknown;
+    }
 }
 
 void Connection::afterCommit(std::function<void()> action) {

@@ -56,6 +56,14 @@ bool isReadOnlyFile(const QString& path);
 // cannot take the journal. Checked before opening, since opening would create the file.
 QString databaseFileFault(const ConnectionSpec& spec);
 
+// What became of a transaction whose commit was sent: the server committed it, or not, or it
+// could not be asked.
+enum class CommitOutcome {
+    Committed,
+    NotCommitted,
+    Unknown
+};
+
 // The outcome of a statement that returns no rows.
 struct ExecResult {
     int rowsAffected = 0;
@@ -111,8 +119,19 @@ public:
     // scope ends: every statement and the commit throw (rolled back), its after-commit
     // actions are dropped, and nothing the outer scopes run afterwards is stored, neither in
     // the transaction nor on its own.
+    //
+    // A commit whose answer is lost with the connection is no failure until the server says
+    // so: the connection opens again and asks the server what became of the transaction
+    // (see Dialect::transactionOutcome). Committed, commit returns as usual and the
+    // after-commit actions run; not committed, it throws a lost connection that says nothing
+    // was saved; when the server cannot be asked, it throws CommitUnknown, which names the
+    // transaction for commitOutcome.
     void begin(bool exclusive = false);
     void commit();
+    // What became of a transaction whose commit ended in CommitUnknown (its
+    // DbError::unresolvedCommit), asked of the server once more; Unknown while it cannot be
+    // asked.
+    CommitOutcome commitOutcome(const QString& transactionId);
     void rollback();
     int transactionDepth() const { return depth_; }
     bool inTransaction() const { return depth_ > 0; }
@@ -180,6 +199,8 @@ private:
     void refuseFailedTransaction() const;
     // Rolls the transaction back at the server, when the connection is still there.
     void rollbackAtServer();
+    // Sends the COMMIT of the outermost scope; a lost answer is resolved (see commit).
+    void sendCommit();
     struct Impl;
     ConnectionSpec spec_;
     std::unique_ptr<Impl> d_;

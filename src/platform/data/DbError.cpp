@@ -31,6 +31,8 @@ int DbError::numberOf(ErrorKind kind) {
             return 8115;
         case ErrorKind::RaisedError:
             return 50000;
+        case ErrorKind::CommitUnknown:
+            return 3931;
     }
     return -1;
 }
@@ -46,6 +48,10 @@ QString DbError::plainDescription(ErrorKind kind) {
                 "The database is used by a newer version of the program. This workstation must be updated "
                 "before it can start.");
         case ErrorKind::RolledBack: return QStringLiteral("The work was rolled back: nothing of it was saved.");
+        case ErrorKind::CommitUnknown:
+            return QStringLiteral(
+                "The connection to the database was lost while the work was being saved, and it is not known whether it "
+                "was saved. Please check whether it was saved before keying it again.");
         default: return QString();
     }
 }
@@ -105,7 +111,14 @@ DbError DbError::fromEngine(ErrorKind kind, const QString& engineText, const QSt
     return e;
 }
 
+DbError DbError::commitUnknown(const QString& transactionId) {
+    DbError e(ErrorKind::CommitUnknown, plainDescription(ErrorKind::CommitUnknown));
+    e.unresolvedCommit_ = transactionId;
+    return e;
+}
+
 DbError DbError::sayingNothingSaved() const {
+    if (kind_ == ErrorKind::CommitUnknown) return *this;
     if (cause_ != description_) return *this;
     return nothingSaved(kind_, description_, statement_, detail_);
 }

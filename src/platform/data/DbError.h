@@ -29,6 +29,7 @@ enum class ErrorKind {
     ValueTooLong,      // a text or blob is longer than the database takes
     NumericOverflow,   // a number is out of the range of its column or of the arithmetic
     RaisedError,       // the database's own code raised an error
+    CommitUnknown,    // the answer to a commit was lost and the server could not be asked what became of it
 };
 
 class DbError : public std::runtime_error {
@@ -55,11 +56,15 @@ public:
     DbError sayingNothingSaved() const;
     // What the trace log keeps: the description and the engine's own words.
     QString traceText() const;
+    // A commit whose outcome is not known (CommitUnknown): the server's id of its
+    // transaction, to ask the server again later (Connection::commitOutcome).
+    const QString& unresolvedCommit() const { return unresolvedCommit_; }
+    static DbError commitUnknown(const QString& transactionId);
 
     static int numberOf(ErrorKind kind);
     // The plain description of the kinds that do not depend on the statement (unreachable,
-    // lost connection, time-out, read-only database, newer database, rolled back); empty for
-    // the others.
+    // lost connection, time-out, read-only database, newer database, rolled back, a commit of
+    // unknown outcome); empty for the others.
     static QString plainDescription(ErrorKind kind);
     // An error of such a kind: its plain description, then `detail` on a line of its own,
     // shown too (which database could not be reached, a transaction that failed before).
@@ -72,6 +77,7 @@ private:
     QString statement_;
     QString cause_;
     QString detail_;
+    QString unresolvedCommit_;
 };
 
 // "Unable to update record." + line break + "Error Number " + number + line break +

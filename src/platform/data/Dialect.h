@@ -50,6 +50,15 @@ public:
     // The start of a transaction in which the server refuses every write (PostgreSQL); empty
     // where a read is never run again after a lost connection (SQLite, which loses none).
     virtual QString beginReadOnlyStatement() const = 0;
+    // Run inside a transaction just before its COMMIT: gives one text that names the
+    // transaction on the server (with the session that runs it), or Null when the transaction
+    // wrote nothing. Empty where a commit cannot lose its answer (SQLite commits locally).
+    virtual QString transactionIdStatement() const = 0;
+    // What became of the transaction a text of transactionIdStatement names, asked on a
+    // connection opened after the one that committed it was lost. While it is still in
+    // progress (its old session has not ended yet) that session is ended and the answer
+    // awaited. Throws DbError when the server cannot be asked.
+    virtual CommitOutcome transactionOutcome(Connection& c, const QString& transactionId) const = 0;
 
     // Taken inside the upgrade's transaction, so that concurrent starts upgrade one after
     // the other (PostgreSQL: advisory locks; SQLite: its exclusive transaction already is

@@ -1,6 +1,7 @@
 #include "platform/data/FaultHook.h"
 
 #include <QHash>
+#include <utility>
 
 namespace data {
 namespace {
@@ -12,6 +13,10 @@ struct HookState {
     int executed = 0;
     int uncounted = 0;  // open Uncounted scopes
     bool failAfterCommit = false;
+    std::optional<faulthook::CommitLoss> commitLoss;
+    int commitsToLoss = 0;     // commits still to go before the lost one
+    bool refuseOpen = false;   // the next opening fails
+    bool unreachable = false;  // after the lost commit, the next opening fails
 };
 
 // By connection; connections live on the one thread that uses the database.
@@ -34,7 +39,17 @@ void clearFault(const Connection& connection) {
     if (auto it = states().find(&connection); it != states().end()) {
         it->failAt = 0;
         it->failAfterCommit = false;
+        it->commitLoss.reset();
+        it->refuseOpen = false;
+        it->unreachable = false;
     }
+}
+
+void loseCommit(const Connection& connection, int n, bool serverCommits, bool reachable) {
+    HookState& s = states()[&connection];
+    s.commitLoss = faulthook::CommitLoss{serverCommits};
+    s.commitsToLoss = n;
+    s.unreachable = !reachable;
 }
 
 void failFirstStatementAfterCommit(const Connection& connection, ErrorKind kind) {
@@ -65,6 +80,18 @@ void committed(const Connection& connection) {
     if (it == states().end() || !it->failAfterCommit) return;
     it->failAfterCommit = false;
     it->failAt = it->executed + 1;
+}
+
+std::optional<CommitLoss> takeCommitLoss(const Connection& connection) {
+    const auto it = states().find(&connection);
+    if (it == states().end() || !it->commitLoss || --it->commitsToLoss > 0) return std::nullopt;
+    it->refuseOpen = std::exchange(it->unreachable, false);
+    return std::exchange(it->commitLoss, std::nullopt);
+}
+
+bool refusesOpen(const Connection& connection) {
+    const auto it = states().find(&connection);
+    return it != states().end() && std::exchange(it->refuseOpen, false);
 }
 
 Uncounted::Uncounted(const Connection& connection) : connection_(connection) { ++states()[&connection_].uncounted; }

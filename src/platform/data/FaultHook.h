@@ -14,6 +14,7 @@
 #include "platform/data/DbError.h"
 
 #include <QString>
+#include <optional>
 
 namespace data {
 
@@ -27,6 +28,12 @@ void clearFault(const Connection& connection);
 // The first statement run on the connection after its next commit fails once (what follows
 // a committed save: reading a list again, a mail's reads).
 void failFirstStatementAfterCommit(const Connection& connection, ErrorKind kind = ErrorKind::Statement);
+// The n-th commit on the connection from now (1 = the next one) loses its connection, on a
+// server (not an embedded database): with `serverCommits` the COMMIT reaches the server and
+// commits and only its answer is lost; otherwise the connection ends before the COMMIT is
+// sent, and the server rolls the transaction back as it ends the session. Unless `reachable`,
+// the server cannot be reached again at once: the next opening of the connection fails, once.
+void loseCommit(const Connection& connection, int n, bool serverCommits, bool reachable = true);
 // Statements executed since the last failStatement or resetStatementCount, the failed
 // one included.
 int statementsExecuted(const Connection& connection);
@@ -50,6 +57,13 @@ public:
 private:
     const Connection& connection_;
 };
+// How this commit is to lose its connection (loseCommit); asked once by every commit.
+struct CommitLoss {
+    bool serverCommits = true;
+};
+std::optional<CommitLoss> takeCommitLoss(const Connection& connection);
+// True, once, when an opening of the connection is to fail (loseCommit, unreachable).
+bool refusesOpen(const Connection& connection);
 // Drops what the hook keeps for a connection that closes for good.
 void forget(const Connection& connection);
 

@@ -175,6 +175,13 @@ void ComponentReceipt::cmdSave_Click() {
     try {
         refused = saveComponentReceipt(e);
     } catch (const data::DbError& error) {
+        if (error.kind() == data::ErrorKind::CommitUnknown) {
+            // Perhaps saved: the window closes, so that the receipt is checked before it is keyed again.
+            ui::NormalCursor normal;
+            ui::msg(error.description(), ui::MessageIcon::Warning);
+            reject();
+            return;
+        }
         refused = QStringLiteral("No Changes Saved") + QStringLiteral("\r\n\r\n") + error.description();
     }
     if (refused) {

@@ -128,7 +128,11 @@ Outcome afterNotices(const Posted& posted, const QString& movement, const QStrin
 }
 
 Outcome failure(const std::exception& e, const QString& dbTitle, const QString& otherTitle) {
-    if (const auto* db = dynamic_cast<const data::DbError*>(&e)) return failed(db->description(), dbTitle);
+    if (const auto* db = dynamic_cast<const data::DbError*>(&e)) {
+        // Perhaps saved: the window closes, so that the movement is checked before it is keyed again.
+        if (db->kind() == data::ErrorKind::CommitUnknown) return {false, closing(db->description(), ui::MessageIcon::Warning)};
+        return failed(db->description(), dbTitle);
+    }
     return failed(QString::fromUtf8(e.what()), otherTitle);
 }
 

@@ -268,6 +268,43 @@ TEST_P(BackorderTest, AWaitThatEndsTheRunSaysWhereItStoppedAndWhatStaysSaved) {
     }
 }
 
+// The first order's commit loses its answer after the server committed: confirmed, the run
+// goes on as if nothing happened, its mail included; when the server cannot say, the run
+// stops there and says that it is not known whether that order's lines were saved, never
+// that it saved nothing of it.
+TEST_P(BackorderTest, ACommitWhoseAnswerIsLostIsNeverToldAsNothingSaved) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    for (const bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "the server answers again" : "the server out of reach");
+        data::MainConnection().exec("UPDATE \"Order Detail\" SET \"Status\" = 'BACK', \"ShipSeqNo\" = 0 WHERE \"OrderId\" = ?",
+                                    {fromStock_});
+        auto w = openWindow();
+        ASSERT_TRUE(w);
+        prompter().reset();
+        const int mailsBefore = mailed().size();
+        data::loseCommit(data::MainConnection(), 1, true, reachable);
+        testsupport::click(w.get(), "cmdStart");
+        data::clearFault(data::MainConnection());
+        EXPECT_EQ(routingtest::linesOf(fromStock_), QStringList{"1:STK:S:4"});
+        if (reachable) {
+            EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(" | ").toStdString();
+            EXPECT_EQ(mailed().mid(mailsBefore), QList<int>{fromStock_});
+            EXPECT_EQ(routingtest::linesOf(split_), (QStringList{"1:BACK:S:6", "2:BACK:S:3"}));
+            continue;
+        }
+        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(" | ").toStdString();
+        const QString shown = prompter().lastMessage();
+        EXPECT_TRUE(
+            shown.contains(QStringLiteral("The run stopped at order %1, and whether its lines were saved is not known").arg(fromStock_)))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains("saved nothing", Qt::CaseInsensitive)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("Nothing was saved", Qt::CaseInsensitive)) << shown.toStdString();
+    }
+}
+
+// An order's line pass is the writes of the order's save. Each statement failing in turn
+// leaves nothing of the order, and nothing after the commit runs, until the failing
+// statement is one that runs after the commit: from then on the whole allocation is kept.
 TEST_P(BackorderTest, AnOrdersWritesAreAllOrNothing) {
     EXPECT_GT(sweepTheRunOver(fromStock_), 3);
     expectAllocated();

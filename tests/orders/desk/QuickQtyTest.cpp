@@ -18,6 +18,7 @@
 #include "platform/controls/FieldText.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/FaultHook.h"
 #include "platform/data/Procedures.h"
 #include "platform/types/Money.h"
 #include "platform/types/MoneyMath.h"
@@ -273,6 +274,35 @@ TEST_P(QuickQtyTest, ACellTakesTheReadersWholeNumberOrSaysWhyNot) {
     // The reroute may split the line by what is on hand; the order still holds 1500 + 4 x 2.
     const QList<int> saved = column("Qty");
     EXPECT_EQ(std::accumulate(saved.begin(), saved.end(), 0), 1508);
+}
+
+// The change's commit loses its answer: committed, the window closes as saved and the
+// reroute and documents follow; when the server cannot say, the user reads that it is not
+// known whether the quantities were saved, never that they were not changed.
+TEST_P(QuickQtyTest, ACommitWhoseAnswerIsLostSaysWhatBecameOfTheChange) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    grant({"QuickQtyChange"});
+    for (const bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "the server answers again" : "the server out of reach");
+        line(1, "Qty", 2);
+        line(1, "Status", "STK");
+        auto w = openWindow();
+        ASSERT_TRUE(w);
+        typeQty(w.get(), 0, reachable ? "6" : "7");
+        prompter().reset();
+        const int printed = jobs().size();
+        data::loseCommit(data::MainConnection(), 1, true, reachable);
+        testsupport::click(w.get(), "cmdSave");
+        data::clearFault(data::MainConnection());
+        EXPECT_EQ(column("Qty").first(), reachable ? 6 : 7);
+        EXPECT_TRUE(w.closed());
+        if (reachable) {
+            EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(" | ").toStdString();
+            EXPECT_EQ(jobs().size(), printed + 1);
+        } else {
+            EXPECT_EQ(prompter().messages(), QStringList{data::DbError::plainDescription(data::ErrorKind::CommitUnknown)});
+        }
+    }
 }
 
 TEST_P(QuickQtyTest, ConflictKeepsTheWindowOpenAndWritesNothing) {

@@ -466,6 +466,69 @@ TEST_P(OrderEditAfterCommitTest, RoutingThatCannotGetTheStockSaysTheOrderWasSave
     }
 }
 
+// A commit whose answer is lost, the save's own or routing's after it: whatever the server
+// did, the order is stored once, the user reads what became of it, and a second Save stores
+// nothing more; routing and the status mail follow a commit the server confirms.
+TEST_P(OrderEditAfterCommitTest, ACommitWhoseAnswerIsLostStoresTheNewOrderOnceAndSaysWhatBecameOfIt) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    const QString unknown = data::DbError::plainDescription(data::ErrorKind::CommitUnknown);
+    const struct {
+        const char* what;
+        int commit;  // 1: the save's commit, 2: routing's after it
+        bool serverCommits;
+        bool reachable;
+        bool savedAtOnce;
+        QString message;  // what the first Save says; empty: nothing
+    } cases[] = {
+        {"committed, its answer lost", 1, true, true, true, {}},
+        {"lost before the server committed", 1, false, true, false, data::kNothingSaved},
+        {"committed, the server out of reach", 1, true, false, false, unknown},
+        {"not committed, the server out of reach", 1, false, false, false, unknown},
+        {"routing's commit, its answer lost", 2, true, true, true, {}},
+        {"routing's commit, the server out of reach", 2, true, false, true, orders::core::kSavedRoutingUnknown},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        stockCovers(true);
+        auto editor = newOrderReadyToSave();
+        setHeader(*editor, "OrdTyp", database::sample::kRerouteType);
+        setHeader(*editor, "Email", "clinic@example.com");
+        // The stock line waits for routing, which allocates it (a mail stage).
+        editor->workingSet().lines().setPosition(0);
+        orders::core::setField(editor->workingSet().lines(), "Status", "REC");
+        const int before = rows("Order Header");
+        newMails();
+        prompter().reset();
+        data::loseCommit(data::MainConnection(), k.commit, k.serverCommits, k.reachable);
+        pressSave(*editor);
+        data::clearFault(data::MainConnection());
+        const QStringList shown = prompter().messages();
+        if (k.message.isEmpty()) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+        } else {
+            ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+            EXPECT_TRUE(shown.first().contains(k.message)) << shown.first().toStdString();
+            EXPECT_FALSE(shown.first().contains(orders::core::kSavedNotRouted)) << shown.first().toStdString();
+        }
+        EXPECT_EQ(rows("Order Header"), before + (k.serverCommits ? 1 : 0));
+        if (!k.savedAtOnce) {
+            EXPECT_FALSE(editor->editResult().saved);
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(newMails(), 0);
+            prompter().reset();
+            pressSave(*editor);
+            EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(" | ").toStdString();
+        }
+        ASSERT_TRUE(editor->editResult().saved);
+        EXPECT_EQ(rows("Order Header"), before + 1);
+        EXPECT_EQ(editor->editResult().orderId, newestOrder());
+        EXPECT_GT(routed(newestOrder()), 0);
+        if (k.message != orders::core::kSavedRoutingUnknown) {
+            EXPECT_EQ(newMails(), 1);
+        }
+    }
+}
+
 }  // namespace
 
 TESSARY_ENGINES(OrderEditSaveTest);

@@ -428,6 +428,38 @@ TEST_P(StockAnalysisTest, AComponentReceiptWritesEverythingOrNothing) {
     EXPECT_EQ(placeQty(kAnalysisComponent, QStringLiteral("C"), QString(), database::kOnHandLocation).toInt(), 5);
 }
 
+// A component receipt whose commit answer is lost and cannot be confirmed: the receipt
+// was stored once, and the user reads that it is not known whether it was, never that
+// nothing was; the window closes, so that it is checked before it is keyed again.
+TEST_P(StockAnalysisTest, AComponentReceiptWhoseCommitCannotBeConfirmedSaysSoAndCloses) {
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    const int purchaseId = seedComponentOrder();
+    grant({QStringLiteral("Inventory")});
+    stock::levels::InventoryMaintenance* w = openList();
+    ASSERT_TRUE(standOn(w->TData3, QStringLiteral("ComponentId"), kAnalysisComponent));
+    bool closed = false;
+    ui::ModalRunner::setDriver(stock::levels::kComponentReceipt, [&](QDialog* d) {
+        auto* r = qobject_cast<stock::levels::ComponentReceipt*>(d);
+        ASSERT_TRUE(r->cboPO->setBoundText(purchaseId));
+        emit r->cboPO->activated(r->cboPO->currentIndex());
+        typeInto(d, QStringLiteral("txtQty"), QStringLiteral("5"));
+        prompter().reset();
+        loseCommit(MainConnection(), 1, true, false);
+        click(d, QStringLiteral("cmdSave"));
+        clearFault(MainConnection());
+        closed = !d->isVisible();
+        if (!closed) d->reject();
+    });
+    ui::ModalRunner::setDriver(stock::levels::kComponentInventory, [&](QDialog* d) {
+        click(d, QStringLiteral("cmdReceive"));
+        d->accept();
+    });
+    click(w, QStringLiteral("cmdComponentAnalysis"));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(prompter().messages(), QStringList{DbError::plainDescription(ErrorKind::CommitUnknown)});
+    EXPECT_EQ(placeQty(kAnalysisComponent, QStringLiteral("C"), QString(), database::kOnHandLocation).toInt(), 5);
+}
+
 TEST_P(StockAnalysisTest, AComponentReceiptThatFillsTheLastOpenLineClosesItsOrder) {
     const int purchaseId = seedComponentOrder();
     const auto status = [purchaseId] {

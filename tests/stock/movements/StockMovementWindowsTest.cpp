@@ -354,6 +354,55 @@ TEST_P(StockMovementWindowsTest, AddedStockIsAnnouncedAfterTheCommitAndNeverAfte
             << m.facts.value(QStringLiteral("subject")).toString().toStdString();
 }
 
+// A receipt whose commit loses its answer: one delivery raises on hand once, whatever the
+// server did, and the message says what became of it; a receipt perhaps saved closes its
+// window, so that it is checked before it is keyed again.
+TEST_P(StockMovementWindowsTest, AReceiptWhoseCommitAnswerIsLostRaisesOnHandOnceAndSaysSo) {
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    const struct {
+        const char* what;
+        bool serverCommits;
+        bool reachable;
+    } cases[] = {
+        {"committed, its answer lost", true, true},
+        {"lost before the server committed", false, true},
+        {"committed, the server out of reach", true, false},
+        {"not committed, the server out of reach", false, false},
+    };
+    Session::instance().setCurrentCustomer(plainKey(), Session::Refresh::ByCaller);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        handOver(ss::kPlacedProduct, QStringLiteral("REC"));
+        auto* w = open<ProdReceipts>(kReceiptWindow);
+        ASSERT_TRUE(w);
+        typeInto(w, QStringLiteral("txtQty"), QStringLiteral("3"));
+        const int onHand = place(QString(), kOnHand, plainKey()).toInt();
+        loseCommit(c_(), 1, k.serverCommits, k.reachable);
+        click(w, QStringLiteral("cmdSave"));
+        clearFault(c_());
+        EXPECT_EQ(place(QString(), kOnHand, plainKey()).toInt(), onHand + (k.serverCommits ? 3 : 0));
+        const auto shown = prompter().shown();
+        if (!k.reachable) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0].text, DbError::plainDescription(ErrorKind::CommitUnknown));
+            EXPECT_FALSE(shown[0].title.contains(QStringLiteral("No Changes Saved"))) << shown[0].title.toStdString();
+            EXPECT_FALSE(w->isVisible());
+        } else if (k.serverCommits) {
+            for (const auto& m : shown) EXPECT_FALSE(m.title.contains(QStringLiteral("No Changes Saved"))) << m.text.toStdString();
+            EXPECT_FALSE(w->isVisible());
+        } else {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0].title, QStringLiteral("No Changes Saved - ADO Error"));
+            EXPECT_TRUE(shown[0].text.endsWith(kNothingSaved)) << shown[0].text.toStdString();
+            EXPECT_TRUE(w->isVisible());
+            // Saved again, it is stored once.
+            click(w, QStringLiteral("cmdSave"));
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_EQ(place(QString(), kOnHand, plainKey()).toInt(), onHand + 3);
+        }
+    }
+}
+
 TEST_P(StockMovementWindowsTest, ReceiptRefusalsWriteNothing) {
     struct Case {
         const char* what;

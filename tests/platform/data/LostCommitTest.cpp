@@ -1,0 +1,109 @@
+// A commit whose answer is lost with its connection: before anyone is told, the server is
+// asked what became of the transaction. Committed, the commit stands and what follows it
+// runs; not committed, nothing was saved; when the server cannot be asked, the commit says
+// that this is not known and names the transaction, so that it can be asked again later.
+
+#include "platform/data/Connections.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/FaultHook.h"
+#include "platform/data/Transaction.h"
+#include "support/DbFixture.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace data;
+
+namespace {
+
+class LostCommitTest : public testsupport::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (engine() == Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
+        MainConnection().exec(QStringLiteral("CREATE TABLE \"CommitProbe\" (\"N\" integer NOT NULL)"));
+    }
+    static const QString& kInsert() {
+        static const QString sql = QStringLiteral("INSERT INTO \"CommitProbe\" (\"N\") VALUES (?)");
+        return sql;
+    }
+    int probes(int n) {
+        return db().otherConnection()->scalar(QStringLiteral("SELECT COUNT(*) FROM \"CommitProbe\" WHERE \"N\" = ?"), {n}).toInt();
+    }
+};
+
+TEST_P(LostCommitTest, TheServersAnswerDecidesWhatTheCommitSays) {
+    Connection& c = MainConnection();
+    const struct {
+        const char* what;
+        bool serverCommits;
+        bool reachable;
+        bool writes;
+        std::optional<ErrorKind> failure;
+        bool stored;
+    } cases[] = {
+        {"committed, its answer lost", true, true, true, std::nullopt, true},
+        {"lost before the server committed", false, true, true, ErrorKind::ConnectionLost, false},
+        {"committed, the server not reachable again", true, false, true, ErrorKind::CommitUnknown, true},
+        {"not committed, the server not reachable again", false, false, true, ErrorKind::CommitUnknown, false},
+        {"a transaction that wrote nothing, the server not reachable", true, false, false, std::nullopt, false},
+    };
+    int n = 100;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ++n;
+        bool followed = false;
+        std::optional<DbError> error;
+        loseCommit(c, 1, k.serverCommits, k.reachable);
+        try {
+            Transaction save(c);
+            if (k.writes) c.exec(kInsert(), {n});
+            else c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CommitProbe\""));
+            save.afterCommit([&] { followed = true; });
+            save.commit();
+        } catch (const DbError& e) {
+            error = e;
+        }
+        clearFault(c);
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(error ? std::optional<ErrorKind>(error->kind()) : std::nullopt, k.failure)
+            << (error ? error->description().toStdString() : std::string());
+        EXPECT_EQ(followed, !k.failure);
+        EXPECT_EQ(probes(n), k.stored ? 1 : 0);
+        if (!error) continue;
+        if (error->kind() == ErrorKind::ConnectionLost) {
+            EXPECT_TRUE(error->description().endsWith(kNothingSaved)) << error->description().toStdString();
+        } else {
+            EXPECT_EQ(error->description(), DbError::plainDescription(ErrorKind::CommitUnknown));
+            // Once the server answers again, it says what became of the transaction.
+            EXPECT_EQ(c.commitOutcome(error->unresolvedCommit()), k.stored ? CommitOutcome::Committed : CommitOutcome::NotCommitted);
+        }
+    }
+    // The connection saves as usual afterwards.
+    Transaction next(c);
+    c.exec(kInsert(), {n + 1});
+    next.commit();
+    EXPECT_EQ(probes(n + 1), 1);
+}
+
+// A session the network lost may still hold its transaction open at the server: the question
+// ends that session, waits for its end, and finds the transaction not committed.
+TEST_P(LostCommitTest, ATransactionStillOpenAtTheServerIsEndedAndFoundNotCommitted) {
+    auto lost = db().otherConnection();
+    Transaction save(*lost);
+    lost->exec(kInsert(), {200});
+    const QString id = lost->exec(lost->dialect().transactionIdStatement()).lastInsertId.toString();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(MainConnection().commitOutcome(id), CommitOutcome::NotCommitted);
+    try {
+        save.commit();
+        ADD_FAILURE() << "the commit of an ended session passed";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::ConnectionLost);
+    }
+    EXPECT_EQ(probes(200), 0);
+}
+
+TESSARY_ENGINES(LostCommitTest);
+
+}  // namespace
