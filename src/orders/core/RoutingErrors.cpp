@@ -54,13 +54,12 @@ bool outcomeUnknown(std::exception_ptr error) {
     }
 }
 
-// What a step whose own commit lost its answer says in place of `saved`: the routing step
-// says that whether it routed is not known; any other step says nothing more than the
-// error's own sentence, that it is not known whether the work was saved.
+// What a routing step whose own commit lost its answer says in place of `saved`: that
+// whether it routed is not known, never that it was not routed.
 QString unknownInstead(const QString& saved) {
     if (saved == kSavedNotRouted) return kSavedRoutingUnknown;
     if (saved == kRerouteNotRouted.alone) return kRoutingUnknown;
-    return QString();
+    return saved;
 }
 
 }  // namespace
@@ -80,7 +79,7 @@ ErrorParts errorParts(std::exception_ptr error) {
     } catch (...) {
     }
     QString saved = SavedBefore::said();
-    if (!saved.isEmpty() && outcomeUnknown(error)) saved = unknownInstead(saved);
+    if (outcomeUnknown(error)) saved = unknownInstead(saved);
     ErrorParts parts = ownParts(error, !saved.isEmpty());
     if (!saved.isEmpty()) parts.description = parts.description.trimmed() + QLatin1Char(' ') + saved;
     return parts;
