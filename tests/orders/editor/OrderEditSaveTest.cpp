@@ -336,6 +336,16 @@ protected:
         seen_ = now;
         return arrived;
     }
+    // A new order of a type that reroutes, to the clinic's address, whose stock line waits
+    // for routing: routing allocates it, a stage that mails.
+    std::unique_ptr<orders::editor::OrderEdit> newOrderForRouting() {
+        auto editor = newOrderReadyToSave();
+        setHeader(*editor, "OrdTyp", database::sample::kRerouteType);
+        setHeader(*editor, "Email", "clinic@example.com");
+        editor->workingSet().lines().setPosition(0);
+        orders::core::setField(editor->workingSet().lines(), "Status", "REC");
+        return editor;
+    }
     // Whether the stock product's stock covers the order's line on hold (5).
     void stockCovers(bool covers) {
         const int now = database::onHandQty(data::MainConnection(), orderKey(), database::sample::kStockProduct).value_or(0);
@@ -408,12 +418,7 @@ TEST_P(OrderEditAfterCommitTest, WithoutAMailServerTheSaveSaysItsMailWasNotSent)
 
 TEST_P(OrderEditAfterCommitTest, NothingIsAskedForASaveThatFails) {
     stockCovers(true);
-    auto editor = newOrderReadyToSave();
-    setHeader(*editor, "OrdTyp", database::sample::kRerouteType);
-    setHeader(*editor, "Email", "clinic@example.com");
-    // The stock line waits for routing, which will allocate it (a mail stage).
-    editor->workingSet().lines().setPosition(0);
-    orders::core::setField(editor->workingSet().lines(), "Status", "REC");
+    auto editor = newOrderForRouting();
     const int before = newestOrder();
     data::failStatement(data::MainConnection(), 4);
     pressSave(*editor);
@@ -490,12 +495,7 @@ TEST_P(OrderEditAfterCommitTest, ACommitWhoseAnswerIsLostStoresTheNewOrderOnceAn
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         stockCovers(true);
-        auto editor = newOrderReadyToSave();
-        setHeader(*editor, "OrdTyp", database::sample::kRerouteType);
-        setHeader(*editor, "Email", "clinic@example.com");
-        // The stock line waits for routing, which allocates it (a mail stage).
-        editor->workingSet().lines().setPosition(0);
-        orders::core::setField(editor->workingSet().lines(), "Status", "REC");
+        auto editor = newOrderForRouting();
         const int before = rows("Order Header");
         newMails();
         prompter().reset();
