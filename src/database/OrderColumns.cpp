@@ -60,6 +60,13 @@ const QList<Column>& orderHeaderValueColumns() {
     return columns;
 }
 
+const QStringList& lineItemQuantityColumns() {
+    static const QStringList columns = {QStringLiteral("Masters"), QStringLiteral("FullBks"),  QStringLiteral("UpdateNo"),
+                                        QStringLiteral("TabDist"), QStringLiteral("AsiaPole"), QStringLiteral("Proof"),
+                                        QStringLiteral("MicroFiche")};
+    return columns;
+}
+
 const QList<Column>& orderDetailValueColumns() {
     static const QList<Column> columns = {
         int32(QStringLiteral("SeqNo"), false), orderInt("ShipSeqNo"), orderText("PubId", 40), orderText("PubRev", 8),

@@ -25,6 +25,11 @@ const QList<data::Column>& orderHeaderValueColumns();
 // blank value before `DistributionLocationID`).
 const QList<data::Column>& orderDetailValueColumns();
 
+// The `Order Detail` item quantities that distribution billing counts line by line (the
+// counts and the proof and microfiche flags): a split leaves them on the line that keeps its
+// number, so they are billed once, and the new part has them at 0.
+const QStringList& lineItemQuantityColumns();
+
 // `Order Shipping Detail` columns after the customer key and `OrderId`, from `BoxId` to
 // `ShipTime`, in the order of the box procedures' values.
 const QList<data::Column>& shippingDetailValueColumns();

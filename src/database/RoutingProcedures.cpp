@@ -91,15 +91,6 @@ void setProductBomFlag(ProcContext& ctx) {
     throw DbError(ErrorKind::Parameter, QStringLiteral("Procedure proc_SplitOrderDetail: ") + why);
 }
 
-// The item quantities of a line that distribution billing counts line by line: a split
-// leaves them on the line that keeps its number, so they are billed once.
-bool isLineItemQuantity(const QString& column) {
-    static const QStringList items = {QStringLiteral("Masters"),   QStringLiteral("FullBks"),  QStringLiteral("UpdateNo"),
-                                      QStringLiteral("TabDist"),   QStringLiteral("AsiaPole"), QStringLiteral("Proof"),
-                                      QStringLiteral("MicroFiche")};
-    return items.contains(column);
-}
-
 // INSERT INTO table (columns) SELECT columns FROM table WHERE the line: a copy of the
 // line's rows, with SeqNo (and, for a split line, Qty and SDQty) taken from the first
 // parameters and the line's item quantities 0.
@@ -110,7 +101,7 @@ QString copyText(const QString& table, const QStringList& columns, bool splitLin
         names << q(c);
         const bool given = c == QLatin1String("SeqNo") || (splitLine && (c == QLatin1String("Qty") || c == QLatin1String("SDQty")));
         if (given) picked << QStringLiteral("CAST(? AS INTEGER)");
-        else if (splitLine && isLineItemQuantity(c)) picked << QStringLiteral("0");
+        else if (splitLine && lineItemQuantityColumns().contains(c)) picked << QStringLiteral("0");
         else picked << q(c);
     }
     return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE ")

@@ -2,6 +2,8 @@
 
 #include "orders/editor/LineSplit.h"
 
+#include "database/OrderColumns.h"
+
 #include "platform/types/Values.h"
 
 #include "platform/controls/FieldText.h"
@@ -39,12 +41,10 @@ void copyRow(Recordset& rows, const Recordset& from, int position, const QString
     }
 }
 
-// Clears the item quantities that distribution billing counts line by line (the counts and
-// the proof and microfiche flags) on the new part of a split: they stay on the line that keeps
-// its number, so they are billed once.
+// Clears the item quantities that distribution billing counts line by line on the new part of
+// a split: they stay on the line that keeps its number, so they are billed once.
 void clearLineItemQuantities(Recordset& added) {
-    for (const char* count : {"Masters", "FullBks", "UpdateNo", "TabDist", "AsiaPole"}) added.setValue(QLatin1String(count), 0);
-    for (const char* flag : {"Proof", "MicroFiche"}) added.setValue(QLatin1String(flag), false);
+    for (const QString& column : database::lineItemQuantityColumns()) added.setValue(column, 0);
 }
 
 }  // namespace
