@@ -132,6 +132,8 @@ void throwUnknownName(const QString& name, const QString& where) {
 }
 
 QString failedWriteMessage(const QString& lead, const DbError& e) {
+    // A commit of unknown outcome may have stored the write: no lead says it failed.
+    if (e.kind() == ErrorKind::CommitUnknown) return e.description();
     return lead + QStringLiteral("\nError Number ") + QString::number(e.number()) + QLatin1Char('\n') + e.description();
 }
 

@@ -81,7 +81,8 @@ private:
 };
 
 // "Unable to update record." + line break + "Error Number " + number + line break +
-// description: the message of a failed write in the list windows.
+// description: the message of a failed write in the list windows. A commit of unknown
+// outcome is no failed write: its plain description alone.
 QString failedWriteMessage(const QString& lead, const DbError& e);
 
 // Thrown where code names a column, field or parameter that its table, recordset or
