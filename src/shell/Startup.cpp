@@ -27,7 +27,7 @@ const QString kSql = QStringLiteral("SQLSERVER_SETTINGS");
 const QString kQelm = QStringLiteral("QELM_SQLSERVER_SETTINGS");
 const QString kData = QStringLiteral("DATA");
 
-// Step 2: the prepared per-user file is copied when the user has none yet.
+// The prepared per-user file is copied when the user has none yet.
 void copyPreparedUserFile() {
     const QString userFile = settings::userIniPath();
     if (QFileInfo::exists(userFile)) return;
@@ -221,8 +221,6 @@ StartupResult startUp(const QString& commandLine, const StartupOptions& options)
         return result;
     }
 
-    copyPreparedUserFile();
-    s.LastUserId = GetIniString(settings::userIniPath(), kGeneral, QStringLiteral("LASTUSERID"), QString()).left(99);
     QString qelmPassword = readSharedSettings(shared);
     const QString prefix = named ? QStringLiteral("Fendalux - Kestrow QV ") : QStringLiteral("Fendalux Kestrow Tessary ");
     // The mode (the name of a test installation, say) follows the version after " - "; a title
@@ -244,6 +242,10 @@ StartupResult startUp(const QString& commandLine, const StartupOptions& options)
 
     data::ResetConnections();
     if (!openConnections(result, options, shared)) return result;
+    // Only a start that passed its checks gives the user the prepared settings: a refused one
+    // writes no file.
+    copyPreparedUserFile();
+    s.LastUserId = GetIniString(settings::userIniPath(), kGeneral, QStringLiteral("LASTUSERID"), QString()).left(99);
     result.ok = true;
     return result;
 }

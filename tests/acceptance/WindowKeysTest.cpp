@@ -1,12 +1,12 @@
 // The keyboard as a user meets it over the demo data: Tab from the sign-in's user box reaches
-// the password; in a list window inside the main window, Alt and a letter its buttons
-// underline works that button rather than the main window's menu of the same letter, and
-// Escape closes the list. Escape closes a report's viewer and the card window too; Enter in
-// the inventory report's date box runs Show Report and in the Add Unit of Measure dialog
-// saves; Tab in Update Vendor reaches State and Country beside the inputs they stand by.
+// the password; in a list window inside the main window, Alt and a letter its buttons underline
+// works that button, a letter none of them underlines opens the main window's menu of that
+// letter, and Escape closes the list. Escape closes a report's viewer and the card window too;
+// Enter in the inventory report's date box runs Show Report and in the Add Unit of Measure
+// dialog saves; Tab in Update Vendor reaches State and Country beside the inputs they stand by.
 // Enter in any control of a parameter window, reached as Tab reaches it, runs its main button.
-// The report and billing parameter windows open with the focus in their first criterion and
-// Tab walks them round; a report window inside the main window takes its frame along when it
+// The report and billing parameter windows open with the focus in their first criterion and Tab
+// walks them round; a report window inside the main window takes its frame along when it
 // closes. The list windows open in their first control and Enter in the desk's Order box
 // filters; Alt+S saves a receipt and a transfer; the order editor's Tab reaches Order Type from
 // its page tabs; a viewer's Print with no printer set asks for one.
@@ -74,7 +74,8 @@ TEST_P(WindowKeysTest, TabAltLettersAndEscapeDoWhatTheWindowsShow) {
     ASSERT_TRUE(w->MDIForm_Activate(true));
     EXPECT_TRUE(tabbed) << "Tab from the user box reaches the password";
 
-    // Alt+R in the inventory list: its Receive button, not the Reports menu.
+    // In the inventory list Alt+E presses its Receive button, not a menu; Alt+R, which none
+    // of its controls underlines, opens the main window's Reports menu.
     QWidget* inventory = ui::WindowRegistry::open(QStringLiteral("InventoryMaintenance"));
     ASSERT_NE(inventory, nullptr);
     settle();
@@ -85,10 +86,23 @@ TEST_P(WindowKeysTest, TabAltLettersAndEscapeDoWhatTheWindowsShow) {
     });
     QWidget* grid = child<QWidget>(inventory, QStringLiteral("tgProducts"));
     grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_R, Qt::AltModifier);
+    QTest::keyClick(grid, Qt::Key_E, Qt::AltModifier);
     settle();
     EXPECT_EQ(opened, QStringList{QStringLiteral("ProdReceipts")});
     EXPECT_EQ(w->menuBar()->activeAction(), nullptr) << "no menu opened";
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_R, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(opened.size(), 1) << "Receive pressed by Alt+R";
+    QAction* menu = w->menuBar()->activeAction();
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    ASSERT_NE(menu->menu(), nullptr);
+    EXPECT_EQ(menu->menu()->objectName(), QStringLiteral("mnuReportS"));
+    EXPECT_TRUE(menu->menu()->isVisible());
+    menu->menu()->close();
+    settle();
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
 
     // Escape closes each list window, the customer list of its own too.

@@ -236,7 +236,8 @@ TEST_F(PostgresStart, AReadOnlyServerIsSaidAtStart) {
 }
 
 // A database a newer build has started on refuses this build's start (with its silent sign-in)
-// and its preparation with the message, and the server holds exactly what it held.
+// and its preparation with the message, and the server holds exactly what it held; no file is
+// written, the site's prepared per-user settings file is not copied either.
 TEST_F(PostgresStart, AWorkstationOfAnOlderBuildIsRefusedAndWritesNothing) {
     testsupport::FreshPgDatabase fresh(*server_);
     QTemporaryDir home;
@@ -246,6 +247,13 @@ TEST_F(PostgresStart, AWorkstationOfAnOlderBuildIsRefusedAndWritesNothing) {
     auto c = fresh.connect();
     testsupport::recordNewerBuild(*c);
     const QString before = serverState(*c);
+    // The site prepares a per-user settings file for users who have none yet.
+    QFile::remove(home.filePath(QStringLiteral("config/Tessary/MIRVA_QV.ini")));
+    QDir().mkpath(home.filePath(QStringLiteral("etc/Tessary")));
+    QFile prepared(home.filePath(QStringLiteral("etc/Tessary/mirva_qv.ini")));
+    ASSERT_TRUE(prepared.open(QIODevice::WriteOnly));
+    prepared.write("[GENERAL_SETTINGS]\r\nLASTUSERID=ADMIN\r\n");
+    prepared.close();
     const QString filesBefore = homeState(home.path());
 
     for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("--prepare-database")}}) {
@@ -259,7 +267,7 @@ TEST_F(PostgresStart, AWorkstationOfAnOlderBuildIsRefusedAndWritesNothing) {
         EXPECT_TRUE(run.err.contains(QStringLiteral("Error Number 948"))) << run.err.toStdString();
         EXPECT_FALSE(run.out.contains(QStringLiteral("password")));  // no administrator
         expectNoServerWords(run);
-        // No key file, no settings entry, no export folder.
+        // No key file, no settings entry, no export folder, no per-user settings file.
         EXPECT_EQ(homeState(home.path()).toStdString(), filesBefore.toStdString());
     }
     EXPECT_EQ(serverState(*c).toStdString(), before.toStdString());

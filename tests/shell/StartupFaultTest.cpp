@@ -1,5 +1,6 @@
 // A start on settings or a database that cannot be used ends with a message naming the file
-// and its fault, and leaves every file as it was: nothing is created, replaced or repaired.
+// and its fault, and leaves every file as it was: nothing is created, replaced or repaired,
+// and the site's prepared per-user settings file is not copied; a start that passes copies it.
 
 #include "support/AppRun.h"
 
@@ -80,6 +81,19 @@ struct Fault {
 QString ini(const QString& home) { return home + QStringLiteral("/config/Tessary/VK.INI"); }
 QString mainDb(const QString& home) { return home + QStringLiteral("/data/Tessary/tessary.db"); }
 
+// The site's prepared per-user settings file, for a user who has none of their own yet.
+const QByteArray kPreparedUserFile("[GENERAL_SETTINGS]\r\nLASTUSERID=ADMIN\r\n");
+
+QString userFile(const QString& home) { return home + QStringLiteral("/config/Tessary/MIRVA_QV.ini"); }
+
+void prepareUserFile(const QString& home) {
+    QFile::remove(userFile(home));
+    QDir().mkpath(home + QStringLiteral("/etc/Tessary"));
+    QFile prepared(home + QStringLiteral("/etc/Tessary/mirva_qv.ini"));
+    ASSERT_TRUE(prepared.open(QIODevice::WriteOnly));
+    prepared.write(kPreparedUserFile);
+}
+
 void setDatabase(const QString& home, const QString& value) {
     WriteIniString(ini(home), QStringLiteral("SQLSERVER_SETTINGS"), QStringLiteral("DATABASE"), value);
 }
@@ -147,6 +161,7 @@ TEST_F(StartupFault, EachFaultEndsWithItsMessageAndChangesNoFile) {
         QTemporaryDir home;
         copyInstallation(installed_->path(), home.path());
         fault.apply(home.path());
+        prepareUserFile(home.path());
         const QMap<QString, QString> before = snapshot(home.path());
 
         const AppRun run = runApp({home.path(), QStringLiteral("ADMIN"), QStringLiteral("X"), {}, {}});
@@ -155,6 +170,17 @@ TEST_F(StartupFault, EachFaultEndsWithItsMessageAndChangesNoFile) {
         EXPECT_FALSE(run.out.contains(QStringLiteral("password")));  // no new administrator
         EXPECT_EQ(snapshot(home.path()), before);
     }
+}
+
+// A start that passes its checks gives the user the site's prepared settings file.
+TEST_F(StartupFault, AStartThatPassesCopiesThePreparedUserFile) {
+    QTemporaryDir home;
+    copyInstallation(installed_->path(), home.path());
+    prepareUserFile(home.path());
+    ASSERT_EQ(runApp({home.path(), {}, {}, {}, {}}).exitCode, 3);
+    QFile copied(userFile(home.path()));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), kPreparedUserFile);
 }
 
 }  // namespace

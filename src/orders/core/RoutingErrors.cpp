@@ -14,6 +14,7 @@ namespace orders::core {
 namespace {
 
 SavedBefore* innermostSaved = nullptr;
+ReportsNameOrder* innermostNaming = nullptr;
 
 // The error's number and description; a database error that says nothing was saved gives its
 // cause alone when `causeOnly`.
@@ -40,6 +41,18 @@ SavedBefore::SavedBefore(QString saved) : saved_(std::move(saved)), outer_(inner
 SavedBefore::~SavedBefore() { innermostSaved = outer_; }
 
 QString SavedBefore::said() { return innermostSaved ? innermostSaved->saved_ : QString(); }
+
+ReportsNameOrder::ReportsNameOrder(qint64 orderId) : orderId_(orderId), outer_(innermostNaming) { innermostNaming = this; }
+
+ReportsNameOrder::~ReportsNameOrder() { innermostNaming = outer_; }
+
+QString ReportsNameOrder::shown(const QString& text) {
+    if (!innermostNaming) return text;
+    innermostNaming->reported_ = true;
+    return orderNamed(innermostNaming->orderId_, text);
+}
+
+QString orderNamed(qint64 orderId, const QString& text) { return QStringLiteral("Order %1: %2").arg(orderId).arg(text); }
 
 namespace {
 
@@ -105,7 +118,7 @@ bool mailErrorReport(const QString& recipient, const QString& subject, const QSt
 }
 
 void showErrorReport(const QString& sentence, const ErrorParts& parts) {
-    ui::msg(shownReportText(sentence, parts), ui::MessageIcon::None, ui::kAppTitle);
+    ui::msg(ReportsNameOrder::shown(shownReportText(sentence, parts)), ui::MessageIcon::None, ui::kAppTitle);
 }
 
 void reportError(bool emailErrors, const QString& recipient, const QString& subject, const QString& routine,

@@ -46,6 +46,29 @@ private:
     SavedBefore* outer_;
 };
 
+// One order of several handled at once (a reroute of the selected orders): while one lives,
+// the reports shown on screen begin with "Order N: " (orderNamed), and it remembers whether
+// any was shown. The innermost one speaks.
+class ReportsNameOrder {
+public:
+    explicit ReportsNameOrder(qint64 orderId);
+    ~ReportsNameOrder();
+    ReportsNameOrder(const ReportsNameOrder&) = delete;
+    ReportsNameOrder& operator=(const ReportsNameOrder&) = delete;
+
+    bool reported() const { return reported_; }
+    // The text as shown while the innermost one lives; the text itself while none lives.
+    static QString shown(const QString& text);
+
+private:
+    qint64 orderId_;
+    bool reported_ = false;
+    ReportsNameOrder* outer_;
+};
+
+// "Order 12: text".
+QString orderNamed(qint64 orderId, const QString& text);
+
 // What a routing step that fails after the order's save says: the order's save, its lines
 // and the other writes of the save stay; the step's own writes were undone.
 inline const QString kSavedNotRouted = QStringLiteral("The order was saved, but it was not routed; please reroute it.");
@@ -94,7 +117,7 @@ QString shownReportText(const QString& sentence, const ErrorParts& parts);
 // True when a mail server took it.
 bool mailErrorReport(const QString& recipient, const QString& subject, const QString& routine, qint64 orderId,
                      const ErrorParts& parts);
-// Shows the message box text.
+// Shows the message box text (naming the order while a ReportsNameOrder lives).
 void showErrorReport(const QString& sentence, const ErrorParts& parts);
 
 // By mail when the caller asked for it, else in a message box; logged either way. A report

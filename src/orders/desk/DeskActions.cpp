@@ -9,6 +9,7 @@
 #include "mail/OrderMail.h"
 #include "mail/UnsentOrderMail.h"
 #include "orders/core/RerouteOrder.h"
+#include "orders/core/RoutingErrors.h"
 #include "orders/desk/OrderMaint.h"
 #include "orders/documents/PreviewBatch.h"
 #include "orders/documents/ProcessOrder.h"
@@ -220,17 +221,35 @@ void OrderMaint::cmdEmailOther_Click() {
 
 // --- reroute ---------------------------------------------------------------------------------
 
-void OrderMaint::rerouteRow(int position, const QString& sender) {
+// Reroutes the row's order; false when anything of it failed. Alone, its error is shown as
+// any handler's. One of several selected orders is named in every report shown for it, and an
+// error that ends its reroute is kept in `failures`, named, so that the next order is still
+// rerouted.
+bool OrderMaint::rerouteRow(int position, const QString& sender, QStringList* failures) {
     datOrders_->setPosition(position);
     const QString order = currentText("OrderId");
     bool numeric = false;
     const qint32 orderId = order.toInt(&numeric);
-    if (!numeric) return;
-    // A failure of one order is reported and the next is still rerouted.
-    trace::guard(kDeskActionsSource, QStringLiteral("RerouteOrder"), [&] {
+    if (!numeric) return true;
+    const auto reroute = [&] {
         RerouteOrder(orderRef(orderId), currentText("OrdStatus"), currentText("OrdTyp"), currentText("OrdDte"), currentText("DueDte"),
                      sender, false, QString());
-    });
+    };
+    if (!failures) return trace::guard(kDeskActionsSource, QStringLiteral("RerouteOrder"), reroute);
+    const core::ReportsNameOrder naming(orderId);
+    QString error;
+    try {
+        reroute();
+        return !naming.reported();
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("Unknown error");
+    }
+    error = core::orderNamed(orderId, error);
+    trace::logError(kDeskActionsSource, QStringLiteral("RerouteOrder"), error);
+    *failures << error;
+    return false;
 }
 
 void OrderMaint::cmdReroute_Click() {
@@ -242,9 +261,22 @@ void OrderMaint::cmdReroute_Click() {
     if (rows.isEmpty()) rows = {datOrders_->position()};
     // Every order is rerouted whatever its status mail does; the mail not sent is told once.
     mail::UnsentOrderMail unsent;
-    for (int position : rows) rerouteRow(position, sender);
+    const bool several = rows.size() > 1;
+    QStringList failures;
+    int failed = 0;
+    for (int position : rows)
+        if (!rerouteRow(position, sender, several ? &failures : nullptr)) ++failed;
     tgOrders_->clearSelection();
     requeryAndFind(remembered);
+    if (!failures.isEmpty()) {
+        // The orders whose reroute ended in an error, then what became of the others.
+        QStringList text = failures;
+        if (failed > failures.size())
+            text << QStringLiteral("The other selected orders were rerouted, apart from what the messages before this one said.");
+        else if (rows.size() > failures.size()) text << QStringLiteral("The other selected orders were rerouted.");
+        ui::NormalCursor normal;
+        ui::msg(text.join(QStringLiteral("\n\n")), ui::MessageIcon::Critical);
+    }
     unsent.tell();
 }
 

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -91,7 +92,7 @@ private:
     void cmdEmail_Click();
     void cmdEmailOther_Click();
     void cmdReroute_Click();
-    void rerouteRow(int position, const QString& sender);
+    bool rerouteRow(int position, const QString& sender, QStringList* failures);
     void cmdOrderStatus_Click();
     void cmdQuickQtyChange_Click();
     void cmdManualClose_Click();

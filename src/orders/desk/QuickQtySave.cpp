@@ -20,11 +20,9 @@ namespace {
 
 const QString kCancelled = QStringLiteral("CANC");
 
-// Whether the line still travels: not in one of the customer's end stages, not cancelled.
-bool isOpenLine(const CustomerKey& key, const QString& status) {
-    const QString s = status.trimmed();
-    return s.compare(kCancelled, Qt::CaseInsensitive) != 0 && !IsEndStage(key, s);
-}
+// Whether the line still travels and its quantity may change: not in one of the customer's
+// end stages, not in a status the window locks (cancelled, packed, shipped, rejected).
+bool isOpenLine(const CustomerKey& key, const QString& status) { return !isLockedQtyStatus(status) && !IsEndStage(key, status.trimmed()); }
 
 const QString kReceived = QStringLiteral("REC");
 

@@ -40,8 +40,8 @@ QString quantityProblem(const QList<QtyLine>& lines);
 
 // Writes each open line's quantity, and its distribution quantity (SDQty) equal to it, and
 // takes it out of its ship sequence (ShipSeqNo 0);
-// lines in an end stage of the order's customer or in "CANC" keep theirs and are not
-// written. On an order type that reroutes automatically, an open line whose quantity changed
+// lines in an end stage of the order's customer or in a locked status (isLockedQtyStatus)
+// keep theirs and are not written. On an order type that reroutes automatically, an open line whose quantity changed
 // goes back to "REC", with a status-history row by userId, so that the reroute decides it
 // again (its stock may no longer suffice); on any other type it keeps its status. The order's
 // current totals are then stored as the order editor's save computes them.

@@ -74,7 +74,8 @@ InventoryMaintenance::InventoryMaintenance(QWidget* parent) : QWidget(parent), c
                             this);
 
     cmdAdjust = namedButton(QStringLiteral("cmdAdjust"), QStringLiteral("&Adjust"), this);
-    cmdReceive = namedButton(QStringLiteral("cmdReceive"), QStringLiteral("&Receive"), this);
+    // Receive underlines its "e": Alt+R stays the main window's Reports menu.
+    cmdReceive = namedButton(QStringLiteral("cmdReceive"), QStringLiteral("R&eceive"), this);
     cmdTransfer = namedButton(QStringLiteral("cmdTransfer"), QStringLiteral("&Transfer"), this);
     cmdValuations = namedButton(QStringLiteral("cmdValuations"), QStringLiteral("&Valuations"), this);
     cmdAnalysis = namedButton(QStringLiteral("cmdAnalysis"), QStringLiteral("A&nalysis"), this);

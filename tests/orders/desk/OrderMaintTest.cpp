@@ -601,6 +601,55 @@ TEST_P(OrderMaintTest, ARerouteWhoseRoutingWaitsForStockSaysTheOrderWasNotRouted
     EXPECT_FALSE(c.scalar(QStringLiteral("SELECT \"DueDte\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {order}).isNull());
 }
 
+// A reroute of several selected orders goes on past one whose reroute ends in an error (its
+// order date is no date, so its due date cannot be reckoned): the closing message names that
+// order, says what became of it and of the others, and the others are rerouted in full. On
+// PostgreSQL, when the first order's routing also waits for stock another workstation holds
+// until the statement time-out, its own report names it, and the closing message says so.
+TEST_P(OrderMaintTest, ARerouteOfSeveralOrdersNamesTheOrderThatFailed) {
+    testsupport::SmtpProgramFolder mail;  // the status mails of the rerouted orders go out
+    data::Connection& c = data::MainConnection();
+    const auto reroute = [&](const QList<int>& orders) {
+        for (int order : orders) setHeader(order, QStringLiteral("DueDte"), QVariant());
+        setHeader(orders[1], QStringLiteral("OrdDte"), QVariant());
+        openDesk();
+        pick(orders);
+        prompter().reset();
+        clickDesk("cmdReroute");
+        return QStringLiteral("Order %1: Type mismatch: the order date \"\" is no date. ").arg(orders[1]) + kRerouteNoDueDate.alone;
+    };
+    const QList<int> orders = {newOrder(kRerouteType), newOrder(kRerouteType), newOrder(kRerouteType)};
+    for (int order : orders) addLine(order, 1, kStockProduct, QStringLiteral("REC"), 1);
+    const QString failed = reroute(orders);
+    EXPECT_EQ(prompter().messages(), QStringList{failed + QStringLiteral("\n\nThe other selected orders were rerouted.")})
+        << prompter().messages().join(QStringLiteral(" | ")).toStdString();
+    for (int order : orders) {
+        SCOPED_TRACE(order);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"Status\" FROM \"Order Detail\" WHERE \"OrderId\" = ?"), {order}).toString(),
+                  QStringLiteral("STK"));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"DueDte\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {order}).isNull(),
+                  order == orders[1]);
+    }
+    if (engine() != data::Engine::PostgreSQL) return;
+    const QList<int> held = {newOrder(kRerouteType), newOrder(kRerouteType), newOrder(kRerouteType)};
+    addLine(held[0], 1, kStockProduct, QStringLiteral("REC"), 1);
+    for (int order : {held[1], held[2]}) addLine(order, 1, database::sample::kDemandProduct, QStringLiteral("REC"), 1);
+    QString heldFailed;
+    {
+        testsupport::LockHolder holder(db(), key(), kStockProduct, testsupport::LockHolder::End::TimeOut);
+        c.exec(QStringLiteral("SET statement_timeout = 300"));
+        heldFailed = reroute(held);
+        ASSERT_EQ(holder.finish(), QString());
+    }
+    c.exec(QStringLiteral("SET statement_timeout = 0"));
+    const QStringList shown = prompter().messages();
+    ASSERT_EQ(shown.size(), 2) << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Order %1: ").arg(held[0])) && shown[0].endsWith(kRerouteNotRouted.alone))
+        << shown[0].toStdString();
+    EXPECT_EQ(shown[1], heldFailed + QStringLiteral("\n\nThe other selected orders were rerouted, apart from what the "
+                                                    "messages before this one said."));
+}
+
 TEST_P(OrderMaintTest, FlagPicturesComeFromTheProgramFolder) {
     const QList<std::pair<const char*, QColor>> files = {
         {"DOTON.BMP", Qt::red}, {"DOTOFF.BMP", Qt::black}, {"DOTBLUE.BMP", Qt::blue}};

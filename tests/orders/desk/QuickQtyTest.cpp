@@ -1,5 +1,5 @@
 // The quick quantity change, on both engines: the write (open lines reset, end-stage and
-// cancelled lines kept, a bumped row version commits nothing, all-or-nothing under the fault
+// locked lines kept, a bumped row version commits nothing, all-or-nothing under the fault
 // hook) and the window (cell refusals, Save rerouting and printing, a conflict keeping the
 // window open, the right).
 
@@ -116,6 +116,44 @@ TEST_P(QuickQtyTest, SaveResetsOpenLinesOnly) {
     EXPECT_EQ(written, 3);
     EXPECT_EQ(column("Qty"), (QList<int>{5, 0, 7, 2, 2}));
     EXPECT_EQ(column("ShipSeqNo"), (QList<int>{0, 0, 0, 3, 4}));
+}
+
+// The lines the window locks are never written, whatever stages the customer marks as its
+// end: a packed, a rejected and a shipped line (shipped is no end stage here) keep their
+// quantity, distribution quantity, ship sequence, status and row version; the open line is
+// written all-or-nothing and the order's totals are still the editor's.
+TEST_P(QuickQtyTest, LockedLinesKeepEveryColumnWhateverTheEndStages) {
+    data::Connection& c = data::MainConnection();
+    c.exec(QStringLiteral("UPDATE \"Status Definitions\" SET \"EndStatus\" = 0 WHERE \"Stage\" = 'SHIP'"));
+    line(2, "Status", "PACK");
+    line(3, "Status", "REJ");
+    c.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"SDQty\" = 1, \"Price\" = 2.5 WHERE \"OrderId\" = ?"), {order_});
+    const auto lockedLines = [&] {
+        const data::Recordset rows =
+            c.select(QStringLiteral("SELECT \"SeqNo\", \"Qty\", \"SDQty\", \"ShipSeqNo\", \"Status\", \"LastTimestamp\" "
+                                    "FROM \"Order Detail\" WHERE \"OrderId\" = ? AND \"SeqNo\" > 1 ORDER BY \"SeqNo\""),
+                     {order_});
+        QStringList out;
+        for (int i = 0; i < rows.count(); ++i)
+            for (int f = 0; f < 6; ++f) out << rows.valueAt(i, f).toString();
+        return out.join(QLatin1Char('|'));
+    };
+    const QString before = lockedLines();
+    QList<QtyLine> lines = loaded({5, 2, 2, 2, 2});
+    for (QtyLine& l : lines) l.loadedQty = 2;
+    testsupport::expectAllOrNothing(c, [&] { orders::desk::saveQuickQuantities({key(), order_}, lines, QStringLiteral("QTY")); });
+    EXPECT_EQ(orders::desk::saveQuickQuantities({key(), order_}, lines, QStringLiteral("QTY")), 1);
+    EXPECT_EQ(lockedLines(), before);
+    EXPECT_EQ(column("Qty"), (QList<int>{5, 2, 2, 2, 2}));
+    EXPECT_EQ(column("SDQty"), (QList<int>{5, 1, 1, 1, 1}));
+    auto editor = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, key(), order_);
+    orders::core::CalcOrderTotals(*editor);
+    for (const char* total : {"CurOrderSubtotal", "CurOrderTotal"})
+        EXPECT_EQ(
+            moneyOrZero(c.scalar(QStringLiteral("SELECT %1 FROM \"Order Header\" WHERE \"OrderId\" = ?").arg(data::q(QLatin1String(total))),
+                                 {order_})),
+            moneyOrZero(editor->headerValue(QLatin1String(total))))
+            << total;
 }
 
 TEST_P(QuickQtyTest, ALineWhoseQuantityChangedGoesBackToReceivedForTheReroute) {
