@@ -257,6 +257,8 @@ void CustomerProductIdentificationMaintenance::cmdSave_Click() {
         id = WriteProduct(data::MainConnection(), request);
         t.commit();
     } catch (const data::DbError& e) {
+        // Perhaps saved: the editor closes, so that its Save cannot store the product twice.
+        if (CloseOnUnknownCommit(e, this)) return;
         const QString lead = e.kind() == data::ErrorKind::Concurrency ? kChangedByOtherLead : kUpdateLead;
         ui::msg(lead + QStringLiteral("\r\n\r\n") + errorText(e.number(), e.description()));
         return;

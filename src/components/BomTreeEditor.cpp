@@ -466,6 +466,7 @@ bool CustBOMTree::SaveProductBOM() {
         ui::msg(e.message());
         return false;
     } catch (const data::DbError& e) {
+        if (CloseOnUnknownCommit(e, this)) return false;
         ui::msg(catalogueSaveMessage(e.number(), e.description()));
         return false;
     }

@@ -173,6 +173,7 @@ void frmComponentPrice::cmdSave_Click() {
         save();
     } catch (const data::DbError& e) {
         busy.release();
+        if (CloseOnUnknownCommit(e, this)) return;
         ui::msg(QStringLiteral("Unable to update record.") + QLatin1Char('\n') + QStringLiteral("Error Number ") +
                 QString::number(e.number()) + QLatin1Char('\n') + e.description());
         return;

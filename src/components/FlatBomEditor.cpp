@@ -233,6 +233,7 @@ void CustomerBOMs::cmdSave_Click() {
             saveToCatalogue();
     } catch (const data::DbError& e) {
         busy.release();
+        if (CloseOnUnknownCommit(e, this)) return;
         ui::msg(QStringLiteral("The following error occurred while attemping to update the BOM.  ") + QStringLiteral("\n\n") +
                 QStringLiteral("Error: ") + QString::number(e.number()) + QStringLiteral(": ") + e.description());
     }

@@ -31,6 +31,9 @@ namespace imports {
 namespace {
 
 const QString kDlSection = QStringLiteral("data");
+// What the file of orders not known to be added adds to its order file's name. It does not
+// end in ".txt", so no run reads it until the user, having checked, names it as an order file.
+const QString kDlUnknownSuffix = QStringLiteral(".unknown");
 constexpr int kDlFieldCount = 12;
 
 // A record the order cannot take: the reason its order fails.
@@ -208,10 +211,22 @@ struct DlRunState {
     }
 };
 
-// One order from its records: nothing when it was added, else why it failed (nothing of
-// it stays). The records are logged to the processed or the exception file.
-std::optional<QString> dlImportOrder(const QList<DlRecord>& records, DlRunState& run, DlLogFile& processed, DlLogFile& exceptions,
-                                     int& orderId) {
+// What became of one order: added, not added (nothing of it stays), or not known, when the
+// answer to its commit was lost and the server could not be asked.
+struct DlOutcome {
+    enum Kind {
+        Added,
+        NotAdded,
+        Unknown
+    } kind = Added;
+    QString text;  // for the summary: where and why; empty when added
+};
+
+// One order from its records. Its records are logged to the processed file when it was
+// added, to the exception file when it was not, and to the file of orders not known to be
+// added otherwise: such an order may be stored, so it is never read again as an exception.
+DlOutcome dlImportOrder(const QList<DlRecord>& records, DlRunState& run, DlLogFile& processed, DlLogFile& exceptions, DlLogFile& unknown,
+                        int& orderId) {
     const CustomerKey& key = run.key;
     data::Connection& c = run.c;
     QByteArray log;
@@ -263,14 +278,20 @@ std::optional<QString> dlImportOrder(const QList<DlRecord>& records, DlRunState&
     } catch (const DlRefused& refused) {
         failure = refused.reason;
     } catch (const data::DbError& e) {
+        if (e.kind() == data::ErrorKind::CommitUnknown) {
+            unknown.append(log + "\r\n");
+            return {DlOutcome::Unknown, QStringLiteral("line %1: not known whether order of %2 was added; check before importing it again")
+                                            .arg(atLine)
+                                            .arg(dlRequester(first))};
+        }
         failure = e.description();
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     }
     (failure ? exceptions : processed).append(log + "\r\n");
-    if (failure && requester.isEmpty()) failure = QStringLiteral("line %1: %2").arg(atLine).arg(*failure);
-    if (failure && !requester.isEmpty()) failure = QStringLiteral("line %1, order of %2: %3").arg(atLine).arg(requester, *failure);
-    return failure;
+    if (!failure) return {};
+    if (requester.isEmpty()) return {DlOutcome::NotAdded, QStringLiteral("line %1: %2").arg(atLine).arg(*failure)};
+    return {DlOutcome::NotAdded, QStringLiteral("line %1, order of %2: %3").arg(atLine).arg(requester, *failure)};
 }
 
 // The name an order file is read under, in the processed folder: out of the listing, and
@@ -332,13 +353,40 @@ QString distanceLearningShipMethod(const QString& country, const QString& addres
     return QStringLiteral("FE 2D");
 }
 
-QString distanceLearningSummary(int found, int exceptions, const QStringList& failures) {
-    QString text = QStringLiteral("%1 --> orders found\n%2 --> orders added").arg(found).arg(found - exceptions);
-    if (exceptions > 0) text += QStringLiteral("\n%1 --> exceptions").arg(exceptions);
+namespace {
+
+QString dlListed(const QStringList& entries) {
     constexpr int kShown = 20;
-    if (!failures.isEmpty()) text += QStringLiteral("\n\nOrders not added (their records are in the \"E-\" files):");
-    for (int i = 0; i < failures.size() && i < kShown; ++i) text += QLatin1Char('\n') + failures.at(i);
-    if (failures.size() > kShown) text += QStringLiteral("\n... and %1 more").arg(failures.size() - kShown);
+    QString text;
+    for (int i = 0; i < entries.size() && i < kShown; ++i) text += QLatin1Char('\n') + entries.at(i);
+    if (entries.size() > kShown) text += QStringLiteral("\n... and %1 more").arg(entries.size() - kShown);
+    return text;
+}
+
+QString dlSummary(int found, int exceptions, int unknown, const QStringList& failures) {
+    QString text = QStringLiteral("%1 --> orders found\n%2 --> orders added").arg(found).arg(found - exceptions - unknown);
+    if (exceptions > 0) text += QStringLiteral("\n%1 --> exceptions").arg(exceptions);
+    if (unknown > 0) text += QStringLiteral("\n%1 --> not known whether added").arg(unknown);
+    if (!failures.isEmpty()) text += QStringLiteral("\n\nOrders not added (their records are in the \"E-\" files):") + dlListed(failures);
+    return text;
+}
+
+}  // namespace
+
+QString distanceLearningSummary(int found, int exceptions, const QStringList& failures) {
+    return dlSummary(found, exceptions, 0, failures);
+}
+
+QString distanceLearningSummary(const DistanceLearningRun& run) {
+    QString text = dlSummary(run.found, run.exceptions, static_cast<int>(run.unknown.size()), run.failures);
+    if (run.unknown.isEmpty()) return text;
+    text += QStringLiteral("\n\nThe connection to the database was lost while saving (the records are in \"<order file>%1\"):")
+                .arg(kDlUnknownSuffix) +
+            dlListed(run.unknown);
+    if (run.leftForNextRun)
+        text += QStringLiteral(
+            "\n\nThe import stopped there: the orders after it were not imported and wait in their files for the "
+            "next run.");
     return text;
 }
 
@@ -347,6 +395,7 @@ QStringList distanceLearningFiles(const QString& folder) {
     QStringList files = QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
     // The exception files of earlier runs wait for the user; they are no order files.
     files.removeIf([](const QString& name) { return name.startsWith(QLatin1String("E-"), Qt::CaseInsensitive); });
+    // The files of orders not known to be added end in kDlUnknownSuffix: never "*.txt".
     return files;
 }
 
@@ -363,7 +412,8 @@ public:
           run_(run),
           onOrder_(onOrder),
           processed_(QDir(dir.filePath(QStringLiteral("processed"))).filePath(name)),
-          exceptions_(dir.filePath(QStringLiteral("E-") + name)) {}
+          exceptions_(dir.filePath(QStringLiteral("E-") + name)),
+          unknown_(dir.filePath(name + kDlUnknownSuffix)) {}
 
     void read(const QString& readingPath) {
         ImportLineReader reader(readingPath, dir_.filePath(name_));
@@ -402,11 +452,18 @@ private:
     bool finishOrder() {
         if (order_.isEmpty()) return true;
         ++run_.found;
-        if (const std::optional<QString> failure = dlImportOrder(order_, state_, processed_, exceptions_, run_.lastOrderId)) {
-            ++run_.exceptions;
-            run_.failures << name_ + QStringLiteral(", ") + *failure;
-        }
+        const DlOutcome outcome = dlImportOrder(order_, state_, processed_, exceptions_, unknown_, run_.lastOrderId);
         order_.clear();
+        if (outcome.kind == DlOutcome::NotAdded) {
+            ++run_.exceptions;
+            run_.failures << name_ + QStringLiteral(", ") + outcome.text;
+        }
+        if (outcome.kind == DlOutcome::Unknown) {
+            // The connection to the database failed: the run stops here, and the orders after
+            // this one wait in their files for the next run.
+            run_.unknown << name_ + QStringLiteral(", ") + outcome.text;
+            return false;
+        }
         return !onOrder_ || onOrder_(run_.found);
     }
 
@@ -417,6 +474,7 @@ private:
     const std::function<bool(int)>& onOrder_;
     DlLogFile processed_;
     DlLogFile exceptions_;
+    DlLogFile unknown_;
     QList<DlRecord> order_;
     QList<QByteArray> unread_;
     bool stopped_ = false;
@@ -457,7 +515,8 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
                                                     .arg(QDir::toNativeSeparators(reading));
             continue;
         }
-        if (file.stopped()) run.cancelled = true;
+        if (file.stopped() && run.unknown.isEmpty()) run.cancelled = true;
+        if (file.stopped() && !file.unread().isEmpty()) run.leftForNextRun = true;
         if (file.stopped() && !dlPutBack(path, file.unread())) {
             run.unreadable << QStringLiteral("The records not yet imported cannot be written back to '%1'; they are kept in '%2'.")
                                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(reading));
@@ -465,7 +524,10 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
         }
         QFile::setPermissions(reading, QFile::permissions(reading) | QFileDevice::WriteOwner);
         QFile::remove(reading);
-        if (run.cancelled) break;
+        if (file.stopped()) {
+            if (&name != &files.last()) run.leftForNextRun = true;
+            break;
+        }
     }
     return run;
 }
@@ -516,7 +578,7 @@ void ImportDistanceLearningOrders() {
     }
     if (run.lastOrderId > 0) session.currentOrder().CurrentOrderId = run.lastOrderId;
     for (const QString& unreadable : run.unreadable) ui::msg(unreadable, ui::MessageIcon::Critical);
-    ui::msg(distanceLearningSummary(run.found, run.exceptions, run.failures));
+    ui::msg(distanceLearningSummary(run));
 }
 
 namespace {

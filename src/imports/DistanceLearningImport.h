@@ -5,7 +5,10 @@
 // address line 1 is one order, each record one line for one unit. Each order is written in
 // its own transaction through the order core's numbering and writes (header and lines, no
 // more); its records are appended to "processed\<file>" when it is added and to "E-<file>"
-// beside the file when it fails. Exception files are not read as order files.
+// beside the file when it fails. Exception files are not read as order files. An order whose
+// commit has an unknown outcome (the connection lost, the server not to be asked) may be
+// stored: its records go to "<file>.unknown" beside the file, to be checked before they are
+// imported again, and the run stops there.
 
 #include "platform/types/CustomerKey.h"
 
@@ -44,8 +47,14 @@ struct DistanceLearningRun {
     int lastOrderId = 0;  // the last order created (0 when none)
     bool cancelled = false;
     QStringList failures;    // each failed order: "<file>, line <n>: <reason>"
+    QStringList unknown;     // each order not known to be added: "<file>, line <n>: not known whether ..."
+    bool leftForNextRun = false;  // the run stopped at such an order, with records or files left
     QStringList unreadable;  // each order file that could not be read, and what became of it
 };
+
+// The closing summary of a whole run: as above, with the orders not known to be added and
+// where the run stopped.
+QString distanceLearningSummary(const DistanceLearningRun& run);
 
 // Imports the given files (names within `folder`, in that order). Each file is first moved
 // to "processed\<file>.reading", so that records written to the folder meanwhile wait for

@@ -13,9 +13,11 @@
 // again in a transaction of their own and committed, the counts put back to match, and
 // the failure passes on to the caller.
 
+#include "platform/data/DbError.h"
 #include "platform/data/Transaction.h"
 
 #include <QList>
+#include <QString>
 #include <functional>
 #include <optional>
 
@@ -51,10 +53,16 @@ public:
     // True when no chunk is open: the user interface may run.
     bool betweenChunks() const { return !tx_.has_value(); }
 
-    // Commits the open chunk.
+    // Commits the open chunk. A commit that fails ends the chunk all the same.
     void finish() {
         if (!tx_) return;
-        tx_->commit();
+        try {
+            tx_->commit();
+        } catch (...) {
+            tx_.reset();
+            done_.clear();
+            throw;
+        }
         tx_.reset();
         done_.clear();
     }
@@ -75,5 +83,16 @@ private:
     std::optional<data::Transaction> tx_;
     QList<std::function<void()>> done_;
 };
+
+// What a run says when the commit of a chunk has an unknown outcome (CommitUnknown): the
+// plain sentence, then which lines of `file` the chunk held and what is known of the others.
+inline QString unknownChunkMessage(const data::DbError& e, const QString& file, int firstLine, int lastLine) {
+    const bool one = firstLine == lastLine;
+    const QString held = one ? QStringLiteral("Line %1 of '%2' was being saved.").arg(firstLine).arg(file)
+                             : QStringLiteral("Lines %1 to %2 of '%3' were being saved.").arg(firstLine).arg(lastLine).arg(file);
+    const QString them = one ? QStringLiteral("it") : QStringLiteral("them");
+    return e.description() + QStringLiteral("\n\n") + held +
+           QStringLiteral(" The lines before %1 were saved, and those after %1 were not imported.").arg(them);
+}
 
 }  // namespace imports

@@ -87,12 +87,25 @@ InstructionSheetCounts importInstructionSheetRows(const QList<InstructionSheetRo
                                                   const std::function<bool(int)>& onRow) {
     InstructionSheetCounts counts;
     ImportChunks<InstructionSheetCounts> chunks(c, chunkSize, counts);
+    int chunkStart = 0;  // the row the open chunk began with
+    // A commit whose outcome is not known names the chunk's lines, never "not added".
+    const auto committing = [&](int i, const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const data::DbError& e) {
+            if (e.kind() != data::ErrorKind::CommitUnknown) throw;
+            throw ImportError(unknownChunkMessage(e, kInstructionSheetFile, rows.at(chunkStart).line, rows.at(i).line), rows.at(i).line);
+        }
+    };
     for (int i = 0; i < rows.size(); ++i) {
         const InstructionSheetRow row = rows.at(i);
+        if (chunks.betweenChunks()) chunkStart = i;
         try {
-            chunks.record([&c, &counts, row] {
-                importSheetRow(c, row, counts);
-                ++counts.rows;
+            committing(i, [&] {
+                chunks.record([&c, &counts, row] {
+                    importSheetRow(c, row, counts);
+                    ++counts.rows;
+                });
             });
         } catch (const data::DbError& e) {
             throw ImportError(QStringLiteral("Line %1 of '%2': %3")
@@ -101,14 +114,13 @@ InstructionSheetCounts importInstructionSheetRows(const QList<InstructionSheetRo
                               row.line);
         }
         const bool last = i + 1 == rows.size();
-        if (last) chunks.finish();
+        if (last) committing(i, [&] { chunks.finish(); });
         // The user interface runs only between chunks, outside the transaction.
         if (chunks.betweenChunks() && onRow && !onRow(i) && !last) {
             counts.cancelled = true;
             break;
         }
     }
-    chunks.finish();
     return counts;
 }
 

@@ -143,6 +143,7 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
     }
     RefreshCounts& counts = result.counts;
     int lineNumber = 0;
+    int chunkFirst = 0, chunkLast = 0;  // the lines of the records of the open chunk
     ImportChunks<RefreshCounts> chunks(c, chunkSize, counts);
     try {
         ImportLineReader reader(path);
@@ -168,6 +169,8 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
             }
             if (line.text.trimmed().isEmpty()) continue;
             const StockroomDictionaryRecord record = readDictionaryRecord(line.text);
+            if (chunks.betweenChunks()) chunkFirst = line.number;
+            chunkLast = line.number;
             chunks.record([&c, &key, &counts, record] {
                 importDictionaryRecord(c, key, record, counts);
                 ++counts.recordsRead;
@@ -188,6 +191,18 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
         return result;
     } catch (const data::DbError& e) {
         result.outcome = RefreshOutcome::Failed;
+        if (e.kind() == data::ErrorKind::CommitUnknown) {
+            // Perhaps saved: said as such, never as a failed update.
+            result.outcome = RefreshOutcome::Unknown;
+            const QString closing = QStringLiteral(
+                                        "Every line of '%1' was saved before it; the release of the products and their "
+                                        "on-hand places were being saved.")
+                                        .arg(kDictionaryFile);
+            result.message = lineNumber > 0 ? unknownChunkMessage(e, kDictionaryFile, chunkFirst, chunkLast)
+                                            : e.description() + QStringLiteral("\n\n") + closing;
+            result.message += QStringLiteral("\n\n'%1' was not renamed.").arg(kDictionaryFile);
+            return result;
+        }
         const QString text = writeFailureMessage(e);
         result.message = lineNumber > 0 ? QStringLiteral("Line %1: ").arg(lineNumber) + text : failedMessage(e.description());
         return result;
@@ -275,6 +290,10 @@ void refreshFromWindow(Processing& window) {
         break;
     case RefreshOutcome::Failed:
         ui::msg(result.message, ui::MessageIcon::Critical);
+        window.unload();
+        break;
+    case RefreshOutcome::Unknown:
+        ui::msg(result.message, ui::MessageIcon::Warning);
         window.unload();
         break;
     default:

@@ -35,7 +35,16 @@ struct RefreshProgress {
     std::function<bool()> cancelled;
 };
 
-enum class RefreshOutcome { MissingFile, Cancelled, Failed, RenameFailed, Done };
+// Unknown: a commit's answer was lost and the server could not be asked; the message says
+// which lines were perhaps saved.
+enum class RefreshOutcome {
+    MissingFile,
+    Cancelled,
+    Failed,
+    Unknown,
+    RenameFailed,
+    Done
+};
 
 struct RefreshResult {
     RefreshOutcome outcome = RefreshOutcome::Failed;

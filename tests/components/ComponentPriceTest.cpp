@@ -5,15 +5,16 @@
 
 #include "FlatComponentFixture.h"
 
+#include "common/Session.h"
 #include "common/dialogs/frmInfoMsgBox.h"
 #include "common/lists/CodeListPane.h"
 #include "common/lists/CodeListWindow.h"
-#include "common/Session.h"
 #include "components/ComponentPrice.h"
 #include "database/OnHand.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/FaultHook.h"
 #include "platform/types/Money.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
@@ -183,6 +184,29 @@ TEST_P(ComponentPriceTest, TheSaveIsAllOrNothing) {
         w->datPricing->update();
         expectAllOrNothing(data::MainConnection(), [&] { w->save(); }, {QStringLiteral("Customer Component Pricing")});
     });
+}
+
+// A save whose commit loses its answer while the server cannot be asked may have stored the
+// new price: the window closes with the plain sentence, never "Unable to update record.", so
+// that its Save is not pressed again on a write that may stand.
+TEST_P(ComponentPriceTest, ASaveOfUnknownOutcomeClosesTheWindowAndIsNeverSentTwice) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    bool open = true;
+    withPrices([&](frmComponentPrice* w) {
+        w->datPricing->moveLast();
+        w->datPricing->addNew();
+        w->datPricing->setValue(QStringLiteral("BeginQty"), 1000);
+        w->datPricing->setValue(QStringLiteral("CustomerPrice"), QVariant::fromValue(Money::fromDouble(0.05)));
+        w->datPricing->update();
+        data::loseCommit(data::MainConnection(), 1, true, false);
+        click(w, QStringLiteral("cmdSave"));
+        data::clearFault(data::MainConnection());
+        open = w->isVisible();
+        if (open) click(w, QStringLiteral("cmdSave"));  // as a user told that nothing was updated
+    });
+    EXPECT_FALSE(open);
+    EXPECT_EQ(prompter().messages(), QStringList{data::DbError::plainDescription(data::ErrorKind::CommitUnknown)});
+    EXPECT_EQ(prices(), QStringLiteral("1@0.1 100@0.08 1000@0.05"));
 }
 
 TESSARY_ENGINES(ComponentPriceTest);

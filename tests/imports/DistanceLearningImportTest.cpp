@@ -7,6 +7,7 @@
 #include "imports/DistanceLearningImport.h"
 #include "imports/ImportFile.h"
 #include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
 #include "platform/data/Procedures.h"
 #include "platform/settings/IniFile.h"
 #include "shell/Routines.h"
@@ -278,6 +279,67 @@ TEST_P(DistanceLearningImportTest, OrdersOnBothSidesOfAJoinedLineFailWhole) {
         // A later run takes what was left, whole.
         run();
         EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2 Di:2");
+    }
+}
+
+// An order whose commit loses its answer while the server cannot be asked may be stored:
+// it is named as not known, its records are kept apart from the exception file (which is
+// imported again), the run stops there and the orders after it wait for the next run. Run
+// again, the import stores none of them twice.
+TEST_P(DistanceLearningImportTest, AnOrderOfUnknownOutcomeIsKeptApartAndNeverImportedTwice) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    const QByteArray ann1 = dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St");
+    const QByteArray ann2 = dlLine("ABCDE-KIT22", "Ann", "Lee", "9 Elm St");
+    const QByteArray bo = dlLine("ABCDE-BOOK1", "Bo", "Lee", "9 Elm St");
+    const QByteArray later = dlLine("ABCDE-BOOK1", "Cy", "Lee", "9 Elm St");
+    const QString unknown = QStringLiteral("a.txt, line 1: not known whether order of Ann Lee was added; check before importing it again");
+    const struct {
+        const char* what;
+        bool serverCommits;
+        QStringList stored;  // requesters, after the second run
+    } cases[] = {
+        {"the server committed", true, {QStringLiteral("Ann"), QStringLiteral("Bo"), QStringLiteral("Cy")}},
+        {"the server rolled back", false, {QStringLiteral("Bo"), QStringLiteral("Cy")}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        c().exec(QStringLiteral("DELETE FROM \"Order Detail\""));
+        c().exec(QStringLiteral("DELETE FROM \"Order Header\""));
+        QDir(folder_).removeRecursively();
+        QDir().mkpath(folder_);
+        writeFile(QStringLiteral("a.txt"), {ann1, ann2, bo});
+        writeFile(QStringLiteral("b.txt"), {later});
+
+        data::loseCommit(c(), 1, k.serverCommits, false);
+        const DistanceLearningRun r = run();
+        data::clearFault(c());
+        EXPECT_EQ(r.found, 1);
+        EXPECT_EQ(r.exceptions, 0);
+        EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(r.unknown, QStringList{unknown});
+        EXPECT_FALSE(r.cancelled);
+        const QString summary = distanceLearningSummary(r);
+        EXPECT_TRUE(summary.startsWith(QStringLiteral("1 --> orders found\n0 --> orders added\n1 --> not known whether added\n\n")))
+            << summary.toStdString();
+        EXPECT_TRUE(summary.contains(QLatin1Char('\n') + unknown + QLatin1Char('\n'))) << summary.toStdString();
+        EXPECT_FALSE(summary.contains(QStringLiteral("not added"))) << summary.toStdString();
+        EXPECT_TRUE(summary.endsWith(QStringLiteral("wait in their files for the next run."))) << summary.toStdString();
+        // Not among the orders not added; its records in a file of their own, no order file.
+        EXPECT_EQ(readFile(QStringLiteral("E-a.txt")), "<missing>");
+        EXPECT_EQ(readFile(QStringLiteral("a.txt.unknown")), ann1 + "\r\n" + ann2 + "\r\n\r\n");
+        EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")), "<missing>");
+        EXPECT_EQ(readFile(QStringLiteral("a.txt")), bo + "\r\n");
+        EXPECT_EQ(readFile(QStringLiteral("b.txt")), later);
+
+        // The next run takes the orders left, and nothing of Ann's order again.
+        const DistanceLearningRun next = run();
+        EXPECT_EQ(next.found, 2);
+        EXPECT_EQ(next.exceptions, 0);
+        EXPECT_TRUE(next.unknown.isEmpty());
+        QStringList stored;
+        for (const int id : orderIds()) stored << header(id, QStringLiteral("ReqFirst")).toString();
+        EXPECT_EQ(stored, k.stored);
+        EXPECT_EQ(lines(), k.serverCommits ? 4 : 2);
     }
 }
 

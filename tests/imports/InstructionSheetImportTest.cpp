@@ -5,6 +5,7 @@
 #include "imports/ImportFile.h"
 #include "imports/InstructionSheetImport.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
 #include "platform/settings/IniFile.h"
 #include "support/DbFixture.h"
@@ -137,6 +138,44 @@ TEST_P(InstructionSheetImportTest, AddsOnlyWhatIsMissing) {
     EXPECT_EQ(second.billLinesAdded, 0);
     EXPECT_EQ(count(QStringLiteral("Customer Product Identification")), 4);
     EXPECT_EQ(count(QStringLiteral("Customer Product Detail")), 3);
+}
+
+// A chunk whose commit loses its answer while the server cannot be asked may be stored: the
+// import names the chunk's lines and what is known of the others, never "Unable to add record.".
+TEST_P(InstructionSheetImportTest, AChunkOfUnknownOutcomeIsNamedByItsLines) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    QTemporaryDir dir;
+    const QList<InstructionSheetRow> rows =
+        readInstructionSheets(writeSheets(dir.path(),
+                                          "1\tR\tM\tKIT-1\tOne\n2\tR\tM\tKIT-1\tTwo\n3\tR\tM\tKIT-1\tThree\n"
+                                          "4\tR\tM\tKIT-1\tFour\n"));
+    const struct {
+        int commit;  // of the chunks of three lines and of one
+        int line;
+        QString held;
+    } cases[] = {
+        {1, 3,
+         QStringLiteral("Lines 1 to 3 of '%1' were being saved. The lines before them were saved, and those after them were not "
+                        "imported.")
+             .arg(kInstructionSheetFile)},
+        {2, 4,
+         QStringLiteral("Line 4 of '%1' was being saved. The lines before it were saved, and those after it were not imported.")
+             .arg(kInstructionSheetFile)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.commit);
+        data::loseCommit(c(), k.commit, true, false);
+        try {
+            importInstructionSheetRows(rows, 3, c());
+            ADD_FAILURE() << "the run went on as if saved";
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.lineNumber(), k.line);
+            EXPECT_EQ(e.message().toStdString(),
+                      (data::DbError::plainDescription(data::ErrorKind::CommitUnknown) + QStringLiteral("\n\n") + k.held).toStdString());
+        }
+        data::clearFault(c());
+    }
+    EXPECT_EQ(count(QStringLiteral("Customer Product Detail")), 4);
 }
 
 TEST_P(InstructionSheetImportTest, RoutineReportsDoneOrTheRefusedLine) {

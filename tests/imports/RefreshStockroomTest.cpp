@@ -7,15 +7,16 @@
 #include "imports/RefreshStockroom.h"
 #include "imports/StockroomDictionary.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Recordset.h"
+#include "platform/settings/IniFile.h"
+#include "platform/ui/WindowManners.h"
+#include "platform/ui/WindowRegistry.h"
 #include "support/DbFixture.h"
 #include "support/FaultSweep.h"
 #include "support/ImportFiles.h"
 #include "support/ScriptedPrompter.h"
-#include "platform/settings/IniFile.h"
-#include "platform/ui/WindowManners.h"
-#include "platform/ui/WindowRegistry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -280,6 +281,42 @@ TEST_P(RefreshStockroomTest, FailedWriteKeepsTheRecordsBeforeIt) {
     EXPECT_EQ(count(QStringLiteral("Customer Product Identification")), 2);
     EXPECT_EQ(count(QStringLiteral("Product Locations")), 4);
     EXPECT_TRUE(dictionaryThere());
+}
+
+// A commit that loses its answer while the server cannot be asked may have stored its
+// lines: the run says so and which lines they were, never that the update failed.
+TEST_P(RefreshStockroomTest, ACommitOfUnknownOutcomeNamesItsLinesAndIsNoFailure) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    QStringList lines;
+    for (int i = 1; i <= 3; ++i)
+        lines << stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("U-%1").arg(i), QStringLiteral("L"),
+                                         QStringLiteral("000001"), QStringLiteral("Item"));
+    const QString plain = data::DbError::plainDescription(data::ErrorKind::CommitUnknown) + QStringLiteral("\n\n");
+    const QString notRenamed = QStringLiteral("\n\n'%1' was not renamed.").arg(kDictionaryFile);
+    const struct {
+        int commit;  // of the two chunks of two lines and the closing update
+        QString told;
+    } cases[] = {
+        {1, QStringLiteral("Lines 1 to 2 of '%1' were being saved. The lines before them were saved, and those after them were not "
+                           "imported.")
+                .arg(kDictionaryFile)},
+        {2, QStringLiteral("Line 3 of '%1' was being saved. The lines before it were saved, and those after it were not imported.")
+                .arg(kDictionaryFile)},
+        {3, QStringLiteral("Every line of '%1' was saved before it; the release of the products and their on-hand places were being "
+                           "saved.")
+                .arg(kDictionaryFile)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.commit);
+        writeDictionary(lines);
+        ++stampShift_;
+        data::loseCommit(c(), k.commit, true, false);
+        const RefreshResult r = run(2);
+        data::clearFault(c());
+        EXPECT_EQ(r.outcome, RefreshOutcome::Unknown);
+        EXPECT_EQ(r.message.toStdString(), (plain + k.told + notRenamed).toStdString());
+        EXPECT_TRUE(dictionaryThere());
+    }
 }
 
 TEST_P(RefreshStockroomTest, OnHandSyncAddsOnlyWhatIsMissingAllOrNothing) {

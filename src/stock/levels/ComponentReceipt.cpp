@@ -1,5 +1,6 @@
 #include "stock/levels/ComponentReceipt.h"
 
+#include "common/AfterSave.h"
 #include "common/Session.h"
 #include "database/CostLayers.h"
 #include "database/OnHand.h"
@@ -175,13 +176,8 @@ void ComponentReceipt::cmdSave_Click() {
     try {
         refused = saveComponentReceipt(e);
     } catch (const data::DbError& error) {
-        if (error.kind() == data::ErrorKind::CommitUnknown) {
-            // Perhaps saved: the window closes, so that the receipt is checked before it is keyed again.
-            ui::NormalCursor normal;
-            ui::msg(error.description(), ui::MessageIcon::Warning);
-            reject();
-            return;
-        }
+        // Perhaps saved: the window closes, so that the receipt is checked before it is keyed again.
+        if (CloseOnUnknownCommit(error, this)) return;
         refused = QStringLiteral("No Changes Saved") + QStringLiteral("\r\n\r\n") + error.description();
     }
     if (refused) {

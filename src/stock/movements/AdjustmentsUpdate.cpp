@@ -8,6 +8,7 @@
 #include "platform/controls/WindowHelpers.h"
 #include "platform/controls/WorkField.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
@@ -212,7 +213,15 @@ void AdjustmentsUpdate::cmd_Click() {
     e.comment = txtDesc->text();
     e.quantity = txtQty->text();
     e.loaded = loaded_;
-    const LegacyOutcome out = postLegacyAdjustment(e);
+    LegacyOutcome out;
+    try {
+        out = postLegacyAdjustment(e);
+    } catch (const data::DbError& error) {
+        // Perhaps saved: the editor closes as on Cancel, so that the adjustment is never posted twice.
+        if (!CloseOnUnknownCommit(error, this)) throw;
+        stock::levels::inventoryHandOver().AdjustmentEditMode = QStringLiteral(".");
+        return;
+    }
     if (out.saved) {
         stock::levels::inventoryHandOver().AdjustmentEditCancelled = false;
         // Saved: the editor closes as after any save, even when the lists cannot be read again.

@@ -325,6 +325,13 @@ void ProductValuationMaint::cmdSave_Click() {
         accept();
         return;
     }
+    if (outcome.result == ValuationResult::Unknown) {
+        // Perhaps saved: the window closes, so that its Save cannot write the layers again.
+        ui::NormalCursor normal;
+        ui::msg(outcome.message, ui::MessageIcon::Warning);
+        reject();
+        return;
+    }
     {
         ui::NormalCursor normal;
         if (outcome.result == ValuationResult::Mismatch)

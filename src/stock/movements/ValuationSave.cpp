@@ -102,6 +102,7 @@ ValuationOutcome saveValuations(const ValuationEntry& e) {
         lv::UpdateCPIPriceBasedOnValuations(e.key, e.productId);
         tx.commit();
     } catch (const data::DbError& err) {
+        if (err.kind() == data::ErrorKind::CommitUnknown) return {ValuationResult::Unknown, err.description()};
         return {ValuationResult::Failed, err.description()};
     } catch (const std::exception& err) {
         return {ValuationResult::Failed, QString::fromUtf8(err.what())};

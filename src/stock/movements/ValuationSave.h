@@ -55,6 +55,7 @@ enum class ValuationResult {
     Mismatch,  // the layers do not add up to the location quantity: nothing written
     Refused,   // a row lacks a value the save needs: nothing written
     Failed,    // a write failed: rolled back, the message says why
+    Unknown,   // the commit's answer was lost: perhaps written, the message says so
 };
 
 struct ValuationOutcome {

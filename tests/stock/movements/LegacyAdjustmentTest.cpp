@@ -105,6 +105,34 @@ protected:
     }
 };
 
+// A post whose commit loses its answer while the server cannot be asked may have moved the
+// stock: the editor closes with the plain sentence, so that a second press never posts it twice.
+TEST_P(LegacyAdjustmentTest, APostOfUnknownOutcomeClosesTheEditorAndIsNeverPostedTwice) {
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    SmtpProgramFolder mail;
+    const int before = placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt();
+    bool open = true;
+    analyse(QStringLiteral("ProductInventory"), [&](QDialog* inv) {
+        ui::ModalRunner::setDriver(kAdjustmentsUpdate, [&](QDialog* d) {
+            pick(d, QStringLiteral("cboStockroom"), ss::kStockroom);
+            pick(d, QStringLiteral("cboLocation"), ss::kLocationB);
+            pick(d, QStringLiteral("cboReason"), QStringLiteral("CNT"));
+            typeInto(d, QStringLiteral("txtQty"), QStringLiteral("10"));
+            loseCommit(MainConnection(), 1, true, false);
+            click(d, QStringLiteral("cmd"));
+            clearFault(MainConnection());
+            open = d->isVisible();
+            if (open) click(d, QStringLiteral("cmd"));  // as a user told only of an error
+            if (d->isVisible()) d->reject();
+        });
+        click(inv, QStringLiteral("cmdAddAdjustment"));
+    });
+    EXPECT_FALSE(open);
+    EXPECT_EQ(prompter().messages(), QStringList{DbError::plainDescription(ErrorKind::CommitUnknown)});
+    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt(), before + 10);
+    EXPECT_EQ(ledger(QStringLiteral("P")).count(), 1);
+}
+
 TEST_P(LegacyAdjustmentTest, AnEditAtAChangedLocationLeavesBothLocationsRight) {
     SmtpProgramFolder mail;  // the added stock is announced
     analyse(QStringLiteral("ProductInventory"), [](QDialog* inv) {
