@@ -9,6 +9,7 @@
 #include "orders/core/RerouteOrder.h"
 #include "orders/desk/BackorderRun.h"
 #include "orders/desk/ProcessBackorders.h"
+#include "orders/documents/ProcessOrder.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
 #include "platform/settings/IniFile.h"
@@ -371,6 +372,32 @@ TEST_P(BackorderTest, ASplitStoresTheOrdersTotalsAsTheEditorComputesThem) {
     EXPECT_EQ(routingtest::linesOf(split_), (QStringList{"1:BACK:S:6", "2:BACK:S:3"}));
     EXPECT_EQ(testsupport::storedAmount(split_, "CurOrderSubtotal"), "90.0000");
     EXPECT_EQ(testsupport::totalsUnlikeTheEditors(key(), split_), "");
+}
+
+// An order that reroutes automatically, with a back-ordered line of its own and one at a
+// distribution location: the run prints only its own list and leaves the order unmarked,
+// and the next print of the order brings the location's list and marks it.
+TEST_P(BackorderTest, TheRunLeavesUnmarkedAnOrderWhoseLocationsListIsLeft) {
+    const int order = routingtest::addOrder(key(), {{1, "BO-STK", "BACK", "S", 2}, {2, "BO-STK", "BACK", "S", 1, false, 10}});
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    testsupport::click(w.get(), "cmdStart");
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(routingtest::lineValue(order, 1, "ShipSeqNo").toInt(), 1);
+    EXPECT_EQ(routingtest::lineValue(order, 2, "ShipSeqNo").toInt(), 2);
+    QStringList printed;
+    for (const doctest::PrintJob& job : jobs())
+        if (job.text().contains(QStringLiteral("Order %1 ").arg(order))) printed << job.text();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].contains(QStringLiteral("Order %1 Shipment 1").arg(order)));
+    EXPECT_EQ(routingtest::headerValue(order, "Viewed").toInt(), 0);
+    testsupport::click(w.get(), "cmdCancel");
+
+    const qsizetype before = jobs().size();
+    orders::documents::ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
+    ASSERT_EQ(jobs().size(), before + 1);
+    EXPECT_TRUE(jobs().last().text().contains(QStringLiteral("Order %1 Shipment 2").arg(order)));
+    EXPECT_EQ(routingtest::headerValue(order, "Viewed").toInt(), -1);
 }
 
 TEST_P(BackorderTest, NeedsItsRight) {
