@@ -147,6 +147,19 @@ protected:
         return failedWithNothingKept;
     }
 
+    // The run, from a new window, with the first order put back in back order and the n-th
+    // commit from the start losing its answer (loseCommit).
+    void runLosingCommit(int n, bool serverCommits, bool reachable) {
+        data::MainConnection().exec("UPDATE \"Order Detail\" SET \"Status\" = 'BACK', \"ShipSeqNo\" = 0 WHERE \"OrderId\" = ?",
+                                    {fromStock_});
+        auto w = openWindow();
+        ASSERT_TRUE(w);
+        prompter().reset();
+        data::loseCommit(data::MainConnection(), n, serverCommits, reachable);
+        testsupport::click(w.get(), "cmdStart");
+        data::clearFault(data::MainConnection());
+    }
+
     int fromStock_ = 0;
     int split_ = 0;
     int short_ = 0;
@@ -277,15 +290,8 @@ TEST_P(BackorderTest, ACommitWhoseAnswerIsLostIsNeverToldAsNothingSaved) {
     if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
     for (const bool reachable : {true, false}) {
         SCOPED_TRACE(reachable ? "the server answers again" : "the server out of reach");
-        data::MainConnection().exec("UPDATE \"Order Detail\" SET \"Status\" = 'BACK', \"ShipSeqNo\" = 0 WHERE \"OrderId\" = ?",
-                                    {fromStock_});
-        auto w = openWindow();
-        ASSERT_TRUE(w);
-        prompter().reset();
         const int mailsBefore = mailed().size();
-        data::loseCommit(data::MainConnection(), 1, true, reachable);
-        testsupport::click(w.get(), "cmdStart");
-        data::clearFault(data::MainConnection());
+        runLosingCommit(1, true, reachable);
         EXPECT_EQ(routingtest::linesOf(fromStock_), QStringList{"1:STK:S:4"});
         if (reachable) {
             EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(" | ").toStdString();
@@ -300,6 +306,29 @@ TEST_P(BackorderTest, ACommitWhoseAnswerIsLostIsNeverToldAsNothingSaved) {
             << shown.toStdString();
         EXPECT_FALSE(shown.contains("saved nothing", Qt::CaseInsensitive)) << shown.toStdString();
         EXPECT_FALSE(shown.contains("Nothing was saved", Qt::CaseInsensitive)) << shown.toStdString();
+    }
+}
+
+// The first order's lines are saved, then its ship sequence's commit loses its answer and the
+// server cannot say: the run stops, says that whether the ship sequence was made is not
+// known (never that it has none), prints nothing of it and leaves it unmarked.
+TEST_P(BackorderTest, AShipSequenceOfUnknownOutcomeIsNeverToldAsMissing) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    for (const bool serverCommits : {true, false}) {
+        SCOPED_TRACE(serverCommits ? "committed" : "not committed");
+        const qsizetype jobsBefore = jobs().size();
+        runLosingCommit(4, serverCommits, false);  // after the lines', the hold's and the release's
+        EXPECT_EQ(routingtest::linesOf(fromStock_), QStringList{"1:STK:S:4"});
+        EXPECT_EQ(routingtest::lineValue(fromStock_, 1, "ShipSeqNo").toInt() > 0, serverCommits);
+        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(" | ").toStdString();
+        const QString shown = prompter().lastMessage();
+        EXPECT_TRUE(shown.contains(QStringLiteral("The run stopped at order %1 after its lines were allocated and saved. Whether its "
+                                                  "ship sequence was made is not known, nothing of it was printed")
+                                       .arg(fromStock_)))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains("no ship sequence yet", Qt::CaseInsensitive)) << shown.toStdString();
+        EXPECT_EQ(jobs().size(), jobsBefore);
+        EXPECT_EQ(routingtest::headerValue(fromStock_, "Viewed").toInt(), 0);
     }
 }
 
