@@ -1,5 +1,6 @@
 // The procedures of the order documents: the ship sequence of an order and those of its
-// distribution locations, the print-date stamp of the locations' lists, the rush test,
+// distribution locations, the lists left to print and their print-date stamps, the order's
+// printed mark once none is left, the rush test,
 // the ids of the call-out sheets' products, the lines and products that get call-out
 // sheets, the order's shipments and the box-label heading.
 
@@ -90,6 +91,53 @@ void updateDistributionLocationPrintDate(ProcContext& ctx) {
     db.exec(QStringLiteral("INSERT INTO \"Distribution Location Prints\" (\"CustomerId\", \"Division\", \"Department\", "
                            "\"OrderId\", \"ShipSeqNo\", \"DistributionLocationID\", \"PrintDate\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
             keyOrder + QVariantList{shipSeqNo, rows.valueAt(0, 5), QDateTime::currentDateTime()});
+}
+
+// The order's own ship sequences (ready lines of no distribution location) whose pick and
+// pack list has not printed (no row in [Own List Prints] yet).
+const QString kOwnListsToPrint =
+    QStringLiteral("SELECT DISTINCT d.\"ShipSeqNo\" FROM \"Order Detail\" d WHERE ") + CustomerKey::where("d") +
+    QStringLiteral(
+        " AND d.\"OrderId\" = ? "
+        "AND d.\"Status\" = 'STK' AND d.\"ShipSeqNo\" > 0 AND COALESCE(d.\"DistributionLocationID\", 0) <= 0 "
+        "AND NOT EXISTS (SELECT 1 FROM \"Own List Prints\" p WHERE p.\"CustomerId\" = d.\"CustomerId\" "
+        "AND p.\"Division\" = d.\"Division\" AND p.\"Department\" = d.\"Department\" AND p.\"OrderId\" = d.\"OrderId\" "
+        "AND p.\"ShipSeqNo\" = d.\"ShipSeqNo\")");
+
+void selectOwnListsToPrint(ProcContext& ctx) {
+    ctx.setRows(
+        ctx.db().select(QStringLiteral("SELECT \"ShipSeqNo\" FROM (") + kOwnListsToPrint + QStringLiteral(") t ORDER BY \"ShipSeqNo\""),
+                        orderKeyInputs(ctx), QString(), true));
+}
+
+// Stamps today's print date on the order's own list of one ship sequence (@pShipSeqNo), or
+// on each of its own lists left to print (@pShipSeqNo 0: the order form stands for them),
+// when still to print.
+void updateOwnListPrintDate(ProcContext& ctx) {
+    Connection& db = ctx.db();
+    const QVariantList keyOrder = orderKeyInputs(ctx);
+    const int shipSeqNo = ctx.in(QStringLiteral("@pShipSeqNo")).toInt();
+    const Recordset rows = shipSeqNo > 0 ? db.select(kOwnListsToPrint + QStringLiteral(" AND d.\"ShipSeqNo\" = ?"),
+                                                     keyOrder + QVariantList{shipSeqNo}, QString(), true)
+                                         : db.select(kOwnListsToPrint + QStringLiteral(" ORDER BY 1"), keyOrder, QString(), true);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < rows.count(); ++i)
+        db.exec(QStringLiteral("INSERT INTO \"Own List Prints\" (\"CustomerId\", \"Division\", \"Department\", \"OrderId\", "
+                               "\"ShipSeqNo\", \"PrintDate\") VALUES (?, ?, ?, ?, ?, ?)"),
+                keyOrder + QVariantList{rows.valueAt(i, 0), now});
+}
+
+// Marks the order printed (Viewed -1) when no list of any of its ship sequences is left to
+// print, its own or a distribution location's; @pMarked is 1 when it did.
+void updateOrderPrinted(ProcContext& ctx) {
+    const QVariantList keyOrder = orderKeyInputs(ctx);
+    const int marked = ctx.db()
+                           .exec(QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = -1 WHERE ") + kDocumentKeyAndOrder +
+                                     QStringLiteral(" AND NOT EXISTS (") + kOwnListsToPrint + QStringLiteral(") AND NOT EXISTS (") +
+                                     kLocationsToPrint + QLatin1Char(')'),
+                                 keyOrder + keyOrder + keyOrder)
+                           .rowsAffected;
+    ctx.setOut(QStringLiteral("@pMarked"), marked > 0 ? 1 : 0);
 }
 
 // TransDays: the days from the order date to the due date (Null without both); no row
@@ -189,6 +237,14 @@ const ProcedureRegistration updateDistributionLocationPrintDateProc({QStringLite
                                                                      documentKeyAndOrder()
                                                                          << in(QStringLiteral("@pShipSeqNo"), ColType::Int32),
                                                                      updateDistributionLocationPrintDate});
+const ProcedureRegistration selectOwnListsToPrintProc({QStringLiteral("proc_SelectOwnListsToPrint"), documentKeyAndOrder(),
+                                                       selectOwnListsToPrint});
+const ProcedureRegistration updateOwnListPrintDateProc({QStringLiteral("proc_UpdateOwnListPrintDate"),
+                                                        documentKeyAndOrder() << in(QStringLiteral("@pShipSeqNo"), ColType::Int32),
+                                                        updateOwnListPrintDate});
+const ProcedureRegistration updateOrderPrintedProc({QStringLiteral("proc_UpdateOrderPrinted"),
+                                                    documentKeyAndOrder() << out(QStringLiteral("@pMarked"), ColType::Int32),
+                                                    updateOrderPrinted});
 const ProcedureRegistration selectTransDaysProc(
     {QStringLiteral("proc_SelectTransDaysByOrderID"), documentKeyAndOrder(QStringLiteral("@pOrderID")), selectTransDaysByOrderId});
 const ProcedureRegistration populateRandIdsProc(

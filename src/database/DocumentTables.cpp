@@ -1,5 +1,5 @@
-// What the order documents keep: the date the pick and pack list of each distribution
-// location's ship sequence printed, and the ids of an order's bill-of-materials
+// What the order documents keep: the date the pick and pack list of each ship sequence
+// printed (the order's own and each distribution location's), and the ids of an order's bill-of-materials
 // products that the call-out sheets print.
 
 #include "database/OrderColumns.h"
@@ -23,6 +23,19 @@ Table distributionLocationPrints() {
     return t;
 }
 
+// One row per ship sequence of the order's own lines (those of no distribution location)
+// whose pick and pack list, or the order form that stands for it, has printed, with the
+// date it printed (none for the lists that printed before the record was kept).
+Table ownListPrints() {
+    Table t;
+    t.name = QStringLiteral("Own List Prints");
+    t.columns = customerKeyColumns();
+    t.columns << int32(QStringLiteral("OrderId"), false) << int32(QStringLiteral("ShipSeqNo"), false)
+              << dateTime(QStringLiteral("PrintDate"));
+    t.primaryKey = customerKeyAnd({QStringLiteral("OrderId"), QStringLiteral("ShipSeqNo")});
+    return t;
+}
+
 // One id per product of an order's call-out sheets: BOMSeq 0 is the line's own product,
 // any other the line's bill-of-materials row of that BOMSeq.
 Table orderProductIds() {
@@ -38,6 +51,7 @@ Table orderProductIds() {
 }
 
 const TableDeclaration distributionLocationPrintsTable(distributionLocationPrints());
+const TableDeclaration ownListPrintsTable(ownListPrints());
 const TableDeclaration orderProductIdsTable(orderProductIds());
 
 }  // namespace

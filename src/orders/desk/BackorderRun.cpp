@@ -199,10 +199,11 @@ void processOrder(const CustomerKey& key, const BackOrder& order, const Backorde
 
 // What a run that stopped at order `orderId` saved, and what is left to do for that order
 // when its line changes were committed (a second run does not take it up, its lines being
-// out of back order); `savedBefore` orders before it changed. `inHandUnknown`: the commit of
-// its line changes lost its answer and the server could not say whether it was stored.
-// Empty when it saved nothing.
-QString runStoppedText(qint32 orderId, const OrderProgress& inHand, bool inHandUnknown, int savedBefore) {
+// out of back order); `savedBefore` orders before it changed. `unknown`: the commit that
+// stopped it (of its line changes, or of its ship sequence) lost its answer and the server
+// could not say whether it was stored. Empty when it saved nothing.
+QString runStoppedText(qint32 orderId, const OrderProgress& inHand, bool unknown, int savedBefore) {
+    const bool inHandUnknown = !inHand.saved && unknown;
     if (!inHand.saved && !inHandUnknown && savedBefore == 0) return QString();
     if (!inHand.saved) {
         const QString before =
@@ -214,7 +215,12 @@ QString runStoppedText(qint32 orderId, const OrderProgress& inHand, bool inHandU
     const QString mailLeft = inHand.mailDue ? QStringLiteral(" and its status mail was not sent") : QString();
     const QString sendMail = inHand.mailDue ? QStringLiteral(", then send its mail with Email") : QString();
     QString text = QStringLiteral("The run stopped at order %1 after its lines were allocated and saved. ").arg(orderId);
-    if (!inHand.sequenced)
+    if (!inHand.sequenced && unknown)
+        text += QStringLiteral(
+                    "Whether its ship sequence was made is not known, nothing of it was printed%1, and a second run does "
+                    "not take it up: print it with Print Order at the order desk%2.")
+                    .arg(mailLeft, sendMail);
+    else if (!inHand.sequenced)
         text += QStringLiteral(
                     "It has no ship sequence yet, nothing of it was printed%1, and a second run does not take it up: "
                     "print it with Print Order at the order desk%2.")
@@ -294,14 +300,14 @@ void ProcessBackorders(const BackorderView& view) {
     } catch (...) {
         // The orders before the one in hand stay done, and so do its line changes when they
         // were committed: the report says what was saved rather than that nothing was.
-        bool inHandUnknown = false;
+        bool unknown = false;
         try {
             throw;
         } catch (const data::DbError& e) {
-            inHandUnknown = !inHand.saved && e.kind() == data::ErrorKind::CommitUnknown;
+            unknown = e.kind() == data::ErrorKind::CommitUnknown;
         } catch (...) {
         }
-        const QString stopped = runStoppedText(orderInHand, inHand, inHandUnknown, savedBefore);
+        const QString stopped = runStoppedText(orderInHand, inHand, unknown, savedBefore);
         std::optional<core::SavedBefore> saved;
         if (!stopped.isEmpty()) saved.emplace(stopped);
         core::reportRoutineError(kRunReport, orderInHand, false, QString(), std::current_exception());

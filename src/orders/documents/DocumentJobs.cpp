@@ -2,6 +2,9 @@
 
 #include "common/Session.h"
 #include "platform/controls/DataControl.h"
+#include "platform/data/DbError.h"
+#include "platform/trace/Trace.h"
+#include "platform/ui/Prompter.h"
 
 #include <QDir>
 
@@ -12,6 +15,21 @@ DocumentFault currentFault() { return core::errorParts(std::current_exception())
 void reportDocumentError(const ErrorReport& how, const QString& subject, const QString& routine, qint32 orderId,
                          const QString& sentence, const DocumentFault& fault) {
     core::reportError(how.EmailErrors, how.ErrorRecipient, subject, routine, orderId, sentence, fault);
+}
+
+bool reportOutcomeUnknown(const ErrorReport& how, const QString& subject, const QString& routine, qint32 orderId, const QString& lead,
+                          const DocumentFault& fault) {
+    if (fault.number != data::DbError::numberOf(data::ErrorKind::CommitUnknown)) return false;
+    const QString plain = data::DbError::plainDescription(data::ErrorKind::CommitUnknown);
+    const QString text = lead.isEmpty() ? plain : lead + QLatin1Char(' ') + plain;
+    trace::logError(QStringLiteral("routing"), routine, QStringLiteral("order %1: %2").arg(orderId).arg(text));
+    try {
+        if (how.EmailErrors && core::mailErrorReport(how.ErrorRecipient, subject, routine, orderId, {fault.number, text})) return true;
+        ui::msg(text, ui::MessageIcon::Information);
+    } catch (const std::exception& e) {
+        trace::logError(QStringLiteral("routing"), routine, QStringLiteral("the report failed: ") + QString::fromLocal8Bit(e.what()));
+    }
+    return true;
 }
 
 QList<std::pair<QString, QVariant>> orderProcInputs(const OrderRef& order, const QString& orderParam) {

@@ -41,6 +41,12 @@ struct ErrorReport {
 void reportDocumentError(const ErrorReport& how, const QString& subject, const QString& routine, qint32 orderId,
                          const QString& sentence, const DocumentFault& fault);
 
+// When the fault is a commit of unknown outcome, reports it as reportDocumentError does but
+// by the plain sentence alone (after `lead`, what is known, when given), never as a failure,
+// and returns true; otherwise reports nothing and returns false.
+bool reportOutcomeUnknown(const ErrorReport& how, const QString& subject, const QString& routine, qint32 orderId, const QString& lead,
+                          const DocumentFault& fault);
+
 // The inputs of a procedure of an order: the blank-padded key and the order under the name
 // given.
 QList<std::pair<QString, QVariant>> orderProcInputs(const OrderRef& order,

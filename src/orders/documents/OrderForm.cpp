@@ -56,9 +56,10 @@ bool PrintOrderForm(const OrderRef& Order, const QString& OrdTyp, const QString&
             ? QVariantList{key.paddedId(), key.paddedDivision(), key.paddedDepartment(), OrderId, 0}
             : QVariantList{OrderId,           pieces[0],    pieces[1], pieces[2], key.paddedId(), key.paddedDivision(),
                            key.paddedDepartment(), FormNote, orderFormTitle(Order.customer, OrdTyp)};
-    return printOrderDocument({kOrderFormRoutine, what, Order, EmailErrors, ErrorRecipient, QStringLiteral("Pack Slip Printer")},
-                              openDocument(file, params), printer,
-                              copies);
+    OrderDocument doc{kOrderFormRoutine, what, Order, EmailErrors, ErrorRecipient, QStringLiteral("Pack Slip Printer"), {}};
+    // The form stands for the order's own lists of the ship sequences made so far.
+    doc.afterPrinted = [doc] { recordListsPrinted(doc, 0); };
+    return printOrderDocument(doc, openDocument(file, params), printer, copies);
 }
 
 }  // namespace orders::documents

@@ -1,8 +1,9 @@
 #pragma once
 // The order form of an order: the whole-order document, titled by
 // its order type and carrying the customer's status legend in three pieces. Returns true
-// when it printed (the order is then marked printed); reports and throws as the pick and
-// pack list does.
+// when it printed (it then stands for the order's own lists of the ship sequences made so
+// far, and the order is marked printed once no list of it is left); reports and throws as
+// the pick and pack list does.
 
 #include "platform/types/OrderRef.h"
 

@@ -8,6 +8,8 @@
 #include "orders/documents/PreviewBatch.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/Procedures.h"
+#include "platform/data/Transaction.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/types/CustomerKey.h"
 #include "platform/ui/Prompter.h"
@@ -52,8 +54,13 @@ bool printPickList(PickList kind, const OrderRef& order, qint32 shipSeqNo, const
     const report::Report r =
         openDocument(file, {key.paddedId(), key.paddedDivision(), key.paddedDepartment(), orderId, shipSeqNo});
     const QString caption = kind == PickList::Plain ? QStringLiteral("Pack Slip Printer") : QStringLiteral("Order Printer");
-    return printOrderDocument({kPackSlipRoutine, what, order, emailErrors, errorRecipient, caption, afterPrinted}, r, printer,
-                              ParseCopies(choice.copyText));
+    OrderDocument doc{kPackSlipRoutine, what, order, emailErrors, errorRecipient, caption, {}};
+    // The list's own record of its print-out comes first, so the order's mark sees it.
+    doc.afterPrinted = [doc, shipSeqNo, afterPrinted] {
+        recordListsPrinted(doc, shipSeqNo);
+        if (afterPrinted) afterPrinted();
+    };
+    return printOrderDocument(doc, r, printer, ParseCopies(choice.copyText));
 }
 
 }  // namespace
@@ -86,24 +93,52 @@ QString orderTypeReport(const CustomerKey& customer, const QString& ordTyp, cons
     return own.isEmpty() ? defaultFile : own;
 }
 
-void markOrderPrinted(const OrderRef& order, const QString& routine, bool emailErrors, const QString& errorRecipient) {
+namespace {
+
+// A record of the documents' print-out that failed after they printed: a commit of unknown
+// outcome says only that, never that the record failed.
+void reportRecordFault(const OrderDocument& doc, const QString& printed) {
+    const DocumentFault fault = currentFault();
+    const ErrorReport how{doc.emailErrors, doc.errorRecipient};
+    const QString subject = QStringLiteral("Error in %1 function!").arg(doc.routine);
+    if (reportOutcomeUnknown(how, subject, doc.routine, doc.order.orderId, printed, fault)) return;
+    reportDocumentError(how, subject, doc.routine, doc.order.orderId, printed + QStringLiteral(" Its print-out was not recorded."), fault);
+}
+
+}  // namespace
+
+void recordListsPrinted(const OrderDocument& doc, qint32 shipSeqNo) {
+    try {
+        auto inputs = orderProcInputs(doc.order);
+        inputs << std::pair<QString, QVariant>{QStringLiteral("@pShipSeqNo"), shipSeqNo};
+        data::Transaction t;
+        data::CallProcedure(QStringLiteral("proc_UpdateOwnListPrintDate"), inputs);
+        if (shipSeqNo > 0) data::CallProcedure(QStringLiteral("proc_UpdateDistributionLocationPrintDate"), inputs);
+        t.commit();
+    } catch (...) {
+        reportRecordFault(doc, doc.what + QStringLiteral(" printed."));
+    }
+}
+
+bool markOrderPrinted(const OrderRef& order, const QString& routine, bool emailErrors, const QString& errorRecipient) {
     const qint32 orderId = order.orderId;
     try {
-        data::MainConnection().exec(
-            QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = -1 WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
-            order.customer.values() << orderId);
+        const data::ProcResult r = data::CallProcedure(QStringLiteral("proc_UpdateOrderPrinted"), orderProcInputs(order));
+        return r.out(QStringLiteral("@pMarked")).toInt() != 0;
     } catch (const data::DbError& e) {
         const DocumentFault fault{e.number(), e.description()};
         if (emailErrors &&
             core::mailErrorReport(errorRecipient, QStringLiteral("Error in %1 function!").arg(routine), routine, orderId, fault))
-            return;
-        if (e.kind() == data::ErrorKind::Concurrency)
+            return false;
+        if (e.kind() == data::ErrorKind::CommitUnknown) ui::msg(e.description(), ui::MessageIcon::Information);
+        else if (e.kind() == data::ErrorKind::Concurrency)
             ui::msg(QStringLiteral("The Record you are trying to update has been changed by another user and I was unable to "
                                    "update the print flag. \r\n\r\nYour current list of orders will now be refreshed."),
                     ui::MessageIcon::Information);
         else
             ui::msg(QString::number(e.number()) + QStringLiteral("\r\n\r\n") + e.description());
     }
+    return false;
 }
 
 bool printOrderDocument(const OrderDocument& doc, const report::Report& report, const report::InstalledPrinter& printer,
@@ -132,8 +167,8 @@ bool printOrderDocument(const OrderDocument& doc, const report::Report& report, 
         return false;
     }
     if (batch) batch->sent(doc, true);
-    else markOrderPrinted(doc.order, doc.routine, doc.emailErrors, doc.errorRecipient);
     if (doc.afterPrinted) doc.afterPrinted();
+    if (!batch) markOrderPrinted(doc.order, doc.routine, doc.emailErrors, doc.errorRecipient);
     return true;
 }
 

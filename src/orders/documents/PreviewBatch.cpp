@@ -26,6 +26,15 @@ QString pagesLeftOutMessage(int first, int last, const QStringList& orders) {
            orders.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
+// What the user hears when a closed preview left unmarked orders whose other documents went
+// straight to a printer.
+QString closedUnprintedMessage(const QStringList& orders) {
+    return QStringLiteral(
+               "The preview was closed unprinted, so these orders, part of whose documents went straight to a printer, "
+               "are not marked printed: ") +
+           orders.join(QStringLiteral(", ")) + QStringLiteral(". Print Order prints what is left of them.");
+}
+
 }  // namespace
 
 struct PreviewBatch::Kept {
@@ -56,6 +65,10 @@ void PreviewBatch::keep(const OrderDocument& doc, const report::Report& report, 
 
 void PreviewBatch::sent(const OrderDocument& doc, bool whole) { sent_.push_back({doc, whole}); }
 
+void PreviewBatch::failed(const OrderRef& order) {
+    if (std::find(failed_.begin(), failed_.end(), order) == failed_.end()) failed_.push_back(order);
+}
+
 bool PreviewBatch::holds(const OrderRef& order) const {
     return std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.doc.order == order; });
 }
@@ -81,12 +94,16 @@ bool PreviewBatch::show() {
         return false;
     }
     if (!printed) {
-        // The user closed it unprinted and knows; the mailed record still says so.
+        // The user closed it unprinted and knows; the mailed record still says so, and the
+        // orders part of whose documents went straight to a printer are named.
         reportUnprinted(QStringLiteral(" Its preview was closed unprinted."), none);
         markPrinted(none);
+        const QStringList partly = sentButUnmarked();
+        if (!partly.isEmpty()) ui::msg(closedUnprintedMessage(partly), ui::MessageIcon::Information);
         return false;
     }
     const std::vector<bool> whole = printedWhole(printedWith);
+    recordPrinted(whole);
     const QStringList leftOut = markPrinted(whole);
     if (!leftOut.isEmpty()) {
         reportUnprinted(QStringLiteral(" Its pages were not all in the page range printed."), whole);
@@ -153,18 +170,36 @@ QStringList PreviewBatch::markPrinted(const std::vector<bool>& whole) {
             if (kept_[i].doc.order == first->order) keptWhole = keptWhole && whole[i];
         const bool sentWhole =
             std::all_of(sent_.begin(), sent_.end(), [&](const Sent& s) { return s.doc.order != first->order || s.whole; });
-        if (keptWhole && sentWhole) markOrderPrinted(first->order, first->routine, first->emailErrors, first->errorRecipient);
-        else if (!keptWhole) leftOut << QString::number(first->order.orderId);
+        const bool failed = std::find(failed_.begin(), failed_.end(), first->order) != failed_.end();
+        if (keptWhole && sentWhole && !failed) {
+            if (markOrderPrinted(first->order, first->routine, first->emailErrors, first->errorRecipient)) marked_.push_back(first->order);
+        } else if (!keptWhole) {
+            leftOut << QString::number(first->order.orderId);
+        }
     }
     return leftOut;
 }
 
-// What follows the documents that went out whole: each one's own record of its print-out,
-// then what follows the orders that had a kept document printed.
+// Runs each kept document's own record of its print-out once it went out whole, before the
+// orders are marked, so that the mark sees every list recorded.
+void PreviewBatch::recordPrinted(const std::vector<bool>& whole) const {
+    for (size_t i = 0; i < kept_.size(); ++i)
+        if (whole[i] && kept_[i].doc.afterPrinted) kept_[i].doc.afterPrinted();
+}
+
+// The orders left unmarked although a document of theirs went straight out whole.
+QStringList PreviewBatch::sentButUnmarked() const {
+    QStringList orders;
+    for (const Sent& s : sent_) {
+        const QString id = QString::number(s.doc.order.orderId);
+        if (s.whole && !orders.contains(id) && std::find(marked_.begin(), marked_.end(), s.doc.order) == marked_.end()) orders << id;
+    }
+    return orders;
+}
+
+// What follows the orders that had a kept document printed whole.
 void PreviewBatch::followUp(const std::vector<bool>& whole) const {
     std::vector<std::function<void()>> actions;
-    for (size_t i = 0; i < kept_.size(); ++i)
-        if (whole[i] && kept_[i].doc.afterPrinted) actions.push_back(kept_[i].doc.afterPrinted);
     std::vector<OrderRef> done;
     for (size_t i = 0; i < kept_.size(); ++i)
         if (whole[i] && std::find(done.begin(), done.end(), kept_[i].doc.order) == done.end()) done.push_back(kept_[i].doc.order);

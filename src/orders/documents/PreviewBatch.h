@@ -5,9 +5,11 @@
 // the end of the run the batch shows every kept document in one preview, whose Print sends
 // them as one print job, each document with its own number of copies. An order is then
 // marked printed when every page of all its documents went out, those kept for the preview
-// and those sent straight to a printer during the run alike: a page range that leaves out a
-// page of one of them, a preview closed unprinted or a print-out that failed leaves the
-// order unmarked, and a page range that left orders out names them to the user.
+// and those sent straight to a printer during the run alike, and no list of any of its ship
+// sequences is left to print: a page range that leaves out a page of one of them, a preview
+// closed unprinted, a print-out that failed or a failure while its documents were prepared
+// leaves the order unmarked. A page range that left orders out names them to the user, and
+// so does a closed preview for the orders part of whose documents went straight out.
 
 #include "platform/report/Report.h"
 #include "platform/types/OrderRef.h"
@@ -42,6 +44,9 @@ public:
     // Records a document sent straight to its printer (`whole`: the print-out succeeded);
     // its order is marked at the end, with its kept documents.
     void sent(const OrderDocument& doc, bool whole);
+    // Records that a failure ended the order's documents while they were prepared: the batch
+    // does not mark it printed.
+    void failed(const OrderRef& order);
     // True when a document of the order is kept.
     bool holds(const OrderRef& order) const;
     // Runs `action` after the batch has printed, when at least one document of the order
@@ -59,6 +64,8 @@ private:
     int pageCount() const;
     std::vector<bool> printedWhole(const report::PrintOptions& printedWith) const;
     QStringList markPrinted(const std::vector<bool>& whole);
+    void recordPrinted(const std::vector<bool>& whole) const;
+    QStringList sentButUnmarked() const;
     void followUp(const std::vector<bool>& whole) const;
     void reportUnprinted(const QString& reason, const std::vector<bool>& skip) const;
 
@@ -66,6 +73,8 @@ private:
     std::vector<Kept> kept_;
     std::vector<Sent> sent_;
     std::vector<FollowUp> followUps_;
+    std::vector<OrderRef> failed_;
+    std::vector<OrderRef> marked_;
 };
 
 }  // namespace orders::documents

@@ -16,11 +16,10 @@ namespace orders::documents {
 
 namespace {
 
-qint32 newShipSequence(const OrderRef& order) {
+void newShipSequence(const OrderRef& order) {
     data::Transaction t;
-    const qint32 shipSeqNo = BuildProcessOrderCommand(order).execute();
+    BuildProcessOrderCommand(order).execute();
     t.commit();
-    return shipSeqNo;
 }
 
 struct Printing {
@@ -28,42 +27,47 @@ struct Printing {
     bool printed = false;  // one of them printed
 };
 
-// The error path of the whole routine; call inside a catch block.
+// The error path of the whole routine; call inside a catch block. A commit of unknown
+// outcome (the ship sequence may have been made) is told by its plain sentence: the next
+// print offers whatever list it made.
 void reportProcessOrderError(qint32 orderId, bool emailErrors, const QString& errorRecipient) {
-    reportDocumentError({emailErrors, errorRecipient}, QStringLiteral("Error in Process Order Function!"), QStringLiteral("Process Order"),
-                        orderId, QStringLiteral("The following error occurred while processing the order.  "), currentFault());
+    const DocumentFault fault = currentFault();
+    const QString subject = QStringLiteral("Error in Process Order Function!");
+    const QString routine = QStringLiteral("Process Order");
+    if (reportOutcomeUnknown({emailErrors, errorRecipient}, subject, routine, orderId, QString(), fault)) return;
+    reportDocumentError({emailErrors, errorRecipient}, subject, routine, orderId,
+                        QStringLiteral("The following error occurred while processing the order.  "), fault);
 }
 
-// Stamps the print date of one location's list, once every page of it went out; a failure
-// takes the routine's error path.
-void stampLocationPrinted(const OrderRef& order, qint32 shipSeqNo, bool emailErrors, const QString& errorRecipient) {
-    try {
-        auto inputs = orderProcInputs(order);
-        inputs << std::pair<QString, QVariant>{QStringLiteral("@pShipSeqNo"), shipSeqNo};
-        data::Transaction t;
-        data::CallProcedure(QStringLiteral("proc_UpdateDistributionLocationPrintDate"), inputs);
-        t.commit();
-    } catch (...) {
-        reportProcessOrderError(order.orderId, emailErrors, errorRecipient);
-    }
-}
-
-// Prints the pick and pack list of each distribution location still to print; each list's
-// print date is stamped once all of its pages went out (at once from its printer, or after
-// the preview that holds it printed it whole).
-Printing printDistributionLocations(const OrderRef& order, const QString& ordTyp, bool emailErrors,
-                                    const QString& errorRecipient) {
-    const data::ProcResult rows =
-        data::CallProcedure(QStringLiteral("proc_SelectDistributionLocationsToPrint"), orderProcInputs(order));
+// The ship sequences that a procedure of the order lists (column ShipSeqNo).
+QList<qint32> shipSequences(const QString& procedure, const OrderRef& order) {
+    const data::ProcResult rows = data::CallProcedure(procedure, orderProcInputs(order));
     const int column = rows.rows.fieldIndex(QStringLiteral("ShipSeqNo"));
-    Printing out;
-    out.tried = rows.rows.count() > 0;
-    for (int i = 0; i < rows.rows.count(); ++i) {
-        const qint32 shipSeqNo = rows.rows.valueAt(i, column).toInt();
-        const auto stamp = [=] { stampLocationPrinted(order, shipSeqNo, emailErrors, errorRecipient); };
-        out.printed = printPickListFor(order, shipSeqNo, ordTyp, emailErrors, errorRecipient, stamp) || out.printed;
-    }
+    QList<qint32> out;
+    for (int i = 0; i < rows.rows.count(); ++i) out << rows.rows.valueAt(i, column).toInt();
     return out;
+}
+
+// Prints the pick and pack list of each ship sequence given; each list records its print
+// once all of its pages went out (at once from its printer, or after the preview that
+// holds it printed it whole).
+Printing printPickLists(const OrderRef& order, const QList<qint32>& shipSeqNos, const QString& ordTyp, bool emailErrors,
+                        const QString& errorRecipient) {
+    Printing out;
+    out.tried = !shipSeqNos.isEmpty();
+    for (qint32 shipSeqNo : shipSeqNos)
+        out.printed = printPickListFor(order, shipSeqNo, ordTyp, emailErrors, errorRecipient) || out.printed;
+    return out;
+}
+
+// Why nothing of the order was there to print, for the user who asked for the print-out.
+QString nothingToPrintMessage(const OrderRef& order, bool closed) {
+    if (!closed && shipSequences(QStringLiteral("proc_SelectOrderShipments"), order).isEmpty())
+        return QStringLiteral("Order %1 has no pick and pack list to print: nothing of it is allocated yet.").arg(order.orderId);
+    return QStringLiteral(
+               "Order %1 has no shipment left to print a pick and pack list for (it is closed, or every shipment was "
+               "printed). Reprint a shipment's list with Reprint.")
+        .arg(order.orderId);
 }
 
 // The order's call-out sheets, with the print context they read; a failure takes the
@@ -100,23 +104,21 @@ void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStat
     // the caller's run when it keeps them.
     PreviewBatch batch(QStringLiteral("Documents of order %1").arg(OrderId));
     try {
-        const qint32 shipSeqNo = OrdStatus.trimmed() == QStringLiteral("CLSD") ? 0 : newShipSequence(Order);
-        bool printed = false;
-        bool tried = true;
+        const bool closed = OrdStatus.trimmed() == QStringLiteral("CLSD");
+        if (!closed) newShipSequence(Order);
+        Printing own;
         if (IsAutoReroute(Order.customer, OrdTyp) && OrderId == nOrderId) {
-            tried = shipSeqNo >= 1;
-            if (tried) printed = printPickListFor(Order, shipSeqNo, OrdTyp, EmailErrors, ErrorRecipient);
+            // Every own list left to print: the new ship sequence's and any an earlier print left.
+            own = printPickLists(Order, shipSequences(QStringLiteral("proc_SelectOwnListsToPrint"), Order), OrdTyp, EmailErrors,
+                                 ErrorRecipient);
         } else {
-            printed = PrintOrderForm(Order, OrdTyp, QStringLiteral(" "), EmailErrors, ErrorRecipient);
+            own = {true, PrintOrderForm(Order, OrdTyp, QStringLiteral(" "), EmailErrors, ErrorRecipient)};
         }
-        const Printing locations = printDistributionLocations(Order, OrdTyp, EmailErrors, ErrorRecipient);
-        printed = locations.printed || printed;
+        const Printing locations = printPickLists(Order, shipSequences(QStringLiteral("proc_SelectDistributionLocationsToPrint"), Order),
+                                                  OrdTyp, EmailErrors, ErrorRecipient);
+        const bool printed = locations.printed || own.printed;
         // A user who asked for the print-out hears why nothing came.
-        if (!tried && !locations.tried && !EmailErrors)
-            ui::msg(QStringLiteral("Order %1 has no shipment left to print a pick and pack list for (it is closed, or every "
-                                   "shipment was printed). Reprint a shipment's list with Reprint.")
-                        .arg(OrderId),
-                    ui::MessageIcon::Information);
+        if (!own.tried && !locations.tried && !EmailErrors) ui::msg(nothingToPrintMessage(Order, closed), ui::MessageIcon::Information);
         if (PrintBom) {
             auto sheets = [=] { printCallOutSheets(Order, OrdTyp, EmailErrors, ErrorRecipient); };
             // Documents waiting in the preview are followed by the sheets once one of them printed.
@@ -125,6 +127,8 @@ void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStat
             else if (open && open->holds(Order)) open->whenPrinted(Order, sheets);
         }
     } catch (...) {
+        // Its documents stopped partway: the order stays unmarked, whatever of them went out.
+        PreviewBatch::current()->failed(Order);
         reportProcessOrderError(OrderId, EmailErrors, ErrorRecipient);
     }
     batch.show();

@@ -1,8 +1,8 @@
 #pragma once
-// The ship sequence of an order and the documents it prints: the
-// order's own pick and pack list (or its order form), one pick and pack list per
-// distribution location to print, each given its print date once all of its pages went
-// out, and, when asked, the call-out sheets.
+// The ship sequence of an order and the documents it prints: every list of the order left
+// to print, its own pick and pack lists (or its order form) and one per distribution
+// location, each given its print date once all of its pages went out, and, when asked,
+// the call-out sheets. The order is marked printed once no list of it is left.
 
 #include "platform/types/OrderRef.h"
 

@@ -9,6 +9,7 @@
 #include "orders/core/RerouteOrder.h"
 #include "orders/desk/BackorderRun.h"
 #include "orders/desk/ProcessBackorders.h"
+#include "orders/documents/ProcessOrder.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
 #include "platform/settings/IniFile.h"
@@ -146,6 +147,19 @@ protected:
         return failedWithNothingKept;
     }
 
+    // The run, from a new window, with the first order put back in back order and the n-th
+    // commit from the start losing its answer (loseCommit).
+    void runLosingCommit(int n, bool serverCommits, bool reachable) {
+        data::MainConnection().exec("UPDATE \"Order Detail\" SET \"Status\" = 'BACK', \"ShipSeqNo\" = 0 WHERE \"OrderId\" = ?",
+                                    {fromStock_});
+        auto w = openWindow();
+        ASSERT_TRUE(w);
+        prompter().reset();
+        data::loseCommit(data::MainConnection(), n, serverCommits, reachable);
+        testsupport::click(w.get(), "cmdStart");
+        data::clearFault(data::MainConnection());
+    }
+
     int fromStock_ = 0;
     int split_ = 0;
     int short_ = 0;
@@ -276,15 +290,8 @@ TEST_P(BackorderTest, ACommitWhoseAnswerIsLostIsNeverToldAsNothingSaved) {
     if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
     for (const bool reachable : {true, false}) {
         SCOPED_TRACE(reachable ? "the server answers again" : "the server out of reach");
-        data::MainConnection().exec("UPDATE \"Order Detail\" SET \"Status\" = 'BACK', \"ShipSeqNo\" = 0 WHERE \"OrderId\" = ?",
-                                    {fromStock_});
-        auto w = openWindow();
-        ASSERT_TRUE(w);
-        prompter().reset();
         const int mailsBefore = mailed().size();
-        data::loseCommit(data::MainConnection(), 1, true, reachable);
-        testsupport::click(w.get(), "cmdStart");
-        data::clearFault(data::MainConnection());
+        runLosingCommit(1, true, reachable);
         EXPECT_EQ(routingtest::linesOf(fromStock_), QStringList{"1:STK:S:4"});
         if (reachable) {
             EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(" | ").toStdString();
@@ -299,6 +306,29 @@ TEST_P(BackorderTest, ACommitWhoseAnswerIsLostIsNeverToldAsNothingSaved) {
             << shown.toStdString();
         EXPECT_FALSE(shown.contains("saved nothing", Qt::CaseInsensitive)) << shown.toStdString();
         EXPECT_FALSE(shown.contains("Nothing was saved", Qt::CaseInsensitive)) << shown.toStdString();
+    }
+}
+
+// The first order's lines are saved, then its ship sequence's commit loses its answer and the
+// server cannot say: the run stops, says that whether the ship sequence was made is not
+// known (never that it has none), prints nothing of it and leaves it unmarked.
+TEST_P(BackorderTest, AShipSequenceOfUnknownOutcomeIsNeverToldAsMissing) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    for (const bool serverCommits : {true, false}) {
+        SCOPED_TRACE(serverCommits ? "committed" : "not committed");
+        const qsizetype jobsBefore = jobs().size();
+        runLosingCommit(4, serverCommits, false);  // after the lines', the hold's and the release's
+        EXPECT_EQ(routingtest::linesOf(fromStock_), QStringList{"1:STK:S:4"});
+        EXPECT_EQ(routingtest::lineValue(fromStock_, 1, "ShipSeqNo").toInt() > 0, serverCommits);
+        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(" | ").toStdString();
+        const QString shown = prompter().lastMessage();
+        EXPECT_TRUE(shown.contains(QStringLiteral("The run stopped at order %1 after its lines were allocated and saved. Whether its "
+                                                  "ship sequence was made is not known, nothing of it was printed")
+                                       .arg(fromStock_)))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains("no ship sequence yet", Qt::CaseInsensitive)) << shown.toStdString();
+        EXPECT_EQ(jobs().size(), jobsBefore);
+        EXPECT_EQ(routingtest::headerValue(fromStock_, "Viewed").toInt(), 0);
     }
 }
 
@@ -371,6 +401,32 @@ TEST_P(BackorderTest, ASplitStoresTheOrdersTotalsAsTheEditorComputesThem) {
     EXPECT_EQ(routingtest::linesOf(split_), (QStringList{"1:BACK:S:6", "2:BACK:S:3"}));
     EXPECT_EQ(testsupport::storedAmount(split_, "CurOrderSubtotal"), "90.0000");
     EXPECT_EQ(testsupport::totalsUnlikeTheEditors(key(), split_), "");
+}
+
+// An order that reroutes automatically, with a back-ordered line of its own and one at a
+// distribution location: the run prints only its own list and leaves the order unmarked,
+// and the next print of the order brings the location's list and marks it.
+TEST_P(BackorderTest, TheRunLeavesUnmarkedAnOrderWhoseLocationsListIsLeft) {
+    const int order = routingtest::addOrder(key(), {{1, "BO-STK", "BACK", "S", 2}, {2, "BO-STK", "BACK", "S", 1, false, 10}});
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    testsupport::click(w.get(), "cmdStart");
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(routingtest::lineValue(order, 1, "ShipSeqNo").toInt(), 1);
+    EXPECT_EQ(routingtest::lineValue(order, 2, "ShipSeqNo").toInt(), 2);
+    QStringList printed;
+    for (const doctest::PrintJob& job : jobs())
+        if (job.text().contains(QStringLiteral("Order %1 ").arg(order))) printed << job.text();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].contains(QStringLiteral("Order %1 Shipment 1").arg(order)));
+    EXPECT_EQ(routingtest::headerValue(order, "Viewed").toInt(), 0);
+    testsupport::click(w.get(), "cmdCancel");
+
+    const qsizetype before = jobs().size();
+    orders::documents::ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
+    ASSERT_EQ(jobs().size(), before + 1);
+    EXPECT_TRUE(jobs().last().text().contains(QStringLiteral("Order %1 Shipment 2").arg(order)));
+    EXPECT_EQ(routingtest::headerValue(order, "Viewed").toInt(), -1);
 }
 
 TEST_P(BackorderTest, NeedsItsRight) {

@@ -376,11 +376,16 @@ TEST_P(OrderMaintTest, AnOrderFormPrintedStraightOutMarksItsOrderOnlyWithItsList
                     << prompter().messages()[i].toStdString();
             continue;
         }
+        // A closed preview names the order whose form went out while its lists were not printed.
         const QStringList told =
-            c.from > 0 ? QStringList{QStringLiteral("Only page 1 was printed, so these orders, whose pages were not all printed, are "
-                                                    "not marked printed: %1.")
+            c.from > 0   ? QStringList{QStringLiteral("Only page 1 was printed, so these orders, whose pages were not all printed, are "
+                                                        "not marked printed: %1.")
                                          .arg(a)}
-                       : QStringList();
+            : c.from < 0 ? QStringList{QStringLiteral("The preview was closed unprinted, so these orders, part of whose documents went "
+                                                      "straight to a printer, are not marked printed: %1. Print Order prints what is "
+                                                      "left of them.")
+                                           .arg(a)}
+                         : QStringList();
         EXPECT_EQ(prompter().messages(), told);
     }
 }
@@ -419,6 +424,56 @@ TEST_P(OrderMaintTest, ALocationsListOutsideThePageRangeIsPrintedByTheNextPrint)
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
     EXPECT_EQ(stampedShipments(order), QStringLiteral("2"));
     EXPECT_EQ(viewed(order).toInt(), -1);
+}
+
+// An order that reroutes automatically, with its own line and lines at two locations, all
+// waiting in the preview: a closed preview, or a page range that leaves out its own list,
+// leaves it unmarked, and the next Print brings every list left, its own first, and only
+// then marks it.
+TEST_P(OrderMaintTest, TheOwnListLeftUnprintedIsOfferedAgainAndTheOrderMarkedOnlyOnceItPrinted) {
+    QTemporaryDir out;
+    const QString printed = out.filePath(QStringLiteral("printed.pdf"));
+    const struct {
+        int from, to;  // -1: preview closed
+        const char* printedFirst;
+        const char* printedNext;  // straight to the printer, by the next Print
+    } cases[] = {
+        {-1, 0, "", "A/1 A/2 A/3"},
+        {2, 3, "A/2 A/3", "A/1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QString()}});
+        const int order = newOrder(kRerouteType);
+        addLine(order, 1, kStockProduct, QStringLiteral("STK"), 1);
+        addLine(order, 2, kStockProduct, QStringLiteral("STK"), 1, 10);
+        addLine(order, 3, kStockProduct, QStringLiteral("STK"), 1, 20);
+        const QMap<int, QString> letters = {{order, QStringLiteral("A")}};
+        openDesk();
+        pick({order});
+        int previews = 0;
+        printPreviewTo(printed, c.from, c.to, &previews);
+        clickDesk("cmdPrint");
+        ui::ModalRunner::clearDrivers();
+        EXPECT_EQ(QFile::exists(printed) ? pageNames(printed, letters) : QString(), QString::fromLatin1(c.printedFirst));
+        EXPECT_EQ(viewed(order).toInt(), 0);
+
+        setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")}});
+        prompter().reset();
+        const qsizetype before = jobs().size();
+        pick({order});
+        clickDesk("cmdPrint");
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+        QStringList next;
+        for (qsizetype i = before; i < jobs().size(); ++i) {
+            static const QRegularExpression head(QStringLiteral("Order (\\d+) Shipment (\\d+)"));
+            const auto m = head.match(jobs()[i].text());
+            next << (m.captured(1).toInt() == order ? QStringLiteral("A/") + m.captured(2) : QStringLiteral("?"));
+        }
+        EXPECT_EQ(next.join(QLatin1Char(' ')), QString::fromLatin1(c.printedNext));
+        EXPECT_EQ(viewed(order).toInt(), -1);
+        EXPECT_EQ(stampedShipments(order), QStringLiteral("2 3"));
+    }
 }
 
 TEST_P(OrderMaintTest, PrintWithoutTheRightPrintsNothing) {

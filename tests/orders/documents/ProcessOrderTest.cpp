@@ -5,7 +5,12 @@
 #include "DocumentFixture.h"
 #include "orders/documents/ProcessOrder.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/FaultHook.h"
+#include "platform/data/Schema.h"
 #include "platform/data/Transaction.h"
+#include "platform/report/Report.h"
 #include "platform/ui/ModalRunner.h"
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
@@ -13,6 +18,8 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include "support/SmtpSink.h"
 
@@ -148,6 +155,124 @@ TEST_P(ProcessOrderTest, FailureEndsTheRunKeepsTheShipSequenceAndReachesTheCalle
     EXPECT_EQ(shipSeqs(order), (QList<int>{1, 2}));
     EXPECT_EQ(stamped(order), 0);
     EXPECT_EQ(viewed(order).toInt(), 0);
+}
+
+// The order form goes straight to its printer, then a location's list cannot be prepared
+// (its report file is missing): the order stays unmarked, its location's list is left, and
+// once the file is back the next print brings the list and marks the order.
+TEST_P(ProcessOrderTest, AFailureInsideTheOrdersDocumentsLeavesItUnmarked) {
+    const int order = newOrder(kPlainType);
+    addLine(order, 1, kStockProduct, QStringLiteral("STK"), 2);
+    addLine(order, 2, kStockProduct, QStringLiteral("STK"), 1, 10);
+    addReportCopy(QStringLiteral("PickPackList.json"), QStringLiteral("PickPackList.keep"));
+    const QDir reports(report::reportDirectory());
+    ASSERT_TRUE(QFile::remove(reports.filePath(QStringLiteral("PickPackList.json"))));
+    ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), kPlainType, false, false, QString());
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("\"PickPackList.Rpt\" was not found")))
+        << prompter().lastMessage().toStdString();
+    ASSERT_EQ(jobs().size(), 1);
+    EXPECT_TRUE(jobs()[0].text().contains(QStringLiteral("Order Form")));
+    EXPECT_EQ(stamped(order), 0);
+    EXPECT_EQ(viewed(order).toInt(), 0);
+
+    ASSERT_TRUE(
+        QFile::rename(reports.filePath(QStringLiteral("PickPackList.keep")), reports.filePath(QStringLiteral("PickPackList.json"))));
+    prompter().reset();
+    ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), kPlainType, false, false, QString());
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    ASSERT_EQ(jobs().size(), 3);  // the form again, then the location's list
+    EXPECT_TRUE(jobs()[2].text().contains(QStringLiteral("Order %1 Shipment 2").arg(order)));
+    EXPECT_EQ(stamped(order), 1);
+    EXPECT_EQ(viewed(order).toInt(), -1);
+}
+
+// Print on an order that prints by shipment says what holds when nothing is there to print.
+TEST_P(ProcessOrderTest, NothingToPrintSaysWhetherNothingIsAllocatedYet) {
+    const int waiting = newOrder(kRerouteType);
+    addLine(waiting, 1, kStockProduct, QStringLiteral("BACK"), 2);
+    ProcessOrder({key(), waiting}, waiting, QStringLiteral("OPEN"), kRerouteType, false, false, QString());
+    const int done = newOrder(kRerouteType);
+    addLine(done, 1, kStockProduct, QStringLiteral("STK"), 2);
+    addLine(done, 2, kStockProduct, QStringLiteral("BACK"), 1);
+    ProcessOrder({key(), done}, done, QStringLiteral("OPEN"), kRerouteType, false, false, QString());
+    ASSERT_EQ(jobs().size(), 1);
+    ProcessOrder({key(), done}, done, QStringLiteral("OPEN"), kRerouteType, false, false, QString());
+    EXPECT_EQ(jobs().size(), 1);
+    EXPECT_EQ(prompter().messages(),
+              (QStringList{QStringLiteral("Order %1 has no pick and pack list to print: nothing of it is allocated yet.").arg(waiting),
+                           QStringLiteral("Order %1 has no shipment left to print a pick and pack list for (it is closed, or every "
+                                          "shipment was printed). Reprint a shipment's list with Reprint.")
+                               .arg(done)}));
+    EXPECT_EQ(viewed(waiting).toInt(), 0);
+    EXPECT_EQ(viewed(done).toInt(), -1);
+}
+
+// A database whose lines got their ship sequences before the own lists kept a record: each
+// own ship sequence it holds counts as printed, with no date; the locations' are left as
+// they were, and a second upgrade changes nothing.
+TEST_P(ProcessOrderTest, AnUpgradeCountsTheOwnListsOfEarlierShipSequencesAsPrinted) {
+    testsupport::TestDatabase older(engine(), false);
+    auto c = older.otherConnection();
+    for (const QString& s : c->dialect().createTable(*data::Schema::table(QStringLiteral("Order Detail")))) c->exec(s);
+    const struct {
+        int order, seqNo, shipSeqNo;
+        QVariant location;
+    } lines[] = {{7, 1, 1, QVariant()}, {7, 2, 1, 0}, {7, 3, 2, 10}, {7, 4, 3, 0}, {7, 5, 0, QVariant()}, {8, 1, 1, 20}};
+    for (const auto& l : lines)
+        c->insert(QStringLiteral("Order Detail"), {{QStringLiteral("CustomerId"), key().customerId},
+                                                   {QStringLiteral("Division"), key().division},
+                                                   {QStringLiteral("Department"), key().department},
+                                                   {QStringLiteral("OrderId"), l.order},
+                                                   {QStringLiteral("SeqNo"), l.seqNo},
+                                                   {QStringLiteral("Status"), QStringLiteral("STK")},
+                                                   {QStringLiteral("ShipSeqNo"), l.shipSeqNo},
+                                                   {QStringLiteral("DistributionLocationID"), l.location}});
+    const auto recorded = [&] {
+        const data::Recordset rows =
+            c->select(QStringLiteral("SELECT \"OrderId\", \"ShipSeqNo\", \"PrintDate\" FROM \"Own List Prints\" ORDER BY 1, 2"));
+        QStringList out;
+        for (int i = 0; i < rows.count(); ++i)
+            out << QStringLiteral("%1/%2%3")
+                       .arg(rows.valueAt(i, 0).toInt())
+                       .arg(rows.valueAt(i, 1).toInt())
+                       .arg(rows.valueAt(i, 2).isNull() ? QString() : QStringLiteral(" dated"));
+        return out.join(QLatin1Char(' '));
+    };
+    data::Schema::upgrade(*c);
+    EXPECT_EQ(recorded(), QStringLiteral("7/1 7/3"));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Order Detail\"")).toInt(), 6);
+    c->exec(QStringLiteral("UPDATE \"Order Detail\" SET \"ShipSeqNo\" = 4 WHERE \"OrderId\" = 7 AND \"SeqNo\" = 5"));
+    c->exec(QStringLiteral("UPDATE \"__schema\" SET \"value\" = 'older' WHERE \"name\" = 'version'"));
+    data::Schema::upgrade(*c);
+    EXPECT_EQ(recorded(), QStringLiteral("7/1 7/3")) << "a later ship sequence is left to print";
+}
+
+// The ship sequence's commit loses its answer and the server cannot be asked: the user reads
+// the plain sentence, nothing prints, and the next print brings the list once, whatever the
+// server did.
+TEST_P(ProcessOrderTest, AShipSequenceOfUnknownOutcomeIsSaidPlainlyAndItsListPrintedNextTime) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    for (const bool serverCommits : {true, false}) {
+        SCOPED_TRACE(serverCommits ? "committed" : "not committed");
+        prompter().reset();
+        const int order = newOrder(kRerouteType);
+        addLine(order, 1, kStockProduct, QStringLiteral("STK"), 2);
+        const qsizetype before = jobs().size();
+        data::loseCommit(data::MainConnection(), 1, serverCommits, false);
+        ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), kRerouteType, false, false, QString());
+        data::clearFault(data::MainConnection());
+        EXPECT_EQ(prompter().messages(), QStringList{data::DbError::plainDescription(data::ErrorKind::CommitUnknown)});
+        EXPECT_EQ(jobs().size(), before);
+        EXPECT_EQ(shipSeqs(order), QList<int>{serverCommits ? 1 : 0});
+        EXPECT_EQ(viewed(order).toInt(), 0);
+        prompter().reset();
+        ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), kRerouteType, false, false, QString());
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+        ASSERT_EQ(jobs().size(), before + 1);
+        EXPECT_TRUE(jobs().last().text().contains(QStringLiteral("Order %1 Shipment 1").arg(order)));
+        EXPECT_EQ(viewed(order).toInt(), -1);
+    }
 }
 
 TEST_P(ProcessOrderTest, UnsetPrinterInMailModeIsMailedToTheCallersRecipientAndPrintsNoSheets) {
