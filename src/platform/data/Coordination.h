@@ -20,9 +20,11 @@
 // 2: running workstations hold the coordination lock, taken again after a reconnect, and
 // a build refuses to raise the number while one of an older build runs (those of number 1
 // hold no such lock and are not seen).
+// 3: a ship sequence's own list records its printing ("Own List Prints"), and an order is
+// marked printed only when no list of it is left: an older build would mark it regardless.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 2;
+inline constexpr int kCoordinationVersion = 3;
 
 }  // namespace data
