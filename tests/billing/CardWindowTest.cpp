@@ -120,6 +120,33 @@ protected:
         else allowConnections(other_->spec().database, true);
         other_.reset();
     }
+    // A press of Charge during an outage, on a new order of $150.00 charged $100.00 before,
+    // for ship sequence 2; the gateway approves with `reference` after `delaySeconds`.
+    struct Press {
+        int order = 0;
+        int sent = 0;  // the requests the gateway had before the press
+        QPointer<QWidget> window;
+        QString said;  // the message shown, which must be the only one
+    };
+    Press chargeDuring(Outage outage, bool sessionGoesOn, const QString& reference, double delaySeconds) {
+        Press p;
+        p.order = addCardOrder();
+        addCharge(p.order, 100, QStringLiteral("0"));
+        p.window = openFromDesk(p.order);
+        if (!p.window) {
+            ADD_FAILURE() << "the card window did not open";
+            return p;
+        }
+        chooseShipment(p.window, 1);
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(reference), delaySeconds, false});
+        p.sent = peer().requests().size();
+        prompter().reset();
+        beginOutage(outage, sessionGoesOn);
+        click(p.window, QStringLiteral("cmdCharge"));
+        EXPECT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
+        if (!prompter().messages().isEmpty()) p.said = prompter().messages().first();
+        return p;
+    }
     static QString traceLog() {
         QFile log(trace::logFilePath());
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
@@ -406,29 +433,20 @@ TEST_P(CardWindowTest, AChargeTheWorkstationCannotRecordIsNotSent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.outage == Outage::Refused && engine() == data::Engine::SQLite) continue;  // no coordination lock to lose
-        const int order = addCardOrder();
-        addCharge(order, 100, QStringLiteral("0"));
-        QPointer<QWidget> w = openFromDesk(order);
-        ASSERT_NE(w, nullptr);
-        chooseShipment(w, 1);
-        peer().answer({200, QStringLiteral("RESULT=0&PNREF=V20"), 0, false});
-        const int sent = peer().requests().size();
-        prompter().reset();
-        beginOutage(c.outage);
-        click(w, QStringLiteral("cmdCharge"));
+        const Press p = chargeDuring(c.outage, false, QStringLiteral("V20"), 0);
         endOutage(c.outage);
-        EXPECT_EQ(peer().requests().size(), sent);
-        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
-        const QString said = prompter().messages().first();
-        EXPECT_TRUE(said.startsWith(QStringLiteral("This workstation cannot record the charge now, so nothing was sent to the card "
-                                                   "gateway and the card was not charged.\n") +
-                                    data::DbError::plainDescription(c.kind)))
-            << said.toStdString();
+        QWidget* w = p.window;
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(peer().requests().size(), p.sent);
+        EXPECT_TRUE(p.said.startsWith(QStringLiteral("This workstation cannot record the charge now, so nothing was sent to the card "
+                                                     "gateway and the card was not charged.\n") +
+                                      data::DbError::plainDescription(c.kind)))
+            << p.said.toStdString();
         EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kErrorMessage);
         EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$100.00"));
         EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
         EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("cmdCharge"))->isEnabled());
-        EXPECT_EQ(transactions(order).count(), 1);
+        EXPECT_EQ(transactions(p.order).count(), 1);
         closeWindows();
     }
 }
@@ -453,24 +471,15 @@ TEST_P(CardWindowTest, AnApprovalTheDatabaseCannotTakeIsToldAsChargedAndNotOffer
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const int order = addCardOrder();
-        addCharge(order, 100, QStringLiteral("0"));
-        QPointer<QWidget> w = openFromDesk(order);
-        ASSERT_NE(w, nullptr);
-        chooseShipment(w, 1);
         // The gateway answers after the session has been ended as idle.
-        peer().answer({200, QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(c.reference), 2.5, false});
-        const int sent = peer().requests().size();
-        prompter().reset();
-        beginOutage(c.outage, true);
-        click(w, QStringLiteral("cmdCharge"));
-        EXPECT_EQ(peer().requests().size(), sent + 1);
-        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
-        const QString said = prompter().messages().first();
-        EXPECT_TRUE(said.startsWith(QStringLiteral("The card was charged, but the transaction could not be recorded")))
-            << said.toStdString();
-        EXPECT_TRUE(said.contains(c.cause)) << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("reference %1 ").arg(c.reference))) << said.toStdString();
+        const Press p = chargeDuring(c.outage, true, c.reference, 2.5);
+        QPointer<QWidget> w = p.window;
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(peer().requests().size(), p.sent + 1);
+        EXPECT_TRUE(p.said.startsWith(QStringLiteral("The card was charged, but the transaction could not be recorded")))
+            << p.said.toStdString();
+        EXPECT_TRUE(p.said.contains(c.cause)) << p.said.toStdString();
+        EXPECT_TRUE(p.said.contains(QStringLiteral("reference %1 ").arg(c.reference))) << p.said.toStdString();
         EXPECT_TRUE(traceLog().contains(QStringLiteral("reference %1.").arg(c.reference)));
         EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
         EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
@@ -478,14 +487,14 @@ TEST_P(CardWindowTest, AnApprovalTheDatabaseCannotTakeIsToldAsChargedAndNotOffer
         endOutage(c.outage);
 
         closeWindows();
-        w = openFromDesk(order);
+        w = openFromDesk(p.order);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
         EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
         chooseShipment(w, 1);
         click(w, QStringLiteral("cmdCharge"));
-        EXPECT_EQ(peer().requests().size(), sent + 1);
-        EXPECT_EQ(transactions(order).count(), 1);
+        EXPECT_EQ(peer().requests().size(), p.sent + 1);
+        EXPECT_EQ(transactions(p.order).count(), 1);
         closeWindows();
     }
 }
