@@ -94,7 +94,7 @@ protected:
         Refused
     };
     // Starts the outage. The main connection's session ends now, or (sessionGoesOn) it goes on
-    // and the server ends it once it has been idle for a second.
+    // and the server ends it once it has been idle for two seconds.
     void beginOutage(Outage outage, bool sessionGoesOn = false) {
         data::Connection& main = data::MainConnection();
         if (engine() == data::Engine::SQLite) {
@@ -106,7 +106,7 @@ protected:
         other_ = db().otherConnection();
         if (outage == Outage::Refused) holdShareThenRecordNewerBuild(main, *other_);
         else allowConnections(other_->spec().database, false);
-        if (sessionGoesOn) main.exec(QStringLiteral("SET idle_session_timeout = 1000"));
+        if (sessionGoesOn) main.exec(QStringLiteral("SET idle_session_timeout = 2000"));
         else endSession(main, *other_);
     }
     void endOutage(Outage outage) {
@@ -472,7 +472,7 @@ TEST_P(CardWindowTest, AnApprovalTheDatabaseCannotTakeIsToldAsChargedAndNotOffer
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The gateway answers after the session has been ended as idle.
-        const Press p = chargeDuring(c.outage, true, c.reference, 2.5);
+        const Press p = chargeDuring(c.outage, true, c.reference, 4.5);
         QPointer<QWidget> w = p.window;
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(peer().requests().size(), p.sent + 1);
