@@ -69,28 +69,67 @@ const QString kUnknownMessage = QStringLiteral(
     "No result came from the card gateway (%1). Whether the card was charged is unknown: check the transaction at "
     "the gateway before charging again.");
 
-// Writes the attempt's row; false (with the reason) when it cannot be written.
-bool record(const CardSale& sale, const GatewayReply& reply, QString* error) {
+enum class Recording {
+    Stored,
+    Failed,
+    Unknown,  // the answer to the commit was lost and the server could not be asked
+};
+
+// Writes the attempt's row; on a failure, the reason.
+Recording record(const CardSale& sale, const GatewayReply& reply, QString* error) {
     const QVariantList row{
         sale.orderId,        sale.shipSeqNo,    QDateTime::currentDateTime(), sale.customerId, sale.division,
         sale.department,     maskCardNumber(sale.cardNumber), reply.approvalCode, QString(), expiry(sale),
         sale.comment1,       sale.comment2,     QStringLiteral("C"),          QVariant::fromValue(sale.amount),
         sale.street,         sale.postalCode,   reply.reference,              reply.result, reply.message,
         reply.approvalCode,  reply.avsAddress,  reply.avsZip};
+    const QString source = QStringLiteral("CreditCardProcessing"), signature = QStringLiteral("ProcessCardSale");
+    const QString failed = QStringLiteral("The card transaction of order %1 could not be recorded: %2").arg(sale.orderId);
     try {
         // Its own transaction: the row is committed before the window reads the list again.
         data::Transaction tx(data::MainConnection());
         data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), row, data::MainConnection());
         tx.commit();
-        return true;
+        return Recording::Stored;
     } catch (const data::DbError& e) {
-        *error = QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description());
+        // The failure's own sentence, without what it adds of saving or trying again: the
+        // charge itself stands.
+        const QString plain = data::DbError::plainDescription(e.kind());
+        *error = QStringLiteral("Error %1: %2").arg(e.number()).arg(plain.isEmpty() ? e.cause() : plain);
+        trace::logError(source, signature, failed.arg(e.traceText()));
+        return e.kind() == data::ErrorKind::CommitUnknown ? Recording::Unknown : Recording::Failed;
     } catch (const std::exception& e) {
         *error = QString::fromUtf8(e.what());
+        trace::logError(source, signature, failed.arg(*error));
+        return Recording::Failed;
     }
-    trace::logError(QStringLiteral("CreditCardProcessing"), QStringLiteral("ProcessCardSale"),
-                    QStringLiteral("The card transaction of order %1 could not be recorded: %2").arg(sale.orderId).arg(*error));
-    return false;
+}
+
+// Why a charge is not sent, empty when the main database answers and accepts this
+// workstation.
+QString cannotRecord() {
+    try {
+        data::CheckMainConnection();
+        return QString();
+    } catch (const data::DbError& e) {
+        trace::logError(QStringLiteral("CreditCardProcessing"), QStringLiteral("ProcessCardSale"),
+                        QStringLiteral("No charge sent: the main database cannot record it: %1").arg(e.traceText()));
+        return e.description();
+    }
+}
+
+// What the user is told of an approval whose row is not known to be stored.
+QString approvedMessage(Recording recording, const QString& error, const QString& reference) {
+    if (recording == Recording::Unknown)
+        return QStringLiteral(
+                   "The card was charged (the gateway's reference %1), but it is not known whether its transaction "
+                   "was recorded: the connection to the database was lost while it was being saved. Check the "
+                   "order's card transactions before recording the charge by hand.")
+            .arg(reference);
+    return QStringLiteral(
+               "The card was charged, but the transaction could not be recorded (%1). Note the gateway's reference "
+               "%2 and record the charge by hand.")
+        .arg(error, reference);
 }
 
 }  // namespace
@@ -248,6 +287,11 @@ SaleResult ProcessCardSale(const CardSale& sale) {
                            .arg(settings::kSharedIniName));
     }
 
+    if (const QString why = cannotRecord(); !why.isEmpty())
+        return refused(QStringLiteral("This workstation cannot record the charge now, so nothing was sent to the card gateway "
+                                      "and the card was not charged.\n") +
+                       why);
+
     const net::HttpsReply answer = net::post(payflow ? payflowRequest(sale) : usBankRequest(sale));
     SaleResult result;
     if (!answer.ok()) {
@@ -265,15 +309,28 @@ SaleResult ProcessCardSale(const CardSale& sale) {
     }
     const bool approved = result.resultCode == kApprovedCode;
     result.outcome = approved ? SaleOutcome::Approved : SaleOutcome::Declined;
+    // The reference of every approval is kept, whatever becomes of its row.
+    if (approved)
+        trace::logInfo(QStringLiteral("CreditCardProcessing"),
+                       QStringLiteral("The card gateway approved %1 for order %2, ship sequence %3: reference %4.")
+                           .arg(amountText(sale.amount))
+                           .arg(sale.orderId)
+                           .arg(sale.shipSeqNo)
+                           .arg(result.reply.reference));
     QString error;
-    result.recorded = record(sale, result.reply, &error);
-    if (!result.recorded) {
-        result.message =
-            approved ? QStringLiteral("The card was charged, but the transaction could not be recorded (%1). Note the "
-                                      "gateway's reference %2 and record the charge by hand.")
-                           .arg(error, result.reply.reference)
-                     : QStringLiteral("The sale was declined (result %1), and the attempt could not be recorded (%2).")
-                           .arg(result.resultCode, error);
+    const Recording recording = record(sale, result.reply, &error);
+    result.recorded = recording == Recording::Stored;
+    result.recordUnknown = recording == Recording::Unknown;
+    if (approved && !result.recorded) {
+        result.message = approvedMessage(recording, error, result.reply.reference);
+    } else if (!result.recorded) {
+        result.message = result.recordUnknown
+                             ? QStringLiteral(
+                                   "The sale was declined (result %1); it is not known whether the attempt was "
+                                   "recorded.")
+                                   .arg(result.resultCode)
+                             : QStringLiteral("The sale was declined (result %1), and the attempt could not be recorded (%2).")
+                                   .arg(result.resultCode, error);
     }
     return result;
 }

@@ -72,7 +72,9 @@ enum class SaleOutcome {
     Approved,       // result exactly "0"
     Declined,       // any other result code
     NoGateway,      // CCPROCESSOR names no gateway: nothing sent
-    Refused,        // not sent: no right, an amount of 0 or less, a setting that cannot be used
+    Refused,        // not sent: no right, an amount of 0 or less, a setting that cannot be used, or
+                    // a main database that cannot record the charge (unreachable, or refusing
+                    // this workstation)
     NotSent,        // the gateway could not be reached or the secure connection failed
     Unknown,        // sent, but no result came (time-out, dropped connection, no result code)
 };
@@ -81,12 +83,16 @@ struct SaleResult {
     QString resultCode;        // the gateway's result code, empty when none came
     SaleOutcome outcome = SaleOutcome::Refused;
     bool recorded = false;     // the row was written
+    bool recordUnknown = false;  // the answer to the row's commit was lost: it may be stored
     QString message;           // for the user, empty for a plain approval or decline
     GatewayReply reply;
 };
 
 // Sends the sale and records it; the gateway is the session's CcProcessor. Checks the right
-// CCProcessing and refuses an amount of 0 or less.
+// CCProcessing and refuses an amount of 0 or less; sends nothing unless the main database
+// answers and accepts this workstation, so that an approval can be recorded. The gateway's
+// reference of every approval goes to the trace log, and an approval whose row is not known
+// to be stored is told as charged, with that reference.
 SaleResult ProcessCardSale(const CardSale& sale);
 
 // The stored card number made readable: deciphered, trimmed, each blank made "-". A value

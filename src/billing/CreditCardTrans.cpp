@@ -50,14 +50,19 @@ Money moneyOfBox(const QLineEdit* box) {
 
 // Approved charges whose transaction row could not be written, by database and order, for as
 // long as the program runs: the window counts them as charged whenever it opens on the order
-// again.
-Money& unrecordedCharges(const OrderRef& order) {
+// again. Keyed by what the window holds (the main database as the settings name it, and the
+// order), so that remembering an approval never asks the database anything.
+Money& unrecordedCharges(const QString& key) {
     static QHash<QString, Money> charges;
-    const data::ConnectionSpec& db = data::MainConnection().spec();
+    return charges[key];
+}
+
+QString unrecordedKey(const OrderRef& order) {
+    const data::ConnectionSpec db = data::MainConnectionSpec();
     const CustomerKey& c = order.customer;
     const QStringList key{db.host, QString::number(db.port), db.database, db.schema, c.customerId.trimmed(), c.division.trimmed(),
                           c.department.trimmed(), QString::number(order.orderId)};
-    return charges[key.join(QLatin1Char('\x1f'))];
+    return key.join(QLatin1Char('\x1f'));
 }
 
 QLineEdit* lineBox(QWidget* parent, const QString& name, bool readOnly) {
@@ -69,7 +74,8 @@ QLineEdit* lineBox(QWidget* parent, const QString& name, bool readOnly) {
 
 }  // namespace
 
-CreditCardTrans::CreditCardTrans(const OrderRef& order, QWidget* parent) : QWidget(parent), order_(order) {
+CreditCardTrans::CreditCardTrans(const OrderRef& order, QWidget* parent)
+    : QWidget(parent), order_(order), unrecordedKey_(unrecordedKey(order)) {
     setObjectName(kCreditCardTransWindow);
     setWindowTitle(QStringLiteral("Credit Card Transactions"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -212,7 +218,7 @@ void CreditCardTrans::datCCInfo_OpenDataComplete() {
                            column == QLatin1String("OrderTotal") || column == QLatin1String("Charged");
         box->setText(money ? moneyText(v) : v.isNull() ? QString() : v.toString());
     }
-    if (const Money unrecorded = unrecordedCharges(order_); unrecorded != Money())
+    if (const Money unrecorded = unrecordedCharges(unrecordedKey_); unrecorded != Money())
         txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + unrecorded)));
     plainCardNumber_ = DecipherCardNumber(datCCInfo_->value(QStringLiteral("CCNo")).toString());
     const bool pcard = UserHasRight(QStringLiteral("PCard"));
@@ -302,8 +308,10 @@ void CreditCardTrans::cmdCharge_Click() {
         // the rest sends nothing unless a new amount is typed.
         txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + sale.amount)));
         setAmountToProcess();
-        if (!result.recorded) unrecordedCharges(order_) += sale.amount;
-        else
+        // A row whose commit lost its answer may be stored: it is not remembered as unrecorded,
+        // so that once it is read it counts once.
+        if (!result.recorded && !result.recordUnknown) unrecordedCharges(unrecordedKey_) += sale.amount;
+        else if (result.recorded)
             AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could "
                                      "not be read again."),
                       [this] {
@@ -331,7 +339,7 @@ void CreditCardTrans::rereadCharged() {
                                       data::MainConnection())
             .rows;
     if (info.count() < 1) return;
-    const Money charged = moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")))) + unrecordedCharges(order_);
+    const Money charged = moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")))) + unrecordedCharges(unrecordedKey_);
     txtCharged_->setText(moneyText(QVariant::fromValue(charged)));
     txtOrderTotal_->setText(moneyText(info.valueAt(0, info.fieldIndex(QStringLiteral("OrderTotal")))));
     setAmountToProcess();

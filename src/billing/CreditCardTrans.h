@@ -43,6 +43,7 @@ private:
     void setOrderParameters(controls::DataControl* dc);
 
     OrderRef order_;
+    QString unrecordedKey_;  // the order's key among the approvals not recorded
     bool shown_ = false;
     GatewaySettings gateway_;  // read at every activation
     QString plainCardNumber_;  // the card record's number, deciphered

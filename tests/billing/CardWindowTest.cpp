@@ -11,13 +11,17 @@
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
+#include "platform/data/Coordination.h"
 #include "platform/data/FaultHook.h"
+#include "platform/trace/Trace.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -43,6 +47,7 @@ protected:
     }
     void TearDown() override {
         closeWindows();
+        other_.reset();
         CardTest::TearDown();
     }
     static void closeWindows() {
@@ -82,6 +87,72 @@ protected:
         QApplication::setActiveWindow(w);
         settle();
     }
+    // What keeps the main database from this workstation: it cannot be opened, or it refuses
+    // this workstation (a newer build has recorded a newer coordination version).
+    enum class Outage {
+        Unreachable,
+        Refused
+    };
+    // Starts the outage. The main connection's session ends now, or (sessionGoesOn) it goes on
+    // and the server ends it once it has been idle for two seconds.
+    void beginOutage(Outage outage, bool sessionGoesOn = false) {
+        data::Connection& main = data::MainConnection();
+        if (engine() == data::Engine::SQLite) {
+            // The folder of the database file is gone (a share no longer mounted).
+            main.close();
+            ASSERT_TRUE(QDir().rename(db().tempPath(), db().tempPath() + QStringLiteral("-away")));
+            return;
+        }
+        other_ = db().otherConnection();
+        if (outage == Outage::Refused) holdShareThenRecordNewerBuild(main, *other_);
+        else allowConnections(other_->spec().database, false);
+        if (sessionGoesOn) main.exec(QStringLiteral("SET idle_session_timeout = 2000"));
+        else endSession(main, *other_);
+    }
+    void endOutage(Outage outage) {
+        if (engine() == data::Engine::SQLite) {
+            ASSERT_TRUE(QDir().rename(db().tempPath() + QStringLiteral("-away"), db().tempPath()));
+            return;
+        }
+        if (outage == Outage::Refused)
+            other_->exec(QStringLiteral("UPDATE \"__schema\" SET \"value\" = ? WHERE \"name\" = 'coordination'"),
+                         {QString::number(data::kCoordinationVersion)});
+        else allowConnections(other_->spec().database, true);
+        other_.reset();
+    }
+    // A press of Charge during an outage, on a new order of $150.00 charged $100.00 before,
+    // for ship sequence 2; the gateway approves with `reference` after `delaySeconds`.
+    struct Press {
+        int order = 0;
+        int sent = 0;  // the requests the gateway had before the press
+        QPointer<QWidget> window;
+        QString said;  // the message shown, which must be the only one
+    };
+    Press chargeDuring(Outage outage, bool sessionGoesOn, const QString& reference, double delaySeconds) {
+        Press p;
+        p.order = addCardOrder();
+        addCharge(p.order, 100, QStringLiteral("0"));
+        p.window = openFromDesk(p.order);
+        if (!p.window) {
+            ADD_FAILURE() << "the card window did not open";
+            return p;
+        }
+        chooseShipment(p.window, 1);
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(reference), delaySeconds, false});
+        p.sent = peer().requests().size();
+        prompter().reset();
+        beginOutage(outage, sessionGoesOn);
+        click(p.window, QStringLiteral("cmdCharge"));
+        EXPECT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
+        if (!prompter().messages().isEmpty()) p.said = prompter().messages().first();
+        return p;
+    }
+    static QString traceLog() {
+        QFile log(trace::logFilePath());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+    std::unique_ptr<data::Connection> other_;
+
     static QString text(QWidget* w, const char* name) { return child<QLineEdit>(w, QString::fromLatin1(name))->text(); }
     static void chooseShipment(QWidget* w, int index) { child<QComboBox>(w, QStringLiteral("cboPackShipNum"))->setCurrentIndex(index); }
     void addCharge(int order, double amount, const QString& result) {
@@ -343,6 +414,131 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
             closeWindows();
         }
     }
+}
+
+// A charge is sent only when the workstation can record it: with its main database out of
+// reach, or refusing it since a newer build raised the coordination version, nothing goes to
+// the gateway, the clerk is told why, and nothing counts as charged.
+TEST_P(CardWindowTest, AChargeTheWorkstationCannotRecordIsNotSent) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(billing::kPayflow);
+    const struct {
+        const char* name;
+        Outage outage;
+        data::ErrorKind kind;
+    } cases[] = {
+        {"unreachable", Outage::Unreachable, data::ErrorKind::Unreachable},
+        {"refused", Outage::Refused, data::ErrorKind::NewerDatabase},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.outage == Outage::Refused && engine() == data::Engine::SQLite) continue;  // no coordination lock to lose
+        const Press p = chargeDuring(c.outage, false, QStringLiteral("V20"), 0);
+        endOutage(c.outage);
+        QWidget* w = p.window;
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(peer().requests().size(), p.sent);
+        EXPECT_TRUE(p.said.startsWith(QStringLiteral("This workstation cannot record the charge now, so nothing was sent to the card "
+                                                     "gateway and the card was not charged.\n") +
+                                      data::DbError::plainDescription(c.kind)))
+            << p.said.toStdString();
+        EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kErrorMessage);
+        EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$100.00"));
+        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
+        EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("cmdCharge"))->isEnabled());
+        EXPECT_EQ(transactions(p.order).count(), 1);
+        closeWindows();
+    }
+}
+
+// PostgreSQL: the database answers when the charge is sent, and its session ends while the
+// gateway approves; opened again, the database refuses the workstation or cannot be reached,
+// so the row is not written. The clerk is told that the card was charged, with the gateway's
+// reference, which the trace log keeps too; the approval is remembered without the database,
+// so once it answers again the window, reopened, offers nothing to charge.
+TEST_P(CardWindowTest, AnApprovalTheDatabaseCannotTakeIsToldAsChargedAndNotOfferedAgain) {
+    if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database has no session for a server to end";
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(billing::kPayflow);
+    const struct {
+        const char* name;
+        Outage outage;
+        QString reference;
+        QString cause;
+    } cases[] = {
+        {"refused", Outage::Refused, QStringLiteral("V31"), data::DbError::plainDescription(data::ErrorKind::NewerDatabase)},
+        {"unreachable", Outage::Unreachable, QStringLiteral("V32"), data::DbError::plainDescription(data::ErrorKind::Unreachable)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The gateway answers after the session has been ended as idle.
+        const Press p = chargeDuring(c.outage, true, c.reference, 4.5);
+        QPointer<QWidget> w = p.window;
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(peer().requests().size(), p.sent + 1);
+        EXPECT_TRUE(p.said.startsWith(QStringLiteral("The card was charged, but the transaction could not be recorded")))
+            << p.said.toStdString();
+        EXPECT_TRUE(p.said.contains(c.cause)) << p.said.toStdString();
+        EXPECT_TRUE(p.said.contains(QStringLiteral("reference %1 ").arg(c.reference))) << p.said.toStdString();
+        EXPECT_TRUE(traceLog().contains(QStringLiteral("reference %1.").arg(c.reference)));
+        EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
+        EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
+        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+        endOutage(c.outage);
+
+        closeWindows();
+        w = openFromDesk(p.order);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
+        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+        chooseShipment(w, 1);
+        click(w, QStringLiteral("cmdCharge"));
+        EXPECT_EQ(peer().requests().size(), p.sent + 1);
+        EXPECT_EQ(transactions(p.order).count(), 1);
+        closeWindows();
+    }
+}
+
+// PostgreSQL: the answer to the row's commit is lost and the server cannot be asked; the row
+// is stored. The clerk is told that the card was charged, with the reference, and that it is
+// not known whether it was recorded (never that it was not); the window counts the approval
+// for as long as it is open, and reopened counts the stored row once.
+TEST_P(CardWindowTest, AnApprovalWhoseRecordIsNotKnownCountsOnce) {
+    if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(billing::kPayflow);
+    const int order = addCardOrder();
+    addCharge(order, 50, QStringLiteral("0"));
+    QPointer<QWidget> w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$100.00"));
+    chooseShipment(w, 1);
+    typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$40.00"));
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V41&RESPMSG=Approved"), 0, false});
+    const int sent = peer().requests().size();
+    prompter().reset();
+    data::loseCommit(data::MainConnection(), 1, true, false);
+    click(w, QStringLiteral("cmdCharge"));
+    data::clearFault(data::MainConnection());
+    EXPECT_EQ(peer().requests().size(), sent + 1);
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
+    const QString said = prompter().messages().first();
+    EXPECT_TRUE(
+        said.startsWith(QStringLiteral("The card was charged (the gateway's reference V41), but it is not known whether "
+                                       "its transaction was recorded")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("not recorded")) || said.contains(QStringLiteral("could not be recorded")));
+    EXPECT_TRUE(traceLog().contains(QStringLiteral("reference V41.")));
+    EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$90.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$60.00"));
+    EXPECT_EQ(transactions(order).count(), 2);
+
+    closeWindows();
+    w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$90.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$60.00"));
 }
 
 TEST_P(CardWindowTest, NeedsTheRight) {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <stdexcept>
 
 namespace testsupport {
 namespace {
@@ -157,6 +158,26 @@ void recordNewerBuild(data::Connection& c) {
     c.exec(QStringLiteral("DELETE FROM \"__schema\" WHERE \"name\" IN ('version', 'coordination')"));
     c.exec(QStringLiteral("INSERT INTO \"__schema\" (\"name\", \"value\") VALUES ('version', 'newer'), ('coordination', ?)"),
            {QString::number(data::kCoordinationVersion + 1)});
+}
+
+void endSession(data::Connection& connection, data::Connection& other) {
+    const QVariant pid = connection.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    if (!other.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 60000)"), {pid}).toBool())
+        throw std::runtime_error("the server did not end the session");
+}
+
+void allowConnections(const QString& database, bool allow) {
+    const auto server = pgServer();
+    if (!server) throw std::runtime_error("no PostgreSQL server was given");
+    // Asked from the server's own database: a session may not shut out its own.
+    openPg(*server, server->database, QString())
+        ->exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                   .arg(data::q(database), allow ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void holdShareThenRecordNewerBuild(data::Connection& main, data::Connection& other) {
+    data::Schema::ensureCurrent(main);
+    recordNewerBuild(other);
 }
 
 std::unique_ptr<data::Connection> FreshPgDatabase::connect() const {

@@ -55,6 +55,19 @@ private:
 // would otherwise upgrade it.
 void recordNewerBuild(data::Connection& connection);
 
+// PostgreSQL: the server ends the session of `connection` (asked through `other`), as a
+// network failure or a restart would; the connection finds it lost on its next statement.
+void endSession(data::Connection& connection, data::Connection& other);
+
+// PostgreSQL: whether the server lets new sessions into the database; those open go on.
+void allowConnections(const QString& database, bool allow);
+
+// PostgreSQL: the workstation whose main connection is `main` holds its share of the
+// coordination lock and checks the recorded version whenever that connection opens again, as
+// after its start; then a newer build is recorded through `other`, so that the next reopen
+// refuses it.
+void holdShareThenRecordNewerBuild(data::Connection& main, data::Connection& other);
+
 // The engines to run on: SQLite always, PostgreSQL when a server was given (under CI it
 // must be given: the tests then fail instead of skipping it).
 std::vector<data::Engine> engines();

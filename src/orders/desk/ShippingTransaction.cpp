@@ -24,6 +24,9 @@ QVariantList shipToOf(const data::Recordset& row) {
 }
 
 void SendShippingTransaction(const ShippingTransaction& t) {
+    // The shipping system's connection holds no coordination lock of its own: a workstation
+    // that the main database no longer accepts (or cannot reach) writes nothing there either.
+    data::CheckMainConnection();
     const QDateTime now = QDateTime::currentDateTime();
     QVariantList values{t.scanCode};
     for (const QVariant& v : t.shipTo)

@@ -38,6 +38,8 @@ QVariantList shipToOf(const data::Recordset& row);
 
 // Sends the transaction, stamped with the signed-in user and the present date and time.
 // Ship-to values: Null becomes blank and a double quote a backquote; apostrophes stay.
+// Sends nothing, throwing its DbError, when the main database cannot be reached or refuses
+// this workstation (data::CheckMainConnection).
 void SendShippingTransaction(const ShippingTransaction& transaction);
 
 }  // namespace orders::desk

@@ -1,5 +1,6 @@
 #include "platform/data/Connections.h"
 
+#include "platform/data/FaultHook.h"
 #include "platform/data/Procedures.h"
 #include "platform/trace/Trace.h"
 
@@ -38,15 +39,19 @@ Connection& ensure(std::unique_ptr<Connection>& slot, const ConnectionSpec& spec
 }
 
 ConnectionSpec mainSpec(bool readUncommitted) {
-    const ConnectionSettings& cs = ConnectionSettings::instance();
-    QString connect = cs.ConnectString;
-    if (connect.isEmpty()) connect = ConnectionSettings::buildConnectString(cs.Provider, cs.Database, cs.Server);
-    ConnectionSpec spec = ConnectionSpec::fromConnectString(connect, cs.UserName, cs.Password);
+    ConnectionSpec spec = MainConnectionSpec();
     spec.readUncommitted = readUncommitted;
     return spec;
 }
 
 }  // namespace
+
+ConnectionSpec MainConnectionSpec() {
+    const ConnectionSettings& cs = ConnectionSettings::instance();
+    QString connect = cs.ConnectString;
+    if (connect.isEmpty()) connect = ConnectionSettings::buildConnectString(cs.Provider, cs.Database, cs.Server);
+    return ConnectionSpec::fromConnectString(connect, cs.UserName, cs.Password);
+}
 
 ConnectionSettings& ConnectionSettings::instance() {
     static ConnectionSettings s;
@@ -114,6 +119,13 @@ Connection& MainConnection() {
 Connection& QelmConnection() {
     OpenQelmConnection();
     return *shared().qelm;
+}
+
+void CheckMainConnection() {
+    Connection& c = MainConnection();
+    // A check, not part of the caller's work: the fault hook does not count it.
+    const faulthook::Uncounted check(c);
+    c.scalar(QStringLiteral("SELECT 1"));
 }
 
 Connection& ReportConnection() {

@@ -55,6 +55,17 @@ Connection& MainConnection();
 Connection& QelmConnection();
 Connection& ReportConnection();
 
+// What the main connection opens, as the shared settings give it; opens nothing.
+ConnectionSpec MainConnectionSpec();
+
+// Throws the DbError that keeps this workstation from recording anything in its main
+// database: it cannot be reached, or it refuses this workstation (a newer build raised the
+// coordination version, found as the lost connection opens again). One round trip, run before
+// work whose effect lies outside the main database (a card charge, a write to the shipping
+// system's database), so that such work never starts where it cannot be recorded or where the
+// workstation has been stopped.
+void CheckMainConnection();
+
 // Updatable recordset on the main connection; changes go to the unique table (or, when it
 // is blank, to the single table of the statement).
 Recordset OpenRecordset(const QString& statement, const QString& uniqueTable = QString(),

@@ -4,6 +4,7 @@
 #include "CloseFixture.h"
 #include "common/Session.h"
 #include "orders/desk/ShippingTransaction.h"
+#include "platform/data/Connections.h"
 #include "platform/types/Money.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
@@ -107,6 +108,29 @@ TEST_P(CloseShipSeqTest, AnOrderWithoutOpenShipmentsListsNothing) {
     EXPECT_EQ(shipments(w)->count(), 0);
     testsupport::click(w, QStringLiteral("cmdClose"));
     EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Please select a valid shipment number.")});
+}
+
+// PostgreSQL: a workstation that the main database refuses after a reconnect (a newer build
+// has raised the coordination version meanwhile) closes no shipment: the shipping system's
+// database is written through a connection of its own, and the close is refused with the
+// plain sentence before anything is written there.
+TEST_P(CloseShipSeqTest, ARefusedWorkstationClosesNothing) {
+    if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database holds no coordination lock to lose";
+    QDialog* w = openWindow();
+    ASSERT_EQ(shipments(w)->count(), 2);
+    const auto other = db().otherConnection();
+    testsupport::holdShareThenRecordNewerBuild(data::MainConnection(), *other);
+    testsupport::endSession(data::MainConnection(), *other);
+
+    shipments(w)->setCurrentIndex(0);
+    testsupport::child<QLineEdit>(w, QStringLiteral("txtTotal"))->setText(QStringLiteral("3"));
+    testsupport::click(w, QStringLiteral("cmdClose"));
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().messages().first().startsWith(data::DbError::plainDescription(data::ErrorKind::NewerDatabase)))
+        << prompter().messages().first().toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_NE(w->result(), QDialog::Accepted);
+    EXPECT_EQ(pending().count(), 0);
 }
 
 TESSARY_ENGINES(CloseShipSeqTest);
