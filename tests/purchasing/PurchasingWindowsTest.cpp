@@ -9,6 +9,7 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/ModalRunner.h"
@@ -291,6 +292,47 @@ TEST_P(PurchasingWindowsTest, AFailureAfterTheSaveSaysTheOrderWasSavedAndTheEdit
               QStringLiteral("The purchase order was saved, but the purchase order list could not be read again."));
     EXPECT_EQ(orders(), before + 1);
     delete list.data();
+}
+
+// A new order whose commit loses its answer while the server is out of reach: the editor
+// says that it is not known whether it was saved and closes, so that a second Save cannot
+// store the goods twice; the list shows what the server holds.
+TEST_P(PurchasingWindowsTest, ANewOrderOfUnknownOutcomeClosesItsEditorAndIsStoredOnceAtMost) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    const auto orders = [] { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")).toInt(); };
+    for (const bool serverCommits : {true, false}) {
+        SCOPED_TRACE(serverCommits ? "committed" : "not committed");
+        prompter().reset();
+        QPointer<QWidget> list = openList();
+        ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {
+            fillLine(d, ss::kPlacedProduct, QStringLiteral("40"), QStringLiteral("2.50"));
+            click(d, QStringLiteral("cmdSave"));
+        });
+        bool closed = false;
+        ui::ModalRunner::setDriver(QStringLiteral("PurchasingEdit"), [&](QDialog* d) {
+            child<controls::DataCombo>(d, QStringLiteral("cboVendor"))->setBoundText(world().vendorId);
+            typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("12/31/2030"));
+            pressNav(d, "datWorkingPurchaseDetail", controls::NavButton::Add);
+            data::loseCommit(data::MainConnection(), 1, serverCommits, false);
+            click(d, QStringLiteral("cmdSave"));
+            data::clearFault(data::MainConnection());
+            closed = !d->isVisible();
+            if (!closed) click(d, QStringLiteral("cmdSave"));
+            if (d->isVisible()) d->reject();
+        });
+        const int before = orders();
+        pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(prompter().messages(), QStringList{data::DbError::plainDescription(data::ErrorKind::CommitUnknown)});
+        EXPECT_EQ(orders(), before + (serverCommits ? 1 : 0));
+        if (serverCommits) {
+            const int id = data::MainConnection().scalar(QStringLiteral("SELECT MAX(\"PurchaseId\") FROM \"PurchaseHeader\"")).toInt();
+            auto* rows = child<controls::DataControl>(list, QStringLiteral("datPurchaseHeaders"));
+            EXPECT_TRUE(rows->find([&](const data::Recordset& r) { return r.value(QStringLiteral("PurchaseId")).toInt() == id; }, true))
+                << "the list was read again";
+        }
+        delete list.data();
+    }
 }
 
 TEST_P(PurchasingWindowsTest, TheLineEditorChecksTheLineInOrder) {
