@@ -144,11 +144,33 @@ protected:
             EXPECT_TRUE(d->isVisible());
             if (d->isVisible()) d->reject();
         });
-        const auto orders = [] { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")).toInt(); };
         const int before = orders();
         pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
         EXPECT_EQ(orders(), before);
         delete list.data();
+    }
+    static int orders() { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")).toInt(); }
+    // Adds a new order from the list: a vendor, a due date and a stock line; `beforeSave`
+    // plants a fault, then Save is pressed. True when the editor closed on it; one left open
+    // is saved once more when `saveAgain`, then closed.
+    bool saveNewOrderFromList(QWidget* list, const std::function<void()>& beforeSave, bool saveAgain = false) {
+        ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {
+            fillLine(d, ss::kPlacedProduct, QStringLiteral("40"), QStringLiteral("2.50"));
+            click(d, QStringLiteral("cmdSave"));
+        });
+        bool closed = false;
+        ui::ModalRunner::setDriver(QStringLiteral("PurchasingEdit"), [&](QDialog* d) {
+            child<controls::DataCombo>(d, QStringLiteral("cboVendor"))->setBoundText(world().vendorId);
+            typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("12/31/2030"));
+            pressNav(d, "datWorkingPurchaseDetail", controls::NavButton::Add);
+            beforeSave();
+            click(d, QStringLiteral("cmdSave"));
+            closed = !d->isVisible();
+            if (!closed && saveAgain) click(d, QStringLiteral("cmdSave"));
+            if (d->isVisible()) d->reject();
+        });
+        pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
+        return closed;
     }
     QString customerName_;
 };
@@ -267,23 +289,8 @@ TEST_P(PurchasingWindowsTest, AnInvalidDueDateStaysWhileTheHeaderIsShownAgain) {
 
 TEST_P(PurchasingWindowsTest, AFailureAfterTheSaveSaysTheOrderWasSavedAndTheEditorCloses) {
     QPointer<QWidget> list = openList();
-    ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {
-        fillLine(d, ss::kPlacedProduct, QStringLiteral("40"), QStringLiteral("2.50"));
-        click(d, QStringLiteral("cmdSave"));
-    });
-    bool closed = false;
-    ui::ModalRunner::setDriver(QStringLiteral("PurchasingEdit"), [&](QDialog* d) {
-        child<controls::DataCombo>(d, QStringLiteral("cboVendor"))->setBoundText(world().vendorId);
-        typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("12/31/2030"));
-        pressNav(d, "datWorkingPurchaseDetail", controls::NavButton::Add);
-        data::failFirstStatementAfterCommit(data::MainConnection());
-        click(d, QStringLiteral("cmdSave"));
-        closed = !d->isVisible();
-        if (!closed) d->reject();
-    });
-    const auto orders = [] { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")).toInt(); };
     const int before = orders();
-    pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
+    const bool closed = saveNewOrderFromList(list, [] { data::failFirstStatementAfterCommit(data::MainConnection()); });
     data::clearFault(data::MainConnection());
     // Told once that the order is stored, and not left open for a second Save.
     EXPECT_TRUE(closed);
@@ -299,29 +306,14 @@ TEST_P(PurchasingWindowsTest, AFailureAfterTheSaveSaysTheOrderWasSavedAndTheEdit
 // store the goods twice; the list shows what the server holds.
 TEST_P(PurchasingWindowsTest, ANewOrderOfUnknownOutcomeClosesItsEditorAndIsStoredOnceAtMost) {
     if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
-    const auto orders = [] { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")).toInt(); };
     for (const bool serverCommits : {true, false}) {
         SCOPED_TRACE(serverCommits ? "committed" : "not committed");
         prompter().reset();
         QPointer<QWidget> list = openList();
-        ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {
-            fillLine(d, ss::kPlacedProduct, QStringLiteral("40"), QStringLiteral("2.50"));
-            click(d, QStringLiteral("cmdSave"));
-        });
-        bool closed = false;
-        ui::ModalRunner::setDriver(QStringLiteral("PurchasingEdit"), [&](QDialog* d) {
-            child<controls::DataCombo>(d, QStringLiteral("cboVendor"))->setBoundText(world().vendorId);
-            typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("12/31/2030"));
-            pressNav(d, "datWorkingPurchaseDetail", controls::NavButton::Add);
-            data::loseCommit(data::MainConnection(), 1, serverCommits, false);
-            click(d, QStringLiteral("cmdSave"));
-            data::clearFault(data::MainConnection());
-            closed = !d->isVisible();
-            if (!closed) click(d, QStringLiteral("cmdSave"));
-            if (d->isVisible()) d->reject();
-        });
         const int before = orders();
-        pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
+        const bool closed = saveNewOrderFromList(
+            list, [&] { data::loseCommit(data::MainConnection(), 1, serverCommits, false); }, true);
+        data::clearFault(data::MainConnection());
         EXPECT_TRUE(closed);
         EXPECT_EQ(prompter().messages(), QStringList{data::DbError::plainDescription(data::ErrorKind::CommitUnknown)});
         EXPECT_EQ(orders(), before + (serverCommits ? 1 : 0));
