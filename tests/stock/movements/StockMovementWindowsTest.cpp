@@ -632,18 +632,19 @@ TEST_P(StockMovementWindowsTest, ATransferOfUnknownOutcomeClosesItsWindowAndMove
         prompter().reset();
         const int onHand = place(QString(), kOnHand).toInt();
         const int totalBefore = total();
-        auto* w = open<ProdTransfer>(kTransferWindow);
+        // The window deletes itself once closed.
+        const QPointer<ProdTransfer> w(open<ProdTransfer>(kTransferWindow));
         ASSERT_TRUE(w);
-        pick(w, QStringLiteral("cboLocation"), kOnHand);
-        pick(w, QStringLiteral("cboStockroom2"), ss::kStockroom);
-        pick(w, QStringLiteral("cboLocation2"), ss::kLocationB);
-        typeInto(w, QStringLiteral("txtQty"), QStringLiteral("3"));
+        pick(w.data(), QStringLiteral("cboLocation"), kOnHand);
+        pick(w.data(), QStringLiteral("cboStockroom2"), ss::kStockroom);
+        pick(w.data(), QStringLiteral("cboLocation2"), ss::kLocationB);
+        typeInto(w.data(), QStringLiteral("txtQty"), QStringLiteral("3"));
         loseCommit(c_(), 1, serverCommits, false);
-        click(w, QStringLiteral("cmdSave"));
+        click(w.data(), QStringLiteral("cmdSave"));
         clearFault(c_());
         EXPECT_EQ(prompter().messages(), QStringList{DbError::plainDescription(ErrorKind::CommitUnknown)});
-        EXPECT_FALSE(w->isVisible());
-        if (w->isVisible()) click(w, QStringLiteral("cmdSave"));
+        EXPECT_FALSE(w && w->isVisible());
+        if (w && w->isVisible()) click(w.data(), QStringLiteral("cmdSave"));
         EXPECT_EQ(place(QString(), kOnHand).toInt(), onHand - (serverCommits ? 3 : 0));
         EXPECT_EQ(total(), totalBefore);
     }
