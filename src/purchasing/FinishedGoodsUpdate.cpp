@@ -2,6 +2,7 @@
 
 #include "common/AfterSave.h"
 #include "common/Session.h"
+#include "common/UnknownSave.h"
 #include "common/UserRights.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
@@ -227,15 +228,30 @@ void FinishedGoodsUpdate::cmdSave_Click() {
     original.productId = originalItem_;
     original.suppId = originalSupplier_;
     original.type = adding() ? row.type : NullToText(TData1_->value(termsText("Type")));
-    switch (SaveSupplierTerms(row, adding(), original)) {
-    case SupplierTermsSave::SupplierExists:
-        refused(cboSupp_, termsText("This Supplier Already Exists For this ") + word + termsText(".\r\nCan Not Add!"));
+    SupplierTermsSave saved = SupplierTermsSave::Saved;
+    try {
+        saved = SaveSupplierTerms(row, adding(), original);
+    } catch (const data::DbError& e) {
+        // Perhaps stored: the editor closes, so that the supplier is not written again, and
+        // the list shows what the server holds, for the user to check.
+        if (!TellUnknownSave(e, [this] {
+                if (list_) RefreshRows(*list_);
+            }))
+            throw;
+        editMode() = termsText(".");
+        reject();
         return;
-    case SupplierTermsSave::SecondPrimary:
-        refused(findChild<QWidget*>(termsText("chkPrimary")), termsText("There is Already A Primary Supplier For this ") + word + QLatin1Char('!'));
-        return;
-    case SupplierTermsSave::Saved:
-        break;
+    }
+    switch (saved) {
+        case SupplierTermsSave::SupplierExists:
+            refused(cboSupp_, termsText("This Supplier Already Exists For this ") + word + termsText(".\r\nCan Not Add!"));
+            return;
+        case SupplierTermsSave::SecondPrimary:
+            refused(findChild<QWidget*>(termsText("chkPrimary")),
+                    termsText("There is Already A Primary Supplier For this ") + word + QLatin1Char('!'));
+            return;
+        case SupplierTermsSave::Saved:
+            break;
     }
     // Saved: the lists read the rows again; the editor closes even when that fails.
     AfterSave(termsText("The supplier was saved, but the lists could not be read again."), [&] {

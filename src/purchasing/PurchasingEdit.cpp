@@ -2,6 +2,7 @@
 
 #include "common/AfterSave.h"
 #include "common/Session.h"
+#include "common/UnknownSave.h"
 #include "common/UserRights.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataGrid.h"
@@ -621,6 +622,14 @@ void PurchasingEdit::cmdSave_Click() {
     try {
         SavePurchaseOrder(work);
     } catch (const std::exception& e) {
+        // Perhaps stored: the editor closes, so that the order is checked before it is keyed
+        // again and a second Save cannot store it twice.
+        if (TellUnknownSave(e, [this] {
+                if (list_) RefreshRows(*list_);
+            })) {
+            reject();
+            return;
+        }
         datPurchaseHeader_->loadInputs();
         datWorkingPurchaseDetail_->rowsChanged();
         busy.release();

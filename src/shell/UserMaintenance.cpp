@@ -3,6 +3,7 @@
 
 #include "common/Passwords.h"
 #include "common/Session.h"
+#include "common/UnknownSave.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/RecordHandOver.h"
@@ -342,7 +343,10 @@ void UserMaintenance::TData1_Error(const controls::DataError& error, bool* cance
         QStringLiteral("Sub TData1_Error"),
         [this, &error, cancelDisplay] {
             if (lastNavButton_ != QLatin1String("delete") || error.number == 0) return;
-            ui::msg(QStringLiteral("Unable to delete record.\r\nError Number %1\r\n%2").arg(error.number).arg(error.description));
+            // Perhaps deleted: no word of a failure, only that it is not known.
+            if (error.number == data::DbError::numberOf(data::ErrorKind::CommitUnknown))
+                ui::msg(error.description, ui::MessageIcon::Warning);
+            else ui::msg(QStringLiteral("Unable to delete record.\r\nError Number %1\r\n%2").arg(error.number).arg(error.description));
             // The message above is the only one the user sees.
             *cancelDisplay = true;
             lastNavButton_.clear();
@@ -387,7 +391,13 @@ void UserMaintenance::cmdChangeTARQBuyPassword_Click() {
         if (rs.count() <= 0) rs.addNew();
         else rs.moveFirst();
         rs.setValue(QStringLiteral("PASSWORD"), scrambled);
-        rs.update();
+        try {
+            rs.update();
+        } catch (const data::DbError& e) {
+            // Perhaps changed: said so, never as a failure.
+            if (TellUnknownSave(e)) return;
+            throw;
+        }
         defaultPointer();
         ui::msg(QStringLiteral("Password Changed Successfully!"));
     });

@@ -1,5 +1,7 @@
 #include "shell/UserMaintenanceEdit.h"
+#include "common/AfterSave.h"
 #include "common/Session.h"
+#include "common/UnknownSave.h"
 
 #include "common/Passwords.h"
 #include "platform/controls/BoundInputs.h"
@@ -311,6 +313,15 @@ void UserMaintenanceEdit::cmdSave_Click() {
             if (!hash.isEmpty()) list_->setValue(QStringLiteral("Password"), hash);
             list_->update();
         } catch (const data::DbError& e) {
+            if (e.kind() == data::ErrorKind::CommitUnknown) {
+                // Perhaps stored: the editor closes, so that the user is not written again,
+                // and the list shows what the server holds, for the user to check.
+                list_->cancelUpdate();
+                TellUnknownSave(e, [this] { RefreshRows(*list_); });
+                Session::instance().userEdit().UserEditMode = QStringLiteral(".");
+                reject();
+                return;
+            }
             if (e.kind() == data::ErrorKind::Concurrency) writeFailed(data::kConcurrencyMessage);
             else writeFailed(data::failedWriteMessage(QStringLiteral("Unable to update record."), e));
             return;

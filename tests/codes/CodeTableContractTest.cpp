@@ -4,19 +4,20 @@
 // typed and the right tested when the window opens. A newly declared table is covered as
 // soon as it is linked in (see support/CodeTableFixture.h for tables that need more).
 
+#include "codes/support/CodeTableFixture.h"
+#include "common/Session.h"
 #include "common/lists/CodeListPane.h"
 #include "common/lists/CodeListWindow.h"
 #include "common/lists/CodeTable.h"
-#include "common/Session.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/FaultHook.h"
 #include "platform/data/Schema.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/Commands.h"
-#include "codes/support/CodeTableFixture.h"
 #include "support/Drive.h"
 #include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
@@ -279,6 +280,49 @@ TEST_P(CodeTableContract, AConcurrentChangeIsReportedAndTheListReturnsToTheRow) 
         EXPECT_TRUE(window_->isVisible());
         EXPECT_EQ(list()->position(), position);
         EXPECT_EQ(list()->value(QStringLiteral("Description")).toString(), QStringLiteral("Theirs"));
+    }
+}
+
+// An add or a delete whose commit loses its answer while the server is out of reach: the
+// plain sentence alone, never a failure; the editor closes, so that Save cannot write the row
+// again, and the list shows what the server holds.
+TEST_P(CodeTableContract, AWriteOfUnknownOutcomeIsToldPlainlyAndNotSentAgain) {
+    if (std::get<0>(GetParam()) != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    ASSERT_NE(codeInput(), nullptr);
+    const QStringList unknown{data::DbError::plainDescription(data::ErrorKind::CommitUnknown)};
+    seedRow(t(), kFirst, code(1), QStringLiteral("Second"));
+    open();
+    for (const bool serverCommits : {true, false}) {
+        SCOPED_TRACE(serverCommits ? "committed" : "not committed");
+        prompter().reset();
+        bool closed = false;
+        driveEditor(t().editorName, [&](QDialog* d) {
+            fill(d, code(0), QStringLiteral("First"));
+            data::loseCommit(data::MainConnection(), 1, serverCommits, false);
+            click(d, QStringLiteral("cmdSave"));
+            data::clearFault(data::MainConnection());
+            closed = !d->isVisible();
+            if (!closed) click(d, QStringLiteral("cmdSave"));
+            if (d->isVisible()) click(d, t().closeName);
+        });
+        pressNavigator("Add");
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(prompter().messages(), unknown);
+        EXPECT_EQ(rowsWith(code(0)), serverCommits ? 1 : 0);
+        ASSERT_TRUE(window_ && window_->isVisible());
+        EXPECT_EQ(list()->rowCount(), allRows()) << "the list was read again";
+        if (!serverCommits) continue;
+
+        prompter().reset();
+        ASSERT_TRUE(list()->find([&](const data::Recordset& r) { return r.value(t().codeField).toString().trimmed() == code(0); }, true));
+        prompter().answerYes();
+        data::loseCommit(data::MainConnection(), 1, true, false);
+        pressNavigator("Delete");
+        data::clearFault(data::MainConnection());
+        EXPECT_EQ(prompter().messages(), unknown);
+        EXPECT_EQ(rowsWith(code(0)), 0);
+        ASSERT_TRUE(window_ && window_->isVisible());
+        EXPECT_EQ(list()->rowCount(), allRows()) << "the list was read again";
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/ModalRunner.h"
@@ -143,11 +144,33 @@ protected:
             EXPECT_TRUE(d->isVisible());
             if (d->isVisible()) d->reject();
         });
-        const auto orders = [] { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")).toInt(); };
         const int before = orders();
         pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
         EXPECT_EQ(orders(), before);
         delete list.data();
+    }
+    static int orders() { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")).toInt(); }
+    // Adds a new order from the list: a vendor, a due date and a stock line; `beforeSave`
+    // plants a fault, then Save is pressed. True when the editor closed on it; one left open
+    // is saved once more when `saveAgain`, then closed.
+    bool saveNewOrderFromList(QWidget* list, const std::function<void()>& beforeSave, bool saveAgain = false) {
+        ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {
+            fillLine(d, ss::kPlacedProduct, QStringLiteral("40"), QStringLiteral("2.50"));
+            click(d, QStringLiteral("cmdSave"));
+        });
+        bool closed = false;
+        ui::ModalRunner::setDriver(QStringLiteral("PurchasingEdit"), [&](QDialog* d) {
+            child<controls::DataCombo>(d, QStringLiteral("cboVendor"))->setBoundText(world().vendorId);
+            typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("12/31/2030"));
+            pressNav(d, "datWorkingPurchaseDetail", controls::NavButton::Add);
+            beforeSave();
+            click(d, QStringLiteral("cmdSave"));
+            closed = !d->isVisible();
+            if (!closed && saveAgain) click(d, QStringLiteral("cmdSave"));
+            if (d->isVisible()) d->reject();
+        });
+        pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
+        return closed;
     }
     QString customerName_;
 };
@@ -266,23 +289,8 @@ TEST_P(PurchasingWindowsTest, AnInvalidDueDateStaysWhileTheHeaderIsShownAgain) {
 
 TEST_P(PurchasingWindowsTest, AFailureAfterTheSaveSaysTheOrderWasSavedAndTheEditorCloses) {
     QPointer<QWidget> list = openList();
-    ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {
-        fillLine(d, ss::kPlacedProduct, QStringLiteral("40"), QStringLiteral("2.50"));
-        click(d, QStringLiteral("cmdSave"));
-    });
-    bool closed = false;
-    ui::ModalRunner::setDriver(QStringLiteral("PurchasingEdit"), [&](QDialog* d) {
-        child<controls::DataCombo>(d, QStringLiteral("cboVendor"))->setBoundText(world().vendorId);
-        typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("12/31/2030"));
-        pressNav(d, "datWorkingPurchaseDetail", controls::NavButton::Add);
-        data::failFirstStatementAfterCommit(data::MainConnection());
-        click(d, QStringLiteral("cmdSave"));
-        closed = !d->isVisible();
-        if (!closed) d->reject();
-    });
-    const auto orders = [] { return data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"PurchaseHeader\"")).toInt(); };
     const int before = orders();
-    pressNav(list, "datPurchaseHeaders", controls::NavButton::Add);
+    const bool closed = saveNewOrderFromList(list, [] { data::failFirstStatementAfterCommit(data::MainConnection()); });
     data::clearFault(data::MainConnection());
     // Told once that the order is stored, and not left open for a second Save.
     EXPECT_TRUE(closed);
@@ -291,6 +299,32 @@ TEST_P(PurchasingWindowsTest, AFailureAfterTheSaveSaysTheOrderWasSavedAndTheEdit
               QStringLiteral("The purchase order was saved, but the purchase order list could not be read again."));
     EXPECT_EQ(orders(), before + 1);
     delete list.data();
+}
+
+// A new order whose commit loses its answer while the server is out of reach: the editor
+// says that it is not known whether it was saved and closes, so that a second Save cannot
+// store the goods twice; the list shows what the server holds.
+TEST_P(PurchasingWindowsTest, ANewOrderOfUnknownOutcomeClosesItsEditorAndIsStoredOnceAtMost) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    for (const bool serverCommits : {true, false}) {
+        SCOPED_TRACE(serverCommits ? "committed" : "not committed");
+        prompter().reset();
+        QPointer<QWidget> list = openList();
+        const int before = orders();
+        const bool closed = saveNewOrderFromList(
+            list, [&] { data::loseCommit(data::MainConnection(), 1, serverCommits, false); }, true);
+        data::clearFault(data::MainConnection());
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(prompter().messages(), QStringList{data::DbError::plainDescription(data::ErrorKind::CommitUnknown)});
+        EXPECT_EQ(orders(), before + (serverCommits ? 1 : 0));
+        if (serverCommits) {
+            const int id = data::MainConnection().scalar(QStringLiteral("SELECT MAX(\"PurchaseId\") FROM \"PurchaseHeader\"")).toInt();
+            auto* rows = child<controls::DataControl>(list, QStringLiteral("datPurchaseHeaders"));
+            EXPECT_TRUE(rows->find([&](const data::Recordset& r) { return r.value(QStringLiteral("PurchaseId")).toInt() == id; }, true))
+                << "the list was read again";
+        }
+        delete list.data();
+    }
 }
 
 TEST_P(PurchasingWindowsTest, TheLineEditorChecksTheLineInOrder) {

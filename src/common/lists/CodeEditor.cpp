@@ -2,6 +2,7 @@
 
 #include "common/AfterSave.h"
 #include "common/Session.h"
+#include "common/UnknownSave.h"
 #include "common/lists/CodeListPane.h"
 #include "common/lists/CodeListWindow.h"
 #include "platform/controls/BoundInputs.h"
@@ -208,6 +209,14 @@ void CodeEditor::save() {
             if (table_.hooks.written) table_.hooks.written(*this, add);
             together.commit();
         } catch (const data::DbError& e) {
+            if (e.kind() == data::ErrorKind::CommitUnknown) {
+                // Perhaps stored: the editor closes, so that the same row is not written
+                // again, and the list shows what the server holds, for the user to check.
+                list->cancelUpdate();
+                TellUnknownSave(e, [this] { list_->rereadRows(); });
+                reject();
+                return;
+            }
             if (e.kind() == data::ErrorKind::Parameter) {
                 // A value no column stores: nothing is written, editor and list stay open with it.
                 list->cancelUpdate();

@@ -2,6 +2,7 @@
 
 #include "common/AfterSave.h"
 #include "common/Session.h"
+#include "common/UnknownSave.h"
 #include "common/lists/CodeEditor.h"
 #include "common/lists/CodeListWindow.h"
 #include "common/lists/ListFilter.h"
@@ -222,6 +223,8 @@ void CodeListPane::dataControlDelete(bool* cancel) {
         ui::BusyCursor busy;
         deleteCurrentRow();
     } catch (const data::DbError& e) {
+        // Perhaps deleted: the list shows what the server holds, for the user to check.
+        if (TellUnknownSave(e, [this] { rereadRows(); })) return;
         data_->reportError({e.number(), e.description(), QString(), table_.dataName});
     }
 }
@@ -264,6 +267,7 @@ void CodeListPane::remove() {
     try {
         deleteCurrentRow();
     } catch (const data::DbError& e) {
+        if (TellUnknownSave(e, [this] { rereadRows(); })) return;
         ui::msg(data::failedWriteMessage(QStringLiteral("Unable to delete record."), e));
         return;
     }

@@ -3,16 +3,19 @@
 // while it is edited, saved whole through the order's save (OrderSave). Opened through
 // OpenOrderEditor (OrderEditorEntry.h).
 
-#include "orders/editor/OrderEditorEntry.h"
 #include "orders/core/OrderSave.h"
 #include "orders/core/OrderTypeFlags.h"
 #include "orders/core/OrderWorkingSet.h"
+#include "orders/core/OrderWrites.h"
+#include "orders/editor/OrderEditorEntry.h"
+#include "platform/data/UnresolvedSave.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QHash>
 #include <exception>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -86,9 +89,23 @@ private:
     core::HeaderPreparation headerPreparation() const;
     // Right after the commit: the working set is the stored order from now on.
     void takeSavedOrder(const core::OrderWriteResult& written);
-    // Before a Save writes anew: a save whose commit lost its answer is asked after again.
-    // True when it was stored after all: `written` is then what it wrote.
-    bool earlierSaveStored(core::OrderWriteResult& written);
+    // What a save whose commit's outcome is not known wrote, kept until the server says.
+    struct EarlierSave {
+        core::OrderWriteResult written;
+        // The header as that save wrote it.
+        QVariant ordTyp, ordDte, problem;
+        // The history rows it wrote: those before these counts.
+        int modHistoryRows = 0;
+        int lineStatRows = 0;
+    };
+    // A failed save: true when its outcome is not known; the working set then stays as that
+    // save wrote it, so that the next Save writes it again or only what changed since.
+    bool keepUnknownSave(const std::exception_ptr& error, bool wrote, const core::OrderWriteResult& written);
+    // Before a Save: an earlier save of unknown outcome is asked after. Stored, the working
+    // set becomes that stored order, and the Save writes what changed since against the
+    // versions it left; not stored, the Save writes it anew. Throws CommitUnknown while the
+    // server cannot say.
+    void resolveEarlierSave();
 
     // Header field handlers.
     void txtOrderType_LostFocus();
@@ -135,8 +152,10 @@ private:
     QString headerComment_;
     // A save whose commit lost its answer, and the server could not say whether it was
     // stored: its transaction and what it wrote, until the server says.
-    QString unresolvedCommit_;
-    std::shared_ptr<const core::OrderWriteResult> unresolvedWrite_;
+    data::UnresolvedSave earlierSave_;
+    std::optional<EarlierSave> earlierWrite_;
+    // The earlier save made the status mail due; it goes after the next commit.
+    bool earlierMailDue_ = false;
     // The stored order type, date and problem flag as the editor opened the order.
     QVariant storedOrdTyp_, storedOrdDte_, storedProblem_;
 

@@ -177,6 +177,12 @@ void OrderEdit::reportSaveFailure(const std::exception_ptr& error, bool inTransa
 
 void OrderEdit::cmdSave_Click() {
     ui::BusyCursor busy;
+    try {
+        resolveEarlierSave();
+    } catch (...) {
+        reportSaveFailure(std::current_exception(), true);
+        return;
+    }
     // A save that does not commit leaves the order as the user left it.
     core::WorkingSetEdit undo(*set_);
     const PendingReasons reasons{headerReasonId_, headerComment_, Session::instance().modifyReason()};
@@ -189,6 +195,7 @@ void OrderEdit::cmdSave_Click() {
         refreshHeaderControls();
     };
     bool inTransaction = false;
+    bool wrote = false;
     core::OrderWriteResult written;
     try {
         webTypeRefused_ = false;
@@ -218,16 +225,16 @@ void OrderEdit::cmdSave_Click() {
         // second save would not send it, so there is nothing to try again.
         mail::UnsentOrderMail unsent;
         inTransaction = true;
-        // A save stored after all is not written a second time: only what follows its commit runs.
-        const bool storedBefore = earlierSaveStored(written);
         save.run([&](data::Connection& connection) {
             // The header's and each stored row's version are compared inside the statements
             // that write them: a change made elsewhere since the editor loaded fails the save.
-            if (!storedBefore) written = core::WriteOrder(*set_, context, connection);
+            written = core::WriteOrder(*set_, context, connection);
+            wrote = true;
             save.setOrderId(written.orderId);
-            if (written.stageMailDue) save.setMailDue();
+            if (written.stageMailDue || earlierMailDue_) save.setMailDue();
             return true;
         });
+        earlierMailDue_ = false;
         undo.commit();
         takeSavedOrder(written);
         closing_ = true;
@@ -235,32 +242,76 @@ void OrderEdit::cmdSave_Click() {
         unsent.tell(kSavedMailNotSent);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        const QString unresolved = failureOf(error).unresolvedCommit;
-        if (!unresolved.isEmpty() && unresolvedCommit_.isEmpty()) {
-            unresolvedCommit_ = unresolved;
-            unresolvedWrite_ = std::make_shared<const core::OrderWriteResult>(written);
+        if (keepUnknownSave(error, wrote, written)) {
+            undo.commit();
+            cmdSave_->setEnabled(true);
+            refreshHeaderControls();
+        } else {
+            putBack();
         }
-        putBack();
         reportSaveFailure(error, inTransaction);
     }
 }
 
-bool OrderEdit::earlierSaveStored(core::OrderWriteResult& written) {
-    if (unresolvedCommit_.isEmpty()) return false;
-    bool stored = false;
-    switch (data::MainConnection().commitOutcome(unresolvedCommit_)) {
-        case data::CommitOutcome::Committed:
-            written = *unresolvedWrite_;
-            stored = true;
-            break;
-        case data::CommitOutcome::NotCommitted:
-            break;
-        case data::CommitOutcome::Unknown:
-            throw data::DbError::commitUnknown(unresolvedCommit_);
+bool OrderEdit::keepUnknownSave(const std::exception_ptr& error, bool wrote, const core::OrderWriteResult& written) {
+    // Only this save's own commit: a transaction refused because another one is not known
+    // yet wrote nothing of the order.
+    if (!wrote) return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const data::DbError& e) {
+        if (!earlierSave_.keep(e)) return false;
+    } catch (...) {
+        return false;
     }
-    unresolvedCommit_.clear();
-    unresolvedWrite_.reset();
-    return stored;
+    earlierWrite_ = EarlierSave{written,
+                                set_->headerValue(QStringLiteral("OrdTyp")),
+                                set_->headerValue(QStringLiteral("OrdDte")),
+                                set_->headerValue(QStringLiteral("Problem")),
+                                set_->modHistory().count(),
+                                set_->lineStatHistory().count()};
+    // The card boxes show the card as a stored order does, not its cipher text.
+    core::CipherCardNumber(*set_, true, false);
+    return true;
+}
+
+namespace {
+
+// The rows of `rows` from `first` on.
+QList<QVariantList> rowsFrom(const data::Recordset& rows, int first) {
+    QList<QVariantList> out;
+    for (int r = first; r < rows.count(); ++r) {
+        QVariantList row;
+        for (int f = 0; f < rows.fieldCount(); ++f) row << rows.valueAt(r, f);
+        out << row;
+    }
+    return out;
+}
+
+}  // namespace
+
+void OrderEdit::resolveEarlierSave() {
+    if (!earlierWrite_) return;
+    if (!earlierSave_.stored()) {
+        // Not stored: the working set, as that save left it, is written anew.
+        earlierWrite_.reset();
+        return;
+    }
+    const EarlierSave earlier = *std::exchange(earlierWrite_, std::nullopt);
+    // The history rows that save wrote are stored; those added since are still to write.
+    const QList<QVariantList> laterMods = rowsFrom(set_->modHistory(), earlier.modHistoryRows);
+    const QList<QVariantList> laterStats = rowsFrom(set_->lineStatHistory(), earlier.lineStatRows);
+    const core::OrderWriteResult& w = earlier.written;
+    set_->markSaved(w.orderId, w.lineVersions, w.boxVersions, w.headerVersion);
+    for (const QVariantList& row : laterMods) set_->modHistory().appendRow(row);
+    for (const QVariantList& row : laterStats) set_->lineStatHistory().appendRow(row);
+    storedOrdTyp_ = earlier.ordTyp;
+    storedOrdDte_ = earlier.ordDte;
+    storedProblem_ = earlier.problem;
+    earlierMailDue_ = w.stageMailDue;
+    mode_ = core::kModeEdit;
+    result_ = {true, w.orderId};
+    // The header boxes are not read again here: they hold what was typed since.
 }
 
 void OrderEdit::takeSavedOrder(const core::OrderWriteResult& written) {

@@ -703,7 +703,13 @@ QVariant Connection::insert(const QString& table, const QVariantHash& values) {
                   {r.lastInsertId});
 }
 
+// A commit that ended in CommitUnknown stays unresolved on the connection: the next outermost
+// begin asks the server first and, while it still cannot answer, throws the same
+// CommitUnknown and sends nothing, so that no new write goes out before the earlier one is
+// known. Nothing is asked while no commit is unresolved.
 void Connection::begin(bool exclusive) {
+    if (depth_ == 0 && !d_->unresolvedCommit.isEmpty() && commitOutcome(d_->unresolvedCommit) == CommitOutcome::Unknown)
+        throw DbError::commitUnknown(d_->unresolvedCommit);
     open();
     if (depth_ == 0) {
         const faulthook::Uncounted control(*this);
@@ -780,6 +786,7 @@ void Connection::sendCommit() {
             if (outcome == CommitOutcome::NotCommitted)
                 throw DbError::nothingSaved(ErrorKind::ConnectionLost, DbError::plainDescription(ErrorKind::ConnectionLost), e.statement(),
                                             e.detail());
+            d_->unresolvedCommit = transactionId;
             throw DbError::commitUnknown(transactionId);
         }
         // A commit that failed (a busy database) leaves nothing open behind it.
@@ -796,11 +803,18 @@ void Connection::sendCommit() {
     }
 }
 
+// An answer once given is kept and given again without asking.
 CommitOutcome Connection::commitOutcome(const QString& transactionId) {
+    if (const auto known = d_->commitAnswers.constFind(transactionId); known != d_->commitAnswers.cend()) return *known;
     try {
         const faulthook::Uncounted control(*this);
         open();
-        return dialect().transactionOutcome(*this, transactionId);
+        const CommitOutcome outcome = dialect().transactionOutcome(*this, transactionId);
+        if (outcome != CommitOutcome::Unknown) {
+            d_->commitAnswers.insert(transactionId, outcome);
+            if (d_->unresolvedCommit == transactionId) d_->unresolvedCommit.clear();
+        }
+        return outcome;
     } catch (const DbError& e) {
         trace::logInfo(QStringLiteral("Connection.cpp"),
                        QStringLiteral("What became of transaction %1 cannot be asked: %2").arg(transactionId, e.traceText()));

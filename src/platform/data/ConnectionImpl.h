@@ -171,6 +171,10 @@ struct Connection::Impl {
     std::vector<std::pair<std::weak_ptr<void>, std::function<void()>>> pendingFetches;
     // Run after every later open (see Connection::setReopenCheck).
     std::function<void(Connection&)> reopenCheck;
+    // The transaction of a commit that ended in CommitUnknown, until the server answers.
+    QString unresolvedCommit;
+    // What the server answered of such transactions.
+    QHash<QString, CommitOutcome> commitAnswers;
 };
 
 }  // namespace data

@@ -52,6 +52,8 @@ void loseCommit(const Connection& connection, int n, bool serverCommits, bool re
     s.unreachable = !reachable;
 }
 
+void refuseNextOpen(const Connection& connection) { states()[&connection].refuseOpen = true; }
+
 void failFirstStatementAfterCommit(const Connection& connection, ErrorKind kind) {
     HookState& s = states()[&connection];
     s.failAfterCommit = true;

@@ -34,6 +34,9 @@ void failFirstStatementAfterCommit(const Connection& connection, ErrorKind kind 
 // sent, and the server rolls the transaction back as it ends the session. Unless `reachable`,
 // the server cannot be reached again at once: the next opening of the connection fails, once.
 void loseCommit(const Connection& connection, int n, bool serverCommits, bool reachable = true);
+// The next opening of the connection fails, once: the server is out of reach (a lost
+// connection, or one closed, is not opened again until then).
+void refuseNextOpen(const Connection& connection);
 // Statements executed since the last failStatement or resetStatementCount, the failed
 // one included.
 int statementsExecuted(const Connection& connection);

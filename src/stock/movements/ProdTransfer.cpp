@@ -201,7 +201,12 @@ void ProdTransfer::cmdSave_Click() {
         ui::msg(outcome.notice->message, outcome.notice->icon, outcome.notice->title);
         if (auto* w = findChild<QWidget*>(outcome.notice->focus)) w->setFocus();
     }
-    if (!outcome.saved) return;
+    if (!outcome.saved) {
+        // Perhaps moved after all: the window closes, so that the transfer is checked before
+        // it is keyed again.
+        if (outcome.notice && outcome.notice->closes) reject();
+        return;
+    }
     refreshInventoryList();
     accept();
 }

@@ -15,6 +15,7 @@
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Transaction.h"
 #include "platform/settings/IniFile.h"
@@ -526,6 +527,54 @@ TEST_P(OrderEditAfterCommitTest, ACommitWhoseAnswerIsLostStoresTheNewOrderOnceAn
         if (k.message != orders::core::kSavedRoutingUnknown) {
             EXPECT_EQ(newMails(), 1);
         }
+    }
+}
+
+// A save of unknown outcome, then a change typed in and Save again: the order is stored
+// once, with the change, whether or not the first commit was stored; while the server still
+// cannot say, Save says so again and writes nothing. Routing and the mail follow the commit
+// that stored the order, once.
+TEST_P(OrderEditAfterCommitTest, AChangeTypedAfterAnUnknownSaveIsStoredWithTheOrderOnce) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    const QStringList unknown{data::DbError::plainDescription(data::ErrorKind::CommitUnknown)};
+    for (const bool serverCommits : {true, false}) {
+        SCOPED_TRACE(serverCommits ? "the first commit stored" : "the first commit not stored");
+        stockCovers(true);
+        auto editor = newOrderForRouting();
+        const int lines = editor->workingSet().lines().count();
+        const int before = rows("Order Header");
+        newMails();
+        prompter().reset();
+        data::loseCommit(data::MainConnection(), 1, serverCommits, false);
+        pressSave(*editor);
+        data::clearFault(data::MainConnection());
+        EXPECT_EQ(prompter().messages(), unknown);
+        ASSERT_TRUE(editor->isVisible());
+
+        // Still out of reach: the same sentence, and nothing sent.
+        prompter().reset();
+        data::Connection& main = data::MainConnection();
+        main.close();
+        data::refuseNextOpen(main);
+        pressSave(*editor);
+        data::clearFault(main);
+        EXPECT_EQ(prompter().messages(), unknown);
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_EQ(rows("Order Header"), before + (serverCommits ? 1 : 0));
+
+        testsupport::typeInto(editor.get(), QStringLiteral("txtCity"), QStringLiteral("Cedar Falls"));
+        prompter().reset();
+        pressSave(*editor);
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(" | ").toStdString();
+        ASSERT_TRUE(editor->editResult().saved);
+        EXPECT_FALSE(editor->isVisible());
+        const int id = newestOrder();
+        EXPECT_EQ(rows("Order Header"), before + 1);
+        EXPECT_EQ(editor->editResult().orderId, id);
+        EXPECT_EQ(scalar("SELECT \"ShCity\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id}).toString(), QStringLiteral("Cedar Falls"));
+        EXPECT_EQ(rows("Order Detail", "\"OrderId\" = ?", {id}), lines);
+        EXPECT_GT(routed(id), 0);
+        EXPECT_EQ(newMails(), 1);
     }
 }
 

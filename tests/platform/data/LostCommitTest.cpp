@@ -7,6 +7,7 @@
 #include "platform/data/Dialect.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Transaction.h"
+#include "platform/data/UnresolvedSave.h"
 #include "support/DbFixture.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,74 @@ TEST_P(LostCommitTest, TheServersAnswerDecidesWhatTheCommitSays) {
     c.exec(kInsert(), {n + 1});
     next.commit();
     EXPECT_EQ(probes(n + 1), 1);
+}
+
+// A commit left unknown holds back the connection's next transaction: while the server
+// cannot answer, the transaction is refused with the same sentence and sends nothing; once it
+// answers, the work goes on, and the answer is kept for a window that asks after its save.
+TEST_P(LostCommitTest, AnUnknownCommitIsAskedAfterBeforeTheNextTransactionSendsAnything) {
+    Connection& c = MainConnection();
+    const struct {
+        const char* what;
+        bool serverCommits;
+    } cases[] = {{"the unknown commit stored", true}, {"the unknown commit not stored", false}};
+    int n = 300;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        n += 10;
+        loseCommit(c, 1, k.serverCommits, false);
+        QString unresolved;
+        try {
+            Transaction save(c);
+            c.exec(kInsert(), {n});
+            save.commit();
+            ADD_FAILURE() << "the commit passed";
+        } catch (const DbError& e) {
+            ASSERT_EQ(e.kind(), ErrorKind::CommitUnknown) << e.description().toStdString();
+            unresolved = e.unresolvedCommit();
+        }
+        ASSERT_FALSE(unresolved.isEmpty());
+        UnresolvedSave earlier(c);
+        EXPECT_TRUE(earlier.keep(DbError::commitUnknown(unresolved)));
+        EXPECT_FALSE(earlier.keep(DbError(ErrorKind::Statement, QStringLiteral("another failure"))));
+
+        // The server is still out of reach: nothing is sent, and the same sentence is said.
+        refuseNextOpen(c);
+        resetStatementCount(c);
+        try {
+            Transaction next(c);
+            c.exec(kInsert(), {n + 1});
+            next.commit();
+            ADD_FAILURE() << "a transaction began before the server answered";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::CommitUnknown);
+            EXPECT_EQ(e.description(), DbError::plainDescription(ErrorKind::CommitUnknown));
+            EXPECT_EQ(e.unresolvedCommit(), unresolved);
+        }
+        EXPECT_EQ(statementsExecuted(c), 0);
+        EXPECT_FALSE(c.inTransaction());
+        refuseNextOpen(c);
+        EXPECT_THROW(earlier.stored(), DbError);
+        EXPECT_TRUE(earlier.isPending());
+        clearFault(c);
+
+        // Reachable again: the next transaction asks, then goes on.
+        {
+            Transaction next(c);
+            c.exec(kInsert(), {n + 2});
+            next.commit();
+        }
+        EXPECT_EQ(probes(n), k.serverCommits ? 1 : 0);
+        EXPECT_EQ(probes(n + 1), 0);
+        EXPECT_EQ(probes(n + 2), 1);
+        // The answer is kept: the window's own question needs the server no more.
+        c.close();
+        refuseNextOpen(c);
+        EXPECT_EQ(earlier.stored(), k.serverCommits);
+        EXPECT_FALSE(earlier.isPending());
+        EXPECT_FALSE(earlier.stored());
+        clearFault(c);
+    }
 }
 
 // A session the network lost may still hold its transaction open at the server: the question

@@ -623,6 +623,33 @@ TEST_P(StockMovementWindowsTest, TransfersKeepTheTotalAndWriteATranPairInTime) {
     }
 }
 
+// A transfer whose commit loses its answer while the server is out of reach: the window says
+// that it is not known and closes, so that Save cannot move the same stock a second time.
+TEST_P(StockMovementWindowsTest, ATransferOfUnknownOutcomeClosesItsWindowAndMovesOnce) {
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    for (const bool serverCommits : {true, false}) {
+        SCOPED_TRACE(serverCommits ? "committed" : "not committed");
+        prompter().reset();
+        const int onHand = place(QString(), kOnHand).toInt();
+        const int totalBefore = total();
+        // The window deletes itself once closed.
+        const QPointer<ProdTransfer> w(open<ProdTransfer>(kTransferWindow));
+        ASSERT_TRUE(w);
+        pick(w.data(), QStringLiteral("cboLocation"), kOnHand);
+        pick(w.data(), QStringLiteral("cboStockroom2"), ss::kStockroom);
+        pick(w.data(), QStringLiteral("cboLocation2"), ss::kLocationB);
+        typeInto(w.data(), QStringLiteral("txtQty"), QStringLiteral("3"));
+        loseCommit(c_(), 1, serverCommits, false);
+        click(w.data(), QStringLiteral("cmdSave"));
+        clearFault(c_());
+        EXPECT_EQ(prompter().messages(), QStringList{DbError::plainDescription(ErrorKind::CommitUnknown)});
+        EXPECT_FALSE(w && w->isVisible());
+        if (w && w->isVisible()) click(w.data(), QStringLiteral("cmdSave"));
+        EXPECT_EQ(place(QString(), kOnHand).toInt(), onHand - (serverCommits ? 3 : 0));
+        EXPECT_EQ(total(), totalBefore);
+    }
+}
+
 TEST_P(StockMovementWindowsTest, TransferRefusalsWriteNothing) {
     struct Case {
         const char* what;

@@ -1,0 +1,22 @@
+#include "common/UnknownSave.h"
+
+#include "platform/data/DbError.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Prompter.h"
+
+bool TellUnknownSave(const std::exception& failure, const std::function<void()>& reread) {
+    const auto* db = dynamic_cast<const data::DbError*>(&failure);
+    if (!db || db->kind() != data::ErrorKind::CommitUnknown) return false;
+    {
+        ui::NormalCursor normal;
+        ui::msg(db->description(), ui::MessageIcon::Warning);
+    }
+    if (reread) {
+        try {
+            reread();
+        } catch (const std::exception&) {
+            // The list stays as it was: the sentence has told the user to check it.
+        }
+    }
+    return true;
+}
