@@ -8,6 +8,7 @@
 #include "catalogue/ProductSave.h"
 #include "catalogue/WebLinks.h"
 #include "common/AfterSave.h"
+#include "common/UnknownSave.h"
 #include "common/FieldRules.h"
 #include "common/Session.h"
 #include "platform/controls/BoundInputs.h"

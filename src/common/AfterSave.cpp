@@ -5,8 +5,6 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
 
-#include <QDialog>
-#include <QMdiSubWindow>
 #include <exception>
 #include <optional>
 
@@ -36,18 +34,4 @@ void RefreshRows(controls::DataControl& rows) {
     QObject::disconnect(heard);
     if (failure) throw *failure;
     if (!read) throw data::DbError(data::ErrorKind::Statement, QStringLiteral("The rows could not be read."));
-}
-
-bool CloseOnUnknownCommit(const data::DbError& e, QWidget* window) {
-    if (e.kind() != data::ErrorKind::CommitUnknown) return false;
-    ui::NormalCursor normal;
-    ui::msg(e.description(), ui::MessageIcon::Warning);
-    if (auto* dialog = qobject_cast<QDialog*>(window)) {
-        dialog->reject();
-    } else if (window) {
-        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-        if (frame) frame->close();
-        else window->close();
-    }
-    return true;
 }

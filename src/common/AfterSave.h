@@ -6,14 +6,8 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-
 namespace controls {
 class DataControl;
-}
-
-namespace data {
-class DbError;
 }
 
 // Runs `step` after a save has committed. When it fails, shows `lead` (for example "The
@@ -24,9 +18,3 @@ bool AfterSave(const QString& lead, const std::function<void()>& step);
 // Reads the data control's rows again inside a step of AfterSave. A failure throws, so that
 // AfterSave tells it once, in place of the control's own error message.
 void RefreshRows(controls::DataControl& rows);
-
-// A save whose commit has an unknown outcome (its answer lost with the connection, the
-// server not to be asked) may have stored its work. The window says so in the plain
-// sentence and closes, so that its Save cannot send the same write again: true when `e` is
-// such a failure. Any other failure returns false, and nothing is shown.
-bool CloseOnUnknownCommit(const data::DbError& e, QWidget* window);

@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductList.h"
 #include "common/AfterSave.h"
+#include "common/UnknownSave.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "components/BomCatalogue.h"

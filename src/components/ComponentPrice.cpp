@@ -1,6 +1,7 @@
 #include "components/ComponentPrice.h"
 
 #include "common/AfterSave.h"
+#include "common/UnknownSave.h"
 #include "common/Session.h"
 #include "common/dialogs/frmInfoMsgBox.h"
 #include "platform/controls/DataControl.h"

@@ -1,6 +1,7 @@
 #include "components/FlatBomEditor.h"
 
 #include "common/AfterSave.h"
+#include "common/UnknownSave.h"
 #include "components/BomLineEditor.h"
 #include "components/BomWorkingSet.h"
 #include "components/OrderLineBomCopy.h"

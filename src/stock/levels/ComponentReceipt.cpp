@@ -1,6 +1,6 @@
 #include "stock/levels/ComponentReceipt.h"
 
-#include "common/AfterSave.h"
+#include "common/UnknownSave.h"
 #include "common/Session.h"
 #include "database/CostLayers.h"
 #include "database/OnHand.h"

@@ -1,6 +1,7 @@
 #include "stock/movements/AdjustmentsUpdate.h"
 
 #include "common/AfterSave.h"
+#include "common/UnknownSave.h"
 #include "common/Session.h"
 #include "database/OnHand.h"
 #include "platform/controls/DataControl.h"
