@@ -704,12 +704,13 @@ QVariant Connection::insert(const QString& table, const QVariantHash& values) {
 }
 
 // A commit that ended in CommitUnknown stays unresolved on the connection: the next outermost
-// begin asks the server first and, while it still cannot answer, throws the same
-// CommitUnknown and sends nothing, so that no new write goes out before the earlier one is
-// known. Nothing is asked while no commit is unresolved.
+// begin asks the server first and, while it still cannot answer, sends nothing, so that no
+// new write goes out before the earlier one is known. What it throws says that nothing of
+// the new work was saved, and names no transaction: no window takes it for its own unknown
+// save. Nothing is asked while no commit is unresolved.
 void Connection::begin(bool exclusive) {
     if (depth_ == 0 && !d_->unresolvedCommit.isEmpty() && commitOutcome(d_->unresolvedCommit) == CommitOutcome::Unknown)
-        throw DbError::commitUnknown(d_->unresolvedCommit);
+        throw DbError::nothingSaved(ErrorKind::Unreachable, kEarlierCommitUnanswered);
     open();
     if (depth_ == 0) {
         const faulthook::Uncounted control(*this);

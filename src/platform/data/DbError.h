@@ -92,6 +92,11 @@ QString failedWriteMessage(const QString& lead, const DbError& e);
 // What ends the description of a failure that ended its transaction.
 inline const QString kNothingSaved = QStringLiteral("Nothing was saved; please try again.");
 
+// Why a transaction is not begun while the outcome of an earlier commit cannot be asked.
+inline const QString kEarlierCommitUnanswered = QStringLiteral(
+    "The database cannot yet say whether an earlier save of this workstation, whose connection was lost, was stored, so "
+    "nothing more is sent to it until it can.");
+
 // A transaction the server ended because it and another waited for each other.
 inline const QString kDeadlockCause = QStringLiteral("Another workstation was changing the same records at the same moment.");
 inline const QString kDeadlockMessage = kDeadlockCause + QLatin1Char(' ') + kNothingSaved;

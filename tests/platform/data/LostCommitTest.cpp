@@ -116,7 +116,8 @@ TEST_P(LostCommitTest, AnUnknownCommitIsAskedAfterBeforeTheNextTransactionSendsA
         EXPECT_TRUE(earlier.keep(DbError::commitUnknown(unresolved)));
         EXPECT_FALSE(earlier.keep(DbError(ErrorKind::Statement, QStringLiteral("another failure"))));
 
-        // The server is still out of reach: nothing is sent, and the same sentence is said.
+        // The server is still out of reach: nothing is sent, and what is said of the new work
+        // is that nothing of it was saved; no other window takes it for its own unknown save.
         refuseNextOpen(c);
         resetStatementCount(c);
         try {
@@ -125,9 +126,10 @@ TEST_P(LostCommitTest, AnUnknownCommitIsAskedAfterBeforeTheNextTransactionSendsA
             next.commit();
             ADD_FAILURE() << "a transaction began before the server answered";
         } catch (const DbError& e) {
-            EXPECT_EQ(e.kind(), ErrorKind::CommitUnknown);
-            EXPECT_EQ(e.description(), DbError::plainDescription(ErrorKind::CommitUnknown));
-            EXPECT_EQ(e.unresolvedCommit(), unresolved);
+            EXPECT_EQ(e.description(), kEarlierCommitUnanswered + QLatin1Char(' ') + kNothingSaved);
+            EXPECT_TRUE(e.unresolvedCommit().isEmpty());
+            UnresolvedSave another(c);
+            EXPECT_FALSE(another.keep(e));
         }
         EXPECT_EQ(statementsExecuted(c), 0);
         EXPECT_FALSE(c.inTransaction());
