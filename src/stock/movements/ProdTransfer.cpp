@@ -199,7 +199,8 @@ void ProdTransfer::cmdSave_Click() {
     if (outcome.notice) {
         ui::NormalCursor normal;
         ui::msg(outcome.notice->message, outcome.notice->icon, outcome.notice->title);
-        if (auto* w = findChild<QWidget*>(outcome.notice->focus)) w->setFocus();
+        if (!outcome.notice->closes)
+            if (auto* w = findChild<QWidget*>(outcome.notice->focus)) w->setFocus();
     }
     if (!outcome.saved) {
         // Perhaps moved after all: the window closes, so that the transfer is checked before
