@@ -10,11 +10,12 @@
 #include "support/DbFixture.h"
 #include "support/FaultSweep.h"
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QMap>
+#include <QRegularExpression>
 #include <functional>
 #include <optional>
-#include <gtest/gtest.h>
 
 using namespace data;
 
@@ -25,6 +26,7 @@ struct TableShape {
     QMap<QString, QString> columns;  // lower-cased name -> type
     QStringList indexes;
     QHash<QString, int> textLimits;  // lower-cased column -> size the database enforces
+    QHash<QString, qint64> wholeNumberLimits;  // lower-cased column -> largest value it takes
 };
 
 // "name:type" of every column, for readable comparisons.
@@ -57,7 +59,16 @@ TableShape shapeOf(Connection& c, const QString& table) {
     }
     s.indexes.sort();
     s.textLimits = c.dialect().textLimits(c, *Schema::table(table));
+    s.wholeNumberLimits = c.dialect().wholeNumberLimits(c, *Schema::table(table));
     return s;
+}
+
+// A statement of a table as builds wrote it before whole-number columns had a range on SQLite.
+QString withoutRanges(QString statement) {
+    static const QRegularExpression range(
+        QStringLiteral(" CONSTRAINT \"(?:[^\"]|\"\")*__range\" CHECK \\(typeof\\([^)]*\\) IN \\('text', 'blob'\\) OR "
+                       "\"(?:[^\"]|\"\")*\" BETWEEN -?\\d+ AND \\d+\\)"));
+    return statement.remove(range);
 }
 
 // The earlier layout of a table: its key columns and the first other column, with half the
@@ -112,7 +123,7 @@ protected:
         int n = 0;
         for (const Table* t : Schema::tables())
             if (n++ % 2 == 0)
-                for (const QString& s : c->dialect().createTable(olderLayout(*t))) c->exec(s);
+                for (const QString& s : c->dialect().createTable(olderLayout(*t))) c->exec(withoutRanges(s));
         Schema::upgrade(*c);
         Schema::upgrade(*c);  // a second run changes nothing
         for (const Table* t : Schema::tables()) upgraded.insert(t->name, shapeOf(*c, t->name));
@@ -147,6 +158,68 @@ TEST_P(SchemaTest, UpgradeFromOlderLayoutGivesTheTextSizesOfAFreshDatabase) {
         SCOPED_TRACE(t->name.toStdString());
         EXPECT_EQ(upgraded.value(t->name).textLimits, fresh.value(t->name).textLimits);
     }
+}
+
+TEST_P(SchemaTest, UpgradeFromOlderLayoutGivesTheWholeNumberRangesOfAFreshDatabase) {
+    QMap<QString, TableShape> fresh, upgraded;
+    compareWithUpgraded(fresh, upgraded);
+    for (const Table* t : Schema::tables()) {
+        SCOPED_TRACE(t->name.toStdString());
+        for (const Column& col : t->columns)
+            if (col.type == ColType::Int16 || col.type == ColType::Int32)
+                EXPECT_EQ(fresh.value(t->name).wholeNumberLimits.value(col.name.toLower()), col.type == ColType::Int16 ? 32767 : 2147483647)
+                    << col.name.toStdString();
+        EXPECT_EQ(upgraded.value(t->name).wholeNumberLimits, fresh.value(t->name).wholeNumberLimits);
+    }
+}
+
+// A database of a build that held whole numbers without their range: the upgrade gives the
+// columns their range and keeps every row as it was (one stored past the range too), with its
+// identity and indexes. Later writes past the range are refused; the identity goes on.
+TEST_P(SchemaTest, AnUpgradeGivesWholeNumbersTheirRangeAndKeepsEveryRow) {
+    if (engine() != Engine::SQLite) GTEST_SKIP() << "the server's column types hold the range";
+    testsupport::TestDatabase older(engine(), false);
+    auto c = older.otherConnection();
+    for (const Table* t : Schema::tables())
+        for (const QString& s : c->dialect().createTable(*t)) c->exec(withoutRanges(s));
+    const QString add = QStringLiteral(
+        "INSERT INTO \"Adjustments\" (\"CustomerId\", \"Division\", \"Department\", \"PubId\", "
+        "\"Type\", \"Qty\", \"Comment\") VALUES ('C', 'D', 'E', 'P', 'P', ?, 'a, (b)')");
+    for (const QVariant& qty : {QVariant(5), QVariant(qint64{3000000000}), QVariant()}) c->exec(add, {qty});
+    c->exec(QStringLiteral("UPDATE \"Adjustments\" SET \"Comment\" = 'changed' WHERE \"Qty\" = 5"));
+    const QString rows = QStringLiteral(
+        "SELECT group_concat(rowid || ':' || \"AutoId\" || ':' || quote(\"Qty\") || ':' || "
+        "\"Comment\", ' ') FROM \"Adjustments\"");
+    const QString parts = QStringLiteral(
+        "SELECT group_concat(type || ' ' || name, ', ') FROM (SELECT type, name FROM sqlite_master "
+        "WHERE tbl_name = 'Adjustments' ORDER BY type, name)");
+    const QString rowsBefore = c->scalar(rows).toString(), partsBefore = c->scalar(parts).toString();
+    ASSERT_TRUE(rowsBefore.contains(QLatin1String(":3000000000:"))) << rowsBefore.toStdString();
+
+    Schema::upgrade(*c);
+    EXPECT_EQ(c->scalar(rows).toString().toStdString(), rowsBefore.toStdString());
+    EXPECT_EQ(c->scalar(parts).toString().toStdString(), partsBefore.toStdString());
+    const struct {
+        const char* what;
+        QString statement;
+        QVariantList params;
+    } refused[] = {
+        {"bound", add, {qint64{2147483648}}},
+        {"computed", QStringLiteral("UPDATE \"Adjustments\" SET \"Qty\" = \"Qty\" + 2147483643 WHERE \"Qty\" = 5"), {}},
+        {"16-bit", QStringLiteral("INSERT INTO \"ProductStatus\" (\"Code\") VALUES (-32769)"), {}},
+    };
+    for (const auto& k : refused) {
+        SCOPED_TRACE(k.what);
+        try {
+            c->exec(k.statement, k.params);
+            ADD_FAILURE() << "not refused";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::NumericOverflow) << e.detail().toStdString();
+        }
+    }
+    EXPECT_EQ(c->scalar(rows).toString().toStdString(), rowsBefore.toStdString());
+    c->exec(add, {2147483647});
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT \"AutoId\" FROM \"Adjustments\" WHERE \"Qty\" = 2147483647")).toInt(), 4);
 }
 
 // A widened column takes its new width on a database made with the older, narrower one.

@@ -272,6 +272,10 @@ bool OrderSave::run(const std::function<bool(data::Connection&)>& writes) {
         // a time-out) says so, for its plain words tell nothing of the order.
         if (data::DbError::plainDescription(e.kind()).isEmpty()) throw;
         throw e.sayingNothingSaved();
+    } catch (const OverflowError&) {
+        // A total or quantity past what its type holds fails the save as the database's own
+        // refusal of a number too large does.
+        throw data::DbError::fromEngine(data::ErrorKind::NumericOverflow, QString::fromLatin1(OverflowError::kText));
     }
     // The steps run as the transaction's after-commit action; an error of theirs is kept and
     // handed to the caller once the commit has returned.

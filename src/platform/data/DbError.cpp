@@ -1,5 +1,7 @@
 #include "platform/data/DbError.h"
 
+#include "platform/types/OverflowError.h"
+
 namespace data {
 
 int DbError::numberOf(ErrorKind kind) {
@@ -93,7 +95,7 @@ QString engineKindSentence(ErrorKind kind) {
         case ErrorKind::ValueTooLong:
             return QStringLiteral("A value is longer than the database can store in its field.");
         case ErrorKind::NumericOverflow:
-            return QStringLiteral("A number is too large for the database to store or count.");
+            return QString::fromLatin1(OverflowError::kPlainText);
         case ErrorKind::RaisedError:
             return QStringLiteral("The database refused this work.");
         default:

@@ -10,6 +10,9 @@
 #include <QThread>
 #include <QVariant>
 #include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
 
 namespace data {
 namespace {
@@ -53,6 +56,70 @@ QString sqlLiteral(const QString& s) {
     return QLatin1Char('\'') + e + QLatin1Char('\'');
 }
 
+// The range of a 16- or 32-bit whole number; nothing for the other kinds.
+std::optional<std::pair<qint64, qint64>> wholeNumberRange(ColType type) {
+    if (type == ColType::Int16) return std::pair<qint64, qint64>{-32768, 32767};
+    if (type == ColType::Int32) return std::pair<qint64, qint64>{-2147483648LL, 2147483647LL};
+    return std::nullopt;
+}
+
+// What ends the name of a whole-number column's range check on SQLite; the engine's message
+// of a failed check names it, so that the failure is told as a number out of range.
+const QString kRangeSuffix = QStringLiteral("__range");
+
+// SQLite keeps any integer in any column: a 16- or 32-bit column gets a named check of its
+// range, which refuses a value past it whether bound or computed by the statement (a sum),
+// as the server's smallint and integer do. A text or blob is left to the column as before.
+QString rangeCheck(const Column& c) {
+    const auto range = wholeNumberRange(c.type);
+    if (!range) return QString();
+    return QStringLiteral(" CONSTRAINT %1 CHECK (typeof(%2) IN ('text', 'blob') OR %2 BETWEEN %3 AND %4)")
+        .arg(q(c.name + kRangeSuffix), q(c.name))
+        .arg(range->first)
+        .arg(range->second);
+}
+
+// Where each column definition of a CREATE TABLE statement ends (after its last character
+// that is no blank), by lower-cased column name. Quoted names and texts and parenthesised
+// parts are passed over; table constraints are left out.
+QHash<QString, qsizetype> columnDefinitionEnds(const QString& sql) {
+    QHash<QString, qsizetype> out;
+    static const QStringList tableConstraints = {QStringLiteral("constraint"), QStringLiteral("primary"), QStringLiteral("unique"),
+                                                 QStringLiteral("check"), QStringLiteral("foreign")};
+    qsizetype start = -1;
+    auto finish = [&](qsizetype end) {
+        qsizetype from = start;
+        while (from < end && sql.at(from).isSpace()) ++from;
+        while (end > from && sql.at(end - 1).isSpace()) --end;
+        const QString item = sql.mid(from, end - from);
+        static const QRegularExpression first(QStringLiteral("^(\"(?:[^\"]|\"\")*\"|\\S+)"));
+        const QString name = unquoted(first.match(item).captured(1));
+        if (!item.startsWith(QLatin1Char('"')) && tableConstraints.contains(name.toLower())) return;
+        out.insert(name.toLower(), end);
+    };
+    int depth = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql.at(i);
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`') || ch == QLatin1Char('[')) {
+            const QChar close = ch == QLatin1Char('[') ? QLatin1Char(']') : ch;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            if (end < 0) break;
+            i = end;  // a doubled quote closes and opens again: its text is passed over alike
+        } else if (ch == QLatin1Char('(')) {
+            if (++depth == 1) start = i + 1;
+        } else if (ch == QLatin1Char(')')) {
+            if (--depth == 0) {
+                finish(i);
+                break;
+            }
+        } else if (ch == QLatin1Char(',') && depth == 1) {
+            finish(i);
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
 class SqliteDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::SQLite; }
@@ -86,6 +153,7 @@ public:
         const QString d = defaultLiteral(c);
         if (!d.isEmpty()) def += QStringLiteral(" DEFAULT ") + d;
         def += sizeCheck(c, QStringLiteral("length"));
+        def += rangeCheck(c);
         return def;
     }
 
@@ -108,7 +176,7 @@ public:
         if (!added.nullable) def += QStringLiteral(" NOT NULL");
         const QString d = defaultLiteral(added);
         if (!d.isEmpty()) def += QStringLiteral(" DEFAULT ") + d;
-        def += sizeCheck(c, QStringLiteral("length"));
+        def += sizeCheck(c, QStringLiteral("length")) + rangeCheck(c);
         QStringList out{QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(q(t.name), def)};
         if (c.type == ColType::Identity)
             out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
@@ -229,19 +297,34 @@ public:
         if (size > 0) refuseLongerText(c, t, col, QStringLiteral("length"));
         QString changed = sql;
         changed.replace(re, sizeCheck(col, QStringLiteral("length")));
-        QSqlQuery query(c.database());
-        query.exec(QStringLiteral("PRAGMA schema_version"));
-        const int schemaVersion = query.next() ? query.value(0).toInt() : 0;
-        query.finish();
-        c.exec(QStringLiteral("PRAGMA writable_schema = ON"));
-        try {
-            c.exec(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"), {changed, t.name});
-            c.exec(QStringLiteral("PRAGMA schema_version = %1").arg(schemaVersion + 1));
-        } catch (const DbError&) {
-            c.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
-            throw;
+        rewriteTableSql(c, t, changed);
+    }
+
+    QHash<QString, qint64> wholeNumberLimits(Connection& c, const Table& t) const override {
+        QHash<QString, qint64> out;
+        static const QRegularExpression re(
+            QStringLiteral("CONSTRAINT (\"(?:[^\"]|\"\")*\") CHECK \\(typeof\\(\"(?:[^\"]|\"\")*\"\\) IN \\('text', 'blob'\\) OR "
+                           "\"(?:[^\"]|\"\")*\" BETWEEN -?\\d+ AND (\\d+)\\)"));
+        for (auto it = re.globalMatch(tableSql(c, t)); it.hasNext();) {
+            const auto m = it.next();
+            const QString name = unquoted(m.captured(1));
+            if (name.endsWith(kRangeSuffix)) out.insert(name.chopped(kRangeSuffix.size()).toLower(), m.captured(2).toLongLong());
         }
-        c.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+        return out;
+    }
+
+    // The checks are written into the table's statement, as text limits are: rows already
+    // stored are kept as they are, and every later write of the column is checked.
+    void addWholeNumberRanges(Connection& c, const Table& t, const QList<Column>& columns) const override {
+        const QString sql = tableSql(c, t);
+        const QHash<QString, qsizetype> ends = columnDefinitionEnds(sql);
+        std::map<qsizetype, QString, std::greater<>> inserts;  // from the end, so that earlier places stay
+        for (const Column& col : columns)
+            if (const auto end = ends.constFind(col.name.toLower()); end != ends.cend()) inserts[end.value()] += rangeCheck(col);
+        if (inserts.empty()) return;
+        QString changed = sql;
+        for (const auto& [at, check] : inserts) changed.insert(at, check);
+        rewriteTableSql(c, t, changed);
     }
 
     bool isReadOnly(Connection& c) const override {
@@ -257,6 +340,14 @@ public:
         const int code = extended & 0xff;
         // RAISE() in a trigger (SQLITE_CONSTRAINT_TRIGGER): its text is the trigger's own.
         if (extended == 1811) return DbError::fromEngine(ErrorKind::RaisedError, text, statement);
+        // A failed check names itself: a whole-number column's range check, or the length
+        // check of a text column (SQLITE_CONSTRAINT_CHECK), told as the server tells them.
+        static const QRegularExpression failedCheck(QStringLiteral("CHECK constraint failed: (.*)$"));
+        if (const auto m = failedCheck.match(text); m.hasMatch()) {
+            const QString check = m.captured(1).trimmed();
+            if (check.endsWith(kRangeSuffix)) return DbError::fromEngine(ErrorKind::NumericOverflow, text, statement);
+            if (check.startsWith(QLatin1String("length("))) return DbError::fromEngine(ErrorKind::ValueTooLong, text, statement);
+        }
         if (code == 13) return DbError::fromEngine(ErrorKind::DiskFull, text, statement);
         if (code == 3 || code == 23) return DbError::fromEngine(ErrorKind::PermissionDenied, text, statement);
         if (code == 18) return DbError::fromEngine(ErrorKind::ValueTooLong, text, statement);
@@ -276,6 +367,24 @@ private:
     static QString tableSql(Connection& c, const Table& t) {
         return c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {t.name})
             .toString();
+    }
+
+    // Replaces the statement SQLite keeps for a table, the documented way for changes that the
+    // stored rows need not be rewritten for.
+    static void rewriteTableSql(Connection& c, const Table& t, const QString& sql) {
+        QSqlQuery query(c.database());
+        query.exec(QStringLiteral("PRAGMA schema_version"));
+        const int schemaVersion = query.next() ? query.value(0).toInt() : 0;
+        query.finish();
+        c.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+        try {
+            c.exec(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"), {sql, t.name});
+            c.exec(QStringLiteral("PRAGMA schema_version = %1").arg(schemaVersion + 1));
+        } catch (const DbError&) {
+            c.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+            throw;
+        }
+        c.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
     }
 };
 
@@ -502,6 +611,20 @@ public:
         c.exec(QStringLiteral("ALTER TABLE %1 ADD%2").arg(q(t.name), sizeCheck(col, QStringLiteral("char_length"))));
     }
 
+    // The column types themselves hold the range.
+    QHash<QString, qint64> wholeNumberLimits(Connection& c, const Table& t) const override {
+        QHash<QString, qint64> out;
+        Recordset rs = c.select(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
+                                               "WHERE table_schema = current_schema() AND table_name = ? "
+                                               "AND data_type IN ('smallint', 'integer')"),
+                                {t.name});
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out.insert(rs.value(0).toString().toLower(),
+                       rs.value(1).toString() == QLatin1String("smallint") ? qint64{32767} : qint64{2147483647});
+        return out;
+    }
+    void addWholeNumberRanges(Connection&, const Table&, const QList<Column>&) const override {}
+
     bool isReadOnly(Connection& c) const override {
         return c.scalar(QStringLiteral("SELECT current_setting('transaction_read_only')")).toString() ==
                QLatin1String("on");
@@ -513,6 +636,11 @@ public:
         // The server's words name constraints, keys, processes and locks: the user is told
         // plainly what happened, and the words go to the trace log.
         if (code == QLatin1String("23505")) return DbError::fromEngine(ErrorKind::DuplicateKey, text, statement);
+        // The checks the declarations make here are the text columns' length checks (whole
+        // numbers are held by their types), each named by the server "<table>_<column>_check".
+        static const QRegularExpression lengthCheck(QStringLiteral("violates check constraint \"[^\"]*_check\""));
+        if (code == QLatin1String("23514") && lengthCheck.match(text).hasMatch())
+            return DbError::fromEngine(ErrorKind::ValueTooLong, text, statement);
         if (code.startsWith(QLatin1String("23"))) return DbError::fromEngine(ErrorKind::Constraint, text, statement);
         if (code == QLatin1String("57014") || code == QLatin1String("55P03"))
             return DbError::fromEngine(ErrorKind::Timeout, text, statement);
@@ -520,6 +648,9 @@ public:
         if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
             return DbError::nothingSaved(ErrorKind::Concurrency, kDeadlockCause, statement, text);
         if (code == QLatin1String("25006")) return DbError::fromEngine(ErrorKind::ReadOnlyDatabase, text, statement);
+        // A statement in a transaction that an earlier failure has ended at the server: the
+        // whole transaction is undone when it ends.
+        if (code == QLatin1String("25P02")) return DbError::fromEngine(ErrorKind::RolledBack, text, statement);
         static const QHash<QString, ErrorKind> byState = {
             {QStringLiteral("53100"), ErrorKind::DiskFull},     {QStringLiteral("42501"), ErrorKind::PermissionDenied},
             {QStringLiteral("22001"), ErrorKind::ValueTooLong}, {QStringLiteral("22003"), ErrorKind::NumericOverflow},

@@ -94,6 +94,13 @@ public:
     // Changes a text column's limit to the declared size (0: none). Throws a Schema error
     // when rows hold longer text than the new limit allows.
     virtual void changeTextLimit(Connection& c, const Table& table, const Column& column) const = 0;
+    // The largest value each whole-number column of a table takes as the database holds it
+    // (by the column's type, or by its range check where the type holds any integer), by
+    // lower-cased column name. A column without a limit is left out.
+    virtual QHash<QString, qint64> wholeNumberLimits(Connection& c, const Table& table) const = 0;
+    // Gives the 16- and 32-bit whole-number columns named their range where the database
+    // holds none (SQLite: a check in the table's statement). The rows are kept as they are.
+    virtual void addWholeNumberRanges(Connection& c, const Table& table, const QList<Column>& columns) const = 0;
     // True when the connection's database accepts no changes.
     virtual bool isReadOnly(Connection& c) const = 0;
 

@@ -183,6 +183,15 @@ void changeTextSizes(Connection& c, const Table& t) {
     }
 }
 
+// The 16- and 32-bit whole-number columns that the database holds without their range.
+void addWholeNumberRanges(Connection& c, const Table& t) {
+    const QHash<QString, qint64> held = c.dialect().wholeNumberLimits(c, t);
+    QList<Column> missing;
+    for (const Column& col : t.columns)
+        if ((col.type == ColType::Int16 || col.type == ColType::Int32) && !held.contains(col.name.toLower())) missing << col;
+    if (!missing.isEmpty()) c.dialect().addWholeNumberRanges(c, t, missing);
+}
+
 // Creates the missing tables and brings the existing ones up to their declarations.
 void upgradeTables(Connection& connection, const QList<const Table*>& tables) {
     const Dialect& dialect = connection.dialect();
@@ -213,6 +222,7 @@ void upgradeTables(Connection& connection, const QList<const Table*>& tables) {
             batch << dialect.machinery(*t) << Dialect::indexStatements(*t);
             flush();
             changeTextSizes(connection, *t);
+            addWholeNumberRanges(connection, *t);
         } catch (const DbError& e) {
             throw DbError(ErrorKind::Schema,
                           QStringLiteral("Cannot create or upgrade table %1: %2").arg(t->name, e.description()),

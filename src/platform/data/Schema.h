@@ -84,7 +84,8 @@ public:
                               const QString& dataVersion = QString());
 
     // Creates every declared table that is missing, adds missing columns and indexes to
-    // existing ones, changes text sizes to the declared ones, installs the row-version and
+    // existing ones, changes text sizes to the declared ones, gives whole-number columns the
+    // range of their kind where the engine holds none, installs the row-version and
     // identity machinery, runs populate and records the version and this build's
     // coordination version. Everything runs in one transaction under the engine's lock
     // (Dialect::lockSchema), so concurrent upgrades run one after the other; a database that

@@ -343,6 +343,25 @@ TEST_P(QuickQtyTest, ACommitWhoseAnswerIsLostSaysWhatBecameOfTheChange) {
     }
 }
 
+// A quantity whose order totals go past what an amount holds: the save is refused with the
+// sentence the database's own refusal of a number too large reads, the window stays open and
+// nothing is written.
+TEST_P(QuickQtyTest, AQuantityWhoseTotalsOverflowIsRefusedInAPlainSentence) {
+    grant({"QuickQtyChange"});
+    line(1, "Price", QVariant::fromValue(Money::fromWhole(1000000)));
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    typeQty(w.get(), 0, "2000000000");
+    const QStringList tables{"Order Detail", "Order Header"};
+    const QString before = testsupport::databaseSnapshot(data::MainConnection(), tables);
+    prompter().reset();
+    testsupport::click(w.get(), "cmdSave");
+    EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Unable to change Quantity, please try again.\nError Number 8115\n"
+                                                                "A number is too large for the database to store or count.")});
+    ASSERT_FALSE(w.closed());
+    EXPECT_EQ(testsupport::databaseSnapshot(data::MainConnection(), tables), before);
+}
+
 TEST_P(QuickQtyTest, ConflictKeepsTheWindowOpenAndWritesNothing) {
     grant({"QuickQtyChange"});
     auto w = openWindow();

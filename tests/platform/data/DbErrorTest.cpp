@@ -88,8 +88,9 @@ TEST_P(DbErrorTest, AConnectionTheServerDroppedInATransactionIsALostConnection) 
 }
 
 // What the engine says in its own words of a full disk, a refused right, a value too long,
-// a number out of range, an error its own code raised or a serialization failure is told
-// in a plain sentence with the kind's number, on each engine that can produce it.
+// a number out of range, an error its own code raised, a serialization failure or a
+// statement in a transaction the server has aborted is told in a plain sentence with the
+// kind's number, on each engine that can produce it.
 TEST_P(DbErrorTest, EngineFailuresAreToldInPlainSentences) {
     Connection& c = MainConnection();
     struct Case {
@@ -150,14 +151,54 @@ TEST_P(DbErrorTest, EngineFailuresAreToldInPlainSentences) {
             {"raised", {QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'stop'; END $$")}, ErrorKind::RaisedError, 50000, raised},
         };
     }
+    // Declared columns refuse alike on both engines: a text longer than its column, a whole
+    // number past its column's range (bound, or a sum the statement computes).
+    const QString adjustment = QStringLiteral(
+        "INSERT INTO \"Adjustments\" (\"CustomerId\", \"Division\", \"Department\", \"PubId\", "
+        "\"Type\", \"Qty\") VALUES ('C', 'D', 'E', 'P', 'P', 2000000000)");
+    // They run first, before a full disk is made.
+    const std::vector<Case> declared = {
+        {"text longer than its column",
+         {QStringLiteral("INSERT INTO \"ProductStatus\" (\"Code\", \"Description\") VALUES (90, '%1')").arg(QString(31, QLatin1Char('x')))},
+         ErrorKind::ValueTooLong,
+         8152,
+         longer},
+        {"16-bit number past its column",
+         {QStringLiteral("INSERT INTO \"ProductStatus\" (\"Code\", \"Description\") VALUES (32768, 'x')")},
+         ErrorKind::NumericOverflow,
+         8115,
+         overflow},
+        {"32-bit number past its column",
+         {QStringLiteral("INSERT INTO \"Adjustments\" (\"CustomerId\", \"Division\", \"Department\", \"PubId\", \"Type\", "
+                         "\"Qty\") VALUES ('C', 'D', 'E', 'P', 'P', -2147483649)")},
+         ErrorKind::NumericOverflow,
+         8115,
+         overflow},
+        {"sum past a 32-bit column",
+         {adjustment, QStringLiteral("UPDATE \"Adjustments\" SET \"Qty\" = \"Qty\" + 2000000000")},
+         ErrorKind::NumericOverflow,
+         8115,
+         overflow},
+    };
+    cases.insert(cases.begin(), declared.begin(), declared.end());
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         for (int i = 0; i + 1 < k.statements.size(); ++i) c.exec(k.statements.at(i));
         expectKind(failureOf([&] { c.exec(k.statements.last()); }), k.kind, k.number, k.plain);
     }
+    // Nothing of a refused write was written.
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"ProductStatus\" WHERE \"Code\" IN (90, 32768)")).toInt(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"Qty\" FROM \"Adjustments\" WHERE \"PubId\" = 'P'")).toLongLong(), 2000000000);
     if (engine() == Engine::SQLite) {
         c.exec(QStringLiteral("PRAGMA max_page_count = 1073741823"));
         return;
+    }
+    {
+        // A statement after a failed one in the same transaction: the server ignores it.
+        SCOPED_TRACE("transaction aborted at the server");
+        Transaction tx(c);
+        EXPECT_THROW(c.scalar(QStringLiteral("SELECT 1 / 0")), DbError);
+        expectKind(failureOf([&] { c.scalar(QStringLiteral("SELECT 1")); }), ErrorKind::RolledBack, 3930);
     }
     // Another session changed the row this repeatable-read transaction read first.
     SCOPED_TRACE("serialization failure");

@@ -124,7 +124,7 @@ TEST(Money, ArithmeticRaisesOverflowInsteadOfWrapping) {
     try {
         (void)(top + tick);
     } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "Overflow");
+        EXPECT_STREQ(e.what(), "A number is too large for the database to store or count.");
     }
     // Up to the ends, arithmetic is exact.
     EXPECT_EQ((top - top + bottom + top).raw(), -1);
