@@ -368,4 +368,33 @@ TEST_P(ProcessOrderTest, ShipSequenceIsAllOrNothing) {
     EXPECT_GE(statements, 6);
 }
 
+// The order form stands for every own list left: they are recorded in one transaction, and a
+// failure at any of its statements records none of them.
+TEST_P(ProcessOrderTest, RecordingTheOwnListsAnOrderFormStandsForIsAllOrNothing) {
+    const int order = newOrder(kRerouteType);
+    const auto buildShipSequence = [&] {
+        data::Transaction t;
+        BuildProcessOrderCommand({key(), order}).execute();
+        t.commit();
+    };
+    addLine(order, 1, kStockProduct, QStringLiteral("STK"), 4);
+    buildShipSequence();
+    addLine(order, 2, kStockProduct, QStringLiteral("STK"), 2);
+    buildShipSequence();
+    ASSERT_EQ(shipSeqs(order), (QList<int>{1, 2}));
+    OrderDocument doc;
+    doc.routine = QStringLiteral("PrintPackSlip");
+    doc.what = QStringLiteral("The order form of order %1").arg(order);
+    doc.order = {key(), order};
+    const int statements = testsupport::expectAllOrNothing(data::MainConnection(), [&] { recordListsPrinted(doc, 0); });
+    EXPECT_GE(statements, 3);
+    prompter().reset();
+    recordListsPrinted(doc, 0);
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(data::MainConnection()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM \"Own List Prints\" WHERE \"OrderId\" = ?"), {order})
+                  .toInt(),
+              2);
+}
+
 TESSARY_ENGINES(ProcessOrderTest);
