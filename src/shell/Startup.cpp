@@ -27,16 +27,6 @@ const QString kSql = QStringLiteral("SQLSERVER_SETTINGS");
 const QString kQelm = QStringLiteral("QELM_SQLSERVER_SETTINGS");
 const QString kData = QStringLiteral("DATA");
 
-// The prepared per-user file is copied when the user has none yet.
-void copyPreparedUserFile() {
-    const QString userFile = settings::userIniPath();
-    if (QFileInfo::exists(userFile)) return;
-    const QString folder = systemConfigFolder();
-    if (folder.isEmpty()) return;
-    const QString prepared = settings::findFileNoCase(folder, QStringLiteral("mirva_qv.ini"));
-    if (QFileInfo::exists(prepared)) QFile::copy(prepared, userFile);
-}
-
 // Deciphers a stored password; the empty text stays empty.
 bool decipher(QString& value, QString& error) {
     if (value.isEmpty()) return true;
@@ -196,6 +186,15 @@ bool isSettingsFileArgument(const QString& a) {
            a == QLatin1String("VKTEST2.INI");
 }
 
+void copyPreparedUserFile() {
+    const QString userFile = settings::userIniPath();
+    if (QFileInfo::exists(userFile)) return;
+    const QString folder = systemConfigFolder();
+    if (folder.isEmpty()) return;
+    const QString prepared = settings::findFileNoCase(folder, QStringLiteral("mirva_qv.ini"));
+    if (QFileInfo::exists(prepared)) QFile::copy(prepared, userFile);
+}
+
 QString systemConfigFolder() {
     const QString winDir = qEnvironmentVariable("WinDir");
     if (!winDir.isEmpty()) return winDir;
@@ -244,7 +243,7 @@ StartupResult startUp(const QString& commandLine, const StartupOptions& options)
     if (!openConnections(result, options, shared)) return result;
     // Only a start that passed its checks gives the user the prepared settings: a refused one
     // writes no file.
-    copyPreparedUserFile();
+    if (options.copyUserFile) copyPreparedUserFile();
     s.LastUserId = GetIniString(settings::userIniPath(), kGeneral, QStringLiteral("LASTUSERID"), QString()).left(99);
     result.ok = true;
     return result;
