@@ -13,6 +13,7 @@
 #include "platform/settings/IniFile.h"
 #include "platform/ui/Prompter.h"
 #include "shell/FirstStart.h"
+#include "shell/Version.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,7 +225,7 @@ StartupResult startUp(const QString& commandLine, const StartupOptions& options)
     const QString prefix = named ? QStringLiteral("Fendalux - Kestrow QV ") : QStringLiteral("Fendalux Kestrow Tessary ");
     // The mode (the name of a test installation, say) follows the version after " - "; a title
     // without one ends in the version.
-    result.title = prefix + QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
+    result.title = prefix + versionText();
     if (!s.ModeText.trimmed().isEmpty()) result.title += QStringLiteral(" - ") + s.ModeText;
     if (!installKeyAndDecipher(shared, qelmPassword, result.error)) return result;
 

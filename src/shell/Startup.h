@@ -27,11 +27,6 @@ struct StartupResult {
     QString createdDatabase;  // the database file created on this start
 };
 
-// The application's version in the title.
-inline constexpr int kVersionMajor = 0;
-inline constexpr int kVersionMinor = 1;
-inline constexpr int kVersionRevision = 0;
-
 // The shared settings files a command line may name.
 bool isSettingsFileArgument(const QString& commandArgument);
 
