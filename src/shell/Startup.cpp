@@ -85,7 +85,10 @@ QString startFailure(const data::DbError& e) {
     QString lead;
     if (e.kind() == data::ErrorKind::Schema) lead = QStringLiteral("The database cannot be upgraded.");
     else if (data::DbError::plainDescription(e.kind()).isEmpty()) lead = QStringLiteral("The database cannot be reached.");
-    const QString text = lead.isEmpty() ? e.description() : lead + QStringLiteral("\n\n") + e.description();
+    QString text = lead.isEmpty() ? e.description() : lead + QStringLiteral("\n\n") + e.description();
+    // Who starts the program can mend its settings: the start names the database it could not
+    // reach, as the driver gave it (a window's write says the plain sentence alone).
+    if (e.kind() == data::ErrorKind::Unreachable && !e.detail().isEmpty()) text += QLatin1Char('\n') + e.detail();
     return text + QStringLiteral("\n\nError Number ") + QString::number(e.number());
 }
 
