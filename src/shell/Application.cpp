@@ -11,6 +11,7 @@
 #include "shell/FirstStart.h"
 #include "shell/MainMenu.h"
 #include "shell/Startup.h"
+#include "shell/Version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,6 +103,10 @@ int runApplication(int argc, char* argv[]) {
     bool prepare = false, encipher = false, demoData = false;
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String(kVersionOption)) {
+            printLine(stdout, versionLine());
+            return 0;
+        }
         if (argument == QLatin1String(kPrepareDatabaseOption)) prepare = true;
         else if (argument == QLatin1String(kEncipherOption)) encipher = true;
         else if (argument == QLatin1String(kDemoDataOption)) demoData = true;

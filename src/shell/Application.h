@@ -9,6 +9,8 @@ namespace shell {
 inline constexpr char kPrepareDatabaseOption[] = "--prepare-database";
 // With it, the preparation also loads the demo data of the embedded first start.
 inline constexpr char kDemoDataOption[] = "--demo-data";
+// The option that prints the version and the build (the commit it was made from), then ends.
+inline constexpr char kVersionOption[] = "--version";
 // The option that reads one line from the standard input and prints it enciphered with the
 // key file that the settings file names, for an administrator to paste into a setting.
 inline constexpr char kEncipherOption[] = "--encipher";

@@ -206,6 +206,7 @@ PreparedDatabase prepareDatabase(const QString& commandLine, bool demoData) {
     // The start refuses a database a newer build uses before this preparation writes any file.
     StartupOptions options;
     options.interactive = false;
+    options.copyUserFile = false;
     const StartupResult started = startUp(commandLine, options);
     if (!started.ok) {
         out.error = started.error;
@@ -231,6 +232,7 @@ PreparedDatabase prepareDatabase(const QString& commandLine, bool demoData) {
         if (demoData) database::seedDemoData(c);
         out.adminPassword = createAdministrator(c);
         tx.commit();
+        copyPreparedUserFile();
     } catch (const data::DbError& e) {
         out.adminPassword.clear();
         // Another preparation that got there first is not an error of the server's words.

@@ -13,6 +13,7 @@
 #include "platform/settings/IniFile.h"
 #include "platform/ui/Prompter.h"
 #include "shell/FirstStart.h"
+#include "shell/Version.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,16 +27,6 @@ const QString kGeneral = QStringLiteral("GENERAL_SETTINGS");
 const QString kSql = QStringLiteral("SQLSERVER_SETTINGS");
 const QString kQelm = QStringLiteral("QELM_SQLSERVER_SETTINGS");
 const QString kData = QStringLiteral("DATA");
-
-// The prepared per-user file is copied when the user has none yet.
-void copyPreparedUserFile() {
-    const QString userFile = settings::userIniPath();
-    if (QFileInfo::exists(userFile)) return;
-    const QString folder = systemConfigFolder();
-    if (folder.isEmpty()) return;
-    const QString prepared = settings::findFileNoCase(folder, QStringLiteral("mirva_qv.ini"));
-    if (QFileInfo::exists(prepared)) QFile::copy(prepared, userFile);
-}
 
 // Deciphers a stored password; the empty text stays empty.
 bool decipher(QString& value, QString& error) {
@@ -94,7 +85,10 @@ QString startFailure(const data::DbError& e) {
     QString lead;
     if (e.kind() == data::ErrorKind::Schema) lead = QStringLiteral("The database cannot be upgraded.");
     else if (data::DbError::plainDescription(e.kind()).isEmpty()) lead = QStringLiteral("The database cannot be reached.");
-    const QString text = lead.isEmpty() ? e.description() : lead + QStringLiteral("\n\n") + e.description();
+    QString text = lead.isEmpty() ? e.description() : lead + QStringLiteral("\n\n") + e.description();
+    // Who starts the program can mend its settings: the start names the database it could not
+    // reach, as the driver gave it (a window's write says the plain sentence alone).
+    if (e.kind() == data::ErrorKind::Unreachable && !e.detail().isEmpty()) text += QLatin1Char('\n') + e.detail();
     return text + QStringLiteral("\n\nError Number ") + QString::number(e.number());
 }
 
@@ -196,6 +190,15 @@ bool isSettingsFileArgument(const QString& a) {
            a == QLatin1String("VKTEST2.INI");
 }
 
+void copyPreparedUserFile() {
+    const QString userFile = settings::userIniPath();
+    if (QFileInfo::exists(userFile)) return;
+    const QString folder = systemConfigFolder();
+    if (folder.isEmpty()) return;
+    const QString prepared = settings::findFileNoCase(folder, QStringLiteral("mirva_qv.ini"));
+    if (QFileInfo::exists(prepared)) QFile::copy(prepared, userFile);
+}
+
 QString systemConfigFolder() {
     const QString winDir = qEnvironmentVariable("WinDir");
     if (!winDir.isEmpty()) return winDir;
@@ -225,7 +228,7 @@ StartupResult startUp(const QString& commandLine, const StartupOptions& options)
     const QString prefix = named ? QStringLiteral("Fendalux - Kestrow QV ") : QStringLiteral("Fendalux Kestrow Tessary ");
     // The mode (the name of a test installation, say) follows the version after " - "; a title
     // without one ends in the version.
-    result.title = prefix + QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
+    result.title = prefix + versionText();
     if (!s.ModeText.trimmed().isEmpty()) result.title += QStringLiteral(" - ") + s.ModeText;
     if (!installKeyAndDecipher(shared, qelmPassword, result.error)) return result;
 
@@ -244,7 +247,7 @@ StartupResult startUp(const QString& commandLine, const StartupOptions& options)
     if (!openConnections(result, options, shared)) return result;
     // Only a start that passed its checks gives the user the prepared settings: a refused one
     // writes no file.
-    copyPreparedUserFile();
+    if (options.copyUserFile) copyPreparedUserFile();
     s.LastUserId = GetIniString(settings::userIniPath(), kGeneral, QStringLiteral("LASTUSERID"), QString()).left(99);
     result.ok = true;
     return result;

@@ -14,6 +14,9 @@ struct StartupOptions {
     bool firstStart = false;
     // Shows the debug boxes of DEBUG_MODE (off for the command-line preparation).
     bool interactive = true;
+    // Gives the user the prepared per-user settings file once the start passed its checks (the
+    // command-line preparation copies it itself, after its own checks).
+    bool copyUserFile = true;
 };
 
 struct StartupResult {
@@ -24,16 +27,14 @@ struct StartupResult {
     QString createdDatabase;  // the database file created on this start
 };
 
-// The application's version in the title.
-inline constexpr int kVersionMajor = 0;
-inline constexpr int kVersionMinor = 1;
-inline constexpr int kVersionRevision = 0;
-
 // The shared settings files a command line may name.
 bool isSettingsFileArgument(const QString& commandArgument);
 
 // Runs the start-up with the given command line (the arguments joined by blanks).
 StartupResult startUp(const QString& commandLine, const StartupOptions& options = {});
+
+// Copies the prepared per-user settings file when the user has none yet.
+void copyPreparedUserFile();
 
 // The per-user folder's prepared copy: the folder of WinDir when that is set, else the
 // system configuration folder of the application.

@@ -131,10 +131,13 @@ TEST_F(PostgresStart, FourWorkstationsStartingAtOnceOnAFreshOrAnOlderBuildsDatab
     }
 }
 
+// A preparation refused because the database has users writes no file; one that prepares
+// gives the user the prepared per-user settings file.
 TEST_F(PostgresStart, AFreshDatabasePreparedByTheCommandLetsTheAdministratorSignIn) {
     testsupport::FreshPgDatabase fresh(*server_);
     QTemporaryDir home;
     writeSettings(home.path(), fresh.name());
+    ASSERT_TRUE(prepareUserFile(home.path()));
 
     const AppRun prepared = runApp({home.path(), {}, {}, {QStringLiteral("--prepare-database")}, {}});
     ASSERT_EQ(prepared.exitCode, 0) << prepared.err.toStdString();
@@ -148,12 +151,16 @@ TEST_F(PostgresStart, AFreshDatabasePreparedByTheCommandLetsTheAdministratorSign
     EXPECT_TRUE(QFileInfo::exists(key));
     EXPECT_EQ(QFileInfo(key).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     EXPECT_TRUE(prepared.out.contains(QStringLiteral("The installation's card key is ") + key)) << prepared.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(userFile(home.path())));
 
-    // Preparing again adds nobody and keeps the password.
+    // Preparing again adds nobody, keeps the password and writes no file.
+    ASSERT_TRUE(prepareUserFile(home.path()));
+    const QString filesBefore = homeState(home.path());
     const AppRun again = runApp({home.path(), {}, {}, {QStringLiteral("--prepare-database")}, {}});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("already has users"))) << again.err.toStdString();
     EXPECT_FALSE(again.out.contains(QStringLiteral("password")));
+    EXPECT_EQ(homeState(home.path()).toStdString(), filesBefore.toStdString());
 
     const AppRun signedIn = runApp({home.path(), QStringLiteral("admin"), m.captured(1).toLower(), {}, {}});
     EXPECT_EQ(signedIn.exitCode, 0) << signedIn.err.toStdString();
@@ -247,13 +254,7 @@ TEST_F(PostgresStart, AWorkstationOfAnOlderBuildIsRefusedAndWritesNothing) {
     auto c = fresh.connect();
     testsupport::recordNewerBuild(*c);
     const QString before = serverState(*c);
-    // The site prepares a per-user settings file for users who have none yet.
-    QFile::remove(home.filePath(QStringLiteral("config/Tessary/MIRVA_QV.ini")));
-    QDir().mkpath(home.filePath(QStringLiteral("etc/Tessary")));
-    QFile prepared(home.filePath(QStringLiteral("etc/Tessary/mirva_qv.ini")));
-    ASSERT_TRUE(prepared.open(QIODevice::WriteOnly));
-    prepared.write("[GENERAL_SETTINGS]\r\nLASTUSERID=ADMIN\r\n");
-    prepared.close();
+    ASSERT_TRUE(prepareUserFile(home.path()));
     const QString filesBefore = homeState(home.path());
 
     for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("--prepare-database")}}) {

@@ -81,19 +81,6 @@ struct Fault {
 QString ini(const QString& home) { return home + QStringLiteral("/config/Tessary/VK.INI"); }
 QString mainDb(const QString& home) { return home + QStringLiteral("/data/Tessary/tessary.db"); }
 
-// The site's prepared per-user settings file, for a user who has none of their own yet.
-const QByteArray kPreparedUserFile("[GENERAL_SETTINGS]\r\nLASTUSERID=ADMIN\r\n");
-
-QString userFile(const QString& home) { return home + QStringLiteral("/config/Tessary/MIRVA_QV.ini"); }
-
-void prepareUserFile(const QString& home) {
-    QFile::remove(userFile(home));
-    QDir().mkpath(home + QStringLiteral("/etc/Tessary"));
-    QFile prepared(home + QStringLiteral("/etc/Tessary/mirva_qv.ini"));
-    ASSERT_TRUE(prepared.open(QIODevice::WriteOnly));
-    prepared.write(kPreparedUserFile);
-}
-
 void setDatabase(const QString& home, const QString& value) {
     WriteIniString(ini(home), QStringLiteral("SQLSERVER_SETTINGS"), QStringLiteral("DATABASE"), value);
 }
@@ -161,7 +148,7 @@ TEST_F(StartupFault, EachFaultEndsWithItsMessageAndChangesNoFile) {
         QTemporaryDir home;
         copyInstallation(installed_->path(), home.path());
         fault.apply(home.path());
-        prepareUserFile(home.path());
+        ASSERT_TRUE(prepareUserFile(home.path()));
         const QMap<QString, QString> before = snapshot(home.path());
 
         const AppRun run = runApp({home.path(), QStringLiteral("ADMIN"), QStringLiteral("X"), {}, {}});
@@ -176,7 +163,7 @@ TEST_F(StartupFault, EachFaultEndsWithItsMessageAndChangesNoFile) {
 TEST_F(StartupFault, AStartThatPassesCopiesThePreparedUserFile) {
     QTemporaryDir home;
     copyInstallation(installed_->path(), home.path());
-    prepareUserFile(home.path());
+    ASSERT_TRUE(prepareUserFile(home.path()));
     ASSERT_EQ(runApp({home.path(), {}, {}, {}, {}}).exitCode, 3);
     QFile copied(userFile(home.path()));
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));

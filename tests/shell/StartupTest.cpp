@@ -75,7 +75,7 @@ TEST_P(StartupTest, ReadsTheSharedFileAndOpensBothConnections) {
                    QStringLiteral("ANN"));
     const shell::StartupResult r = shell::startUp(QStringLiteral("refresh"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.title, QStringLiteral("Fendalux Kestrow Tessary 0.1.0 - Test Site"));
+    EXPECT_EQ(r.title, QStringLiteral("Fendalux Kestrow Tessary 0.2.0 - Test Site"));
     const auto& cs = data::ConnectionSettings::instance();
     EXPECT_EQ(cs.Password, QStringLiteral("db-secret"));  // blanks become "-"
     EXPECT_EQ(cs.QelmPassword, QStringLiteral("qelm-secret"));
@@ -96,7 +96,7 @@ TEST_P(StartupTest, ANamedFileChangesTheTitleAndDebugBoxesHideThePassword) {
     const shell::StartupResult r = shell::startUp(QStringLiteral("vktest2.ini"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     // No mode: the title ends in the version, with no " - " that nothing follows.
-    EXPECT_EQ(r.title, QStringLiteral("Fendalux - Kestrow QV 0.1.0"));
+    EXPECT_EQ(r.title, QStringLiteral("Fendalux - Kestrow QV 0.2.0"));
     const QStringList shown = prompter().messages();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("PROVIDER <")));

@@ -2,6 +2,9 @@
 
 #include "BuildPaths.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace shelltest {
 
 std::unique_ptr<QProcess> startApp(const AppEnvironment& e) {
@@ -38,5 +41,14 @@ AppRun finishApp(QProcess& p) {
 }
 
 AppRun runApp(const AppEnvironment& env) { return finishApp(*startApp(env)); }
+
+QString userFile(const QString& home) { return home + QStringLiteral("/config/Tessary/MIRVA_QV.ini"); }
+
+bool prepareUserFile(const QString& home) {
+    QFile::remove(userFile(home));
+    QDir().mkpath(home + QStringLiteral("/etc/Tessary"));
+    QFile prepared(home + QStringLiteral("/etc/Tessary/mirva_qv.ini"));
+    return prepared.open(QIODevice::WriteOnly) && prepared.write(kPreparedUserFile) == kPreparedUserFile.size();
+}
 
 }  // namespace shelltest

@@ -2,6 +2,7 @@
 // Runs the application itself, as a user starts it, with its home, configuration and data
 // folders inside a test folder.
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -28,5 +29,12 @@ struct AppEnvironment {
 std::unique_ptr<QProcess> startApp(const AppEnvironment& env);
 AppRun finishApp(QProcess& process);
 AppRun runApp(const AppEnvironment& env);
+
+// The site's prepared per-user settings file, for a user who has none of their own yet: it is
+// put in the home's system configuration folder, and the user's own is removed. False when it
+// cannot be written.
+inline const QByteArray kPreparedUserFile("[GENERAL_SETTINGS]\r\nLASTUSERID=ADMIN\r\n");
+QString userFile(const QString& home);
+bool prepareUserFile(const QString& home);
 
 }  // namespace shelltest

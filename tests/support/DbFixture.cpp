@@ -175,6 +175,31 @@ void allowConnections(const QString& database, bool allow) {
                    .arg(data::q(database), allow ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
+MainDatabaseOutage::MainDatabaseOutage(const TestDatabase& db) : db_(db) {
+    data::Connection& main = data::MainConnection();
+    if (db.engine() == data::Engine::SQLite) {
+        main.close();
+        if (!QDir().rename(db.tempPath(), db.tempPath() + QStringLiteral("-away")))
+            throw std::runtime_error("the database's folder cannot be moved away");
+        return;
+    }
+    const auto other = db.otherConnection();
+    pgDatabase_ = other->spec().database;
+    allowConnections(pgDatabase_, false);
+    endSession(main, *other);
+}
+
+MainDatabaseOutage::~MainDatabaseOutage() {
+    if (db_.engine() == data::Engine::SQLite) {
+        QDir().rename(db_.tempPath() + QStringLiteral("-away"), db_.tempPath());
+        return;
+    }
+    try {
+        allowConnections(pgDatabase_, true);
+    } catch (...) {
+    }
+}
+
 void holdShareThenRecordNewerBuild(data::Connection& main, data::Connection& other) {
     data::Schema::ensureCurrent(main);
     recordNewerBuild(other);

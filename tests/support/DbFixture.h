@@ -104,6 +104,21 @@ private:
     QString database_;  // PostgreSQL with tables: its own database
 };
 
+// The main database out of this workstation's reach while one lives: on SQLite the folder of
+// its file is gone (a share no longer mounted) and the main connection is closed; on
+// PostgreSQL the server lets no new session into the database and ends the main connection's.
+class MainDatabaseOutage {
+public:
+    explicit MainDatabaseOutage(const TestDatabase& db);
+    ~MainDatabaseOutage();
+    MainDatabaseOutage(const MainDatabaseOutage&) = delete;
+    MainDatabaseOutage& operator=(const MainDatabaseOutage&) = delete;
+
+private:
+    const TestDatabase& db_;
+    QString pgDatabase_;
+};
+
 class DbTest : public ::testing::TestWithParam<data::Engine> {
 protected:
     void SetUp() override;

@@ -22,7 +22,7 @@ ErrorParts ownParts(std::exception_ptr error, bool causeOnly) {
     try {
         std::rethrow_exception(error);
     } catch (const data::DbError& e) {
-        return {e.number(), causeOnly ? e.cause() : e.description()};
+        return {e.number(), causeOnly ? e.cause() : e.asWriteFailure().description()};
     } catch (const report::ReportError& e) {
         return {kReportEngineError, e.message()};
     } catch (const common::RoutineError& e) {

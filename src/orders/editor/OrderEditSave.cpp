@@ -62,6 +62,18 @@ Failure failureOf(std::exception_ptr error) {
     }
 }
 
+// A save that failed before its writes were done stored nothing: a database that could not be
+// reached says so.
+std::exception_ptr nothingStored(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const data::DbError& e) {
+        return std::make_exception_ptr(e.asWriteFailure());
+    } catch (...) {
+        return error;
+    }
+}
+
 QString concurrencyText(const Failure& f) {
     return QStringLiteral("The order you are editing has been changed by another process user.  "
                           "Please reopen the order and make your changes again.\r\n\r\nError: %1: %2")
@@ -249,7 +261,7 @@ void OrderEdit::cmdSave_Click() {
         } else {
             putBack();
         }
-        reportSaveFailure(error, inTransaction);
+        reportSaveFailure(wrote ? error : nothingStored(error), inTransaction);
     }
 }
 

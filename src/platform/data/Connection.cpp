@@ -363,6 +363,14 @@ void Connection::refuseFailedTransaction() const {
     if (failed_ != Failure::None) throw failedTransactionError(failed_ == Failure::Lost);
 }
 
+// The plain sentence for the user; the driver's words (the database, its host and port) go
+// to the trace log only.
+DbError Connection::unreachable(const QString& driverText) const {
+    DbError e = DbError::fromEngine(ErrorKind::Unreachable, QStringLiteral("%1: %2").arg(spec_.database, driverText));
+    trace::logError(QStringLiteral("Connection.cpp"), QStringLiteral("open"), e.traceText());
+    return e;
+}
+
 void Connection::open() {
     refuseFailedTransaction();
     if (isOpen()) return;
@@ -371,8 +379,7 @@ void Connection::open() {
             spec_.engine == Engine::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), d_->name);
     }
     QSqlDatabase& db = d_->db;
-    if (faulthook::refusesOpen(*this))
-        throw DbError::withPlainDescription(ErrorKind::Unreachable, QStringLiteral("%1: fault injected").arg(spec_.database));
+    if (faulthook::refusesOpen(*this)) throw unreachable(QStringLiteral("fault injected"));
     db.setDatabaseName(spec_.database);
     if (spec_.engine == Engine::PostgreSQL) {
         db.setHostName(spec_.host);
@@ -383,11 +390,7 @@ void Connection::open() {
     } else {
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(spec_.commandTimeoutSeconds * 1000));
     }
-    if (!db.open()) {
-        const QSqlError e = db.lastError();
-        throw DbError::withPlainDescription(ErrorKind::Unreachable,
-                                            QStringLiteral("%1: %2").arg(spec_.database, e.text()));
-    }
+    if (!db.open()) throw unreachable(db.lastError().text());
     const faulthook::Uncounted setUp(*this);
     for (const QString& s : dialect().afterOpen(spec_)) exec(s);
     if (!d_->reopenCheck) return;
@@ -596,7 +599,13 @@ QVariant Connection::fromStorage(const QVariant& v, ColType type) {
 }
 
 ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
-    open();
+    try {
+        open();
+    } catch (const DbError& e) {
+        // A write the server could not be reached for was never sent.
+        if (e.kind() == ErrorKind::Unreachable && !changesNothing(sql)) throw e.sayingNothingSaved();
+        throw;
+    }
     if (!d_->pendingFetches.empty()) finishFetches();
     faulthook::countStatement(*this, sql);
     // Statements without values run as they are (PostgreSQL cannot prepare SET, BEGIN or
@@ -711,11 +720,17 @@ QVariant Connection::insert(const QString& table, const QVariantHash& values) {
 void Connection::begin(bool exclusive) {
     if (depth_ == 0 && !d_->unresolvedCommit.isEmpty() && commitOutcome(d_->unresolvedCommit) == CommitOutcome::Unknown)
         throw DbError::nothingSaved(ErrorKind::Unreachable, kEarlierCommitUnanswered);
-    open();
-    if (depth_ == 0) {
-        const faulthook::Uncounted control(*this);
-        exec(dialect().beginStatement(exclusive));
-        writerLocks_.clear();
+    try {
+        open();
+        if (depth_ == 0) {
+            const faulthook::Uncounted control(*this);
+            exec(dialect().beginStatement(exclusive));
+            writerLocks_.clear();
+        }
+    } catch (const DbError& e) {
+        // The server cannot be reached (again): nothing of the work was sent.
+        if (e.kind() == ErrorKind::Unreachable) throw e.sayingNothingSaved();
+        throw;
     }
     ++depth_;
 }

@@ -197,6 +197,8 @@ private:
     void addPendingFetch(std::weak_ptr<void> owner, std::function<void()> finish);
     // Throws the failure of the open transaction, when it has failed.
     void refuseFailedTransaction() const;
+    // The failure of an open that the driver refused with `driverText`, logged.
+    DbError unreachable(const QString& driverText) const;
     // Rolls the transaction back at the server, when the connection is still there.
     void rollbackAtServer();
     // Sends the COMMIT of the outermost scope; a lost answer is resolved (see commit).

@@ -125,6 +125,8 @@ DbError DbError::sayingNothingSaved() const {
     return nothingSaved(kind_, description_, statement_, detail_);
 }
 
+DbError DbError::asWriteFailure() const { return kind_ == ErrorKind::Unreachable ? sayingNothingSaved() : *this; }
+
 QString DbError::traceText() const {
     return detail_.isEmpty() ? description_ : description_ + QStringLiteral(" [") + detail_ + QLatin1Char(']');
 }
@@ -136,7 +138,7 @@ void throwUnknownName(const QString& name, const QString& where) {
 QString failedWriteMessage(const QString& lead, const DbError& e) {
     // A commit of unknown outcome may have stored the write: no lead says it failed.
     if (e.kind() == ErrorKind::CommitUnknown) return e.description();
-    return lead + QStringLiteral("\nError Number ") + QString::number(e.number()) + QLatin1Char('\n') + e.description();
+    return lead + QStringLiteral("\nError Number ") + QString::number(e.number()) + QLatin1Char('\n') + e.asWriteFailure().description();
 }
 
 }  // namespace data

@@ -54,6 +54,9 @@ public:
     const QString& detail() const { return detail_; }
     // The same failure, its description telling that nothing was saved when it does not yet.
     DbError sayingNothingSaved() const;
+    // The same failure as a write that met it tells it: a server that could not be reached
+    // was sent nothing, so it says that nothing was saved.
+    DbError asWriteFailure() const;
     // What the trace log keeps: the description and the engine's own words.
     QString traceText() const;
     // A commit whose outcome is not known (CommitUnknown): the server's id of its

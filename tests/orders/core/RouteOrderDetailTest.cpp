@@ -3,7 +3,9 @@
 
 #include "RoutingWorld.h"
 #include "orders/core/RouteOrderDetail.h"
+#include "orders/core/RoutingErrors.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
 #include "support/ShippedBilling.h"
@@ -117,6 +119,26 @@ TEST_P(RouteOrderDetailTest, AFailureAtTheThirdLineUndoesTheWholePassAndIsShownO
     EXPECT_EQ(shown.text,
               "The following error occurred while attemping to reroute the order.  \r\n\r\nError: 5: The bill of "
               "materials of LOOP-A contains itself: LOOP-A > LOOP-B > LOOP-A.");
+}
+
+// A routing the database cannot be reached for is reported in the plain sentence, never in the
+// driver's words: alone, that nothing was saved; after the order's save, that the order was
+// saved but not routed.
+TEST_P(RouteOrderDetailTest, ADatabaseOutOfReachIsReportedInThePlainSentence) {
+    addProduct(orderKey(), "RT-OUT", 2, 9);
+    const int order = addOrder(orderKey(), {{1, "RT-OUT", "REC", "S", 2}});
+    {
+        const testsupport::MainDatabaseOutage outage(db());
+        EXPECT_FALSE(RouteOrderDetail({orderKey(), order}, false, QString()));
+        const orders::core::SavedBefore saved(orders::core::kSavedNotRouted);
+        EXPECT_FALSE(RouteOrderDetail({orderKey(), order}, false, QString()));
+    }
+    const QString lead = QStringLiteral("The following error occurred while attemping to reroute the order.  \r\n\r\nError: %1: %2 ")
+                             .arg(data::DbError::numberOf(data::ErrorKind::Unreachable))
+                             .arg(data::DbError::plainDescription(data::ErrorKind::Unreachable));
+    EXPECT_EQ(testsupport::prompter().messages().join(QStringLiteral(" | ")).toStdString(),
+              (lead + data::kNothingSaved + QStringLiteral(" | ") + lead + orders::core::kSavedNotRouted).toStdString());
+    EXPECT_EQ(linesOf(order), QStringList{"1:REC:S:2"});
 }
 
 TEST_P(RouteOrderDetailTest, ErrorsGoByMailWhenAsked) {

@@ -311,6 +311,27 @@ TEST_P(OrderEditSaveTest, ASaveTheDatabaseEndsSaysPlainlyThatNothingWasSaved) {
     }
 }
 
+// A save while the database cannot be reached: the plain sentence and that nothing was saved,
+// never the driver's words (the database, its host and port); the editor stays open.
+TEST_P(OrderEditSaveTest, ASaveTheDatabaseCannotBeReachedForSaysPlainlyThatNothingWasSaved) {
+    auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
+    setHeader(*editor, "ShName2", "Dock 9");
+    prompter().reset();
+    {
+        const testsupport::MainDatabaseOutage outage(db());
+        pressSave(*editor);
+    }
+    EXPECT_FALSE(editor->editResult().saved);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_NE(scalar("SELECT \"ShName2\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {storedOrderId()}).toString(), "Dock 9");
+    const data::ErrorKind kind = data::ErrorKind::Unreachable;
+    EXPECT_EQ(prompter().messages().join(QStringLiteral(" | ")).toStdString(),
+              QStringLiteral("The following error occurred while attemping to update the order.  \r\n\r\nError: %1: %2 %3")
+                  .arg(data::DbError::numberOf(kind))
+                  .arg(data::DbError::plainDescription(kind), data::kNothingSaved)
+                  .toStdString());
+}
+
 // --- routing and mail after the commit --------------------------------------------------------
 
 // Routing and mail as they really run after the commit: what routing wrote (its status
