@@ -128,7 +128,7 @@ public:
     // (see Dialect::transactionOutcome). Committed, commit returns as usual and the
     // after-commit actions run; not committed, it throws a lost connection that says nothing
     // was saved; when the server cannot be asked, it throws CommitUnknown, which names the
-    // transaction for commitOutcome.
+    // transaction for commitOutcome, and its after-commit actions wait for the answer.
     void begin(bool exclusive = false);
     void commit();
     // What became of a transaction whose commit ended in CommitUnknown (its

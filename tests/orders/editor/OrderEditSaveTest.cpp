@@ -590,7 +590,9 @@ TEST_P(OrderEditAfterCommitTest, AChangeTypedAfterAnUnknownSaveIsStoredWithTheOr
 // server is asked first. Stored, the editor closes as saved, and the order is routed and
 // mailed; not stored, the user is asked whether to discard the order; still unknown, the
 // user reads that it is not known whether the order was saved, never that it was not. The
-// order found stored later, by another window's save, is then routed and mailed once.
+// order found stored later, by another window's save, is then routed and mailed once. Found
+// stored by a Save that the order checks then stop, it is routed and mailed as the editor
+// closes.
 TEST_P(OrderEditAfterCommitTest, ClosingANewOrderAfterAnUnknownSaveAsksTheServerFirst) {
     if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
     const QString unknown = data::DbError::plainDescription(data::ErrorKind::CommitUnknown);
@@ -600,12 +602,14 @@ TEST_P(OrderEditAfterCommitTest, ClosingANewOrderAfterAnUnknownSaveAsksTheServer
         bool serverCommits;
         bool answersAtClose;
         bool escape;
+        bool foundAtSave = false;
     } cases[] = {
         {"stored, found at Cancel", true, true, false},
         {"stored, found at Escape", true, true, true},
         {"not stored, found at Cancel", false, true, false},
         {"stored, still unknown at Cancel", true, false, false},
         {"not stored, still unknown at Escape", false, false, true},
+        {"stored, found at a Save the checks stop, then Cancel", true, true, false, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -622,6 +626,15 @@ TEST_P(OrderEditAfterCommitTest, ClosingANewOrderAfterAnUnknownSaveAsksTheServer
         data::clearFault(main);
         ASSERT_EQ(prompter().messages(), QStringList{unknown});
         ASSERT_TRUE(editor->isVisible());
+        if (k.foundAtSave) {
+            setHeader(*editor, "ShipMeth", "");
+            prompter().reset();
+            pressSave(*editor);
+            EXPECT_EQ(prompter().messages(), QStringList{"Shipping Method is Required!"});
+            ASSERT_TRUE(editor->isVisible());
+            EXPECT_EQ(routed(newestOrder()), 0);
+            EXPECT_EQ(newMails(), 0);
+        }
 
         prompter().reset();
         if (!k.answersAtClose) {
