@@ -13,8 +13,8 @@
 #include "platform/trace/Trace.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
-#include "platform/ui/WindowManners.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
 #include "shell/UserMaintenance.h"
 
 #include <QApplication>

@@ -20,11 +20,11 @@
 #include "platform/data/Transaction.h"
 #include "platform/ui/Prompter.h"
 
-#include <memory>
 #include <QCoreApplication>
 #include <QDate>
 #include <QVector>
 #include <cmath>
+#include <memory>
 
 namespace orders::desk {
 

@@ -21,15 +21,15 @@
 #include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 
-#include <memory>
 #include <QApplication>
-#include <QHash>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <memory>
 #include <utility>
 
 namespace orders::desk {
@@ -231,11 +231,13 @@ void QuickQtyChange::rerouteAndPrint(const OrderRef& order) {
     ui::BusyCursor busy;
     const CustomerKey& key = order.customer;
     const QString recipient = Session::instance().settings().QuibEmailAddress;
-    data::Recordset header = data::MainConnection().select(
-        QStringLiteral("SELECT \"OrdStatus\", \"OrdTyp\", \"OrdDte\", \"DueDte\", \"Email\", \"nOrderId\" "
-                       "FROM \"Order Header\" WHERE ") + CustomerKey::where() + QStringLiteral(" "
-                       "AND \"OrderId\" = ?"),
-        key.values() << order.orderId, QString(), true);
+    data::Recordset header =
+        data::MainConnection().select(QStringLiteral("SELECT \"OrdStatus\", \"OrdTyp\", \"OrdDte\", \"DueDte\", \"Email\", \"nOrderId\" "
+                                                     "FROM \"Order Header\" WHERE ") +
+                                          CustomerKey::where() +
+                                          QStringLiteral(" "
+                                                         "AND \"OrderId\" = ?"),
+                                      key.values() << order.orderId, QString(), true);
     const core::RoutineReport report{QStringLiteral("RerouteOrder"),
                                         QStringLiteral("The following error occurred while attemping to reroute the order.  ")};
     if (header.isEmpty()) {

@@ -139,8 +139,8 @@ bool OrderEdit::mayDiscard() {
     const bool unsavedNewOrder = core::isNewOrderMode(mode_) && set_->orderId() == 0 && !set_->lines().isEmpty();
     if (earlier == CloseAnswer::Usual && unsavedNewOrder) {
         ui::NormalCursor normal;
-        if (!ui::Prompter::instance().question(QStringLiteral("This new order and its lines are not saved. Discard them?"),
-                                               ui::kAppTitle, true))
+        if (!ui::Prompter::instance().question(QStringLiteral("This new order and its lines are not saved. Discard them?"), ui::kAppTitle,
+                                               true))
             return false;
     }
     // The stored order's routing and mail, when no later save has done them.

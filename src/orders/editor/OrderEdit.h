@@ -79,7 +79,11 @@ private:
     // Before closing, an earlier save of unknown outcome is asked after: stored, the editor
     // closes as saved; not stored (or none pending), the usual question decides; while the
     // server cannot say, the user is told so and decides.
-    enum class CloseAnswer { Usual, Close, Stay };
+    enum class CloseAnswer {
+        Usual,
+        Close,
+        Stay
+    };
     CloseAnswer settleEarlierSaveOnClose();
     void buildWindow();
     void connectHandlers();

@@ -28,14 +28,14 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QLineEdit>
-#include <functional>
-#include <memory>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QTime>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTime>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace orders::editor {

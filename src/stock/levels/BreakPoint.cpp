@@ -130,9 +130,9 @@ UnsentNotices CheckBreakPoint(const QString& productId, bool wasAtBreakPoint, co
         // Sent once a lost commit answer was found stored: the movement's window is gone, so
         // what was not sent is told here.
         if (data::Connection::runsLateFollowUp() && !unsent->isEmpty())
-            ui::msg(QStringLiteral("The stock movement was saved, but the notice was not sent:\r\n\r\n") +
-                        unsent->join(QStringLiteral("\r\n")),
-                    ui::MessageIcon::Warning);
+            ui::msg(
+                QStringLiteral("The stock movement was saved, but the notice was not sent:\r\n\r\n") + unsent->join(QStringLiteral("\r\n")),
+                ui::MessageIcon::Warning);
     });
     return unsent;
 }

@@ -30,13 +30,13 @@
 #include "support/ShippedBilling.h"
 #include "support/SmtpProgramFolder.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace editortest;
 using testsupport::child;

@@ -182,7 +182,11 @@ TEST_P(LostCommitTest, ATransactionStillOpenAtTheServerIsEndedAndFoundNotCommitt
 // when the commit was not stored. The window that committed may be gone by then.
 TEST_P(LostCommitTest, TheWorkThatFollowsAnUnknownCommitRunsOnceWhenItIsFoundStored) {
     Connection& c = MainConnection();
-    enum class Road { NextTransaction, WindowAsks, WindowTakesIt };
+    enum class Road {
+        NextTransaction,
+        WindowAsks,
+        WindowTakesIt
+    };
     const struct {
         const char* what;
         Road road;
