@@ -9,6 +9,7 @@
 #include "platform/controls/RecordHandOver.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/Transaction.h"
 #include "platform/report/Report.h"
 #include "platform/settings/IniFile.h"
 #include "platform/trace/Trace.h"
@@ -306,6 +307,9 @@ void UserMaintenance::TData1_ButtonPressed(controls::NavButton button, bool* can
                     return;
                 }
                 lastNavButton_ = QStringLiteral("delete");
+                *cancel = true;
+                deleteCurrentUser();
+                return;
             }
             TData1->setTitle(ui::kAppTitle);
             if (button == NavButton::Add) {
@@ -328,6 +332,19 @@ void UserMaintenance::TData1_ButtonPressed(controls::NavButton button, bool* can
             }
         },
         args);
+}
+
+// The navigator's delete in a transaction: a commit whose answer is lost is asked after before
+// anything is told, and the delete waits while an earlier commit's outcome is not known.
+void UserMaintenance::deleteCurrentUser() {
+    try {
+        ui::BusyCursor busy;
+        data::Transaction transaction;
+        TData1->remove();
+        transaction.commit();
+    } catch (const data::DbError& e) {
+        TData1->reportError({e.number(), e.description(), QString(), QStringLiteral("DataControl")});
+    }
 }
 
 void UserMaintenance::TData1_Error(const controls::DataError& error, bool* cancelDisplay) {

@@ -54,6 +54,7 @@ private:
     void cmdCancel_Click();
 
     bool confirmDelete();
+    void deleteCurrentUser();
     void openEditor();
     void closeWindow();
 

@@ -9,11 +9,12 @@
 #include "platform/controls/RecordHandOver.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
-#include "platform/ui/WindowManners.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowManners.h"
 #include "shell/UserMaintenance.h"
 
 #include <QApplication>
@@ -309,9 +310,13 @@ void UserMaintenanceEdit::cmdSave_Click() {
         txtUserId->setText(userId);
         txtUserId->commitToField();
         try {
+            // In a transaction: a commit whose answer is lost is asked after before anything is
+            // told, and the write waits while an earlier commit's outcome is not known.
+            data::Transaction transaction;
             controls::SaveEditRecord(TData1, list_);
             if (!hash.isEmpty()) list_->setValue(QStringLiteral("Password"), hash);
             list_->update();
+            transaction.commit();
         } catch (const data::DbError& e) {
             if (e.kind() == data::ErrorKind::CommitUnknown) {
                 // Perhaps stored: the editor closes, so that the user is not written again,

@@ -12,6 +12,7 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/FaultHook.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/SignIn.h"
@@ -395,6 +396,55 @@ TEST_P(UserMaintenanceTest, DeleteAsksAndRefusesTheSignedInUser) {
     EXPECT_TRUE(stored(QStringLiteral("BOB"), QStringLiteral("UserId")).isNull());
     EXPECT_EQ(list(w)->rowCount(), 1);
     EXPECT_EQ(prompter().questions(), QStringList(2, QStringLiteral("Are you sure you want to DELETE this record?")));
+}
+
+// A user's add or delete whose commit loses its answer: the server is asked before anything
+// is told. When it cannot answer, the administrator reads that it is not known whether the
+// change was saved, never "Unable to update record".
+TEST_P(UserMaintenanceTest, AnAddOrDeleteWhoseAnswerIsLostIsAskedAfterFirst) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    const QString unknown = data::DbError::plainDescription(data::ErrorKind::CommitUnknown);
+    data::Connection& main = data::MainConnection();
+    const struct {
+        const char* what;
+        bool remove;
+        bool serverCommits;
+        bool reachable;
+    } cases[] = {
+        {"add, stored, its answer lost", false, true, true},
+        {"add, stored, the server out of reach", false, true, false},
+        {"add, not stored, the server out of reach", false, false, false},
+        {"delete, stored, the server out of reach", true, true, false},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString id = QStringLiteral("NEW%1").arg(++n);
+        if (k.remove) addUser(id, QStringLiteral("Leaving"), QStringLiteral("x"));
+        QWidget* w = open();
+        prompter().reset();
+        data::loseCommit(main, 1, k.serverCommits, k.reachable);
+        if (k.remove) {
+            moveTo(w, id);
+            prompter().answerYes();
+            click(w, QStringLiteral("TData1_btnDelete"));
+        } else {
+            drive([id](QDialog* d) {
+                typeInto(d, QStringLiteral("txtUserId"), id);
+                typeInto(d, QStringLiteral("txtUserName"), QStringLiteral("New User"));
+                typeInto(d, QStringLiteral("txtEmail"), QStringLiteral("new@x.org"));
+                typeInto(d, QStringLiteral("txtNPass"), QStringLiteral("pw"));
+                typeInto(d, QStringLiteral("txtCPass"), QStringLiteral("pw"));
+                click(d, QStringLiteral("cmdSave"));
+            });
+            click(w, QStringLiteral("TData1_btnAdd"));
+        }
+        data::clearFault(main);
+        EXPECT_EQ(stored(id, QStringLiteral("UserId")).isNull(), k.remove == k.serverCommits);
+        EXPECT_EQ(prompter().messages(), k.reachable ? QStringList{} : QStringList{unknown});
+        mdi->closeAllSubWindows();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_P(UserMaintenanceTest, AddIsRefusedSilentlyWhileFiltered) {

@@ -18,6 +18,7 @@
 #include "platform/types/Values.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <QStringList>
 #include <exception>
 #include <memory>
@@ -278,18 +279,30 @@ bool OrderSave::run(const std::function<bool(data::Connection&)>& writes) {
         throw data::DbError::fromEngine(data::ErrorKind::NumericOverflow, QString::fromLatin1(OverflowError::kText));
     }
     // The steps run as the transaction's after-commit action; an error of theirs is kept and
-    // handed to the caller once the commit has returned.
-    auto failure = std::make_shared<std::exception_ptr>();
-    transaction.afterCommit([state = state_, failure] {
+    // handed to the caller once the commit has returned. A commit whose answer was lost keeps
+    // them until the server says it was stored: they run then, with no caller waiting, and
+    // what they report names the order.
+    struct Outcome {
+        std::exception_ptr failure;
+        bool callerWaits = true;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    transaction.afterCommit([state = state_, outcome] {
         state->committed = true;
+        std::optional<ReportsNameOrder> named;
+        if (!outcome->callerWaits) named.emplace(state->order.orderId);
         try {
             for (const auto& step : state->steps) step();
         } catch (...) {
-            *failure = std::current_exception();
+            if (!outcome->callerWaits) throw;
+            outcome->failure = std::current_exception();
         }
     });
-    transaction.commit();
-    if (*failure) std::rethrow_exception(*failure);
+    {
+        const auto returned = qScopeGuard([outcome] { outcome->callerWaits = false; });
+        transaction.commit();
+    }
+    if (outcome->failure) std::rethrow_exception(outcome->failure);
     return true;
 }
 

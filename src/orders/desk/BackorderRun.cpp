@@ -24,6 +24,7 @@
 #include <QDate>
 #include <QVector>
 #include <cmath>
+#include <memory>
 
 namespace orders::desk {
 
@@ -171,30 +172,39 @@ void processOrder(const CustomerKey& key, const BackOrder& order, const Backorde
                   OrderProgress& progress) {
     const OrderRef ref{key, order.orderId};
     progress = {};
+    // The steps hold what they need: a commit whose answer was lost runs them once the server
+    // says it was stored, the run perhaps over by then.
+    auto steps = std::make_shared<OrderProgress>();
     core::OrderSave save(ref);
     save.hold(false, QString())
-        .then([&] {
+        .then([ref, order, steps] {
             {
                 const core::SavedBefore allocated(releaseFailedText(order.orderId));
                 ReleaseOrderDetail(ref);
             }
             const qint32 shipSeqNo = sequenceOrder(ref);
-            progress.sequenced = true;
+            steps->sequenced = true;
             printOrder(ref, order, shipSeqNo);
-            progress.printed = true;
+            steps->printed = true;
         })
-        .mail([&order] { return order.ordStatus; }, GetUserEmailAddress());
+        .mail([status = order.ordStatus] { return status; }, GetUserEmailAddress());
+    const auto tell = [&] {
+        progress.saved = save.committed();
+        progress.sequenced = steps->sequenced;
+        progress.printed = steps->printed;
+    };
     try {
-        progress.saved = save.run([&](data::Connection&) {
+        save.run([&](data::Connection&) {
             const Allocation done = allocateOrder(key, order, view, emailStages);
             if (done.mail) save.setMailDue();
             return done.changed;
         });
     } catch (...) {
-        progress.saved = save.committed();
+        tell();
         progress.mailDue = save.mailDue();
         throw;
     }
+    tell();
 }
 
 // What a run that stopped at order `orderId` saved, and what is left to do for that order

@@ -22,13 +22,14 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <memory>
 #include <utility>
 
 namespace orders::desk {
@@ -196,16 +197,17 @@ void QuickQtyChange::cmdSave_Click() {
     // mail not sent is told once the window has closed.
     mail::UnsentOrderMail unsent;
     int written = 0;
-    bool committed = false;
+    auto committed = std::make_shared<bool>(false);
     try {
         ui::BusyCursor busy;
-        // Once committed, the order is rerouted and its documents print.
-        written = saveQuickQuantities(order_, lines, Session::instance().currentUserId(), [this, &committed] {
-            committed = true;
-            rerouteAndPrint();
+        // Once committed, the order is rerouted and its documents print; when the commit's
+        // answer was lost, once the server says it was stored, the window gone by then.
+        written = saveQuickQuantities(order_, lines, Session::instance().currentUserId(), [order = order_, committed] {
+            *committed = true;
+            rerouteAndPrint(order);
         });
     } catch (const data::DbError& e) {
-        if (committed) throw;
+        if (*committed) throw;
         if (e.kind() == data::ErrorKind::CommitUnknown) {
             // Perhaps stored: the window closes, so that the order is looked at before the
             // quantities are keyed again.
@@ -225,23 +227,25 @@ void QuickQtyChange::cmdSave_Click() {
     unsent.tell();
 }
 
-void QuickQtyChange::rerouteAndPrint() {
+void QuickQtyChange::rerouteAndPrint(const OrderRef& order) {
     ui::BusyCursor busy;
-    const CustomerKey& key = order_.customer;
+    const CustomerKey& key = order.customer;
     const QString recipient = Session::instance().settings().QuibEmailAddress;
-    data::Recordset header = data::MainConnection().select(
-        QStringLiteral("SELECT \"OrdStatus\", \"OrdTyp\", \"OrdDte\", \"DueDte\", \"Email\", \"nOrderId\" "
-                       "FROM \"Order Header\" WHERE ") + CustomerKey::where() + QStringLiteral(" "
-                       "AND \"OrderId\" = ?"),
-        key.values() << order_.orderId, QString(), true);
+    data::Recordset header =
+        data::MainConnection().select(QStringLiteral("SELECT \"OrdStatus\", \"OrdTyp\", \"OrdDte\", \"DueDte\", \"Email\", \"nOrderId\" "
+                                                     "FROM \"Order Header\" WHERE ") +
+                                          CustomerKey::where() +
+                                          QStringLiteral(" "
+                                                         "AND \"OrderId\" = ?"),
+                                      key.values() << order.orderId, QString(), true);
     const core::RoutineReport report{QStringLiteral("RerouteOrder"),
                                         QStringLiteral("The following error occurred while attemping to reroute the order.  ")};
     if (header.isEmpty()) {
         // An order that cannot be found any more is reported, never rerouted.
         try {
-            core::requireOrder(order_);
+            core::requireOrder(order);
         } catch (...) {
-            core::reportRoutineError(report, order_.orderId, true, recipient, std::current_exception());
+            core::reportRoutineError(report, order.orderId, true, recipient, std::current_exception());
         }
         return;
     }
@@ -252,13 +256,13 @@ void QuickQtyChange::rerouteAndPrint() {
         // The quantities are saved: a reroute that fails says so.
         const core::SavedBefore saved(core::kSavedNotRouted);
         try {
-            RerouteOrder(order_, status, type, dateText(header.value(2)), dateText(header.value(3)), header.value(4).toString().trimmed(),
+            RerouteOrder(order, status, type, dateText(header.value(2)), dateText(header.value(3)), header.value(4).toString().trimmed(),
                          true, recipient);
         } catch (...) {
-            core::reportRoutineError(report, order_.orderId, true, recipient, std::current_exception());
+            core::reportRoutineError(report, order.orderId, true, recipient, std::current_exception());
         }
     }
-    documents::ProcessOrder(order_, header.value(5).toInt(), status, type, true, true, recipient);
+    documents::ProcessOrder(order, header.value(5).toInt(), status, type, true, true, recipient);
 }
 
 }  // namespace orders::desk

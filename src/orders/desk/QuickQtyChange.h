@@ -35,7 +35,7 @@ private:
     void Form_Activate();
     void cmdSave_Click();
     // Reroutes and prints the order after a committed save, as the order desk does.
-    void rerouteAndPrint();
+    static void rerouteAndPrint(const OrderRef& order);
 
     controls::DataControl* datOrderDetail_ = nullptr;
     controls::DataControl* datWorkingOrderDetail_ = nullptr;

@@ -134,11 +134,38 @@ void OrderEdit::showEvent(QShowEvent* event) {
 }
 
 bool OrderEdit::mayDiscard() {
+    const CloseAnswer earlier = settleEarlierSaveOnClose();
+    if (earlier == CloseAnswer::Stay) return false;
     const bool unsavedNewOrder = core::isNewOrderMode(mode_) && set_->orderId() == 0 && !set_->lines().isEmpty();
-    if (!unsavedNewOrder) return true;
+    if (earlier == CloseAnswer::Usual && unsavedNewOrder) {
+        ui::NormalCursor normal;
+        if (!ui::Prompter::instance().question(QStringLiteral("This new order and its lines are not saved. Discard them?"), ui::kAppTitle,
+                                               true))
+            return false;
+    }
+    // The stored order's routing and mail, when no later save has done them.
+    data::Connection::runLateFollowUp(std::exchange(earlierFollowUp_, {}));
+    return true;
+}
+
+OrderEdit::CloseAnswer OrderEdit::settleEarlierSaveOnClose() {
+    if (!earlierWrite_) return CloseAnswer::Usual;
+    try {
+        // Stored: the editor closes as saved, and the work that follows the save runs now.
+        if (earlierSave_.stored()) {
+            result_ = {true, earlierWrite_->written.orderId};
+            earlierFollowUp_.clear();
+            earlierWrite_.reset();
+            return CloseAnswer::Close;
+        }
+        // Not stored: the order is as unsaved as before that save.
+        earlierWrite_.reset();
+        return CloseAnswer::Usual;
+    } catch (const data::DbError& e) {
+        if (e.kind() != data::ErrorKind::CommitUnknown) throw;
+    }
     ui::NormalCursor normal;
-    return ui::Prompter::instance().question(QStringLiteral("This new order and its lines are not saved. Discard them?"),
-                                             ui::kAppTitle, true);
+    return ui::Prompter::instance().question(kCloseUnknownSave, ui::kAppTitle, true) ? CloseAnswer::Close : CloseAnswer::Stay;
 }
 
 void OrderEdit::closeEvent(QCloseEvent* event) {

@@ -72,8 +72,19 @@ protected:
 private:
     friend class OrderEditLayout;
     // Cancel, Escape and the window's close box: a new order that has lines is entered work,
-    // so the user is asked before it is thrown away. True when the editor may close.
+    // so the user is asked before it is thrown away. A save of unknown outcome is asked after
+    // first: stored, the editor closes as saved; still unknown, the user is told so. True when
+    // the editor may close.
     bool mayDiscard();
+    // Before closing, an earlier save of unknown outcome is asked after: stored, the editor
+    // closes as saved; not stored (or none pending), the usual question decides; while the
+    // server cannot say, the user is told so and decides.
+    enum class CloseAnswer {
+        Usual,
+        Close,
+        Stay
+    };
+    CloseAnswer settleEarlierSaveOnClose();
     void buildWindow();
     void connectHandlers();
     void connectFieldHandlers();
@@ -156,6 +167,9 @@ private:
     std::optional<EarlierSave> earlierWrite_;
     // The earlier save made the status mail due; it goes after the next commit.
     bool earlierMailDue_ = false;
+    // The routing and mail of an earlier save found stored at a Save: the next committed save
+    // routes and mails in their place; when the editor closes first, they run then.
+    data::FollowUp earlierFollowUp_;
     // The stored order type, date and problem flag as the editor opened the order.
     QVariant storedOrdTyp_, storedOrdDte_, storedProblem_;
 

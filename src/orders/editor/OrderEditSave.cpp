@@ -28,13 +28,14 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QLineEdit>
-#include <functional>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QTime>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTime>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace orders::editor {
@@ -229,10 +230,12 @@ void OrderEdit::cmdSave_Click() {
                                         storedOrdTyp_, storedOrdDte_, storedProblem_};
         // After the commit: rerouting and mail, each reported on its own without undoing the
         // save; then the working set is the stored order from now on, and the editor closes.
+        // They may run after the editor has gone (a commit whose answer was lost, found stored
+        // later): they hold what they need, never the editor.
         core::OrderSave save(set_->ref());
         if (!set_->isClosed() && flags_.AutoReroute) save.route(false, QString());
-        if (!chkSuppressEmail_->isChecked())
-            save.mail([this] { return valueText(set_->headerValue(QStringLiteral("OrdStatus"))); }, GetUserEmailAddress());
+        auto status = std::make_shared<QString>();
+        if (!chkSuppressEmail_->isChecked()) save.mail([status] { return *status; }, GetUserEmailAddress());
         // A mail that cannot go out is told once the editor has closed on the saved order: a
         // second save would not send it, so there is nothing to try again.
         mail::UnsentOrderMail unsent;
@@ -242,11 +245,14 @@ void OrderEdit::cmdSave_Click() {
             // that write them: a change made elsewhere since the editor loaded fails the save.
             written = core::WriteOrder(*set_, context, connection);
             wrote = true;
+            *status = valueText(set_->headerValue(QStringLiteral("OrdStatus")));
             save.setOrderId(written.orderId);
             if (written.stageMailDue || earlierMailDue_) save.setMailDue();
             return true;
         });
+        // This save's routing and mail stand for those of an earlier save found stored.
         earlierMailDue_ = false;
+        earlierFollowUp_.clear();
         undo.commit();
         takeSavedOrder(written);
         closing_ = true;
@@ -304,11 +310,15 @@ QList<QVariantList> rowsFrom(const data::Recordset& rows, int first) {
 
 void OrderEdit::resolveEarlierSave() {
     if (!earlierWrite_) return;
-    if (!earlierSave_.stored()) {
+    // Stored, its routing and mail wait for this save: run now, they would change the lines
+    // this save is about to write against the versions that save left.
+    data::FollowUp followUp;
+    if (!earlierSave_.stored(followUp)) {
         // Not stored: the working set, as that save left it, is written anew.
         earlierWrite_.reset();
         return;
     }
+    earlierFollowUp_ = std::move(followUp);
     const EarlierSave earlier = *std::exchange(earlierWrite_, std::nullopt);
     // The history rows that save wrote are stored; those added since are still to write.
     const QList<QVariantList> laterMods = rowsFrom(set_->modHistory(), earlier.modHistoryRows);

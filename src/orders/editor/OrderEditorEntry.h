@@ -38,6 +38,14 @@ inline const QString kModifyReasonWindow = QStringLiteral("frmComments");
 inline const QString kSavedMailNotSent =
     QStringLiteral("There was an error emailing the order. \r\n\r\nThe order was saved. ");
 
+// Asked when the editor closes while the server cannot say whether its last save was stored.
+inline const QString kCloseUnknownSave = QStringLiteral(
+    "It is not known whether this order was saved: the connection to the database was lost while it was being "
+    "saved, and the database cannot be asked now. Please check whether it was saved before keying it again. If it "
+    "was saved, it is routed and its status mail sent as soon as the database can say so; should the program be "
+    "closed first, reroute the order at the order desk and send its mail with Email.\r\n\r\n"
+    "Close the order anyway?");
+
 // What the editor hands a dialog besides the working set.
 struct OrderDialogContext {
     // The line editor: "A" adds a line, "E" edits the current line. Empty for the others.

@@ -15,12 +15,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -716,8 +718,10 @@ QVariant Connection::insert(const QString& table, const QVariantHash& values) {
 // begin asks the server first and, while it still cannot answer, sends nothing, so that no
 // new write goes out before the earlier one is known. What it throws says that nothing of
 // the new work was saved, and names no transaction: no window takes it for its own unknown
-// save. Nothing is asked while no commit is unresolved.
+// save. Nothing is asked while no commit is unresolved. A commit found stored here has its
+// follow-up run first, before the new transaction opens.
 void Connection::begin(bool exclusive) {
+    runDueFollowUp();
     if (depth_ == 0 && !d_->unresolvedCommit.isEmpty() && commitOutcome(d_->unresolvedCommit) == CommitOutcome::Unknown)
         throw DbError::nothingSaved(ErrorKind::Unreachable, kEarlierCommitUnanswered);
     try {
@@ -752,6 +756,7 @@ void Connection::commit() {
     sendCommit();
     faulthook::committed(*this);
     runActions(std::exchange(afterCommit_, {}));
+    runDueFollowUp();
 }
 
 void Connection::sendCommit() {
@@ -798,11 +803,14 @@ void Connection::sendCommit() {
                                     : outcome == CommitOutcome::NotCommitted ? QStringLiteral("not committed")
                                                                              : QStringLiteral("unknown")));
             if (outcome == CommitOutcome::Committed) return;
-            afterCommit_.clear();
-            if (outcome == CommitOutcome::NotCommitted)
+            if (outcome == CommitOutcome::NotCommitted) {
+                afterCommit_.clear();
                 throw DbError::nothingSaved(ErrorKind::ConnectionLost, DbError::plainDescription(ErrorKind::ConnectionLost), e.statement(),
                                             e.detail());
+            }
+            // The work that was to follow the commit waits with it for the server's answer.
             d_->unresolvedCommit = transactionId;
+            d_->keptFollowUp.insert(transactionId, std::exchange(afterCommit_, {}));
             throw DbError::commitUnknown(transactionId);
         }
         // A commit that failed (a busy database) leaves nothing open behind it.
@@ -820,22 +828,56 @@ void Connection::sendCommit() {
 }
 
 // An answer once given is kept and given again without asking.
-CommitOutcome Connection::commitOutcome(const QString& transactionId) {
+CommitOutcome Connection::commitOutcome(const QString& asked, FollowUp* takeFollowUp) {
+    const QString transactionId = asked;  // (`asked` may be the unresolved commit cleared below)
     if (const auto known = d_->commitAnswers.constFind(transactionId); known != d_->commitAnswers.cend()) return *known;
+    CommitOutcome outcome = CommitOutcome::Unknown;
     try {
         const faulthook::Uncounted control(*this);
         open();
-        const CommitOutcome outcome = dialect().transactionOutcome(*this, transactionId);
-        if (outcome != CommitOutcome::Unknown) {
-            d_->commitAnswers.insert(transactionId, outcome);
-            if (d_->unresolvedCommit == transactionId) d_->unresolvedCommit.clear();
-        }
-        return outcome;
+        outcome = dialect().transactionOutcome(*this, transactionId);
     } catch (const DbError& e) {
         trace::logInfo(QStringLiteral("Connection.cpp"),
                        QStringLiteral("What became of transaction %1 cannot be asked: %2").arg(transactionId, e.traceText()));
         return CommitOutcome::Unknown;
     }
+    if (outcome != CommitOutcome::Unknown) {
+        d_->commitAnswers.insert(transactionId, outcome);
+        if (d_->unresolvedCommit == transactionId) d_->unresolvedCommit.clear();
+        settleFollowUp(transactionId, outcome, takeFollowUp);
+    }
+    return outcome;
+}
+
+namespace {
+int lateFollowUpRuns = 0;  // how deep runs of late follow-up nest (main thread only)
+}  // namespace
+
+bool Connection::runsLateFollowUp() { return lateFollowUpRuns > 0; }
+
+void Connection::settleFollowUp(const QString& transactionId, CommitOutcome outcome, FollowUp* takeFollowUp) {
+    // Taken out before anything runs: each action runs once, whichever road asked first.
+    FollowUp actions = d_->keptFollowUp.take(transactionId);
+    if (outcome != CommitOutcome::Committed || actions.empty()) return;
+    trace::logInfo(QStringLiteral("Connection.cpp"),
+                   QStringLiteral("Transaction %1 was committed; the work that follows it runs now.").arg(transactionId));
+    if (takeFollowUp) {
+        std::move(actions.begin(), actions.end(), std::back_inserter(*takeFollowUp));
+        return;
+    }
+    std::move(actions.begin(), actions.end(), std::back_inserter(d_->dueFollowUp));
+    if (depth_ == 0) runDueFollowUp();
+}
+
+void Connection::runDueFollowUp() {
+    if (depth_ == 0) runLateFollowUp(std::exchange(d_->dueFollowUp, {}));
+}
+
+void Connection::runLateFollowUp(FollowUp actions) {
+    if (actions.empty()) return;
+    ++lateFollowUpRuns;
+    const auto done = qScopeGuard([] { --lateFollowUpRuns; });
+    runActions(std::move(actions));
 }
 
 void Connection::afterCommit(std::function<void()> action) {
@@ -875,6 +917,7 @@ void Connection::rollback() {
     const bool undone = failed_ == Failure::RolledBack;
     failed_ = Failure::None;
     if (!undone) rollbackAtServer();
+    runDueFollowUp();
 }
 
 void Connection::rollbackAtServer() {

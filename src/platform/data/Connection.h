@@ -64,6 +64,9 @@ enum class CommitOutcome {
     Unknown
 };
 
+// The after-commit actions of one commit (see Connection::afterCommit).
+using FollowUp = std::vector<std::function<void()>>;
+
 // The outcome of a statement that returns no rows.
 struct ExecResult {
     int rowsAffected = 0;
@@ -125,13 +128,25 @@ public:
     // (see Dialect::transactionOutcome). Committed, commit returns as usual and the
     // after-commit actions run; not committed, it throws a lost connection that says nothing
     // was saved; when the server cannot be asked, it throws CommitUnknown, which names the
-    // transaction for commitOutcome.
+    // transaction for commitOutcome, and its after-commit actions wait for the answer.
     void begin(bool exclusive = false);
     void commit();
     // What became of a transaction whose commit ended in CommitUnknown (its
     // DbError::unresolvedCommit), asked of the server once more; Unknown while it cannot be
     // asked.
-    CommitOutcome commitOutcome(const QString& transactionId);
+    //
+    // The after-commit actions of such a commit are kept with it here, beneath the windows,
+    // until the server answers, whoever asks (a window's next save or its close, or the next
+    // outermost begin): committed, they run then, once (after the outermost transaction when
+    // one is open); not committed, they are dropped. A caller that is to run them itself, after
+    // a write of its own, passes `takeFollowUp`: on "committed" they are handed to it instead.
+    CommitOutcome commitOutcome(const QString& transactionId, FollowUp* takeFollowUp = nullptr);
+    // True while the actions of a commit whose outcome was learnt only later run: no caller
+    // waits for what they report, so they tell it themselves.
+    static bool runsLateFollowUp();
+    // Runs actions taken through commitOutcome as the data layer runs them then: in order,
+    // each inside the error boundary, with runsLateFollowUp true.
+    static void runLateFollowUp(FollowUp actions);
     void rollback();
     int transactionDepth() const { return depth_; }
     bool inTransaction() const { return depth_ > 0; }
@@ -219,6 +234,10 @@ private:
     std::vector<std::function<void()>> afterCommit_;
     QSet<QString> writerLocks_;  // the names locked in the open transaction
     static void runActions(std::vector<std::function<void()>> actions);
+    // Runs, or drops, the actions kept with an unresolved commit once the server has answered.
+    void settleFollowUp(const QString& transactionId, CommitOutcome outcome, FollowUp* takeFollowUp);
+    // Runs the follow-up that was learnt due while a transaction was open, once none is.
+    void runDueFollowUp();
 };
 
 // A double-quoted identifier ("Order Header"); names come only from the code.

@@ -175,6 +175,11 @@ struct Connection::Impl {
     QString unresolvedCommit;
     // What the server answered of such transactions.
     QHash<QString, CommitOutcome> commitAnswers;
+    // The after-commit actions of each such transaction, until the server answers.
+    QHash<QString, FollowUp> keptFollowUp;
+    // Actions of a transaction found committed while another transaction was open: they run
+    // once it ends.
+    FollowUp dueFollowUp;
 };
 
 }  // namespace data

@@ -9,8 +9,10 @@
 //
 // Outside effects (mail, printing, routing, list refreshes) are added as after-commit
 // actions: they run in order once the outermost scope has committed, and never after a
-// rollback. While a transaction is open on the main connection, the prompter, the modal
-// runner and mail refuse to run (see data::RefuseInsideTransaction).
+// rollback. A commit whose outcome is not known keeps them until the server says it was
+// stored (Connection::commitOutcome), so they must not hold the window that added them.
+// While a transaction is open on the main connection, the prompter, the modal runner and
+// mail refuse to run (see data::RefuseInsideTransaction).
 //
 //   data::Transaction t;
 //   writeHeader(); writeLines();

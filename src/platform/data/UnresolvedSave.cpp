@@ -11,7 +11,11 @@ bool UnresolvedSave::keep(const DbError& failure) {
     return true;
 }
 
-bool UnresolvedSave::stored() {
+bool UnresolvedSave::stored() { return ask(nullptr); }
+
+bool UnresolvedSave::stored(FollowUp& followUp) { return ask(&followUp); }
+
+bool UnresolvedSave::ask(FollowUp* followUp) {
     if (transactionId_.isEmpty()) return false;
     Connection* connection = connection_;
     if (!connection) {
@@ -22,7 +26,7 @@ bool UnresolvedSave::stored() {
             throw DbError::commitUnknown(transactionId_);
         }
     }
-    switch (connection->commitOutcome(transactionId_)) {
+    switch (connection->commitOutcome(transactionId_, followUp)) {
         case CommitOutcome::Committed:
             transactionId_.clear();
             return true;

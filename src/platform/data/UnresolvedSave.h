@@ -6,6 +6,9 @@
 //   data::UnresolvedSave earlier;
 //   ...
 //   if (earlier.isPending() && earlier.stored()) { /* write only what changed since */ }
+//
+// Whoever learns the answer first (this save, its window's close, or the next transaction of
+// any window), the work that was to follow that commit runs once it is known stored.
 //   try { save(); } catch (const data::DbError& e) { earlier.keep(e); throw; }
 
 #include "platform/data/Connection.h"
@@ -30,9 +33,14 @@ public:
     // answered, the save is forgotten. While it cannot answer, throws CommitUnknown and keeps
     // the save.
     bool stored();
+    // The same, for a window that writes again at once: the work that was to follow the
+    // earlier commit is handed to `followUp` when it was stored, for the window to run or to
+    // replace with its own, rather than run now (Connection::commitOutcome).
+    bool stored(FollowUp& followUp);
     void forget() { transactionId_.clear(); }
 
 private:
+    bool ask(FollowUp* followUp);
     Connection* connection_ = nullptr;
     QString transactionId_;
 };

@@ -7,6 +7,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/settings/IniFile.h"
 #include "platform/types/Values.h"
+#include "platform/ui/Prompter.h"
 
 #include <QDateTime>
 
@@ -126,6 +127,12 @@ UnsentNotices CheckBreakPoint(const QString& productId, bool wasAtBreakPoint, co
                                  : SendMailWithReason(sender, to, QString(), notice.subject, notice.body, QString(), {});
             if (!reason.isEmpty()) *unsent << QStringLiteral("Break-point notice to %1: %2").arg(to, reason);
         }
+        // Sent once a lost commit answer was found stored: the movement's window is gone, so
+        // what was not sent is told here.
+        if (data::Connection::runsLateFollowUp() && !unsent->isEmpty())
+            ui::msg(
+                QStringLiteral("The stock movement was saved, but the notice was not sent:\r\n\r\n") + unsent->join(QStringLiteral("\r\n")),
+                ui::MessageIcon::Warning);
     });
     return unsent;
 }

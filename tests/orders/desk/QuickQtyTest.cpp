@@ -20,6 +20,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Transaction.h"
 #include "platform/types/Money.h"
 #include "platform/types/MoneyMath.h"
 #include "platform/ui/WindowRegistry.h"
@@ -339,6 +340,48 @@ TEST_P(QuickQtyTest, ACommitWhoseAnswerIsLostSaysWhatBecameOfTheChange) {
             EXPECT_EQ(jobs().size(), printed + 1);
         } else {
             EXPECT_EQ(prompter().messages(), QStringList{data::DbError::plainDescription(data::ErrorKind::CommitUnknown)});
+        }
+    }
+}
+
+// A change whose commit stays unknown closes its window. The next write of any window asks
+// the server first: found stored, the change's reroute and documents follow then, once, its
+// window gone; found not stored, they never do.
+TEST_P(QuickQtyTest, AChangeOfUnknownOutcomeFoundStoredIsReroutedOnce) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    grant({"QuickQtyChange"});
+    for (const bool serverCommits : {true, false}) {
+        SCOPED_TRACE(serverCommits ? "the change stored" : "the change not stored");
+        line(1, "Qty", 2);
+        line(1, "Status", "STK");
+        const int printed = jobs().size();
+        const auto history = [this] {
+            return data::MainConnection()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM \"Order Status History\" WHERE \"OrderId\" = ?"), {order_})
+                .toInt();
+        };
+        const int rerouted = history();
+        {
+            auto w = openWindow();
+            ASSERT_TRUE(w);
+            typeQty(w.get(), 0, "7");
+            prompter().reset();
+            data::loseCommit(data::MainConnection(), 1, serverCommits, false);
+            testsupport::click(w.get(), "cmdSave");
+            data::clearFault(data::MainConnection());
+            EXPECT_TRUE(w.closed());
+            EXPECT_EQ(prompter().messages(), QStringList{data::DbError::plainDescription(data::ErrorKind::CommitUnknown)});
+        }
+        EXPECT_EQ(column("Qty").first(), serverCommits ? 7 : 2);
+        EXPECT_EQ(jobs().size(), printed);
+        for (int write = 0; write < 2; ++write) {
+            prompter().reset();
+            {
+                data::Transaction next;
+                next.commit();
+            }
+            EXPECT_EQ(jobs().size(), printed + (serverCommits ? 1 : 0));
+            EXPECT_EQ(history() > rerouted, serverCommits);
         }
     }
 }

@@ -30,11 +30,13 @@
 #include "support/ShippedBilling.h"
 #include "support/SmtpProgramFolder.h"
 
+#include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <gtest/gtest.h>
+#include <QTest>
 
 using namespace editortest;
 using testsupport::child;
@@ -368,6 +370,12 @@ protected:
         orders::core::setField(editor->workingSet().lines(), "Status", "REC");
         return editor;
     }
+    // The mails that arrived for `address` in all.
+    int mailsTo(const QString& address) const {
+        int n = 0;
+        for (const testsupport::ReceivedMail& m : mail_->mails()) n += m.rcptTos.contains(address, Qt::CaseInsensitive) ? 1 : 0;
+        return n;
+    }
     // Whether the stock product's stock covers the order's line on hold (5).
     void stockCovers(bool covers) {
         const int now = database::onHandQty(data::MainConnection(), orderKey(), database::sample::kStockProduct).value_or(0);
@@ -596,6 +604,98 @@ TEST_P(OrderEditAfterCommitTest, AChangeTypedAfterAnUnknownSaveIsStoredWithTheOr
         EXPECT_EQ(rows("Order Detail", "\"OrderId\" = ?", {id}), lines);
         EXPECT_GT(routed(id), 0);
         EXPECT_EQ(newMails(), 1);
+    }
+}
+
+// A new order's save of unknown outcome, then the editor closed (Cancel or Escape): the
+// server is asked first. Stored, the editor closes as saved, and the order is routed and
+// mailed; not stored, the user is asked whether to discard the order; still unknown, the
+// user reads that it is not known whether the order was saved, never that it was not. The
+// order found stored later, by another window's save, is then routed and mailed once. Found
+// stored by a Save that the order checks then stop, it is routed and mailed as the editor
+// closes.
+TEST_P(OrderEditAfterCommitTest, ClosingANewOrderAfterAnUnknownSaveAsksTheServerFirst) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    const QString unknown = data::DbError::plainDescription(data::ErrorKind::CommitUnknown);
+    const QString discard = QStringLiteral("This new order and its lines are not saved. Discard them?");
+    const struct {
+        const char* what;
+        bool serverCommits;
+        bool answersAtClose;
+        bool escape;
+        bool foundAtSave = false;
+    } cases[] = {
+        {"stored, found at Cancel", true, true, false},
+        {"stored, found at Escape", true, true, true},
+        {"not stored, found at Cancel", false, true, false},
+        {"stored, still unknown at Cancel", true, false, false},
+        {"not stored, still unknown at Escape", false, false, true},
+        {"stored, found at a Save the checks stop, then Cancel", true, true, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        stockCovers(true);
+        auto editor = newOrderForRouting();
+        const int before = rows("Order Header");
+        const int clinicBefore = mailsTo("clinic@example.com");
+        const auto clinicMails = [&] { return mailsTo("clinic@example.com") - clinicBefore; };
+        newMails();
+        prompter().reset();
+        data::Connection& main = data::MainConnection();
+        data::loseCommit(main, 1, k.serverCommits, false);
+        pressSave(*editor);
+        data::clearFault(main);
+        ASSERT_EQ(prompter().messages(), QStringList{unknown});
+        ASSERT_TRUE(editor->isVisible());
+        if (k.foundAtSave) {
+            setHeader(*editor, "ShipMeth", "");
+            prompter().reset();
+            pressSave(*editor);
+            EXPECT_EQ(prompter().messages(), QStringList{"Shipping Method is Required!"});
+            ASSERT_TRUE(editor->isVisible());
+            EXPECT_EQ(routed(newestOrder()), 0);
+            EXPECT_EQ(newMails(), 0);
+        }
+
+        prompter().reset();
+        if (!k.answersAtClose) {
+            main.close();
+            data::refuseNextOpen(main);
+        }
+        if (!k.answersAtClose || !k.serverCommits) prompter().answerYes();
+        if (k.escape) {
+            QApplication::setActiveWindow(editor.get());
+            QTest::keyClick(editor.get(), Qt::Key_Escape);
+        } else {
+            testsupport::click(editor.get(), QStringLiteral("cmdClose"));
+        }
+        data::clearFault(main);
+        EXPECT_FALSE(editor->isVisible());
+        const QStringList asked = prompter().questions();
+        if (!k.answersAtClose) EXPECT_EQ(asked, QStringList{orders::editor::kCloseUnknownSave});
+        else EXPECT_EQ(asked, k.serverCommits ? QStringList{} : QStringList{discard});
+        for (const QString& said : asked + prompter().messages())
+            if (!k.answersAtClose) EXPECT_FALSE(said.contains("not saved")) << said.toStdString();
+        const bool savedAtClose = k.answersAtClose && k.serverCommits;
+        EXPECT_EQ(editor->editResult().saved, savedAtClose);
+        EXPECT_EQ(rows("Order Header"), before + (k.serverCommits ? 1 : 0));
+        const int id = k.serverCommits ? newestOrder() : 0;
+        if (savedAtClose) EXPECT_EQ(editor->editResult().orderId, id);
+        EXPECT_EQ(routed(id) > 0, savedAtClose);
+        EXPECT_EQ(newMails(), savedAtClose ? 1 : 0);
+
+        // Another window's save asks the server before it writes: the order found stored is
+        // routed and mailed then (the other order's own mail aside), and a later save does
+        // neither again.
+        for (int save = 0; save < 2; ++save) {
+            auto other = openEditor(orders::core::kModeEdit, storedOrderId());
+            prompter().reset();
+            pressSave(*other);
+            ASSERT_TRUE(other->editResult().saved) << prompter().messages().join(" | ").toStdString();
+            EXPECT_EQ(rows("Order Header"), before + (k.serverCommits ? 1 : 0));
+            EXPECT_EQ(routed(id) > 0, k.serverCommits);
+            EXPECT_EQ(clinicMails(), k.serverCommits ? 1 : 0);
+        }
     }
 }
 

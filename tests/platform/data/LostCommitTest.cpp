@@ -11,6 +11,7 @@
 #include "support/DbFixture.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 using namespace data;
@@ -173,6 +174,83 @@ TEST_P(LostCommitTest, ATransactionStillOpenAtTheServerIsEndedAndFoundNotCommitt
         EXPECT_EQ(e.kind(), ErrorKind::ConnectionLost);
     }
     EXPECT_EQ(probes(200), 0);
+}
+
+// The work that follows a commit of unknown outcome is kept with it beneath the windows, and
+// runs once when the commit is found stored, whichever road learns it first (the next
+// transaction, a window's question, or a window that takes it to run itself); it is dropped
+// when the commit was not stored. The window that committed may be gone by then.
+TEST_P(LostCommitTest, TheWorkThatFollowsAnUnknownCommitRunsOnceWhenItIsFoundStored) {
+    Connection& c = MainConnection();
+    enum class Road {
+        NextTransaction,
+        WindowAsks,
+        WindowTakesIt
+    };
+    const struct {
+        const char* what;
+        Road road;
+    } roads[] = {{"the next transaction", Road::NextTransaction},
+                 {"the window's question", Road::WindowAsks},
+                 {"taken by the window", Road::WindowTakesIt}};
+    int n = 400;
+    for (const auto& road : roads) {
+        for (const bool serverCommits : {true, false}) {
+            SCOPED_TRACE(std::string(road.what) + (serverCommits ? ", stored" : ", not stored"));
+            n += 10;
+            auto runs = std::make_shared<int>(0);
+            auto late = std::make_shared<bool>(false);
+            loseCommit(c, 1, serverCommits, false);
+            UnresolvedSave earlier(c);
+            QString id;
+            try {
+                Transaction save(c);
+                c.exec(kInsert(), {n});
+                save.afterCommit([runs, late] {
+                    ++*runs;
+                    *late = Connection::runsLateFollowUp();
+                });
+                save.commit();
+                ADD_FAILURE() << "the commit passed";
+            } catch (const DbError& e) {
+                ASSERT_TRUE(earlier.keep(e)) << e.description().toStdString();
+                id = e.unresolvedCommit();
+            }
+            clearFault(c);
+            EXPECT_EQ(*runs, 0);
+            FollowUp taken;
+            switch (road.road) {
+                case Road::NextTransaction: {
+                    Transaction next(c);
+                    // The follow-up ran before the new transaction began.
+                    EXPECT_EQ(*runs, serverCommits ? 1 : 0);
+                    c.exec(kInsert(), {n + 1});
+                    next.commit();
+                    break;
+                }
+                case Road::WindowAsks:
+                    EXPECT_EQ(earlier.stored(), serverCommits);
+                    break;
+                case Road::WindowTakesIt:
+                    EXPECT_EQ(earlier.stored(taken), serverCommits);
+                    EXPECT_EQ(*runs, 0);
+                    EXPECT_EQ(taken.size(), serverCommits ? 1u : 0u);
+                    Connection::runLateFollowUp(std::move(taken));
+                    break;
+            }
+            EXPECT_EQ(*runs, serverCommits ? 1 : 0);
+            EXPECT_EQ(*late, serverCommits);
+            EXPECT_FALSE(Connection::runsLateFollowUp());
+            // Asked again, by any road: nothing runs a second time.
+            EXPECT_EQ(c.commitOutcome(id), serverCommits ? CommitOutcome::Committed : CommitOutcome::NotCommitted);
+            {
+                Transaction again(c);
+                again.commit();
+            }
+            EXPECT_EQ(*runs, serverCommits ? 1 : 0);
+            EXPECT_EQ(probes(n), serverCommits ? 1 : 0);
+        }
+    }
 }
 
 TESSARY_ENGINES(LostCommitTest);
