@@ -95,6 +95,33 @@ TEST_P(DistributionChargeTest, WorkedExamplesSpreadOverTheLinesByQuantity) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(lines.valueAt(i, lines.fieldIndex(QStringLiteral("DistributionFee"))).toDouble(), fees[i], 1e-9) << i;
 }
 
+// A shipment of 2,200,000,000 units, whether on two products' lines or folded into one line
+// of one product: its quantity is past the block and past every each-unit range, so it is
+// charged the block's 25.00, spread over its lines by quantity.
+TEST_P(DistributionChargeTest, AShipmentPast32BitsIsChargedAsTheRulesGive) {
+    addExampleRanges(QStringLiteral("DS"), QStringLiteral("SHIP"));
+    for (const char* pub : {"A", "B"}) addProduct(QLatin1String(pub), {{QStringLiteral("DistChargeCode"), QStringLiteral("SHIP")}});
+    const int two = addOrder(QStringLiteral("DS")), folded = addOrder(QStringLiteral("DS"));
+    addLine(two, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 1200000000}});
+    addLine(two, 2, QStringLiteral("B"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 1000000000}});
+    addLine(folded, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 1200000000}});
+    addLine(folded, 2, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 1000000000}});
+    data::Recordset selected = billing::selectDistributionLines(
+        billingCustomer(), billing::ShipPeriod::ofDays(QDate(2024, 3, 1), QDate(2024, 3, 31)), {QStringLiteral("DS")});
+    data::Recordset lines = billing::BuildDistributionBillingLines(billingCustomer(), selected);
+    ASSERT_EQ(lines.count(), 3);
+    const int fQty = lines.fieldIndex(QStringLiteral("SDQty")), fFee = lines.fieldIndex(QStringLiteral("DistributionFee"));
+    const struct {
+        qint64 qty;
+        double fee;
+    } expected[] = {{1200000000, 25.00 * 12 / 22}, {1000000000, 25.00 * 10 / 22}, {2200000000LL, 25.00}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines.valueAt(i, fQty).toLongLong(), expected[i].qty) << i;
+        EXPECT_NEAR(lines.valueAt(i, fFee).toDouble(), expected[i].fee, 1e-9) << i;
+    }
+    EXPECT_NEAR(lines.valueAt(0, fFee).toDouble() + lines.valueAt(1, fFee).toDouble(), 25.00, 1e-9);
+}
+
 // The charge of a shipment as the rules describe it, one SQL look-up at a time.
 double ruleCharge(const QString& type, const QString& code, qint64 quantity) {
     const CustomerKey k = billingCustomer();
