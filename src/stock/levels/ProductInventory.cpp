@@ -182,16 +182,18 @@ void ProductInventory::showQuantities() {
         readForRows(TDCProducts, [this] {
             data::Recordset q = database::inventoryQuantities(data::MainConnection(), customer_, product());
             q.moveFirst();
-            auto whole = [&q](const char* field) { return QString::number(q.isEmpty() ? 0 : q.value(QString::fromLatin1(field)).toInt()); };
+            auto whole = [&q](const char* field) {
+                return QString::number(q.isEmpty() ? 0 : q.value(QString::fromLatin1(field)).toLongLong());
+            };
             txtOnHand->setText(whole("QtyOnHand"));
             txtOnOrder->setText(whole("QtyOnOrder"));
             txtOnBack->setText(whole("QtyOnBack"));
-            txtReserved->setText(QString::number(
-                data::MainConnection()
-                    .scalar(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE ") + kProductKey +
-                                QStringLiteral(" AND \"PubId\" = ? AND \"Status\" IN ('STK', 'HOLD')"),
-                            customer_.values() << product())
-                    .toInt()));
+            txtReserved->setText(
+                QString::number(data::MainConnection()
+                                    .scalar(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE ") + kProductKey +
+                                                QStringLiteral(" AND \"PubId\" = ? AND \"Status\" IN ('STK', 'HOLD')"),
+                                            customer_.values() << product())
+                                    .toLongLong()));
         });
     });
 }
