@@ -206,7 +206,7 @@ void ProductInventory::cmdCount_Click() {
     count.productId = product();
     count.stockroom = TDCLocations->value(QStringLiteral("Stockroom")).toString();
     count.location = TDCLocations->value(QStringLiteral("LocInStockroom")).toString();
-    count.previous = TDCLocations->value(QStringLiteral("Qty")).toInt();
+    count.previous = TDCLocations->value(QStringLiteral("Qty")).toLongLong();
     const std::optional<QString> typed = ui::Prompter::instance().input(
         QStringLiteral("Counted quantity at %1 %2:").arg(count.stockroom.trimmed(), count.location.trimmed()).trimmed(),
         QStringLiteral("Physical Count"), QString::number(count.previous));
