@@ -280,8 +280,8 @@ TEST_P(ProductValuationMaintTest, TotalsPast32BitsAreShownAndComparedWhole) {
                   {qty, orderKey().customerId, ss::kPlacedProduct, location});
     auto* w = open();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->lblProductLocationQty->text(), QStringLiteral("3000000040"));
-    EXPECT_EQ(w->lblProductValuationQty->text(), QStringLiteral("3000000040"));
+    ASSERT_EQ(w->lblProductLocationQty->text(), QStringLiteral("3000000040"));
+    ASSERT_EQ(w->lblProductValuationQty->text(), QStringLiteral("3000000040"));
     EXPECT_EQ(w->lblCurrentCost->text(), QStringLiteral("6000000100.00"));
 
     // One unit less in the layers is a mismatch, however far past 32 bits.
