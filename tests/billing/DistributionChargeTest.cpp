@@ -21,6 +21,18 @@ namespace {
 
 class DistributionChargeTest : public BillingTest {
 protected:
+    // The worked example's ranges for order type "DS" and code "SHIP", and products A and B
+    // of that code.
+    void addExampleWorld() {
+        addExampleRanges(QStringLiteral("DS"), QStringLiteral("SHIP"));
+        for (const char* pub : {"A", "B"}) addProduct(QLatin1String(pub), {{QStringLiteral("DistChargeCode"), QStringLiteral("SHIP")}});
+    }
+    // The distribution lines built from the "DS" lines shipped in March 2024.
+    static data::Recordset marchLines() {
+        data::Recordset selected = billing::selectDistributionLines(
+            billingCustomer(), billing::ShipPeriod::ofDays(QDate(2024, 3, 1), QDate(2024, 3, 31)), {QStringLiteral("DS")});
+        return billing::BuildDistributionBillingLines(billingCustomer(), selected);
+    }
     // The customer's ranges of the rule cases (order type "DS"; "XX" has none).
     void addCaseRanges() {
         addExampleRanges(QStringLiteral("DS"), QStringLiteral("SHIP"));
@@ -80,16 +92,13 @@ TEST_P(DistributionChargeTest, RangeRulesCaseByCase) {
 }
 
 TEST_P(DistributionChargeTest, WorkedExamplesSpreadOverTheLinesByQuantity) {
-    addExampleRanges(QStringLiteral("DS"), QStringLiteral("SHIP"));
-    for (const char* pub : {"A", "B"}) addProduct(QLatin1String(pub), {{QStringLiteral("DistChargeCode"), QStringLiteral("SHIP")}});
+    addExampleWorld();
     const int big = addOrder(QStringLiteral("DS")), small = addOrder(QStringLiteral("DS"));
     addLine(big, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 120}});
     addLine(big, 2, QStringLiteral("B"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 480}});
     addLine(small, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 30}});
     addLine(small, 2, QStringLiteral("B"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 50}});
-    data::Recordset selected = billing::selectDistributionLines(
-        billingCustomer(), billing::ShipPeriod::ofDays(QDate(2024, 3, 1), QDate(2024, 3, 31)), {QStringLiteral("DS")});
-    data::Recordset lines = billing::BuildDistributionBillingLines(billingCustomer(), selected);
+    data::Recordset lines = marchLines();
     ASSERT_EQ(lines.count(), 4);
     const double fees[] = {16.204, 64.816, 9.375, 15.625};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(lines.valueAt(i, lines.fieldIndex(QStringLiteral("DistributionFee"))).toDouble(), fees[i], 1e-9) << i;
@@ -99,16 +108,13 @@ TEST_P(DistributionChargeTest, WorkedExamplesSpreadOverTheLinesByQuantity) {
 // of one product: its quantity is past the block and past every each-unit range, so it is
 // charged the block's 25.00, spread over its lines by quantity.
 TEST_P(DistributionChargeTest, AShipmentPast32BitsIsChargedAsTheRulesGive) {
-    addExampleRanges(QStringLiteral("DS"), QStringLiteral("SHIP"));
-    for (const char* pub : {"A", "B"}) addProduct(QLatin1String(pub), {{QStringLiteral("DistChargeCode"), QStringLiteral("SHIP")}});
+    addExampleWorld();
     const int two = addOrder(QStringLiteral("DS")), folded = addOrder(QStringLiteral("DS"));
     addLine(two, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 1200000000}});
     addLine(two, 2, QStringLiteral("B"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 1000000000}});
     addLine(folded, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 1200000000}});
     addLine(folded, 2, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 1000000000}});
-    data::Recordset selected = billing::selectDistributionLines(
-        billingCustomer(), billing::ShipPeriod::ofDays(QDate(2024, 3, 1), QDate(2024, 3, 31)), {QStringLiteral("DS")});
-    data::Recordset lines = billing::BuildDistributionBillingLines(billingCustomer(), selected);
+    data::Recordset lines = marchLines();
     ASSERT_EQ(lines.count(), 3);
     const int fQty = lines.fieldIndex(QStringLiteral("SDQty")), fFee = lines.fieldIndex(QStringLiteral("DistributionFee"));
     const struct {
@@ -196,9 +202,7 @@ TEST_P(DistributionChargeTest, AMonthAgreesWithTheRulesOnEveryLine) {
                         {{QStringLiteral("SDQty"), next(5) == 0 ? 0 : next(700)}});
         }
     }
-    data::Recordset selected = billing::selectDistributionLines(
-        billingCustomer(), billing::ShipPeriod::ofDays(QDate(2024, 3, 1), QDate(2024, 3, 31)), {QStringLiteral("DS")});
-    data::Recordset lines = billing::BuildDistributionBillingLines(billingCustomer(), selected);
+    data::Recordset lines = marchLines();
     ASSERT_GT(lines.count(), 60);
     const int fOrder = lines.fieldIndex(QStringLiteral("OrderId")), fShip = lines.fieldIndex(QStringLiteral("ShipDte")),
               fQty = lines.fieldIndex(QStringLiteral("SDQty")), fCode = lines.fieldIndex(QStringLiteral("DistChargeCode")),
