@@ -27,6 +27,13 @@ protected:
         addExampleRanges(QStringLiteral("DS"), QStringLiteral("SHIP"));
         for (const char* pub : {"A", "B"}) addProduct(QLatin1String(pub), {{QStringLiteral("DistChargeCode"), QStringLiteral("SHIP")}});
     }
+    // One "DS" order shipped at once: its lines of code "SHIP", by product and quantity.
+    void addShipment(const QDateTime& when, const QList<std::pair<const char*, int>>& lines) {
+        const int order = addOrder(QStringLiteral("DS"));
+        int seq = 0;
+        for (const auto& [pub, qty] : lines)
+            addLine(order, ++seq, QLatin1String(pub), QStringLiteral("SHIP"), when, {{QStringLiteral("SDQty"), qty}});
+    }
     // The distribution lines built from the "DS" lines shipped in March 2024.
     static data::Recordset marchLines() {
         data::Recordset selected = billing::selectDistributionLines(
@@ -93,11 +100,8 @@ TEST_P(DistributionChargeTest, RangeRulesCaseByCase) {
 
 TEST_P(DistributionChargeTest, WorkedExamplesSpreadOverTheLinesByQuantity) {
     addExampleWorld();
-    const int big = addOrder(QStringLiteral("DS")), small = addOrder(QStringLiteral("DS"));
-    addLine(big, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 120}});
-    addLine(big, 2, QStringLiteral("B"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 480}});
-    addLine(small, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 30}});
-    addLine(small, 2, QStringLiteral("B"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 50}});
+    addShipment(at(2024, 3, 4, 10), {{"A", 120}, {"B", 480}});
+    addShipment(at(2024, 3, 5, 9), {{"A", 30}, {"B", 50}});
     data::Recordset lines = marchLines();
     ASSERT_EQ(lines.count(), 4);
     const double fees[] = {16.204, 64.816, 9.375, 15.625};
@@ -109,11 +113,8 @@ TEST_P(DistributionChargeTest, WorkedExamplesSpreadOverTheLinesByQuantity) {
 // charged the block's 25.00, spread over its lines by quantity.
 TEST_P(DistributionChargeTest, AShipmentPast32BitsIsChargedAsTheRulesGive) {
     addExampleWorld();
-    const int two = addOrder(QStringLiteral("DS")), folded = addOrder(QStringLiteral("DS"));
-    addLine(two, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 1200000000}});
-    addLine(two, 2, QStringLiteral("B"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 1000000000}});
-    addLine(folded, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 1200000000}});
-    addLine(folded, 2, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 1000000000}});
+    addShipment(at(2024, 3, 4, 10), {{"A", 1200000000}, {"B", 1000000000}});
+    addShipment(at(2024, 3, 5, 9), {{"A", 1200000000}, {"A", 1000000000}});
     data::Recordset lines = marchLines();
     ASSERT_EQ(lines.count(), 3);
     const int fQty = lines.fieldIndex(QStringLiteral("SDQty")), fFee = lines.fieldIndex(QStringLiteral("DistributionFee"));
