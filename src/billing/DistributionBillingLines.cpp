@@ -45,9 +45,9 @@ struct QuantityFields {
                 fieldOf(rs, "asiapole")},
           flags{fieldOf(rs, "proof"), fieldOf(rs, "microfiche")} {}
 
-    qint32 of(const data::Recordset& rs, int row) const {
+    qint64 of(const data::Recordset& rs, int row) const {
         if (trimmedText(rs.valueAt(row, type)) != QLatin1String("PD")) return wholeNumber(rs.valueAt(row, sdQty));
-        qint32 q = 0;
+        qint64 q = 0;
         for (int item : items) q += wholeNumber(rs.valueAt(row, item));
         for (int flag : flags) {
             const QVariant v = rs.valueAt(row, flag);
@@ -112,20 +112,20 @@ void buildDistributionLines(const CustomerKey& customer, data::Recordset& input,
     };
     // The lines of the shipment being built (one order, one ship date) and their total.
     std::vector<QVariantList> shipment;
-    qint32 shipped = 0;
+    qint64 shipped = 0;
     auto price = [&] {
         if (shipment.empty()) return;
         const QVariantList& last = shipment.back();
         const double perUnit = ranges.chargePerUnit(last[kLineType].toString(), last[kLineCode].toString(), shipped);
         for (QVariantList& l : shipment) {
-            l[kLineFee] = double(l[kLineQty].toInt()) * perUnit;
+            l[kLineFee] = double(l[kLineQty].toLongLong()) * perUnit;
             line(l);
         }
         shipment.clear();
         shipped = 0;
     };
     if (progress) progress->stage(QStringLiteral("Building distribution billing lines....."), n);
-    qint32 carried = 0;
+    qint64 carried = 0;
     LineKey next = keyOf(0);
     for (int r = 0; r < n; ++r) {
         if (progress) progress->step(r + 1);
@@ -135,7 +135,7 @@ void buildDistributionLines(const CustomerKey& customer, data::Recordset& input,
                                                     "(order %1).")
                                          .arg(valueText(input.valueAt(r, fOrder)))
                                          .toStdString());
-        const qint32 q = quantity.of(input, r) + carried;
+        const qint64 q = quantity.of(input, r) + carried;
         carried = 0;
         if (r + 1 < n) {
             next = keyOf(r + 1);

@@ -71,9 +71,9 @@ ChargeRanges::Ranges ChargeRanges::find(const QString& orderType, const QString&
     return found_.back().ranges;
 }
 
-double ChargeRanges::chargePerUnit(const QString& orderType, const QString& chargeCode, qint32 quantity) const {
+double ChargeRanges::chargePerUnit(const QString& orderType, const QString& chargeCode, qint64 quantity) const {
     double blockCharge = 0, eachCharge = 0, packaging = 0;
-    qint32 covered = 0, remaining = quantity;
+    qint64 covered = 0, remaining = quantity;
 
     // Block: the code's rows reaching the quantity, else all of the code's rows, else the
     // default rows; of those found, the one with the largest EndQty.
@@ -81,7 +81,7 @@ double ChargeRanges::chargePerUnit(const QString& orderType, const QString& char
     const Row* blockRow = nullptr;
     const QList<Row>& codeBlocks = *code.block;
     for (const Row& r : codeBlocks)
-        if (!r.endQty.isNull() && r.endQty.toDouble() >= quantity) blockRow = &r;
+        if (!r.endQty.isNull() && r.endQty.toDouble() >= double(quantity)) blockRow = &r;
     if (!blockRow && !codeBlocks.isEmpty()) blockRow = &codeBlocks.last();
     if (!blockRow && !defaults.block->isEmpty()) blockRow = &defaults.block->last();
     if (blockRow) {
@@ -95,13 +95,13 @@ double ChargeRanges::chargePerUnit(const QString& orderType, const QString& char
         // default each-unit rows.
         const QList<Row>& codeEach = *code.each;
         const bool contains = std::any_of(codeEach.begin(), codeEach.end(), [&](const Row& r) {
-            return !r.startQty.isNull() && !r.endQty.isNull() && r.startQty.toDouble() <= quantity &&
-                   r.endQty.toDouble() >= quantity;
+            return !r.startQty.isNull() && !r.endQty.isNull() && r.startQty.toDouble() <= double(quantity) &&
+                   r.endQty.toDouble() >= double(quantity);
         });
         const QList<Row>& walk = contains ? codeEach : *defaults.each;
         for (const Row& r : walk) {
             if (remaining <= 0) break;
-            const qint32 units = wholeNumber(required(r.endQty, "end quantity", orderType, chargeCode)) - covered;
+            const qint64 units = wholeNumber(required(r.endQty, "end quantity", orderType, chargeCode)) - covered;
             const double amount = amountOf(required(r.amount, "amount", orderType, chargeCode));
             const bool hasPackaging = !IsBlank(r.pAmount);
             // A range that ends below what is already charged adds nothing.
@@ -138,10 +138,10 @@ void CalcDistributionCharges(data::Recordset& lines, const CustomerKey& key, Run
     for (int first = 0; first < n;) {
         if (progress) progress->step(++group);
         const QVariant order = lines.valueAt(first, fOrder), ship = lines.valueAt(first, fShip);
-        qint32 quantity = 0;
+        qint64 quantity = 0;
         int end = first;
         while (end < n && lines.valueAt(end, fOrder) == order && lines.valueAt(end, fShip) == ship)
-            quantity += lines.valueAt(end++, fQty).toInt();
+            quantity += lines.valueAt(end++, fQty).toLongLong();
         const int last = end - 1;
         groups.append({end, ranges.chargePerUnit(lines.valueAt(last, fType).toString(),
                                                  lines.valueAt(last, fCode).toString(), quantity)});
@@ -151,7 +151,7 @@ void CalcDistributionCharges(data::Recordset& lines, const CustomerKey& key, Run
     for (const auto& [end, perUnit] : groups) {
         for (; line < end; ++line) {
             lines.setPosition(line);
-            lines.setValue(fFee, double(lines.valueAt(line, fQty).toInt()) * perUnit);
+            lines.setValue(fFee, double(lines.valueAt(line, fQty).toLongLong()) * perUnit);
             lines.update();
         }
     }

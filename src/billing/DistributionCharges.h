@@ -26,8 +26,9 @@ public:
     };
     void load(const CustomerKey& key);
     // The charge per unit of a shipment of `quantity` units of an order type and charge code
-    // (a blank code is the customer's default for the order type).
-    double chargePerUnit(const QString& orderType, const QString& chargeCode, qint32 quantity) const;
+    // (a blank code is the customer's default for the order type). The quantities of a
+    // shipment add up in 64 bits.
+    double chargePerUnit(const QString& orderType, const QString& chargeCode, qint64 quantity) const;
 
 private:
     // Rows by order type, code and kind ("B" block rows with the minimum flag, "E" each-unit

@@ -86,12 +86,12 @@ int ensureStockInvariants(data::Connection& c, const CustomerKey& key) {
     return added;
 }
 
-std::optional<int> onHandQty(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& type) {
+std::optional<qint64> onHandQty(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& type) {
     const QVariant qty =
         c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(q(QStringLiteral("Qty")), q(kLocations), placeCondition()),
                  placeParams(key, itemId, type, QString(), kOnHandLocation));
     if (!qty.isValid()) return std::nullopt;
-    return qty.isNull() ? 0 : qty.toInt();
+    return qty.isNull() ? 0 : qty.toLongLong();
 }
 
 int adjustOnHand(data::Connection& c, const CustomerKey& key, const QString& itemId, int delta, const QString& type) {

@@ -38,8 +38,7 @@ bool ensureStockroomOnHandLocation(data::Connection& c, const CustomerKey& key, 
 int ensureStockInvariants(data::Connection& c, const CustomerKey& key);
 
 // The item's quantity on hand; nothing when it has no on-hand row.
-std::optional<int> onHandQty(data::Connection& c, const CustomerKey& key, const QString& itemId,
-                             const QString& type = kProductItem);
+std::optional<qint64> onHandQty(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& type = kProductItem);
 
 // Changes the item's quantity on hand by delta in one statement (never read, computed and
 // written back), adding the on-hand row first when it is missing. Returns the new quantity.

@@ -83,11 +83,11 @@ void updatePriceBasedOnValuations(ProcContext& ctx) {
 
 // Qty: the product's stock over all its places ("P" rows), 0 without one.
 void selectProductLocationQty(ProcContext& ctx) {
-    ctx.setRows(ctx.db().select(
-        QStringLiteral("SELECT CAST(COALESCE(SUM(\"Qty\"), 0) AS INTEGER) AS \"Qty\" FROM \"Product Locations\" "
-                       "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
-                       "AND \"Type\" = 'P'"),
-        valuationKeyAndItem(ctx, QStringLiteral("@pProdId")), QString(), true));
+    ctx.setRows(
+        ctx.db().select(QStringLiteral("SELECT CAST(COALESCE(SUM(\"Qty\"), 0) AS BIGINT) AS \"Qty\" FROM \"Product Locations\" "
+                                       "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
+                                       "AND \"Type\" = 'P'"),
+                        valuationKeyAndItem(ctx, QStringLiteral("@pProdId")), QString(), true));
 }
 
 Recordset oneRow(const QString& column, ColType type, const QVariant& value) {
@@ -100,7 +100,7 @@ Recordset oneRow(const QString& column, ColType type, const QVariant& value) {
 void selectProductValuationSumQty(ProcContext& ctx) {
     const auto totals = database::openLayerTotals(ctx.db(), database::productLayers(), valuationKey(ctx),
                                                   ctx.in(QStringLiteral("@pProdId")).toString(), database::SumQty);
-    ctx.setRows(oneRow(QStringLiteral("Qty"), ColType::Int32, int(totals.qty)));
+    ctx.setRows(oneRow(QStringLiteral("Qty"), ColType::Int64, totals.qty));
 }
 
 // CurrentCost: Σ Qty × Cost of the open layers.

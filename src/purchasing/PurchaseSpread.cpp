@@ -9,7 +9,7 @@ namespace {
 
 bool flagOf(const QVariant& v) { return !IsNullValue(v) && v.toInt() != 0; }
 
-int wholeOf(const QVariant& v) { return IsNullValue(v) ? 0 : v.toInt(); }
+qint64 wholeOf(const QVariant& v) { return IsNullValue(v) ? 0 : v.toLongLong(); }
 
 bool isSpreadItem(const data::Recordset& lines) { return flagOf(lines.value(QStringLiteral("SpreadItem"))); }
 
@@ -33,7 +33,7 @@ SpreadHeader spreadHeaderOf(const data::Recordset& header) {
     return h;
 }
 
-Money spreadShare(Money pool, int units, bool received) {
+Money spreadShare(Money pool, qint64 units, bool received) {
     if (pool <= Money() || received || units <= 0) return Money();
     return Money::fromDouble(pool.toDouble() / static_cast<double>(units));
 }
@@ -43,7 +43,7 @@ void CalcSpreadCost(const SpreadHeader& header, data::Recordset& lines, bool& pu
     if (header.handlingSpread) pool += header.handling;
     if (!lines.isOpen() || lines.isEmpty()) return;
     const int keep = lines.position();
-    int units = 0;
+    qint64 units = 0;
     bool received = false;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
         if (!isSpreadItem(lines)) {

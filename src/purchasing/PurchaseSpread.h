@@ -26,7 +26,7 @@ SpreadHeader spreadHeaderOf(const data::Recordset& header);
 // The share per ordered unit: the pool over the units, divided in double precision and
 // rounded to four places half to even; 0 when the pool is not above 0, a regular line is
 // received or there are no units.
-Money spreadShare(Money pool, int units, bool received);
+Money spreadShare(Money pool, qint64 units, bool received);
 
 // Runs the spread over every working line (the cursor is kept). Sets `purchaseLineFlag`
 // when a regular line has a received quantity; while the flag is set no line changes.

@@ -311,6 +311,22 @@ TEST_P(BillingWindowsTest, DistributionWorkbookReadsBackAsLaidOut) {
         EXPECT_NE(v.toObject().value(QStringLiteral("v")).toString(), QStringLiteral("SHIP"));
 }
 
+// Three lines of one product in one shipment fold into one line of 2,200,000,000 units, past
+// 32 bits: the workbook holds that quantity and the block's charge, as the rules give.
+TEST_P(BillingWindowsTest, AShipmentPast32BitsReadsBackWhole) {
+    const int order = addMarchOrder();
+    for (const auto& [seq, qty] : {std::pair{2, 1100000000}, std::pair{3, 1099999960}})
+        addLine(order, seq, QStringLiteral("A-1"), QStringLiteral("SHIP"), at(2024, 3, 31, 18, 30), {{QStringLiteral("SDQty"), qty}});
+    runExport(QStringLiteral("DistBillingReport"));
+    const QStringList files = exportedFiles();
+    ASSERT_EQ(files.size(), 1);
+    const QJsonObject wb = readWorkbook(files[0]);
+    const QString sheet = QStringLiteral("Distribution Billing");
+    EXPECT_EQ(cell(wb, sheet, QStringLiteral("K4")).value(QStringLiteral("v")).toDouble(), 2200000000.0);
+    EXPECT_NEAR(cell(wb, sheet, QStringLiteral("Q4")).value(QStringLiteral("v")).toDouble(), 12.5, 1e-9);
+    EXPECT_TRUE(blank(wb, sheet, QStringLiteral("A5")));
+}
+
 TEST_P(BillingWindowsTest, ASaveThatFailsIsReported) {
     addMarchOrder();
     // A folder that does not exist, and one that cannot be written (a file, or /proc).

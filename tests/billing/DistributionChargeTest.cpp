@@ -21,6 +21,25 @@ namespace {
 
 class DistributionChargeTest : public BillingTest {
 protected:
+    // The worked example's ranges for order type "DS" and code "SHIP", and products A and B
+    // of that code.
+    void addExampleWorld() {
+        addExampleRanges(QStringLiteral("DS"), QStringLiteral("SHIP"));
+        for (const char* pub : {"A", "B"}) addProduct(QLatin1String(pub), {{QStringLiteral("DistChargeCode"), QStringLiteral("SHIP")}});
+    }
+    // One "DS" order shipped at once: its lines of code "SHIP", by product and quantity.
+    void addShipment(const QDateTime& when, const QList<std::pair<const char*, int>>& lines) {
+        const int order = addOrder(QStringLiteral("DS"));
+        int seq = 0;
+        for (const auto& [pub, qty] : lines)
+            addLine(order, ++seq, QLatin1String(pub), QStringLiteral("SHIP"), when, {{QStringLiteral("SDQty"), qty}});
+    }
+    // The distribution lines built from the "DS" lines shipped in March 2024.
+    static data::Recordset marchLines() {
+        data::Recordset selected = billing::selectDistributionLines(
+            billingCustomer(), billing::ShipPeriod::ofDays(QDate(2024, 3, 1), QDate(2024, 3, 31)), {QStringLiteral("DS")});
+        return billing::BuildDistributionBillingLines(billingCustomer(), selected);
+    }
     // The customer's ranges of the rule cases (order type "DS"; "XX" has none).
     void addCaseRanges() {
         addExampleRanges(QStringLiteral("DS"), QStringLiteral("SHIP"));
@@ -80,19 +99,34 @@ TEST_P(DistributionChargeTest, RangeRulesCaseByCase) {
 }
 
 TEST_P(DistributionChargeTest, WorkedExamplesSpreadOverTheLinesByQuantity) {
-    addExampleRanges(QStringLiteral("DS"), QStringLiteral("SHIP"));
-    for (const char* pub : {"A", "B"}) addProduct(QLatin1String(pub), {{QStringLiteral("DistChargeCode"), QStringLiteral("SHIP")}});
-    const int big = addOrder(QStringLiteral("DS")), small = addOrder(QStringLiteral("DS"));
-    addLine(big, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 120}});
-    addLine(big, 2, QStringLiteral("B"), QStringLiteral("SHIP"), at(2024, 3, 4, 10), {{QStringLiteral("SDQty"), 480}});
-    addLine(small, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 30}});
-    addLine(small, 2, QStringLiteral("B"), QStringLiteral("SHIP"), at(2024, 3, 5, 9), {{QStringLiteral("SDQty"), 50}});
-    data::Recordset selected = billing::selectDistributionLines(
-        billingCustomer(), billing::ShipPeriod::ofDays(QDate(2024, 3, 1), QDate(2024, 3, 31)), {QStringLiteral("DS")});
-    data::Recordset lines = billing::BuildDistributionBillingLines(billingCustomer(), selected);
+    addExampleWorld();
+    addShipment(at(2024, 3, 4, 10), {{"A", 120}, {"B", 480}});
+    addShipment(at(2024, 3, 5, 9), {{"A", 30}, {"B", 50}});
+    data::Recordset lines = marchLines();
     ASSERT_EQ(lines.count(), 4);
     const double fees[] = {16.204, 64.816, 9.375, 15.625};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(lines.valueAt(i, lines.fieldIndex(QStringLiteral("DistributionFee"))).toDouble(), fees[i], 1e-9) << i;
+}
+
+// A shipment of 2,200,000,000 units, whether on two products' lines or folded into one line
+// of one product: its quantity is past the block and past every each-unit range, so it is
+// charged the block's 25.00, spread over its lines by quantity.
+TEST_P(DistributionChargeTest, AShipmentPast32BitsIsChargedAsTheRulesGive) {
+    addExampleWorld();
+    addShipment(at(2024, 3, 4, 10), {{"A", 1200000000}, {"B", 1000000000}});
+    addShipment(at(2024, 3, 5, 9), {{"A", 1200000000}, {"A", 1000000000}});
+    data::Recordset lines = marchLines();
+    ASSERT_EQ(lines.count(), 3);
+    const int fQty = lines.fieldIndex(QStringLiteral("SDQty")), fFee = lines.fieldIndex(QStringLiteral("DistributionFee"));
+    const struct {
+        qint64 qty;
+        double fee;
+    } expected[] = {{1200000000, 25.00 * 12 / 22}, {1000000000, 25.00 * 10 / 22}, {2200000000LL, 25.00}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines.valueAt(i, fQty).toLongLong(), expected[i].qty) << i;
+        EXPECT_NEAR(lines.valueAt(i, fFee).toDouble(), expected[i].fee, 1e-9) << i;
+    }
+    EXPECT_NEAR(lines.valueAt(0, fFee).toDouble() + lines.valueAt(1, fFee).toDouble(), 25.00, 1e-9);
 }
 
 // The charge of a shipment as the rules describe it, one SQL look-up at a time.
@@ -169,9 +203,7 @@ TEST_P(DistributionChargeTest, AMonthAgreesWithTheRulesOnEveryLine) {
                         {{QStringLiteral("SDQty"), next(5) == 0 ? 0 : next(700)}});
         }
     }
-    data::Recordset selected = billing::selectDistributionLines(
-        billingCustomer(), billing::ShipPeriod::ofDays(QDate(2024, 3, 1), QDate(2024, 3, 31)), {QStringLiteral("DS")});
-    data::Recordset lines = billing::BuildDistributionBillingLines(billingCustomer(), selected);
+    data::Recordset lines = marchLines();
     ASSERT_GT(lines.count(), 60);
     const int fOrder = lines.fieldIndex(QStringLiteral("OrderId")), fShip = lines.fieldIndex(QStringLiteral("ShipDte")),
               fQty = lines.fieldIndex(QStringLiteral("SDQty")), fCode = lines.fieldIndex(QStringLiteral("DistChargeCode")),

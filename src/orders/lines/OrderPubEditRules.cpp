@@ -73,7 +73,7 @@ void OrderPubEdit::txtPubId_LostFocus() {
         loadCombos();
         updatePriceBoxes();
     }
-    if (const std::optional<int> onHand = database::onHandQty(c, key, product.trimmed())) setCopy(QStringLiteral("OHQty"), *onHand);
+    if (const std::optional<qint64> onHand = database::onHandQty(c, key, product.trimmed())) setCopy(QStringLiteral("OHQty"), *onHand);
     FillDistributionLocations();
 }
 

@@ -554,7 +554,7 @@ QVariant Connection::fromStorage(const QVariant& v, ColType type) {
         case ColType::Identity:
         case ColType::RowVersion:
             if (isNull) return nullOf(QMetaType::fromType<int>());
-            return v.typeId() == QMetaType::Int ? v : QVariant(v.toInt());
+            return v.typeId() == QMetaType::Int ? v : wholeNumberOfColumn(v.toLongLong());
         case ColType::Int64:
             if (isNull) return nullOf(QMetaType::fromType<qlonglong>());
             return QVariant(v.toLongLong());

@@ -15,6 +15,13 @@
 #include <optional>
 
 namespace data {
+
+std::optional<std::pair<qint64, qint64>> wholeNumberRange(ColType type) {
+    if (type == ColType::Int16) return std::pair<qint64, qint64>{-32768, 32767};
+    if (type == ColType::Int32) return std::pair<qint64, qint64>{-2147483648LL, 2147483647LL};
+    return std::nullopt;
+}
+
 namespace {
 
 QString name(const Table& t, const QString& suffix) { return q(t.name + QStringLiteral("__") + suffix); }
@@ -54,13 +61,6 @@ QString sqlLiteral(const QString& s) {
     QString e = s;
     e.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + e + QLatin1Char('\'');
-}
-
-// The range of a 16- or 32-bit whole number; nothing for the other kinds.
-std::optional<std::pair<qint64, qint64>> wholeNumberRange(ColType type) {
-    if (type == ColType::Int16) return std::pair<qint64, qint64>{-32768, 32767};
-    if (type == ColType::Int32) return std::pair<qint64, qint64>{-2147483648LL, 2147483647LL};
-    return std::nullopt;
 }
 
 // What ends the name of a whole-number column's range check on SQLite; the engine's message

@@ -10,8 +10,12 @@
 #include <QSqlError>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace data {
+
+// The range of a 16- or 32-bit whole number; nothing for the other kinds.
+std::optional<std::pair<qint64, qint64>> wholeNumberRange(ColType type);
 
 class Dialect {
 public:

@@ -500,22 +500,38 @@ void Recordset::requery() {
 
 namespace {
 
-// A date or date-time column that the driver hands over as text (SQLite stores dates as
-// text, so a select over several tables reaches us untyped): the kind its table declares,
-// found through the table the driver names for the field. Text otherwise.
-ColType declaredDateKind(const QSqlField& f) {
-    if (f.tableName().isEmpty()) return ColType::Text;
+// The kind a table declares for a field outside the unique table, found through the table
+// the driver names for it; nothing when it names none (a value the statement computes).
+std::optional<ColType> declaredKind(const QSqlField& f) {
+    if (f.tableName().isEmpty()) return std::nullopt;
     const Table* origin = Schema::table(f.tableName());
     const int c = origin ? origin->columnIndex(f.name()) : -1;
-    if (c < 0) return ColType::Text;
-    const ColType declared = origin->columns.at(c).type;
-    return declared == ColType::Date || declared == ColType::DateTime ? declared : ColType::Text;
+    if (c < 0) return std::nullopt;
+    return origin->columns.at(c).type;
+}
+
+// A field outside the unique table as the recordset reads it. A date or date-time column
+// that the driver hands over as text (SQLite stores dates as text, so a select over several
+// tables reaches us untyped) takes the kind its table declares. SQLite names every whole
+// number 32-bit: one the statement computes (a sum, a product) is read as 64 bits, as is a
+// 64-bit column of a joined table.
+ColType fieldKind(const QSqlField& f, Engine engine) {
+    const ColType driver = typeFromMeta(f.metaType());
+    if (driver == ColType::Text) {
+        const std::optional<ColType> declared = declaredKind(f);
+        return declared && (*declared == ColType::Date || *declared == ColType::DateTime) ? *declared : ColType::Text;
+    }
+    if (driver == ColType::Int32 && engine == Engine::SQLite) {
+        const std::optional<ColType> declared = declaredKind(f);
+        return !declared || *declared == ColType::Int64 ? ColType::Int64 : driver;
+    }
+    return driver;
 }
 
 // The fields of a result as a recordset sees them: each column of the unique table (when
 // there is one) with its declared kind, the others as the driver reads them (dates that it
 // reads as text as the date kind of their own table).
-std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const Table* table) {
+std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const Table* table, Engine engine) {
     auto layout = std::make_shared<SelectLayout>();
     layout->record = rec;
     layout->table = table;
@@ -525,8 +541,7 @@ std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const Table* table
         const QSqlField f = rec.field(i);
         FieldInfo info;
         info.name = f.name();
-        info.type = typeFromMeta(f.metaType());
-        if (info.type == ColType::Text) info.type = declaredDateKind(f);
+        info.type = fieldKind(f, engine);
         info.readOnly = true;
         if (table) {
             const int tc = table->columnIndex(info.name);
@@ -632,7 +647,7 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     const QSqlRecord rec = query.record();
     // The layout worked out when the same select ran before, while it still holds.
     std::shared_ptr<const SelectLayout>& known = kept ? keptSelect->layout : statements.stagedLayout(s.sql);
-    if (!known || !layoutHolds(*known, rec, s.table)) known = layoutOf(rec, s.table);
+    if (!known || !layoutHolds(*known, rec, s.table)) known = layoutOf(rec, s.table, c.engine());
     const std::shared_ptr<const SelectLayout> layout = known;
     s.fields = layout->fields;
     s.byName = layout->byName;

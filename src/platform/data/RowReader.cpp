@@ -162,7 +162,7 @@ QVariant RowReader::converted(int column, QVariant v) {
     if (type == plan.expected[column]) return type == QMetaType::QString ? sharedText(column, std::move(v)) : v;
     // The stored forms seen most are converted here without a detour.
     const Conversion c = plan.conversions[column];
-    if (c == Conversion::Int && type == QMetaType::LongLong) return QVariant(int(*static_cast<const qlonglong*>(v.constData())));
+    if (c == Conversion::Int && type == QMetaType::LongLong) return wholeNumberOfColumn(*static_cast<const qlonglong*>(v.constData()));
     if ((c == Conversion::Date || c == Conversion::DateTime) && type == QMetaType::QString)
         return dateValue(column, *static_cast<const QString*>(v.constData()));
     if (c == Conversion::Money && type == QMetaType::Double)
@@ -254,7 +254,7 @@ bool RowReader::nextFromStatement(QVector<QVariant>& values) {
             case SQLITE_NULL: row.put(i, plan.nulls[i]); break;
             case SQLITE_INTEGER: {
                 const qlonglong x = sqlite3_column_int64(st, i);
-                if (plan.conversions[i] == Conversion::Int) row.put(i, QVariant(int(x)));
+                if (plan.conversions[i] == Conversion::Int) row.put(i, wholeNumberOfColumn(x));
                 else row.put(i, converted(i, QVariant(x)));
                 break;
             }

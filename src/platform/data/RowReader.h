@@ -68,6 +68,10 @@ private:
     QSql::NumericalPrecisionPolicy precision_ = QSql::LowPrecisionDouble;
 };
 
+// A whole number read from a 16- or 32-bit column: as that kind while it fits, otherwise as
+// the 64-bit number it is (a row an older build stored past the column's range), never cut.
+inline QVariant wholeNumberOfColumn(qlonglong x) { return x == qlonglong(int(x)) ? QVariant(int(x)) : QVariant(x); }
+
 // "YYYY-MM-DD" at the start of a text as a date (an invalid date when it is not one).
 QDate isoDateAtStart(QStringView text);
 

@@ -8,6 +8,7 @@
 #include "platform/data/ShippingSchema.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/UpgradeSteps.h"
+#include "platform/trace/Trace.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -48,6 +49,9 @@ const Table* tableIn(const Registry& registry, const QString& name) {
 
 QString versionOf(const Connection& connection, const QList<const Table*>& tables) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    // The upgrade also lists the rows kept past their range (listRowsPastRange): a database
+    // upgraded before it did is upgraded once more, and listed.
+    hash.addData(QByteArrayLiteral("rows past range listed\n"));
     for (const Table* t : tables)
         for (const QString& statement : connection.dialect().createTable(*t)) hash.addData((statement + QLatin1Char('\n')).toUtf8());
     return QString::fromLatin1(hash.result().toHex().left(32));
@@ -192,6 +196,45 @@ void addWholeNumberRanges(Connection& c, const Table& t) {
     if (!missing.isEmpty()) c.dialect().addWholeNumberRanges(c, t, missing);
 }
 
+// Lists in the trace each row that an older build stored with a 16- or 32-bit number past
+// its column's range (SQLite kept them; the range checks keep them too): table, key, column
+// and value, so that they can be found and brought back. A later write that brings such a
+// value into range is taken; one that leaves it past the range is refused.
+void listRowsPastRange(Connection& c, const Table& t) {
+    QStringList past, shown;
+    for (const Column& col : t.columns)
+        if (const auto range = wholeNumberRange(col.type)) {
+            past << QStringLiteral("(typeof(%1) IN ('integer', 'real') AND %1 NOT BETWEEN %2 AND %3)")
+                        .arg(q(col.name))
+                        .arg(range->first)
+                        .arg(range->second);
+            shown << col.name;
+        }
+    if (past.isEmpty()) return;
+    QStringList key = t.primaryKey;
+    if (key.isEmpty()) key << QStringLiteral("rowid");
+    QStringList selected;
+    for (const QString& k : key) selected << (k == QLatin1String("rowid") ? k : q(k));
+    for (const QString& s : shown) selected << q(s);
+    Recordset rows = c.select(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selected.join(QStringLiteral(", ")), q(t.name), past.join(QStringLiteral(" OR "))),
+        {}, QString(), true);
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        QStringList keyText;
+        for (int k = 0; k < key.size(); ++k) {
+            const Column* col = t.column(key.at(k));
+            keyText << key.at(k) + QLatin1Char('=') + (col && col->secret ? trace::kSecretMark : rows.value(k).toString());
+        }
+        for (int s = 0; s < shown.size(); ++s) {
+            const QVariant v = rows.value(int(key.size()) + s);
+            const auto range = wholeNumberRange(t.column(shown.at(s))->type);
+            if (v.isNull() || (v.toLongLong() >= range->first && v.toLongLong() <= range->second)) continue;
+            trace::logInfo(QStringLiteral("Schema.cpp"), QStringLiteral("Kept past its column's range: table %1, %2, column %3, value %4")
+                                                             .arg(t.name, keyText.join(QStringLiteral(", ")), shown.at(s), v.toString()));
+        }
+    }
+}
+
 // Creates the missing tables and brings the existing ones up to their declarations.
 void upgradeTables(Connection& connection, const QList<const Table*>& tables) {
     const Dialect& dialect = connection.dialect();
@@ -223,6 +266,7 @@ void upgradeTables(Connection& connection, const QList<const Table*>& tables) {
             flush();
             changeTextSizes(connection, *t);
             addWholeNumberRanges(connection, *t);
+            if (connection.engine() == Engine::SQLite) listRowsPastRange(connection, *t);
         } catch (const DbError& e) {
             throw DbError(ErrorKind::Schema,
                           QStringLiteral("Cannot create or upgrade table %1: %2").arg(t->name, e.description()),

@@ -40,13 +40,13 @@ const QString kLedgerOfProduct = QStringLiteral(
 
 QVariantList movementKeyAnd(const CustomerKey& key, const QString& productId) { return key.values() << productId; }
 
-qint32 movementSum(const QString& sql, const QVariantList& params) {
+qint64 movementSum(const QString& sql, const QVariantList& params) {
     const data::Recordset rs = data::OpenReadOnlyRecordset(sql, QString(), params);
-    return rs.count() && !rs.valueAt(0, 0).isNull() ? rs.valueAt(0, 0).toInt() : 0;
+    return rs.count() && !rs.valueAt(0, 0).isNull() ? rs.valueAt(0, 0).toLongLong() : 0;
 }
 
 // The ledger balance of every entry dated before `day`, or (`through`) on or before it.
-qint32 ledgerBalance(const CustomerKey& key, const QString& productId, const QDate& day, bool through) {
+qint64 ledgerBalance(const CustomerKey& key, const QString& productId, const QDate& day, bool through) {
     return movementSum(QStringLiteral("SELECT SUM(%1) ").arg(kLedgerChange) + kLedgerOfProduct +
                            (through ? QStringLiteral("AND a.\"AdjDate\" <= ?") : QStringLiteral("AND a.\"AdjDate\" < ?")),
                        movementKeyAnd(key, productId) << (through ? QVariant(types::endOfDay(day)) : QVariant(day)));
@@ -93,16 +93,21 @@ std::optional<Movement> productMovement(const CustomerKey& key, const QString& p
 
 data::Recordset movementRecordset(const std::optional<Movement>& m) {
     using data::ColType;
-    data::Recordset rs = data::Recordset::inMemory(
-        {{QStringLiteral("ProductId"), ColType::Text, 40}, {QStringLiteral("ProductDesc"), ColType::Text, 65},
-         {QStringLiteral("bQty"), ColType::Int32},          {QStringLiteral("bDoll"), ColType::Double},
-         {QStringLiteral("iQty"), ColType::Int32},          {QStringLiteral("iDoll"), ColType::Double},
-         {QStringLiteral("sQty"), ColType::Int32},          {QStringLiteral("sDoll"), ColType::Double},
-         {QStringLiteral("dQty"), ColType::Int32},          {QStringLiteral("dDoll"), ColType::Double},
-         {QStringLiteral("eQty"), ColType::Int32},          {QStringLiteral("eDoll"), ColType::Double}});
+    data::Recordset rs = data::Recordset::inMemory({{QStringLiteral("ProductId"), ColType::Text, 40},
+                                                    {QStringLiteral("ProductDesc"), ColType::Text, 65},
+                                                    {QStringLiteral("bQty"), ColType::Int64},
+                                                    {QStringLiteral("bDoll"), ColType::Double},
+                                                    {QStringLiteral("iQty"), ColType::Int64},
+                                                    {QStringLiteral("iDoll"), ColType::Double},
+                                                    {QStringLiteral("sQty"), ColType::Int64},
+                                                    {QStringLiteral("sDoll"), ColType::Double},
+                                                    {QStringLiteral("dQty"), ColType::Int64},
+                                                    {QStringLiteral("dDoll"), ColType::Double},
+                                                    {QStringLiteral("eQty"), ColType::Int64},
+                                                    {QStringLiteral("eDoll"), ColType::Double}});
     if (m) {
         QVariantList row{m->productId, m->description};
-        for (const qint32 q : {m->beginning, m->received, m->shipped, m->reprint, m->ending}) row << q << double(q) * m->cost;
+        for (const qint64 q : {m->beginning, m->received, m->shipped, m->reprint, m->ending}) row << q << double(q) * m->cost;
         rs.appendRow(row);
     }
     return rs;
@@ -111,11 +116,13 @@ data::Recordset movementRecordset(const std::optional<Movement>& m) {
 data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Movement>& m, const QDate& start, const QDate& end,
                               const ComputeStep& step) {
     using data::ColType;
-    data::Recordset out = data::Recordset::inMemory(
-        {{QStringLiteral("aReason"), ColType::Text, 6}, {QStringLiteral("aPubId"), ColType::Text, 40},
-         {QStringLiteral("aQty"), ColType::Int32},      {QStringLiteral("aDoll"), ColType::Double},
-         {QStringLiteral("aDate"), ColType::Date},      {QStringLiteral("aTime"), ColType::Text, 11},
-         {QStringLiteral("aUserId"), ColType::Text, 5}});
+    data::Recordset out = data::Recordset::inMemory({{QStringLiteral("aReason"), ColType::Text, 6},
+                                                     {QStringLiteral("aPubId"), ColType::Text, 40},
+                                                     {QStringLiteral("aQty"), ColType::Int64},
+                                                     {QStringLiteral("aDoll"), ColType::Double},
+                                                     {QStringLiteral("aDate"), ColType::Date},
+                                                     {QStringLiteral("aTime"), ColType::Text, 11},
+                                                     {QStringLiteral("aUserId"), ColType::Text, 5}});
     if (!m) return out;
     const data::Recordset rs = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT a.\"ReasonCode\", %1, a.\"AdjDate\", a.\"AdjTime\", a.\"UserId\" ").arg(kLedgerChange) + kLedgerOfProduct +
@@ -124,7 +131,7 @@ data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Moveme
         QString(), movementKeyAnd(key, m->productId) << start << types::endOfDay(end));
     for (int r = 0; r < rs.count(); ++r) {
         computeStep(step, r);
-        const qint32 qty = rs.valueAt(r, 1).toInt();
+        const qint64 qty = rs.valueAt(r, 1).toLongLong();
         out.appendRow({rs.valueAt(r, 0), m->productId, qty, double(qty) * m->cost, rs.valueAt(r, 2), rs.valueAt(r, 3),
                        rs.valueAt(r, 4)});
     }

@@ -34,7 +34,7 @@ struct Movement {
     QString productId;
     QString description;
     double cost = 0;  // RolledUpCost, 0 when missing
-    qint32 beginning = 0, received = 0, shipped = 0, reprint = 0, ending = 0;
+    qint64 beginning = 0, received = 0, shipped = 0, reprint = 0, ending = 0;
 };
 // Null when the customer has no such product.
 std::optional<Movement> productMovement(const CustomerKey& key, const QString& productId, const QDate& start, const QDate& end,

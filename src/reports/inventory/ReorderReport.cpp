@@ -97,15 +97,20 @@ data::Recordset reorderRows(const CustomerKey& key, const QStringList& stockroom
     const QHash<QString, QStringList> openPos = found.isEmpty() ? QHash<QString, QStringList>() : openPurchaseOrders();
 
     using data::ColType;
-    data::Recordset out = data::Recordset::inMemory(
-        {{QStringLiteral("ProductIdentifier"), ColType::Text, 40}, {QStringLiteral("Description"), ColType::Text, 65},
-         {QStringLiteral("BreakPt"), ColType::Int32},              {QStringLiteral("MaxOH"), ColType::Int32},
-         {QStringLiteral("OnHand"), ColType::Int32},               {QStringLiteral("Stockroom"), ColType::Text, 4},
-         {QStringLiteral("Qty"), ColType::Int32},                  {QStringLiteral("TolvaneOwned"), ColType::Bool},
-         {QStringLiteral("OpenPOS"), ColType::Text, 1000},         {QStringLiteral("Modality"), ColType::Text, 10},
-         {QStringLiteral("BillType"), ColType::Text, 2},           {QStringLiteral("ReorderQty"), ColType::Int32},
-         {QStringLiteral("OpenManufacturing"), ColType::Int32}});
-    const auto whole = [&](int r, int c) { return found.valueAt(r, c).isNull() ? 0 : found.valueAt(r, c).toInt(); };
+    data::Recordset out = data::Recordset::inMemory({{QStringLiteral("ProductIdentifier"), ColType::Text, 40},
+                                                     {QStringLiteral("Description"), ColType::Text, 65},
+                                                     {QStringLiteral("BreakPt"), ColType::Int32},
+                                                     {QStringLiteral("MaxOH"), ColType::Int32},
+                                                     {QStringLiteral("OnHand"), ColType::Int32},
+                                                     {QStringLiteral("Stockroom"), ColType::Text, 4},
+                                                     {QStringLiteral("Qty"), ColType::Int32},
+                                                     {QStringLiteral("TolvaneOwned"), ColType::Bool},
+                                                     {QStringLiteral("OpenPOS"), ColType::Text, 1000},
+                                                     {QStringLiteral("Modality"), ColType::Text, 10},
+                                                     {QStringLiteral("BillType"), ColType::Text, 2},
+                                                     {QStringLiteral("ReorderQty"), ColType::Int32},
+                                                     {QStringLiteral("OpenManufacturing"), ColType::Int64}});
+    const auto whole = [&](int r, int c) { return found.valueAt(r, c).isNull() ? qint64{0} : found.valueAt(r, c).toLongLong(); };
     for (int r = 0; r < found.count(); ++r) {
         computeStep(step, r);
         const QString product = found.valueAt(r, 0).toString();

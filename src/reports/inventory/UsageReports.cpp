@@ -141,7 +141,7 @@ data::Recordset agedRows(const CustomerKey& key, const QDate& cutoff) {
     for (int r = 0; r < stocked.count(); ++r) {
         const QDate moved = last.value(productKeyOf(stocked.valueAt(r, 0)));
         if (moved.isValid() && moved >= cutoff) continue;
-        const int onHand = stocked.valueAt(r, 3).toInt();
+        const qint64 onHand = stocked.valueAt(r, 3).toLongLong();
         const Money cost = stocked.valueAt(r, 2).isNull()
                                ? Money()
                                : data::Connection::fromStorage(stocked.valueAt(r, 2), ColType::Money).value<Money>();

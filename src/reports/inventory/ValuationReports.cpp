@@ -91,7 +91,7 @@ data::Recordset valuationRows(const CustomerKey& key) {
          {QStringLiteral("Cost"), ColType::Money},                 {QStringLiteral("Value"), ColType::Money},
          {QStringLiteral("Sell"), ColType::Money},                 {QStringLiteral("Owned"), ColType::Text, 3}});
     for (int r = 0; r < found.count(); ++r) {
-        const int qty = found.valueAt(r, 3).toInt();
+        const qint64 qty = found.valueAt(r, 3).toLongLong();
         const Money cost = moneyOf(found.valueAt(r, 4));
         out.appendRow({found.valueAt(r, 0), found.valueAt(r, 1), found.valueAt(r, 2), qty, QVariant::fromValue(cost),
                        QVariant::fromValue(cost * std::int64_t(qty)), QVariant::fromValue(moneyOf(found.valueAt(r, 5))),
@@ -136,7 +136,7 @@ data::Recordset valuationSummaryRows(const CustomerKey& key, const QDate& start,
     for (int r = 0; r < found.count(); ++r) {
         Figures& f = byProduct[found.valueAt(r, 0).toString()];
         f.description = found.valueAt(r, 1).toString();
-        const int qty = found.valueAt(r, 3).toInt();
+        const qint64 qty = found.valueAt(r, 3).toLongLong();
         const Money value = moneyOf(found.valueAt(r, 4)) * std::int64_t(qty);
         f.endQty += qty;
         f.end += value;

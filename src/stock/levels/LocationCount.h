@@ -19,7 +19,7 @@ struct LocationCount {
     QString productId;
     QString stockroom;  // as the place's row holds it (empty for the on-hand place)
     QString location;
-    int previous = 0;   // the quantity the user saw
+    qint64 previous = 0;  // the quantity the user saw
     int counted = 0;
 };
 

@@ -182,16 +182,18 @@ void ProductInventory::showQuantities() {
         readForRows(TDCProducts, [this] {
             data::Recordset q = database::inventoryQuantities(data::MainConnection(), customer_, product());
             q.moveFirst();
-            auto whole = [&q](const char* field) { return QString::number(q.isEmpty() ? 0 : q.value(QString::fromLatin1(field)).toInt()); };
+            auto whole = [&q](const char* field) {
+                return QString::number(q.isEmpty() ? 0 : q.value(QString::fromLatin1(field)).toLongLong());
+            };
             txtOnHand->setText(whole("QtyOnHand"));
             txtOnOrder->setText(whole("QtyOnOrder"));
             txtOnBack->setText(whole("QtyOnBack"));
-            txtReserved->setText(QString::number(
-                data::MainConnection()
-                    .scalar(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE ") + kProductKey +
-                                QStringLiteral(" AND \"PubId\" = ? AND \"Status\" IN ('STK', 'HOLD')"),
-                            customer_.values() << product())
-                    .toInt()));
+            txtReserved->setText(
+                QString::number(data::MainConnection()
+                                    .scalar(QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE ") + kProductKey +
+                                                QStringLiteral(" AND \"PubId\" = ? AND \"Status\" IN ('STK', 'HOLD')"),
+                                            customer_.values() << product())
+                                    .toLongLong()));
         });
     });
 }
@@ -204,7 +206,7 @@ void ProductInventory::cmdCount_Click() {
     count.productId = product();
     count.stockroom = TDCLocations->value(QStringLiteral("Stockroom")).toString();
     count.location = TDCLocations->value(QStringLiteral("LocInStockroom")).toString();
-    count.previous = TDCLocations->value(QStringLiteral("Qty")).toInt();
+    count.previous = TDCLocations->value(QStringLiteral("Qty")).toLongLong();
     const std::optional<QString> typed = ui::Prompter::instance().input(
         QStringLiteral("Counted quantity at %1 %2:").arg(count.stockroom.trimmed(), count.location.trimmed()).trimmed(),
         QStringLiteral("Physical Count"), QString::number(count.previous));

@@ -2,6 +2,8 @@
 
 #include "platform/data/Procedures.h"
 
+#include <limits>
+
 namespace stock::levels {
 namespace {
 
@@ -18,20 +20,19 @@ QList<std::pair<QString, QVariant>> keyed(const CustomerKey& key, QList<std::pai
 
 void InsertAdjustments(const CustomerKey& key, const QDate& adjDate, const QString& adjTime, const QString& userId, int qty,
                        const QString& productId, const QString& type, const QString& stockroom, const QString& location,
-                       const QString& reasonCode, const QString& comment, int oldQty, int adjReasonId) {
-    CallProcedure(QStringLiteral("proc_InsertAdjustments"),
-                  keyed(key, {{QStringLiteral("@pAdjDate"), adjDate},
-                              {QStringLiteral("@pAdjTime"), adjTime},
-                              {QStringLiteral("@pUserId"), userId},
-                              {QStringLiteral("@pqty"), qty},
-                              {QStringLiteral("@pReasonCode"), reasonCode},
-                              {QStringLiteral("@pcomment"), comment},
-                              {QStringLiteral("@pProdId"), productId},
-                              {QStringLiteral("@pType"), type},
-                              {QStringLiteral("@pStockroom"), stockroom},
-                              {QStringLiteral("@plocInStockroom"), location},
-                              {QStringLiteral("@poldQty"), oldQty},
-                              {QStringLiteral("@pAdjReasonId"), adjReasonId}}));
+                       const QString& reasonCode, const QString& comment, qint64 oldQty, int adjReasonId) {
+    CallProcedure(QStringLiteral("proc_InsertAdjustments"), keyed(key, {{QStringLiteral("@pAdjDate"), adjDate},
+                                                                        {QStringLiteral("@pAdjTime"), adjTime},
+                                                                        {QStringLiteral("@pUserId"), userId},
+                                                                        {QStringLiteral("@pqty"), qty},
+                                                                        {QStringLiteral("@pReasonCode"), reasonCode},
+                                                                        {QStringLiteral("@pcomment"), comment},
+                                                                        {QStringLiteral("@pProdId"), productId},
+                                                                        {QStringLiteral("@pType"), type},
+                                                                        {QStringLiteral("@pStockroom"), stockroom},
+                                                                        {QStringLiteral("@plocInStockroom"), location},
+                                                                        {QStringLiteral("@poldQty"), ledgerOldQty(oldQty)},
+                                                                        {QStringLiteral("@pAdjReasonId"), adjReasonId}}));
 }
 
 void InsertProductLocations(const CustomerKey& key, const QString& productId, const QString& stockroom,
@@ -42,6 +43,12 @@ void InsertProductLocations(const CustomerKey& key, const QString& productId, co
                               {QStringLiteral("@plocInStockroom"), location},
                               {QStringLiteral("@pqty"), qty},
                               {QStringLiteral("@pType"), type}}));
+}
+
+QVariant ledgerOldQty(qint64 before) {
+    if (before < std::numeric_limits<qint32>::min() || before > std::numeric_limits<qint32>::max())
+        return QVariant(QMetaType::fromType<int>());
+    return QVariant(int(before));
 }
 
 void UpdateProductLocationQty(int qty, const CustomerKey& key, const QString& productId, const QString& stockroom,

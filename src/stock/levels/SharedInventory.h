@@ -14,10 +14,15 @@
 namespace stock::levels {
 
 // One ledger row. The arguments come in the order the windows know them; the procedure
-// receives them in its own order.
+// receives them in its own order. The old quantity is recorded where its column can hold it
+// (see ledgerOldQty).
 void InsertAdjustments(const CustomerKey& key, const QDate& adjDate, const QString& adjTime, const QString& userId, int qty,
                        const QString& productId, const QString& type, const QString& stockroom, const QString& location,
-                       const QString& reasonCode, const QString& comment, int oldQty, int adjReasonId);
+                       const QString& reasonCode, const QString& comment, qint64 oldQty, int adjReasonId);
+// A place's quantity before a movement as a ledger row's 32-bit oldQty holds it: none (Null)
+// for a place an older build left past that range, so that the movement bringing it back
+// is recorded, not refused.
+QVariant ledgerOldQty(qint64 before);
 void InsertProductLocations(const CustomerKey& key, const QString& productId, const QString& stockroom,
                             const QString& location, int qty, const QString& type);
 // Fails when the place does not exist or would fall below zero.

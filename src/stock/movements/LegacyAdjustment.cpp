@@ -6,6 +6,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
 #include "stock/levels/BreakPoint.h"
+#include "stock/levels/SharedInventory.h"
 #include "stock/movements/StockMovements.h"
 
 #include <QDateTime>
@@ -77,7 +78,7 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
         const bool wasAtBreakPoint = !component && stock::levels::IsAtBreakPoint(item, e.key);
         // The ledger row's old quantity is the quantity of the place it names, before its change.
         if (adding) {
-            const int oldQty = changePlace(c, e, type, stockroom, location, qty) - qty;
+            const qint64 oldQty = qint64{changePlace(c, e, type, stockroom, location, qty)} - qty;
             out.autoId =
                 c.insert(QStringLiteral("Adjustments"), {{QStringLiteral("CustomerId"), e.key.customerId},
                                                          {QStringLiteral("Division"), e.key.division},
@@ -92,7 +93,7 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
                                                          {QStringLiteral("Type"), type},
                                                          {QStringLiteral("Stockroom"), e.stockroom.trimmed()},
                                                          {QStringLiteral("LocInStockroom"), location},
-                                                         {QStringLiteral("oldQty"), oldQty}})
+                                                         {QStringLiteral("oldQty"), stock::levels::ledgerOldQty(oldQty)}})
                     .toLongLong();
         } else {
             const LoadedLedgerRow& old = *e.loaded;
@@ -111,7 +112,8 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
             const int changed =
                 c.exec(QStringLiteral("UPDATE \"Adjustments\" SET \"Qty\" = ?, \"ReasonCode\" = ?, \"Comment\" = ?, \"Stockroom\" = ?, "
                                       "\"LocInStockroom\" = ?, \"oldQty\" = ? WHERE \"AutoId\" = ? AND \"Qty\" = ?"),
-                       {qty, e.reasonCode.trimmed(), e.comment, e.stockroom.trimmed(), location, after - qty, old.autoId, old.qty})
+                       {qty, e.reasonCode.trimmed(), e.comment, e.stockroom.trimmed(), location,
+                        stock::levels::ledgerOldQty(qint64{after} - qty), old.autoId, old.qty})
                     .rowsAffected;
             if (changed != 1) {
                 tx.rollback();

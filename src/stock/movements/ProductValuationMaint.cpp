@@ -310,7 +310,7 @@ void ProductValuationMaint::cmdRefreshTotal_Click() {
 void ProductValuationMaint::cmdSave_Click() {
     ui::BusyCursor busy;
     cmdRefreshTotal_Click();
-    if (lblProductLocationQty->text().toInt() != lblProductValuationQty->text().toInt()) {
+    if (lblProductLocationQty->text().toLongLong() != lblProductValuationQty->text().toLongLong()) {
         ui::NormalCursor normal;
         ui::msg(kValuationMismatch, ui::MessageIcon::Critical, kNoChangesSaved);
         return;

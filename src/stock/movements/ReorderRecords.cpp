@@ -37,14 +37,14 @@ std::optional<Money> reorderUnitCost(const CustomerKey& key, const QString& prod
     return moneyOfValue(cost);
 }
 
-Money reorderDollars(int qty, Money unitCost) { return (unitCost * std::int64_t(qty)).rounded(2); }
+Money reorderDollars(qint64 qty, Money unitCost) { return (unitCost * std::int64_t(qty)).rounded(2); }
 
 Proposal proposeReorder(const CustomerKey& key, const QString& productId, const QVariant& maxOH, const QVariant& onHand) {
     if (IsNullValue(maxOH) || !maxOH.isValid()) return Proposal::NoMaximum;
-    const int have = IsNullValue(onHand) || !onHand.isValid() ? 0 : onHand.toInt();
+    const qint64 have = IsNullValue(onHand) || !onHand.isValid() ? 0 : onHand.toLongLong();
     const std::optional<Money> cost = reorderUnitCost(key, productId);
     if (!cost) return Proposal::NoProduct;
-    const int qty = maxOH.toInt() - have;
+    const qint64 qty = maxOH.toLongLong() - have;
     const QVariantList product = key.values() + QVariantList{productId};
     // One open reorder per product: a second workstation proposing at the same moment waits
     // here until this insert is committed, then finds it.

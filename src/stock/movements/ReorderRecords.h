@@ -30,7 +30,7 @@ bool isReleased(const QVariant& released);
 std::optional<Money> reorderUnitCost(const CustomerKey& key, const QString& productId);
 
 // The value of a reorder: quantity times unit cost, to the cent.
-Money reorderDollars(int qty, Money unitCost);
+Money reorderDollars(qint64 qty, Money unitCost);
 
 enum class Proposal {
     Added,        // a new open record

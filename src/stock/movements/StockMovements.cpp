@@ -77,33 +77,33 @@ std::optional<Notice> stockingRefusal(Connection& c, const CustomerKey& key, con
 }
 
 // The quantity at one place of the product; nothing when the place has no row.
-std::optional<int> placeQty(Connection& c, const CustomerKey& key, const QString& product, const QString& stockroom,
-                            const QString& location) {
+std::optional<qint64> placeQty(Connection& c, const CustomerKey& key, const QString& product, const QString& stockroom,
+                               const QString& location) {
     static const QString sql = QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\" WHERE ") + CustomerKey::where() +
                                QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Stockroom\" = ? "
                                               "AND \"LocInStockroom\" = ? AND \"Type\" = 'P'");
     const QVariant qty = c.scalar(sql, key.values() << product << stockroom << location);
     if (!qty.isValid()) return std::nullopt;
-    return qty.isNull() ? 0 : qty.toInt();
+    return qty.isNull() ? 0 : qty.toLongLong();
 }
 
 // What the customer's open order lines of the product still need from the on-hand place.
-int reservedQty(Connection& c, const CustomerKey& key, const QString& product) {
+qint64 reservedQty(Connection& c, const CustomerKey& key, const QString& product) {
     static const QString sql = QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE ") +
                                CustomerKey::where() +
                                QStringLiteral(" AND \"PubId\" = ? AND \"SplitType\" IN ('S', 'O') "
                                               "AND \"Status\" IN ('STK', 'HOLD', 'PACK')");
-    return c.scalar(sql, key.values() << product).toInt();
+    return c.scalar(sql, key.values() << product).toLongLong();
 }
 
 struct Availability {
-    int qty = 0;   // the place's quantity
-    int free = 0;  // what may be taken: the on-hand place keeps what open order lines need
+    qint64 qty = 0;   // the place's quantity
+    qint64 free = 0;  // what may be taken: the on-hand place keeps what open order lines need
 };
 
 std::optional<Availability> availability(Connection& c, const CustomerKey& key, const QString& product, const QString& stockroom,
                                          const QString& location) {
-    const std::optional<int> qty = placeQty(c, key, product, stockroom, location);
+    const std::optional<qint64> qty = placeQty(c, key, product, stockroom, location);
     if (!qty) return std::nullopt;
     const bool onHand = stockroom.isEmpty() && location.compare(database::kOnHandLocation, Qt::CaseInsensitive) == 0;
     return Availability{*qty, *qty - (onHand ? reservedQty(c, key, product) : 0)};
@@ -210,7 +210,7 @@ Posted postAdjustment(const AdjustmentEntry& e) {
         // another workstation may have taken meanwhile.
         lv::UpdateProductLocationQty(*qty, e.key, e.productId, stockroom, location);
         // The ledger's old quantity is always the place's, read after the change that locked it.
-        int oldQty = 0;
+        qint64 oldQty = 0;
         if (*qty < 0) {
             const std::optional<Availability> a = availability(c, e.key, e.productId, stockroom, location);
             if (!a || a->free < 0) throw Refused{negativeBalance(false)};
@@ -309,18 +309,18 @@ Outcome saveTransfer(const TransferEntry& e) {
     try {
         data::Transaction tx(c);
         database::lockProductStock(c, e.key, e.productId);
-        const std::optional<int> source = placeQty(c, e.key, e.productId, fromStockroom, fromLocation);
+        const std::optional<qint64> source = placeQty(c, e.key, e.productId, fromStockroom, fromLocation);
         if (!source || *qty > *source) {
             tx.commit();  // nothing written: a caller's transaction goes on
             return refuse(QStringLiteral("The transfer quantity can not be greater than %1!").arg(source.value_or(0)), kQty);
         }
         // Each place's quantity before the move comes from its own write; the target is
         // created when it is missing.
-        const int sourceBefore = database::addToPlace(c, e.key, e.productId, fromStockroom, fromLocation, -*qty) + *qty;
-        const int targetBefore = database::addToPlace(c, e.key, e.productId, toStockroom, toLocation, *qty) - *qty;
+        const qint64 sourceBefore = qint64{database::addToPlace(c, e.key, e.productId, fromStockroom, fromLocation, -*qty)} + *qty;
+        const qint64 targetBefore = qint64{database::addToPlace(c, e.key, e.productId, toStockroom, toLocation, *qty)} - *qty;
         // The ledger pair: out of the source, then into the target one second later.
         const QDateTime out = QDateTime::currentDateTime();
-        const auto ledger = [&](const QDateTime& at, int moved, const QString& stockroom, const QString& location, int oldQty) {
+        const auto ledger = [&](const QDateTime& at, int moved, const QString& stockroom, const QString& location, qint64 oldQty) {
             c.insert(QStringLiteral("Adjustments"), {{QStringLiteral("CustomerId"), e.key.customerId},
                                                      {QStringLiteral("Division"), e.key.division},
                                                      {QStringLiteral("Department"), e.key.department},
@@ -334,7 +334,7 @@ Outcome saveTransfer(const TransferEntry& e) {
                                                      {QStringLiteral("Type"), QStringLiteral("P")},
                                                      {QStringLiteral("Stockroom"), stockroom},
                                                      {QStringLiteral("LocInStockroom"), location},
-                                                     {QStringLiteral("oldQty"), oldQty}});
+                                                     {QStringLiteral("oldQty"), lv::ledgerOldQty(oldQty)}});
         };
         ledger(out, -*qty, fromStockroom, fromLocation, sourceBefore);
         ledger(out.addSecs(1), *qty, toStockroom, toLocation, targetBefore);

@@ -66,20 +66,20 @@ void saveRow(const ValuationEntry& e, const LayerRow& r, const QDateTime& now) {
 LayerTotals layerTotals(const QList<LayerRow>& rows) {
     LayerTotals t;
     for (const LayerRow& r : rows) {
-        const int qty = r.qty.value_or(0);
+        const qint64 qty = r.qty.value_or(0);
         t.qty += qty;
         t.cost += r.cost.value_or(Money()) * std::int64_t(qty);
     }
     return t;
 }
 
-int productLocationQty(const CustomerKey& key, const QString& productId) {
+qint64 productLocationQty(const CustomerKey& key, const QString& productId) {
     data::Recordset rows = data::CallProcedurePositional(QStringLiteral("proc_SelectProductLocationQty"),
                                                          {key.customerId, key.division, key.department, productId})
                                .rows;
     if (rows.isEmpty()) return 0;
     rows.moveFirst();
-    return rows.value(0).toInt();
+    return rows.value(0).toLongLong();
 }
 
 ValuationOutcome saveValuations(const ValuationEntry& e) {
@@ -89,7 +89,7 @@ ValuationOutcome saveValuations(const ValuationEntry& e) {
                                                      : QStringLiteral("Every layer needs its Qty and Cost.")};
         if (*r.qty < 0) return {ValuationResult::Refused, QStringLiteral("Qty must be a positive number")};
     }
-    const int total = layerTotals(e.rows).qty;
+    const qint64 total = layerTotals(e.rows).qty;
     try {
         data::Transaction tx(data::MainConnection());
         // Stock may have moved since the window loaded: the layers must match it now.

@@ -42,13 +42,13 @@ struct ValuationEntry {
 
 // The sum of the rows' quantities and of quantity x cost (empty cells count 0).
 struct LayerTotals {
-    int qty = 0;
+    qint64 qty = 0;
     Money cost;
 };
 LayerTotals layerTotals(const QList<LayerRow>& rows);
 
 // The product's quantity over all its places.
-int productLocationQty(const CustomerKey& key, const QString& productId);
+qint64 productLocationQty(const CustomerKey& key, const QString& productId);
 
 enum class ValuationResult {
     Saved,

@@ -2,20 +2,22 @@
 
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/RowStream.h"
 #include "platform/data/Schema.h"
 #include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
 #include "support/DbFixture.h"
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTime>
 #include <cstdint>
+#include <functional>
 #include <limits>
-#include <gtest/gtest.h>
 
 using namespace data;
 
@@ -377,6 +379,58 @@ TEST_P(RecordsetTest, WholeNumberParametersAreNeverRoundedOrWrapped) {
             EXPECT_EQ(e.kind(), ErrorKind::Parameter);
         }
     }
+}
+
+// Whole numbers a statement computes past 32 bits read as they are on both engines, on every
+// road a read takes: read whole, with bound values, in stages, as one value, and row by row.
+TEST_P(RecordsetTest, SumsPast32BitsReadWhole) {
+    Connection& c = MainConnection();
+    for (const auto& [cust, no] : {std::pair{"BIG", 2000000000}, std::pair{"BIG", 1500000000}, std::pair{"HUGE", 2147483647},
+                                   std::pair{"HUGE", 2147483646}, std::pair{"HUGE", 2147483645}})
+        c.insert(QStringLiteral("FixtureNotes"), {{QStringLiteral("CustomerId"), cust}, {QStringLiteral("NoteNo"), no}});
+    const QString sums = QStringLiteral(
+        "SELECT \"CustomerId\", SUM(\"NoteNo\") AS \"Total\", SUM(\"NoteNo\") + 1 AS \"More\", COUNT(*) AS \"Notes\" "
+        "FROM \"FixtureNotes\" WHERE \"CustomerId\" <> ? GROUP BY \"CustomerId\" ORDER BY \"CustomerId\"");
+    const QVariantList none{QStringLiteral("-")};
+    const qlonglong big = 3500000000LL, huge = 6442450938LL;
+    struct Read {
+        const char* how;
+        std::function<Recordset()> open;
+    };
+    const Read reads[] = {
+        {"whole", [&] { return c.select(sums, none, QString(), true); }},
+        {"whole, updatable", [&] { return c.select(sums, none); }},
+        {"in stages", [&] { return c.selectStaged(sums, none, 1); }},
+        {"read-only recordset", [&] { return OpenReadOnlyRecordset(sums, QString(), none); }},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.how);
+        Recordset rs = r.open();
+        ASSERT_EQ(rs.count(), 2);
+        rs.moveFirst();
+        EXPECT_EQ(rs.value(QStringLiteral("Total")).toLongLong(), big);
+        EXPECT_EQ(rs.value(QStringLiteral("More")).toLongLong(), big + 1);
+        EXPECT_EQ(rs.value(QStringLiteral("Notes")).toLongLong(), 2);
+        rs.moveNext();
+        EXPECT_EQ(rs.value(QStringLiteral("Total")).toLongLong(), huge);
+        EXPECT_EQ(rs.value(QStringLiteral("More")).toLongLong(), huge + 1);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(\"NoteNo\") FROM \"FixtureNotes\" WHERE \"CustomerId\" = 'BIG'")).toLongLong(), big);
+    QList<qlonglong> streamed;
+    forEachRow(c, sums, none, {ColType::Text, ColType::Int64, ColType::Int64, ColType::Int64},
+               [&](const QVector<QVariant>& row) { streamed << row.at(1).toLongLong(); });
+    EXPECT_EQ(streamed, (QList<qlonglong>{big, huge}));
+    // A sum written back to a 32-bit column is still refused, and nothing is written.
+    try {
+        c.exec(
+            QStringLiteral("UPDATE \"FixtureNotes\" SET \"NoteNo\" = (SELECT SUM(\"NoteNo\") FROM \"FixtureNotes\" "
+                           "WHERE \"CustomerId\" = 'BIG') WHERE \"NoteNo\" = 1500000000"));
+        ADD_FAILURE() << "not refused";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::NumericOverflow);
+        EXPECT_EQ(e.description(), DbError::fromEngine(ErrorKind::NumericOverflow, QString(), QString()).description());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(\"NoteNo\") FROM \"FixtureNotes\" WHERE \"CustomerId\" = 'BIG'")).toLongLong(), big);
 }
 
 TEST_P(RecordsetTest, TextKeysDatesMoneyAndYesNoAreStoredAsTheRulesSay) {

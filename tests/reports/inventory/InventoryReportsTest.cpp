@@ -243,9 +243,9 @@ TEST_P(InventoryReportsTest, MovementFiguresAgreeWithAnIndependentComputation) {
     }
     const auto got = productMovement(key(), product, start, end);
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ((QList<int>{got->beginning, got->received, got->shipped, got->reprint, got->ending}),
-              (QList<int>{want.beginning, want.received, want.shipped, want.reprint, want.ending}));
-    EXPECT_EQ((QList<int>{want.beginning, want.received, want.shipped, want.reprint, want.ending}), (QList<int>{95, 56, 10, 3, 123}))
+    EXPECT_EQ((QList<qint64>{got->beginning, got->received, got->shipped, got->reprint, got->ending}),
+              (QList<qint64>{want.beginning, want.received, want.shipped, want.reprint, want.ending}));
+    EXPECT_EQ((QList<qint64>{want.beginning, want.received, want.shipped, want.reprint, want.ending}), (QList<qint64>{95, 56, 10, 3, 123}))
         << "the fixture covers every kind of row";
     const data::Recordset entries = ledgerEntries(key(), got, start, end);
     QList<int> listed;

@@ -3,9 +3,11 @@
 // after a rollback.
 
 #include "common/Session.h"
+#include "database/OnHand.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Transaction.h"
 #include "stock/levels/BreakPoint.h"
+#include "stock/movements/StockMovements.h"
 #include "support/SmtpProgramFolder.h"
 #include "support/StockFixture.h"
 
@@ -111,6 +113,53 @@ TEST_P(BreakPointTest, NoticeGoesToEachContactAfterTheCommitAndNeverAfterARollba
     }
     to.sort();
     EXPECT_EQ(to, (QStringList{ss::kContact2, ss::kContact1}));
+}
+
+// Places whose sum lies past 32 bits are far above any break point: a receipt into one of
+// them raises no notice, mails nobody and writes no history row, however the sum would wrap.
+TEST_P(BreakPointTest, StockPast32BitsIsNeverAtTheBreakPoint) {
+    testsupport::SmtpProgramFolder folder;
+    Session::instance().settings().QuibEmailAddress = QStringLiteral("stock@tessary.test");
+    const CustomerKey key = plainKey();
+    const struct {
+        const char* what;
+        qint64 onHand, atA;
+        int received;
+        qint64 stock;
+    } cases[] = {
+        {"3,000,000,040: would read negative", 1500000000, 1500000000, 40, 3000000040LL},
+        {"2^32 + 1: would read as 1", 2147483647, 2147483647, 3, 4294967297LL},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString place = QStringLiteral(
+            "UPDATE \"Product Locations\" SET \"Qty\" = ? WHERE \"CustomerId\" = ? AND "
+            "\"ProductIdentifier\" = ? AND \"LocInStockroom\" = ?");
+        c_().exec(place, {k.onHand, key.customerId, ss::kPlacedProduct, database::kOnHandLocation});
+        c_().exec(place, {k.atA, key.customerId, ss::kPlacedProduct, ss::kLocationA});
+        c_().exec(place, {0, key.customerId, ss::kPlacedProduct, ss::kLocationB});
+        EXPECT_FALSE(stock::levels::IsAtBreakPoint(ss::kPlacedProduct, key));
+        stock::movements::ReceiptEntry r;
+        r.key = key;
+        r.userId = QStringLiteral("TST");
+        r.productId = ss::kPlacedProduct;
+        r.stockroom = ss::kStockroom;
+        r.location = ss::kLocationB;
+        r.quantity = QString::number(k.received);
+        const stock::movements::Outcome outcome = stock::movements::saveReceipt(r);
+        ASSERT_TRUE(outcome.saved) << (outcome.notice ? outcome.notice->message.toStdString() : "");
+        EXPECT_FALSE(outcome.notice) << outcome.notice->message.toStdString();
+        EXPECT_EQ(c_().scalar(QStringLiteral("SELECT SUM(\"Qty\") FROM \"Product Locations\" WHERE \"CustomerId\" = ? AND "
+                                             "\"ProductIdentifier\" = ? AND \"Type\" = 'P'"),
+                              {key.customerId, ss::kPlacedProduct})
+                      .toLongLong(),
+                  k.stock);
+        EXPECT_FALSE(stock::levels::IsAtBreakPoint(ss::kPlacedProduct, key));
+        EXPECT_EQ(historyRows(key), 0);
+    }
+    for (const auto& m : folder.mails())
+        EXPECT_FALSE(m.facts.value(QStringLiteral("subject")).toString().startsWith(QLatin1String("Break point")))
+            << m.rcptTos.join(QLatin1Char(' ')).toStdString();
 }
 
 TESSARY_ENGINES(BreakPointTest);

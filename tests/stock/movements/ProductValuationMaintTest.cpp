@@ -5,6 +5,7 @@
 
 #include "common/Session.h"
 #include "common/UserRights.h"
+#include "database/OnHand.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
@@ -254,6 +255,55 @@ TEST_P(ProductValuationMaintTest, TheLayersMustMatchTheLocationQuantity) {
 
 // A cell that is no number of its column is refused with a message and keeps its value:
 // the layer is never re-costed to 0 or given a rounded or wrapped quantity.
+// Layers and places that add up past 32 bits: the window shows the true totals, compares
+// them truly, and its save keeps the price at the layers' weighted sell.
+TEST_P(ProductValuationMaintTest, TotalsPast32BitsAreShownAndComparedWhole) {
+    c_().exec(QStringLiteral("DELETE FROM \"ProductValuations\""));
+    const struct {
+        int qty;
+        const char *cost, *sell;
+    } stored[] = {{1500000000, "2", "3"}, {1500000000, "2", "4"}, {40, "2.5", "5"}};
+    for (const auto& l : stored)
+        c_().insert(QStringLiteral("ProductValuations"), {{QStringLiteral("CustomerId"), orderKey().customerId},
+                                                          {QStringLiteral("Division"), orderKey().division},
+                                                          {QStringLiteral("Department"), orderKey().department},
+                                                          {QStringLiteral("ProductIdentifier"), ss::kPlacedProduct},
+                                                          {QStringLiteral("ValDate"), kLayerDate},
+                                                          {QStringLiteral("Qty"), l.qty},
+                                                          {QStringLiteral("Cost"), QVariant::fromValue(amount(l.cost))},
+                                                          {QStringLiteral("Sell"), QVariant::fromValue(amount(l.sell))},
+                                                          {QStringLiteral("VKOwned"), false}});
+    for (const auto& [location, qty] :
+         {std::pair{database::kOnHandLocation, 1500000000}, std::pair{ss::kLocationA, 1500000000}, std::pair{ss::kLocationB, 40}})
+        c_().exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = ? WHERE \"CustomerId\" = ? AND \"ProductIdentifier\" = ? "
+                                 "AND \"LocInStockroom\" = ?"),
+                  {qty, orderKey().customerId, ss::kPlacedProduct, location});
+    auto* w = open();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->lblProductLocationQty->text(), QStringLiteral("3000000040"));
+    ASSERT_EQ(w->lblProductValuationQty->text(), QStringLiteral("3000000040"));
+    EXPECT_EQ(w->lblCurrentCost->text(), QStringLiteral("6000000100.00"));
+
+    // One unit less in the layers is a mismatch, however far past 32 bits.
+    type(w, 2, kQtyColumn, QStringLiteral("39"));
+    click(w, QStringLiteral("cmdRefreshTotal"));
+    EXPECT_EQ(w->lblProductValuationQty->text(), QStringLiteral("3000000039"));
+    EXPECT_EQ(w->lblProposedCost->text(), QStringLiteral("6000000097.50"));
+    click(w, QStringLiteral("cmdSave"));
+    EXPECT_EQ(prompter().messages(), QStringList{kValuationMismatch});
+    ASSERT_TRUE(w->isVisible());
+
+    // Back to 40 at a new cost: saved; the price is the weighted sell, 10,500,000,200 / 3,000,000,040.
+    prompter().reset();
+    type(w, 2, kQtyColumn, QStringLiteral("40"));
+    type(w, 2, kCostColumn, QStringLiteral("3"));
+    click(w, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(layers().size(), 4);
+    EXPECT_EQ(price(), amount("3.5"));
+}
+
 TEST_P(ProductValuationMaintTest, CellsThatAreNoNumberAreRefused) {
     oneLayer(10);
     auto* w = open();

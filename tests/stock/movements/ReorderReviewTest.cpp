@@ -24,17 +24,18 @@
 #include "support/ScriptedPrompter.h"
 #include "support/StockFixture.h"
 
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QDateTime>
-#include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
-#include <gtest/gtest.h>
 #include <memory>
 
 using namespace data;
