@@ -13,6 +13,7 @@ struct HookState {
     int executed = 0;
     int uncounted = 0;  // open Uncounted scopes
     bool failAfterCommit = false;
+    int afterCommitAt = 1;  // the statement after the commit that fails
     std::optional<faulthook::CommitLoss> commitLoss;
     int commitsToLoss = 0;     // commits still to go before the lost one
     bool refuseOpen = false;   // the next opening fails
@@ -54,9 +55,12 @@ void loseCommit(const Connection& connection, int n, bool serverCommits, bool re
 
 void refuseNextOpen(const Connection& connection) { states()[&connection].refuseOpen = true; }
 
-void failFirstStatementAfterCommit(const Connection& connection, ErrorKind kind) {
+void failFirstStatementAfterCommit(const Connection& connection, ErrorKind kind) { failStatementAfterCommit(connection, 1, kind); }
+
+void failStatementAfterCommit(const Connection& connection, int n, ErrorKind kind) {
     HookState& s = states()[&connection];
     s.failAfterCommit = true;
+    s.afterCommitAt = n;
     s.kind = kind;
     s.description = QStringLiteral("Fault injected after the commit");
 }
@@ -81,7 +85,7 @@ void committed(const Connection& connection) {
     const auto it = states().find(&connection);
     if (it == states().end() || !it->failAfterCommit) return;
     it->failAfterCommit = false;
-    it->failAt = it->executed + 1;
+    it->failAt = it->executed + it->afterCommitAt;
 }
 
 std::optional<CommitLoss> takeCommitLoss(const Connection& connection) {

@@ -28,6 +28,8 @@ void clearFault(const Connection& connection);
 // The first statement run on the connection after its next commit fails once (what follows
 // a committed save: reading a list again, a mail's reads).
 void failFirstStatementAfterCommit(const Connection& connection, ErrorKind kind = ErrorKind::Statement);
+// The n-th statement after the next commit (1 = the first) fails once.
+void failStatementAfterCommit(const Connection& connection, int n, ErrorKind kind = ErrorKind::Statement);
 // The n-th commit on the connection from now (1 = the next one) loses its connection, on a
 // server (not an embedded database): with `serverCommits` the COMMIT reaches the server and
 // commits and only its answer is lost; otherwise the connection ends before the COMMIT is
