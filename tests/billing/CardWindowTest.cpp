@@ -6,6 +6,7 @@
 #include "CardFixture.h"
 
 #include "billing/CreditCardTrans.h"
+#include "common/CardApprovals.h"
 #include "common/Session.h"
 #include "orders/desk/OrderDesk.h"
 #include "platform/controls/DataControl.h"
@@ -333,6 +334,7 @@ TEST_P(CardWindowTest, AfterAnApprovalASecondPressSendsNothingAndTheRowNamesTheT
     EXPECT_EQ(prompter().messages().size(), 1);
 
     // A new amount typed is charged.
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V3&RESPMSG=Approved"), 0, false});
     typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$5.00"));
     click(w, QStringLiteral("cmdCharge"));
     ASSERT_EQ(peer().requests().size(), sent + 2);
@@ -351,22 +353,25 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
         QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could not be read again.");
     const struct {
         const char* name;
-        int failAt;  // the statement from the press on that fails; 0: the first after the commit
+        int failAt;       // the statement from the press on that fails; 0: afterCommit
+        int afterCommit;  // the statement after the row's commit that fails: 1 reads the row back
         bool stored;
-        QString firstLine;
+        QString firstLine;  // empty: nothing is said
         int listed;  // rows the grid shows after the press
     } cases[] = {
-        {"row refused", 1, false, QStringLiteral("The card was charged, but the transaction could not be recorded"), 1},
-        {"list unread", 0, true, kReadAgain, 0},
-        {"re-read failed", 3, true, kReadAgain, 2},
+        {"row refused", 1, 0, false, QStringLiteral("The card was charged, but the transaction could not be recorded"), 1},
+        {"row not read back", 0, 1, true, QString(), 2},
+        {"list unread", 0, 2, true, kReadAgain, 0},
+        {"re-read failed", 0, 3, true, kReadAgain, 2},
     };
     const struct {
         QString processor;
         QString approval;
     } gateways[] = {
-        {billing::kPayflow, QStringLiteral("RESULT=0&PNREF=V9&RESPMSG=Approved")},
-        {billing::kUsBank, QStringLiteral("ssl_result=0\nssl_txn_id=V9\nssl_result_message=APPROVAL\n")},
+        {billing::kPayflow, QStringLiteral("RESULT=0&PNREF=V9%1&RESPMSG=Approved")},
+        {billing::kUsBank, QStringLiteral("ssl_result=0\nssl_txn_id=V9%1\nssl_result_message=APPROVAL\n")},
     };
+    int reference = 0;  // each approval has a reference of its own
     for (const auto& g : gateways) {
         configure(g.processor);
         for (const auto& c : cases) {
@@ -376,18 +381,21 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
             QPointer<QWidget> w = openFromDesk(order);
             ASSERT_NE(w, nullptr);
             ASSERT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
-            peer().answer({200, g.approval, 0, false});
+            peer().answer({200, g.approval.arg(++reference), 0, false});
             chooseShipment(w, 1);
             const int sent = peer().requests().size();
             prompter().reset();
             if (c.failAt > 0) data::failStatement(data::MainConnection(), c.failAt);
-            else data::failFirstStatementAfterCommit(data::MainConnection());
+            else data::failStatementAfterCommit(data::MainConnection(), c.afterCommit);
             click(w, QStringLiteral("cmdCharge"));
             data::clearFault(data::MainConnection());
             EXPECT_EQ(peer().requests().size(), sent + 1);
             EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
-            ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
-            EXPECT_TRUE(prompter().messages().first().startsWith(c.firstLine)) << prompter().messages().first().toStdString();
+            ASSERT_EQ(prompter().messages().size(), c.firstLine.isEmpty() ? 0 : 1) << prompter().messages().join('|').toStdString();
+            if (!c.firstLine.isEmpty())
+                EXPECT_TRUE(prompter().messages().first().startsWith(c.firstLine)) << prompter().messages().first().toStdString();
+            // The approval stays on disk until its row is read back stored.
+            EXPECT_EQ(QFile::exists(common::cardApprovalsPath()), c.afterCommit != 2 && c.afterCommit != 3);
             EXPECT_EQ(transactions(order).count(), c.stored ? 2 : 1);
             EXPECT_EQ(child<controls::DataGrid>(w, QStringLiteral("tgCreditCardTrans"))->model()->rowCount(), c.listed);
             EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
@@ -402,12 +410,15 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
             EXPECT_EQ(peer().requests().size(), sent + 1);
             EXPECT_EQ(transactions(order).count(), c.stored ? 2 : 1);
 
-            // Closed and opened again on the order: the approval still counts as charged.
+            // Closed and opened again on the order: the approval is recorded now, once, and
+            // counts as charged once.
             closeWindows();
             w = openFromDesk(order);
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
             EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+            EXPECT_EQ(transactions(order).count(), 2);
+            EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
             chooseShipment(w, 1);
             click(w, QStringLiteral("cmdCharge"));
             EXPECT_EQ(peer().requests().size(), sent + 1);
@@ -454,8 +465,10 @@ TEST_P(CardWindowTest, AChargeTheWorkstationCannotRecordIsNotSent) {
 // PostgreSQL: the database answers when the charge is sent, and its session ends while the
 // gateway approves; opened again, the database refuses the workstation or cannot be reached,
 // so the row is not written. The clerk is told that the card was charged, with the gateway's
-// reference, which the trace log keeps too; the approval is remembered without the database,
-// so once it answers again the window, reopened, offers nothing to charge.
+// reference, which the trace log keeps too, and that it will be recorded once the database can
+// take it. The approval is kept in the user's folder: the program started again (new
+// connections, nothing kept in memory) with the database back records it once at its start,
+// and the window, opened, offers nothing to charge.
 TEST_P(CardWindowTest, AnApprovalTheDatabaseCannotTakeIsToldAsChargedAndNotOfferedAgain) {
     if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database has no session for a server to end";
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
@@ -480,21 +493,44 @@ TEST_P(CardWindowTest, AnApprovalTheDatabaseCannotTakeIsToldAsChargedAndNotOffer
             << p.said.toStdString();
         EXPECT_TRUE(p.said.contains(c.cause)) << p.said.toStdString();
         EXPECT_TRUE(p.said.contains(QStringLiteral("reference %1 ").arg(c.reference))) << p.said.toStdString();
+        EXPECT_TRUE(p.said.contains(QStringLiteral("will be recorded under the gateway's reference %1 when the database can "
+                                                   "take it; the order must not be charged again meanwhile.")
+                                        .arg(c.reference)))
+            << p.said.toStdString();
+        EXPECT_FALSE(p.said.contains(QStringLiteral("by hand")));
         EXPECT_TRUE(traceLog().contains(QStringLiteral("reference %1.").arg(c.reference)));
         EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
         EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
         EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
-        endOutage(c.outage);
+        EXPECT_TRUE(
+            child<QLabel>(w, QStringLiteral("lblNotRecorded"))->text().contains(QStringLiteral("$50.00 (reference %1)").arg(c.reference)));
+        // On disk, owner-only, with no more of the card than the row holds.
+        QFile kept(common::cardApprovalsPath());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser), 0);
+        const QByteArray held = kept.readAll();
+        EXPECT_TRUE(held.contains("************1111"));
+        EXPECT_FALSE(held.contains("4111-1111") || held.contains("4111 1111") || held.contains("41111111"));
 
+        // The program ends and starts again, with the same user folder and the database back.
         closeWindows();
+        data::ResetConnections();
+        endOutage(c.outage);
+        common::recordKeptCardApprovals();  // as the start does
+        const data::Recordset rows = transactions(p.order);
+        ASSERT_EQ(rows.count(), 2);
+        EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("PNRef"))).toString(), c.reference);
+        EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("Account"))).toString(), QStringLiteral("************1111"));
+        EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
         w = openFromDesk(p.order);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
         EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+        EXPECT_FALSE(child<QLabel>(w, QStringLiteral("lblNotRecorded"))->isVisible());
         chooseShipment(w, 1);
         click(w, QStringLiteral("cmdCharge"));
         EXPECT_EQ(peer().requests().size(), p.sent + 1);
-        EXPECT_EQ(transactions(p.order).count(), 1);
+        EXPECT_EQ(transactions(p.order).count(), 2);
         closeWindows();
     }
 }
