@@ -18,6 +18,7 @@ struct HookState {
     int commitsToLoss = 0;     // commits still to go before the lost one
     bool refuseOpen = false;   // the next opening fails
     bool unreachable = false;  // after the lost commit, the next opening fails
+    bool refuseQuestions = false;  // what became of a lost commit cannot be asked
 };
 
 // By connection; connections live on the one thread that uses the database.
@@ -43,6 +44,7 @@ void clearFault(const Connection& connection) {
         it->commitLoss.reset();
         it->refuseOpen = false;
         it->unreachable = false;
+        it->refuseQuestions = false;
     }
 }
 
@@ -54,6 +56,8 @@ void loseCommit(const Connection& connection, int n, bool serverCommits, bool re
 }
 
 void refuseNextOpen(const Connection& connection) { states()[&connection].refuseOpen = true; }
+
+void refuseCommitQuestions(const Connection& connection, bool refuse) { states()[&connection].refuseQuestions = refuse; }
 
 void failFirstStatementAfterCommit(const Connection& connection, ErrorKind kind) { failStatementAfterCommit(connection, 1, kind); }
 
@@ -98,6 +102,11 @@ std::optional<CommitLoss> takeCommitLoss(const Connection& connection) {
 bool refusesOpen(const Connection& connection) {
     const auto it = states().find(&connection);
     return it != states().end() && std::exchange(it->refuseOpen, false);
+}
+
+bool refusesCommitQuestions(const Connection& connection) {
+    const auto it = states().find(&connection);
+    return it != states().end() && it->refuseQuestions;
 }
 
 Uncounted::Uncounted(const Connection& connection) : connection_(connection) { ++states()[&connection_].uncounted; }

@@ -39,6 +39,9 @@ void loseCommit(const Connection& connection, int n, bool serverCommits, bool re
 // The next opening of the connection fails, once: the server is out of reach (a lost
 // connection, or one closed, is not opened again until then).
 void refuseNextOpen(const Connection& connection);
+// While set, the server cannot say what became of a commit whose answer was lost (as while
+// the link to it cannot carry the question): it stays unknown.
+void refuseCommitQuestions(const Connection& connection, bool refuse);
 // Statements executed since the last failStatement or resetStatementCount, the failed
 // one included.
 int statementsExecuted(const Connection& connection);
@@ -69,6 +72,8 @@ struct CommitLoss {
 std::optional<CommitLoss> takeCommitLoss(const Connection& connection);
 // True, once, when an opening of the connection is to fail (loseCommit, unreachable).
 bool refusesOpen(const Connection& connection);
+// Whether the server may not be asked about a lost commit now (refuseCommitQuestions).
+bool refusesCommitQuestions(const Connection& connection);
 // Drops what the hook keeps for a connection that closes for good.
 void forget(const Connection& connection);
 

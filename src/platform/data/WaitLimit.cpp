@@ -49,7 +49,8 @@ int socketOf(const Connection& connection) {
     if (connection.engine() != Engine::PostgreSQL || !connection.isOpen()) return -1;
     const QSqlDriver* driver = connection.database().driver();
     const QVariant handle = driver ? driver->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0) return -1;
+    // Qt names the type by libpq's struct.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)) return -1;
     PGconn* pg = *static_cast<PGconn* const*>(handle.constData());
     return pg ? PQsocket(pg) : -1;
 }
