@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <functional>
 #include <optional>
 
 namespace common {
@@ -200,6 +201,8 @@ bool changeApprovalFile(const std::function<void(QList<KeptApproval>&)>& change,
 }
 
 QList<KeptApproval> readKeptApprovals() {
+    // Nothing kept: no lock file is made either.
+    if (!QFile::exists(cardApprovalsPath())) return {};
     const ApprovalFileLock lock;
     QString error;
     std::optional<QList<KeptApproval>> kept = readApprovalFile(&error);
@@ -256,10 +259,23 @@ CardRecord approvalFailure(const CardTransaction& a, const data::DbError& e, boo
     return {CardRecording::Failed, QStringLiteral("Error %1: %2").arg(cause.number()).arg(plain.isEmpty() ? cause.cause() : plain)};
 }
 
-// Records one approval inside the caller's bound.
-CardRecord recordApprovalWithin(const data::WaitLimit& bound, const CardTransaction& a) {
+// Runs one recording inside the caller's bound, any failure told as its outcome.
+CardRecord guardedRecord(const data::WaitLimit& bound, const CardTransaction& a, const std::function<void(data::Connection&)>& write) {
     try {
-        data::Connection& c = data::MainConnection();
+        write(data::MainConnection());
+        return {CardRecording::Stored, QString()};
+    } catch (const data::DbError& e) {
+        return approvalFailure(a, e, bound.expired());
+    } catch (const std::exception& e) {
+        trace::logError(kApprovalSource, kApprovalSignature,
+                        QStringLiteral("The card transaction %1 could not be recorded: %2").arg(a.reference, QString::fromUtf8(e.what())));
+        return {CardRecording::Failed, QString::fromUtf8(e.what())};
+    }
+}
+
+// Records one kept approval inside the caller's bound.
+CardRecord recordApprovalWithin(const data::WaitLimit& bound, const CardTransaction& a) {
+    return guardedRecord(bound, a, [&a](data::Connection& c) {
         {
             // The lock on the reference keeps a second recording of it waiting until this one
             // has ended, committed or not, so that it then finds the row.
@@ -276,14 +292,7 @@ CardRecord recordApprovalWithin(const data::WaitLimit& bound, const CardTransact
             trace::logError(kApprovalSource, kApprovalSignature,
                             QStringLiteral("The card transaction %1 was recorded but not read back: %2").arg(a.reference, e.traceText()));
         }
-        return {CardRecording::Stored, QString()};
-    } catch (const data::DbError& e) {
-        return approvalFailure(a, e, bound.expired());
-    } catch (const std::exception& e) {
-        trace::logError(kApprovalSource, kApprovalSignature,
-                        QStringLiteral("The card transaction %1 is not recorded yet: %2").arg(a.reference, QString::fromUtf8(e.what())));
-        return {CardRecording::Failed, QString::fromUtf8(e.what())};
-    }
+    });
 }
 
 }  // namespace
@@ -309,15 +318,11 @@ QString keepCardApproval(const CardTransaction& approval) {
 
 CardRecord recordCardDecline(const CardTransaction& decline) {
     const data::WaitLimit bound(cardWaitLimit());
-    try {
-        data::Connection& c = data::MainConnection();
+    return guardedRecord(bound, decline, [&decline](data::Connection& c) {
         data::Transaction tx(c);
         data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), cardTransactionRow(decline), c);
         tx.commit();
-        return {CardRecording::Stored, QString()};
-    } catch (const data::DbError& e) {
-        return approvalFailure(decline, e, bound.expired());
-    }
+    });
 }
 
 CardRecord recordCardApproval(const CardTransaction& approval) {
