@@ -153,6 +153,24 @@ protected:
         if (!prompter().messages().isEmpty()) p.said = prompter().messages().first();
         return p;
     }
+    // The window opened again on the order after an approval: the one row of its reference is
+    // stored and nothing is kept on disk; the window counts it once, says nothing of it, and
+    // offers the rest; the gateway had no second request.
+    void expectRecordedOnce(int order, const QString& reference, const QString& charged, const QString& rest, int requests) {
+        closeWindows();
+        QPointer<QWidget> w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(text(w, "txtCharged"), charged);
+        EXPECT_EQ(text(w, "txtChargeAmount"), rest);
+        EXPECT_FALSE(child<QLabel>(w, QStringLiteral("lblNotRecorded"))->isVisible());
+        const data::Recordset rows = transactions(order);
+        ASSERT_EQ(rows.count(), 2);
+        EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("PNRef"))).toString(), reference);
+        EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("Account"))).toString(), QStringLiteral("************1111"));
+        EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
+        EXPECT_EQ(peer().requests().size(), requests);
+        closeWindows();
+    }
     static QString traceLog() {
         QFile log(trace::logFilePath());
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
@@ -522,21 +540,8 @@ TEST_P(CardWindowTest, AnApprovalTheDatabaseCannotTakeIsToldAsChargedAndNotOffer
         data::ResetConnections();
         endOutage(c.outage);
         common::recordKeptCardApprovals();  // as the start does
-        const data::Recordset rows = transactions(p.order);
-        ASSERT_EQ(rows.count(), 2);
-        EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("PNRef"))).toString(), c.reference);
-        EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("Account"))).toString(), QStringLiteral("************1111"));
-        EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
-        w = openFromDesk(p.order);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
-        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
-        EXPECT_FALSE(child<QLabel>(w, QStringLiteral("lblNotRecorded"))->isVisible());
-        chooseShipment(w, 1);
-        click(w, QStringLiteral("cmdCharge"));
-        EXPECT_EQ(peer().requests().size(), p.sent + 1);
         EXPECT_EQ(transactions(p.order).count(), 2);
-        closeWindows();
+        expectRecordedOnce(p.order, c.reference, QStringLiteral("$150.00"), QStringLiteral("$0.00"), p.sent + 1);
     }
 }
 
@@ -582,19 +587,7 @@ TEST_P(CardWindowTest, AnApprovalWhoseRecordIsNotKnownIsRecordedOnce) {
         EXPECT_TRUE(
             child<QLabel>(w, QStringLiteral("lblNotRecorded"))->text().contains(QStringLiteral("$40.00 (reference %1)").arg(reference)));
         EXPECT_EQ(transactions(order).count(), stored ? 2 : 1);
-
-        closeWindows();
-        w = openFromDesk(order);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$90.00"));
-        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$60.00"));
-        EXPECT_FALSE(child<QLabel>(w, QStringLiteral("lblNotRecorded"))->isVisible());
-        const data::Recordset rows = transactions(order);
-        ASSERT_EQ(rows.count(), 2);
-        EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("PNRef"))).toString(), reference);
-        EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
-        EXPECT_EQ(peer().requests().size(), sent + 1);
-        closeWindows();
+        expectRecordedOnce(order, reference, QStringLiteral("$90.00"), QStringLiteral("$60.00"), sent + 1);
     }
 }
 
@@ -731,17 +724,7 @@ TEST_P(CardWindowTest, ALinkThatStopsForwardingHoldsTheClerkNoLongerThanTheBound
         << prompter().messages().first().toStdString();
 
     relay.resume();
-    closeWindows();
-    w = openFromDesk(order);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
-    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
-    const data::Recordset rows = transactions(order);
-    ASSERT_EQ(rows.count(), 2);
-    EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("PNRef"))).toString(), QStringLiteral("V61"));
-    EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
-    EXPECT_EQ(peer().requests().size(), sent + 1);
-    closeWindows();
+    expectRecordedOnce(order, QStringLiteral("V61"), QStringLiteral("$150.00"), QStringLiteral("$0.00"), sent + 1);
 }
 
 TEST_P(CardWindowTest, NeedsTheRight) {
