@@ -280,7 +280,7 @@ CardRecord recordApprovalWithin(const data::WaitLimit& bound, const CardTransact
             // The lock on the reference keeps a second recording of it waiting until this one
             // has ended, committed or not, so that it then finds the row.
             data::Transaction tx(c);
-            c.lockWriters(QStringLiteral("CreditCardTransactions PNRef ") + a.reference.trimmed());
+            c.lockWriters(cardReferenceLock(a.reference));
             if (!approvalIsStored(c, a))
                 data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), cardTransactionRow(a), c);
             tx.commit();
@@ -304,6 +304,8 @@ QVariantList cardTransactionRow(const CardTransaction& t) {
             t.address,       t.zip,       t.reference, t.result,     t.message,  t.approvalCode,      t.avsAddress,
             t.avsZip};
 }
+
+QString cardReferenceLock(const QString& reference) { return QStringLiteral("CreditCardTransactions PNRef ") + reference.trimmed(); }
 
 QString cardApprovalsPath() { return QDir(approvalsFolder()).filePath(QStringLiteral("CardApprovals.json")); }
 

@@ -69,6 +69,9 @@ QList<CardTransaction> keptCardApprovals(const OrderRef& order);
 std::chrono::milliseconds cardWaitLimit();
 void setCardWaitLimit(std::chrono::milliseconds limit);
 
+// The writer lock a recording of the reference takes, inside its transaction.
+QString cardReferenceLock(const QString& reference);
+
 // The file of kept approvals: CardApprovals.json beside the per-user settings file.
 QString cardApprovalsPath();
 
