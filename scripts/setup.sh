@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache lld pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql libqt6svg6 qt6-charts-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql libpq-dev libqt6svg6 qt6-charts-dev
   libgl-dev libxkbcommon-dev libqt6opengl6-dev libvulkan-dev
   libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev libzint-dev libkainjow-mustache-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,5 +1,6 @@
 #include "billing/CardGateway.h"
 
+#include "common/CardApprovals.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "platform/cipher/TextCipher.h"
@@ -7,6 +8,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
+#include "platform/data/WaitLimit.h"
 #include "platform/settings/IniFile.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WindowRegistry.h"
@@ -69,67 +71,63 @@ const QString kUnknownMessage = QStringLiteral(
     "No result came from the card gateway (%1). Whether the card was charged is unknown: check the transaction at "
     "the gateway before charging again.");
 
-enum class Recording {
-    Stored,
-    Failed,
-    Unknown,  // the answer to the commit was lost and the server could not be asked
-};
-
-// Writes the attempt's row; on a failure, the reason.
-Recording record(const CardSale& sale, const GatewayReply& reply, QString* error) {
-    const QVariantList row{
-        sale.orderId,        sale.shipSeqNo,    QDateTime::currentDateTime(), sale.customerId, sale.division,
-        sale.department,     maskCardNumber(sale.cardNumber), reply.approvalCode, QString(), expiry(sale),
-        sale.comment1,       sale.comment2,     QStringLiteral("C"),          QVariant::fromValue(sale.amount),
-        sale.street,         sale.postalCode,   reply.reference,              reply.result, reply.message,
-        reply.approvalCode,  reply.avsAddress,  reply.avsZip};
-    const QString source = QStringLiteral("CreditCardProcessing"), signature = QStringLiteral("ProcessCardSale");
-    const QString failed = QStringLiteral("The card transaction of order %1 could not be recorded: %2").arg(sale.orderId);
-    try {
-        // Its own transaction: the row is committed before the window reads the list again.
-        data::Transaction tx(data::MainConnection());
-        data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), row, data::MainConnection());
-        tx.commit();
-        return Recording::Stored;
-    } catch (const data::DbError& e) {
-        // The failure's own sentence, without what it adds of saving or trying again: the
-        // charge itself stands.
-        const QString plain = data::DbError::plainDescription(e.kind());
-        *error = QStringLiteral("Error %1: %2").arg(e.number()).arg(plain.isEmpty() ? e.cause() : plain);
-        trace::logError(source, signature, failed.arg(e.traceText()));
-        return e.kind() == data::ErrorKind::CommitUnknown ? Recording::Unknown : Recording::Failed;
-    } catch (const std::exception& e) {
-        *error = QString::fromUtf8(e.what());
-        trace::logError(source, signature, failed.arg(*error));
-        return Recording::Failed;
-    }
+// The row of an attempt as the gateway answered it.
+common::CardTransaction transactionOf(const CardSale& sale, const GatewayReply& reply) {
+    common::CardTransaction t;
+    t.order = {CustomerKey(sale.customerId, sale.division, sale.department), sale.orderId};
+    t.shipSeqNo = sale.shipSeqNo;
+    t.when = QDateTime::currentDateTime();
+    t.account = maskCardNumber(sale.cardNumber);
+    t.expDate = expiry(sale);
+    t.comment1 = sale.comment1;
+    t.comment2 = sale.comment2;
+    t.amount = sale.amount;
+    t.address = sale.street;
+    t.zip = sale.postalCode;
+    t.reference = reply.reference;
+    t.result = reply.result;
+    t.message = reply.message;
+    t.approvalCode = reply.approvalCode;
+    t.avsAddress = reply.avsAddress;
+    t.avsZip = reply.avsZip;
+    return t;
 }
 
-// Why a charge is not sent, empty when the main database answers and accepts this
-// workstation.
+// Why a charge is not sent, empty when the main database answers, accepts this workstation
+// and takes its writes; the wait for its answer is bounded.
 QString cannotRecord() {
+    const data::WaitLimit bound(common::cardWaitLimit());
     try {
         data::CheckMainConnection();
         return QString();
     } catch (const data::DbError& e) {
         trace::logError(QStringLiteral("CreditCardProcessing"), QStringLiteral("ProcessCardSale"),
                         QStringLiteral("No charge sent: the main database cannot record it: %1").arg(e.traceText()));
-        return e.description();
+        return bound.expired() ? data::DbError::plainDescription(data::ErrorKind::Timeout) : e.cause();
     }
 }
 
 // What the user is told of an approval whose row is not known to be stored.
-QString approvedMessage(Recording recording, const QString& error, const QString& reference) {
-    if (recording == Recording::Unknown)
+QString approvedMessage(const common::CardRecord& record, const QString& notKept, const QString& reference) {
+    if (!notKept.isEmpty())
+        return QStringLiteral(
+                   "The card was charged, but the transaction could not be recorded (%1), and this workstation could not "
+                   "keep it to record later (%2). Note the gateway's reference %3: the order must not be charged again.")
+            .arg(record.outcome == common::CardRecording::Unknown ? QStringLiteral("it is not known whether it was saved") : record.error,
+                 notKept, reference);
+    const QString meanwhile = QStringLiteral("the order must not be charged again meanwhile.");
+    if (record.outcome == common::CardRecording::Unknown)
         return QStringLiteral(
                    "The card was charged (the gateway's reference %1), but it is not known whether its transaction "
-                   "was recorded: the connection to the database was lost while it was being saved. Check the "
-                   "order's card transactions before recording the charge by hand.")
-            .arg(reference);
+                   "was recorded: the connection to the database was lost while it was being saved. Unless it was, it "
+                   "will be recorded when the database can take it; ")
+                   .arg(reference) +
+               meanwhile;
     return QStringLiteral(
-               "The card was charged, but the transaction could not be recorded (%1). Note the gateway's reference "
-               "%2 and record the charge by hand.")
-        .arg(error, reference);
+               "The card was charged, but the transaction could not be recorded yet (%1). It will be recorded under the "
+               "gateway's reference %2 when the database can take it; ")
+               .arg(record.error, reference) +
+           meanwhile;
 }
 
 }  // namespace
@@ -287,6 +285,8 @@ SaleResult ProcessCardSale(const CardSale& sale) {
                            .arg(settings::kSharedIniName));
     }
 
+    // Approvals this workstation keeps go to the database first, where it can take them.
+    common::recordKeptCardApprovals();
     if (const QString why = cannotRecord(); !why.isEmpty())
         return refused(QStringLiteral("This workstation cannot record the charge now, so nothing was sent to the card gateway "
                                       "and the card was not charged.\n") +
@@ -317,12 +317,14 @@ SaleResult ProcessCardSale(const CardSale& sale) {
                            .arg(sale.orderId)
                            .arg(sale.shipSeqNo)
                            .arg(result.reply.reference));
-    QString error;
-    const Recording recording = record(sale, result.reply, &error);
-    result.recorded = recording == Recording::Stored;
-    result.recordUnknown = recording == Recording::Unknown;
+    // An approval is on this workstation's disk before its row is written.
+    const common::CardTransaction row = transactionOf(sale, result.reply);
+    const QString notKept = approved ? common::keepCardApproval(row) : QString();
+    const common::CardRecord record = approved ? common::recordCardApproval(row) : common::recordCardDecline(row);
+    result.recorded = record.outcome == common::CardRecording::Stored;
+    result.recordUnknown = record.outcome == common::CardRecording::Unknown;
     if (approved && !result.recorded) {
-        result.message = approvedMessage(recording, error, result.reply.reference);
+        result.message = approvedMessage(record, notKept, result.reply.reference);
     } else if (!result.recorded) {
         result.message = result.recordUnknown
                              ? QStringLiteral(
@@ -330,7 +332,7 @@ SaleResult ProcessCardSale(const CardSale& sale) {
                                    "recorded.")
                                    .arg(result.resultCode)
                              : QStringLiteral("The sale was declined (result %1), and the attempt could not be recorded (%2).")
-                                   .arg(result.resultCode, error);
+                                   .arg(result.resultCode, record.error);
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "billing/CreditCardTrans.h"
 
 #include "common/AfterSave.h"
+#include "common/CardApprovals.h"
 #include "common/UserRights.h"
 #include "orders/desk/OrderDesk.h"
 #include "platform/controls/DataControl.h"
@@ -11,6 +12,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/WaitLimit.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/MoneyValue.h"
 #include "platform/ui/BusyCursor.h"
@@ -21,11 +23,11 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -48,23 +50,6 @@ Money moneyOfBox(const QLineEdit* box) {
     return t.isEmpty() ? Money() : Money::parse(t).value_or(Money());
 }
 
-// Approved charges whose transaction row could not be written, by database and order, for as
-// long as the program runs: the window counts them as charged whenever it opens on the order
-// again. Keyed by what the window holds (the main database as the settings name it, and the
-// order), so that remembering an approval never asks the database anything.
-Money& unrecordedCharges(const QString& key) {
-    static QHash<QString, Money> charges;
-    return charges[key];
-}
-
-QString unrecordedKey(const OrderRef& order) {
-    const data::ConnectionSpec db = data::MainConnectionSpec();
-    const CustomerKey& c = order.customer;
-    const QStringList key{db.host, QString::number(db.port), db.database, db.schema, c.customerId.trimmed(), c.division.trimmed(),
-                          c.department.trimmed(), QString::number(order.orderId)};
-    return key.join(QLatin1Char('\x1f'));
-}
-
 QLineEdit* lineBox(QWidget* parent, const QString& name, bool readOnly) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
@@ -74,16 +59,18 @@ QLineEdit* lineBox(QWidget* parent, const QString& name, bool readOnly) {
 
 }  // namespace
 
-CreditCardTrans::CreditCardTrans(const OrderRef& order, QWidget* parent)
-    : QWidget(parent), order_(order), unrecordedKey_(unrecordedKey(order)) {
+CreditCardTrans::CreditCardTrans(const OrderRef& order, QWidget* parent) : QWidget(parent), order_(order) {
     setObjectName(kCreditCardTransWindow);
     setWindowTitle(QStringLiteral("Credit Card Transactions"));
     setAttribute(Qt::WA_DeleteOnClose);
     build();
     trace::guard(kCardSource, QStringLiteral("Form_Load"), [this] {
+        // Approvals this workstation keeps go to the database first, where it can take them.
+        common::recordKeptCardApprovals();
+        // The list before the card record: an approval kept whose row is listed counts once.
+        datCreditCardTrans_->refresh();
         datCCInfo_->refresh();
         datShipments_->refresh();
-        datCreditCardTrans_->refresh();
     });
     resize(sizeHint().expandedTo(QSize(900, 560)));
 }
@@ -165,6 +152,10 @@ void CreditCardTrans::build() {
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     lblChargedMessage_ = new QLabel(this);
     lblChargedMessage_->setObjectName(QStringLiteral("lblChargedMessage"));
+    lblNotRecorded_ = new QLabel(this);
+    lblNotRecorded_->setObjectName(QStringLiteral("lblNotRecorded"));
+    lblNotRecorded_->setWordWrap(true);
+    lblNotRecorded_->hide();
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lblChargedMessage_, 1);
     buttons->addWidget(cmdCharge_);
@@ -192,6 +183,7 @@ void CreditCardTrans::build() {
     top->addLayout(card, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(lblNotRecorded_);
     layout->addLayout(buttons);
     layout->addWidget(tgCreditCardTrans_, 1);
 
@@ -218,8 +210,8 @@ void CreditCardTrans::datCCInfo_OpenDataComplete() {
                            column == QLatin1String("OrderTotal") || column == QLatin1String("Charged");
         box->setText(money ? moneyText(v) : v.isNull() ? QString() : v.toString());
     }
-    if (const Money unrecorded = unrecordedCharges(unrecordedKey_); unrecorded != Money())
-        txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + unrecorded)));
+    if (const Money kept = showKeptApprovals(); kept != Money())
+        txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + kept)));
     plainCardNumber_ = DecipherCardNumber(datCCInfo_->value(QStringLiteral("CCNo")).toString());
     const bool pcard = UserHasRight(QStringLiteral("PCard"));
     txtCreditCard_->setText(pcard || plainCardNumber_.isEmpty() ? plainCardNumber_ : maskCardNumber(plainCardNumber_));
@@ -308,16 +300,20 @@ void CreditCardTrans::cmdCharge_Click() {
         // the rest sends nothing unless a new amount is typed.
         txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + sale.amount)));
         setAmountToProcess();
-        // A row whose commit lost its answer may be stored: it is not remembered as unrecorded,
-        // so that once it is read it counts once.
-        if (!result.recorded && !result.recordUnknown) unrecordedCharges(unrecordedKey_) += sale.amount;
-        else if (result.recorded)
+        // An approval not known to be recorded is kept on this workstation's disk: the window
+        // says so, and counts it whenever it opens until its row is read.
+        if (!result.recorded) {
+            showKeptApprovals();
+        } else {
+            // Bounded like every wait after an approval, so that the window comes back.
+            const data::WaitLimit bound(common::cardWaitLimit());
             AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could "
                                      "not be read again."),
                       [this] {
                           RefreshRows(*datCreditCardTrans_);
                           rereadCharged();
                       });
+        }
     } else if (result.recorded) {
         AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions could not be read again."),
                   [this] { RefreshRows(*datCreditCardTrans_); });
@@ -330,8 +326,30 @@ void CreditCardTrans::cmdCharge_Click() {
     }
 }
 
-// What the order has been charged, read anew (with the approvals whose row could not be
-// written), and the amount to process set to the total less that.
+// The order's approvals kept on this workstation whose row the list does not show: said
+// under the boxes, and their sum returned (to count as charged).
+Money CreditCardTrans::showKeptApprovals() {
+    QSet<QString> listed;
+    const data::Recordset& rows = datCreditCardTrans_->recordset();
+    if (const int reference = rows.fieldIndex(QStringLiteral("PNRef")); reference >= 0)
+        for (int r = 0; r < rows.count(); ++r) listed.insert(rows.valueAt(r, reference).toString().trimmed().toUpper());
+    Money sum;
+    QStringList told;
+    for (const common::CardTransaction& a : common::keptCardApprovals(order_)) {
+        if (!a.reference.trimmed().isEmpty() && listed.contains(a.reference.trimmed().toUpper())) continue;
+        sum += a.amount;
+        told << QStringLiteral("%1 (reference %2)").arg(moneyText(QVariant::fromValue(a.amount)), a.reference);
+    }
+    lblNotRecorded_->setText(told.isEmpty() ? QString()
+                                            : QStringLiteral("Charged but not yet known to be recorded: %1. It will be recorded "
+                                                             "when the database can take it; do not charge it again.")
+                                                  .arg(told.join(QStringLiteral(", "))));
+    lblNotRecorded_->setVisible(!told.isEmpty());
+    return sum;
+}
+
+// What the order has been charged, read anew (with the approvals kept on this workstation
+// whose row is not listed), and the amount to process set to the total less that.
 void CreditCardTrans::rereadCharged() {
     const data::Recordset info =
         data::CallProcedurePositional(QStringLiteral("proc_SelectCCInfo"),
@@ -339,7 +357,7 @@ void CreditCardTrans::rereadCharged() {
                                       data::MainConnection())
             .rows;
     if (info.count() < 1) return;
-    const Money charged = moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")))) + unrecordedCharges(unrecordedKey_);
+    const Money charged = moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")))) + showKeptApprovals();
     txtCharged_->setText(moneyText(QVariant::fromValue(charged)));
     txtOrderTotal_->setText(moneyText(info.valueAt(0, info.fieldIndex(QStringLiteral("OrderTotal")))));
     setAmountToProcess();

@@ -41,9 +41,9 @@ private:
     void rereadCharged();
     void setAmountToProcess();
     void setOrderParameters(controls::DataControl* dc);
+    Money showKeptApprovals();
 
     OrderRef order_;
-    QString unrecordedKey_;  // the order's key among the approvals not recorded
     bool shown_ = false;
     GatewaySettings gateway_;  // read at every activation
     QString plainCardNumber_;  // the card record's number, deciphered
@@ -61,6 +61,7 @@ private:
     controls::DataCombo* cboPackShipNum_ = nullptr;
     QPushButton* cmdCharge_ = nullptr;
     QLabel* lblChargedMessage_ = nullptr;
+    QLabel* lblNotRecorded_ = nullptr;  // the approvals kept on this workstation, not yet recorded
     controls::DataGrid* tgCreditCardTrans_ = nullptr;
     QList<std::pair<QLineEdit*, QString>> recordBoxes_;  // box, column of the card record
 };

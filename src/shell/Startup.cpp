@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "common/CardApprovals.h"
 #include "common/NamedCustomers.h"
 #include "common/Session.h"
 #include "database/Seed.h"
@@ -245,6 +246,8 @@ StartupResult startUp(const QString& commandLine, const StartupOptions& options)
 
     data::ResetConnections();
     if (!openConnections(result, options, shared)) return result;
+    // Card approvals this workstation kept while its database could not take them.
+    common::recordKeptCardApprovals();
     // Only a start that passed its checks gives the user the prepared settings: a refused one
     // writes no file.
     if (options.copyUserFile) copyPreparedUserFile();

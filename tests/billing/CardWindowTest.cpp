@@ -6,6 +6,7 @@
 #include "CardFixture.h"
 
 #include "billing/CreditCardTrans.h"
+#include "common/CardApprovals.h"
 #include "common/Session.h"
 #include "orders/desk/OrderDesk.h"
 #include "platform/controls/DataControl.h"
@@ -13,19 +14,24 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Coordination.h"
 #include "platform/data/FaultHook.h"
+#include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TcpRelay.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
+#include <thread>
 
 using namespace billingtest;
 using namespace testsupport;
@@ -146,6 +152,24 @@ protected:
         EXPECT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
         if (!prompter().messages().isEmpty()) p.said = prompter().messages().first();
         return p;
+    }
+    // The window opened again on the order after an approval: the one row of its reference is
+    // stored and nothing is kept on disk; the window counts it once, says nothing of it, and
+    // offers the rest; the gateway had no second request.
+    void expectRecordedOnce(int order, const QString& reference, const QString& charged, const QString& rest, int requests) {
+        closeWindows();
+        QPointer<QWidget> w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(text(w, "txtCharged"), charged);
+        EXPECT_EQ(text(w, "txtChargeAmount"), rest);
+        EXPECT_FALSE(child<QLabel>(w, QStringLiteral("lblNotRecorded"))->isVisible());
+        const data::Recordset rows = transactions(order);
+        ASSERT_EQ(rows.count(), 2);
+        EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("PNRef"))).toString(), reference);
+        EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("Account"))).toString(), QStringLiteral("************1111"));
+        EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
+        EXPECT_EQ(peer().requests().size(), requests);
+        closeWindows();
     }
     static QString traceLog() {
         QFile log(trace::logFilePath());
@@ -333,6 +357,7 @@ TEST_P(CardWindowTest, AfterAnApprovalASecondPressSendsNothingAndTheRowNamesTheT
     EXPECT_EQ(prompter().messages().size(), 1);
 
     // A new amount typed is charged.
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V3&RESPMSG=Approved"), 0, false});
     typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$5.00"));
     click(w, QStringLiteral("cmdCharge"));
     ASSERT_EQ(peer().requests().size(), sent + 2);
@@ -351,22 +376,25 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
         QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could not be read again.");
     const struct {
         const char* name;
-        int failAt;  // the statement from the press on that fails; 0: the first after the commit
+        int failAt;       // the statement from the press on that fails; 0: afterCommit
+        int afterCommit;  // the statement after the row's commit that fails: 1 reads the row back
         bool stored;
-        QString firstLine;
+        QString firstLine;  // empty: nothing is said
         int listed;  // rows the grid shows after the press
     } cases[] = {
-        {"row refused", 1, false, QStringLiteral("The card was charged, but the transaction could not be recorded"), 1},
-        {"list unread", 0, true, kReadAgain, 0},
-        {"re-read failed", 3, true, kReadAgain, 2},
+        {"row refused", 1, 0, false, QStringLiteral("The card was charged, but the transaction could not be recorded"), 1},
+        {"row not read back", 0, 1, true, QString(), 2},
+        {"list unread", 0, 2, true, kReadAgain, 0},
+        {"re-read failed", 0, 3, true, kReadAgain, 2},
     };
     const struct {
         QString processor;
         QString approval;
     } gateways[] = {
-        {billing::kPayflow, QStringLiteral("RESULT=0&PNREF=V9&RESPMSG=Approved")},
-        {billing::kUsBank, QStringLiteral("ssl_result=0\nssl_txn_id=V9\nssl_result_message=APPROVAL\n")},
+        {billing::kPayflow, QStringLiteral("RESULT=0&PNREF=V9%1&RESPMSG=Approved")},
+        {billing::kUsBank, QStringLiteral("ssl_result=0\nssl_txn_id=V9%1\nssl_result_message=APPROVAL\n")},
     };
+    int reference = 0;  // each approval has a reference of its own
     for (const auto& g : gateways) {
         configure(g.processor);
         for (const auto& c : cases) {
@@ -376,18 +404,21 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
             QPointer<QWidget> w = openFromDesk(order);
             ASSERT_NE(w, nullptr);
             ASSERT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
-            peer().answer({200, g.approval, 0, false});
+            peer().answer({200, g.approval.arg(++reference), 0, false});
             chooseShipment(w, 1);
             const int sent = peer().requests().size();
             prompter().reset();
             if (c.failAt > 0) data::failStatement(data::MainConnection(), c.failAt);
-            else data::failFirstStatementAfterCommit(data::MainConnection());
+            else data::failStatementAfterCommit(data::MainConnection(), c.afterCommit);
             click(w, QStringLiteral("cmdCharge"));
             data::clearFault(data::MainConnection());
             EXPECT_EQ(peer().requests().size(), sent + 1);
             EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
-            ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
-            EXPECT_TRUE(prompter().messages().first().startsWith(c.firstLine)) << prompter().messages().first().toStdString();
+            ASSERT_EQ(prompter().messages().size(), c.firstLine.isEmpty() ? 0 : 1) << prompter().messages().join('|').toStdString();
+            if (!c.firstLine.isEmpty())
+                EXPECT_TRUE(prompter().messages().first().startsWith(c.firstLine)) << prompter().messages().first().toStdString();
+            // The approval stays on disk until its row is read back stored.
+            EXPECT_EQ(QFile::exists(common::cardApprovalsPath()), c.afterCommit != 2 && c.afterCommit != 3);
             EXPECT_EQ(transactions(order).count(), c.stored ? 2 : 1);
             EXPECT_EQ(child<controls::DataGrid>(w, QStringLiteral("tgCreditCardTrans"))->model()->rowCount(), c.listed);
             EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
@@ -402,12 +433,15 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
             EXPECT_EQ(peer().requests().size(), sent + 1);
             EXPECT_EQ(transactions(order).count(), c.stored ? 2 : 1);
 
-            // Closed and opened again on the order: the approval still counts as charged.
+            // Closed and opened again on the order: the approval is recorded now, once, and
+            // counts as charged once.
             closeWindows();
             w = openFromDesk(order);
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
             EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+            EXPECT_EQ(transactions(order).count(), 2);
+            EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
             chooseShipment(w, 1);
             click(w, QStringLiteral("cmdCharge"));
             EXPECT_EQ(peer().requests().size(), sent + 1);
@@ -454,8 +488,10 @@ TEST_P(CardWindowTest, AChargeTheWorkstationCannotRecordIsNotSent) {
 // PostgreSQL: the database answers when the charge is sent, and its session ends while the
 // gateway approves; opened again, the database refuses the workstation or cannot be reached,
 // so the row is not written. The clerk is told that the card was charged, with the gateway's
-// reference, which the trace log keeps too; the approval is remembered without the database,
-// so once it answers again the window, reopened, offers nothing to charge.
+// reference, which the trace log keeps too, and that it will be recorded once the database can
+// take it. The approval is kept in the user's folder: the program started again (new
+// connections, nothing kept in memory) with the database back records it once at its start,
+// and the window, opened, offers nothing to charge.
 TEST_P(CardWindowTest, AnApprovalTheDatabaseCannotTakeIsToldAsChargedAndNotOfferedAgain) {
     if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database has no session for a server to end";
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
@@ -480,65 +516,215 @@ TEST_P(CardWindowTest, AnApprovalTheDatabaseCannotTakeIsToldAsChargedAndNotOffer
             << p.said.toStdString();
         EXPECT_TRUE(p.said.contains(c.cause)) << p.said.toStdString();
         EXPECT_TRUE(p.said.contains(QStringLiteral("reference %1 ").arg(c.reference))) << p.said.toStdString();
+        EXPECT_TRUE(p.said.contains(QStringLiteral("will be recorded under the gateway's reference %1 when the database can "
+                                                   "take it; the order must not be charged again meanwhile.")
+                                        .arg(c.reference)))
+            << p.said.toStdString();
+        EXPECT_FALSE(p.said.contains(QStringLiteral("by hand")));
         EXPECT_TRUE(traceLog().contains(QStringLiteral("reference %1.").arg(c.reference)));
         EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
         EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
         EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
-        endOutage(c.outage);
+        EXPECT_TRUE(
+            child<QLabel>(w, QStringLiteral("lblNotRecorded"))->text().contains(QStringLiteral("$50.00 (reference %1)").arg(c.reference)));
+        // On disk, owner-only, with no more of the card than the row holds.
+        QFile kept(common::cardApprovalsPath());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser), 0);
+        const QByteArray held = kept.readAll();
+        EXPECT_TRUE(held.contains("************1111"));
+        EXPECT_FALSE(held.contains("4111-1111") || held.contains("4111 1111") || held.contains("41111111"));
 
+        // The program ends and starts again, with the same user folder and the database back.
         closeWindows();
-        w = openFromDesk(p.order);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
-        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
-        chooseShipment(w, 1);
-        click(w, QStringLiteral("cmdCharge"));
-        EXPECT_EQ(peer().requests().size(), p.sent + 1);
-        EXPECT_EQ(transactions(p.order).count(), 1);
-        closeWindows();
+        data::ResetConnections();
+        endOutage(c.outage);
+        common::recordKeptCardApprovals();  // as the start does
+        EXPECT_EQ(transactions(p.order).count(), 2);
+        expectRecordedOnce(p.order, c.reference, QStringLiteral("$150.00"), QStringLiteral("$0.00"), p.sent + 1);
     }
 }
 
-// PostgreSQL: the answer to the row's commit is lost and the server cannot be asked; the row
-// is stored. The clerk is told that the card was charged, with the reference, and that it is
-// not known whether it was recorded (never that it was not); the window counts the approval
-// for as long as it is open, and reopened counts the stored row once.
-TEST_P(CardWindowTest, AnApprovalWhoseRecordIsNotKnownCountsOnce) {
+// PostgreSQL: the answer to the row's commit is lost and the server cannot be asked at once;
+// the COMMIT reached the server and stored the row, or was lost before it did. The clerk is
+// told that the card was charged, with the reference, and that it is not known whether it was
+// recorded (never that it was not); the window counts the approval once. Opened again, the
+// window asks the server, writes the row where it was not stored, and counts it once: one row
+// for the reference, nothing sent again, and only the rest offered.
+TEST_P(CardWindowTest, AnApprovalWhoseRecordIsNotKnownIsRecordedOnce) {
+    if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(billing::kPayflow);
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "stored" : "not stored");
+        const QString reference = stored ? QStringLiteral("V41") : QStringLiteral("V42");
+        const int order = addCardOrder();
+        addCharge(order, 50, QStringLiteral("0"));
+        QPointer<QWidget> w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$100.00"));
+        chooseShipment(w, 1);
+        typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$40.00"));
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(reference), 0, false});
+        const int sent = peer().requests().size();
+        prompter().reset();
+        data::loseCommit(data::MainConnection(), 1, stored, false);
+        click(w, QStringLiteral("cmdCharge"));
+        data::clearFault(data::MainConnection());
+        EXPECT_EQ(peer().requests().size(), sent + 1);
+        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
+        const QString said = prompter().messages().first();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("The card was charged (the gateway's reference %1), but it is not known "
+                                                   "whether its transaction was recorded")
+                                        .arg(reference)))
+            << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("the order must not be charged again meanwhile."))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("not recorded")) || said.contains(QStringLiteral("could not be recorded")));
+        EXPECT_TRUE(traceLog().contains(QStringLiteral("reference %1.").arg(reference)));
+        EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
+        EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$90.00"));
+        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$60.00"));
+        EXPECT_TRUE(
+            child<QLabel>(w, QStringLiteral("lblNotRecorded"))->text().contains(QStringLiteral("$40.00 (reference %1)").arg(reference)));
+        EXPECT_EQ(transactions(order).count(), stored ? 2 : 1);
+        expectRecordedOnce(order, reference, QStringLiteral("$90.00"), QStringLiteral("$60.00"), sent + 1);
+    }
+}
+
+// PostgreSQL: an earlier save of this workstation lost its commit's answer, and the server
+// cannot yet say what became of it, so the workstation holds its writes back. A Charge then
+// sends nothing, and the clerk is told why; once the server can say, the charge goes out and
+// is recorded once.
+TEST_P(CardWindowTest, NothingIsSentWhileAnEarlierCommitCannotBeAsked) {
     if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
     configure(billing::kPayflow);
     const int order = addCardOrder();
-    addCharge(order, 50, QStringLiteral("0"));
+    addCharge(order, 100, QStringLiteral("0"));
     QPointer<QWidget> w = openFromDesk(order);
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$100.00"));
     chooseShipment(w, 1);
-    typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$40.00"));
-    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V41&RESPMSG=Approved"), 0, false});
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V51&RESPMSG=Approved"), 0, false});
+    const int sent = peer().requests().size();
+
+    data::Connection& main = data::MainConnection();
+    data::loseCommit(main, 1, true);
+    data::refuseCommitQuestions(main, true);
+    try {
+        data::Transaction earlier(main);
+        main.exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToName\" = ? WHERE \"OrderId\" = ?"),
+                  {QStringLiteral("Ann Lee"), order});
+        earlier.commit();
+        ADD_FAILURE() << "the commit's answer was not lost";
+    } catch (const data::DbError& e) {
+        ASSERT_EQ(e.kind(), data::ErrorKind::CommitUnknown);
+    }
+    prompter().reset();
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_EQ(peer().requests().size(), sent);
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
+    EXPECT_TRUE(prompter().messages().first().startsWith(
+        QStringLiteral("This workstation cannot record the charge now, so nothing was sent to the card gateway and the card was "
+                       "not charged.\n") +
+        data::kEarlierCommitUnanswered))
+        << prompter().messages().first().toStdString();
+    EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kErrorMessage);
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$100.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
+    EXPECT_EQ(transactions(order).count(), 1);
+
+    data::clearFault(main);
+    prompter().reset();
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_EQ(peer().requests().size(), sent + 1);
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+    EXPECT_EQ(transactions(order).count(), 2);
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+}
+
+// PostgreSQL, through a relay: the link to the database stops forwarding, without closing,
+// while the gateway approves. The record waits no longer than its bound: the clerk is told
+// that the card was charged, with the reference, and the window can be used at once; a second
+// press sends nothing. A Charge while the link is still down waits no longer either, and sends
+// nothing. Once the link is back, the window opened again records the approval once.
+TEST_P(CardWindowTest, ALinkThatStopsForwardingHoldsTheClerkNoLongerThanTheBound) {
+    if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database has no link to lose";
+    const std::optional<PgServer> server = pgServer();
+    ASSERT_TRUE(server);
+    TcpRelay relay(server->host, server->port);
+    ASSERT_TRUE(relay.started());
+    // The program's connections go through the relay, and its bound is short.
+    data::ConnectionSettings& cs = data::ConnectionSettings::instance();
+    const QString direct = cs.ConnectString;
+    data::ConnectionSpec through = data::ConnectionSpec::fromConnectString(direct, cs.UserName, cs.Password);
+    through.host = QStringLiteral("127.0.0.1");
+    through.port = relay.port();
+    cs.ConnectString = through.toConnectString();
+    data::ResetConnections();
+    const std::chrono::milliseconds usual = common::cardWaitLimit();
+    common::setCardWaitLimit(std::chrono::seconds(3));
+    struct Restore {
+        data::ConnectionSettings& cs;
+        QString direct;
+        std::chrono::milliseconds usual;
+        ~Restore() {
+            cs.ConnectString = direct;
+            data::ResetConnections();
+            common::setCardWaitLimit(usual);
+        }
+    } restore{cs, direct, usual};
+
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(billing::kPayflow);
+    const int order = addCardOrder();
+    addCharge(order, 100, QStringLiteral("0"));
+    QPointer<QWidget> w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    chooseShipment(w, 1);
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V61&RESPMSG=Approved"), 1, false});
     const int sent = peer().requests().size();
     prompter().reset();
-    data::loseCommit(data::MainConnection(), 1, true, false);
+    // The link stops as soon as the request reaches the gateway, before it approves.
+    std::thread cut([&relay, sent] {
+        QElapsedTimer waited;
+        waited.start();
+        while (peer().requests().size() <= sent && waited.elapsed() < 20000) QThread::msleep(10);
+        relay.stall();
+    });
+    QElapsedTimer pressed;
+    pressed.start();
     click(w, QStringLiteral("cmdCharge"));
-    data::clearFault(data::MainConnection());
+    const qint64 took = pressed.elapsed();
+    cut.join();
+    EXPECT_LT(took, 30000);
     EXPECT_EQ(peer().requests().size(), sent + 1);
     ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
     const QString said = prompter().messages().first();
-    EXPECT_TRUE(
-        said.startsWith(QStringLiteral("The card was charged (the gateway's reference V41), but it is not known whether "
-                                       "its transaction was recorded")))
+    EXPECT_TRUE(said.startsWith(QStringLiteral("The card was charged, but the transaction could not be recorded yet (")))
         << said.toStdString();
-    EXPECT_FALSE(said.contains(QStringLiteral("not recorded")) || said.contains(QStringLiteral("could not be recorded")));
-    EXPECT_TRUE(traceLog().contains(QStringLiteral("reference V41.")));
-    EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
-    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$90.00"));
-    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$60.00"));
-    EXPECT_EQ(transactions(order).count(), 2);
+    EXPECT_TRUE(said.contains(QStringLiteral("reference V61 when the database can take it"))) << said.toStdString();
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+    EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("cmdCharge"))->isEnabled());
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_EQ(peer().requests().size(), sent + 1);
 
-    closeWindows();
-    w = openFromDesk(order);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$90.00"));
-    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$60.00"));
+    // A Charge while the link is still down: the check before the request is bounded too.
+    typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$5.00"));
+    prompter().reset();
+    pressed.restart();
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_LT(pressed.elapsed(), 30000);
+    EXPECT_EQ(peer().requests().size(), sent + 1);
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
+    EXPECT_TRUE(
+        prompter().messages().first().startsWith(QStringLiteral("This workstation cannot record the charge now, so nothing "
+                                                                "was sent to the card gateway")))
+        << prompter().messages().first().toStdString();
+
+    relay.resume();
+    expectRecordedOnce(order, QStringLiteral("V61"), QStringLiteral("$150.00"), QStringLiteral("$0.00"), sent + 1);
 }
 
 TEST_P(CardWindowTest, NeedsTheRight) {

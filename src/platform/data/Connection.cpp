@@ -5,6 +5,7 @@
 #include "platform/data/FaultHook.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/RowReader.h"
+#include "platform/data/WaitLimit.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
 #include "platform/types/StorableText.h"
@@ -375,7 +376,7 @@ DbError Connection::unreachable(const QString& driverText) const {
 
 void Connection::open() {
     refuseFailedTransaction();
-    if (isOpen()) return;
+    if (isOpen()) return waitlimit::watch(*this);
     if (!d_->db.isValid()) {
         d_->db = QSqlDatabase::addDatabase(
             spec_.engine == Engine::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), d_->name);
@@ -388,11 +389,16 @@ void Connection::open() {
         if (spec_.port) db.setPort(spec_.port);
         db.setUserName(spec_.userName);
         db.setPassword(spec_.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+        // A link that drops without closing is noticed: idle, by keepalives; while data waits
+        // to be acknowledged, by the user time-out.
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=5;"
+                                            "keepalives_count=3;tcp_user_timeout=30000")
+                                 .arg(waitlimit::openSeconds(15)));
     } else {
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(spec_.commandTimeoutSeconds * 1000));
     }
     if (!db.open()) throw unreachable(db.lastError().text());
+    waitlimit::watch(*this);
     const faulthook::Uncounted setUp(*this);
     for (const QString& s : dialect().afterOpen(spec_)) exec(s);
     if (!d_->reopenCheck) return;

@@ -1,12 +1,15 @@
 #include "platform/data/Connections.h"
 
+#include "platform/data/Dialect.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
 
 #include <QRegularExpression>
-#include <utility>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace data {
 namespace {
@@ -125,6 +128,12 @@ void CheckMainConnection() {
     Connection& c = MainConnection();
     // A check, not part of the caller's work: the fault hook does not count it.
     const faulthook::Uncounted check(c);
+    // Where a commit's answer can be lost, the check passes the gate of a write: the
+    // transaction's begin first asks about an earlier commit whose answer was lost, and
+    // refuses while the server cannot say.
+    const bool gate = !c.inTransaction() && !c.dialect().transactionIdStatement().isEmpty();
+    std::optional<Transaction> asked;
+    if (gate) asked.emplace(c);
     c.scalar(QStringLiteral("SELECT 1"));
 }
 

@@ -59,8 +59,10 @@ Connection& ReportConnection();
 ConnectionSpec MainConnectionSpec();
 
 // Throws the DbError that keeps this workstation from recording anything in its main
-// database: it cannot be reached, or it refuses this workstation (a newer build raised the
-// coordination version, found as the lost connection opens again). One round trip, run before
+// database: it cannot be reached, it refuses this workstation (a newer build raised the
+// coordination version, found as the lost connection opens again), or it holds back this
+// workstation's writes as a transaction's begin does, since the server cannot yet say what
+// became of an earlier commit whose answer was lost. One round trip, run before
 // work whose effect lies outside the main database (a card charge, a write to the shipping
 // system's database), so that such work never starts where it cannot be recorded or where the
 // workstation has been stopped.

@@ -1,5 +1,6 @@
 #include "platform/data/Dialect.h"
 
+#include "platform/data/FaultHook.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
 
@@ -705,7 +706,7 @@ private:
 
 CommitOutcome PostgresDialect::transactionOutcome(Connection& c, const QString& transactionId) const {
     const QStringList parts = transactionId.split(QLatin1Char(':'));
-    if (parts.size() != 2) return CommitOutcome::Unknown;
+    if (parts.size() != 2 || faulthook::refusesCommitQuestions(c)) return CommitOutcome::Unknown;
     const QString& xid = parts.at(0);
     const int session = parts.at(1).toInt();
     // A session the network lost keeps its transaction open at the server until it notices;

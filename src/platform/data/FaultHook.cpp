@@ -13,10 +13,12 @@ struct HookState {
     int executed = 0;
     int uncounted = 0;  // open Uncounted scopes
     bool failAfterCommit = false;
+    int afterCommitAt = 1;  // the statement after the commit that fails
     std::optional<faulthook::CommitLoss> commitLoss;
     int commitsToLoss = 0;     // commits still to go before the lost one
     bool refuseOpen = false;   // the next opening fails
     bool unreachable = false;  // after the lost commit, the next opening fails
+    bool refuseQuestions = false;  // what became of a lost commit cannot be asked
 };
 
 // By connection; connections live on the one thread that uses the database.
@@ -42,6 +44,7 @@ void clearFault(const Connection& connection) {
         it->commitLoss.reset();
         it->refuseOpen = false;
         it->unreachable = false;
+        it->refuseQuestions = false;
     }
 }
 
@@ -54,9 +57,14 @@ void loseCommit(const Connection& connection, int n, bool serverCommits, bool re
 
 void refuseNextOpen(const Connection& connection) { states()[&connection].refuseOpen = true; }
 
-void failFirstStatementAfterCommit(const Connection& connection, ErrorKind kind) {
+void refuseCommitQuestions(const Connection& connection, bool refuse) { states()[&connection].refuseQuestions = refuse; }
+
+void failFirstStatementAfterCommit(const Connection& connection, ErrorKind kind) { failStatementAfterCommit(connection, 1, kind); }
+
+void failStatementAfterCommit(const Connection& connection, int n, ErrorKind kind) {
     HookState& s = states()[&connection];
     s.failAfterCommit = true;
+    s.afterCommitAt = n;
     s.kind = kind;
     s.description = QStringLiteral("Fault injected after the commit");
 }
@@ -81,7 +89,7 @@ void committed(const Connection& connection) {
     const auto it = states().find(&connection);
     if (it == states().end() || !it->failAfterCommit) return;
     it->failAfterCommit = false;
-    it->failAt = it->executed + 1;
+    it->failAt = it->executed + it->afterCommitAt;
 }
 
 std::optional<CommitLoss> takeCommitLoss(const Connection& connection) {
@@ -94,6 +102,11 @@ std::optional<CommitLoss> takeCommitLoss(const Connection& connection) {
 bool refusesOpen(const Connection& connection) {
     const auto it = states().find(&connection);
     return it != states().end() && std::exchange(it->refuseOpen, false);
+}
+
+bool refusesCommitQuestions(const Connection& connection) {
+    const auto it = states().find(&connection);
+    return it != states().end() && it->refuseQuestions;
 }
 
 Uncounted::Uncounted(const Connection& connection) : connection_(connection) { ++states()[&connection_].uncounted; }

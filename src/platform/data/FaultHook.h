@@ -28,6 +28,8 @@ void clearFault(const Connection& connection);
 // The first statement run on the connection after its next commit fails once (what follows
 // a committed save: reading a list again, a mail's reads).
 void failFirstStatementAfterCommit(const Connection& connection, ErrorKind kind = ErrorKind::Statement);
+// The n-th statement after the next commit (1 = the first) fails once.
+void failStatementAfterCommit(const Connection& connection, int n, ErrorKind kind = ErrorKind::Statement);
 // The n-th commit on the connection from now (1 = the next one) loses its connection, on a
 // server (not an embedded database): with `serverCommits` the COMMIT reaches the server and
 // commits and only its answer is lost; otherwise the connection ends before the COMMIT is
@@ -37,6 +39,9 @@ void loseCommit(const Connection& connection, int n, bool serverCommits, bool re
 // The next opening of the connection fails, once: the server is out of reach (a lost
 // connection, or one closed, is not opened again until then).
 void refuseNextOpen(const Connection& connection);
+// While set, the server cannot say what became of a commit whose answer was lost (as while
+// the link to it cannot carry the question): it stays unknown.
+void refuseCommitQuestions(const Connection& connection, bool refuse);
 // Statements executed since the last failStatement or resetStatementCount, the failed
 // one included.
 int statementsExecuted(const Connection& connection);
@@ -67,6 +72,8 @@ struct CommitLoss {
 std::optional<CommitLoss> takeCommitLoss(const Connection& connection);
 // True, once, when an opening of the connection is to fail (loseCommit, unreachable).
 bool refusesOpen(const Connection& connection);
+// Whether the server may not be asked about a lost commit now (refuseCommitQuestions).
+bool refusesCommitQuestions(const Connection& connection);
 // Drops what the hook keeps for a connection that closes for good.
 void forget(const Connection& connection);
 
