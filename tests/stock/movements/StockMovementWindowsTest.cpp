@@ -373,12 +373,13 @@ TEST_P(StockMovementWindowsTest, AReceiptWhoseCommitAnswerIsLostRaisesOnHandOnce
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         handOver(ss::kPlacedProduct, QStringLiteral("REC"));
-        auto* w = open<ProdReceipts>(kReceiptWindow);
+        // The window deletes itself once closed.
+        const QPointer<ProdReceipts> w(open<ProdReceipts>(kReceiptWindow));
         ASSERT_TRUE(w);
-        typeInto(w, QStringLiteral("txtQty"), QStringLiteral("3"));
+        typeInto(w.data(), QStringLiteral("txtQty"), QStringLiteral("3"));
         const int onHand = place(QString(), kOnHand, plainKey()).toInt();
         loseCommit(c_(), 1, k.serverCommits, k.reachable);
-        click(w, QStringLiteral("cmdSave"));
+        click(w.data(), QStringLiteral("cmdSave"));
         clearFault(c_());
         EXPECT_EQ(place(QString(), kOnHand, plainKey()).toInt(), onHand + (k.serverCommits ? 3 : 0));
         const auto shown = prompter().shown();
@@ -386,18 +387,18 @@ TEST_P(StockMovementWindowsTest, AReceiptWhoseCommitAnswerIsLostRaisesOnHandOnce
             ASSERT_EQ(shown.size(), 1);
             EXPECT_EQ(shown[0].text, DbError::plainDescription(ErrorKind::CommitUnknown));
             EXPECT_FALSE(shown[0].title.contains(QStringLiteral("No Changes Saved"))) << shown[0].title.toStdString();
-            EXPECT_FALSE(w->isVisible());
+            EXPECT_FALSE(w && w->isVisible());
         } else if (k.serverCommits) {
             for (const auto& m : shown) EXPECT_FALSE(m.title.contains(QStringLiteral("No Changes Saved"))) << m.text.toStdString();
-            EXPECT_FALSE(w->isVisible());
+            EXPECT_FALSE(w && w->isVisible());
         } else {
             ASSERT_EQ(shown.size(), 1);
             EXPECT_EQ(shown[0].title, QStringLiteral("No Changes Saved - ADO Error"));
             EXPECT_TRUE(shown[0].text.endsWith(kNothingSaved)) << shown[0].text.toStdString();
-            EXPECT_TRUE(w->isVisible());
+            ASSERT_TRUE(w && w->isVisible());
             // Saved again, it is stored once.
-            click(w, QStringLiteral("cmdSave"));
-            EXPECT_FALSE(w->isVisible());
+            click(w.data(), QStringLiteral("cmdSave"));
+            EXPECT_FALSE(w && w->isVisible());
             EXPECT_EQ(place(QString(), kOnHand, plainKey()).toInt(), onHand + 3);
         }
     }
