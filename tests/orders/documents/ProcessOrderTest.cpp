@@ -355,8 +355,10 @@ TEST_P(ProcessOrderTest, ALocationsListThatFailedToPrintIsPrintedAgainNextTime) 
     EXPECT_EQ(viewed(order).toInt(), -1);
 }
 
+// Marked printed before: the new ship sequences and the cleared mark go together, or neither.
 TEST_P(ProcessOrderTest, ShipSequenceIsAllOrNothing) {
     const int order = newOrder(kRerouteType);
+    setHeader(order, QStringLiteral("Viewed"), -1);
     addLine(order, 1, kStockProduct, QStringLiteral("STK"), 4);
     addLine(order, 2, kStockProduct, QStringLiteral("STK"), 1, 30);
     addLine(order, 3, kStockProduct, QStringLiteral("STK"), 2, 10);
@@ -365,7 +367,11 @@ TEST_P(ProcessOrderTest, ShipSequenceIsAllOrNothing) {
         BuildProcessOrderCommand({key(), order}).execute();
         t.commit();
     });
-    EXPECT_GE(statements, 6);
+    EXPECT_GE(statements, 7);
+    data::Transaction t;
+    BuildProcessOrderCommand({key(), order}).execute();
+    t.commit();
+    EXPECT_EQ(viewed(order).toInt(), 0);
 }
 
 // The order form stands for every own list left: they are recorded in one transaction, and a
