@@ -7,6 +7,7 @@
 #include "orders/documents/PackSlip.h"
 #include "orders/documents/ProcessOrder.h"
 #include "platform/data/Connections.h"
+#include "platform/data/Coordination.h"
 #include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Procedures.h"
@@ -135,6 +136,86 @@ TEST_P(PrintedMarkTest, EveryRoadThatMakesAListClearsTheMark) {
         t.commit();
         EXPECT_EQ(viewed(order).toInt(), k.viewedAfter);
     }
+}
+
+// The upgrade from a build that kept no record of the own lists counts as printed only those
+// of the orders marked printed; the upgrade of a database the first build with the record
+// upgraded (it counted every order's) gives back the undated rows of the orders not marked.
+// The order not marked then gets its own list from Print Order, and is marked; a list
+// printed since keeps its record.
+TEST_P(PrintedMarkTest, AfterTheUpgradeAnUnmarkedOrdersOwnListIsLeftToPrint) {
+    const struct {
+        const char* name;
+        std::optional<QString> recorded;
+        bool recordKept;  // the earlier build kept the record of own lists
+    } cases[] = {{"from a build without the record", QStringLiteral("2"), false},
+                 {"from a build without any recorded version", std::nullopt, false},
+                 {"from the build whose upgrade counted every order's", QStringLiteral("3"), true}};
+    data::Connection& c = data::MainConnection();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        prompter().reset();
+        const int unmarked = shippedOrder(0);
+        const int marked = shippedOrder(-1);
+        // Printed after the first build's upgrade: its own list is dated, its location's is left.
+        const int printedSince = shippedOrder(0);
+        addLine(printedSince, 2, kStockProduct, QStringLiteral("STK"), 1, 10);
+        setLine(printedSince, 2, 2);
+        setHeader(printedSince, QStringLiteral("LastShipSeqNo"), 2);
+        if (k.recordKept) {
+            c.exec(QStringLiteral("DELETE FROM \"Own List Prints\""));
+            recordOwnList(unmarked, 1, QVariant());
+            recordOwnList(marked, 1, QVariant());
+            recordOwnList(printedSince, 1, QDateTime::currentDateTime());
+        } else {
+            c.exec(QStringLiteral("DROP TABLE \"Own List Prints\""));
+        }
+        recordOlderBuild(k.recorded);
+        ASSERT_TRUE(data::Schema::ensureCurrent(c));
+
+        const QStringList own = printOrder(unmarked);
+        ASSERT_EQ(own.size(), 1);
+        EXPECT_TRUE(own[0].contains(QStringLiteral("Order %1 Shipment 1").arg(unmarked))) << own[0].toStdString();
+        EXPECT_EQ(viewed(unmarked).toInt(), -1);
+
+        EXPECT_TRUE(printOrder(marked).isEmpty());
+        EXPECT_EQ(prompter().messages(), QStringList{kNothingLeft.arg(marked)});
+        EXPECT_EQ(viewed(marked).toInt(), -1);
+
+        // Without an earlier record its own list prints again: twice rather than never.
+        const QStringList since = printOrder(printedSince);
+        QStringList shipments;
+        for (const QString& page : since)
+            for (int n : {1, 2})
+                if (page.contains(QStringLiteral("Order %1 Shipment %2").arg(printedSince).arg(n))) shipments << QString::number(n);
+        EXPECT_EQ(shipments, k.recordKept ? QStringList{"2"} : (QStringList{"1", "2"}));
+        EXPECT_EQ(viewed(printedSince).toInt(), -1);
+    }
+}
+
+// The own lists given back by the upgrade go with it, all or nothing: whichever of its
+// statements fails up to that deletion, the record and the versions are as they were.
+TEST_P(PrintedMarkTest, GivingBackTheUnmarkedOrdersListsIsAllOrNothing) {
+    data::Connection& c = data::MainConnection();
+    recordOwnList(shippedOrder(0), 1, QVariant());
+    recordOwnList(shippedOrder(-1), 1, QVariant());
+    recordOlderBuild(QStringLiteral("3"));
+    const QStringList tables{QStringLiteral("Own List Prints"), QStringLiteral("__schema"), QStringLiteral("Order Header")};
+    const QString before = testsupport::databaseSnapshot(c, tables);
+    bool reached = false;
+    for (int n = 1; n < 200 && !reached; ++n) {
+        data::failStatement(c, n);
+        try {
+            data::Schema::ensureCurrent(c);
+        } catch (const data::DbError& e) {
+            reached = e.statement().startsWith(QLatin1String("DELETE FROM \"Own List Prints\""));
+        }
+        data::clearFault(c);
+        ASSERT_EQ(testsupport::databaseSnapshot(c, tables).toStdString(), before.toStdString()) << "statement " << n;
+    }
+    EXPECT_TRUE(reached);
+    ASSERT_TRUE(data::Schema::ensureCurrent(c));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Own List Prints\"")).toInt(), 1);
 }
 
 // --- two workstations recording one order's lists at once (PostgreSQL) ---
