@@ -160,6 +160,16 @@ protected:
         data::clearFault(data::MainConnection());
     }
 
+    // Print Order on the order of the type that prints by shipment prints the list of that
+    // shipment alone and marks the order printed.
+    void expectNextPrintBringsOnly(int order, int shipSeqNo) {
+        const qsizetype before = jobs().size();
+        orders::documents::ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
+        ASSERT_EQ(jobs().size(), before + 1);
+        EXPECT_TRUE(jobs().last().text().contains(QStringLiteral("Order %1 Shipment %2").arg(order).arg(shipSeqNo)));
+        EXPECT_EQ(routingtest::headerValue(order, "Viewed").toInt(), -1);
+    }
+
     int fromStock_ = 0;
     int split_ = 0;
     int short_ = 0;
@@ -422,11 +432,7 @@ TEST_P(BackorderTest, TheRunLeavesUnmarkedAnOrderWhoseLocationsListIsLeft) {
     EXPECT_EQ(routingtest::headerValue(order, "Viewed").toInt(), 0);
     testsupport::click(w.get(), "cmdCancel");
 
-    const qsizetype before = jobs().size();
-    orders::documents::ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
-    ASSERT_EQ(jobs().size(), before + 1);
-    EXPECT_TRUE(jobs().last().text().contains(QStringLiteral("Order %1 Shipment 2").arg(order)));
-    EXPECT_EQ(routingtest::headerValue(order, "Viewed").toInt(), -1);
+    expectNextPrintBringsOnly(order, 2);
 }
 
 // An order marked printed, its own list printed, with a back-ordered line at a distribution
@@ -448,11 +454,7 @@ TEST_P(BackorderTest, AMarkedOrderGivenALocationsListByTheRunIsUnmarkedUntilItPr
     EXPECT_EQ(routingtest::headerValue(order, "Viewed").toInt(), 0);
     testsupport::click(w.get(), "cmdCancel");
 
-    const qsizetype before = jobs().size();
-    orders::documents::ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
-    ASSERT_EQ(jobs().size(), before + 1);
-    EXPECT_TRUE(jobs().last().text().contains(QStringLiteral("Order %1 Shipment 2").arg(order)));
-    EXPECT_EQ(routingtest::headerValue(order, "Viewed").toInt(), -1);
+    expectNextPrintBringsOnly(order, 2);
 }
 
 TEST_P(BackorderTest, NeedsItsRight) {

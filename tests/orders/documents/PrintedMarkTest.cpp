@@ -39,9 +39,7 @@ class PrintedMarkTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        install({QStringLiteral("Portrait"), QStringLiteral("Landscape")});
-        setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("Portrait")},
-                     {QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")}});
+        useOrderPrinters();
     }
     // Print Order on an order of the type that prints by shipment; the pages that came out.
     QStringList printOrder(int order) {
