@@ -1,13 +1,12 @@
-// The order's printed mark follows the lists left to print, on both engines: Print Order
-// marks an order with nothing left, the upgrade leaves the own lists of an order not marked
-// printed to print, and two workstations recording one order's lists at once both keep
-// their record (PostgreSQL).
+// The order's printed mark follows the lists left to print, on both engines: every road that
+// makes a list clears it, Print Order marks an order with nothing left, the upgrade leaves
+// the own lists of an order not marked printed to print, and two workstations recording one
+// order's lists at once both keep their record (PostgreSQL).
 
 #include "DocumentFixture.h"
 #include "orders/documents/PackSlip.h"
 #include "orders/documents/ProcessOrder.h"
 #include "platform/data/Connections.h"
-#include "platform/data/Coordination.h"
 #include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Procedures.h"
