@@ -6,6 +6,7 @@
 
 #include "database/OrderColumns.h"
 #include "database/OrderProcedureSupport.h"
+#include "database/PrintedMark.h"
 #include "database/ShipmentScanCode.h"
 #include "platform/data/Procedures.h"
 #include "platform/types/CustomerKey.h"
@@ -56,9 +57,11 @@ void processOrder(ProcContext& ctx) {
     for (int i = 0; i < locations.count(); ++i)
         db.exec(assign + QStringLiteral(" AND \"DistributionLocationID\" = ?"),
                 QVariantList{next++} + keyOrder + QVariantList{locations.valueAt(i, 0)});
-    if (next > first)
+    if (next > first) {
         db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"LastShipSeqNo\" = ? WHERE ") + kDocumentKeyAndOrder,
                 QVariantList{next - 1} + keyOrder);
+        database::unmarkWhenListLeft(db, keyOrder);
+    }
     ctx.setOut(QStringLiteral("@pShipSeqNo"), own);
 }
 
@@ -88,8 +91,10 @@ void updateDistributionLocationPrintDate(ProcContext& ctx) {
     const Recordset rows = db.select(kLocationsToPrint + QStringLiteral(" AND d.\"ShipSeqNo\" = ? ORDER BY d.\"DistributionLocationID\""),
                                      keyOrder + QVariantList{shipSeqNo}, QString(), true);
     if (rows.isEmpty()) return;
+    // Another workstation may record the same list meanwhile: its row stands.
     db.exec(QStringLiteral("INSERT INTO \"Distribution Location Prints\" (\"CustomerId\", \"Division\", \"Department\", "
-                           "\"OrderId\", \"ShipSeqNo\", \"DistributionLocationID\", \"PrintDate\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                           "\"OrderId\", \"ShipSeqNo\", \"DistributionLocationID\", \"PrintDate\") VALUES (?, ?, ?, ?, ?, ?, ?) "
+                           "ON CONFLICT DO NOTHING"),
             keyOrder + QVariantList{shipSeqNo, rows.valueAt(0, 5), QDateTime::currentDateTime()});
 }
 
@@ -103,6 +108,11 @@ const QString kOwnListsToPrint =
         "AND NOT EXISTS (SELECT 1 FROM \"Own List Prints\" p WHERE p.\"CustomerId\" = d.\"CustomerId\" "
         "AND p.\"Division\" = d.\"Division\" AND p.\"Department\" = d.\"Department\" AND p.\"OrderId\" = d.\"OrderId\" "
         "AND p.\"ShipSeqNo\" = d.\"ShipSeqNo\")");
+
+// A list of the order is left to print, its own or a distribution location's (binds the
+// customer key and the order twice).
+const QString kListLeft =
+    QStringLiteral("(EXISTS (") + kOwnListsToPrint + QStringLiteral(") OR EXISTS (") + kLocationsToPrint + QStringLiteral("))");
 
 void selectOwnListsToPrint(ProcContext& ctx) {
     ctx.setRows(
@@ -121,9 +131,10 @@ void updateOwnListPrintDate(ProcContext& ctx) {
                                                      keyOrder + QVariantList{shipSeqNo}, QString(), true)
                                          : db.select(kOwnListsToPrint + QStringLiteral(" ORDER BY 1"), keyOrder, QString(), true);
     const QDateTime now = QDateTime::currentDateTime();
+    // A list another workstation records meanwhile keeps its row; only the missing ones are added.
     for (int i = 0; i < rows.count(); ++i)
         db.exec(QStringLiteral("INSERT INTO \"Own List Prints\" (\"CustomerId\", \"Division\", \"Department\", \"OrderId\", "
-                               "\"ShipSeqNo\", \"PrintDate\") VALUES (?, ?, ?, ?, ?, ?)"),
+                               "\"ShipSeqNo\", \"PrintDate\") VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
                 keyOrder + QVariantList{rows.valueAt(i, 0), now});
 }
 
@@ -133,8 +144,7 @@ void updateOrderPrinted(ProcContext& ctx) {
     const QVariantList keyOrder = orderKeyInputs(ctx);
     const int marked = ctx.db()
                            .exec(QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = -1 WHERE ") + kDocumentKeyAndOrder +
-                                     QStringLiteral(" AND NOT EXISTS (") + kOwnListsToPrint + QStringLiteral(") AND NOT EXISTS (") +
-                                     kLocationsToPrint + QLatin1Char(')'),
+                                     QStringLiteral(" AND NOT ") + kListLeft,
                                  keyOrder + keyOrder + keyOrder)
                            .rowsAffected;
     ctx.setOut(QStringLiteral("@pMarked"), marked > 0 ? 1 : 0);
@@ -259,3 +269,13 @@ const ProcedureRegistration labelRecordsetProc(
     {QStringLiteral("proc_LabelRecordset"), {in(QStringLiteral("@pOrderId"), ColType::Text, 20)}, labelRecordset});
 
 }  // namespace
+
+namespace database {
+
+void unmarkWhenListLeft(data::Connection& c, const QVariantList& keyOrder) {
+    c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = 0 WHERE ") + kDocumentKeyAndOrder +
+               QStringLiteral(" AND COALESCE(\"Viewed\", 0) <> 0 AND ") + kListLeft,
+           keyOrder + keyOrder + keyOrder);
+}
+
+}  // namespace database

@@ -1,7 +1,14 @@
-// The upgrade that starts the record of the orders' own pick and pack lists: a database
-// whose order lines already have ship sequences gets [Own List Prints] with one row per
-// own ship sequence it holds, so that no list the earlier builds printed (they kept no
-// record of it) is offered again. Print dates of those rows are not known and stay empty.
+// The upgrade steps of the record of the orders' own pick and pack lists.
+//
+// A database whose order lines already have ship sequences gets [Own List Prints] with one
+// row per own ship sequence of each order marked printed, so that no list the earlier builds
+// printed (they kept no record of it) is offered again. The lists of an order not marked
+// printed stay to print: at worst a list prints twice, never not at all. Print dates of those
+// rows are not known and stay empty; every list printed since carries its date.
+//
+// The first build that kept the record counted every order's own ship sequences, marked or
+// not. A database it upgraded (it records coordination version 3) gives back what that
+// counted for the orders not marked printed: their undated rows.
 
 #include "platform/data/Connection.h"
 #include "platform/data/Dialect.h"
@@ -14,24 +21,48 @@ using namespace data;
 
 const QString kOwnListPrints = QStringLiteral("Own List Prints");
 const QString kLines = QStringLiteral("Order Detail");
+const QString kHeaders = QStringLiteral("Order Header");
+// The coordination version of the build whose upgrade counted every order's own lists.
+const QString kCountedEveryOrder = QStringLiteral("3");
 
 bool contains(const QStringList& names, const QString& name) { return names.contains(name, Qt::CaseInsensitive); }
+
+// The order of the row `alias` names is marked printed.
+const QString kOrderMarked = QStringLiteral(
+    "EXISTS (SELECT 1 FROM \"Order Header\" h WHERE h.\"CustomerId\" = %1.\"CustomerId\" AND h.\"Division\" = %1.\"Division\" "
+    "AND h.\"Department\" = %1.\"Department\" AND h.\"OrderId\" = %1.\"OrderId\" AND COALESCE(h.\"Viewed\", 0) <> 0)");
+
+// Whether the orders' printed mark can be read: without it no order counts as marked.
+bool marksReadable(Connection& c, const QStringList& tables) {
+    return contains(tables, kHeaders) && contains(c.dialect().existingColumns(c, kHeaders), QStringLiteral("Viewed"));
+}
 
 void startOwnListPrints(Connection& c) {
     const QStringList tables = c.dialect().existingTables(c);
     if (contains(tables, kOwnListPrints) || !contains(tables, kLines)) return;
     for (const QString& statement : c.dialect().createTable(*Schema::table(kOwnListPrints))) c.exec(statement);
     const QStringList columns = c.dialect().existingColumns(c, kLines);
-    if (!contains(columns, QStringLiteral("ShipSeqNo"))) return;
+    if (!contains(columns, QStringLiteral("ShipSeqNo")) || !marksReadable(c, tables)) return;
     const QString own = contains(columns, QStringLiteral("DistributionLocationID"))
-                            ? QStringLiteral(" AND COALESCE(\"DistributionLocationID\", 0) <= 0")
+                            ? QStringLiteral(" AND COALESCE(d.\"DistributionLocationID\", 0) <= 0")
                             : QString();
     c.exec(QStringLiteral("INSERT INTO \"Own List Prints\" (\"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\") "
-                          "SELECT DISTINCT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\" "
-                          "FROM \"Order Detail\" WHERE \"ShipSeqNo\" > 0") +
-           own);
+                          "SELECT DISTINCT d.\"CustomerId\", d.\"Division\", d.\"Department\", d.\"OrderId\", d.\"ShipSeqNo\" "
+                          "FROM \"Order Detail\" d WHERE d.\"ShipSeqNo\" > 0") +
+           own + QStringLiteral(" AND ") + kOrderMarked.arg(QStringLiteral("d")));
+}
+
+// Undated rows are only those the first record's upgrade wrote: a list printed since carries
+// its date.
+void takeBackUnmarkedOrdersLists(Connection& c) {
+    if (Schema::storedCoordination(c) != kCountedEveryOrder) return;
+    const QStringList tables = c.dialect().existingTables(c);
+    if (!contains(tables, kOwnListPrints) || !marksReadable(c, tables)) return;
+    c.exec(QStringLiteral("DELETE FROM \"Own List Prints\" WHERE \"PrintDate\" IS NULL AND NOT ") +
+           kOrderMarked.arg(QStringLiteral("\"Own List Prints\"")));
 }
 
 const UpgradeStepRegistration ownListPrintsStep(startOwnListPrints);
+const UpgradeStepRegistration unmarkedOrdersListsStep(takeBackUnmarkedOrdersLists);
 
 }  // namespace

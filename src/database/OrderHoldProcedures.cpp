@@ -19,7 +19,8 @@
 // proc_GroupDistributionLocations: every distribution location of the order's open lines
 // that ship from one (DistributionLocationID above 0, quantity above 0, no ship sequence
 // yet, status "REC", "HOLD" or "STK") gets a ship sequence of its own, numbered on from the
-// highest the order has used, so each location gets its own pick and pack list.
+// highest the order has used, so each location gets its own pick and pack list; a list left
+// to print clears the order's printed mark.
 // proc_RerouteByDistributionLocation: lines grouped to a distribution location ship from
 // that location, not from the firm's stock: the ones still in "REC" or "HOLD" go to "STK".
 
@@ -27,6 +28,7 @@
 #include "database/OnHand.h"
 #include "database/OrderColumns.h"
 #include "database/OrderProcedureSupport.h"
+#include "database/PrintedMark.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
@@ -175,6 +177,7 @@ void groupDistributionLocations(ProcContext& ctx) {
                 QVariantList{++last} + order + QVariantList{locations.value(0)});
     }
     db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"LastShipSeqNo\" = ? WHERE ") + kHoldOfOrder, QVariantList{last} + order);
+    unmarkWhenListLeft(db, order);
     whole.commit();
 }
 

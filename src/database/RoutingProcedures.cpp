@@ -10,6 +10,8 @@
 // sets the line's status and its status date (a Null status date stamps the current date
 // and time), but only while the line still has the status and quantity it was read with;
 // the return value is 1 when the line moved, 0 when another workstation changed it first.
+// A line moved to "STK" inside a ship sequence whose list is not recorded printed clears the
+// order's printed mark.
 // proc_UpdateOrderDetailSplitType (@pSplitType, @pOrderId, @pSeqNo): sets the split type.
 // proc_SplitOrderDetail (@pSeqNo, @pKeptQty, @pSplitQty): the line keeps @pKeptQty and a
 // new line, numbered one above the order's highest SeqNo, takes @pSplitQty; each part's
@@ -26,6 +28,7 @@
 
 #include "database/OrderColumns.h"
 #include "database/OrderProcedureSupport.h"
+#include "database/PrintedMark.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
@@ -69,12 +72,16 @@ QString asReadCondition(const Connection& db) {
 void updateOrderDetailStatus(ProcContext& ctx) {
     QVariant stamp = ctx.in(QStringLiteral("@pStatusDate"));
     if (stamp.isNull()) stamp = QDateTime::currentDateTime();
+    const QString status = ctx.in(QStringLiteral("@pStatus")).toString();
     const int moved = ctx.db()
                           .exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Status\" = ?, \"StatusDate\" = ? WHERE ") + kOfLine +
                                     asReadCondition(ctx.db()),
                                 QVariantList{ctx.in(QStringLiteral("@pStatus")), stamp} + lineInputs(ctx) +
                                     QVariantList{ctx.in(QStringLiteral("@pOldStatus")), ctx.in(QStringLiteral("@pOldQty"))})
                           .rowsAffected;
+    // A line that reaches stock inside a ship sequence puts that sequence's list back to print.
+    if (moved > 0 && status.trimmed().compare(QLatin1String("STK"), Qt::CaseInsensitive) == 0)
+        unmarkWhenListLeft(ctx.db(), orderKeyInputs(ctx));
     ctx.setReturnValue(moved);
 }
 

@@ -5,6 +5,7 @@
 #include "orders/core/OrderLineStatus.h"
 
 #include "common/OrderStages.h"
+#include "database/PrintedMark.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
@@ -451,6 +452,8 @@ OrderWriteResult WriteOrder(OrderWorkingSet& set, const OrderWriteContext& ctx, 
         SaveModHistory(set, id, ctx, c);
         SaveOrderBOMDetails(set, id, c);
         UpdateOrderToClosed(set, id, c);
+        // A line put back to stock inside a ship sequence, or moved into one, leaves its list to print.
+        database::unmarkWhenListLeft(c, set.customer().values() << id);
     }
     const CustomerKey& key = set.customer();
     result.headerVersion = c.scalar(QStringLiteral("SELECT \"LastTimestamp\" FROM \"Order Header\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),

@@ -60,14 +60,22 @@ Printing printPickLists(const OrderRef& order, const QList<qint32>& shipSeqNos, 
     return out;
 }
 
-// Why nothing of the order was there to print, for the user who asked for the print-out.
-QString nothingToPrintMessage(const OrderRef& order, bool closed) {
-    if (!closed && shipSequences(QStringLiteral("proc_SelectOrderShipments"), order).isEmpty())
-        return QStringLiteral("Order %1 has no pick and pack list to print: nothing of it is allocated yet.").arg(order.orderId);
-    return QStringLiteral(
-               "Order %1 has no shipment left to print a pick and pack list for (it is closed, or every shipment was "
-               "printed). Reprint a shipment's list with Reprint.")
-        .arg(order.orderId);
+// Nothing of the order was there to print. When it has shipments (or is closed) none of
+// them is left, and the order is marked printed here, also where an earlier mark was
+// refused; one with nothing allocated yet stays as it is. The user who asked for the
+// print-out hears why nothing came.
+void nothingToPrint(const OrderRef& order, bool closed, bool emailErrors, const QString& errorRecipient) {
+    const bool allocated = closed || !shipSequences(QStringLiteral("proc_SelectOrderShipments"), order).isEmpty();
+    if (allocated) markOrderPrinted(order, QStringLiteral("ProcessOrder"), emailErrors, errorRecipient);
+    if (emailErrors) return;
+    if (!allocated)
+        ui::msg(QStringLiteral("Order %1 has no pick and pack list to print: nothing of it is allocated yet.").arg(order.orderId),
+                ui::MessageIcon::Information);
+    else
+        ui::msg(QStringLiteral("Order %1 has no shipment left to print a pick and pack list for (it is closed, or every shipment "
+                               "was printed). Reprint a shipment's list with Reprint.")
+                    .arg(order.orderId),
+                ui::MessageIcon::Information);
 }
 
 // The order's call-out sheets, with the print context they read; a failure takes the
@@ -117,8 +125,7 @@ void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStat
         const Printing locations = printPickLists(Order, shipSequences(QStringLiteral("proc_SelectDistributionLocationsToPrint"), Order),
                                                   OrdTyp, EmailErrors, ErrorRecipient);
         const bool printed = locations.printed || own.printed;
-        // A user who asked for the print-out hears why nothing came.
-        if (!own.tried && !locations.tried && !EmailErrors) ui::msg(nothingToPrintMessage(Order, closed), ui::MessageIcon::Information);
+        if (!own.tried && !locations.tried) nothingToPrint(Order, closed, EmailErrors, ErrorRecipient);
         if (PrintBom) {
             auto sheets = [=] { printCallOutSheets(Order, OrdTyp, EmailErrors, ErrorRecipient); };
             // Documents waiting in the preview are followed by the sheets once one of them printed.

@@ -22,9 +22,14 @@
 // hold no such lock and are not seen).
 // 3: a ship sequence's own list records its printing ("Own List Prints"), and an order is
 // marked printed only when no list of it is left: an older build would mark it regardless.
+// 4: every write that makes a ship sequence or a list of an order clears its printed mark,
+// and two workstations recording one list keep the first record: an older build would leave
+// the mark on an order with a list left, and fail the second record whole. The upgrade that
+// raises it gives back the own lists the record's first upgrade counted for orders not
+// marked printed (DocumentUpgrade.cpp).
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 3;
+inline constexpr int kCoordinationVersion = 4;
 
 }  // namespace data

@@ -363,6 +363,8 @@ QString Schema::version(const Connection& connection) { return versionOf(connect
 
 QString Schema::storedVersion(Connection& connection) { return readStored(connection).version; }
 
+QString Schema::storedCoordination(Connection& connection) { return readStored(connection).coordination; }
+
 bool Schema::ensureCurrent(Connection& connection, const Populate& populate, const QString& dataVersion) {
     const StoredVersions stored = readStored(connection);
     refuseNewerCoordination(connection, stored.coordination);

@@ -73,6 +73,9 @@ public:
     static QString version(const Connection& connection);
     // The version the database carries; empty when it carries none.
     static QString storedVersion(Connection& connection);
+    // The coordination version (Coordination.h) the database records; empty when it records
+    // none. Inside an upgrade it is the one of the newest build that started there before.
+    static QString storedCoordination(Connection& connection);
 
     // Upgrades the database (as upgrade) unless it already carries the version of these
     // declarations and of dataVersion, the version of what populate writes, and this

@@ -160,6 +160,16 @@ protected:
         data::clearFault(data::MainConnection());
     }
 
+    // Print Order on the order of the type that prints by shipment prints the list of that
+    // shipment alone and marks the order printed.
+    void expectNextPrintBringsOnly(int order, int shipSeqNo) {
+        const qsizetype before = jobs().size();
+        orders::documents::ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
+        ASSERT_EQ(jobs().size(), before + 1);
+        EXPECT_TRUE(jobs().last().text().contains(QStringLiteral("Order %1 Shipment %2").arg(order).arg(shipSeqNo)));
+        EXPECT_EQ(routingtest::headerValue(order, "Viewed").toInt(), -1);
+    }
+
     int fromStock_ = 0;
     int split_ = 0;
     int short_ = 0;
@@ -422,11 +432,29 @@ TEST_P(BackorderTest, TheRunLeavesUnmarkedAnOrderWhoseLocationsListIsLeft) {
     EXPECT_EQ(routingtest::headerValue(order, "Viewed").toInt(), 0);
     testsupport::click(w.get(), "cmdCancel");
 
-    const qsizetype before = jobs().size();
+    expectNextPrintBringsOnly(order, 2);
+}
+
+// An order marked printed, its own list printed, with a back-ordered line at a distribution
+// location: the run allocates the line into a ship sequence of its own and prints nothing of
+// the order, which is no longer marked while that list is left; the next print of the order
+// brings the location's list and marks it again.
+TEST_P(BackorderTest, AMarkedOrderGivenALocationsListByTheRunIsUnmarkedUntilItPrints) {
+    const int order = routingtest::addOrder(key(), {{1, "BO-STK", "STK", "S", 2}, {2, "BO-STK", "BACK", "S", 1, false, 10}});
     orders::documents::ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
-    ASSERT_EQ(jobs().size(), before + 1);
-    EXPECT_TRUE(jobs().last().text().contains(QStringLiteral("Order %1 Shipment 2").arg(order)));
-    EXPECT_EQ(routingtest::headerValue(order, "Viewed").toInt(), -1);
+    ASSERT_EQ(jobs().size(), 1);
+    ASSERT_EQ(routingtest::headerValue(order, "Viewed").toInt(), -1);
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    testsupport::click(w.get(), "cmdStart");
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(routingtest::lineValue(order, 2, "ShipSeqNo").toInt(), 2);
+    for (const doctest::PrintJob& job : jobs().mid(1))
+        EXPECT_FALSE(job.text().contains(QStringLiteral("Order %1 ").arg(order))) << job.text().toStdString();
+    EXPECT_EQ(routingtest::headerValue(order, "Viewed").toInt(), 0);
+    testsupport::click(w.get(), "cmdCancel");
+
+    expectNextPrintBringsOnly(order, 2);
 }
 
 TEST_P(BackorderTest, NeedsItsRight) {

@@ -79,9 +79,7 @@ class OrderMaintTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        install({QStringLiteral("Portrait"), QStringLiteral("Landscape")});
-        setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("Portrait")},
-                     {QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")}});
+        useOrderPrinters();
         signIn({QStringLiteral("PrintOrders")});
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include "orders/core/RoutingErrors.h"
 #include "orders/desk/QuickQtyChange.h"
 #include "orders/desk/QuickQtySave.h"
+#include "orders/documents/ProcessOrder.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
@@ -279,6 +280,33 @@ TEST_P(QuickQtyTest, WindowSavesReroutesAndPrints) {
     EXPECT_EQ(column("ShipSeqNo"), (QList<int>{5, 5, 5, 3, 4}));
     ASSERT_EQ(jobs().size(), 1);
     EXPECT_TRUE(jobs().first().text().contains(QStringLiteral("Order %1 Shipment 5").arg(order_)));
+}
+
+// An order marked printed, both of its lists printed, gets a later shipment from the quick
+// quantity change. That shipment's list does not print (its printer fails): the order is no
+// longer marked, and the next print brings the list and marks it again.
+TEST_P(QuickQtyTest, AMarkedOrderGivenALaterShipmentIsUnmarkedUntilItsListPrints) {
+    orders::documents::ProcessOrder({key(), order_}, order_, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
+    ASSERT_EQ(jobs().size(), 2);  // shipments 3 and 4
+    ASSERT_EQ(viewed(order_).toInt(), -1);
+    grant({"QuickQtyChange"});
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    typeQty(w.get(), 0, "6");
+    spooler().failing << QStringLiteral("Landscape");
+    testsupport::click(w.get(), "cmdSave");
+    EXPECT_TRUE(w.closed());
+    EXPECT_EQ(column("ShipSeqNo"), (QList<int>{5, 5, 5, 3, 4}));
+    EXPECT_EQ(jobs().size(), 2);
+    EXPECT_EQ(viewed(order_).toInt(), 0);
+
+    spooler().failing.clear();
+    prompter().reset();
+    orders::documents::ProcessOrder({key(), order_}, order_, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    ASSERT_EQ(jobs().size(), 3);
+    EXPECT_TRUE(jobs().last().text().contains(QStringLiteral("Order %1 Shipment 5").arg(order_)));
+    EXPECT_EQ(viewed(order_).toInt(), -1);
 }
 
 // A quantity cell reads what is typed as the number reader does: a whole number of 0 or more

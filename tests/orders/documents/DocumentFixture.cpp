@@ -100,6 +100,12 @@ void DocumentTest::install(const QStringList& devices, const QString& defaultNam
     spooler_->defaultName = defaultName;
 }
 
+void DocumentTest::useOrderPrinters() {
+    install({QStringLiteral("Portrait"), QStringLiteral("Landscape")});
+    setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("Portrait")},
+                 {QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")}});
+}
+
 void DocumentTest::addLine(int orderId, int seqNo, const QString& product, const QString& status, int qty, int location) {
     const CustomerKey& key = key_;
     data::MainConnection().insert(

@@ -55,6 +55,8 @@ protected:
     void setSharedSetting(const QString& section, const QString& key, const QString& value);
     // Installed printers by device name.
     void install(const QStringList& devices, const QString& defaultName = QString());
+    // The printers "Portrait" and "Landscape" installed and chosen as the order printers.
+    void useOrderPrinters();
 
     // A line of the order: product, status, quantity, distribution location (0: none).
     void addLine(int orderId, int seqNo, const QString& product, const QString& status, int qty, int location = 0);

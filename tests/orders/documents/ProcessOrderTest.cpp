@@ -209,16 +209,24 @@ TEST_P(ProcessOrderTest, NothingToPrintSaysWhetherNothingIsAllocatedYet) {
 }
 
 // A database whose lines got their ship sequences before the own lists kept a record: each
-// own ship sequence it holds counts as printed, with no date; the locations' are left as
-// they were, and a second upgrade changes nothing.
+// own ship sequence of an order marked printed counts as printed, with no date; those of an
+// order not marked stay to print, the locations' are left as they were, and a second upgrade
+// changes nothing.
 TEST_P(ProcessOrderTest, AnUpgradeCountsTheOwnListsOfEarlierShipSequencesAsPrinted) {
     testsupport::TestDatabase older(engine(), false);
     auto c = older.otherConnection();
-    for (const QString& s : c->dialect().createTable(*data::Schema::table(QStringLiteral("Order Detail")))) c->exec(s);
+    for (const QString& table : {QStringLiteral("Order Header"), QStringLiteral("Order Detail")})
+        for (const QString& s : c->dialect().createTable(*data::Schema::table(table))) c->exec(s);
+    for (const auto& [order, mark] : {std::pair{7, -1}, std::pair{8, -1}, std::pair{9, 0}})
+        c->insert(QStringLiteral("Order Header"), {{QStringLiteral("CustomerId"), key().customerId},
+                                                   {QStringLiteral("Division"), key().division},
+                                                   {QStringLiteral("Department"), key().department},
+                                                   {QStringLiteral("OrderId"), order},
+                                                   {QStringLiteral("Viewed"), mark}});
     const struct {
         int order, seqNo, shipSeqNo;
         QVariant location;
-    } lines[] = {{7, 1, 1, QVariant()}, {7, 2, 1, 0}, {7, 3, 2, 10}, {7, 4, 3, 0}, {7, 5, 0, QVariant()}, {8, 1, 1, 20}};
+    } lines[] = {{7, 1, 1, QVariant()}, {7, 2, 1, 0}, {7, 3, 2, 10}, {7, 4, 3, 0}, {7, 5, 0, QVariant()}, {8, 1, 1, 20}, {9, 1, 1, 0}};
     for (const auto& l : lines)
         c->insert(QStringLiteral("Order Detail"), {{QStringLiteral("CustomerId"), key().customerId},
                                                    {QStringLiteral("Division"), key().division},
@@ -241,7 +249,7 @@ TEST_P(ProcessOrderTest, AnUpgradeCountsTheOwnListsOfEarlierShipSequencesAsPrint
     };
     data::Schema::upgrade(*c);
     EXPECT_EQ(recorded(), QStringLiteral("7/1 7/3"));
-    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Order Detail\"")).toInt(), 6);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Order Detail\"")).toInt(), 7);
     c->exec(QStringLiteral("UPDATE \"Order Detail\" SET \"ShipSeqNo\" = 4 WHERE \"OrderId\" = 7 AND \"SeqNo\" = 5"));
     c->exec(QStringLiteral("UPDATE \"__schema\" SET \"value\" = 'older' WHERE \"name\" = 'version'"));
     data::Schema::upgrade(*c);
@@ -355,8 +363,10 @@ TEST_P(ProcessOrderTest, ALocationsListThatFailedToPrintIsPrintedAgainNextTime) 
     EXPECT_EQ(viewed(order).toInt(), -1);
 }
 
+// Marked printed before: the new ship sequences and the cleared mark go together, or neither.
 TEST_P(ProcessOrderTest, ShipSequenceIsAllOrNothing) {
     const int order = newOrder(kRerouteType);
+    setHeader(order, QStringLiteral("Viewed"), -1);
     addLine(order, 1, kStockProduct, QStringLiteral("STK"), 4);
     addLine(order, 2, kStockProduct, QStringLiteral("STK"), 1, 30);
     addLine(order, 3, kStockProduct, QStringLiteral("STK"), 2, 10);
@@ -365,7 +375,11 @@ TEST_P(ProcessOrderTest, ShipSequenceIsAllOrNothing) {
         BuildProcessOrderCommand({key(), order}).execute();
         t.commit();
     });
-    EXPECT_GE(statements, 6);
+    EXPECT_GE(statements, 7);
+    data::Transaction t;
+    BuildProcessOrderCommand({key(), order}).execute();
+    t.commit();
+    EXPECT_EQ(viewed(order).toInt(), 0);
 }
 
 // The order form stands for every own list left: they are recorded in one transaction, and a
