@@ -63,12 +63,27 @@ TableShape shapeOf(Connection& c, const QString& table) {
     return s;
 }
 
-// A statement of a table as builds wrote it before whole-number columns had a range on SQLite.
-QString withoutRanges(QString statement) {
+// A whole-number column's range check on SQLite: its name, the column, the range.
+const QRegularExpression& rangeCheck() {
     static const QRegularExpression range(
-        QStringLiteral(" CONSTRAINT \"(?:[^\"]|\"\")*__range\" CHECK \\(typeof\\([^)]*\\) IN \\('text', 'blob'\\) OR "
-                       "\"(?:[^\"]|\"\")*\" BETWEEN -?\\d+ AND \\d+\\)"));
-    return statement.remove(range);
+        QStringLiteral(" CONSTRAINT (\"(?:[^\"]|\"\")*__range\") CHECK \\((\"(?:[^\"]|\"\")*\") BETWEEN (-?\\d+) AND (\\d+) OR "
+                       "typeof\\(\\2\\) IN \\('text', 'blob'\\)\\)"));
+    return range;
+}
+
+// A statement of a table as builds wrote it before whole-number columns had a range on SQLite.
+QString withoutRanges(QString statement) { return statement.remove(rangeCheck()); }
+
+// A statement with its range checks as the first builds that had them wrote them: the type
+// asked before the range.
+QString withEarlierRanges(QString statement) {
+    return statement.replace(rangeCheck(),
+                             QStringLiteral(" CONSTRAINT \\1 CHECK (typeof(\\2) IN ('text', 'blob') OR \\2 BETWEEN \\3 AND \\4)"));
+}
+
+// The statement SQLite keeps for a table.
+QString tableStatement(Connection& c, const QString& table) {
+    return c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).toString();
 }
 
 // The earlier layout of a table: its key columns and the first other column, with half the
@@ -220,6 +235,40 @@ TEST_P(SchemaTest, AnUpgradeGivesWholeNumbersTheirRangeAndKeepsEveryRow) {
     EXPECT_EQ(c->scalar(rows).toString().toStdString(), rowsBefore.toStdString());
     c->exec(add, {2147483647});
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT \"AutoId\" FROM \"Adjustments\" WHERE \"Qty\" = 2147483647")).toInt(), 4);
+}
+
+// A database whose range checks ask the type first, as the first builds with them wrote them:
+// the upgrade writes every table's statement as a fresh database has it, and keeps the rows.
+// A value past the range is still refused as out of range.
+TEST_P(SchemaTest, AnUpgradeWritesEarlierRangeChecksAsAFreshDatabaseHasThem) {
+    if (engine() != Engine::SQLite) GTEST_SKIP() << "the server's column types hold the range";
+    testsupport::TestDatabase older(engine(), false);
+    auto c = older.otherConnection();
+    int earlier = 0;
+    for (const Table* t : Schema::tables())
+        for (const QString& s : c->dialect().createTable(*t)) {
+            const QString e = withEarlierRanges(s);
+            earlier += e != s;
+            c->exec(e);
+        }
+    ASSERT_GT(earlier, 0);
+    const QString add = QStringLiteral(
+        "INSERT INTO \"Adjustments\" (\"CustomerId\", \"Division\", \"Department\", \"PubId\", \"Type\", \"Qty\") "
+        "VALUES ('C', 'D', 'E', 'P', 'P', ?)");
+    c->exec(add, {-2147483648LL});
+
+    Schema::upgrade(*c);
+    auto fresh = db().otherConnection();
+    for (const Table* t : Schema::tables())
+        EXPECT_EQ(tableStatement(*c, t->name).toStdString(), tableStatement(*fresh, t->name).toStdString());
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT group_concat(\"Qty\") FROM \"Adjustments\"")).toString(), QStringLiteral("-2147483648"));
+    try {
+        c->exec(add, {2147483648LL});
+        ADD_FAILURE() << "not refused";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::NumericOverflow) << e.detail().toStdString();
+    }
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Adjustments\"")).toInt(), 1);
 }
 
 // A widened column takes its new width on a database made with the older, narrower one.

@@ -71,13 +71,35 @@ const QString kRangeSuffix = QStringLiteral("__range");
 // SQLite keeps any integer in any column: a 16- or 32-bit column gets a named check of its
 // range, which refuses a value past it whether bound or computed by the statement (a sum),
 // as the server's smallint and integer do. A text or blob is left to the column as before.
+// The range is compared first: a number within it, what nearly every write holds, passes
+// on that comparison alone, and the check runs for every row written.
 QString rangeCheck(const Column& c) {
     const auto range = wholeNumberRange(c.type);
     if (!range) return QString();
-    return QStringLiteral(" CONSTRAINT %1 CHECK (typeof(%2) IN ('text', 'blob') OR %2 BETWEEN %3 AND %4)")
+    return QStringLiteral(" CONSTRAINT %1 CHECK (%2 BETWEEN %3 AND %4 OR typeof(%2) IN ('text', 'blob'))")
         .arg(q(c.name + kRangeSuffix), q(c.name))
         .arg(range->first)
         .arg(range->second);
+}
+
+// A quoted name in a table's statement.
+const QString kQuotedName = QStringLiteral("\"(?:[^\"]|\"\")*\"");
+
+// A range check as rangeCheck writes it: its name, then the largest value.
+const QRegularExpression& rangeCheckPattern() {
+    static const QRegularExpression re(QStringLiteral("CONSTRAINT (%1) CHECK \\((%1) BETWEEN -?\\d+ AND (\\d+) OR "
+                                                      "typeof\\(\\2\\) IN \\('text', 'blob'\\)\\)")
+                                           .arg(kQuotedName));
+    return re;
+}
+
+// The same check as earlier builds wrote it, with the type asked first: the same truth for
+// every value, but dearer for a number. Its name, the column and the range.
+const QRegularExpression& earlierRangeCheckPattern() {
+    static const QRegularExpression re(QStringLiteral("CONSTRAINT (%1) CHECK \\(typeof\\((%1)\\) IN \\('text', 'blob'\\) OR "
+                                                      "\\2 BETWEEN (-?\\d+) AND (\\d+)\\)")
+                                           .arg(kQuotedName));
+    return re;
 }
 
 // Where each column definition of a CREATE TABLE statement ends (after its last character
@@ -301,31 +323,34 @@ public:
         rewriteTableSql(c, t, changed);
     }
 
+    // The checks of either form (see rangeCheck and earlierRangeCheckPattern).
     QHash<QString, qint64> wholeNumberLimits(Connection& c, const Table& t) const override {
         QHash<QString, qint64> out;
-        static const QRegularExpression re(
-            QStringLiteral("CONSTRAINT (\"(?:[^\"]|\"\")*\") CHECK \\(typeof\\(\"(?:[^\"]|\"\")*\"\\) IN \\('text', 'blob'\\) OR "
-                           "\"(?:[^\"]|\"\")*\" BETWEEN -?\\d+ AND (\\d+)\\)"));
-        for (auto it = re.globalMatch(tableSql(c, t)); it.hasNext();) {
-            const auto m = it.next();
-            const QString name = unquoted(m.captured(1));
-            if (name.endsWith(kRangeSuffix)) out.insert(name.chopped(kRangeSuffix.size()).toLower(), m.captured(2).toLongLong());
-        }
+        const QString sql = tableSql(c, t);
+        const std::pair<const QRegularExpression*, int> forms[] = {{&rangeCheckPattern(), 3}, {&earlierRangeCheckPattern(), 4}};
+        for (const auto& [pattern, largest] : forms)
+            for (auto it = pattern->globalMatch(sql); it.hasNext();) {
+                const auto m = it.next();
+                const QString name = unquoted(m.captured(1));
+                if (name.endsWith(kRangeSuffix)) out.insert(name.chopped(kRangeSuffix.size()).toLower(), m.captured(largest).toLongLong());
+            }
         return out;
     }
 
     // The checks are written into the table's statement, as text limits are: rows already
-    // stored are kept as they are, and every later write of the column is checked.
+    // stored are kept as they are, and every later write of the column is checked. A check
+    // of the earlier form takes the present one in its place; it holds the same values.
     void addWholeNumberRanges(Connection& c, const Table& t, const QList<Column>& columns) const override {
         const QString sql = tableSql(c, t);
-        const QHash<QString, qsizetype> ends = columnDefinitionEnds(sql);
+        QString changed = sql;
+        changed.replace(earlierRangeCheckPattern(),
+                        QStringLiteral("CONSTRAINT \\1 CHECK (\\2 BETWEEN \\3 AND \\4 OR typeof(\\2) IN ('text', 'blob'))"));
+        const QHash<QString, qsizetype> ends = columnDefinitionEnds(changed);
         std::map<qsizetype, QString, std::greater<>> inserts;  // from the end, so that earlier places stay
         for (const Column& col : columns)
             if (const auto end = ends.constFind(col.name.toLower()); end != ends.cend()) inserts[end.value()] += rangeCheck(col);
-        if (inserts.empty()) return;
-        QString changed = sql;
         for (const auto& [at, check] : inserts) changed.insert(at, check);
-        rewriteTableSql(c, t, changed);
+        if (changed != sql) rewriteTableSql(c, t, changed);
     }
 
     bool isReadOnly(Connection& c) const override {

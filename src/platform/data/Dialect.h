@@ -103,7 +103,8 @@ public:
     // lower-cased column name. A column without a limit is left out.
     virtual QHash<QString, qint64> wholeNumberLimits(Connection& c, const Table& table) const = 0;
     // Gives the 16- and 32-bit whole-number columns named their range where the database
-    // holds none (SQLite: a check in the table's statement). The rows are kept as they are.
+    // holds none (SQLite: a check in the table's statement), and brings a check written in an
+    // earlier form to the present one. The rows are kept as they are.
     virtual void addWholeNumberRanges(Connection& c, const Table& table, const QList<Column>& columns) const = 0;
     // True when the connection's database accepts no changes.
     virtual bool isReadOnly(Connection& c) const = 0;

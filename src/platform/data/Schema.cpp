@@ -187,13 +187,14 @@ void changeTextSizes(Connection& c, const Table& t) {
     }
 }
 
-// The 16- and 32-bit whole-number columns that the database holds without their range.
+// The 16- and 32-bit whole-number columns that the database holds without their range; the
+// dialect also brings a range held in an earlier form to the present one.
 void addWholeNumberRanges(Connection& c, const Table& t) {
     const QHash<QString, qint64> held = c.dialect().wholeNumberLimits(c, t);
     QList<Column> missing;
     for (const Column& col : t.columns)
         if ((col.type == ColType::Int16 || col.type == ColType::Int32) && !held.contains(col.name.toLower())) missing << col;
-    if (!missing.isEmpty()) c.dialect().addWholeNumberRanges(c, t, missing);
+    c.dialect().addWholeNumberRanges(c, t, missing);
 }
 
 // Lists in the trace each row that an older build stored with a 16- or 32-bit number past
