@@ -80,8 +80,15 @@ void updateOrderDetailStatus(ProcContext& ctx) {
                                     QVariantList{ctx.in(QStringLiteral("@pOldStatus")), ctx.in(QStringLiteral("@pOldQty"))})
                           .rowsAffected;
     // A line that reaches stock inside a ship sequence puts that sequence's list back to print.
-    if (moved > 0 && status.trimmed().compare(QLatin1String("STK"), Qt::CaseInsensitive) == 0)
-        unmarkWhenListLeft(ctx.db(), orderKeyInputs(ctx));
+    // Asked once for the order, as its transaction ends: a pass that routes many lines of it
+    // pays one statement, and the order's lines as they are then decide.
+    if (moved > 0 && status.trimmed().compare(QLatin1String("STK"), Qt::CaseInsensitive) == 0) {
+        Connection& db = ctx.db();
+        const QVariantList order = orderKeyInputs(ctx);
+        QStringList key{QStringLiteral("unmark")};
+        for (const QVariant& v : order) key << v.toString();
+        db.beforeCommit(key.join(QLatin1Char('/')), [&db, order] { unmarkWhenListLeft(db, order); });
+    }
     ctx.setReturnValue(moved);
 }
 

@@ -444,6 +444,7 @@ void Connection::dropLost() {
     if (depth_ > 0 && failed_ == Failure::None) {
         failed_ = Failure::Lost;
         afterCommit_.clear();
+        beforeCommit_.clear();
         writerLocks_.clear();
         trace::logInfo(
             QStringLiteral("Connection.cpp"),
@@ -752,12 +753,21 @@ void Connection::commit() {
         // any failed commit does.
         const bool lost = failed_ == Failure::Lost;
         afterCommit_.clear();
+        beforeCommit_.clear();
         if (--depth_ == 0) failed_ = Failure::None;
         throw failedTransactionError(lost);
     }
     if (depth_ > 1) {
         --depth_;
         return;
+    }
+    try {
+        while (!beforeCommit_.empty())
+            for (const auto& [key, action] : std::exchange(beforeCommit_, {})) action();
+    } catch (...) {
+        // The transaction ends here, as any failed commit does: nothing of it stays.
+        rollback();
+        throw;
     }
     sendCommit();
     faulthook::committed(*this);
@@ -891,6 +901,13 @@ void Connection::afterCommit(std::function<void()> action) {
     else runActions({std::move(action)});
 }
 
+void Connection::beforeCommit(const QString& key, std::function<void()> action) {
+    if (depth_ == 0) return action();
+    for (const auto& held : beforeCommit_)
+        if (held.first == key) return;
+    beforeCommit_.emplace_back(key, std::move(action));
+}
+
 void Connection::lockWriters(const QString& name) { lockWriters(QStringList{name}); }
 
 void Connection::lockWriters(const QStringList& names) {
@@ -911,6 +928,7 @@ void Connection::runActions(std::vector<std::function<void()>> actions) {
 void Connection::rollback() {
     if (depth_ <= 0) return;
     afterCommit_.clear();
+    beforeCommit_.clear();
     if (--depth_ > 0) {
         // An inner scope: the whole is undone now, and the outer scopes run nothing more in
         // it (nor on their own) until the outermost one ends.

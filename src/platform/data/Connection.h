@@ -155,6 +155,11 @@ public:
     // transaction rolls back. With no transaction open it runs at once. A failing action is
     // logged and shown and the next one still runs: the commit stands.
     void afterCommit(std::function<void()> action);
+    // Work that belongs inside the open transaction, at its end: it runs once, just before the
+    // outermost scope commits, however often the same `key` is added meanwhile, and a failure
+    // of it fails the commit, so that the whole rolls back. With no transaction open it runs
+    // at once.
+    void beforeCommit(const QString& key, std::function<void()> action);
     // Keeps other writers of `name` waiting until the open transaction ends (see
     // Dialect::lockWriters). A name already locked in this transaction is not asked for again.
     void lockWriters(const QString& name);
@@ -232,6 +237,7 @@ private:
     Failure failed_ = Failure::None;
     bool secondRun_ = false;
     std::vector<std::function<void()>> afterCommit_;
+    std::vector<std::pair<QString, std::function<void()>>> beforeCommit_;
     QSet<QString> writerLocks_;  // the names locked in the open transaction
     static void runActions(std::vector<std::function<void()>> actions);
     // Runs, or drops, the actions kept with an unresolved commit once the server has answered.

@@ -76,6 +76,50 @@ TEST_P(FaultHookTest, SweepPassesAWriteInOneTransactionAndCountsItsStatements) {
     EXPECT_EQ(noteCount(c), 1);
 }
 
+// Work kept for the end of a transaction runs once per key, inside it, just before the
+// outermost commit; its failure undoes the whole transaction.
+TEST_P(FaultHookTest, WorkBeforeTheCommitRunsOncePerKeyAndItsFailureUndoesTheWhole) {
+    Connection& c = MainConnection();
+    addNote(c, 1);
+    int ran = 0;
+    const auto write = [&] {
+        ran = 0;
+        Transaction tx(c);
+        addNote(c, 2);
+        const auto late = [&c, &ran](int n) {
+            return [&c, &ran, n] {
+                EXPECT_TRUE(c.inTransaction());
+                ++ran;
+                addNote(c, n);
+            };
+        };
+        c.beforeCommit(QStringLiteral("k"), late(10));
+        {
+            Transaction inner(c);
+            c.beforeCommit(QStringLiteral("k"), late(12));  // the same key: not again
+            c.beforeCommit(QStringLiteral("m"), late(11));
+            inner.commit();
+        }
+        EXPECT_EQ(ran, 0);  // nothing before the outermost commit
+        tx.commit();
+    };
+    // The sweep's counting run would roll back before the work ran: each statement fails in turn here.
+    for (int n = 1; n <= 3; ++n) {
+        failStatement(c, n);
+        EXPECT_THROW(write(), DbError) << n;
+        EXPECT_EQ(statementsExecuted(c), n);
+        clearFault(c);
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(noteCount(c), 1) << n;
+    }
+    write();
+    EXPECT_EQ(ran, 2);
+    Recordset rows = c.select(QStringLiteral("SELECT \"NoteNo\" FROM \"FaultNotes\" ORDER BY \"NoteNo\""));
+    QList<int> kept;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) kept << rows.value(0).toInt();
+    EXPECT_EQ(kept, (QList<int>{1, 2, 10, 11}));
+}
+
 TEST_P(FaultHookTest, SweepCatchesAWriteThatIsNotAllOrNothing) {
     Connection& c = MainConnection();
     EXPECT_NONFATAL_FAILURE(testsupport::expectAllOrNothing(c,
