@@ -199,7 +199,8 @@ void ReorderPlain(benchmark::State& state, Engine engine) {
 // first day and after the last, the receipts, the shipped and reprint lines, and every
 // ledger entry of the year.
 const QString kPlainChange = QStringLiteral(
-    "(CASE WHEN a.\"ReasonCode\" = 'PHYSCL' THEN COALESCE(a.\"Qty\", 0) - COALESCE(a.\"oldQty\", 0) ELSE COALESCE(a.\"Qty\", 0) END)");
+    "(CASE WHEN a.\"ReasonCode\" = 'PHYSCL' THEN CAST(COALESCE(a.\"Qty\", 0) AS BIGINT) - a.\"oldQty\" "
+    "ELSE CAST(COALESCE(a.\"Qty\", 0) AS BIGINT) END)");
 const QString kPlainLedger = QStringLiteral(
     "FROM \"Adjustments\" a WHERE a.\"CustomerId\" = ? AND a.\"Division\" = ? AND a.\"Department\" = ? AND a.\"PubId\" = ? "
     "AND a.\"Type\" = 'P' ");
@@ -236,10 +237,11 @@ void MovementPlain(benchmark::State& state, Engine engine) {
         db, QStringLiteral("SELECT \"ProductIdentifier\", \"Description\", \"RolledUpCost\" FROM \"Customer Product Identification\" "
                            "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
                            "ORDER BY \"ProductId\""));
-    QSqlQuery before = bench::plainPrepare(db, QStringLiteral("SELECT SUM(%1) ").arg(kPlainChange) + kPlainLedger +
-                                                   QStringLiteral("AND a.\"AdjDate\" < ?"));
+    QSqlQuery before = bench::plainPrepare(
+        db, QStringLiteral("SELECT CASE WHEN COUNT(*) = COUNT(%1) THEN CAST(SUM(%1) AS BIGINT) END, COUNT(*) ").arg(kPlainChange) +
+                kPlainLedger + QStringLiteral("AND a.\"AdjDate\" < ?"));
     QSqlQuery received = bench::plainPrepare(
-        db, QStringLiteral("SELECT SUM(%1) ").arg(kPlainChange) + kPlainLedger +
+        db, QStringLiteral("SELECT CAST(SUM(%1) AS BIGINT) ").arg(kPlainChange) + kPlainLedger +
                 QStringLiteral("AND a.\"AdjDate\" >= ? AND a.\"AdjDate\" < ? AND %1 > 0 AND COALESCE(a.\"ReasonCode\", '') <> 'TRAN'")
                     .arg(kPlainChange));
     const QString orders = QStringLiteral(

@@ -1,6 +1,7 @@
 #include "billing/BillingRun.h"
 
 #include "common/dialogs/Progress.h"
+#include "platform/controls/FieldText.h"
 #include "platform/settings/IniFile.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
@@ -18,15 +19,14 @@ BillingRunState& billingRun() {
 
 ShipPeriod ShipPeriod::ofDays(const QDate& first, const QDate& last) { return {QDateTime(first, QTime(0, 0)), types::endOfDay(last)}; }
 
-qint32 wholeNumber(const QVariant& value) {
+qint64 wholeNumber(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return 0;
-    double d = 0;
-    if (value.metaType() == QMetaType::fromType<Money>())
-        d = value.value<Money>().toDouble();
-    else
-        d = value.toDouble();
+    if (value.metaType() == QMetaType::fromType<Money>()) return value.value<Money>().rounded(0).raw() / Money::kScale;
     // The default rounding mode sends a half to the even neighbour.
-    return qint32(std::nearbyint(d));
+    const double d = std::nearbyint(value.toDouble());
+    if (controls::wholeNumberRangeRefusal(d, data::ColType::Int64))
+        throw ConversionError(QStringLiteral("The stored number %1 is too large to be read as a whole number.").arg(value.toString()));
+    return qint64(d);
 }
 
 QVariant dateTimeValue(const QVariant& value) {

@@ -36,8 +36,10 @@ struct ShipPeriod {
     static ShipPeriod ofDays(const QDate& first, const QDate& last);
 };
 
-// A value as a whole number: the nearest one, a half going to the even neighbour; Null is 0.
-qint32 wholeNumber(const QVariant& value);
+// A stored value as a whole number of 64 bits: the nearest one, a half going to the even
+// neighbour; Null is 0. A value past the whole numbers that can be typed (2^53 either way)
+// throws ConversionError rather than turn into another number.
+qint64 wholeNumber(const QVariant& value);
 
 // A date or date-time read from a query as a date-time (SQLite gives the stored text of a
 // joined column); Null stays Null.

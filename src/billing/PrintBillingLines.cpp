@@ -90,7 +90,7 @@ QList<FieldInfo> printLineFields() {
     return f;
 }
 
-qint32 GetLineComponentQty(const CustomerKey& key, const QString& componentId, const QString& orderId, const QString& seqNo) {
+qint64 GetLineComponentQty(const CustomerKey& key, const QString& componentId, const QString& orderId, const QString& seqNo) {
     const data::Recordset rows = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT \"Quantity\" FROM \"Qv Customer Product Detail\" WHERE ") + CustomerKey::where() +
             QStringLiteral(" AND \"OrderId\" = ? AND \"SeqNo\" = ? AND \"ComponentId\" = ? ORDER BY \"AutoId\" LIMIT 1"),
@@ -169,7 +169,7 @@ bool buildPrintLines(const CustomerKey& key, data::Recordset& input, RunProgress
             if (splitType != QLatin1String("D") && splitType != QLatin1String("O")) continue;
             if (progress) progress->step(at + 1);
             const QVariant orderId = input.valueAt(at, fOrder);
-            const qint32 qty = wholeNumber(input.valueAt(at, fQty));
+            const qint64 qty = wholeNumber(input.valueAt(at, fQty));
             const QVariant priceValue = input.valueAt(at, fPrice);
             const double price = priceValue.isNull() ? 0.0
                                  : priceValue.metaType() == QMetaType::fromType<Money>() ? priceValue.value<Money>().toDouble()
@@ -184,7 +184,7 @@ bool buildPrintLines(const CustomerKey& key, data::Recordset& input, RunProgress
                 << trimmedText(input.valueAt(at, fReq)) << trimmedText(input.valueAt(at, fEmail))
                 << trimmedText(input.valueAt(at, fClock)) << shipName(input.valueAt(at, fName1))
                 << shipName(input.valueAt(at, fName2));
-            for (qint32 c : impressions.of(orderId.toInt(), input.valueAt(at, fSeq).toInt())) row << c;
+            for (qint64 c : impressions.of(orderId.toInt(), input.valueAt(at, fSeq).toInt())) row << c;
             row << trimmedText(input.valueAt(at, fBill));
             line(row);
         }

@@ -24,12 +24,12 @@ QList<data::FieldInfo> printLineFields();
 
 // The quantity of one component on one order line of the customer (the first such row of
 // the line's bill-of-materials copy), as a whole number; 0 when there is none.
-qint32 GetLineComponentQty(const CustomerKey& key, const QString& componentId, const QString& orderId, const QString& seqNo);
+qint64 GetLineComponentQty(const CustomerKey& key, const QString& componentId, const QString& orderId, const QString& seqNo);
 
 // The impression counts of every line of a range of orders, read in one query.
 class ImpressionCounts {
 public:
-    using Counts = std::array<qint32, 7>;
+    using Counts = std::array<qint64, 7>;
     void load(const CustomerKey& key, qint32 firstOrder, qint32 lastOrder);
     Counts of(qint32 orderId, qint32 seqNo) const;
 

@@ -125,6 +125,21 @@ TEST_P(BillingLinesTest, PrintLinesCarryPricesImpressionsAndTheirTexts) {
     EXPECT_TRUE(prompter().messages().isEmpty());
 }
 
+// An impression count past 32 bits (the bill of materials keeps it as a stored decimal)
+// is billed whole, by the export and by the single look-up alike.
+TEST_P(BillingLinesTest, AnImpressionCountPast32BitsIsBilledWhole) {
+    const int order = addOrder(QStringLiteral("DS"));
+    addLine(order, 1, QStringLiteral("A"), QStringLiteral("SHIP"), at(2024, 3, 4, 14, 5), {{QStringLiteral("Qty"), 1}});
+    addImpression(order, 1, QStringLiteral("IMP100"), 3000000000.0);
+    data::Recordset selected = billing::selectPrintLines(billingCustomer(), march, {QStringLiteral("DS")});
+    std::optional<data::Recordset> lines = billing::BuildPrintBillingLines(billingCustomer(), selected);
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(lines->count(), 1);
+    EXPECT_EQ(field(*lines, 0, "8_5_x_11BWImp").toLongLong(), 3000000000LL);
+    EXPECT_EQ(billing::GetLineComponentQty(billingCustomer(), QStringLiteral("IMP100"), QString::number(order), QStringLiteral("1")),
+              3000000000LL);
+}
+
 TEST_P(BillingLinesTest, PrintBuilderSaysWhenNoLineIsMadeToOrderOrOnRelease) {
     data::Recordset none = billing::selectPrintLines(billingCustomer(), march, {QStringLiteral("DS")});
     auto empty = billing::BuildPrintBillingLines(billingCustomer(), none);

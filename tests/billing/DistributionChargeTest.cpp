@@ -10,6 +10,7 @@
 #include "billing/DistributionCharges.h"
 #include "platform/data/Connections.h"
 #include "platform/types/MoneyValue.h"
+#include "platform/types/Values.h"
 
 #include <QHash>
 #include <cmath>
@@ -178,6 +179,31 @@ double ruleCharge(const QString& type, const QString& code, qint64 quantity) {
         }
     }
     return block + each + pack;
+}
+
+// A range ending at 10,000,000,000 (an "and up" range) is read whole: an each-unit range
+// of that end prices the units past the block, and a block of that end covers the shipment.
+TEST_P(DistributionChargeTest, ARangeEndingPast32BitsIsChargedAsTheRulesGive) {
+    const double andUp = 10000000000.0;
+    addRange(QStringLiteral("DS"), QStringLiteral("EACH"), QStringLiteral("B"), 1, 100, 25.00);
+    addRange(QStringLiteral("DS"), QStringLiteral("EACH"), QStringLiteral("E"), 101, andUp, 0.10);
+    addRange(QStringLiteral("DS"), QStringLiteral("BLK"), QStringLiteral("B"), 1, andUp, 25.00);
+    addRange(QStringLiteral("DS"), QStringLiteral("BLK"), QStringLiteral("E"), 101, 500, 0.10);
+    ChargeRanges ranges;
+    ranges.load(billingCustomer());
+    const struct {
+        const char* code;
+        double charge;  // block 25.00, then 200 units at 0.10 when the block ends at 100
+    } cases[] = {{"EACH", 45.00}, {"BLK", 25.00}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(ranges.chargePerUnit(QStringLiteral("DS"), QLatin1String(c.code), 300) * 300, c.charge, 1e-9) << c.code;
+        EXPECT_NEAR(ruleCharge(QStringLiteral("DS"), QLatin1String(c.code), 300), c.charge, 1e-9) << c.code;
+    }
+    // An end past the whole numbers that can be typed (stored by an older build) is refused,
+    // never read as another number.
+    addRange(QStringLiteral("DS"), QStringLiteral("HUGE"), QStringLiteral("B"), 1, 1e20, 25.00);
+    ranges.load(billingCustomer());
+    EXPECT_THROW(ranges.chargePerUnit(QStringLiteral("DS"), QStringLiteral("HUGE"), 300), ConversionError);
 }
 
 TEST_P(DistributionChargeTest, AMonthAgreesWithTheRulesOnEveryLine) {

@@ -5,6 +5,7 @@
 
 #include "CustomerTestFixture.h"
 
+#include "billing/DistributionCharges.h"
 #include "customers/ChargeRangeRules.h"
 #include "database/OrderSample.h"
 #include "platform/controls/BoundInputs.h"
@@ -225,6 +226,31 @@ TEST_P(ChargeRangeTest, TheRangeEditorsNumberBoxesRefuseWhatTheyCannotStoreExact
     });
     met.sort();
     EXPECT_EQ(met, QStringList({QStringLiteral("Amount"), QStringLiteral("txtPAmount")}));
+}
+
+// An "and up" range typed with an end past 32 bits is kept exactly and billed as the rules
+// give: 300 units of an each-unit range from 101 to 10,000,000,000 at 0.10, with no block,
+// are 30.00.
+TEST_P(ChargeRangeTest, AnAndUpRangeTypedPast32BitsIsKeptAndBilledWhole) {
+    inAccountEditor([](QDialog* d) {
+        chooseOrderType(d, database::sample::kPlainType);
+        ui::ModalRunner::setDriver(QStringLiteral("DistributionChargesEdit"), [](QDialog* e) {
+            child<controls::DataCombo>(e, QStringLiteral("cRangeType"))->setBoundText(QStringLiteral("E"));
+            typeInto(e, QStringLiteral("StartQty"), QStringLiteral("101"));
+            typeInto(e, QStringLiteral("EndQty"), QStringLiteral("10000000000"));
+            typeInto(e, QStringLiteral("Amount"), QStringLiteral("0.10"));
+            click(e, QStringLiteral("cmdSave"));
+        });
+        click(d, QStringLiteral("cmdAddCharge"));
+    });
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(data::MainConnection()
+                  .scalar(QStringLiteral("SELECT \"EndQty\" FROM \"Distrib Charges\" WHERE \"AutoId\" = ?"), {rangeId("PO", "", 101)})
+                  .toDouble(),
+              10000000000.0);
+    billing::ChargeRanges ranges;
+    ranges.load(orderCustomer());
+    EXPECT_NEAR(ranges.chargePerUnit(database::sample::kPlainType, QString(), 300) * 300, 30.00, 1e-9);
 }
 
 TEST_P(ChargeRangeTest, ARangeIsEditedInPlaceKeepingItsChargeCode) {

@@ -94,12 +94,16 @@ TypedNumber readTypedNumber(const QString& typed, data::ColType type, int decima
     // A whole-number column takes whole numbers within its range: never rounded or wrapped.
     if (const std::optional<std::pair<double, double>> range = wholeNumberRange(type)) {
         if (d != std::trunc(d)) return refusedNumber(QStringLiteral("\"%1\" is not a whole number.").arg(t));
-        if (d < range->first || d > range->second)
-            return refusedNumber(
-                QStringLiteral("The value must be between %1 and %2!").arg(qlonglong(range->first)).arg(qlonglong(range->second)));
+        if (const std::optional<QString> refusal = wholeNumberRangeRefusal(d, type)) return refusedNumber(*refusal);
         return {QVariant::fromValue<qlonglong>(static_cast<qlonglong>(d)), QString()};
     }
     return {QVariant(d), QString()};
+}
+
+std::optional<QString> wholeNumberRangeRefusal(double value, data::ColType type) {
+    const std::optional<std::pair<double, double>> range = wholeNumberRange(type);
+    if (!range || (value >= range->first && value <= range->second)) return std::nullopt;
+    return QStringLiteral("The value must be between %1 and %2!").arg(qlonglong(range->first)).arg(qlonglong(range->second));
 }
 
 QString numberWithoutLiterals(const QString& text, const QString& literals) {

@@ -40,6 +40,10 @@ TypedNumber readTypedAmount(const QString& typed, data::ColType type, int decima
 // The whole number a box's text holds as readTypedNumber takes it ("1,500" is 1500), 0 when
 // the text is blank; nothing when the reader refuses the text, which is never read as 0.
 std::optional<qlonglong> typedWholeNumber(const QString& typed);
+// The reader's refusal of a number outside the whole numbers a column of the kind holds
+// ("The value must be between ... !"); nothing within them, or for a kind that holds more
+// than whole numbers.
+std::optional<QString> wholeNumberRangeRefusal(double value, data::ColType type);
 // True for the kinds of columns that hold numbers.
 bool isNumberType(data::ColType type);
 

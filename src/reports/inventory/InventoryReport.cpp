@@ -3,6 +3,7 @@
 #include "common/Session.h"
 #include "common/dialogs/Progress.h"
 #include "common/reports/ReportWindow.h"
+#include "database/StockQueries.h"
 #include "orders/lines/PublicationLookup.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/data/Connections.h"
@@ -32,9 +33,7 @@ namespace reports::inventory {
 namespace {
 
 // A ledger row's change: a count holds the counted quantity and the quantity before it.
-const QString kLedgerChange = QStringLiteral(
-    "(CASE WHEN a.\"ReasonCode\" = 'PHYSCL' THEN COALESCE(a.\"Qty\", 0) - COALESCE(a.\"oldQty\", 0) "
-    "ELSE COALESCE(a.\"Qty\", 0) END)");
+const QString kLedgerChange = database::ledgerChangeSql(QStringLiteral("a"));
 const QString kLedgerOfProduct = QStringLiteral(
     "FROM \"Adjustments\" a WHERE ") + CustomerKey::where(QStringLiteral("a")) + QStringLiteral(" AND a.\"PubId\" = ? AND a.\"Type\" = 'P' ");
 
@@ -45,11 +44,16 @@ qint64 movementSum(const QString& sql, const QVariantList& params) {
     return rs.count() && !rs.valueAt(0, 0).isNull() ? rs.valueAt(0, 0).toLongLong() : 0;
 }
 
-// The ledger balance of every entry dated before `day`, or (`through`) on or before it.
-qint64 ledgerBalance(const CustomerKey& key, const QString& productId, const QDate& day, bool through) {
-    return movementSum(QStringLiteral("SELECT SUM(%1) ").arg(kLedgerChange) + kLedgerOfProduct +
-                           (through ? QStringLiteral("AND a.\"AdjDate\" <= ?") : QStringLiteral("AND a.\"AdjDate\" < ?")),
-                       movementKeyAnd(key, productId) << (through ? QVariant(types::endOfDay(day)) : QVariant(day)));
+// The ledger balance of every entry dated before `day`, or (`through`) on or before it;
+// nothing when one of those entries changed its place by an unknown quantity.
+std::optional<qint64> ledgerBalance(const CustomerKey& key, const QString& productId, const QDate& day, bool through) {
+    const data::Recordset rs = data::OpenReadOnlyRecordset(
+        QStringLiteral("SELECT %1, COUNT(*) ").arg(database::ledgerSumSql(QStringLiteral("a"))) + kLedgerOfProduct +
+            (through ? QStringLiteral("AND a.\"AdjDate\" <= ?") : QStringLiteral("AND a.\"AdjDate\" < ?")),
+        QString(), movementKeyAnd(key, productId) << (through ? QVariant(types::endOfDay(day)) : QVariant(day)));
+    if (rs.valueAt(0, 1).toLongLong() == 0) return 0;
+    if (rs.valueAt(0, 0).isNull()) return std::nullopt;
+    return rs.valueAt(0, 0).toLongLong();
 }
 
 const QString kInventoryCancelCaption = QStringLiteral("Cancel");
@@ -69,11 +73,16 @@ std::optional<Movement> productMovement(const CustomerKey& key, const QString& p
     m.description = product.valueAt(0, 1).toString().trimmed();
     m.cost = product.valueAt(0, 2).isNull() ? 0.0 : product.valueAt(0, 2).toDouble();
     const QDateTime through = types::endOfDay(end);
-    m.beginning = ledgerBalance(key, m.productId, start, false);
+    const std::optional<qint64> beginning = ledgerBalance(key, m.productId, start, false);
+    m.beginning = beginning.value_or(0);
+    m.beginningKnown = beginning.has_value();
     computeStep(step);
-    m.ending = ledgerBalance(key, m.productId, end, true);
+    const std::optional<qint64> ending = ledgerBalance(key, m.productId, end, true);
+    m.ending = ending.value_or(0);
+    m.endingKnown = ending.has_value();
     computeStep(step);
-    m.received = movementSum(QStringLiteral("SELECT SUM(%1) ").arg(kLedgerChange) + kLedgerOfProduct +
+    // A change that is not known is no receipt.
+    m.received = movementSum(QStringLiteral("SELECT CAST(SUM(%1) AS BIGINT) ").arg(kLedgerChange) + kLedgerOfProduct +
                                  QStringLiteral("AND a.\"AdjDate\" >= ? AND a.\"AdjDate\" <= ? AND %1 > 0 "
                                                 "AND COALESCE(a.\"ReasonCode\", '') <> 'TRAN'")
                                      .arg(kLedgerChange),
@@ -107,7 +116,12 @@ data::Recordset movementRecordset(const std::optional<Movement>& m) {
                                                     {QStringLiteral("eDoll"), ColType::Double}});
     if (m) {
         QVariantList row{m->productId, m->description};
-        for (const qint64 q : {m->beginning, m->received, m->shipped, m->reprint, m->ending}) row << q << double(q) * m->cost;
+        const std::pair<qint64, bool> figures[] = {
+            {m->beginning, m->beginningKnown}, {m->received, true}, {m->shipped, true}, {m->reprint, true}, {m->ending, m->endingKnown}};
+        for (const auto& [q, known] : figures) {
+            if (known) row << q << double(q) * m->cost;
+            else row << QVariant() << QVariant();  // unknown: shown empty
+        }
         rs.appendRow(row);
     }
     return rs;
@@ -131,9 +145,11 @@ data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Moveme
         QString(), movementKeyAnd(key, m->productId) << start << types::endOfDay(end));
     for (int r = 0; r < rs.count(); ++r) {
         computeStep(step, r);
-        const qint64 qty = rs.valueAt(r, 1).toLongLong();
-        out.appendRow({rs.valueAt(r, 0), m->productId, qty, double(qty) * m->cost, rs.valueAt(r, 2), rs.valueAt(r, 3),
-                       rs.valueAt(r, 4)});
+        // A change that is not known is shown empty, with no value.
+        const QVariant change = rs.valueAt(r, 1);
+        const QVariant qty = change.isNull() ? QVariant() : QVariant(change.toLongLong());
+        const QVariant value = change.isNull() ? QVariant() : QVariant(double(change.toLongLong()) * m->cost);
+        out.appendRow({rs.valueAt(r, 0), m->productId, qty, value, rs.valueAt(r, 2), rs.valueAt(r, 3), rs.valueAt(r, 4)});
     }
     return out;
 }

@@ -26,24 +26,28 @@ class ReportViewer;
 namespace reports::inventory {
 
 // The product's figures over the period (both whole days), the customer's own ledger and
-// order lines only. A count ("PHYSCL") counts as its change, Qty - oldQty; received is the
-// sum of the positive changes of the period other than transfers (a transfer's pair moves
-// stock between places and nets to nothing); shipped and reprint are the order lines of
-// orders that left in the period, reprint for the order types "RP" and "PR".
+// order lines only. A count ("PHYSCL") counts as its change, Qty - oldQty, which is unknown
+// when oldQty is empty (database::ledgerChangeSql); received is the sum of the known
+// positive changes of the period other than transfers (a transfer's pair moves stock
+// between places and nets to nothing); shipped and reprint are the order lines of orders
+// that left in the period, reprint for the order types "RP" and "PR". A balance that takes
+// in an unknown change is unknown.
 struct Movement {
     QString productId;
     QString description;
     double cost = 0;  // RolledUpCost, 0 when missing
     qint64 beginning = 0, received = 0, shipped = 0, reprint = 0, ending = 0;
+    bool beginningKnown = true, endingKnown = true;
 };
 // Null when the customer has no such product.
 std::optional<Movement> productMovement(const CustomerKey& key, const QString& productId, const QDate& start, const QDate& end,
                                         const ComputeStep& step = {});
 
-// The movement row (ProductId, ProductDesc, bQty, bDoll, ... eQty, eDoll) of a movement.
+// The movement row (ProductId, ProductDesc, bQty, bDoll, ... eQty, eDoll) of a movement; an
+// unknown balance is Null.
 data::Recordset movementRecordset(const std::optional<Movement>& m);
 // The product's ledger entries of the period by date, time and entry (aReason, aPubId,
-// aQty, aDoll, aDate, aTime, aUserId), each counted as its change.
+// aQty, aDoll, aDate, aTime, aUserId), each counted as its change (Null when unknown).
 data::Recordset ledgerEntries(const CustomerKey& key, const std::optional<Movement>& m, const QDate& start, const QDate& end,
                               const ComputeStep& step = {});
 

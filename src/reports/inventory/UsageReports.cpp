@@ -1,6 +1,7 @@
 #include "reports/inventory/UsageReports.h"
 
 #include "common/Session.h"
+#include "database/StockQueries.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
@@ -93,11 +94,12 @@ data::Recordset usageRows(const CustomerKey& key, const QString& product, const 
 
 data::Recordset cycleCountRows(const CustomerKey& key, const QDate& start, const QDate& end) {
     return data::OpenReadOnlyRecordset(
-        QStringLiteral("SELECT \"AdjDate\", \"AdjTime\", \"Type\", \"PubId\", \"Stockroom\", \"LocInStockroom\", \"oldQty\", \"Qty\", "
-                       "COALESCE(\"Qty\", 0) - COALESCE(\"oldQty\", 0) AS \"Difference\", \"UserId\" FROM \"Adjustments\" WHERE ") +
-            CustomerKey::where() +
-            QStringLiteral(" AND \"ReasonCode\" = 'PHYSCL' AND \"AdjDate\" >= ? AND \"AdjDate\" <= ? "
-                           "ORDER BY \"AdjDate\", \"AdjTime\", \"AutoId\""),
+        QStringLiteral("SELECT a.\"AdjDate\", a.\"AdjTime\", a.\"Type\", a.\"PubId\", a.\"Stockroom\", a.\"LocInStockroom\", "
+                       "a.\"oldQty\", a.\"Qty\", %1 AS \"Difference\", a.\"UserId\" FROM \"Adjustments\" a WHERE ")
+                .arg(database::ledgerChangeSql(QStringLiteral("a"))) +
+            CustomerKey::where(QStringLiteral("a")) +
+            QStringLiteral(" AND a.\"ReasonCode\" = 'PHYSCL' AND a.\"AdjDate\" >= ? AND a.\"AdjDate\" <= ? "
+                           "ORDER BY a.\"AdjDate\", a.\"AdjTime\", a.\"AutoId\""),
         QString(), key.values() << start << end);
 }
 

@@ -26,7 +26,7 @@ data::Recordset usageRows(const CustomerKey& key, const QString& product, const 
 
 // The customer's counts ("PHYSCL" ledger rows) of the period (both whole days), by date,
 // time and entry: AdjDate, AdjTime, Type, PubId, Stockroom, LocInStockroom, oldQty, Qty,
-// Difference (Qty - oldQty), UserId.
+// Difference (Qty - oldQty; Null, unknown, when oldQty is empty), UserId.
 data::Recordset cycleCountRows(const CustomerKey& key, const QDate& start, const QDate& end);
 
 // The customer's products with stock on hand (the on-hand row) that have not moved since
