@@ -334,6 +334,20 @@ TEST_P(OrderEditSaveTest, ASaveTheDatabaseCannotBeReachedForSaysPlainlyThatNothi
                   .toStdString());
 }
 
+// Closed while the database cannot be reached (the order type's leave logic reads it as the
+// focus leaves): the plain sentence alone, naming no routine of the editor.
+TEST_P(OrderEditSaveTest, ClosingWhileTheDatabaseCannotBeReachedSaysThePlainSentenceAlone) {
+    auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
+    prompter().reset();
+    {
+        const testsupport::MainDatabaseOutage outage(db());
+        testsupport::click(editor.get(), QStringLiteral("cmdClose"));
+    }
+    EXPECT_EQ(prompter().messages(), QStringList{data::DbError::plainDescription(data::ErrorKind::Unreachable)})
+        << prompter().messages().join(" | ").toStdString();
+    EXPECT_FALSE(editor->isVisible());
+}
+
 // --- routing and mail after the commit --------------------------------------------------------
 
 // Routing and mail as they really run after the commit: what routing wrote (its status
