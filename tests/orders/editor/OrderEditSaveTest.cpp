@@ -713,6 +713,46 @@ TEST_P(OrderEditAfterCommitTest, ClosingANewOrderAfterAnUnknownSaveAsksTheServer
     }
 }
 
+// A Save of unknown outcome that makes the status mail due, found stored later: the mail goes
+// once, whether another window's save learns it first (and runs the save's follow-up then) or
+// the editor's next Save does (whose own save stands for it).
+TEST_P(OrderEditAfterCommitTest, TheStatusMailOfAnUnknownSaveFoundStoredGoesOnce) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    const QString unknown = data::DbError::plainDescription(data::ErrorKind::CommitUnknown);
+    const QString ward = QStringLiteral("ward@example.com");
+    data::Connection& main = data::MainConnection();
+    for (const bool otherWindowFirst : {true, false}) {
+        SCOPED_TRACE(otherWindowFirst ? "another window's save first" : "the editor's next Save first");
+        main.exec("UPDATE \"Order Header\" SET \"OrdTyp\" = 'PO', \"OrdStatus\" = 'OPEN' WHERE \"OrderId\" = ?", {storedOrderId()});
+        main.exec("UPDATE \"Order Detail\" SET \"Status\" = 'HOLD' WHERE \"OrderId\" = ? AND \"SeqNo\" = 3", {storedOrderId()});
+        const int wardBefore = mailsTo(ward);
+        auto editor = openEditor(orders::core::kModeEdit, storedOrderId());
+        setHeader(*editor, "Email", ward);
+        editor->workingSet().lines().setPosition(2);
+        orders::core::setField(editor->workingSet().lines(), "Status", "STK");
+        prompter().reset();
+        data::loseCommit(main, 1, true, false);
+        pressSave(*editor);
+        data::clearFault(main);
+        ASSERT_EQ(prompter().messages(), QStringList{unknown});
+        ASSERT_TRUE(editor->isVisible());
+        if (otherWindowFirst) {
+            auto other = newOrderReadyToSave();
+            pressSave(*other);
+            ASSERT_TRUE(other->editResult().saved) << prompter().messages().join(" | ").toStdString();
+            EXPECT_EQ(mailsTo(ward) - wardBefore, 1);
+        }
+        testsupport::typeInto(editor.get(), QStringLiteral("txtCity"), QStringLiteral("Cedar Falls"));
+        prompter().reset();
+        pressSave(*editor);
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(" | ").toStdString();
+        ASSERT_TRUE(editor->editResult().saved);
+        EXPECT_EQ(scalar("SELECT \"ShCity\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {storedOrderId()}).toString(),
+                  QStringLiteral("Cedar Falls"));
+        EXPECT_EQ(mailsTo(ward) - wardBefore, 1);
+    }
+}
+
 }  // namespace
 
 TESSARY_ENGINES(OrderEditSaveTest);
