@@ -517,7 +517,8 @@ TEST_P(OrderEditAfterCommitTest, RoutingThatCannotGetTheStockSaysTheOrderWasSave
 
 // A commit whose answer is lost, the save's own or routing's after it: whatever the server
 // did, the order is stored once, the user reads what became of it, and a second Save stores
-// nothing more; routing and the status mail follow a commit the server confirms.
+// nothing more; routing and the status mail follow a commit the server confirms, once, also
+// when routing's own commit is found stored only by the step after it.
 TEST_P(OrderEditAfterCommitTest, ACommitWhoseAnswerIsLostStoresTheNewOrderOnceAndSaysWhatBecameOfIt) {
     if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
     const QString unknown = data::DbError::plainDescription(data::ErrorKind::CommitUnknown);
@@ -567,9 +568,7 @@ TEST_P(OrderEditAfterCommitTest, ACommitWhoseAnswerIsLostStoresTheNewOrderOnceAn
         EXPECT_EQ(rows("Order Header"), before + 1);
         EXPECT_EQ(editor->editResult().orderId, newestOrder());
         EXPECT_GT(routed(newestOrder()), 0);
-        if (k.message != orders::core::kSavedRoutingUnknown) {
-            EXPECT_EQ(newMails(), 1);
-        }
+        EXPECT_EQ(newMails(), 1);
     }
 }
 
@@ -709,6 +708,55 @@ TEST_P(OrderEditAfterCommitTest, ClosingANewOrderAfterAnUnknownSaveAsksTheServer
             EXPECT_EQ(rows("Order Header"), before + (k.serverCommits ? 1 : 0));
             EXPECT_EQ(routed(id) > 0, k.serverCommits);
             EXPECT_EQ(clinicMails(), k.serverCommits ? 1 : 0);
+        }
+    }
+}
+
+// Routing's own commit lost, and the server not asked until the editor has gone: another
+// window's save finds it stored, and the status mail that routing made due goes then. The
+// mail goes once, also when the save itself made it due and sent it before routing's commit
+// was found stored.
+TEST_P(OrderEditAfterCommitTest, RoutingsCommitFoundStoredAfterTheEditorHasGoneMailsOnce) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
+    const QString clinic = QStringLiteral("clinic@example.com");
+    data::Connection& main = data::MainConnection();
+    for (const bool saveMakesMailDue : {false, true}) {
+        SCOPED_TRACE(saveMakesMailDue ? "a stored order whose save made the mail due" : "a new order routed into a stage");
+        stockCovers(true);
+        const int clinicBefore = mailsTo(clinic);
+        std::unique_ptr<orders::editor::OrderEdit> editor;
+        if (saveMakesMailDue) {
+            // Line 1 changed into a mail stage by the save, line 3 ("HOLD") routed into one.
+            main.exec("UPDATE \"Order Header\" SET \"OrdTyp\" = ?, \"OrdStatus\" = 'OPEN' WHERE \"OrderId\" = ?",
+                      {database::sample::kRerouteType, storedOrderId()});
+            main.exec(
+                "UPDATE \"Order Detail\" SET \"Status\" = CASE \"SeqNo\" WHEN 1 THEN 'ENTR' ELSE 'HOLD' END "
+                "WHERE \"OrderId\" = ? AND \"SeqNo\" IN (1, 3)",
+                {storedOrderId()});
+            editor = openEditor(orders::core::kModeEdit, storedOrderId());
+            setHeader(*editor, "Email", clinic);
+            editor->workingSet().lines().setPosition(0);
+            orders::core::setField(editor->workingSet().lines(), "Status", "STK");
+        } else {
+            editor = newOrderForRouting();
+        }
+        data::loseCommit(main, 2, true, false);
+        data::refuseCommitQuestions(main, true);
+        pressSave(*editor);
+        data::clearFault(main);
+        ASSERT_TRUE(editor->editResult().saved) << prompter().messages().join(" | ").toStdString();
+        const int id = editor->editResult().orderId;
+        editor.reset();
+        EXPECT_EQ(mailsTo(clinic) - clinicBefore, saveMakesMailDue ? 1 : 0);
+
+        data::refuseCommitQuestions(main, false);
+        for (int save = 0; save < 2; ++save) {
+            auto other = newOrderReadyToSave();
+            prompter().reset();
+            pressSave(*other);
+            ASSERT_TRUE(other->editResult().saved) << prompter().messages().join(" | ").toStdString();
+            EXPECT_GT(routed(id), 0);
+            EXPECT_EQ(mailsTo(clinic) - clinicBefore, 1);
         }
     }
 }
