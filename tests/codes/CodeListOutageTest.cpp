@@ -69,6 +69,28 @@ TEST_P(CodeListOutageTest, ADeleteAndAnEditSayPlainlyThatNothingWasSaved) {
               QStringLiteral("Zedland"));
 }
 
+// An add whose checks cannot read the database: the plain sentence alone, naming no routine
+// of the editor, and nothing stored.
+TEST_P(CodeListOutageTest, AnAddSaysThePlainSentenceAlone) {
+    const common::lists::CodeTable& states = *common::lists::CodeTables::find(QStringLiteral("StateCodeMaintenance"));
+    window_ = openList(states.listName);
+    ASSERT_TRUE(window_);
+    {
+        const MainDatabaseOutage outage(database_->db());
+        prompter().reset();
+        driveEditor(states.editorName, [&](QDialog* d) {
+            typeInto(d, QStringLiteral("cCode"), QStringLiteral("QQ"));
+            typeInto(d, QStringLiteral("cDescription"), QStringLiteral("Queensland"));
+            click(d, QStringLiteral("cmdSave"));
+            if (d->isVisible()) click(d, states.closeName);
+        });
+        click(window_, states.addName);
+        EXPECT_EQ(prompter().messages(), QStringList{data::DbError::plainDescription(data::ErrorKind::Unreachable)})
+            << prompter().messages().join(" | ").toStdString();
+    }
+    EXPECT_EQ(data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"State Codes\"")).toInt(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CodeListOutageTest, ::testing::ValuesIn(engines()), engineName);
 
 }  // namespace

@@ -447,6 +447,26 @@ TEST_P(UserMaintenanceTest, AnAddOrDeleteWhoseAnswerIsLostIsAskedAfterFirst) {
     }
 }
 
+// A save while the database cannot be reached: the plain sentence alone, naming no routine of
+// the editor, and the user unchanged.
+TEST_P(UserMaintenanceTest, ASaveTheDatabaseCannotBeReachedForSaysThePlainSentenceAlone) {
+    QWidget* w = open();
+    moveTo(w, QStringLiteral("BOB"));
+    {
+        const MainDatabaseOutage outage(db());
+        prompter().reset();
+        drive([](QDialog* d) {
+            typeInto(d, QStringLiteral("txtUserName"), QStringLiteral("Robert"));
+            click(d, QStringLiteral("cmdSave"));
+            if (d->isVisible()) click(d, QStringLiteral("cmdCancel"));
+        });
+        click(w, QStringLiteral("cmdEdit"));
+        EXPECT_EQ(prompter().messages(), QStringList{data::DbError::plainDescription(data::ErrorKind::Unreachable)})
+            << prompter().messages().join(" | ").toStdString();
+    }
+    EXPECT_EQ(stored(QStringLiteral("BOB"), QStringLiteral("UserName")).toString(), QStringLiteral("Bob Gunner"));
+}
+
 TEST_P(UserMaintenanceTest, AddIsRefusedSilentlyWhileFiltered) {
     QWidget* w = open();
     auto* grid = child<controls::DataGrid>(w, QStringLiteral("TDBGrid1"));

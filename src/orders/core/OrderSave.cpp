@@ -23,6 +23,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace orders::core {
 
@@ -226,10 +227,14 @@ QString firstFailedCheck(const QList<OrderCheck>& checks) {
 OrderSave::OrderSave(OrderRef order) : state_(std::make_shared<State>()) { state_->order = std::move(order); }
 
 OrderSave& OrderSave::route(bool emailErrors, const QString& errorRecipient) {
-    State* s = state_.get();
-    s->steps.append([s, emailErrors, errorRecipient] {
+    // (The steps live in the state: they reach it weakly, the after-commit action holds it.)
+    std::weak_ptr<State> weak = state_;
+    state_->steps.append([weak, emailErrors, errorRecipient] {
+        const std::shared_ptr<State> s = weak.lock();
         const SavedBefore saved(kSavedNotRouted);
-        if (RouteOrderDetail(s->order, emailErrors, errorRecipient)) s->mailDue = true;
+        // Routing's own commit of unknown outcome keeps the status mail with it: found stored
+        // later, the mail goes then, once.
+        if (RouteOrderDetail(s->order, emailErrors, errorRecipient, [s] { sendMailOnce(*s); })) s->mailDue = true;
         ProcessHoldOrderDetail(s->order, emailErrors, errorRecipient);
     });
     return *this;
@@ -246,12 +251,18 @@ OrderSave& OrderSave::hold(bool emailErrors, const QString& errorRecipient) {
 
 OrderSave& OrderSave::mail(std::function<QString()> orderStatus, const QString& sender) {
     State* s = state_.get();
-    s->steps.append([s, orderStatus = std::move(orderStatus), sender] {
-        if (!s->mailDue) return;
-        QString from = sender;
-        SendStatusMail(s->order, orderStatus(), from);
+    s->mailStatus = std::move(orderStatus);
+    s->mailSender = sender;
+    s->steps.append([s] {
+        if (s->mailDue) sendMailOnce(*s);
     });
     return *this;
+}
+
+void OrderSave::sendMailOnce(State& s) {
+    if (!s.mailStatus || std::exchange(s.mailSent, true)) return;
+    QString from = s.mailSender;
+    SendStatusMail(s.order, s.mailStatus(), from);
 }
 
 OrderSave& OrderSave::then(std::function<void()> step) {

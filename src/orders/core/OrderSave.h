@@ -94,12 +94,15 @@ public:
 
     // Steps after the commit, run in the order added.
     // RouteOrderDetail (a line routed into an e-mail stage makes the mail due), then
-    // ProcessHoldOrderDetail. Both report their own errors.
+    // ProcessHoldOrderDetail. Both report their own errors. When routing's own commit is of
+    // unknown outcome, the mail it made due waits with that commit and goes once it is found
+    // stored (if the mail step has not sent it by then).
     OrderSave& route(bool emailErrors, const QString& errorRecipient);
     // ProcessHoldOrderDetail alone; it reports its own errors.
     OrderSave& hold(bool emailErrors, const QString& errorRecipient);
-    // The status mail, when it is due, in the status `orderStatus` gives then, from `sender`.
-    // A mail that cannot go out is kept by the writer's mail::UnsentOrderMail.
+    // The status mail, when it is due, in the status `orderStatus` gives then, from `sender`;
+    // once per save, whichever road sends it. A mail that cannot go out is kept by the
+    // writer's mail::UnsentOrderMail.
     OrderSave& mail(std::function<QString()> orderStatus, const QString& sender);
     // A step of the writer's own (its working state, release, documents).
     OrderSave& then(std::function<void()> step);
@@ -124,7 +127,13 @@ private:
         bool mailDue = false;
         bool committed = false;
         QList<std::function<void()>> steps;
+        // The status mail (mail()): its status and sender, and whether it went out.
+        std::function<QString()> mailStatus;
+        QString mailSender;
+        bool mailSent = false;
     };
+    // Sends the status mail unless it went out already or the writer asked for none.
+    static void sendMailOnce(State& s);
     std::shared_ptr<State> state_;
 };
 

@@ -124,6 +124,10 @@ void RerouteOrder(const OrderRef& order, const QString& orderStatus, const QStri
         const SavedBefore saved(said(kRerouteNotAttached));
         AttachAllBoms(order, emailErrors, errorRecipient);
     }
+    const auto stageMail = [order, orderStatus, sender] {
+        QString from = sender;
+        orders::core::SendStatusMail(order, orderStatus, from);
+    };
     bool emailFlag = false;
     {
         const SavedBefore saved(said(kRerouteNotRouted));
@@ -133,7 +137,8 @@ void RerouteOrder(const OrderRef& order, const QString& orderStatus, const QStri
         } catch (...) {
             rethrowAsStep(std::current_exception());
         }
-        emailFlag = !backOrder && RouteOrderDetail(order, emailErrors, errorRecipient);
+        // Routing's own commit of unknown outcome keeps the status mail with it (false then).
+        emailFlag = !backOrder && RouteOrderDetail(order, emailErrors, errorRecipient, stageMail);
     }
     {
         const SavedBefore saved(said(kRerouteNotHeld));
@@ -151,7 +156,5 @@ void RerouteOrder(const OrderRef& order, const QString& orderStatus, const QStri
             rethrowAsStep(std::current_exception());
         }
     }
-    if (!emailFlag) return;
-    QString from = sender;
-    orders::core::SendStatusMail(order, orderStatus, from);
+    if (emailFlag) stageMail();
 }

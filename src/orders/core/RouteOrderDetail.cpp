@@ -11,6 +11,9 @@
 #include "platform/data/Transaction.h"
 #include "platform/types/CustomerKey.h"
 
+#include <QScopeGuard>
+#include <memory>
+
 namespace {
 
 using namespace orders::core;
@@ -64,9 +67,22 @@ QStringList stockProducts(data::Recordset& lines) {
     return products;
 }
 
+// Commits the pass. On the usual road the caller, told by the result, sends the status mail;
+// `stageMail` is kept with a commit whose outcome is learnt only later, and runs then.
+void commitPass(data::Transaction& transaction, std::function<void()> stageMail) {
+    auto callerWaits = std::make_shared<bool>(true);
+    // (Joined to a transaction of the caller's, the pass's result tells of the mail alone.)
+    if (stageMail && data::MainConnection().transactionDepth() == 1)
+        transaction.afterCommit([callerWaits, stageMail = std::move(stageMail)] {
+            if (!*callerWaits) stageMail();
+        });
+    const auto returned = qScopeGuard([callerWaits] { *callerWaits = false; });
+    transaction.commit();
+}
+
 }  // namespace
 
-bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& errorRecipient) {
+bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& errorRecipient, std::function<void()> stageMail) {
     const CustomerKey& key = order.customer;
     const qint32 orderId = order.orderId;
     try {
@@ -97,7 +113,7 @@ bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& er
         // A split can move a line's part below the item-volume quantity: the order's current
         // totals are stored again, once for the pass, as the order editor's save computes them.
         if (split) storeOrderTotals(data::MainConnection(), key, orderId);
-        transaction.commit();
+        commitPass(transaction, emailFlag ? std::move(stageMail) : nullptr);
         logLinesLeftAlone(kRouteReport.routine, orderId, skipped);
         return emailFlag;
     } catch (...) {

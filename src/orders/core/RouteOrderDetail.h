@@ -8,14 +8,20 @@
 #include "platform/types/OrderRef.h"
 
 #include <QString>
+#include <functional>
 
 // Decides each "REC"/"HOLD" line of the order (see LineDecision.h) after the order's
 // distribution locations are grouped and rerouted. True when a line was given a status
-// that is one of the customer's e-mail stages; false after an error, since everything the
-// call did was rolled back. An order that cannot be found is such an error. When a line was
-// split, the order's current totals are stored as the order editor's save computes them
-// (OrderTotals.h), in the same transaction.
-bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& errorRecipient);
+// that is one of the customer's e-mail stages: the caller sends the status mail. False after
+// an error, since everything the call did was rolled back. An order that cannot be found is
+// such an error. When a line was split, the order's current totals are stored as the order
+// editor's save computes them (OrderTotals.h), in the same transaction.
+//
+// A commit whose answer is lost and that the server cannot yet be asked about is such an
+// error too, but it may have been stored: `stageMail`, the caller's status mail, is kept with
+// that commit when a line reached an e-mail stage, and sent once the commit is found stored,
+// whoever learns it (Connection::commitOutcome); it is dropped when the commit was not stored.
+bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& errorRecipient, std::function<void()> stageMail = {});
 
 // Gives every line of the order with split type "D" and no bill of materials yet its
 // product's catalogue bill (common/OrderBoms.h) and marks it as carrying one, by SeqNo.

@@ -165,7 +165,8 @@ private:
     // stored: its transaction and what it wrote, until the server says.
     data::UnresolvedSave earlierSave_;
     std::optional<EarlierSave> earlierWrite_;
-    // The earlier save made the status mail due; it goes after the next commit.
+    // An earlier save made the status mail due and its own follow-up did not send it: it goes
+    // after the next commit.
     bool earlierMailDue_ = false;
     // The routing and mail of an earlier save found stored at a Save: the next committed save
     // routes and mails in their place; when the editor closes first, they run then.

@@ -318,6 +318,9 @@ void OrderEdit::resolveEarlierSave() {
         earlierWrite_.reset();
         return;
     }
+    // None handed over: another road learnt "stored" first and ran them, mail included, and
+    // they stood for those of any save before.
+    const bool handedOver = !followUp.empty();
     earlierFollowUp_ = std::move(followUp);
     const EarlierSave earlier = *std::exchange(earlierWrite_, std::nullopt);
     // The history rows that save wrote are stored; those added since are still to write.
@@ -330,7 +333,9 @@ void OrderEdit::resolveEarlierSave() {
     storedOrdTyp_ = earlier.ordTyp;
     storedOrdDte_ = earlier.ordDte;
     storedProblem_ = earlier.problem;
-    earlierMailDue_ = w.stageMailDue;
+    // The mail that save made due, or carried from a save before it, goes with this save's
+    // commit unless it went with that save's own follow-up.
+    earlierMailDue_ = handedOver && (w.stageMailDue || earlierMailDue_);
     mode_ = core::kModeEdit;
     result_ = {true, w.orderId};
     // The header boxes are not read again here: they hold what was typed since.

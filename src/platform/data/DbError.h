@@ -2,6 +2,8 @@
 // Database failures as one exception type with a stable number and a plain description.
 // The numbers are those the windows test for (the concurrency conflict is 0x80040E38).
 
+#include "platform/trace/PlainError.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -32,7 +34,8 @@ enum class ErrorKind {
     CommitUnknown,    // the answer to a commit was lost and the server could not be asked what became of it
 };
 
-class DbError : public std::runtime_error {
+// A database that cannot be reached is told in its plain sentence alone (trace::PlainError).
+class DbError : public std::runtime_error, public trace::PlainError {
 public:
     DbError(ErrorKind kind, const QString& description, const QString& statement = QString());
     // A failure that ended its transaction: `cause`, then that nothing was saved (kNothingSaved).
@@ -63,6 +66,7 @@ public:
     // transaction, to ask the server again later (Connection::commitOutcome).
     const QString& unresolvedCommit() const { return unresolvedCommit_; }
     static DbError commitUnknown(const QString& transactionId);
+    bool standsAlone() const override { return kind_ == ErrorKind::Unreachable; }
 
     static int numberOf(ErrorKind kind);
     // The plain description of the kinds that do not depend on the statement (unreachable,

@@ -1,5 +1,6 @@
 #include "platform/trace/Trace.h"
 
+#include "platform/trace/PlainError.h"
 #include "platform/ui/Prompter.h"
 
 #include <QApplication>
@@ -109,11 +110,14 @@ void addRecoveryHook(std::function<void()> hook) { recoveryHooks().push_back(std
 
 bool guard(const QString& source, const QString& signature, const std::function<void()>& body) {
     QString message;
+    bool alone = false;
     try {
         body();
         return true;
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
+        const auto* plain = dynamic_cast<const PlainError*>(&e);
+        alone = plain && plain->standsAlone();
     } catch (...) {
         message = QStringLiteral("Unknown error");
     }
@@ -125,7 +129,9 @@ bool guard(const QString& source, const QString& signature, const std::function<
         } catch (...) {
         }
     }
-    ui::Prompter::instance().message(message + QStringLiteral("\n\n") + source + ' ' + signature, ui::MessageIcon::Critical);
+    // A plain sentence is shown as it is: the handler's name tells the user nothing more.
+    ui::Prompter::instance().message(alone ? message : message + QStringLiteral("\n\n") + source + ' ' + signature,
+                                     ui::MessageIcon::Critical);
     return false;
 }
 

@@ -66,7 +66,8 @@ void addRecoveryHook(std::function<void()> hook);
 
 // Error boundary for an event handler: runs body; an exception is logged, every busy
 // pointer is restored, the recovery hooks run, and the error is shown through the
-// prompter. The handler then leaves through its normal exit. Returns false after an error.
+// prompter, followed by the source and signature (a PlainError that stands alone is shown
+// without them). The handler then leaves through its normal exit. Returns false after an error.
 bool guard(const QString& source, const QString& signature, const std::function<void()>& body);
 
 }  // namespace trace

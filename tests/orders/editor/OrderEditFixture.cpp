@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QPushButton>
 
 namespace editortest {
 
@@ -141,6 +142,13 @@ QVariant OrderEditTest::scalar(const QString& sql, const QVariantList& params) {
 
 void OrderEditTest::setStoredStatuses(int orderId, const QString& status) {
     data::MainConnection().exec("UPDATE \"Order Detail\" SET \"Status\" = ? WHERE \"OrderId\" = ?", {status, orderId});
+}
+
+int OrderEditTest::newestOrder() { return scalar("SELECT MAX(\"OrderId\") FROM \"Order Header\"").toInt(); }
+
+void OrderEditTest::pressSave(orders::editor::OrderEdit& editor) {
+    editor.findChild<QPushButton*>("cmdSave")->click();
+    testsupport::settle();
 }
 
 }  // namespace editortest

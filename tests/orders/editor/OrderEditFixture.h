@@ -36,6 +36,10 @@ protected:
     static QVariant scalar(const QString& sql, const QVariantList& params = {});
     // Sets the status of every stored line of the order.
     static void setStoredStatuses(int orderId, const QString& status);
+    // The highest order number stored.
+    static int newestOrder();
+    // A press of Save as the user does, also when the editor already closed.
+    static void pressSave(orders::editor::OrderEdit& editor);
 };
 
 }  // namespace editortest
