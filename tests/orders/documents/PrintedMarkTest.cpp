@@ -336,6 +336,20 @@ TEST_P(PrintedMarkTest, TheUpgradeUnmarksAnOrderWhoseLineWaitsForItsList) {
     EXPECT_EQ(viewed(waiting).toInt(), -1);
 }
 
+// Runs a workstation's writes and hands the test what became of them: `done`, or what
+// refused them or what the user was told.
+void answerAsWorkstation(const testsupport::Workstation& w, const QByteArray& done, const std::function<void()>& writes) {
+    QByteArray answer = done;
+    try {
+        writes();
+    } catch (const data::DbError& e) {
+        answer = "Refused: " + e.description().toUtf8();
+    }
+    if (!prompter().messages().isEmpty()) answer = "Told: " + prompter().lastMessage().toUtf8();
+    w.writeResult(answer);
+    data::ResetConnections();
+}
+
 // --- two workstations recording one order's lists at once (PostgreSQL) ---
 
 const CustomerKey kRaceKey(QStringLiteral("RACE20"), QStringLiteral("EAST"), QStringLiteral("MAIN"));
@@ -350,18 +364,12 @@ TEST(ListRecordRaceWorker, RecordsTheListsWhenStartedAsAWorkstation) {
     doc.routine = QStringLiteral("PrintPackSlip");
     doc.what = QStringLiteral("The pick and pack lists of order %1").arg(kRaceOrder);
     doc.order = {kRaceKey, kRaceOrder};
-    QByteArray answer = "Recorded";
-    try {
+    answerAsWorkstation(*w, "Recorded", [&] {
         testsupport::writeOverlapping(*w, [&] {
             recordListsPrinted(doc, 1);
             recordListsPrinted(doc, 2);
         });
-    } catch (const data::DbError& e) {
-        answer = "Refused: " + e.description().toUtf8();
-    }
-    if (!prompter().messages().isEmpty()) answer = "Told: " + prompter().lastMessage().toUtf8();
-    w->writeResult(answer);
-    data::ResetConnections();
+    });
 }
 
 TEST(ListRecordRaceTest, TwoWorkstationsRecordingOneOrdersListsAtOnceBothKeepTheRecord) {
@@ -447,15 +455,9 @@ void markOrMakeTheList(const testsupport::Workstation& w, int round) {
 TEST(ListLeftRaceWorker, MarksOrMakesAListWhenStartedAsAWorkstation) {
     const std::optional<testsupport::Workstation> w = testsupport::thisWorkstation();
     if (!w) return;
-    QByteArray answer = "Done";
-    try {
+    answerAsWorkstation(*w, "Done", [&] {
         for (int round = 0; round < kListLeftRounds; ++round) markOrMakeTheList(*w, round);
-    } catch (const data::DbError& e) {
-        answer = "Refused: " + e.description().toUtf8();
-    }
-    if (!prompter().messages().isEmpty()) answer = "Told: " + prompter().lastMessage().toUtf8();
-    w->writeResult(answer);
-    data::ResetConnections();
+    });
 }
 
 TEST(ListLeftRaceTest, AMarkDecidedWhileAListIsMadeNeverStandsOverThatList) {
