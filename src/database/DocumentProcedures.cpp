@@ -298,7 +298,8 @@ namespace database {
 
 void unmarkWhenListLeft(data::Connection& c, const QVariantList& keyOrder) {
     data::Transaction whole(c);  // joins the caller's transaction when one is open
-    // One statement takes the lock and, as the row is once locked, tells whether the mark falls.
+    // One statement locks the header row and tells, from the row as it stands once locked,
+    // whether the mark falls.
     const QVariant falls = c.scalar(QStringLiteral("SELECT CASE WHEN COALESCE(\"Viewed\", 0) <> 0 AND ") + kListLeft +
                                         QStringLiteral(" THEN 1 ELSE 0 END FROM \"Order Header\" WHERE ") + kDocumentKeyAndOrder +
                                         c.dialect().lockRowsSuffix(),

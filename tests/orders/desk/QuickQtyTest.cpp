@@ -344,6 +344,27 @@ TEST_P(QuickQtyTest, AFailedReadAfterTheCommitSaysTheQuantitiesWereSavedAndWhatD
     EXPECT_EQ(viewed(order_).toInt(), -1);
 }
 
+// The documents after a rerouted change cannot print (the order type names a report file the
+// folder lacks): the window closes on the saved change, and the report says that the
+// quantities were saved but not every document printed.
+TEST_P(QuickQtyTest, APrintThatFailsAfterTheCommitSaysTheQuantitiesWereSaved) {
+    data::MainConnection().exec(QStringLiteral("UPDATE \"Order Types\" SET \"OrderReport\" = 'Missing.rpt' WHERE \"OrdTyp\" = 'RR'"));
+    grant({"QuickQtyChange"});
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    typeQty(w.get(), 0, "6");
+    prompter().reset();
+    testsupport::click(w.get(), "cmdSave");
+    EXPECT_TRUE(w.closed());
+    EXPECT_EQ(column("Qty").first(), 6);
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(" | ").toStdString();
+    EXPECT_TRUE(prompter().lastMessage().endsWith(QStringLiteral(
+        "The quantities were saved, but not every document of the order was printed; please print it with Print Order at the "
+        "order desk.")))
+        << prompter().lastMessage().toStdString();
+    EXPECT_TRUE(jobs().isEmpty());
+}
+
 // A quantity cell reads what is typed as the number reader does: a whole number of 0 or more
 // is taken exactly ("1,500" is 1500, a copied cell's line end is no part of it), anything
 // else is refused with a message and the cell keeps its quantity.
