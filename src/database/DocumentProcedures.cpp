@@ -8,7 +8,9 @@
 #include "database/OrderProcedureSupport.h"
 #include "database/PrintedMark.h"
 #include "database/ShipmentScanCode.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Transaction.h"
 #include "platform/types/CustomerKey.h"
 
 #include <QDateTime>
@@ -109,10 +111,26 @@ const QString kOwnListsToPrint =
         "AND p.\"Division\" = d.\"Division\" AND p.\"Department\" = d.\"Department\" AND p.\"OrderId\" = d.\"OrderId\" "
         "AND p.\"ShipSeqNo\" = d.\"ShipSeqNo\")");
 
-// A list of the order is left to print, its own or a distribution location's (binds the
-// customer key and the order twice).
-const QString kListLeft =
-    QStringLiteral("(EXISTS (") + kOwnListsToPrint + QStringLiteral(") OR EXISTS (") + kLocationsToPrint + QStringLiteral("))");
+// A line of the order allocated and waiting for its ship sequence: a list of it, its own or
+// its location's, is still to be made and printed.
+const QString kLineWaitingForItsList =
+    QStringLiteral("SELECT 1 FROM \"Order Detail\" w WHERE ") + CustomerKey::where("w") +
+    QStringLiteral(" AND w.\"OrderId\" = ? AND w.\"Status\" = 'STK' AND COALESCE(w.\"ShipSeqNo\", 0) = 0");
+
+// A list of the order is left to print, its own or a distribution location's, or waits for
+// its ship sequence (binds the customer key and the order three times).
+const QString kListLeft = QStringLiteral("(EXISTS (") + kLineWaitingForItsList + QStringLiteral(") OR EXISTS (") + kOwnListsToPrint +
+                          QStringLiteral(") OR EXISTS (") + kLocationsToPrint + QStringLiteral("))");
+
+QVariantList listLeftInputs(const QVariantList& keyOrder) { return keyOrder + keyOrder + keyOrder; }
+
+// Locks the order's header row until the transaction ends: every road that makes a list of
+// the order takes it before its commit, so a mark decided after it sees what such a road
+// committed meanwhile. SQLite's one writer keeps the others out already.
+void lockOrderHeader(Connection& db, const QVariantList& keyOrder) {
+    db.scalar(QStringLiteral("SELECT \"OrderId\" FROM \"Order Header\" WHERE ") + kDocumentKeyAndOrder + db.dialect().lockRowsSuffix(),
+              keyOrder);
+}
 
 void selectOwnListsToPrint(ProcContext& ctx) {
     ctx.setRows(
@@ -139,14 +157,20 @@ void updateOwnListPrintDate(ProcContext& ctx) {
 }
 
 // Marks the order printed (Viewed -1) when no list of any of its ship sequences is left to
-// print, its own or a distribution location's; @pMarked is 1 when it did.
+// print, its own or a distribution location's, and no line waits for its list; @pMarked is 1
+// when it did. The header is locked first and the lists are looked at by a later statement:
+// on PostgreSQL that statement sees what a road that made a list, and that held the lock
+// meanwhile, committed.
 void updateOrderPrinted(ProcContext& ctx) {
+    Connection& db = ctx.db();
     const QVariantList keyOrder = orderKeyInputs(ctx);
-    const int marked = ctx.db()
-                           .exec(QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = -1 WHERE ") + kDocumentKeyAndOrder +
-                                     QStringLiteral(" AND NOT ") + kListLeft,
-                                 keyOrder + keyOrder + keyOrder)
+    Transaction whole(db);  // joins the caller's transaction when one is open
+    lockOrderHeader(db, keyOrder);
+    const int marked = db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = -1 WHERE ") + kDocumentKeyAndOrder +
+                                   QStringLiteral(" AND NOT ") + kListLeft,
+                               keyOrder + listLeftInputs(keyOrder))
                            .rowsAffected;
+    whole.commit();
     ctx.setOut(QStringLiteral("@pMarked"), marked > 0 ? 1 : 0);
 }
 
@@ -273,9 +297,15 @@ const ProcedureRegistration labelRecordsetProc(
 namespace database {
 
 void unmarkWhenListLeft(data::Connection& c, const QVariantList& keyOrder) {
-    c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = 0 WHERE ") + kDocumentKeyAndOrder +
-               QStringLiteral(" AND COALESCE(\"Viewed\", 0) <> 0 AND ") + kListLeft,
-           keyOrder + keyOrder + keyOrder);
+    data::Transaction whole(c);  // joins the caller's transaction when one is open
+    // One statement locks the header row and tells, from the row as it stands once locked,
+    // whether the mark falls.
+    const QVariant falls = c.scalar(QStringLiteral("SELECT CASE WHEN COALESCE(\"Viewed\", 0) <> 0 AND ") + kListLeft +
+                                        QStringLiteral(" THEN 1 ELSE 0 END FROM \"Order Header\" WHERE ") + kDocumentKeyAndOrder +
+                                        c.dialect().lockRowsSuffix(),
+                                    listLeftInputs(keyOrder) + keyOrder);
+    if (falls.toInt() == 1) c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = 0 WHERE ") + kDocumentKeyAndOrder, keyOrder);
+    whole.commit();
 }
 
 }  // namespace database

@@ -1,4 +1,5 @@
-// The upgrade steps of the record of the orders' own pick and pack lists.
+// The upgrade steps of the record of the orders' own pick and pack lists and of the orders'
+// printed mark.
 //
 // A database whose order lines already have ship sequences gets [Own List Prints] with one
 // row per own ship sequence of each order marked printed, so that no list the earlier builds
@@ -9,6 +10,9 @@
 // The first build that kept the record counted every order's own ship sequences, marked or
 // not. A database it upgraded (it records coordination version 3) gives back what that
 // counted for the orders not marked printed: their undated rows.
+//
+// The builds before coordination version 5 left an order marked printed while a line of it
+// waited in stock for its ship sequence; the upgrade from them clears those marks.
 
 #include "platform/data/Connection.h"
 #include "platform/data/Dialect.h"
@@ -62,7 +66,27 @@ void takeBackUnmarkedOrdersLists(Connection& c) {
            kOrderMarked.arg(QStringLiteral("\"Own List Prints\"")));
 }
 
+// Builds of coordination version 4 and before.
+bool markedAroundWaitingLines(Connection& c) {
+    bool whole = false;
+    const int recorded = Schema::storedCoordination(c).toInt(&whole);
+    return !whole || recorded < 5;
+}
+
+void unmarkOrdersWithLinesWaitingForTheirList(Connection& c) {
+    const QStringList tables = c.dialect().existingTables(c);
+    if (!contains(tables, kLines) || !marksReadable(c, tables) || !markedAroundWaitingLines(c)) return;
+    const QStringList columns = c.dialect().existingColumns(c, kLines);
+    if (!contains(columns, QStringLiteral("Status")) || !contains(columns, QStringLiteral("ShipSeqNo"))) return;
+    c.exec(QStringLiteral(
+        "UPDATE \"Order Header\" SET \"Viewed\" = 0 WHERE COALESCE(\"Viewed\", 0) <> 0 AND EXISTS (SELECT 1 FROM \"Order Detail\" d "
+        "WHERE d.\"CustomerId\" = \"Order Header\".\"CustomerId\" AND d.\"Division\" = \"Order Header\".\"Division\" "
+        "AND d.\"Department\" = \"Order Header\".\"Department\" AND d.\"OrderId\" = \"Order Header\".\"OrderId\" "
+        "AND d.\"Status\" = 'STK' AND COALESCE(d.\"ShipSeqNo\", 0) = 0)"));
+}
+
 const UpgradeStepRegistration ownListPrintsStep(startOwnListPrints);
 const UpgradeStepRegistration unmarkedOrdersListsStep(takeBackUnmarkedOrdersLists);
+const UpgradeStepRegistration waitingLinesStep(unmarkOrdersWithLinesWaitingForTheirList);
 
 }  // namespace

@@ -10,8 +10,9 @@
 // sets the line's status and its status date (a Null status date stamps the current date
 // and time), but only while the line still has the status and quantity it was read with;
 // the return value is 1 when the line moved, 0 when another workstation changed it first.
-// A line moved to "STK" inside a ship sequence whose list is not recorded printed clears the
-// order's printed mark.
+// A line moved to "STK" waits for its list, or joins a ship sequence whose list is left to
+// print: it clears the order's printed mark, and locks the order's header row before the
+// commit.
 // proc_UpdateOrderDetailSplitType (@pSplitType, @pOrderId, @pSeqNo): sets the split type.
 // proc_SplitOrderDetail (@pSeqNo, @pKeptQty, @pSplitQty): the line keeps @pKeptQty and a
 // new line, numbered one above the order's highest SeqNo, takes @pSplitQty; each part's
@@ -79,9 +80,9 @@ void updateOrderDetailStatus(ProcContext& ctx) {
                                 QVariantList{ctx.in(QStringLiteral("@pStatus")), stamp} + lineInputs(ctx) +
                                     QVariantList{ctx.in(QStringLiteral("@pOldStatus")), ctx.in(QStringLiteral("@pOldQty"))})
                           .rowsAffected;
-    // A line that reaches stock inside a ship sequence puts that sequence's list back to print.
-    // Asked once for the order, as its transaction ends: a pass that routes many lines of it
-    // pays one statement, and the order's lines as they are then decide.
+    // A line that reaches stock leaves a list of the order to print. Asked once for the order,
+    // as its transaction ends: a pass that routes many lines of it pays one statement, and the
+    // order's lines as they are then decide.
     if (moved > 0 && status.trimmed().compare(QLatin1String("STK"), Qt::CaseInsensitive) == 0) {
         Connection& db = ctx.db();
         const QVariantList order = orderKeyInputs(ctx);

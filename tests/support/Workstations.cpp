@@ -60,6 +60,10 @@ bool Workstation::otherReached(const QString& point) const { return QFile::exist
 
 void Workstation::barrier(const QString& point) const {
     mark(point);
+    waitFor(point);
+}
+
+void Workstation::waitFor(const QString& point) const {
     QElapsedTimer waited;
     waited.start();
     while (!otherReached(point)) {
@@ -72,6 +76,15 @@ void Workstation::writeResult(const QByteArray& result) const {
     QFile file(resultFile(folder, number));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(result);
+}
+
+void Workstation::waitForOrForItsLockWait(const QString& point) const {
+    QElapsedTimer waited;
+    waited.start();
+    while (!otherReached(point) && !anotherSessionWaitsFor(data::MainConnection())) {
+        ASSERT_LT(waited.elapsed(), kPatienceMs) << "the other workstation neither reached " << point.toStdString() << " nor waits";
+        QThread::msleep(5);
+    }
 }
 
 std::optional<Workstation> thisWorkstation() {

@@ -50,6 +50,11 @@ struct Workstation {
     void mark(const QString& point) const;
     // True once the other workstation has marked `point`.
     bool otherReached(const QString& point) const;
+    // Waits until the other workstation has marked `point`.
+    void waitFor(const QString& point) const;
+    // Waits until the other workstation has marked `point` or waits for a lock that this
+    // one's main connection holds.
+    void waitForOrForItsLockWait(const QString& point) const;
     // Waits until both workstations have reached `point`.
     void barrier(const QString& point) const;
     // The result finishWorkstation hands to the test.

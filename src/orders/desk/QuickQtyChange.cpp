@@ -30,6 +30,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace orders::desk {
@@ -107,6 +108,36 @@ QList<QtyLine> workingLines(controls::DataControl* working, controls::DataContro
 QString dateText(const QVariant& value) {
     if (value.isNull()) return QString();
     return types::mdy(value.toDateTime().isValid() ? value.toDateTime().date() : value.toDate());
+}
+
+// What a failure after the change's commit says was saved, and what did not run.
+const QString kSavedNeitherReroutedNorPrinted = QStringLiteral(
+    "The quantities were saved, but the order was neither rerouted nor printed; please reroute it and print it at the "
+    "order desk.");
+const QString kSavedNotAllPrinted = QStringLiteral(
+    "The quantities were saved, but not every document of the order was printed; please print it with Print Order at "
+    "the order desk.");
+
+// What the reroute and the print after the change read of the order's header.
+struct RerouteFacts {
+    QString status;
+    QString type;
+    QString orderDate;
+    QString dueDate;
+    QString email;
+    qint32 nOrderId = 0;
+};
+
+// The order's header as it is after the change's commit; nothing when the order is gone.
+std::optional<RerouteFacts> rerouteFacts(const OrderRef& order) {
+    data::Recordset header = data::MainConnection().select(
+        QStringLiteral("SELECT \"OrdStatus\", \"OrdTyp\", \"OrdDte\", \"DueDte\", \"Email\", \"nOrderId\" FROM \"Order Header\" WHERE ") +
+            CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
+        order.customer.values() << order.orderId, QString(), true);
+    if (header.isEmpty()) return std::nullopt;
+    header.moveFirst();
+    return RerouteFacts{header.value(0).toString(), header.value(1).toString(),           dateText(header.value(2)),
+                        dateText(header.value(3)),  header.value(4).toString().trimmed(), header.value(5).toInt()};
 }
 
 }  // namespace
@@ -229,18 +260,19 @@ void QuickQtyChange::cmdSave_Click() {
 
 void QuickQtyChange::rerouteAndPrint(const OrderRef& order) {
     ui::BusyCursor busy;
-    const CustomerKey& key = order.customer;
     const QString recipient = Session::instance().settings().QuibEmailAddress;
-    data::Recordset header =
-        data::MainConnection().select(QStringLiteral("SELECT \"OrdStatus\", \"OrdTyp\", \"OrdDte\", \"DueDte\", \"Email\", \"nOrderId\" "
-                                                     "FROM \"Order Header\" WHERE ") +
-                                          CustomerKey::where() +
-                                          QStringLiteral(" "
-                                                         "AND \"OrderId\" = ?"),
-                                      key.values() << order.orderId, QString(), true);
     const core::RoutineReport report{QStringLiteral("RerouteOrder"),
-                                        QStringLiteral("The following error occurred while attemping to reroute the order.  ")};
-    if (header.isEmpty()) {
+                                     QStringLiteral("The following error occurred while attemping to reroute the order.  ")};
+    std::optional<RerouteFacts> facts;
+    try {
+        facts = rerouteFacts(order);
+    } catch (...) {
+        // The quantities are saved: the user hears that, and that nothing after them ran.
+        const core::SavedBefore saved(kSavedNeitherReroutedNorPrinted);
+        core::reportRoutineError(report, order.orderId, false, QString(), std::current_exception());
+        return;
+    }
+    if (!facts) {
         // An order that cannot be found any more is reported, never rerouted.
         try {
             core::requireOrder(order);
@@ -249,20 +281,17 @@ void QuickQtyChange::rerouteAndPrint(const OrderRef& order) {
         }
         return;
     }
-    header.moveFirst();
-    const QString status = header.value(0).toString();
-    const QString type = header.value(1).toString();
     {
         // The quantities are saved: a reroute that fails says so.
         const core::SavedBefore saved(core::kSavedNotRouted);
         try {
-            RerouteOrder(order, status, type, dateText(header.value(2)), dateText(header.value(3)), header.value(4).toString().trimmed(),
-                         true, recipient);
+            RerouteOrder(order, facts->status, facts->type, facts->orderDate, facts->dueDate, facts->email, true, recipient);
         } catch (...) {
             core::reportRoutineError(report, order.orderId, true, recipient, std::current_exception());
         }
     }
-    documents::ProcessOrder(order, header.value(5).toInt(), status, type, true, true, recipient);
+    const core::SavedBefore saved(kSavedNotAllPrinted);
+    documents::ProcessOrder(order, facts->nOrderId, facts->status, facts->type, true, true, recipient);
 }
 
 }  // namespace orders::desk

@@ -3,8 +3,9 @@
 // order changed without the order editor. The order desk sets CurrentOrderId (and
 // OrderEditMode "E") and opens it by name. Save writes the quantities in one transaction,
 // takes the open lines out of their ship sequences, then reroutes the order and prints its
-// documents again; a line changed by someone else meanwhile stops the save, nothing is
-// written, and the window stays open.
+// documents again; a failure after the commit says that the quantities were saved and what
+// did not run, and the window closes. A line changed by someone else meanwhile stops the
+// save, nothing is written, and the window stays open.
 
 #include "platform/types/OrderRef.h"
 

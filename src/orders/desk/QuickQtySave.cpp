@@ -3,6 +3,7 @@
 #include "common/OrderStages.h"
 #include "database/LineStatus.h"
 #include "database/OrderProcedureSupport.h"
+#include "database/PrintedMark.h"
 #include "orders/core/OrderSave.h"
 #include "orders/core/OrderTotals.h"
 #include "orders/core/RerouteOrder.h"
@@ -122,6 +123,8 @@ int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, cons
         writeQuantities(db, update, key, orderId, lines, userId, written);
         if (written == 0) return false;
         core::storeOrderTotals(db, key, orderId);
+        // A line taken out of its shipment in stock waits for a list of its own.
+        database::unmarkWhenListLeft(db, key.values() << orderId);
         return true;
     });
     return written;

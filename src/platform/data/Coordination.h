@@ -27,9 +27,14 @@
 // the mark on an order with a list left, and fail the second record whole. The upgrade that
 // raises it gives back the own lists the record's first upgrade counted for orders not
 // marked printed (DocumentUpgrade.cpp).
+// 5: a line allocated and waiting for its ship sequence is a list left, and every write
+// that makes a list of an order locks the order's header row before its commit, where the
+// printed mark is decided after that lock: an older build would mark an order whose line
+// waits, or make a list the mark does not wait for. The upgrade that raises it clears the
+// mark of the orders with such a line (DocumentUpgrade.cpp).
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 4;
+inline constexpr int kCoordinationVersion = 5;
 
 }  // namespace data

@@ -457,6 +457,45 @@ TEST_P(BackorderTest, AMarkedOrderGivenALocationsListByTheRunIsUnmarkedUntilItPr
     expectNextPrintBringsOnly(order, 2);
 }
 
+// An order marked printed, its own list printed, with a back-ordered own line: a run that
+// stops after allocating the line, before its ship sequence, leaves the order unmarked while
+// the line waits for its list; the next print of the order brings that list and marks it.
+TEST_P(BackorderTest, AMarkedOrderWhoseRunStoppedAfterAllocatingIsUnmarkedUntilItsListPrints) {
+    for (int order : {fromStock_, split_, short_}) {
+        data::MainConnection().exec("DELETE FROM \"Order Detail\" WHERE \"OrderId\" = ?", {order});
+        data::MainConnection().exec("DELETE FROM \"Order Header\" WHERE \"OrderId\" = ?", {order});
+    }
+    const int order = routingtest::addOrder(key(), {{1, "BO-STK", "STK", "S", 2}, {2, "BO-STK", "BACK", "S", 1}});
+    orders::documents::ProcessOrder({key(), order}, order, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
+    ASSERT_EQ(jobs().size(), 1);
+    const orders::desk::BackorderView view{[](const QString&, const QString&) {}, [](const QString&) {}, [](int, int) {},
+                                           [] { return false; }};
+    data::Connection& c = data::MainConnection();
+    bool stopped = false;
+    qsizetype printed = 0;
+    // The statements after the allocation's commit fail in turn until one stops the run
+    // before the ship sequence.
+    for (int n = 1; n < 100 && !stopped; ++n) {
+        c.exec("UPDATE \"Order Detail\" SET \"Status\" = 'BACK', \"ShipSeqNo\" = 0 WHERE \"OrderId\" = ? AND \"SeqNo\" = 2", {order});
+        c.exec("UPDATE \"Order Header\" SET \"Viewed\" = -1, \"LastShipSeqNo\" = 1 WHERE \"OrderId\" = ?", {order});
+        c.exec("DELETE FROM \"Own List Prints\" WHERE \"OrderId\" = ? AND \"ShipSeqNo\" > 1", {order});
+        printed = jobs().size();
+        prompter().reset();
+        data::failStatementAfterCommit(c, n);
+        orders::desk::ProcessBackorders(view);
+        data::clearFault(c);
+        stopped =
+            routingtest::linesOf(order).join(',') == "1:STK:S:2,2:STK:S:1" && routingtest::lineValue(order, 2, "ShipSeqNo").toInt() == 0;
+    }
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(prompter().lastMessage().contains(QStringLiteral("The run stopped at order %1 after its lines were allocated").arg(order)))
+        << prompter().lastMessage().toStdString();
+    EXPECT_EQ(jobs().size(), printed);
+    EXPECT_EQ(routingtest::headerValue(order, "Viewed").toInt(), 0);
+
+    expectNextPrintBringsOnly(order, 2);
+}
+
 TEST_P(BackorderTest, NeedsItsRight) {
     grant({});
     EXPECT_FALSE(openWindow());

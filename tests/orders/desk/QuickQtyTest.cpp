@@ -309,6 +309,62 @@ TEST_P(QuickQtyTest, AMarkedOrderGivenALaterShipmentIsUnmarkedUntilItsListPrints
     EXPECT_EQ(viewed(order_).toInt(), -1);
 }
 
+// The order's header cannot be read again after the change's commit: the window closes on the
+// saved change and says that the quantities were saved but the order was neither rerouted nor
+// printed. The marked order, whose lines wait for a list again, is unmarked until Print Order
+// printed it.
+TEST_P(QuickQtyTest, AFailedReadAfterTheCommitSaysTheQuantitiesWereSavedAndWhatDidNotRun) {
+    orders::documents::ProcessOrder({key(), order_}, order_, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
+    ASSERT_EQ(jobs().size(), 2);
+    ASSERT_EQ(viewed(order_).toInt(), -1);
+    grant({"QuickQtyChange"});
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    typeQty(w.get(), 0, "6");
+    prompter().reset();
+    data::failFirstStatementAfterCommit(data::MainConnection());
+    testsupport::click(w.get(), "cmdSave");
+    data::clearFault(data::MainConnection());
+    EXPECT_TRUE(w.closed());
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(" | ").toStdString();
+    EXPECT_TRUE(prompter().lastMessage().endsWith(
+        QStringLiteral("The quantities were saved, but the order was neither rerouted nor printed; please reroute it and print it at the "
+                       "order desk.")))
+        << prompter().lastMessage().toStdString();
+    EXPECT_EQ(column("Qty"), (QList<int>{6, 2, 2, 2, 2}));
+    EXPECT_EQ(column("ShipSeqNo"), (QList<int>{0, 0, 0, 3, 4}));
+    EXPECT_EQ(jobs().size(), 2);
+    EXPECT_EQ(viewed(order_).toInt(), 0);
+
+    prompter().reset();
+    orders::documents::ProcessOrder({key(), order_}, order_, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    ASSERT_EQ(jobs().size(), 3);
+    EXPECT_TRUE(jobs().last().text().contains(QStringLiteral("Order %1 Shipment 5").arg(order_)));
+    EXPECT_EQ(viewed(order_).toInt(), -1);
+}
+
+// The documents after a rerouted change cannot print (the order type names a report file the
+// folder lacks): the window closes on the saved change, and the report says that the
+// quantities were saved but not every document printed.
+TEST_P(QuickQtyTest, APrintThatFailsAfterTheCommitSaysTheQuantitiesWereSaved) {
+    data::MainConnection().exec(QStringLiteral("UPDATE \"Order Types\" SET \"OrderReport\" = 'Missing.rpt' WHERE \"OrdTyp\" = 'RR'"));
+    grant({"QuickQtyChange"});
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    typeQty(w.get(), 0, "6");
+    prompter().reset();
+    testsupport::click(w.get(), "cmdSave");
+    EXPECT_TRUE(w.closed());
+    EXPECT_EQ(column("Qty").first(), 6);
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(" | ").toStdString();
+    EXPECT_TRUE(prompter().lastMessage().endsWith(QStringLiteral(
+        "The quantities were saved, but not every document of the order was printed; please print it with Print Order at the "
+        "order desk.")))
+        << prompter().lastMessage().toStdString();
+    EXPECT_TRUE(jobs().isEmpty());
+}
+
 // A quantity cell reads what is typed as the number reader does: a whole number of 0 or more
 // is taken exactly ("1,500" is 1500, a copied cell's line end is no part of it), anything
 // else is refused with a message and the cell keeps its quantity.

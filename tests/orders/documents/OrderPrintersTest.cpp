@@ -26,7 +26,16 @@ using namespace doctest;
 using namespace orders::documents;
 using testsupport::prompter;
 
-class OrderPrintersTest : public DocumentTest {};
+class OrderPrintersTest : public DocumentTest {
+protected:
+    // An order of the type that prints by shipment whose stock line travels in shipment 1.
+    int orderInShipmentOne() {
+        const int order = newOrder(database::sample::kRerouteType);
+        addLine(order, 1, database::sample::kStockProduct, QStringLiteral("STK"), 4);
+        data::MainConnection().exec(QStringLiteral("UPDATE \"Order Detail\" SET \"ShipSeqNo\" = 1 WHERE \"OrderId\" = ?"), {order});
+        return order;
+    }
+};
 
 TEST_P(OrderPrintersTest, FindPrinterMatchesWholeOrShortNameLastMatchWins) {
     install({QStringLiteral("Front Desk"), QStringLiteral("\\\\srv\\Label Maker"), QStringLiteral("label maker"),
@@ -94,8 +103,7 @@ TEST_P(OrderPrintersTest, PickListPrinterAndCopiesFollowReportNameRushAndConfigu
                      {QStringLiteral("RUSHPRINTER"), QString::fromLatin1(c.rushPrinter)},
                      {QStringLiteral("ORDERCOPIES"), QStringLiteral("2")}});
         setOrderTypeReport(database::sample::kRerouteType, *c.report ? QVariant(QString::fromLatin1(c.report)) : QVariant());
-        const int order = newOrder(database::sample::kRerouteType);
-        addLine(order, 1, database::sample::kStockProduct, QStringLiteral("STK"), 4);
+        const int order = orderInShipmentOne();
         setHeader(order, QStringLiteral("DueDte"), QDateTime(QDate(2024, 5, c.rush ? 8 : 10), QTime(0, 0)));
         const int before = int(jobs().size());
         EXPECT_TRUE(PrintPackSlip({key(), order}, 1, database::sample::kRerouteType, false, QString()));
@@ -116,8 +124,7 @@ TEST_P(OrderPrintersTest, CallOutPickListGoesToPortraitOrRushAndIgnoresTheLandsc
     install({QStringLiteral("Portrait"), QStringLiteral("Rush")});
     setPrinters({{QStringLiteral("ORDERPRINTER"), QStringLiteral("Portrait")}, {QStringLiteral("LANDSCAPEORDERPRINTER"), QString()},
                  {QStringLiteral("RUSHPRINTER"), QStringLiteral("Rush")}});
-    const int order = newOrder(database::sample::kRerouteType);
-    addLine(order, 1, database::sample::kStockProduct, QStringLiteral("STK"), 4);
+    const int order = orderInShipmentOne();
     EXPECT_TRUE(printPickListFor({key(), order}, 1, database::sample::kRerouteType, false, QString()));
     setHeader(order, QStringLiteral("DueDte"), QDateTime(QDate(2024, 5, 8), QTime(0, 0)));
     EXPECT_TRUE(printPickListFor({key(), order}, 1, database::sample::kRerouteType, false, QString()));
@@ -177,8 +184,7 @@ TEST_P(OrderPrintersTest, PickFromNamesTheStockroomLocationOrTheOnHandPlace) {
 // Without its printer a document opens in the preview; its Print goes through the print
 // dialog, where the dialog's PDF file takes it. Closed unprinted, it leaves the order unprinted.
 TEST_P(OrderPrintersTest, WithoutItsPrinterAListIsPreviewedAndPrintedToAPdfFileThroughThePrintDialog) {
-    const int order = newOrder(database::sample::kRerouteType);
-    addLine(order, 1, database::sample::kStockProduct, QStringLiteral("STK"), 4);
+    const int order = orderInShipmentOne();
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("slip.pdf"));
     bool print = true;
@@ -212,8 +218,7 @@ TEST_P(OrderPrintersTest, WithoutItsPrinterAListIsPreviewedAndPrintedToAPdfFileT
 
 TEST_P(OrderPrintersTest, FailedPrintIsReportedOnceAndLeavesTheOrderUnprinted) {
     install({QStringLiteral("Landscape")});
-    const int order = newOrder(database::sample::kRerouteType);
-    addLine(order, 1, database::sample::kStockProduct, QStringLiteral("STK"), 4);
+    const int order = orderInShipmentOne();
     setPrinters({{QStringLiteral("LANDSCAPEORDERPRINTER"), QStringLiteral("Landscape")}});
     spooler().failing << QStringLiteral("Landscape");
     prompter().reset();

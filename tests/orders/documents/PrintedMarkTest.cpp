@@ -1,9 +1,17 @@
 // The order's printed mark follows the lists left to print, on both engines: every road that
-// makes a list clears it, Print Order marks an order with nothing left, the upgrade leaves
-// the own lists of an order not marked printed to print, and two workstations recording one
-// order's lists at once both keep their record (PostgreSQL).
+// makes a list or allocates a line clears it, Print Order marks an order with nothing left and
+// no line waiting for its list, the upgrade leaves the own lists of an order not marked
+// printed to print and unmarks an order whose line waits, two workstations recording one
+// order's lists at once both keep their record, and a mark decided while another workstation
+// makes a list never stands over that list (PostgreSQL).
 
 #include "DocumentFixture.h"
+#include "orders/core/OrderSave.h"
+#include "orders/core/OrderWorkingSet.h"
+#include "orders/core/OrderWrites.h"
+#include "orders/core/RerouteOrder.h"
+#include "orders/core/RoutingProcedures.h"
+#include "orders/desk/QuickQtySave.h"
 #include "orders/documents/PackSlip.h"
 #include "orders/documents/ProcessOrder.h"
 #include "platform/data/Connections.h"
@@ -57,6 +65,29 @@ protected:
         setHeader(order, QStringLiteral("LastShipSeqNo"), shipSeqNo);
         setHeader(order, QStringLiteral("Viewed"), viewed);
         return order;
+    }
+    // An order of the type that prints by shipment, line 1 in stock, whose Print Order printed
+    // shipment 1 and marked it.
+    int printedOrder() {
+        const int order = newOrder(kRerouteType);
+        addLine(order, 1, kStockProduct, QStringLiteral("STK"), 2);
+        EXPECT_EQ(printOrder(order).size(), 1);
+        EXPECT_EQ(viewed(order).toInt(), -1);
+        return order;
+    }
+    // The order editor's save of the order as `edit` changes it, routed after the commit as the
+    // editor routes an order of a type that reroutes.
+    void saveInEditor(int order, const std::function<void(orders::core::OrderWorkingSet&)>& edit) {
+        auto set = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, key(), order);
+        edit(*set);
+        const orders::core::OrderWriteContext context{
+            false, false, QStringLiteral("TEST"), set->headerValue("OrdTyp"), set->headerValue("OrdDte"), set->headerValue("Problem")};
+        orders::core::OrderSave save(set->ref());
+        save.route(false, QString());
+        save.run([&](data::Connection& c) {
+            orders::core::WriteOrder(*set, context, c);
+            return true;
+        });
     }
     void setLine(int order, int seqNo, int shipSeqNo) {
         data::MainConnection().exec(QStringLiteral("UPDATE \"Order Detail\" SET \"ShipSeqNo\" = ? WHERE \"OrderId\" = ? AND \"SeqNo\" = ?"),
@@ -115,6 +146,11 @@ TEST_P(PrintedMarkTest, EveryRoadThatMakesAListClearsTheMark) {
              call("proc_UpdateOrderDetailStatus", o, {1, "STK", QVariant(), "BACK", 2});
          },
          0},
+        {"a line to stock waiting for its shipment", "BACK", 0, 0, false,
+         [&](int o) {
+             call("proc_UpdateOrderDetailStatus", o, {1, "STK", QVariant(), "BACK", 2});
+         },
+         0},
         {"a line to stock in a printed shipment", "BACK", 1, 0, true,
          [&](int o) {
              call("proc_UpdateOrderDetailStatus", o, {1, "STK", QVariant(), "BACK", 2});
@@ -132,6 +168,73 @@ TEST_P(PrintedMarkTest, EveryRoadThatMakesAListClearsTheMark) {
         k.write(order);
         t.commit();
         EXPECT_EQ(viewed(order).toInt(), k.viewedAfter);
+    }
+}
+
+// A marked order whose line is allocated again after its list went out, by each road that
+// does so, is unmarked while that line waits for its list; Print Order then prints the new
+// list alone and marks the order.
+TEST_P(PrintedMarkTest, ALineAllocatedAfterTheListWentOutUnmarksTheOrderUntilItsListPrints) {
+    const struct {
+        const char* road;
+        std::function<void(int)> allocate;
+    } cases[] = {
+        {"its quantity changed in the editor, its shipment cancelled",
+         [&](int o) {
+             saveInEditor(o, [](orders::core::OrderWorkingSet& set) {
+                 // As the line editor leaves a line whose quantity changed on a type that reroutes.
+                 set.lines().setPosition(0);
+                 orders::core::setField(set.lines(), "Qty", 3);
+                 orders::core::setField(set.lines(), "Status", "REC");
+                 orders::core::setField(set.lines(), "ShipSeqNo", 0);
+             });
+         }},
+        {"an own line added in the editor",
+         [&](int o) {
+             saveInEditor(o, [](orders::core::OrderWorkingSet& set) {
+                 data::Recordset& lines = set.lines();
+                 lines.addNew();
+                 for (const auto& [column, value] : {std::pair<const char*, QVariant>{"SeqNo", 2},
+                                                     {"PubId", kStockProduct},
+                                                     {"PubRev", "A"},
+                                                     {"Status", "REC"},
+                                                     {"Qty", 1},
+                                                     {"ShipSeqNo", 0},
+                                                     {"SplitType", "S"},
+                                                     {"HasBOM", false}})
+                     lines.setValue(QLatin1String(column), value);
+                 lines.update();
+             });
+         }},
+        {"a received own line rerouted at the desk",
+         [&](int o) {
+             addLine(o, 2, kStockProduct, QStringLiteral("REC"), 1);
+             RerouteOrder({key(), o}, QStringLiteral("OPEN"), kRerouteType, QStringLiteral("05/06/2024"), QStringLiteral("05/13/2024"),
+                          QString(), false, QString());
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.road);
+        const int order = printedOrder();
+        k.allocate(order);
+        EXPECT_EQ(viewed(order).toInt(), 0);
+        const QStringList pages = printOrder(order);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(pages[0].contains(QStringLiteral("Order %1 Shipment 2").arg(order))) << pages[0].toStdString();
+        EXPECT_EQ(viewed(order).toInt(), -1);
+    }
+}
+
+// The mark refuses an order with a line allocated and waiting for its list, its own or a
+// distribution location's, though every list made so far printed.
+TEST_P(PrintedMarkTest, TheMarkRefusesAnOrderWhoseLineWaitsForItsList) {
+    for (const int location : {0, 10}) {
+        SCOPED_TRACE(location);
+        const int order = shippedOrder(0);
+        recordOwnList(order, 1, QDateTime::currentDateTime());
+        addLine(order, 2, kStockProduct, QStringLiteral("STK"), 1, location);
+        EXPECT_FALSE(markOrderPrinted({key(), order}, QStringLiteral("PrintPackSlip"), false, QString()));
+        EXPECT_EQ(viewed(order).toInt(), 0);
     }
 }
 
@@ -215,6 +318,38 @@ TEST_P(PrintedMarkTest, GivingBackTheUnmarkedOrdersListsIsAllOrNothing) {
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Own List Prints\"")).toInt(), 1);
 }
 
+// The upgrade from a build that left an order marked while a line of it waited in stock for
+// its ship sequence unmarks that order alone; Print Order then brings the line's list.
+TEST_P(PrintedMarkTest, TheUpgradeUnmarksAnOrderWhoseLineWaitsForItsList) {
+    const int waiting = shippedOrder(-1);
+    recordOwnList(waiting, 1, QDateTime::currentDateTime());
+    addLine(waiting, 2, kStockProduct, QStringLiteral("STK"), 1);
+    const int done = shippedOrder(-1);
+    recordOwnList(done, 1, QDateTime::currentDateTime());
+    recordOlderBuild(QStringLiteral("4"));
+    ASSERT_TRUE(data::Schema::ensureCurrent(data::MainConnection()));
+    EXPECT_EQ(viewed(waiting).toInt(), 0);
+    EXPECT_EQ(viewed(done).toInt(), -1);
+    const QStringList pages = printOrder(waiting);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Order %1 Shipment 2").arg(waiting))) << pages[0].toStdString();
+    EXPECT_EQ(viewed(waiting).toInt(), -1);
+}
+
+// Runs a workstation's writes and hands the test what became of them: `done`, or what
+// refused them or what the user was told.
+void answerAsWorkstation(const testsupport::Workstation& w, const QByteArray& done, const std::function<void()>& writes) {
+    QByteArray answer = done;
+    try {
+        writes();
+    } catch (const data::DbError& e) {
+        answer = "Refused: " + e.description().toUtf8();
+    }
+    if (!prompter().messages().isEmpty()) answer = "Told: " + prompter().lastMessage().toUtf8();
+    w.writeResult(answer);
+    data::ResetConnections();
+}
+
 // --- two workstations recording one order's lists at once (PostgreSQL) ---
 
 const CustomerKey kRaceKey(QStringLiteral("RACE20"), QStringLiteral("EAST"), QStringLiteral("MAIN"));
@@ -229,18 +364,12 @@ TEST(ListRecordRaceWorker, RecordsTheListsWhenStartedAsAWorkstation) {
     doc.routine = QStringLiteral("PrintPackSlip");
     doc.what = QStringLiteral("The pick and pack lists of order %1").arg(kRaceOrder);
     doc.order = {kRaceKey, kRaceOrder};
-    QByteArray answer = "Recorded";
-    try {
+    answerAsWorkstation(*w, "Recorded", [&] {
         testsupport::writeOverlapping(*w, [&] {
             recordListsPrinted(doc, 1);
             recordListsPrinted(doc, 2);
         });
-    } catch (const data::DbError& e) {
-        answer = "Refused: " + e.description().toUtf8();
-    }
-    if (!prompter().messages().isEmpty()) answer = "Told: " + prompter().lastMessage().toUtf8();
-    w->writeResult(answer);
-    data::ResetConnections();
+    });
 }
 
 TEST(ListRecordRaceTest, TwoWorkstationsRecordingOneOrdersListsAtOnceBothKeepTheRecord) {
@@ -268,6 +397,122 @@ TEST(ListRecordRaceTest, TwoWorkstationsRecordingOneOrdersListsAtOnceBothKeepThe
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Own List Prints\" WHERE \"PrintDate\" IS NOT NULL")).toInt(), 1);
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Distribution Location Prints\" WHERE \"PrintDate\" IS NOT NULL")).toInt(),
               1);
+}
+
+// --- a mark decided while another workstation makes a list of the order (PostgreSQL) ---
+
+const CustomerKey kListLeftKey(QStringLiteral("RACE30"), QStringLiteral("EAST"), QStringLiteral("MAIN"));
+constexpr int kListLeftRounds = 12;
+
+// The road that makes a list in a round: a new ship sequence for a line that waits for one,
+// routing that moves a received line to stock, and the quick quantity change that takes a
+// line out of its printed shipment.
+enum class ListMaker {
+    Sequence,
+    Routing,
+    QuickChange
+};
+ListMaker listMakerOf(int round) { return ListMaker(round % 3); }
+int listLeftOrder(int round) { return 300 + round; }
+
+void makeTheList(int round) {
+    const OrderRef order{kListLeftKey, listLeftOrder(round)};
+    switch (listMakerOf(round)) {
+        case ListMaker::Sequence:
+            BuildProcessOrderCommand(order).execute();
+            break;
+        case ListMaker::Routing:
+            orders::core::SetLineStatus(kListLeftKey, order.orderId, 2, "REC", 1, "STK");
+            break;
+        case ListMaker::QuickChange:
+            orders::desk::saveQuickQuantities(order, {{1, "STK", 3, QVariant(), 2}}, "RACE");
+            break;
+    }
+}
+
+// One round: workstation 2 makes a list of the round's order and commits once workstation 1
+// has decided the mark or waits for it; workstation 1 asks for the mark once the list is made,
+// and commits once workstation 2 has committed or waits for it.
+void markOrMakeTheList(const testsupport::Workstation& w, int round) {
+    const QString tag = QString::number(round);
+    w.barrier(QStringLiteral("start") + tag);
+    data::Transaction transaction;
+    if (w.number == 2) {
+        makeTheList(round);
+        w.mark(QStringLiteral("made") + tag);
+        w.waitForOrForItsLockWait(QStringLiteral("marked") + tag);
+        transaction.commit();
+        w.mark(QStringLiteral("committed") + tag);
+        return;
+    }
+    w.waitFor(QStringLiteral("made") + tag);
+    markOrderPrinted({kListLeftKey, listLeftOrder(round)}, QStringLiteral("PrintPackSlip"), false, QString());
+    w.mark(QStringLiteral("marked") + tag);
+    w.waitForOrForItsLockWait(QStringLiteral("committed") + tag);
+    transaction.commit();
+}
+
+TEST(ListLeftRaceWorker, MarksOrMakesAListWhenStartedAsAWorkstation) {
+    const std::optional<testsupport::Workstation> w = testsupport::thisWorkstation();
+    if (!w) return;
+    answerAsWorkstation(*w, "Done", [&] {
+        for (int round = 0; round < kListLeftRounds; ++round) markOrMakeTheList(*w, round);
+    });
+}
+
+TEST(ListLeftRaceTest, AMarkDecidedWhileAListIsMadeNeverStandsOverThatList) {
+    if (!testsupport::pgServer()) {
+        ASSERT_NE(qEnvironmentVariable("CI"), QStringLiteral("true")) << "CI runs this test on PostgreSQL";
+        GTEST_SKIP() << "needs the PostgreSQL server of scripts/test.sh (TESSARY_TEST_PG)";
+    }
+    testsupport::TestDatabase db(data::Engine::PostgreSQL);
+    const auto c = db.otherConnection();
+    database::sample::seedCatalogue(*c, kListLeftKey);
+    const auto row = [&](const QVariantHash& values) {
+        QVariantHash all = values;
+        all.insert({{QStringLiteral("CustomerId"), kListLeftKey.customerId},
+                    {QStringLiteral("Division"), kListLeftKey.division},
+                    {QStringLiteral("Department"), kListLeftKey.department}});
+        return all;
+    };
+    for (int round = 0; round < kListLeftRounds; ++round) {
+        const int order = listLeftOrder(round);
+        const bool printed = listMakerOf(round) != ListMaker::Sequence;  // shipment 1 made and printed
+        c->insert(QStringLiteral("Order Header"), row({{QStringLiteral("OrderId"), order},
+                                                       {QStringLiteral("nOrderId"), order},
+                                                       {QStringLiteral("OrdTyp"), database::sample::kPlainType},
+                                                       {QStringLiteral("OrdStatus"), QStringLiteral("OPEN")},
+                                                       {QStringLiteral("LastShipSeqNo"), printed ? 1 : 0},
+                                                       {QStringLiteral("Viewed"), 0}}));
+        const auto line = [&](int seqNo, const char* status, int shipSeqNo, int qty) {
+            c->insert(QStringLiteral("Order Detail"), row({{QStringLiteral("OrderId"), order},
+                                                           {QStringLiteral("SeqNo"), seqNo},
+                                                           {QStringLiteral("PubId"), kStockProduct},
+                                                           {QStringLiteral("Status"), QString::fromLatin1(status)},
+                                                           {QStringLiteral("SplitType"), QStringLiteral("S")},
+                                                           {QStringLiteral("Qty"), qty},
+                                                           {QStringLiteral("ShipSeqNo"), shipSeqNo}}));
+        };
+        line(1, "STK", printed ? 1 : 0, 2);
+        if (listMakerOf(round) == ListMaker::Routing) line(2, "REC", 0, 1);
+        if (printed)
+            c->insert(QStringLiteral("Own List Prints"), row({{QStringLiteral("OrderId"), order},
+                                                              {QStringLiteral("ShipSeqNo"), 1},
+                                                              {QStringLiteral("PrintDate"), QDateTime::currentDateTime()}}));
+    }
+    EXPECT_EQ(testsupport::runTwoWorkstations(db, QStringLiteral("ListLeftRaceWorker.*")).join(QStringLiteral(" | ")).toStdString(),
+              "Done | Done");
+    // Each order has a list left: a new shipment's, or a line's that waits for its shipment.
+    const data::Recordset orders = c->select(QStringLiteral(
+        "SELECT h.\"OrderId\", h.\"Viewed\", (SELECT COUNT(*) FROM \"Order Detail\" d WHERE d.\"OrderId\" = h.\"OrderId\" "
+        "AND d.\"Status\" = 'STK' AND NOT EXISTS (SELECT 1 FROM \"Own List Prints\" p WHERE p.\"OrderId\" = d.\"OrderId\" "
+        "AND p.\"ShipSeqNo\" = d.\"ShipSeqNo\")) FROM \"Order Header\" h WHERE h.\"OrderId\" >= 300 ORDER BY h.\"OrderId\""));
+    ASSERT_EQ(orders.count(), kListLeftRounds);
+    for (int i = 0; i < orders.count(); ++i) {
+        SCOPED_TRACE(orders.valueAt(i, 0).toInt());
+        EXPECT_GT(orders.valueAt(i, 2).toInt(), 0);
+        EXPECT_EQ(orders.valueAt(i, 1).toInt(), 0);
+    }
 }
 
 TESSARY_ENGINES(PrintedMarkTest);
