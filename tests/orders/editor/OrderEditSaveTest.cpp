@@ -98,7 +98,7 @@ TEST_P(OrderEditSaveTest, ANewOrderIsWrittenWholeAndASecondSaveUpdatesIt) {
 
 TEST_P(OrderEditSaveTest, EveryStatementOfTheSaveFailingLeavesNothingAndKeepsTheEditorOpen) {
     data::Connection& c = data::MainConnection();
-    std::unique_ptr<orders::editor::OrderEdit> editor;
+    testsupport::OwnedWindow<orders::editor::OrderEdit> editor;
     int failures = 0;
     const int statements = testsupport::expectAllOrNothing(c, [&] {
         {
@@ -362,7 +362,7 @@ protected:
     }
     // A new order of a type that reroutes, to the clinic's address, whose stock line waits
     // for routing: routing allocates it, a stage that mails.
-    std::unique_ptr<orders::editor::OrderEdit> newOrderForRouting() {
+    testsupport::OwnedWindow<orders::editor::OrderEdit> newOrderForRouting() {
         auto editor = newOrderReadyToSave();
         setHeader(*editor, "OrdTyp", database::sample::kRerouteType);
         setHeader(*editor, "Email", "clinic@example.com");
