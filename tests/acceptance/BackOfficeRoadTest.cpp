@@ -43,6 +43,7 @@
 #include "support/ImportFiles.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -134,8 +135,8 @@ void pickValue(QWidget* root, const QString& picker, const QVariant& value) {
 
 // Opens a window by name, shown, and held until the end of the step.
 template <typename W = QWidget>
-QPointer<W> openWindow(const QString& name) {
-    QPointer<W> w = qobject_cast<W*>(ui::WindowRegistry::create(name));
+testsupport::WindowRef<W> openWindow(const QString& name) {
+    testsupport::WindowRef<W> w = qobject_cast<W*>(ui::WindowRegistry::create(name));
     EXPECT_FALSE(w.isNull()) << name.toStdString();
     if (w) w->show();
     testsupport::settle();
@@ -144,7 +145,7 @@ QPointer<W> openWindow(const QString& name) {
 
 // The stock windows read the product and the movement from the hand-over.
 template <typename W>
-QPointer<W> openStockWindow(const QString& name, const QString& kind) {
+testsupport::WindowRef<W> openStockWindow(const QString& name, const QString& kind) {
     Session::instance().stock().StockProductId = kProduct;
     Session::instance().stock().StockMovementKind = kind;
     prompter().reset();
@@ -192,7 +193,7 @@ TEST_P(BackOfficeRoadTest, TheBackOfficeWorksWithTheOrderRoad) {
     // --- Step 1: a new vendor, approved, through the vendor list and its editor.
     SCOPED_TRACE("step 1: vendor");
     {
-        std::unique_ptr<QWidget> vendors(ui::WindowRegistry::create(QStringLiteral("VendorMaintenance")));
+        testsupport::OwnedWindow<QWidget> vendors(ui::WindowRegistry::create(QStringLiteral("VendorMaintenance")));
         ASSERT_NE(vendors, nullptr);
         vendors->show();
         testsupport::settle();
@@ -220,7 +221,7 @@ TEST_P(BackOfficeRoadTest, TheBackOfficeWorksWithTheOrderRoad) {
     // --- Step 2: a purchase order with two product lines and a spread freight item.
     SCOPED_TRACE("step 2: purchase order");
     {
-        QPointer<QWidget> list = openWindow(QStringLiteral("PurchasingMaint"));
+        auto list = openWindow(QStringLiteral("PurchasingMaint"));
         ASSERT_FALSE(list.isNull());
         struct PoLine {
             QString product;
@@ -390,7 +391,7 @@ TEST_P(BackOfficeRoadTest, TheBackOfficeWorksWithTheOrderRoad) {
     // --- Step 5b: the reorder review proposes an open reorder record for the product.
     SCOPED_TRACE("step 5b: reorder review");
     {
-        QPointer<stock::movements::ReorderReview> review = openWindow<stock::movements::ReorderReview>(stock::movements::kReorderReview);
+        auto review = openWindow<stock::movements::ReorderReview>(stock::movements::kReorderReview);
         ASSERT_FALSE(review.isNull()) << messages().toStdString();
         auto* products = review->TDCProducts;
         bool found = false;
@@ -480,7 +481,7 @@ TEST_P(BackOfficeRoadTest, TheBackOfficeWorksWithTheOrderRoad) {
          {std::tuple{"PrintBillingReport", "PrintBilling", "Print Billing"},
           std::tuple{"DistBillingReport", "DistBilling", "Distribution Billing"}}) {
         SCOPED_TRACE(window);
-        QPointer<QWidget> w = openWindow(QString::fromLatin1(window));
+        auto w = openWindow(QString::fromLatin1(window));
         ASSERT_FALSE(w.isNull());
         const QDate today = QDate::currentDate();
         typeInto(w, QStringLiteral("txtSdte"), QDate(today.year(), today.month(), 1).toString(QStringLiteral("MM/dd/yyyy")));
@@ -552,7 +553,7 @@ TEST_P(BackOfficeRoadTest, TheBackOfficeWorksWithTheOrderRoad) {
     // --- Step 10: the movement and reorder reports show what the steps made.
     SCOPED_TRACE("step 10: reports");
     {
-        QPointer<QWidget> w = openWindow(QStringLiteral("InventoryReport"));
+        auto w = openWindow(QStringLiteral("InventoryReport"));
         ASSERT_FALSE(w.isNull());
         child<controls::DateInput>(w, QStringLiteral("txtStartDate"))->setValue(QDate::currentDate());
         child<controls::DateInput>(w, QStringLiteral("txtEndDate"))->setValue(QDate::currentDate());
@@ -568,7 +569,7 @@ TEST_P(BackOfficeRoadTest, TheBackOfficeWorksWithTheOrderRoad) {
     {
         // Today's layer figures: the demo's layers at the start, the units received came in and
         // the adjustment took its units out.
-        QPointer<QWidget> w = openWindow(QStringLiteral("ProductValuationSummaryRpt"));
+        auto w = openWindow(QStringLiteral("ProductValuationSummaryRpt"));
         ASSERT_FALSE(w.isNull());
         child<controls::DateInput>(w, QStringLiteral("txtStartDate"))->setValue(QDate::currentDate());
         child<controls::DateInput>(w, QStringLiteral("txtEndDate"))->setValue(QDate::currentDate());
@@ -589,7 +590,7 @@ TEST_P(BackOfficeRoadTest, TheBackOfficeWorksWithTheOrderRoad) {
         delete w.data();
     }
     {
-        QPointer<QWidget> w = openWindow(QStringLiteral("ReorderReport"));
+        auto w = openWindow(QStringLiteral("ReorderReport"));
         ASSERT_FALSE(w.isNull());
         for (const char* name : {"lstStockrooms", "lstInventoryProc"}) {
             auto* list = child<reports::orders::CodeList>(w, QString::fromLatin1(name));

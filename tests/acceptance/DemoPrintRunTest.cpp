@@ -19,6 +19,7 @@
 #include "support/Drive.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -104,7 +105,7 @@ TEST(DemoPrintRun, TheBackOrderRunShowsItsDocumentsInOnePreview) {
     });
     prompter().reset();
     {
-        std::unique_ptr<QWidget> run(ui::WindowRegistry::create(orders::desk::kProcessBackordersWindow));
+        testsupport::OwnedWindow<QWidget> run(ui::WindowRegistry::create(orders::desk::kProcessBackordersWindow));
         ASSERT_NE(run, nullptr);
         run->show();
         testsupport::click(run.get(), QStringLiteral("cmdStart"));

@@ -24,6 +24,7 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmtpSink.h"
+#include "support/WindowRef.h"
 
 #include <gtest/gtest.h>
 #include <QDialog>
@@ -154,7 +155,7 @@ void expectEveryMailCallerToFinishAndTellOnce(const QString& reason, const QStri
          [] { EXPECT_EQ(lineStatus(20, 2), QStringLiteral("STK")); }},
         {"back-order run", 9,
          [](orders::desk::OrderMaint&) {
-             std::unique_ptr<QWidget> run(ui::WindowRegistry::create(orders::desk::kProcessBackordersWindow));
+             testsupport::OwnedWindow<QWidget> run(ui::WindowRegistry::create(orders::desk::kProcessBackordersWindow));
              ASSERT_NE(run, nullptr);
              run->show();
              click(run.get(), QStringLiteral("cmdStart"));

@@ -12,12 +12,13 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Schema.h"
 #include "platform/data/ShippingSchema.h"
-#include "platform/settings/IniFile.h"
 #include "platform/report/Report.h"
+#include "platform/settings/IniFile.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -160,7 +161,7 @@ void selectCurrentRow(orders::desk::OrderMaint& desk) {
 
 // Scans a shipment's code into the manual close window, as the scanner types it with Enter.
 QString scanShipment(const QString& code) {
-    std::unique_ptr<QWidget> w(ui::WindowRegistry::create(QStringLiteral("ManualCloseOrder")));
+    testsupport::OwnedWindow<QWidget> w(ui::WindowRegistry::create(QStringLiteral("ManualCloseOrder")));
     if (!w) return QStringLiteral("no window");
     w->show();
     testsupport::settle();

@@ -16,9 +16,9 @@
 #include "database/DemoData.h"
 #include "database/OrderSample.h"
 #include "database/Seed.h"
+#include "orders/core/RerouteOrder.h"
 #include "orders/editor/OrderEdit.h"
 #include "orders/editor/OrderEditorEntry.h"
-#include "orders/core/RerouteOrder.h"
 #include "platform/cipher/PasswordHash.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
@@ -37,6 +37,7 @@
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmtpProgramFolder.h"
+#include "support/WindowRef.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -172,7 +173,7 @@ bool quickQuantityChange(orders::desk::OrderMaint& desk, int qty) {
 // The new statuses the order's status history window lists.
 QStringList orderHistoryShown(int orderId) {
     Session::instance().historyOrderId() = {orderId, 0, kCustomer};
-    std::unique_ptr<QWidget> w(ui::WindowRegistry::create(QStringLiteral("OrderStatHist")));
+    testsupport::OwnedWindow<QWidget> w(ui::WindowRegistry::create(QStringLiteral("OrderStatHist")));
     QStringList shown;
     auto* grid = w ? child<QTableWidget>(w.get(), QStringLiteral("tgHist")) : nullptr;
     for (int r = 0; grid && r < grid->rowCount(); ++r) shown << grid->item(r, 1)->text();

@@ -15,6 +15,7 @@
 #include "support/Drive.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,8 +43,8 @@ protected:
         BillingTest::SetUp();
         for (const char* t : {"DS", "DR", "PR", "RP"}) addOrderType(QLatin1String(t), QStringLiteral("Type %1").arg(QLatin1String(t)));
     }
-    QPointer<QWidget> open(const QString& name) {
-        QPointer<QWidget> w = ui::WindowRegistry::create(name);
+    WindowRef<QWidget> open(const QString& name) {
+        WindowRef<QWidget> w = ui::WindowRegistry::create(name);
         EXPECT_NE(w, nullptr);
         if (w) w->show();
         settle();
@@ -106,7 +107,7 @@ protected:
     // Runs an export window over March with the "DS" type.
     void runExport(const QString& window, const QString& start = QStringLiteral("03/01/2024"),
                    const QString& end = QStringLiteral("03/31/2024")) {
-        QPointer<QWidget> w = open(window);
+        auto w = open(window);
         typeInto(w, QStringLiteral("txtSdte"), start);
         typeInto(w, QStringLiteral("txtEdte"), end);
         choose(w, QStringLiteral("TDBList1"), {QStringLiteral("DS")});
@@ -117,7 +118,7 @@ protected:
 };
 
 TEST_P(BillingWindowsTest, OkChecksItsEntriesInOrder) {
-    QPointer<QWidget> w = open(QStringLiteral("PrintBillingReport"));
+    auto w = open(QStringLiteral("PrintBillingReport"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Print Billing Report"));
     EXPECT_EQ(listed(w, QStringLiteral("TDBList1")), (QStringList{QStringLiteral("DS"), QStringLiteral("PR"), QStringLiteral("RP")}));
     struct Step {
@@ -163,7 +164,7 @@ TEST_P(BillingWindowsTest, AnEmptyPeriodSaysSoAndWritesNothing) {
         EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("There are no records to export!")}) << window;
     }
     EXPECT_TRUE(exportedFiles().isEmpty());
-    QPointer<QWidget> d = open(QStringLiteral("DistBillingReport"));
+    auto d = open(QStringLiteral("DistBillingReport"));
     EXPECT_EQ(listed(d, QStringLiteral("TDBList1")), (QStringList{QStringLiteral("DR"), QStringLiteral("DS")}));
 }
 
@@ -185,7 +186,7 @@ TEST_P(BillingWindowsTest, AWindowFollowsTheCustomerMadeCurrent) {
     for (const auto& c : windows) {
         SCOPED_TRACE(c.window);
         Session::instance().setCurrentCustomer({QStringLiteral("OTHER1"), QString(), QString()}, Session::Refresh::Now);
-        QPointer<QWidget> w = open(QLatin1String(c.window));
+        auto w = open(QLatin1String(c.window));
         EXPECT_TRUE(listed(w, QLatin1String(c.list)).isEmpty());
         Session::instance().setCurrentCustomer(billingCustomer(), Session::Refresh::Now);
         settle();
@@ -367,7 +368,7 @@ TEST_P(BillingWindowsTest, AShipmentThatCannotBePricedLeavesNoWorkbook) {
 
 TEST_P(BillingWindowsTest, BillingDetailsExportAndStayOpen) {
     addMarchOrder();
-    QPointer<QWidget> w = open(QStringLiteral("BillingDetailsReport"));
+    auto w = open(QStringLiteral("BillingDetailsReport"));
     EXPECT_EQ(listed(w, QStringLiteral("lstOrderTypes")).size(), 4);
     struct Step {
         const char* start;

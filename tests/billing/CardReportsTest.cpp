@@ -13,6 +13,7 @@
 #include "support/Drive.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -48,7 +49,7 @@ protected:
                                        {QStringLiteral("Amount"), QVariant::fromValue(Money::fromDouble(amount))},
                                        {QStringLiteral("Result"), result}});
     }
-    common::reports::ReportWindow* open(const char* name) {
+    WindowRef<common::reports::ReportWindow> open(const char* name) {
         window_ = qobject_cast<common::reports::ReportWindow*>(ui::WindowRegistry::create(QString::fromLatin1(name)));
         EXPECT_NE(window_, nullptr);
         window_->show();
@@ -69,7 +70,7 @@ protected:
             << prompter().lastMessage().toStdString();
         return QString::fromUtf8(QJsonDocument(readWorkbook(path)).toJson(QJsonDocument::Compact));
     }
-    QPointer<common::reports::ReportWindow> window_;
+    WindowRef<common::reports::ReportWindow> window_;
 };
 
 TEST_P(CardReportsTest, ChecksComeInTheirOrder) {

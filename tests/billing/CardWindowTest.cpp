@@ -20,6 +20,7 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TcpRelay.h"
+#include "support/WindowRef.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,7 +65,7 @@ protected:
         for (const QPointer<QWidget>& w : open) delete w.data();
     }
     // Opens the desk on the order and presses CC, as the user does.
-    QWidget* openFromDesk(int order) {
+    WindowRef<QWidget> openFromDesk(int order) {
         QWidget* desk = ui::WindowRegistry::create(orders::desk::kOrderMaintWindow);
         EXPECT_NE(desk, nullptr);
         if (!desk) return nullptr;
@@ -74,7 +75,7 @@ protected:
         settle();
         click(desk, QStringLiteral("cmdCC"));
         settle();
-        QWidget* w = ui::WindowRegistry::find(billing::kCreditCardTransWindow);
+        WindowRef<QWidget> w = ui::WindowRegistry::find(billing::kCreditCardTransWindow);
         if (w) {
             w->activateWindow();
             QApplication::setActiveWindow(w);
@@ -131,7 +132,7 @@ protected:
     struct Press {
         int order = 0;
         int sent = 0;  // the requests the gateway had before the press
-        QPointer<QWidget> window;
+        WindowRef<QWidget> window;
         QString said;  // the message shown, which must be the only one
     };
     Press chargeDuring(Outage outage, bool sessionGoesOn, const QString& reference, double delaySeconds) {
@@ -158,7 +159,7 @@ protected:
     // offers the rest; the gateway had no second request.
     void expectRecordedOnce(int order, const QString& reference, const QString& charged, const QString& rest, int requests) {
         closeWindows();
-        QPointer<QWidget> w = openFromDesk(order);
+        auto w = openFromDesk(order);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(text(w, "txtCharged"), charged);
         EXPECT_EQ(text(w, "txtChargeAmount"), rest);
@@ -197,7 +198,7 @@ TEST_P(CardWindowTest, ChargesTheChosenShipmentAndListsIt) {
     const int order = addCardOrder();
     addCharge(order, 100, QStringLiteral("0"));
     addCharge(order, 30, QStringLiteral("12"));  // a decline charges nothing
-    QPointer<QWidget> w = openFromDesk(order);
+    auto w = openFromDesk(order);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Credit Card Transactions"));
     EXPECT_EQ(text(w, "txtBillToName"), QStringLiteral("Ann Lee"));
@@ -265,7 +266,7 @@ TEST_P(CardWindowTest, AnAmountThatIsNotWholeCentsIsRefused) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
     configure(billing::kPayflow);
     const int order = addCardOrder();
-    QPointer<QWidget> w = openFromDesk(order);
+    auto w = openFromDesk(order);
     ASSERT_NE(w, nullptr);
     chooseShipment(w, 1);
     const int sent = peer().requests().size();
@@ -292,7 +293,7 @@ TEST_P(CardWindowTest, AnEmptyCardNumberIsRefusedAndNothingIsSent) {
             signIn({QStringLiteral("CCProcessing")});
             data::MainConnection().exec(QStringLiteral("UPDATE \"Order Header\" SET \"CCNo\" = '' WHERE \"OrderId\" = ?"), {order});
         }
-        QPointer<QWidget> w = openFromDesk(order);
+        auto w = openFromDesk(order);
         ASSERT_NE(w, nullptr);
         auto* card = child<QLineEdit>(w, QStringLiteral("txtCreditCard"));
         EXPECT_EQ(card->isReadOnly(), !pcard);
@@ -312,7 +313,7 @@ TEST_P(CardWindowTest, AnEmptyCardNumberIsRefusedAndNothingIsSent) {
 TEST_P(CardWindowTest, WithoutPCardTheNumberIsMaskedButTheRealOneIsCharged) {
     configure(billing::kPayflow);
     const int order = addCardOrder();
-    QPointer<QWidget> w = openFromDesk(order);
+    auto w = openFromDesk(order);
     ASSERT_NE(w, nullptr);
     auto* card = child<QLineEdit>(w, QStringLiteral("txtCreditCard"));
     EXPECT_EQ(card->text(), QStringLiteral("************1111"));
@@ -334,7 +335,7 @@ TEST_P(CardWindowTest, AfterAnApprovalASecondPressSendsNothingAndTheRowNamesTheT
     configure(billing::kPayflow);
     const int order = addCardOrder();
     addCharge(order, 100, QStringLiteral("0"));
-    QPointer<QWidget> w = openFromDesk(order);
+    auto w = openFromDesk(order);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=V2&RESPMSG=Approved"), 0, false});
@@ -401,7 +402,7 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
             SCOPED_TRACE(g.processor.toStdString() + ": " + c.name);
             const int order = addCardOrder();
             addCharge(order, 100, QStringLiteral("0"));
-            QPointer<QWidget> w = openFromDesk(order);
+            auto w = openFromDesk(order);
             ASSERT_NE(w, nullptr);
             ASSERT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
             peer().answer({200, g.approval.arg(++reference), 0, false});
@@ -509,7 +510,7 @@ TEST_P(CardWindowTest, AnApprovalTheDatabaseCannotTakeIsToldAsChargedAndNotOffer
         SCOPED_TRACE(c.name);
         // The gateway answers after the session has been ended as idle.
         const Press p = chargeDuring(c.outage, true, c.reference, 4.5);
-        QPointer<QWidget> w = p.window;
+        auto w = p.window;
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(peer().requests().size(), p.sent + 1);
         EXPECT_TRUE(p.said.startsWith(QStringLiteral("The card was charged, but the transaction could not be recorded")))
@@ -560,7 +561,7 @@ TEST_P(CardWindowTest, AnApprovalWhoseRecordIsNotKnownIsRecordedOnce) {
         const QString reference = stored ? QStringLiteral("V41") : QStringLiteral("V42");
         const int order = addCardOrder();
         addCharge(order, 50, QStringLiteral("0"));
-        QPointer<QWidget> w = openFromDesk(order);
+        auto w = openFromDesk(order);
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$100.00"));
         chooseShipment(w, 1);
@@ -601,7 +602,7 @@ TEST_P(CardWindowTest, NothingIsSentWhileAnEarlierCommitCannotBeAsked) {
     configure(billing::kPayflow);
     const int order = addCardOrder();
     addCharge(order, 100, QStringLiteral("0"));
-    QPointer<QWidget> w = openFromDesk(order);
+    auto w = openFromDesk(order);
     ASSERT_NE(w, nullptr);
     chooseShipment(w, 1);
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=V51&RESPMSG=Approved"), 0, false});
@@ -679,7 +680,7 @@ TEST_P(CardWindowTest, ALinkThatStopsForwardingHoldsTheClerkNoLongerThanTheBound
     configure(billing::kPayflow);
     const int order = addCardOrder();
     addCharge(order, 100, QStringLiteral("0"));
-    QPointer<QWidget> w = openFromDesk(order);
+    auto w = openFromDesk(order);
     ASSERT_NE(w, nullptr);
     chooseShipment(w, 1);
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=V61&RESPMSG=Approved"), 1, false});

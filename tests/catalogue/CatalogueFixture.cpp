@@ -37,8 +37,9 @@ void CatalogueTest::signInWith(const QStringList& rights) {
     Session::instance().setCurrentUserId(user);
 }
 
-catalogue::CustomerMaintenance* CatalogueTest::openList() {
-    auto* w = qobject_cast<catalogue::CustomerMaintenance*>(ui::WindowRegistry::open(QStringLiteral("CustomerMaintenance")));
+testsupport::WindowRef<catalogue::CustomerMaintenance> CatalogueTest::openList() {
+    testsupport::WindowRef<catalogue::CustomerMaintenance> w =
+        qobject_cast<catalogue::CustomerMaintenance*>(ui::WindowRegistry::open(QStringLiteral("CustomerMaintenance")));
     settle();
     return w;
 }

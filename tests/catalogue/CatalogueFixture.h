@@ -5,6 +5,7 @@
 // opened by name in an MDI area.
 
 #include "support/OrderFixture.h"
+#include "support/WindowRef.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -23,7 +24,7 @@ protected:
     // Signs in a user holding exactly these rights.
     void signInWith(const QStringList& rights);
     // The product list, opened by name.
-    catalogue::CustomerMaintenance* openList();
+    testsupport::WindowRef<catalogue::CustomerMaintenance> openList();
     // Makes the current customer one without products.
     void switchToEmptyCustomer();
     // The customer's locations 0 "Default", 3 "Chicago", 5 "Austin", 7 "Boston".

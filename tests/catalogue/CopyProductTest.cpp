@@ -13,6 +13,7 @@
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST_P(CopyProductTest, NothingIsWrittenForAGoneSourceATakenIdentifierOrAFailedS
 }
 
 TEST_P(CopyProductTest, TheListAsksForIdentifierAndRevision) {
-    CustomerMaintenance* list = openList();
+    auto list = openList();
     ASSERT_TRUE(list);
     list->showProduct(sample::kDemandProduct);
     auto& p = testsupport::prompter();

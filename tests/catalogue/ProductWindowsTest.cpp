@@ -20,6 +20,7 @@
 #include "support/FaultSweep.h"
 #include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -61,7 +62,7 @@ protected:
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) ids << rs.value(QStringLiteral("ProductIdentifier")).toString();
         return ids;
     }
-    CustomerMaintenance* list_ = nullptr;
+    WindowRef<CustomerMaintenance> list_;
 };
 
 TEST_P(ProductWindowsTest, AnEmptyListAndMissingRightsSayWhy) {

@@ -11,6 +11,7 @@
 #include "support/DbFixture.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -45,8 +46,8 @@ protected:
         DbTest::TearDown();
     }
 
-    QWidget* open() {
-        QWidget* w = ui::WindowRegistry::open(QStringLiteral("CalendarMaintenance"));
+    WindowRef<QWidget> open() {
+        WindowRef<QWidget> w = ui::WindowRegistry::open(QStringLiteral("CalendarMaintenance"));
         settle();
         return w;
     }
@@ -84,7 +85,7 @@ protected:
 
 TEST_P(CalendarMaintenanceTest, OpensWithTheStoredDatesMarkedOnToday) {
     data::MainConnection().insert(QStringLiteral("Calendar"), {{QStringLiteral("dDate"), QDate(2019, 12, 25)}});
-    QWidget* w = open();
+    auto w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Calendar Maintenance"));
     YearCalendar* cal = calendar(w);
@@ -97,7 +98,7 @@ TEST_P(CalendarMaintenanceTest, OpensWithTheStoredDatesMarkedOnToday) {
 }
 
 TEST_P(CalendarMaintenanceTest, DoubleClickTogglesOneDate) {
-    QWidget* w = open();
+    auto w = open();
     scrollTo(w, 2031);
     YearCalendar* cal = calendar(w);
     EXPECT_EQ(cal->value(), QDate(2031, 1, 1)) << "scrolling moves the date to January 1";
@@ -114,7 +115,7 @@ TEST_P(CalendarMaintenanceTest, DoubleClickTogglesOneDate) {
 }
 
 TEST_P(CalendarMaintenanceTest, DoubleClickOnADateAnotherWorkstationAddedRemovesIt) {
-    QWidget* w = open();
+    auto w = open();
     scrollTo(w, 2031);
     db().otherConnection()->insert(QStringLiteral("Calendar"), {{QStringLiteral("dDate"), QDate(2031, 3, 3)}});
     doubleClick(w, QDate(2031, 3, 3));
@@ -130,7 +131,7 @@ TEST_P(CalendarMaintenanceTest, AddWeekendsAddsTheYearsSaturdaysAndSundaysOnce) 
     // 104 in most years; 105 when the year begins on a Saturday or Sunday or is a leap
     // year beginning on a Friday; 106 for a leap year beginning on a Saturday.
     const Case cases[] = {{2003, 104}, {2005, 105}, {2006, 105}, {2016, 105}, {2000, 106}};
-    QWidget* w = open();
+    auto w = open();
     for (const Case& c : cases) {
         scrollTo(w, c.year);
         click(w, QStringLiteral("cmdAddWeekends"));
@@ -154,7 +155,7 @@ TEST_P(CalendarMaintenanceTest, AddWeekendsAddsTheYearsSaturdaysAndSundaysOnce) 
 }
 
 TEST_P(CalendarMaintenanceTest, AddWeekendsKeepsADateAlreadyStoredAndActsOnTheCurrentDatesYear) {
-    QWidget* w = open();
+    auto w = open();
     scrollTo(w, 2003);
     doubleClick(w, QDate(2003, 3, 8));  // a Saturday, now stored; also the current date
     scrollTo(w, 2004);
@@ -165,7 +166,7 @@ TEST_P(CalendarMaintenanceTest, AddWeekendsKeepsADateAlreadyStoredAndActsOnTheCu
 }
 
 TEST_P(CalendarMaintenanceTest, AddNationalHolidaysAddsTheYearsObservedHolidays) {
-    QWidget* w = open();
+    auto w = open();
     scrollTo(w, 2021);
     doubleClick(w, QDate(2021, 7, 5));  // Independence Day observed, stored beforehand
     click(w, QStringLiteral("cmdAddNationalHolidays"));
@@ -192,7 +193,7 @@ TEST_P(CalendarMaintenanceTest, AddNationalHolidaysAddsTheYearsObservedHolidays)
 }
 
 TEST_P(CalendarMaintenanceTest, SavedDateHoldsUntilCloseThenTodayAgain) {
-    QWidget* w = open();
+    auto w = open();
     scrollTo(w, 2016);
     click(w, QStringLiteral("cmdAddWeekends"));
 

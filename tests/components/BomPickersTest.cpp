@@ -19,7 +19,7 @@ protected:
         delete picker_.data();
         BomTreeFixture::TearDown();
     }
-    components::BomLinePicker* openPicker(const QString& name) {
+    WindowRef<components::BomLinePicker> openPicker(const QString& name) {
         delete picker_.data();
         picker_ = qobject_cast<components::BomLinePicker*>(ui::WindowRegistry::create(name));
         EXPECT_NE(picker_.data(), nullptr);
@@ -30,7 +30,7 @@ protected:
     bool pickRow(const char* field, const QString& value) {
         return picker_->list()->find([&](const data::Recordset& r) { return r.value(field).toString().trimmed() == value; }, true);
     }
-    QPointer<components::BomLinePicker> picker_;
+    WindowRef<components::BomLinePicker> picker_;
 };
 
 TEST_P(BomPickersTest, TheProductFilterReachesTheListAsTyped) {

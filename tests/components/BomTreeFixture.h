@@ -15,6 +15,7 @@
 #include "support/Drive.h"
 #include "support/OrderFixture.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -63,7 +64,7 @@ protected:
         ResetUserRights();
     }
     // Opens the tree editor as the product list does: the catalogue BOM of the product.
-    components::CustBOMTree* openCatalogue(const QString& product = sample::kDemandProduct) {
+    WindowRef<components::CustBOMTree> openCatalogue(const QString& product = sample::kDemandProduct) {
         BomTreeHandOver& h = Session::instance().bomTree();
         h.BomOrderId = 0;
         h.BomProductId = product;
@@ -71,7 +72,7 @@ protected:
         return open(nullptr);
     }
     // Opens it as the order editor does, on line `seq` of the stored order's working set.
-    components::CustBOMTree* openOrderLine(int seq) {
+    WindowRef<components::CustBOMTree> openOrderLine(int seq) {
         if (!order_) order_ = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), storedOrderId());
         data::Recordset lines = order_->lines().clone();
         EXPECT_TRUE(lines.find([seq](const data::Recordset& r) { return r.value("SeqNo").toInt() == seq; }, true));
@@ -83,7 +84,7 @@ protected:
         h.BomProductRev = lines.value("PubRev").toString();
         return open(order_.get());
     }
-    components::CustBOMTree* open(orders::core::OrderWorkingSet* set) {
+    WindowRef<components::CustBOMTree> open(orders::core::OrderWorkingSet* set) {
         delete tree_.data();
         tree_ = qobject_cast<components::CustBOMTree*>(ui::WindowRegistry::create(components::kBomTreeWindowName));
         EXPECT_NE(tree_.data(), nullptr);
@@ -125,7 +126,7 @@ protected:
     }
     QString total() const { return child<QLabel>(tree_, "lblRollupPrice")->text(); }
 
-    QPointer<components::CustBOMTree> tree_;
+    WindowRef<components::CustBOMTree> tree_;
     std::unique_ptr<orders::core::OrderWorkingSet> order_;
     int result_ = -1;
 };

@@ -10,6 +10,7 @@
 #include "platform/types/Values.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
+#include "support/WindowRef.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -37,7 +38,7 @@ protected:
         for (rows.moveFirst(); !rows.eof(); rows.moveNext()) ids << valueText(rows.value(QStringLiteral("ComponentId")));
         return ids;
     }
-    QPointer<components::BomLinePicker> picker_;
+    WindowRef<components::BomLinePicker> picker_;
 };
 
 TEST_P(ComponentPickerFilterTest, TypeAndReferenceNarrowAndSortTheList) {

@@ -14,6 +14,7 @@
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <gtest/gtest.h>
 #include <QPointer>
@@ -27,7 +28,7 @@ namespace {
 class FlatBomEditorTest : public FlatComponentTest {
 protected:
     // Opens the editor on the kit with the given order context; shows it (first activation).
-    CustomerBOMs* open(qint32 orderId, orders::core::OrderWorkingSet* set = nullptr, qint32 seqNo = 0) {
+    WindowRef<CustomerBOMs> open(qint32 orderId, orders::core::OrderWorkingSet* set = nullptr, qint32 seqNo = 0) {
         delete editor_.data();
         BomTreeHandOver& bom = Session::instance().bomTree();
         bom.BomOrderId = orderId;
@@ -38,7 +39,7 @@ protected:
         if (set) editor_->takeWorkingSet(*set, {});
         editor_->show();
         settle();
-        return editor_.data();
+        return editor_;
     }
     data::Recordset& working() { return editor_->datWorkingCustomerProductDetail->recordset(); }
     QStringList storedLines() {
@@ -79,7 +80,7 @@ protected:
         FlatComponentTest::TearDown();
     }
 
-    QPointer<CustomerBOMs> editor_;
+    WindowRef<CustomerBOMs> editor_;
 };
 
 TEST_P(FlatBomEditorTest, CaptionFollowsTheMode) {
@@ -95,7 +96,7 @@ TEST_P(FlatBomEditorTest, CaptionFollowsTheMode) {
 
 TEST_P(FlatBomEditorTest, CatalogueSaveReplacesEveryRevisionWithTheWorkingLines) {
     addStoredLine(QStringLiteral("CMP-OLD"), QStringLiteral("0"));
-    CustomerBOMs* w = open(0);
+    auto w = open(0);
     EXPECT_EQ(working().count(), 3);
     working().moveFirst();
     const QString removed = valueText(working().value(QStringLiteral("ComponentId")));
@@ -113,7 +114,7 @@ TEST_P(FlatBomEditorTest, CatalogueSaveReplacesEveryRevisionWithTheWorkingLines)
 
 TEST_P(FlatBomEditorTest, ARefusedLineRollsTheWholeSaveBackAndKeepsTheWindowOpen) {
     const QStringList before = storedLines();
-    CustomerBOMs* w = open(0);
+    auto w = open(0);
     working().moveLast();
     working().setValue(QStringLiteral("Quantity"), QVariant());
     working().update();
@@ -134,7 +135,7 @@ TEST_P(FlatBomEditorTest, CatalogueSaveIsAllOrNothing) {
 }
 
 TEST_P(FlatBomEditorTest, EmptyWorkingLinesSayNothingToChangeOrDelete) {
-    CustomerBOMs* w = open(0);
+    auto w = open(0);
     working().clearRows();
     w->datWorkingCustomerProductDetail->rowsChanged();
     w->datWorkingCustomerProductDetail->press(controls::NavButton::Delete);
@@ -145,7 +146,7 @@ TEST_P(FlatBomEditorTest, EmptyWorkingLinesSayNothingToChangeOrDelete) {
 TEST_P(FlatBomEditorTest, OrderModeSaveReplacesOnlyTheLinesRowsAndKeepsEveryColumn) {
     auto set = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), storedOrderId());
     const int otherRows = set->bomRows().count() - lineRows(*set, 2);
-    CustomerBOMs* w = open(storedOrderId(), set.get(), 2);
+    auto w = open(storedOrderId(), set.get(), 2);
     ASSERT_EQ(working().count(), 4);
     working().moveLast();  // the sub-product's tab line goes
     w->datWorkingCustomerProductDetail->press(controls::NavButton::Delete);
@@ -165,7 +166,7 @@ TEST_P(FlatBomEditorTest, OrderModeSaveReplacesOnlyTheLinesRowsAndKeepsEveryColu
 
 TEST_P(FlatBomEditorTest, OrderModeSaveWithoutLinesLeavesHasBomAndCancelChangesNothing) {
     auto set = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), storedOrderId());
-    CustomerBOMs* w = open(storedOrderId(), set.get(), 2);
+    auto w = open(storedOrderId(), set.get(), 2);
     working().clearRows();
     click(w, QStringLiteral("cmdCancel"));
     EXPECT_EQ(lineRows(*set, 2), 4);

@@ -16,6 +16,7 @@
 #include "shell/MainMenu.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -72,7 +73,7 @@ protected:
     }
 
     std::unique_ptr<shell::MainMenu> menu_;
-    QPointer<CustomerBOMs> editor_;
+    WindowRef<CustomerBOMs> editor_;
 };
 
 TEST_P(FlatBomOpenerTest, TheCommandKeyOpensTheListedProductsBomFlat) {

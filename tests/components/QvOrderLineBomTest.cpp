@@ -22,6 +22,7 @@
 #include "support/HostileNumbers.h"
 #include "support/OrderFixture.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -104,7 +105,7 @@ protected:
         return {};
     }
     // The grid opened by name on the line, handed the working set as the order editor does.
-    QvCustomerProductDetail* openGrid(int seqNo = kBomLine) {
+    WindowRef<QvCustomerProductDetail> openGrid(int seqNo = kBomLine) {
         delete grid_.data();
         Session::instance().bomTree().BomOrderLineSeq = seqNo;
         grid_ = qobject_cast<QvCustomerProductDetail*>(ui::WindowRegistry::create(components::kOrderLineBomWindow));
@@ -148,7 +149,7 @@ protected:
         });
     }
 
-    QPointer<QvCustomerProductDetail> grid_;
+    WindowRef<QvCustomerProductDetail> grid_;
     std::unique_ptr<orders::core::OrderWorkingSet> order_;
 };
 
@@ -260,7 +261,7 @@ TEST_P(QvOrderLineBomTest, ProductLinesOpenTheirLevelThreeDeepAndADeleteBelowRep
         }
         click(d, "Command1");
     });
-    QvCustomerProductDetail* grid = openGrid();
+    auto grid = openGrid();
     // The navigator only moves: its + and - would do nothing on the stored rows.
     for (const char* nav : {"TData1_btnAdd", "TData1_btnDelete"}) {
         EXPECT_FALSE(child<QWidget>(grid, nav)->isVisibleTo(grid)) << nav;
@@ -313,7 +314,7 @@ TEST_P(QvOrderLineBomTest, TheLevelIsDeletedOrReplacedByTheCatalogueBillOfMateri
                                                                       {"Quantity", 1},
                                                                       {"BOMSeq", 50}});
         }
-        QvCustomerProductDetail* grid = openGrid();
+        auto grid = openGrid();
         prompter().reset();
         prompter().answerYes();
         click(grid, c.button);
@@ -372,7 +373,7 @@ TEST_P(QvOrderLineBomTest, TheRowEditorKeepsTheExtendedPriceInStepWithQuantityAn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quantity);
         order_.reset();
-        QvCustomerProductDetail* grid = openGrid();
+        auto grid = openGrid();
         ui::ModalRunner::setDriver(components::kOrderLineBomRowWindow, [&c](QDialog* d) {
             typeInto(d, "cQuantity", c.quantity);
             if (c.exclude) click(d, "Check2");
@@ -393,7 +394,7 @@ TEST_P(QvOrderLineBomTest, TheQuantityBoxRefusesOrStoresExactlyHoweverTheTextArr
         for (const QString& typed : texts) {
             SCOPED_TRACE("cQuantity <- " + typed.toStdString() + " (" + wayName(way) + ")");
             order_.reset();
-            QvCustomerProductDetail* grid = openGrid();
+            auto grid = openGrid();
             QString held;
             ui::ModalRunner::setDriver(components::kOrderLineBomRowWindow, [&](QDialog* d) {
                 held = enterNumber(child<QLineEdit>(d, QStringLiteral("cQuantity")), typed, way);
@@ -424,7 +425,7 @@ TEST_P(QvOrderLineBomTest, ThePriceBoxesRefuseWhatIsNoAmountAndStoreTheRestExact
         for (const QString& typed : hostileNumbers()) {
             SCOPED_TRACE(boxes[b].toStdString() + " <- " + typed.toStdString());
             order_.reset();
-            QvCustomerProductDetail* grid = openGrid();
+            auto grid = openGrid();
             ui::ModalRunner::setDriver(components::kOrderLineBomRowWindow, [&](QDialog* d) {
                 typeInto(d, boxes[b], typed);
                 click(d, "cmdSave");
@@ -446,7 +447,7 @@ TEST_P(QvOrderLineBomTest, ThePriceBoxesRefuseWhatIsNoAmountAndStoreTheRestExact
 }
 
 TEST_P(QvOrderLineBomTest, OverlongCommentsAreRefusedAndNotCut) {
-    QvCustomerProductDetail* grid = openGrid();
+    auto grid = openGrid();
     editRowWith("1", QString(121, QLatin1Char('x')));
     select(grid, "CMP-BINDER");
     click(grid, "cmdChange1");
@@ -457,7 +458,7 @@ TEST_P(QvOrderLineBomTest, OverlongCommentsAreRefusedAndNotCut) {
 
 TEST_P(QvOrderLineBomTest, WithoutOrderBomsNothingCanBeChanged) {
     signIn(false);
-    QvCustomerProductDetail* grid = openGrid();
+    auto grid = openGrid();
     const QVariant price = lineValue(order(), kBomLine, "Price");
     for (const char* name : {"cmdAdd1", "cmdAddProduct", "cmdChange1", "cmdDelete1", "cmdDeleteBOM", "cmdReplaceBOM"})
         EXPECT_FALSE(child<QPushButton>(grid, name)->isEnabled()) << name;

@@ -61,10 +61,10 @@ void CustomerAccountsTest::insertFor(const CustomerKey& key, const QString& tabl
     data::MainConnection().insert(table, row);
 }
 
-QWidget* CustomerAccountsTest::openCustomerList() {
+testsupport::WindowRef<QWidget> CustomerAccountsTest::openCustomerList() {
     list_.reset(ui::WindowRegistry::create(QStringLiteral("AllCustomerMaintenance")));
     testsupport::settle();
-    return list_.get();
+    return list_;
 }
 
 }  // namespace customertest

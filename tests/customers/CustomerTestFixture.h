@@ -4,6 +4,7 @@
 // the customer list and read rows back.
 
 #include "support/OrderFixture.h"
+#include "support/WindowRef.h"
 
 #include <QVariantHash>
 #include <QWidget>
@@ -27,9 +28,9 @@ protected:
     // Adds a row of a set-up table under a key.
     static void insertFor(const CustomerKey& key, const QString& table, const QVariantHash& values);
     // Opens the customer list through the window registry.
-    QWidget* openCustomerList();
+    testsupport::WindowRef<QWidget> openCustomerList();
 
-    std::unique_ptr<QWidget> list_;
+    testsupport::OwnedWindow<QWidget> list_;
 };
 
 }  // namespace customertest

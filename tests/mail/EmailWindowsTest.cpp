@@ -11,6 +11,7 @@
 #include "support/Drive.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -34,12 +35,7 @@ QString textOf(QWidget* w, const char* name) {
 
 // A window that deletes itself when it closes; what is still open goes at the end of the test.
 template <typename T>
-struct Opened {
-    QPointer<T> window;
-    ~Opened() { delete window.data(); }
-    T* operator->() const { return window.data(); }
-    T* get() const { return window.data(); }
-};
+using Opened = OwnedWindow<T>;
 
 template <typename T>
 std::unique_ptr<Opened<T>> openWindow(const QString& name) {
@@ -83,7 +79,7 @@ TEST_P(EmailToTest, PrefillsFromTheOrderAndSendsToTheTypedAddress) {
     typeInto(w->get(), "txtEmailTo", "boss@example.com");
     typeInto(w->get(), "txtEmailSubject", "For you");
     click(w->get(), "cmdSave");
-    EXPECT_TRUE(w->get() == nullptr || !w->get()->isVisible());
+    EXPECT_TRUE(w->closed());
     const auto all = mails();
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all.at(0).facts.value("to").toArray().at(0).toString(), "boss@example.com");
@@ -103,7 +99,7 @@ TEST_P(EmailToTest, OrderTypeTextsAndTheEmptyRecipient) {
     EXPECT_TRUE(w->get()->isVisible());
     EXPECT_EQ(textOf(w->get(), "txtEmailSubject"), QString("Literature: %1").arg(id_));
     click(w->get(), "cmdCancel");
-    EXPECT_TRUE(w->get() == nullptr || !w->get()->isVisible());
+    EXPECT_TRUE(w->closed());
     EXPECT_TRUE(mails().isEmpty());
 }
 
@@ -173,7 +169,7 @@ TEST_P(EmailToPOTest, RecipientsFromThePurchaseOrderAndItsVendor) {
 TEST_P(EmailToPOTest, SendsThePrintoutAsPdfAndLeavesNoFileBehind) {
     auto w = open(po("po@shop.example", "V1"));
     click(w->get(), "cmdSave");
-    EXPECT_TRUE(w->get() == nullptr || !w->get()->isVisible());
+    EXPECT_TRUE(w->closed());
     const auto all = mails();
     ASSERT_EQ(all.size(), 1);
     const auto& m = all.at(0);

@@ -22,6 +22,7 @@
 #include "support/ReportSpooler.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StockFixture.h"
+#include "support/WindowRef.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -60,11 +61,7 @@ void pressNav(QWidget* root, const char* dataControl, controls::NavButton b) {
 }
 
 // A window that may delete itself when it closes; what is still open goes at the end.
-struct Held {
-    QPointer<QDialog> window;
-    ~Held() { delete window.data(); }
-    QDialog* get() const { return window.data(); }
-};
+using Held = OwnedWindow<QDialog>;
 
 const QString kRefusedDueDate = QStringLiteral("\"02/31/2030\" is not a valid date. Please enter a date as mm/dd/yyyy.");
 
@@ -102,8 +99,8 @@ protected:
         Session::instance().setCurrentUserId(user);
         ResetUserRights();
     }
-    QPointer<QWidget> openList() {
-        QPointer<QWidget> w(ui::WindowRegistry::create(QStringLiteral("PurchasingMaint")));
+    WindowRef<QWidget> openList() {
+        WindowRef<QWidget> w(ui::WindowRegistry::create(QStringLiteral("PurchasingMaint")));
         EXPECT_NE(w, nullptr);
         w->show();
         settle();
@@ -114,9 +111,8 @@ protected:
         purchasing::PurchasingHandOver& hand = purchasing::purchasingHandOver();
         hand.PurchaseOrderEditMode = mode;
         hand.PurchaseListData = list;
-        auto held = std::make_unique<Held>();
-        held->window = qobject_cast<QDialog*>(ui::WindowRegistry::create(QStringLiteral("PurchasingEdit")));
-        held->window->show();
+        auto held = std::make_unique<Held>(qobject_cast<QDialog*>(ui::WindowRegistry::create(QStringLiteral("PurchasingEdit"))));
+        (*held)->show();
         settle();
         return held;
     }
@@ -132,7 +128,7 @@ protected:
     // leaves holding the due date 02/31/2030: Save refuses it with the box's message and keeps
     // it for correction, and no order is stored.
     void expectRetypedDueDateRefusedOnSave(const std::function<void(QDialog*)>& retype) {
-        QPointer<QWidget> list = openList();
+        auto list = openList();
         ui::ModalRunner::setDriver(QStringLiteral("PurchasingEdit"), [&](QDialog* d) {
             child<controls::DataCombo>(d, QStringLiteral("cboVendor"))->setBoundText(world().vendorId);
             typeInto(d, QStringLiteral("cboDueDate"), QStringLiteral("12/31/2030"));
@@ -176,7 +172,7 @@ protected:
 };
 
 TEST_P(PurchasingWindowsTest, ANewOrderFromTheListGetsTheDefaultsALineAndANumber) {
-    QPointer<QWidget> list = openList();
+    auto list = openList();
     bool editorSeen = false;
     ui::ModalRunner::setDriver(QStringLiteral("PurchasingLineEdit"), [&](QDialog* d) {
         EXPECT_EQ(text(d, "txtSeqNo"), QStringLiteral("1"));
@@ -288,7 +284,7 @@ TEST_P(PurchasingWindowsTest, AnInvalidDueDateStaysWhileTheHeaderIsShownAgain) {
 }
 
 TEST_P(PurchasingWindowsTest, AFailureAfterTheSaveSaysTheOrderWasSavedAndTheEditorCloses) {
-    QPointer<QWidget> list = openList();
+    auto list = openList();
     const int before = orders();
     const bool closed = saveNewOrderFromList(list, [] { data::failFirstStatementAfterCommit(data::MainConnection()); });
     data::clearFault(data::MainConnection());
@@ -309,7 +305,7 @@ TEST_P(PurchasingWindowsTest, ANewOrderOfUnknownOutcomeClosesItsEditorAndIsStore
     for (const bool serverCommits : {true, false}) {
         SCOPED_TRACE(serverCommits ? "committed" : "not committed");
         prompter().reset();
-        QPointer<QWidget> list = openList();
+        auto list = openList();
         const int before = orders();
         const bool closed = saveNewOrderFromList(
             list, [&] { data::loseCommit(data::MainConnection(), 1, serverCommits, false); }, true);
@@ -436,7 +432,7 @@ TEST_P(PurchasingWindowsTest, AReceivedOrderIsLockedAndKeepsTheUsersRecordTypeAf
     ASSERT_TRUE(list.find([&](const data::Recordset& r) { return r.value(QStringLiteral("PurchaseId")).toInt() == world().openPurchaseId; },
                           true));
     auto editor = openEditor(QStringLiteral("E"), &list);
-    QDialog* d = editor->get();
+    WindowRef<QDialog> d = *editor;
     EXPECT_EQ(child<QLabel>(d, QStringLiteral("lblPurchaseOrderNum"))->text(), QString::number(world().openPurchaseId));
     EXPECT_TRUE(purchasing::purchasingHandOver().PurchaseLineFlag) << "line 1 has been received";
     EXPECT_FALSE(enabled(d, "cmdCalculate"));
@@ -469,7 +465,7 @@ TEST_P(PurchasingWindowsTest, AReceivedOrderIsLockedAndKeepsTheUsersRecordTypeAf
 }
 
 TEST_P(PurchasingWindowsTest, TheListsActionsOnAnEmptyListSayThatThereIsNoOrder) {
-    QPointer<QWidget> list = openList();
+    auto list = openList();
     typeInto(list, QStringLiteral("txtPurchaseOrder"), QStringLiteral("NO-SUCH-ORDER"));
     click(list, QStringLiteral("cmdFilter"));
     EXPECT_EQ(child<controls::DataControl>(list, QStringLiteral("datPurchaseHeaders"))->rowCount(), 0);

@@ -16,6 +16,7 @@
 #include "support/HostileNumbers.h"
 #include "support/LockHolder.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,7 +83,7 @@ protected:
     // Opens the window in a mode, as the host does.
     static void open(const QString& mode) {
         Session::instance().codeLists().editMode(kTermsMode) = mode;
-        std::unique_ptr<QWidget> window(ui::WindowRegistry::create(QStringLiteral("FinishedGoodsUpdate")));
+        OwnedWindow<QWidget> window(ui::WindowRegistry::create(QStringLiteral("FinishedGoodsUpdate")));
         ASSERT_NE(window, nullptr);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         ui::ModalRunner::exec(qobject_cast<QDialog*>(window.get()));

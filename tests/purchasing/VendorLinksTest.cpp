@@ -17,9 +17,10 @@
 #include "purchasing/PurchasingHandOver.h"
 #include "purchasing/VendorLinks.h"
 #include "support/Drive.h"
-#include "support/HostileNumbers.h"
 #include "support/FaultSweep.h"
+#include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,8 +57,8 @@ protected:
     }
     void setProduct(const QString& id) { product_->setValue(QStringLiteral("ProductIdentifier"), id); }
     // Opens a link list by name as an opener does, handing the product over.
-    std::unique_ptr<QDialog> openLinks(const QString& name) {
-        std::unique_ptr<QDialog> list(qobject_cast<QDialog*>(ui::WindowRegistry::create(name)));
+    OwnedWindow<QDialog> openLinks(const QString& name) {
+        OwnedWindow<QDialog> list(qobject_cast<QDialog*>(ui::WindowRegistry::create(name)));
         EXPECT_NE(list, nullptr);
         if (name == QLatin1String("ProductVendors")) list->setProperty("ProductVendorData", QVariant::fromValue<QObject*>(product_.get()));
         list->show();
@@ -93,7 +94,7 @@ TEST_P(VendorLinksTest, EachListShowsItsOwnTypeWithTheCrossCustomerValuesOfThatT
     addLink(kAllCust, kItem, QStringLiteral("C"), QStringLiteral("ALPHA"), 7);
     addLink(kOtherCustomer, kItem, QStringLiteral("P"), QStringLiteral("BETA"), 9);
 
-    std::unique_ptr<QDialog> products = openLinks(QStringLiteral("ProductVendors"));
+    auto products = openLinks(QStringLiteral("ProductVendors"));
     EXPECT_EQ(products->windowTitle(), QStringLiteral("Vendors for Product ") + kItem);
     ASSERT_EQ(links(products.get())->rowCount(), 1);
     EXPECT_DOUBLE_EQ(links(products.get())->value(QStringLiteral("Price")).toDouble(), 4.5);
@@ -102,7 +103,7 @@ TEST_P(VendorLinksTest, EachListShowsItsOwnTypeWithTheCrossCustomerValuesOfThatT
     products.reset();
 
     Session::instance().stock().CurrentComponentId = kItem;
-    std::unique_ptr<QDialog> components = openLinks(QStringLiteral("ComponentVendors"));
+    auto components = openLinks(QStringLiteral("ComponentVendors"));
     EXPECT_EQ(components->windowTitle(), QStringLiteral("Vendors for Component ") + kItem);
     ASSERT_EQ(links(components.get())->rowCount(), 1);
     EXPECT_DOUBLE_EQ(links(components.get())->value(QStringLiteral("Price")).toDouble(), 1.25);
@@ -124,14 +125,14 @@ TEST_P(VendorLinksTest, AProductAndAComponentOfOneIdLinkedToOneVendorStayApart) 
     ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), editorSaves);
     ui::ModalRunner::setDriver(QStringLiteral("ComponentVendorUpdate"), editorSaves);
 
-    std::unique_ptr<QDialog> products = openLinks(QStringLiteral("ProductVendors"));
+    auto products = openLinks(QStringLiteral("ProductVendors"));
     addThroughPicker(products.get(), QStringLiteral("ProductVendorAdd"), QStringLiteral("ALPHA"));
     addThroughPicker(products.get(), QStringLiteral("ProductVendorAdd"), QStringLiteral("ALPHA"));  // linked already
     EXPECT_EQ(prompter().messages(), QStringList({QStringLiteral("This Product is already linked to this Vendor.")}));
     EXPECT_EQ(links(products.get())->rowCount(), 1);
     products.reset();
 
-    std::unique_ptr<QDialog> components = openLinks(QStringLiteral("ComponentVendors"));
+    auto components = openLinks(QStringLiteral("ComponentVendors"));
     addThroughPicker(components.get(), QStringLiteral("ComponentVendorAdd"), QStringLiteral("ALPHA"));
     ASSERT_EQ(links(components.get())->rowCount(), 1);
     EXPECT_EQ(prompter().messages().size(), 1);
@@ -163,7 +164,7 @@ TEST_P(VendorLinksTest, ASecondPrimaryIsRefusedByAddAndByEditOtherKeysAndTypesDo
     addLink(kAllCust, kItem, QStringLiteral("P"), QStringLiteral("BETA"), 1, true);
     addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 2);
     addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("GAMMA"), 3);
-    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    auto list = openLinks(QStringLiteral("ProductVendors"));
     controls::DataControl* rows = links(list.get());
     const auto stand = [rows](const char* vendId) {
         rows->find([vendId](const data::Recordset& r) { return r.value(QStringLiteral("VendId")).toString() == QLatin1String(vendId); }, true);
@@ -192,7 +193,7 @@ TEST_P(VendorLinksTest, AnEditLeavesOneEditRowWithTheEarlierValuesAndAFailedSave
     const QDateTime earlier(QDate(2026, 1, 5), QTime(14, 20, 5));
     addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 2.5, false, earlier);
     addLink(kAllCust, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 6.25, false, QDateTime(QDate(2026, 2, 1), QTime(8, 0)));
-    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    auto list = openLinks(QStringLiteral("ProductVendors"));
     ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), [](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Edit Product Vendor"));
         typeInto(d, QStringLiteral("cPrice"), QStringLiteral("9"));
@@ -247,7 +248,7 @@ TEST_P(VendorLinksTest, AFailureAfterTheSaveSaysTheLinkWasSavedAndTheEditorClose
         closed = !d->isVisible();
         if (!closed) d->reject();
     });
-    std::unique_ptr<QDialog> products = openLinks(QStringLiteral("ProductVendors"));
+    auto products = openLinks(QStringLiteral("ProductVendors"));
     addThroughPicker(products.get(), QStringLiteral("ProductVendorAdd"), QStringLiteral("ALPHA"));
     data::clearFault(data::MainConnection());
     EXPECT_TRUE(closed);
@@ -259,7 +260,7 @@ TEST_P(VendorLinksTest, AFailureAfterTheSaveSaysTheLinkWasSavedAndTheEditorClose
 
 TEST_P(VendorLinksTest, EveryNumberBoxOfTheLinkEditorRefusesOrStoresExactly) {
     addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 2.5, false, QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
-    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    auto list = openLinks(QStringLiteral("ProductVendors"));
     QStringList met;
     ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), [&met](QDialog* d) {
         met = expectNumberBoxesRefuseOrStoreExactly(d);
@@ -274,7 +275,7 @@ TEST_P(VendorLinksTest, EveryNumberBoxOfTheLinkEditorRefusesOrStoresExactly) {
 // pasted, and Save stores nothing; the box's "$ " and blanks around a number are no part of it.
 TEST_P(VendorLinksTest, ThePriceRefusesABlankOrDollarSignInsideTheNumber) {
     addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 2.5);
-    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    auto list = openLinks(QStringLiteral("ProductVendors"));
     struct Paste {
         QString typed;  // typed first
         int at;         // where the text is pasted
@@ -318,7 +319,7 @@ TEST_P(VendorLinksTest, ThePriceRefusesABlankOrDollarSignInsideTheNumber) {
 }
 
 TEST_P(VendorLinksTest, EmptyListsSayNothingToChangeOrDeleteAndWithoutVendorsNothingIsWritten) {
-    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    auto list = openLinks(QStringLiteral("ProductVendors"));
     click(list.get(), QStringLiteral("cmdEdit"));
     links(list.get())->press(controls::NavButton::Delete);
     settle();
@@ -374,7 +375,7 @@ TEST(VendorLinkDates, TheLastOrderDateASaveStores) {
 TEST_P(VendorLinksTest, AnEditAnotherWorkstationOvertookIsRefusedAndTheListReadAgain) {
     addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("ALPHA"), 2);
     addLink(kVendorCustomer, kItem, QStringLiteral("P"), QStringLiteral("BETA"), 3);
-    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    auto list = openLinks(QStringLiteral("ProductVendors"));
     links(list.get())->moveLast();
     std::unique_ptr<data::Connection> other = db().otherConnection();
     ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), [&other](QDialog* d) {
@@ -395,7 +396,7 @@ TEST_P(VendorLinksTest, AnEditAnotherWorkstationOvertookIsRefusedAndTheListReadA
 // refused as the picker refuses a linked vendor, never in the database's words, the editor
 // closes on the list read again, and the product keeps one link to the vendor.
 TEST_P(VendorLinksTest, AVendorLinkedMeanwhileAtAnotherWorkstationIsRefusedAsAlreadyLinked) {
-    std::unique_ptr<QDialog> list = openLinks(QStringLiteral("ProductVendors"));
+    auto list = openLinks(QStringLiteral("ProductVendors"));
     std::unique_ptr<data::Connection> other = db().otherConnection();
     ui::ModalRunner::setDriver(QStringLiteral("ProductVendorUpdate"), [&other](QDialog* d) {
         other->insert(QStringLiteral("ComponentVendors"), {{QStringLiteral("CustomerId"), kVendorCustomer.customerId},

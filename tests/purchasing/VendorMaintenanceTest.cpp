@@ -16,6 +16,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,13 +39,13 @@ protected:
         list_.reset();
         VendorTest::TearDown();
     }
-    QWidget* openList() {
+    WindowRef<QWidget> openList() {
         list_.reset(ui::WindowRegistry::create(QStringLiteral("VendorMaintenance")));
         if (list_) {
             list_->show();
             settle();
         }
-        return list_.get();
+        return list_;
     }
     controls::DataControl* vendors() { return child<controls::DataControl>(list_.get(), QStringLiteral("datVendors")); }
     static void pick(QDialog* d, const char* combo, const QString& text) {
@@ -57,7 +58,7 @@ protected:
         pick(d, "cState", QStringLiteral("Illinois"));
         typeInto(d, QStringLiteral("cZip"), QStringLiteral("61602"));
     }
-    std::unique_ptr<QWidget> list_;
+    OwnedWindow<QWidget> list_;
 };
 
 TEST_P(VendorMaintenanceTest, ANewVendorTakesItsCodeFromTheNameAndStartsActiveNotApprovedInTheUsa) {

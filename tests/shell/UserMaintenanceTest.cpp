@@ -23,6 +23,7 @@
 #include "support/HostileNumbers.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -67,8 +68,8 @@ protected:
         ShellTest::TearDown();
     }
 
-    QWidget* open() {
-        QWidget* w = ui::WindowRegistry::open(QStringLiteral("UserMaintenance"));
+    WindowRef<QWidget> open() {
+        WindowRef<QWidget> w = ui::WindowRegistry::open(QStringLiteral("UserMaintenance"));
         settle();
         return w;
     }
@@ -92,7 +93,7 @@ protected:
 }  // namespace
 
 TEST_P(UserMaintenanceTest, ListsActiveUsersWithEveryRightColumn) {
-    QWidget* w = open();
+    auto w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("User Maintenance"));
     EXPECT_EQ(list(w)->rowCount(), 2);  // OLD is not active
@@ -106,7 +107,7 @@ TEST_P(UserMaintenanceTest, ListsActiveUsersWithEveryRightColumn) {
 }
 
 TEST_P(UserMaintenanceTest, AddCopyAndEditAUser) {
-    QWidget* w = open();
+    auto w = open();
     // Add through the navigator: boxes all clear, caption "Add User".
     drive([](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Add User"));
@@ -192,7 +193,7 @@ TEST_P(UserMaintenanceTest, AddCopyAndEditAUser) {
 }
 
 TEST_P(UserMaintenanceTest, SaveRefusesBadEntriesAndWritesNothing) {
-    QWidget* w = open();
+    auto w = open();
     struct Case {
         QString userId, gunId, nPass, cPass;
         bool gunUser;
@@ -250,7 +251,7 @@ TEST_P(UserMaintenanceTest, SaveRefusesBadEntriesAndWritesNothing) {
 }
 
 TEST_P(UserMaintenanceTest, TheGunIdRefusesWhatIsNoWholeNumberInItsRange) {
-    QWidget* w = open();
+    auto w = open();
     moveTo(w, QStringLiteral("BOB"));  // a gun user: his gun id box is open
     QStringList met;
     drive([&met](QDialog* d) {
@@ -278,7 +279,7 @@ TEST_P(UserMaintenanceTest, TheGunIdRefusesWhatIsNoWholeNumberInItsRange) {
 }
 
 TEST_P(UserMaintenanceTest, RulesFollowClicksAndSelectAllOrNone) {
-    QWidget* w = open();
+    auto w = open();
     moveTo(w, QStringLiteral("BOB"));
     drive([](QDialog* d) {
         click(d, QStringLiteral("chkMaintainInvoices"));
@@ -337,7 +338,7 @@ TEST_P(UserMaintenanceTest, RulesFollowClicksAndSelectAllOrNone) {
 // password as the user typed it still works.
 TEST_P(UserMaintenanceTest, APasswordCountsToItsFifteenthCharacter) {
     const QString typed = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCD");  // 40 characters
-    QWidget* w = open();
+    auto w = open();
     drive([typed](QDialog* d) {
         typeInto(d, QStringLiteral("txtUserId"), QStringLiteral("LONG"));
         typeInto(d, QStringLiteral("txtNPass"), typed);
@@ -364,7 +365,7 @@ TEST_P(UserMaintenanceTest, APasswordCountsToItsFifteenthCharacter) {
 }
 
 TEST_P(UserMaintenanceTest, AConcurrentChangeClosesTheEditorAndTheList) {
-    QWidget* w = open();
+    auto w = open();
     moveTo(w, QStringLiteral("BOB"));
     db().otherConnection()->exec(QStringLiteral("UPDATE \"Security\" SET \"UserName\" = 'Theirs' WHERE \"UserId\" = 'BOB'"));
     drive([](QDialog* d) {
@@ -381,7 +382,7 @@ TEST_P(UserMaintenanceTest, AConcurrentChangeClosesTheEditorAndTheList) {
 }
 
 TEST_P(UserMaintenanceTest, DeleteAsksAndRefusesTheSignedInUser) {
-    QWidget* w = open();
+    auto w = open();
     moveTo(w, QStringLiteral("ADMIN"));
     click(w, QStringLiteral("TData1_btnDelete"));
     EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("You cannot delete the user who is signed in!")});
@@ -421,7 +422,7 @@ TEST_P(UserMaintenanceTest, AnAddOrDeleteWhoseAnswerIsLostIsAskedAfterFirst) {
         SCOPED_TRACE(k.what);
         const QString id = QStringLiteral("NEW%1").arg(++n);
         if (k.remove) addUser(id, QStringLiteral("Leaving"), QStringLiteral("x"));
-        QWidget* w = open();
+        auto w = open();
         prompter().reset();
         data::loseCommit(main, 1, k.serverCommits, k.reachable);
         if (k.remove) {
@@ -468,7 +469,7 @@ TEST_P(UserMaintenanceTest, ASaveTheDatabaseCannotBeReachedForSaysThePlainSenten
 }
 
 TEST_P(UserMaintenanceTest, AddIsRefusedSilentlyWhileFiltered) {
-    QWidget* w = open();
+    auto w = open();
     auto* grid = child<controls::DataGrid>(w, QStringLiteral("TDBGrid1"));
     click(w, QStringLiteral("TData1_btnFilter"));
     EXPECT_EQ(grid->marqueeStyle(), 6);
@@ -482,7 +483,7 @@ TEST_P(UserMaintenanceTest, AddIsRefusedSilentlyWhileFiltered) {
 }
 
 TEST_P(UserMaintenanceTest, BadgeCarriesTheNameAndTheGunIdAsABarCode) {
-    QWidget* w = open();
+    auto w = open();
     moveTo(w, QStringLiteral("ADMIN"));
     click(w, QStringLiteral("cmdPrintBarCode"));
     EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("This is not a Gun User!")});
@@ -502,7 +503,7 @@ TEST_P(UserMaintenanceTest, BadgeCarriesTheNameAndTheGunIdAsABarCode) {
 }
 
 TEST_P(UserMaintenanceTest, TarqBuyPasswordIsStoredScrambledAndCancelKeepsIt) {
-    QWidget* w = open();
+    auto w = open();
     auto storedTarq = [] {
         return data::MainConnection().scalar(QStringLiteral("SELECT \"PASSWORD\" FROM \"TarqBuyPassword\"")).toString();
     };

@@ -16,6 +16,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -63,7 +64,7 @@ protected:
         data = child<controls::DataControl>(list.get(), QStringLiteral("TData1"));
     }
 
-    std::unique_ptr<QWidget> list;
+    OwnedWindow<QWidget> list;
     controls::DataControl* data = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
+#include "support/WindowRef.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -69,8 +70,8 @@ protected:
         return out;
     }
 
-    static std::unique_ptr<HistoryViewer> viewer(const QString& name) {
-        return std::unique_ptr<HistoryViewer>(qobject_cast<HistoryViewer*>(ui::WindowRegistry::create(name)));
+    static OwnedWindow<HistoryViewer> viewer(const QString& name) {
+        return OwnedWindow<HistoryViewer>(qobject_cast<HistoryViewer*>(ui::WindowRegistry::create(name)));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "support/Drive.h"
 #include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QTest>
 #include <memory>
@@ -32,8 +33,8 @@ protected:
                    {QStringLiteral("Description"), QString::fromLatin1(description)},
                    {QStringLiteral("Days"), days}});
     }
-    static std::unique_ptr<OrderTypeDays> open() {
-        return std::unique_ptr<OrderTypeDays>(qobject_cast<OrderTypeDays*>(ui::WindowRegistry::create(QStringLiteral("OrderTypeDays"))));
+    static OwnedWindow<OrderTypeDays> open() {
+        return OwnedWindow<OrderTypeDays>(qobject_cast<OrderTypeDays*>(ui::WindowRegistry::create(QStringLiteral("OrderTypeDays"))));
     }
     static QVariant storedDays(const char* code) {
         return data::MainConnection().scalar(

@@ -14,6 +14,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QDialog>
 #include <QLocale>
@@ -40,7 +41,7 @@ protected:
         return r;
     }
 
-    std::unique_ptr<QWidget> list;
+    OwnedWindow<QWidget> list;
     controls::DataControl* data = nullptr;
     controls::DataGrid* grid = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QDialog>
 #include <QTest>
@@ -56,7 +57,7 @@ protected:
             {kCustomer.customerId, QString::fromLatin1(code)});
     }
 
-    std::unique_ptr<QWidget> list;
+    OwnedWindow<QWidget> list;
     controls::DataControl* data = nullptr;
     controls::DataGrid* grid = nullptr;
 };

@@ -65,10 +65,11 @@ void setRights(const QStringList& rights) {
     ResetUserRights();
 }
 
-common::lists::CodeListWindow* openList(const QString& listName) {
-    QWidget* w = ui::WindowRegistry::open(listName, ui::OpenPattern::O);
+testsupport::WindowRef<common::lists::CodeListWindow> openList(const QString& listName) {
+    testsupport::WindowRef<common::lists::CodeListWindow> w =
+        qobject_cast<common::lists::CodeListWindow*>(ui::WindowRegistry::open(listName, ui::OpenPattern::O));
     testsupport::settle();
-    return qobject_cast<common::lists::CodeListWindow*>(w);
+    return w;
 }
 
 void closeList(QPointer<common::lists::CodeListWindow>& window) {

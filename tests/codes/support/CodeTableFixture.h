@@ -20,6 +20,7 @@
 #include "platform/data/Connection.h"
 #include "platform/types/CustomerKey.h"
 #include "support/DbFixture.h"
+#include "support/WindowRef.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -73,7 +74,7 @@ private:
 void setRights(const QStringList& rights);
 
 // Opens a list window by name through the window registry, shown; nullptr when refused.
-common::lists::CodeListWindow* openList(const QString& listName);
+testsupport::WindowRef<common::lists::CodeListWindow> openList(const QString& listName);
 // Closes and deletes a window that is still open.
 void closeList(QPointer<common::lists::CodeListWindow>& window);
 

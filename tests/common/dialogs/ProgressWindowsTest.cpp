@@ -6,6 +6,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -173,7 +174,7 @@ TEST_F(ProcessingTest, WithoutARefreshTheWindowReportsAndCloses) {
 }
 
 TEST(ProgressTest, CallerDrivesCaptionsAndBarAndUnloadsIt) {
-    auto* w = qobject_cast<Progress*>(ui::WindowRegistry::open("Progress", ui::OpenPattern::S));
+    WindowRef<Progress> w = qobject_cast<Progress*>(ui::WindowRegistry::open("Progress", ui::OpenPattern::S));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Please Wait");
     EXPECT_EQ(child<QLabel>(w, "lblImporting")->text(), "Importing.....");

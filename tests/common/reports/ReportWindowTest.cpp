@@ -13,6 +13,7 @@
 #include "support/Readers.h"
 #include "support/ReportSpooler.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QApplication>
 #include <QDate>
@@ -99,7 +100,7 @@ protected:
         const QString folder = QDir(dir_.path()).filePath(QStringLiteral("out"));
         return name.isEmpty() ? folder : QDir(folder).filePath(name);
     }
-    SampleWindow* open(common::reports::ReportWindowOptions o = {}, int rows = 3) {
+    WindowRef<SampleWindow> open(common::reports::ReportWindowOptions o = {}, int rows = 3) {
         if (o.reportFile.isEmpty()) o.reportFile = QStringLiteral("Sample.rpt");
         o.caption = QStringLiteral("Sample");
         o.label = QStringLiteral("Sample");
@@ -117,7 +118,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    QPointer<SampleWindow> window_;
+    WindowRef<SampleWindow> window_;
     SpoolerScope spool_;
 };
 

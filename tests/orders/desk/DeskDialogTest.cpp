@@ -10,7 +10,7 @@
 
 namespace desktest {
 
-WindowHandle::WindowHandle(QDialog* w) : w_(w) {
+WindowHandle::WindowHandle(QDialog* w) : OwnedWindow(w) {
     if (!w) return;
     w->show();
     testsupport::settle();

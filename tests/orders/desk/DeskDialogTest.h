@@ -4,28 +4,18 @@
 // a dialog opened by name that deletes itself once closed.
 
 #include "../documents/DocumentFixture.h"
+#include "support/WindowRef.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 namespace desktest {
 
 // A window as the registry makes it: shown, and deleted here unless it closed itself.
-class WindowHandle {
+class WindowHandle : public testsupport::OwnedWindow<QDialog> {
 public:
     explicit WindowHandle(QDialog* w);
-    WindowHandle(const WindowHandle&) = delete;
-    WindowHandle(WindowHandle&& o) noexcept : w_(o.w_) { o.w_ = nullptr; }
-    ~WindowHandle() { delete w_.data(); }
-    QDialog* get() const { return w_.data(); }
-    QDialog* operator->() const { return w_.data(); }
-    explicit operator bool() const { return !w_.isNull(); }
-    bool closed() const { return w_.isNull() || !w_->isVisible(); }
-
-private:
-    QPointer<QDialog> w_;
 };
 
 class DeskDialogTest : public doctest::DocumentTest {

@@ -7,6 +7,7 @@
 #include "support/Drive.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +33,7 @@ protected:
         addLine(order_, 2, kStockProduct, QStringLiteral("STK"), 3);
         addLine(order_, 3, kStockProduct, QStringLiteral("CANC"), 50);
     }
-    frmLabelSetup* open(int labels) {
+    testsupport::WindowRef<frmLabelSetup> open(int labels) {
         auto* w = qobject_cast<frmLabelSetup*>(ui::WindowRegistry::create(QStringLiteral("frmLabelSetup")));
         EXPECT_NE(w, nullptr);
         w->OrderID = order_;
@@ -54,7 +55,7 @@ protected:
     QString remaining() { return testsupport::child<QLabel>(window_, QStringLiteral("lblQtyCountDown"))->text(); }
     QString qty(int box) { return grid()->item(box, 1)->text(); }
     int order_ = 0;
-    QPointer<frmLabelSetup> window_;
+    testsupport::WindowRef<frmLabelSetup> window_;
 };
 
 TEST_P(LabelSetupTest, TenOverThreeBoxesCountsDownAndPrintsOneLabelPerBox) {

@@ -52,7 +52,7 @@ protected:
     }
     // A new order of a type that reroutes, to the clinic's address, whose stock line waits
     // for routing: routing allocates it, a stage that mails.
-    std::unique_ptr<orders::editor::OrderEdit> newOrderForRouting() {
+    testsupport::OwnedWindow<orders::editor::OrderEdit> newOrderForRouting() {
         auto editor = newOrderReadyToSave();
         setHeader(*editor, "OrdTyp", database::sample::kRerouteType);
         setHeader(*editor, "Email", "clinic@example.com");
@@ -400,7 +400,7 @@ TEST_P(OrderEditAfterCommitTest, RoutingsCommitFoundStoredAfterTheEditorHasGoneM
         SCOPED_TRACE(saveMakesMailDue ? "a stored order whose save made the mail due" : "a new order routed into a stage");
         stockCovers(true);
         const int clinicBefore = mailsTo(clinic);
-        std::unique_ptr<orders::editor::OrderEdit> editor;
+        testsupport::OwnedWindow<orders::editor::OrderEdit> editor;
         if (saveMakesMailDue) {
             // Line 1 changed into a mail stage by the save, line 3 ("HOLD") routed into one.
             main.exec("UPDATE \"Order Header\" SET \"OrdTyp\" = ?, \"OrdStatus\" = 'OPEN' WHERE \"OrderId\" = ?",

@@ -53,9 +53,10 @@ void OrderEditTest::signIn(const QStringList& rights) {
     ResetUserRights();
 }
 
-std::unique_ptr<orders::editor::OrderEdit> OrderEditTest::openEditor(const QString& mode, qint32 orderId) {
+testsupport::OwnedWindow<orders::editor::OrderEdit> OrderEditTest::openEditor(const QString& mode, qint32 orderId) {
     Session::instance().orderEdit().OrderEditMode = mode;
-    std::unique_ptr<orders::editor::OrderEdit> editor(qobject_cast<orders::editor::OrderEdit*>(ui::WindowRegistry::create("OrderEdit")));
+    testsupport::OwnedWindow<orders::editor::OrderEdit> editor(
+        qobject_cast<orders::editor::OrderEdit*>(ui::WindowRegistry::create("OrderEdit")));
     EXPECT_NE(editor, nullptr);
     if (!editor) return editor;
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -113,7 +114,7 @@ void OrderEditTest::setHeader(orders::editor::OrderEdit& editor, const QString& 
     editor.findChild<controls::DataControl*>("datOrderHeader")->loadInputs();
 }
 
-std::unique_ptr<orders::editor::OrderEdit> OrderEditTest::newOrderReadyToSave() {
+testsupport::OwnedWindow<orders::editor::OrderEdit> OrderEditTest::newOrderReadyToSave() {
     auto editor = openEditor(orders::core::kModeAdd, 0);
     OrderWorkingSet& set = editor->workingSet();
     setHeader(*editor, "OrdTyp", database::sample::kPlainType);

@@ -5,6 +5,7 @@
 #include "orders/editor/OrderEdit.h"
 
 #include "support/OrderFixture.h"
+#include "support/WindowRef.h"
 
 #include <QStringList>
 #include <QVariantHash>
@@ -20,7 +21,7 @@ protected:
     // Signs in a user with these rights (columns of Security set to yes).
     void signIn(const QStringList& rights = {});
     // Opens the editor by name in the mode on the order and shows it.
-    std::unique_ptr<orders::editor::OrderEdit> openEditor(const QString& mode, qint32 orderId);
+    testsupport::OwnedWindow<orders::editor::OrderEdit> openEditor(const QString& mode, qint32 orderId);
     // Appends a working line (and, for a product with a bill of materials, its rows).
     static void addLine(orders::core::OrderWorkingSet& set, int seqNo, const QString& product, const QString& splitType,
                         int qty, const QString& status = QStringLiteral("ENTR"));
@@ -29,7 +30,7 @@ protected:
                           const QString& price);
     // A new order ready to save: type, ship method, ship-to, two lines (stock, and the
     // demand product with its BOM rows), one box.
-    std::unique_ptr<orders::editor::OrderEdit> newOrderReadyToSave();
+    testsupport::OwnedWindow<orders::editor::OrderEdit> newOrderReadyToSave();
     // Sets a header column of the editor's working set and shows it.
     static void setHeader(orders::editor::OrderEdit& editor, const QString& column, const QVariant& value);
     static int rows(const QString& table, const QString& where = QString(), const QVariantList& params = {});

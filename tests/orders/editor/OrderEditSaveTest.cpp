@@ -84,7 +84,7 @@ TEST_P(OrderEditSaveTest, ANewOrderIsWrittenWholeAndASecondSaveUpdatesIt) {
 
 TEST_P(OrderEditSaveTest, EveryStatementOfTheSaveFailingLeavesNothingAndKeepsTheEditorOpen) {
     data::Connection& c = data::MainConnection();
-    std::unique_ptr<orders::editor::OrderEdit> editor;
+    testsupport::OwnedWindow<orders::editor::OrderEdit> editor;
     int failures = 0;
     const int statements = testsupport::expectAllOrNothing(c, [&] {
         {

@@ -6,20 +6,21 @@
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "common/Values.h"
-#include "orders/editor/OrderEditorEntry.h"
 #include "orders/core/OrderWorkingSet.h"
+#include "orders/editor/OrderEditorEntry.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Procedures.h"
-#include "platform/ui/ModalRunner.h"
 #include "platform/types/Money.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/HostileNumbers.h"
 #include "support/OrderFixture.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,7 +85,7 @@ protected:
     }
 
     // Opens the line editor on the working set: "A" a new line, "E" the line seq.
-    QDialog* open(const QString& mode, int seq = 0, orders::core::OrderWorkingSet* set = nullptr) {
+    WindowRef<QDialog> open(const QString& mode, int seq = 0, orders::core::OrderWorkingSet* set = nullptr) {
         orders::core::OrderWorkingSet& s = set ? *set : *set_;
         if (seq) {
             EXPECT_TRUE(s.lines().find([seq](const data::Recordset& r) { return r.value("SeqNo").toInt() == seq; }, true));
@@ -138,7 +139,7 @@ protected:
     }
 
     std::unique_ptr<orders::core::OrderWorkingSet> set_;
-    QPointer<QDialog> dialog_;
+    WindowRef<QDialog> dialog_;
     int result_ = -1;  // how the dialog ended (it deletes itself when it closes)
 };
 
@@ -156,7 +157,7 @@ TEST_P(OrderPubEditTest, LayoutByCustomerAndOrderType) {
     for (const Case& k : cases) {
         orders::core::OrderWorkingSet set(CustomerKey(k.customer, "", ""));
         set.setHeaderValue("OrdTyp", QString::fromLatin1(k.type));
-        QDialog* d = open("A", 0, &set);
+        auto d = open("A", 0, &set);
         auto shown = [d](const char* name) { return !child<QWidget>(d, name)->isHidden(); };
         EXPECT_EQ(shown("txtUnitPrice"), k.unit) << k.customer << " " << k.type;
         EXPECT_EQ(shown("txtRetailPrice"), k.retail) << k.customer << " " << k.type;
@@ -169,7 +170,7 @@ TEST_P(OrderPubEditTest, LayoutByCustomerAndOrderType) {
 }
 
 TEST_P(OrderPubEditTest, ANewLineIsNumberedAndDefaultedOnce) {
-    QDialog* d = open("A");
+    auto d = open("A");
     EXPECT_EQ(d->windowTitle(), "Add Publication");
     EXPECT_EQ(text("txtSeqNo"), "4");
     EXPECT_EQ(text("txtQty"), "1");
@@ -188,7 +189,7 @@ TEST_P(OrderPubEditTest, ANewLineIsNumberedAndDefaultedOnce) {
 }
 
 TEST_P(OrderPubEditTest, APickIsTakenOnceAndFillsTheLine) {
-    QDialog* d = open("A");
+    auto d = open("A");
     ui::ModalRunner::setDriver("PublicationLookup", [](QDialog* lookup) {
         typeInto(lookup, "txtPubId", "KIT");
         click(lookup, "cmdSearch");
@@ -211,7 +212,7 @@ TEST_P(OrderPubEditTest, APickIsTakenOnceAndFillsTheLine) {
 }
 
 TEST_P(OrderPubEditTest, ObsoleteProductsAreRefusedOnNewLinesOnly) {
-    QDialog* d = open("A");
+    auto d = open("A");
     typeInto(d, "txtPubId", sample::kObsoleteProduct);
     EXPECT_EQ(prompter().lastMessage(), "Item OLD-300 is obsolete and cannot be ordered. If you feel this is in error please "
                                         "contact Document Control.");
@@ -230,7 +231,7 @@ TEST_P(OrderPubEditTest, ObsoleteProductsAreRefusedOnNewLinesOnly) {
 }
 
 TEST_P(OrderPubEditTest, AMissingProductAddedWithYesTicksProblem) {
-    QDialog* d = open("A");
+    auto d = open("A");
     typeInto(d, "txtPubId", "NOT-THERE");
     prompter().answerNo();
     click(d, "cmdSave");
@@ -257,7 +258,7 @@ TEST_P(OrderPubEditTest, MaxOrderTenPassesElevenAsks) {
     for (const Case& k : {Case{"10", false}, Case{"11", true}}) {
         prompter().reset();
         if (k.asked) prompter().answerYes();
-        QDialog* d = open("A");
+        auto d = open("A");
         typeInto(d, "txtPubId", sample::kStockProduct);
         typeInto(d, "txtQty", k.qty);
         click(d, "cmdSave");
@@ -286,7 +287,7 @@ TEST_P(OrderPubEditTest, SaveChecksStopInOrderWithTheirMessages) {
     };
     for (const Case& k : cases) {
         prompter().reset();
-        QDialog* d = open("A");
+        auto d = open("A");
         typeInto(d, "txtSeqNo", k.seq);
         typeInto(d, "txtPubId", k.product);
         typeInto(d, "txtQty", k.qty);
@@ -296,7 +297,7 @@ TEST_P(OrderPubEditTest, SaveChecksStopInOrderWithTheirMessages) {
     }
     // Without the right Qty a quantity 0 passes, a negative one never does.
     signIn({});
-    QDialog* d = open("A");
+    auto d = open("A");
     typeInto(d, "txtPubId", sample::kStockProduct);
     typeInto(d, "txtQty", "-1");
     prompter().reset();
@@ -314,7 +315,7 @@ TEST_P(OrderPubEditTest, EveryNumberBoxRefusesOrStoresExactly) {
     const QVariant qty = line(1, "Qty");
     for (const char* typed : {"2.5", "12,50", "1e20", "nan"}) {
         SCOPED_TRACE(typed);
-        QDialog* d = open("E", 1);
+        auto d = open("E", 1);
         prompter().reset();
         typeInto(d, "txtQty", typed);
         EXPECT_EQ(prompter().messages().size(), 1);
@@ -327,7 +328,7 @@ TEST_P(OrderPubEditTest, EveryNumberBoxRefusesOrStoresExactly) {
 }
 
 TEST_P(OrderPubEditTest, StockLineWithABomAsksAndLosesIt) {
-    QDialog* d = open("E", 2);  // the demand product with its bill of materials
+    auto d = open("E", 2);  // the demand product with its bill of materials
     chooseBillAs("S");
     prompter().answerNo();
     click(d, "cmdSave");
@@ -343,7 +344,7 @@ TEST_P(OrderPubEditTest, StockLineWithABomAsksAndLosesIt) {
 }
 
 TEST_P(OrderPubEditTest, StatusChangeWritesItsHistoryRowAfterTheLine) {
-    QDialog* d = open("E", 3);  // "HOLD"
+    auto d = open("E", 3);  // "HOLD"
     EXPECT_EQ(d->windowTitle(), "Edit Publication");
     chooseStatus("REC");
     click(d, "cmdSave");
@@ -364,7 +365,7 @@ TEST_P(OrderPubEditTest, QuantityChangeOnAReroutingOrderCancelsTheShipment) {
         EXPECT_TRUE(set_->lines().find([seq](const data::Recordset& r) { return r.value("SeqNo").toInt() == seq; }, true));
         orders::core::setField(set_->lines(), "ShipSeqNo", 3);
     }
-    QDialog* d = open("E", 1);
+    auto d = open("E", 1);
     typeInto(d, "txtQty", "11");
     prompter().answerYes();
     prompter().answerYes();
@@ -382,7 +383,7 @@ TEST_P(OrderPubEditTest, QuantityChangeOnAReroutingOrderCancelsTheShipment) {
 TEST_P(OrderPubEditTest, PriceFromTheTiersOfWhatIsEdited) {
     // An order without a user: the tiers for everyone, by the quantity typed.
     data::MainConnection().exec("UPDATE \"Order Header\" SET \"UserID\" = NULL");
-    QDialog* d = open("E", 1);
+    auto d = open("E", 1);
     auto* override = child<QCheckBox>(d, "chkOverridePrice");
     struct Case {
         const char* qty;
@@ -415,7 +416,7 @@ TEST_P(OrderPubEditTest, BomButtonPassesTheLineAndTakesBackWhatTheTreeChanged) {
     });
     open("A");
     EXPECT_FALSE(child<QWidget>(dialog_, "cmdBOM")->isEnabled());
-    QDialog* d = open("E", 2);
+    auto d = open("E", 2);
     click(d, "cmdBOM");
     EXPECT_EQ(seen.BomOrderId, storedOrderId());
     EXPECT_EQ(seen.BomOrderLineSeq, 2);
@@ -432,7 +433,7 @@ TEST_P(OrderPubEditTest, BomButtonPassesTheLineAndTakesBackWhatTheTreeChanged) {
 
 // Enter in a field saves the line; it never opens Lookup.
 TEST_P(OrderPubEditTest, EnterInAFieldSavesTheLine) {
-    QDialog* d = open("E", 1);
+    auto d = open("E", 1);
     bool lookedUp = false;
     ui::ModalRunner::setDriver("PublicationLookup", [&](QDialog* lookup) {
         lookedUp = true;
@@ -455,7 +456,7 @@ TEST_P(OrderPubEditTest, AFailingSaveLeavesTheWorkingSetAndClosesOnlyTheLineEdit
     for (int n = 1;; ++n) {
         prompter().reset();
         const QString before = workingSetText();
-        QDialog* d = open("E", 3);
+        auto d = open("E", 3);
         chooseStatus("REC");
         data::failStatement(data::MainConnection(), n);
         click(d, "cmdSave");

@@ -10,6 +10,7 @@
 #include "support/Drive.h"
 #include "support/OrderFixture.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -51,7 +52,7 @@ protected:
     }
     static ProductLookupHandOver& lookup() { return Session::instance().productLookup(); }
 
-    QDialog* open(const QString& startText) {
+    WindowRef<QDialog> open(const QString& startText) {
         lookup().LookupStartText = startText;
         lookup().LookupOrderType = sample::kRerouteType;
         dialog_ = qobject_cast<QDialog*>(ui::WindowRegistry::create("PublicationLookup"));
@@ -73,12 +74,12 @@ protected:
         ASSERT_TRUE(source->find([&](const data::Recordset& r) { return r.value("ProductIdentifier").toString() == product; }, true));
     }
 
-    QPointer<QDialog> dialog_;
+    WindowRef<QDialog> dialog_;
     int result_ = -1;  // how the dialog ended (it may delete itself)
 };
 
 TEST_P(PublicationLookupTest, SearchesByTheCriteriaAndHandsBackOnePick) {
-    QDialog* d = open("BK");
+    auto d = open("BK");
     EXPECT_EQ(d->windowTitle(), "Publication Lookup");
     EXPECT_EQ(child<QLineEdit>(d, "txtPubId")->text(), "BK");
     EXPECT_EQ(shown(), QStringList{sample::kStockProduct});
@@ -105,7 +106,7 @@ TEST_P(PublicationLookupTest, SearchesByTheCriteriaAndHandsBackOnePick) {
 }
 
 TEST_P(PublicationLookupTest, ObsoleteRefusedOtherStatusesAskedAndDoubleClickUses) {
-    QDialog* d = open("");
+    auto d = open("");
     click(d, "chkObsolete");
     click(d, "cmdSearch");
     choose(sample::kObsoleteProduct);
@@ -134,19 +135,19 @@ TEST_P(PublicationLookupTest, ObsoleteRefusedOtherStatusesAskedAndDoubleClickUse
 }
 
 TEST_P(PublicationLookupTest, EveryCloseButUseIsACancel) {
-    QDialog* d = open("BK");
+    auto d = open("BK");
     click(d, "cmdClose");
     EXPECT_TRUE(lookup().LookupCancelled);
     EXPECT_EQ(result_, QDialog::Rejected);
 
     lookup().LookupCancelled = false;
-    QDialog* again = open("BK");
+    auto again = open("BK");
     again->close();  // the window's own close box
     EXPECT_TRUE(lookup().LookupCancelled);
 }
 
 TEST_P(PublicationLookupTest, LeavingACriterionTurnsDoubleQuotesIntoBackquotes) {
-    QDialog* d = open("");
+    auto d = open("");
     typeInto(d, "txtDesc", "6\" ruler's");
     EXPECT_EQ(child<QLineEdit>(d, "txtDesc")->text(), "6` ruler's");
 }

@@ -6,23 +6,24 @@
 
 #include "common/Session.h"
 #include "common/dialogs/Progress.h"
+#include "database/CostLayers.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/data/Connections.h"
+#include "platform/types/Money.h"
 #include "platform/ui/WindowRegistry.h"
 #include "purchasing/OpenPOreport.h"
 #include "reports/inventory/InventoryReport.h"
 #include "reports/inventory/PhysicalReport.h"
-#include "reports/inventory/ViewerReports.h"
 #include "reports/inventory/ReorderReport.h"
 #include "reports/inventory/StockroomReport.h"
 #include "reports/inventory/UsageReports.h"
 #include "reports/inventory/ValuationReports.h"
-#include "database/CostLayers.h"
-#include "platform/types/Money.h"
+#include "reports/inventory/ViewerReports.h"
 #include "reports/orders/CodeList.h"
 #include "support/Drive.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,6 +42,7 @@ using namespace reports::inventory;
 using testsupport::child;
 using testsupport::click;
 using testsupport::prompter;
+using testsupport::WindowRef;
 
 namespace {
 
@@ -98,8 +100,8 @@ protected:
                             {QStringLiteral("Stockroom"), QString()}, {QStringLiteral("LocInStockroom"), QStringLiteral("TOLVANE ONHAND")}}));
     }
     template <class W>
-    W* openWindow(const char* name) {
-        auto* w = qobject_cast<W*>(ui::WindowRegistry::create(QString::fromLatin1(name)));
+    WindowRef<W> openWindow(const char* name) {
+        WindowRef<W> w = qobject_cast<W*>(ui::WindowRegistry::create(QString::fromLatin1(name)));
         EXPECT_NE(w, nullptr) << name;
         w->show();
         w->activateWindow();
@@ -110,7 +112,7 @@ protected:
     reports::orders::CodeList* list(const char* name) {
         return child<reports::orders::CodeList>(window_, QString::fromLatin1(name));
     }
-    QPointer<QWidget> window_;
+    WindowRef<QWidget> window_;
 };
 
 TEST_P(InventoryReportsTest, StockroomReportChecksItsPicksAndListsProductsByPickedStockroomAndModality) {
@@ -139,7 +141,7 @@ TEST_P(InventoryReportsTest, StockroomReportChecksItsPicksAndListsProductsByPick
         for (const QString& s : p.stockrooms) addPlace(id, s, QStringLiteral("BIN%1").arg(++n), 1);
     }
 
-    auto* w = openWindow<StockroomReport>("StockroomReport");
+    auto w = openWindow<StockroomReport>("StockroomReport");
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Stockroom Dictionary Items"));
     ASSERT_EQ(list("lstModalities")->topLevelItemCount(), 3);
     EXPECT_EQ(list("lstModalities")->topLevelItem(0)->text(1), QStringLiteral("NO MODALITY ASSIGNED"));
@@ -169,7 +171,7 @@ TEST_P(InventoryReportsTest, StockroomReportChecksItsPicksAndListsProductsByPick
     for (const char* s : {"P-3", "P-4", "P-5", "P-6", "P-7"}) EXPECT_FALSE(sheet.contains(QLatin1String(s))) << s;
     EXPECT_TRUE(!window_ || !window_->isVisible()) << "the window closes after the export";
 
-    auto* again = openWindow<StockroomReport>("StockroomReport");
+    auto again = openWindow<StockroomReport>("StockroomReport");
     list("lstStockrooms")->selectCode(QStringLiteral("C3"));
     list("lstModalities")->selectCode(QStringLiteral("VID"));
     click(again, QStringLiteral("optPrinter"));
@@ -255,7 +257,7 @@ TEST_P(InventoryReportsTest, MovementFiguresAgreeWithAnIndependentComputation) {
     EXPECT_FALSE(productMovement(key(), QStringLiteral("NOPE"), start, end).has_value());
 
     // The window: its three checks, then the report in its viewer.
-    auto* w = openWindow<InventoryReport>("InventoryReport");
+    auto w = openWindow<InventoryReport>("InventoryReport");
     w->cmdShowReport_Click();
     EXPECT_EQ(prompter().lastMessage(), QStringLiteral("A Start Date Is Required!"));
     child<controls::DateInput>(w, QStringLiteral("txtStartDate"))->setValue(start);
@@ -343,7 +345,7 @@ TEST_P(InventoryReportsTest, ReorderReportListsProductsAtOrBelowTheirBreakPoint)
     for (int r = 0; r < unplaced.count(); ++r) loose << unplaced.valueAt(r, 0).toString() + QLatin1Char('@') + unplaced.valueAt(r, 5).toString();
     EXPECT_TRUE(loose.contains(QStringLiteral("R-LOOSE@")) && loose.contains(QStringLiteral("R-SRC2@"))) << loose.join(QLatin1Char(' ')).toStdString();
 
-    auto* w = openWindow<ReorderReport>("ReorderReport");
+    auto w = openWindow<ReorderReport>("ReorderReport");
     click(w, QStringLiteral("cmdOK"));
     EXPECT_EQ(prompter().lastMessage(), QStringLiteral("You MUST select at least ONE stockroom!"));
     EXPECT_EQ(list("lstStockrooms")->topLevelItem(0)->text(1), kNoStockroomAssigned);
@@ -359,7 +361,7 @@ TEST_P(InventoryReportsTest, ReorderReportListsProductsAtOrBelowTheirBreakPoint)
     for (const char* s : {"R-AT", "R-BELOW", "7001", "PO-100009"}) EXPECT_TRUE(sheet.contains(QLatin1String(s))) << s << sheet.toStdString();
     for (const char* s : {"R-ABOVE", "R-RP", "R-NOOH", "PO-100010"}) EXPECT_FALSE(sheet.contains(QLatin1String(s))) << s;
 
-    auto* shown = openWindow<ReorderReport>("ReorderReport");
+    auto shown = openWindow<ReorderReport>("ReorderReport");
     list("lstStockrooms")->selectCode(QStringLiteral("B2"));
     list("lstInventoryProc")->selectCode(QStringLiteral("1"));
     click(shown, QStringLiteral("cmdOK"));
@@ -400,7 +402,7 @@ TEST_P(InventoryReportsTest, OpenPurchaseOrdersReportListsTheOlderTablesLines) {
               (QStringList{QStringLiteral("A-100/1:11"), QStringLiteral("A-100/2:"), QStringLiteral("A-200/1:"), QStringLiteral("A-300/:")}));
     EXPECT_EQ(lines(purchasing::openPoRows(true)), (QStringList{QStringLiteral("A-100/1:11"), QStringLiteral("A-100/2:"), QStringLiteral("A-300/:")}));
 
-    auto* w = openWindow<purchasing::OpenPOreport>("OpenPOreport");
+    auto w = openWindow<purchasing::OpenPOreport>("OpenPOreport");
     click(w, QStringLiteral("optOpenPOs"));
     click(w, QStringLiteral("optPrinter"));
     prompter().answerOk();
@@ -410,7 +412,7 @@ TEST_P(InventoryReportsTest, OpenPurchaseOrdersReportListsTheOlderTablesLines) {
     EXPECT_TRUE(text.contains(QStringLiteral("Open Purchase Orders")) && text.contains(QStringLiteral("WIDGET-2"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("WIDGET-3")));
 
-    auto* all = openWindow<purchasing::OpenPOreport>("OpenPOreport");
+    auto all = openWindow<purchasing::OpenPOreport>("OpenPOreport");
     click(all, QStringLiteral("optFile"));
     click(all, QStringLiteral("cmdOK"));
     const QString path = QDir(exportFolder()).filePath(QStringLiteral("OpenPOs%1.xlsx").arg(QDate::currentDate().toString(QStringLiteral("MMddyyyy"))));
@@ -435,7 +437,7 @@ TEST_P(InventoryReportsTest, PhysicalCountObsoleteAndPriceReports) {
     for (int r = 0; r < all.count(); ++r) listed << all.valueAt(r, 2).toString();
     EXPECT_EQ(listed, (QStringList{QStringLiteral("P-NULL"), QStringLiteral("P-VID")})) << "every modality, a missing one too";
 
-    auto* w = openWindow<PhysicalReport>("PhysicalReport");
+    auto w = openWindow<PhysicalReport>("PhysicalReport");
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Physical Count Report"));
     click(w, QStringLiteral("cmdOK"));
     EXPECT_EQ(prompter().lastMessage(), QStringLiteral("You MUST select at least ONE stockroom!"));
@@ -452,7 +454,7 @@ TEST_P(InventoryReportsTest, PhysicalCountObsoleteAndPriceReports) {
     EXPECT_EQ(obsolete.valueAt(0, 0).toString(), QStringLiteral("P-GONE"));
     EXPECT_TRUE(obsolete.valueAt(0, 3).isNull()) << "no on-hand row: an empty OnHand";
     EXPECT_EQ(obsolete.valueAt(1, 3).toInt(), 4);
-    auto* viewer = openWindow<ObsoleteReport>("ObsoleteReport");
+    auto viewer = openWindow<ObsoleteReport>("ObsoleteReport");
     ASSERT_FALSE(viewer->currentReport().isNull()) << prompter().lastMessage().toStdString();
     const QString pdf = QDir(folder()).filePath(QStringLiteral("obsolete.pdf"));
     viewer->currentReport().exportPdf(pdf);
@@ -462,7 +464,7 @@ TEST_P(InventoryReportsTest, PhysicalCountObsoleteAndPriceReports) {
     EXPECT_FALSE(text.contains(QStringLiteral("P-VID")));
     delete viewer;
 
-    auto* prices = openWindow<ProductPricesReport>("ProductPricesReport");
+    auto prices = openWindow<ProductPricesReport>("ProductPricesReport");
     ASSERT_FALSE(prices->currentReport().isNull()) << prompter().lastMessage().toStdString();
     const QString pricesPdf = QDir(folder()).filePath(QStringLiteral("prices.pdf"));
     prices->currentReport().exportPdf(pricesPdf);
@@ -582,7 +584,7 @@ TEST_P(InventoryReportsTest, ValuationReportsAgreeWithTheLayersAndTheirHistory) 
 
     // The valuation window: Display shows the report with its first parameter true; File
     // writes the workbook with it false.
-    auto* v = openWindow<ProductValuationReport>("ProductValuationReport");
+    auto v = openWindow<ProductValuationReport>("ProductValuationReport");
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Product Valuation Report"));
     click(v, QStringLiteral("cmdPrint"));
     ASSERT_TRUE(child<QWidget>(v, QStringLiteral("crViewer"))->isVisible()) << prompter().lastMessage().toStdString();
@@ -596,7 +598,7 @@ TEST_P(InventoryReportsTest, ValuationReportsAgreeWithTheLayersAndTheirHistory) 
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
     delete v;
 
-    auto* exported = openWindow<ProductValuationReport>("ProductValuationReport");
+    auto exported = openWindow<ProductValuationReport>("ProductValuationReport");
     click(exported, QStringLiteral("optFile"));
     testsupport::typeInto(exported, QStringLiteral("txtFilename"), QDir(folder()).filePath(QStringLiteral("valuation.XLS")));
     click(exported, QStringLiteral("cmdPrint"));
@@ -606,7 +608,7 @@ TEST_P(InventoryReportsTest, ValuationReportsAgreeWithTheLayersAndTheirHistory) 
     EXPECT_TRUE(sheet.contains(QStringLiteral("V-1")) && sheet.contains(QStringLiteral("0.3333"))) << sheet.toStdString();
 
     // The summary window's checks in their order, then its report.
-    auto* s = openWindow<ProductValuationSummaryRpt>("ProductValuationSummaryRpt");
+    auto s = openWindow<ProductValuationSummaryRpt>("ProductValuationSummaryRpt");
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Valuation Summary Report"));
     click(s, QStringLiteral("optFile"));
     click(s, QStringLiteral("cmdPrint"));
@@ -673,7 +675,7 @@ TEST_P(InventoryReportsTest, UsageCycleCountAndAgedReports) {
 
     // Detailed usage: an empty date box (or one that holds no date) is named and takes the
     // focus; the stages go in the order they were picked.
-    auto* u = openWindow<DetailedInventoryUsage>("DetailedInventoryUsage");
+    auto u = openWindow<DetailedInventoryUsage>("DetailedInventoryUsage");
     EXPECT_EQ(list("lstStatusCode")->topLevelItemCount(), 3);
     const struct {
         const char* start;
@@ -722,7 +724,7 @@ TEST_P(InventoryReportsTest, UsageCycleCountAndAgedReports) {
     const data::Recordset counts = cycleCountRows(key(), QDate(2025, 3, 1), QDate(2025, 3, 31));
     ASSERT_EQ(counts.count(), 2);
     EXPECT_EQ((QList<int>{counts.valueAt(0, 8).toInt(), counts.valueAt(1, 8).toInt()}), (QList<int>{-3, 5}));
-    auto* cc = openWindow<frmCycleCountReport>("frmCycleCountReport");
+    auto cc = openWindow<frmCycleCountReport>("frmCycleCountReport");
     click(cc, QStringLiteral("optFile"));
     click(cc, QStringLiteral("cmdPrint"));
     EXPECT_EQ(prompter().lastMessage(), common::reports::kInvalidDatesMessage) << "the dates come before the file";
@@ -757,7 +759,7 @@ TEST_P(InventoryReportsTest, UsageCycleCountAndAgedReports) {
     EXPECT_EQ(agedGot, (QStringList{QStringLiteral("U-1 12 30 18.00"), QStringLiteral("U-2 9 22 36.00"), QStringLiteral("U-3 3  6.00")}));
     EXPECT_EQ(agedRows(key(), QDate(2025, 3, 10)).count(), 2) << "moved on the cutoff day: not aged";
 
-    auto* a = openWindow<AgedInventoryReport>("AgedInventoryReport");
+    auto a = openWindow<AgedInventoryReport>("AgedInventoryReport");
     click(a, QStringLiteral("optFile"));
     click(a, QStringLiteral("cmdPrint"));
     EXPECT_EQ(prompter().lastMessage(), QStringLiteral("Pease enter a valid cutoff date.")) << "the date comes before the file";
@@ -789,7 +791,7 @@ TEST_P(InventoryReportsTest, CancelStopsAComputedReport) {
     };
     const int messages = int(prompter().messages().size());
 
-    auto* reorder = openWindow<ReorderReport>("ReorderReport");
+    auto reorder = openWindow<ReorderReport>("ReorderReport");
     list("lstStockrooms")->selectCode(QStringLiteral("A1"));
     list("lstInventoryProc")->selectCode(QStringLiteral("1"));
     click(reorder, QStringLiteral("optFile"));
@@ -803,7 +805,7 @@ TEST_P(InventoryReportsTest, CancelStopsAComputedReport) {
     click(reorder, QStringLiteral("cmdOK"));
     EXPECT_TRUE(QFileInfo::exists(path)) << "a run without Cancel exports: " << prompter().lastMessage().toStdString();
 
-    auto* movement = openWindow<InventoryReport>("InventoryReport");
+    auto movement = openWindow<InventoryReport>("InventoryReport");
     child<controls::DateInput>(movement, QStringLiteral("txtStartDate"))->setValue(QDate(2025, 3, 1));
     child<controls::DateInput>(movement, QStringLiteral("txtEndDate"))->setValue(QDate(2025, 3, 31));
     testsupport::typeInto(movement, QStringLiteral("txtPubId"), QStringLiteral("C-1"));

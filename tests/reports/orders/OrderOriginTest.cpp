@@ -16,6 +16,7 @@
 #include "support/Drive.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,7 @@ using testsupport::child;
 using testsupport::click;
 using testsupport::prompter;
 using testsupport::typeInto;
+using testsupport::WindowRef;
 
 namespace {
 
@@ -50,7 +52,7 @@ protected:
         addOrder({QStringLiteral("ST"), at(2025, 3, 31, 23, 59), {}, {}, {}, QStringLiteral("OPEN"), QStringLiteral("E")});
         addOrder({QStringLiteral("EX"), at(2025, 4, 2), {}, {}, {}, QStringLiteral("OPEN"), QStringLiteral("X")});
     }
-    OrderOrigReport* openWindow() {
+    WindowRef<OrderOrigReport> openWindow() {
         window_ = qobject_cast<OrderOrigReport*>(ui::WindowRegistry::create(QStringLiteral("OrderOrigReport")));
         window_->show();
         window_->activateWindow();
@@ -62,7 +64,7 @@ protected:
         child<controls::DateInput>(window_, QStringLiteral("txtEdte"))->setValue(end);
         if (type) child<CodeList>(window_, QStringLiteral("lstOrderTypes"))->selectCode(QString::fromLatin1(type));
     }
-    QPointer<OrderOrigReport> window_;
+    WindowRef<OrderOrigReport> window_;
 };
 
 TEST_P(OrderOriginTest, CountsAgreeWithAPlainGroupBy) {

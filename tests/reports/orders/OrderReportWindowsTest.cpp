@@ -16,6 +16,7 @@
 #include "support/Drive.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,12 +34,13 @@ using testsupport::child;
 using testsupport::click;
 using testsupport::prompter;
 using testsupport::typeInto;
+using testsupport::WindowRef;
 
 namespace {
 
 class OrderReportWindowsTest : public ReportsTest {
 protected:
-    common::reports::ReportWindow* open(const char* name) {
+    WindowRef<common::reports::ReportWindow> open(const char* name) {
         window_ = qobject_cast<common::reports::ReportWindow*>(ui::WindowRegistry::create(QString::fromLatin1(name)));
         EXPECT_NE(window_, nullptr) << name;
         window_->show();
@@ -71,7 +73,7 @@ protected:
         addOrderType(QStringLiteral("ZZ"), QStringLiteral("Not ours"), &other);
     }
 
-    QPointer<common::reports::ReportWindow> window_;
+    WindowRef<common::reports::ReportWindow> window_;
 };
 
 TEST_P(OrderReportWindowsTest, OrderStatusPassesItsCriteriaByPositionAndPrintsTheOrders) {

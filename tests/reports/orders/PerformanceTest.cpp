@@ -17,6 +17,7 @@
 #include "support/Drive.h"
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WindowRef.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +31,7 @@
 using namespace reporttest;
 using namespace reports::orders;
 using testsupport::prompter;
+using testsupport::WindowRef;
 
 namespace {
 
@@ -253,14 +255,14 @@ TEST_P(PerformanceTest, CountsAndWorkingDaysAtTheirEdges) {
 
 class PerformanceWindowTest : public PerformanceTest {
 protected:
-    PerformanceReport* openWindow() {
+    WindowRef<PerformanceReport> openWindow() {
         window_ = qobject_cast<PerformanceReport*>(ui::WindowRegistry::create(QStringLiteral("PerformanceReport")));
         window_->show();
         window_->activateWindow();
         testsupport::settle();
         return window_;
     }
-    QPointer<PerformanceReport> window_;
+    WindowRef<PerformanceReport> window_;
 };
 
 TEST_P(PerformanceWindowTest, RefusesIncompleteCriteriaWithFocus) {

@@ -25,6 +25,7 @@
 #include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StockFixture.h"
+#include "support/WindowRef.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -73,9 +74,9 @@ protected:
         click(d, QStringLiteral("cmdCount"));
         d->accept();
     }
-    stock::levels::InventoryMaintenance* openList() {
+    WindowRef<stock::levels::InventoryMaintenance> openList() {
         list_.reset(ui::WindowRegistry::create(stock::levels::kInventoryMaintenance));
-        auto* w = qobject_cast<stock::levels::InventoryMaintenance*>(list_.get());
+        WindowRef<stock::levels::InventoryMaintenance> w = qobject_cast<stock::levels::InventoryMaintenance*>(list_.get());
         EXPECT_NE(w, nullptr);
         if (w) w->show();
         settle();
@@ -127,12 +128,12 @@ protected:
         return e;
     }
 
-    std::unique_ptr<QWidget> list_;
+    OwnedWindow<QWidget> list_;
 };
 
 TEST_P(StockAnalysisTest, TheListButtonsRefuseWithoutTheirRightAndWithoutARow) {
     const QStringList stockButtons{QStringLiteral("cmdAdjust"), QStringLiteral("cmdReceive"), QStringLiteral("cmdTransfer")};
-    stock::levels::InventoryMaintenance* w = openList();
+    auto w = openList();
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->cmdValuations->isVisibleTo(w));  // shown only to holders of the right
     for (const QString& b : stockButtons) click(w, b);
@@ -179,7 +180,7 @@ TEST_P(StockAnalysisTest, TheListButtonsRefuseWithoutTheirRightAndWithoutARow) {
 
 TEST_P(StockAnalysisTest, AfterATransferTheListStandsOnTheSameProductWithFreshQuantities) {
     grant({QStringLiteral("Inventory")});
-    stock::levels::InventoryMaintenance* w = openList();
+    auto w = openList();
     ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
     ASSERT_GT(w->TData2->position(), 0);  // not simply the first row
     const auto pick = [](QWidget* d, const QString& picker, const QString& value) {
@@ -202,7 +203,7 @@ TEST_P(StockAnalysisTest, AfterATransferTheListStandsOnTheSameProductWithFreshQu
 }
 
 TEST_P(StockAnalysisTest, ACountStoresTheCountAndTheOldQuantityAndMovesOnlyThatPlace) {
-    stock::levels::InventoryMaintenance* w = openList();
+    auto w = openList();
     ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
     ui::ModalRunner::setDriver(stock::levels::kProductInventory, [&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Product Inventory"));
@@ -242,7 +243,7 @@ TEST_P(StockAnalysisTest, ACountStoresTheCountAndTheOldQuantityAndMovesOnlyThatP
 // A failure once the count is stored says that it was saved, and the window stays open.
 TEST_P(StockAnalysisTest, AFailureAfterACountSaysTheCountWasSaved) {
     grant({QStringLiteral("ProductLocationsUpdate")});
-    stock::levels::InventoryMaintenance* w = openList();
+    auto w = openList();
     ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
     bool open = false;
     ui::ModalRunner::setDriver(stock::levels::kProductInventory, [&](QDialog* d) {
@@ -363,7 +364,7 @@ TEST_P(StockAnalysisTest, AFailureAfterASupplierIsAddedSaysItWasSaved) {
 }
 
 TEST_P(StockAnalysisTest, TheCatalogueAnalysisButtonOpensTheProductAnalysis) {
-    std::unique_ptr<QWidget> catalogue(ui::WindowRegistry::create(QStringLiteral("CustomerMaintenance")));
+    OwnedWindow<QWidget> catalogue(ui::WindowRegistry::create(QStringLiteral("CustomerMaintenance")));
     ASSERT_TRUE(catalogue);
     catalogue->show();
     settle();
@@ -391,7 +392,7 @@ TEST_P(StockAnalysisTest, AComponentReceiptWritesEverythingOrNothing) {
 
     // Through the windows: the analysis of the component, its Receive, the order and line picked.
     grant({QStringLiteral("Inventory")});
-    stock::levels::InventoryMaintenance* w = openList();
+    auto w = openList();
     ASSERT_TRUE(standOn(w->TData3, QStringLiteral("ComponentId"), kAnalysisComponent));
     ui::ModalRunner::setDriver(stock::levels::kComponentReceipt, [&](QDialog* d) {
         auto* r = qobject_cast<stock::levels::ComponentReceipt*>(d);
@@ -435,7 +436,7 @@ TEST_P(StockAnalysisTest, AComponentReceiptWhoseCommitCannotBeConfirmedSaysSoAnd
     if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
     const int purchaseId = seedComponentOrder();
     grant({QStringLiteral("Inventory")});
-    stock::levels::InventoryMaintenance* w = openList();
+    auto w = openList();
     ASSERT_TRUE(standOn(w->TData3, QStringLiteral("ComponentId"), kAnalysisComponent));
     bool closed = false;
     ui::ModalRunner::setDriver(stock::levels::kComponentReceipt, [&](QDialog* d) {
@@ -516,7 +517,7 @@ TEST_P(StockAnalysisTest, ACountTakesWhatAReceiptTakes) {
 
 TEST_P(StockAnalysisTest, AHostileCountIsRefusedOrStoredExactly) {
     grant({QStringLiteral("ProductLocationsUpdate")});
-    stock::levels::InventoryMaintenance* w = openList();
+    auto w = openList();
     ASSERT_TRUE(standOn(w->TData2, QStringLiteral("ProductIdentifier"), ss::kPlacedProduct));
     for (const QString& typed : hostileNumbers()) {
         SCOPED_TRACE(typed.toStdString());
@@ -538,7 +539,7 @@ TEST_P(StockAnalysisTest, AHostileCountIsRefusedOrStoredExactly) {
 
 TEST_P(StockAnalysisTest, TheComponentListOpensTheComponentAnalysis) {
     seedComponentOrder();
-    std::unique_ptr<QWidget> components(ui::WindowRegistry::create(QStringLiteral("frmComponentMaint")));
+    OwnedWindow<QWidget> components(ui::WindowRegistry::create(QStringLiteral("frmComponentMaint")));
     ASSERT_TRUE(components);
     components->show();
     settle();

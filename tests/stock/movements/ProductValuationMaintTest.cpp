@@ -20,6 +20,7 @@
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StockFixture.h"
+#include "support/WindowRef.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -107,11 +108,11 @@ protected:
                                  "WHERE \"CustomerId\" = ? AND \"ProductIdentifier\" = ?"),
                   {qty, orderKey().customerId, ss::kPlacedProduct});
     }
-    ProductValuationMaint* open() {
+    WindowRef<ProductValuationMaint> open() {
         delete window_.data();
         prompter().reset();
         window_ = ui::WindowRegistry::create(kValuationWindow);
-        auto* w = qobject_cast<ProductValuationMaint*>(window_.data());
+        WindowRef<ProductValuationMaint> w = qobject_cast<ProductValuationMaint*>(window_.data());
         EXPECT_NE(w, nullptr);
         if (w) w->show();
         settle();
@@ -177,7 +178,7 @@ TEST_P(ProductValuationMaintTest, EditsBecomeLayerOperations) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const int valid = oneLayer(k.stock);
-        auto* w = open();
+        auto w = open();
         ASSERT_TRUE(w);
         EXPECT_EQ(w->lblProductLocationQty->text(), QString::number(k.stock));
         EXPECT_EQ(w->lblProductValuationQty->text(), QStringLiteral("10"));
@@ -186,7 +187,7 @@ TEST_P(ProductValuationMaintTest, EditsBecomeLayerOperations) {
         if (k.owned) type(w, 0, w->tdgProductValuations->columnOf(QStringLiteral("VKOwned")), QStringLiteral("Yes"));
         click(w, QStringLiteral("cmdSave"));
         EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
-        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(w.closed());
         QList<HistoryRow> expectedHistory = k.history;
         for (HistoryRow& h : expectedHistory) h.valid = valid;
         EXPECT_EQ(history(), expectedHistory);
@@ -200,7 +201,7 @@ TEST_P(ProductValuationMaintTest, EditsBecomeLayerOperations) {
 
 TEST_P(ProductValuationMaintTest, TheLayersReadAsCaptionsAndTheOwnedFlagAsYesOrNo) {
     oneLayer(10);
-    auto* w = open();
+    auto w = open();
     ASSERT_TRUE(w);
     QAbstractItemModel* m = w->tdgProductValuations->model();
     QStringList captions;
@@ -217,7 +218,7 @@ TEST_P(ProductValuationMaintTest, TheLayersReadAsCaptionsAndTheOwnedFlagAsYesOrN
 
 TEST_P(ProductValuationMaintTest, TheLayersMustMatchTheLocationQuantity) {
     // Layers of 60, 50 and 40 against 150 in the places; 50 lowered to 40 does not add up.
-    auto* w = open();
+    auto w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->lblProductLocationQty->text(), QStringLiteral("150"));
     EXPECT_EQ(w->lblCurrentCost->text(), QStringLiteral("365.00"));
@@ -278,7 +279,7 @@ TEST_P(ProductValuationMaintTest, TotalsPast32BitsAreShownAndComparedWhole) {
         c_().exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = ? WHERE \"CustomerId\" = ? AND \"ProductIdentifier\" = ? "
                                  "AND \"LocInStockroom\" = ?"),
                   {qty, orderKey().customerId, ss::kPlacedProduct, location});
-    auto* w = open();
+    auto w = open();
     ASSERT_TRUE(w);
     ASSERT_EQ(w->lblProductLocationQty->text(), QStringLiteral("3000000040"));
     ASSERT_EQ(w->lblProductValuationQty->text(), QStringLiteral("3000000040"));
@@ -299,14 +300,14 @@ TEST_P(ProductValuationMaintTest, TotalsPast32BitsAreShownAndComparedWhole) {
     type(w, 2, kCostColumn, QStringLiteral("3"));
     click(w, QStringLiteral("cmdSave"));
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w.closed());
     EXPECT_EQ(layers().size(), 4);
     EXPECT_EQ(price(), amount("3.5"));
 }
 
 TEST_P(ProductValuationMaintTest, CellsThatAreNoNumberAreRefused) {
     oneLayer(10);
-    auto* w = open();
+    auto w = open();
     ASSERT_TRUE(w);
     const QList<Layer> before = layers();
     const std::pair<int, const char*> cases[] = {{kCostColumn, "abc"},       {kCostColumn, "12,50"}, {kCostColumn, "nan"},
@@ -331,7 +332,7 @@ TEST_P(ProductValuationMaintTest, CellsThatAreNoNumberAreRefused) {
 
 TEST_P(ProductValuationMaintTest, ANewRowBecomesOneLayerDatedAtTheSave) {
     oneLayer(15);
-    auto* w = open();
+    auto w = open();
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->tdcProductValuations->isButtonEnabled(controls::NavButton::Delete)) << "layers are never deleted";
     const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
@@ -367,7 +368,7 @@ TEST_P(ProductValuationMaintTest, ANewRowBecomesOneLayerDatedAtTheSave) {
 
 TEST_P(ProductValuationMaintTest, AFailedSaveThenASecondSaveWritesTheRightLayers) {
     const int valid = oneLayer(12);
-    auto* w = open();
+    auto w = open();
     ASSERT_TRUE(w);
     const QString before = databaseSnapshot(c_());
     type(w, 0, kQtyColumn, QStringLiteral("12"));
@@ -440,12 +441,12 @@ TEST_P(ProductValuationMaintTest, TheSaveIsAllOrNothing) {
 TEST_P(ProductValuationMaintTest, WithoutLayersOrWithoutTheRight) {
     c_().exec(QStringLiteral("DELETE FROM \"ProductValuations\""));
     setStock(0);
-    auto* w = open();
+    auto w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->tdcProductValuations->rowCount(), 0);
     const QString before = databaseSnapshot(c_());
     click(w, QStringLiteral("cmdSave"));
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w.closed());
     EXPECT_EQ(databaseSnapshot(c_()), before);
 
     c_().exec(QStringLiteral("UPDATE \"Security\" SET \"ProductValuationMaint\" = ? WHERE \"UserId\" = ?"), {false, kValuer});
@@ -460,7 +461,7 @@ TEST_P(ProductValuationMaintTest, WithoutLayersOrWithoutTheRight) {
 
 TEST_P(ProductValuationMaintTest, AFailureWhileLoadingClosesTheWindow) {
     failStatement(c_(), 2);  // the layers' total
-    auto* w = open();
+    auto w = open();
     clearFault(c_());
     ASSERT_EQ(prompter().shown().size(), 1);
     EXPECT_EQ(prompter().shown()[0].title, QStringLiteral("Load Valuations Form"));
@@ -475,7 +476,7 @@ TEST_P(ProductValuationMaintTest, TheListsValuationsButtonsOpenIt) {
     });
     for (const QString& list : {QStringLiteral("InventoryMaintenance"), QStringLiteral("CustomerMaintenance")}) {
         SCOPED_TRACE(list.toStdString());
-        std::unique_ptr<QWidget> w(ui::WindowRegistry::create(list));
+        OwnedWindow<QWidget> w(ui::WindowRegistry::create(list));
         ASSERT_TRUE(w);
         w->show();
         settle();

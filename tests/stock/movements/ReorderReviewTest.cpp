@@ -23,6 +23,7 @@
 #include "support/HostileNumbers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StockFixture.h"
+#include "support/WindowRef.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -69,11 +70,11 @@ protected:
     }
     static Connection& c_() { return MainConnection(); }
 
-    ReorderReview* openReview() {
+    WindowRef<ReorderReview> openReview() {
         delete review_.data();
         prompter().reset();
         review_ = ui::WindowRegistry::create(kReorderReview);
-        auto* w = qobject_cast<ReorderReview*>(review_.data());
+        WindowRef<ReorderReview> w = qobject_cast<ReorderReview*>(review_.data());
         EXPECT_NE(w, nullptr);
         if (w) w->show();
         // The first showing and the window's activation both run their course.
@@ -107,7 +108,7 @@ protected:
 };
 
 TEST_P(ReorderReviewTest, ProposesOneOpenRecordPerProductAndReleasesIt) {
-    auto* w = openReview();
+    auto w = openReview();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->TDCProducts->rowCount(), 1);
     EXPECT_EQ(w->txtPRODUCTNO->text(), ss::kPlacedProduct);
@@ -202,7 +203,7 @@ TEST_P(ReorderReviewTest, AMoveShowsTheProductsRecordsAndUsageAndProposesForIt) 
     }
     EXPECT_NE(usagePairs(usageRows(UsagePeriod::Monthly, orderKey(), ss::kMarcomProduct, QDate::currentDate()), "cMonth", "MQty"),
               usagePairs(usageRows(UsagePeriod::Monthly, orderKey(), ss::kPlacedProduct, QDate::currentDate()), "cMonth", "MQty"));
-    auto* w = openReview();
+    auto w = openReview();
     ASSERT_TRUE(w);
     ASSERT_EQ(w->TDCProducts->rowCount(), 2);
     EXPECT_EQ(w->txtPRODUCTNO->text(), ss::kMarcomProduct);
@@ -249,7 +250,7 @@ TEST_P(ReorderReviewTest, ProposalFollowsTheProductsFigures) {
         SCOPED_TRACE(k.what);
         c_().exec(QStringLiteral("DELETE FROM \"ReOrders\""));
         setProduct(QStringLiteral("\"MaxOH\" = ?, \"RolledUpCost\" = ?"), {k.maxOH, k.cost});
-        auto* w = openReview();
+        auto w = openReview();
         ASSERT_TRUE(w);
         Recordset rows = reorders(orderKey());
         if (k.result == Proposal::NoMaximum) {
@@ -273,14 +274,14 @@ TEST_P(ReorderReviewTest, ProposalFollowsTheProductsFigures) {
 
 TEST_P(ReorderReviewTest, ACustomerWithoutCandidatesIsToldAndTheWindowCloses) {
     setProduct(QStringLiteral("\"BreakPt\" = 0"));
-    auto* w = openReview();
+    auto w = openReview();
     EXPECT_EQ(prompter().messages(), QStringList{kNoReorderProducts});
     EXPECT_TRUE(review_.isNull() || !w->isVisible());
     EXPECT_EQ(reorderCount(), 0);
 }
 
 TEST_P(ReorderReviewTest, TheReviewFollowsTheCurrentCustomer) {
-    auto* w = openReview();
+    auto w = openReview();
     ASSERT_TRUE(w);
     Session::instance().setCurrentCustomer(plainKey(), Session::Refresh::ByCaller);
     w->requeryCustomerRows();
@@ -290,7 +291,7 @@ TEST_P(ReorderReviewTest, TheReviewFollowsTheCurrentCustomer) {
 }
 
 TEST_P(ReorderReviewTest, TheEditorWritesWhatWasEntered) {
-    auto* w = openReview();
+    auto w = openReview();
     ASSERT_TRUE(w);
     // Zero or nothing is refused and writes nothing.
     for (const QString& qty : {QStringLiteral("0"), QString()}) {
@@ -349,7 +350,7 @@ TEST_P(ReorderReviewTest, TheEditorWritesWhatWasEntered) {
 // Two workstations edit the same reorder: the one that saves second is told that the record
 // was changed by another user, writes nothing, and its review shows the winning reorder.
 TEST_P(ReorderReviewTest, TheLosingSaveOfAReorderEditedOnTwoWorkstationsIsToldAndShowsTheWinner) {
-    auto* w = openReview();
+    auto w = openReview();
     ASSERT_TRUE(w);
     const std::unique_ptr<Connection> other = db().otherConnection();
     edit(w, [&](ReOrderEdit* e) {
@@ -370,7 +371,7 @@ TEST_P(ReorderReviewTest, TheLosingSaveOfAReorderEditedOnTwoWorkstationsIsToldAn
 }
 
 TEST_P(ReorderReviewTest, ARecordWhoseReleaseDateWasStoredWithAMidnightTimeSaves) {
-    auto* w = openReview();
+    auto w = openReview();
     ASSERT_TRUE(w);
     // Written by another program: the release date as a time stamp at midnight.
     c_().exec(
@@ -396,7 +397,7 @@ TEST_P(ReorderReviewTest, ARecordWhoseReleaseDateWasStoredWithAMidnightTimeSaves
 // A box holding what it refuses stops the save with the box's message and writes nothing:
 // no quantity wrapped or rounded, no amount cut at a misplaced comma.
 TEST_P(ReorderReviewTest, TheEditorSavesNoRefusedNumber) {
-    auto* w = openReview();
+    auto w = openReview();
     ASSERT_TRUE(w);
     const QString before = databaseSnapshot(c_());
     const std::pair<const char*, const char*> cases[] = {{"txtQty", "2147483648"}, {"txtQty", "2.5"},    {"txtQty", "100000"},
@@ -429,7 +430,7 @@ TEST_P(ReorderReviewTest, TheEditorSavesNoRefusedNumber) {
 
 // The cost read failing while the editor opens closes it; its Save writes nothing.
 TEST_P(ReorderReviewTest, AnEditorThatCouldNotReadTheCostWritesNothing) {
-    auto* w = openReview();
+    auto w = openReview();
     ASSERT_TRUE(w);
     const QString before = databaseSnapshot(c_());
     ui::ModalRunner::setDriver(kReorderEdit, [&](QDialog* d) {
@@ -460,7 +461,7 @@ TEST_P(ReorderReviewTest, HistoryListsTheProductsRecordsLatestReleaseFirst) {
     add(orderKey(), ss::kPlacedProduct, QDate(2025, 6, 9), 2);
     add(plainKey(), ss::kPlacedProduct, QDate(2025, 7, 1), 3);
     add(orderKey(), ss::kMarcomProduct, QDate(2025, 8, 1), 4);
-    auto* w = openReview();  // proposes the open record, quantity 250
+    auto w = openReview();  // proposes the open record, quantity 250
     ASSERT_TRUE(w);
     QList<int> shown;
     ui::ModalRunner::setDriver(kReorderHistory, [&](QDialog* d) {
@@ -478,7 +479,7 @@ TEST_P(ReorderReviewTest, HistoryListsTheProductsRecordsLatestReleaseFirst) {
 }
 
 TEST_P(ReorderReviewTest, ChartHandsOverThePeriodOnlyWhenThereAreRows) {
-    auto* w = openReview();
+    auto w = openReview();
     ASSERT_TRUE(w);
     reorderHandOver().UsageReportTo = QStringLiteral("untouched");
     for (int tab = 0; tab < 3; ++tab) {

@@ -30,6 +30,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/SmtpProgramFolder.h"
 #include "support/StockFixture.h"
+#include "support/WindowRef.h"
 #include "support/Workstations.h"
 
 #include <gtest/gtest.h>
@@ -80,10 +81,10 @@ protected:
         Session::instance().stock().StockMovementKind = kind;
     }
     template <typename W>
-    W* open(const QString& name) {
+    WindowRef<W> open(const QString& name) {
         delete window_.data();
         window_ = ui::WindowRegistry::create(name);
-        auto* w = qobject_cast<W*>(window_.data());
+        WindowRef<W> w = qobject_cast<W*>(window_.data());
         EXPECT_NE(w, nullptr);
         if (w) w->show();
         settle();
@@ -187,7 +188,7 @@ TEST_P(StockMovementWindowsTest, AdjustmentRefusalsWriteNothing) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         handOver(k.product);
-        auto* w = open<ProdAdjustments>(kAdjustmentWindow);
+        auto w = open<ProdAdjustments>(kAdjustmentWindow);
         ASSERT_TRUE(w);
         if (!k.stockroom.isEmpty()) {
             pick(w, QStringLiteral("cboStockroom"), k.stockroom);
@@ -197,7 +198,7 @@ TEST_P(StockMovementWindowsTest, AdjustmentRefusalsWriteNothing) {
         typeInto(w, QStringLiteral("txtQty"), k.qty);
         click(w, QStringLiteral("cmdSave"));
         EXPECT_EQ(prompter().messages(), QStringList{k.message});
-        EXPECT_EQ(w->isVisible(), !k.closes);
+        EXPECT_EQ(!w.closed(), !k.closes);
         EXPECT_EQ(databaseSnapshot(c_()), before);
     }
 }
@@ -206,7 +207,7 @@ TEST_P(StockMovementWindowsTest, AdjustmentCommitsLedgerPlaceStampLayersAndBreak
     SmtpProgramFolder folder;
     Session::instance().settings().QuibEmailAddress = QStringLiteral("stock@tessary.test");
     setProduct(QStringLiteral("\"BreakPt\" = 147, \"LastAdjustment\" = NULL"));  // 150 in all: the -5 reaches it
-    auto* w = open<ProdAdjustments>(kAdjustmentWindow);
+    auto w = open<ProdAdjustments>(kAdjustmentWindow);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->txtPubId->text(), ss::kPlacedProduct);
     EXPECT_TRUE(w->txtPubId->isReadOnly());
@@ -222,7 +223,7 @@ TEST_P(StockMovementWindowsTest, AdjustmentCommitsLedgerPlaceStampLayersAndBreak
                                  .toInt();
     click(w, QStringLiteral("cmdSave"));
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w.closed());
     EXPECT_EQ(Session::instance().stock().StockMovementKind, QStringLiteral("."));
 
     Recordset row = ledger(QStringLiteral("ADJ"));
@@ -269,7 +270,7 @@ TEST_P(StockMovementWindowsTest, AnEmptyQuantityIsRefusedAndEveryLedgerRowKeepsT
     for (const Step& k : steps) {
         SCOPED_TRACE(k.qty);
         handOver(ss::kPlacedProduct);
-        auto* w = open<ProdAdjustments>(kAdjustmentWindow);
+        auto w = open<ProdAdjustments>(kAdjustmentWindow);
         ASSERT_TRUE(w);
         pickReason(w);
         typeInto(w, QStringLiteral("txtQty"), QLatin1String(k.qty));
@@ -277,7 +278,7 @@ TEST_P(StockMovementWindowsTest, AnEmptyQuantityIsRefusedAndEveryLedgerRowKeepsT
         QTest::keyClick(w->txtQty, Qt::Key_Return);
         settle();
         EXPECT_EQ(prompter().messages(), k.messages) << prompter().messages().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(w->isVisible(), k.oldQty < 0);
+        EXPECT_EQ(!w.closed(), k.oldQty < 0);
         if (k.oldQty < 0) EXPECT_EQ(w->txtQty->text(), QString()) << "nothing put in the box";
         Recordset ledgerRows = ledger(QStringLiteral("ADJ"));
         ASSERT_EQ(ledgerRows.count(), k.oldQty < 0 ? rows : ++rows);
@@ -294,7 +295,7 @@ TEST_P(StockMovementWindowsTest, AnEmptyQuantityIsRefusedAndEveryLedgerRowKeepsT
 // customer the window opened for, whose product has the same id.
 TEST_P(StockMovementWindowsTest, AdjustmentKeepsItsCustomerWhenAnotherIsMadeCurrent) {
     Session::instance().setCurrentCustomer(orderKey(), Session::Refresh::ByCaller);
-    auto* w = open<ProdAdjustments>(kAdjustmentWindow);
+    auto w = open<ProdAdjustments>(kAdjustmentWindow);
     ASSERT_TRUE(w);
     Session::instance().setCurrentCustomer(plainKey(), Session::Refresh::Now);
     settle();
@@ -330,7 +331,7 @@ TEST_P(StockMovementWindowsTest, AddedStockIsAnnouncedAfterTheCommitAndNeverAfte
     // A receipt whose quantity change fails rolls back: the window stays open, nothing is mailed.
     handOver(ss::kPlacedProduct, QStringLiteral("REC"));
     Session::instance().setCurrentCustomer(plainKey(), Session::Refresh::ByCaller);
-    auto* r = open<ProdReceipts>(kReceiptWindow);
+    auto r = open<ProdReceipts>(kReceiptWindow);
     ASSERT_TRUE(r);
     const QString before = databaseSnapshot(c_());
     typeInto(r, QStringLiteral("txtQty"), QStringLiteral("4"));
@@ -345,7 +346,7 @@ TEST_P(StockMovementWindowsTest, AddedStockIsAnnouncedAfterTheCommitAndNeverAfte
     EXPECT_TRUE(folder.mails().isEmpty());
     // Saved again, it commits and the contacts hear of it.
     click(r, QStringLiteral("cmdSave"));
-    EXPECT_FALSE(r->isVisible());
+    EXPECT_TRUE(r.closed());
     EXPECT_EQ(place(QString(), kOnHand, plainKey()).toInt(), ss::kOnHand + 4);
     const auto mails = folder.mails();
     ASSERT_EQ(mails.size(), 2);
@@ -430,7 +431,7 @@ TEST_P(StockMovementWindowsTest, ReceiptRefusalsWriteNothing) {
         SCOPED_TRACE(k.what);
         Session::instance().setCurrentCustomer(k.key, Session::Refresh::ByCaller);
         handOver(k.product, QStringLiteral("REC"));
-        auto* w = open<ProdReceipts>(kReceiptWindow);
+        auto w = open<ProdReceipts>(kReceiptWindow);
         ASSERT_TRUE(w);
         EXPECT_EQ(w->cboPO->isVisible(), k.key == orderKey());
         EXPECT_EQ(w->txtQty->isEnabled(), k.key != orderKey());
@@ -441,20 +442,20 @@ TEST_P(StockMovementWindowsTest, ReceiptRefusalsWriteNothing) {
         if (w->txtQty->isEnabled()) typeInto(w, QStringLiteral("txtQty"), k.qty);
         click(w, QStringLiteral("cmdSave"));
         EXPECT_EQ(prompter().messages(), QStringList{k.message});
-        EXPECT_EQ(w->isVisible(), !k.closes);
+        EXPECT_EQ(!w.closed(), !k.closes);
         EXPECT_EQ(databaseSnapshot(c_()), before);
     }
     // A plain customer's demand item.
     setProduct(QStringLiteral("\"SDType\" = 'D'"));
     Session::instance().setCurrentCustomer(plainKey(), Session::Refresh::ByCaller);
     handOver(ss::kPlacedProduct, QStringLiteral("REC"));
-    auto* w = open<ProdReceipts>(kReceiptWindow);
+    auto w = open<ProdReceipts>(kReceiptWindow);
     typeInto(w, QStringLiteral("txtQty"), QStringLiteral("2"));
     const QString demand = databaseSnapshot(c_());
     click(w, QStringLiteral("cmdSave"));
     EXPECT_EQ(prompter().messages(),
               QStringList{QStringLiteral("This is a DEMAND item which inventory can NOT be kept on.\r\n\r\nUnable to process transaction!")});
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w.closed());
     EXPECT_EQ(databaseSnapshot(c_()), demand);
 }
 
@@ -466,7 +467,7 @@ TEST_P(StockMovementWindowsTest, AFailingProductCheckIsTheReceiptsOwnFailure) {
         SCOPED_TRACE(layers ? "a receipt into cost layers" : "a plain receipt");
         Session::instance().setCurrentCustomer(key, Session::Refresh::ByCaller);
         handOver(ss::kPlacedProduct, QStringLiteral("REC"));
-        auto* w = open<ProdReceipts>(kReceiptWindow);
+        auto w = open<ProdReceipts>(kReceiptWindow);
         ASSERT_TRUE(w);
         if (layers) pick(w, QStringLiteral("cboPO"), world().openPurchaseId);
         typeInto(w, QStringLiteral("txtQty"), QStringLiteral("3"));
@@ -481,7 +482,7 @@ TEST_P(StockMovementWindowsTest, AFailingProductCheckIsTheReceiptsOwnFailure) {
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(databaseSnapshot(c_()), before);
         click(w, QStringLiteral("cmdSave"));
-        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(w.closed());
         EXPECT_EQ(place(QString(), kOnHand, key).toInt(), onHand + 3);
     }
 }
@@ -499,7 +500,7 @@ TEST_P(StockMovementWindowsTest, AFailingProductCheckIsTheAdjustmentsOwnFailure)
     for (const Case& k : {Case{5, 1}, Case{-5, 1}, Case{-5, 2}, Case{-5, 3}}) {
         SCOPED_TRACE(QStringLiteral("%1, statement %2").arg(k.qty).arg(k.failing).toStdString());
         handOver(ss::kPlacedProduct);
-        auto* w = open<ProdAdjustments>(kAdjustmentWindow);
+        auto w = open<ProdAdjustments>(kAdjustmentWindow);
         ASSERT_TRUE(w);
         pickReason(w);
         typeInto(w, QStringLiteral("txtQty"), QString::number(k.qty));
@@ -514,7 +515,7 @@ TEST_P(StockMovementWindowsTest, AFailingProductCheckIsTheAdjustmentsOwnFailure)
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(databaseSnapshot(c_()), before);
         click(w, QStringLiteral("cmdSave"));
-        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(w.closed());
         onHand += k.qty;
         EXPECT_EQ(place(QString(), kOnHand).toInt(), onHand);
     }
@@ -525,7 +526,7 @@ TEST_P(StockMovementWindowsTest, ReceiptAgainstAPurchaseOrderLineMakesALayerAndC
     c_().exec(QStringLiteral("UPDATE \"PurchaseDetail\" SET \"RecQty\" = \"OrderQty\" - 10 WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 1"),
               {world().openPurchaseId});
     handOver(ss::kPlacedProduct, QStringLiteral("REC"));
-    auto* w = open<ProdReceipts>(kReceiptWindow);
+    auto w = open<ProdReceipts>(kReceiptWindow);
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->txtQty->isEnabled());
     pick(w, QStringLiteral("cboPO"), world().openPurchaseId);
@@ -533,7 +534,7 @@ TEST_P(StockMovementWindowsTest, ReceiptAgainstAPurchaseOrderLineMakesALayerAndC
     typeInto(w, QStringLiteral("txtQty"), QStringLiteral("10"));
     click(w, QStringLiteral("cmdSave"));
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w.closed());
 
     Recordset layer = c_().select(QStringLiteral("SELECT * FROM \"ProductValuations\" WHERE \"RefId\" = ?"), {world().openPurchaseId},
                                   QString(), true);
@@ -575,7 +576,7 @@ TEST_P(StockMovementWindowsTest, TransfersKeepTheTotalAndWriteATranPairInTime) {
         int qty;
     } moves[] = {{QString(), kOnHand, ss::kStockroom, wide, 30}, {ss::kStockroom, wide, ss::kStockroom, ss::kLocationB, 20}};
     for (const auto& m : moves) {
-        auto* w = open<ProdTransfer>(kTransferWindow);
+        auto w = open<ProdTransfer>(kTransferWindow);
         ASSERT_TRUE(w);
         EXPECT_EQ(w->txtDesc->text(), QStringLiteral("Placed stock item"));
         EXPECT_EQ(w->cboLocation2->count(), 1) << "before a new stockroom is picked: the on-hand location only";
@@ -586,7 +587,7 @@ TEST_P(StockMovementWindowsTest, TransfersKeepTheTotalAndWriteATranPairInTime) {
         typeInto(w, QStringLiteral("txtQty"), QString::number(m.qty));
         click(w, QStringLiteral("cmdSave"));
         EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
-        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(w.closed());
     }
     EXPECT_EQ(total(), totalBefore);
     EXPECT_EQ(place(QString(), kOnHand).toInt(), ss::kOnHand - 30);
@@ -667,7 +668,7 @@ TEST_P(StockMovementWindowsTest, TransferRefusalsWriteNothing) {
     const QString before = databaseSnapshot(c_());
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        auto* w = open<ProdTransfer>(kTransferWindow);
+        auto w = open<ProdTransfer>(kTransferWindow);
         ASSERT_TRUE(w);
         if (!k.fromStockroom.isEmpty()) pick(w, QStringLiteral("cboStockroom"), k.fromStockroom);
         if (!k.fromLocation.isEmpty()) pick(w, QStringLiteral("cboLocation"), k.fromLocation);
@@ -694,7 +695,7 @@ TEST_P(StockMovementWindowsTest, HostileQuantitiesAreRefusedOrMovedExactly) {
                 // A plain customer's receipt takes a typed quantity without a purchase order.
                 Session::instance().setCurrentCustomer(receipt ? plainKey() : orderKey(), Session::Refresh::ByCaller);
                 handOver(ss::kPlacedProduct, receipt ? QStringLiteral("REC") : QStringLiteral("ADJ"));
-                auto* w = open<QWidget>(name);
+                auto w = open<QWidget>(name);
                 ASSERT_TRUE(w);
                 if (name == kAdjustmentWindow) pickReason(w);
                 if (name == kTransferWindow) {
@@ -708,7 +709,7 @@ TEST_P(StockMovementWindowsTest, HostileQuantitiesAreRefusedOrMovedExactly) {
                 click(w, QStringLiteral("cmdSave"));
                 // Refused: the window stays open with one message. A movement taken closes it
                 // (saying so where its stock notice could not be sent).
-                if (w->isVisible()) {
+                if (!w.closed()) {
                     EXPECT_EQ(prompter().messages().size(), 1) << prompter().messages().join(QLatin1Char('|')).toStdString();
                     EXPECT_EQ(databaseSnapshot(c_()), before);
                     continue;
@@ -752,7 +753,7 @@ TEST_P(StockMovementWindowsTest, ReceiptAndTransferAreAllOrNothing) {
 }
 
 TEST_P(StockMovementWindowsTest, TheCatalogueButtonsOpenAdjustmentAndReceipt) {
-    std::unique_ptr<QWidget> list(ui::WindowRegistry::create(QStringLiteral("CustomerMaintenance")));
+    OwnedWindow<QWidget> list(ui::WindowRegistry::create(QStringLiteral("CustomerMaintenance")));
     ASSERT_TRUE(list);
     list->show();
     settle();
@@ -971,7 +972,7 @@ TEST_P(StockPlacesTest, TheStockWindowsKeepThePickedLocationAndAskForAMissingOne
     for (const QString& name : {kAdjustmentWindow, kReceiptWindow}) {
         SCOPED_TRACE(name.toStdString());
         Session::instance().stock().StockMovementKind = name == kReceiptWindow ? QStringLiteral("REC") : QStringLiteral("ADJ");
-        auto* w = open<StockFrame>(name);
+        auto w = open<StockFrame>(name);
         ASSERT_TRUE(w);
         pick(w, QStringLiteral("cboStockroom"), ss::kStockroom);
         EXPECT_EQ(valueText(w->cboLocation->boundText()), kOnHand) << "still offered, still picked";
@@ -1025,11 +1026,11 @@ TEST_P(StockPlacesTest, ANoticeThatCannotGoOutIsNamedInTheSavesWarning) {
         Session::instance().settings().QuibEmailAddress = k.sender;
         Session::instance().stock().StockMovementKind = QStringLiteral("REC");
         const int history = c_().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Break Point History\"")).toInt();
-        auto* w = open<ProdReceipts>(kReceiptWindow);
+        auto w = open<ProdReceipts>(kReceiptWindow);
         ASSERT_TRUE(w);
         typeInto(w, QStringLiteral("txtQty"), QStringLiteral("2"));
         click(w, QStringLiteral("cmdSave"));
-        EXPECT_FALSE(w->isVisible()) << "the receipt is saved";
+        EXPECT_TRUE(w.closed()) << "the receipt is saved";
         EXPECT_EQ(c_().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Break Point History\"")).toInt(), history + 1);
         ASSERT_EQ(prompter().shown().size(), 1);
         const QString warning = prompter().shown().first().text;
