@@ -107,7 +107,7 @@ TEST_F(StartupFault, EachFaultEndsWithItsMessageAndChangesNoFile) {
          [](const QString& home) {
              QFile f(ini(home));
              f.open(QIODevice::WriteOnly);
-             f.write(QByteArray("PK\x03\x04\x00\x00\x14\x00garbage", 18));
+             f.write(QByteArray("PK\x03\x04\x00\x00\x14\x00garbage", 15));
          },
          {"VK.INI", "not a settings file"}},
         {"cut short",
