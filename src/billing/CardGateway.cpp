@@ -93,18 +93,26 @@ common::CardTransaction transactionOf(const CardSale& sale, const GatewayReply& 
     return t;
 }
 
-// Why a charge is not sent, empty when the main database answers, accepts this workstation
-// and takes its writes; the wait for its answer is bounded.
-QString cannotRecord() {
-    const data::WaitLimit bound(common::cardWaitLimit());
-    try {
-        data::CheckMainConnection();
-        return QString();
-    } catch (const data::DbError& e) {
-        trace::logError(QStringLiteral("CreditCardProcessing"), QStringLiteral("ProcessCardSale"),
-                        QStringLiteral("No charge sent: the main database cannot record it: %1").arg(e.traceText()));
-        return bound.expired() ? data::DbError::plainDescription(data::ErrorKind::Timeout) : e.cause();
-    }
+const QString kCannotRecord = QStringLiteral(
+    "This workstation cannot record the charge now, so nothing was sent to the card gateway and the card was not charged.\n");
+const QString kCountedUntilSettled =
+    QStringLiteral(" Meanwhile the charge counts as charged on every workstation, until it is settled in the order's card window.");
+
+// Why a charge is not sent when its row under way could not be committed.
+QString notStarted(const common::CardRecord& start) {
+    if (start.outcome != common::CardRecording::Unknown) return kCannotRecord + start.cause;
+    return kCannotRecord + QStringLiteral(
+                               "The connection to the database was lost while the charge was being noted as under way; should "
+                               "the database have kept it, it is ended as not sent once the database says so.");
+}
+
+// What follows a request known not to have gone out: its charge is ended as not sent.
+QString endNotSent(const QString& chargeId) {
+    const common::CardRecord ended = common::endCardChargeNotSent(chargeId);
+    if (ended.outcome == common::CardRecording::Stored) return QString();
+    return QStringLiteral(" The charge could not be ended as not sent (%1):")
+               .arg(ended.outcome == common::CardRecording::Unknown ? QStringLiteral("the answer to its commit was lost") : ended.error) +
+           kCountedUntilSettled.mid(QStringLiteral(" Meanwhile").size());
 }
 
 // What the user is told of an approval whose row is not known to be stored.
@@ -285,26 +293,35 @@ SaleResult ProcessCardSale(const CardSale& sale) {
                            .arg(settings::kSharedIniName));
     }
 
+    // Approvals kept in a file that cannot be read may be this order's: nothing goes out.
+    if (const QString fault = common::keptCardApprovalsFault(); !fault.isEmpty())
+        return refused(QStringLiteral("Nothing was sent to the card gateway and the card was not charged.\n") + fault);
+    // Work that follows earlier commits, learnt stored while the charge runs, waits until it is done.
+    const common::CardFollowUpHold held;
     // Approvals this workstation keeps go to the database first, where it can take them.
     common::recordKeptCardApprovals();
-    if (const QString why = cannotRecord(); !why.isEmpty())
-        return refused(QStringLiteral("This workstation cannot record the charge now, so nothing was sent to the card gateway "
-                                      "and the card was not charged.\n") +
-                       why);
+    // The charge is under way in the database before its request goes out: every workstation
+    // counts it as charged from now on.
+    const OrderRef order{CustomerKey(sale.customerId, sale.division, sale.department), sale.orderId};
+    const common::CardChargeStart start = common::startCardCharge(order, sale.shipSeqNo, sale.amount);
+    if (start.record.outcome != common::CardRecording::Stored) return refused(notStarted(start.record));
 
     const net::HttpsReply answer = net::post(payflow ? payflowRequest(sale) : usBankRequest(sale));
     SaleResult result;
+    result.started = true;
     if (!answer.ok()) {
-        if (answer.outcomeUnknown()) return refused(kUnknownMessage.arg(answer.error), SaleOutcome::Unknown);
-        return refused(answer.error + QStringLiteral(" Nothing was charged."), SaleOutcome::NotSent);
+        if (answer.outcomeUnknown()) result = refused(kUnknownMessage.arg(answer.error) + kCountedUntilSettled, SaleOutcome::Unknown);
+        else result = refused(answer.error + QStringLiteral(" Nothing was charged.") + endNotSent(start.charge.id), SaleOutcome::NotSent);
+        result.started = true;
+        return result;
     }
     result.reply = payflow ? parsePayflowReply(answer.body) : parseUsBankReply(answer.body);
     result.resultCode = result.reply.result;
     if (result.resultCode.isEmpty()) {
         result.outcome = SaleOutcome::Unknown;
-        result.message = kUnknownMessage.arg(answer.status >= 400
-                                                 ? QStringLiteral("the gateway answered with status %1").arg(answer.status)
-                                                 : QStringLiteral("its answer held no result code"));
+        result.message = kUnknownMessage.arg(answer.status >= 400 ? QStringLiteral("the gateway answered with status %1").arg(answer.status)
+                                                                  : QStringLiteral("its answer held no result code")) +
+                         kCountedUntilSettled;
         return result;
     }
     const bool approved = result.resultCode == kApprovedCode;
@@ -318,8 +335,9 @@ SaleResult ProcessCardSale(const CardSale& sale) {
                            .arg(sale.shipSeqNo)
                            .arg(result.reply.reference));
     // An approval is on this workstation's disk before its row is written.
-    const common::CardTransaction row = transactionOf(sale, result.reply);
-    const QString notKept = approved ? common::keepCardApproval(row) : QString();
+    common::CardTransaction row = transactionOf(sale, result.reply);
+    row.chargeId = start.charge.id;
+    const QString notKept = approved ? common::keepCardApproval(row, start.charge) : QString();
     const common::CardRecord record = approved ? common::recordCardApproval(row) : common::recordCardDecline(row);
     result.recorded = record.outcome == common::CardRecording::Stored;
     result.recordUnknown = record.outcome == common::CardRecording::Unknown;

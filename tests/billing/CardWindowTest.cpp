@@ -374,18 +374,21 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
     const QString kReadAgain =
         QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could not be read again.");
+    // The statements after the commit of the charge's row under way: the record's (its lock on
+    // PostgreSQL, what is held, the transaction row, the charge's end), then the row read back,
+    // the list, and the re-read of the charges under way.
+    const int locked = engine() == data::Engine::PostgreSQL ? 1 : 0;
     const struct {
         const char* name;
-        int failAt;       // the statement from the press on that fails; 0: afterCommit
-        int afterCommit;  // the statement after the row's commit that fails: 1 reads the row back
+        int afterCommit;  // the statement after the commit of the charge's start that fails
         bool stored;
         QString firstLine;  // empty: nothing is said
         int listed;  // rows the grid shows after the press
     } cases[] = {
-        {"row refused", 1, 0, false, QStringLiteral("The card was charged, but the transaction could not be recorded"), 1},
-        {"row not read back", 0, 1, true, QString(), 2},
-        {"list unread", 0, 2, true, kReadAgain, 0},
-        {"re-read failed", 0, 3, true, kReadAgain, 2},
+        {"row refused", 1, false, QStringLiteral("The card was charged, but the transaction could not be recorded"), 1},
+        {"row not read back", 4 + locked, true, QString(), 2},
+        {"list unread", 5 + locked, true, kReadAgain, 0},
+        {"re-read failed", 6 + locked, true, kReadAgain, 2},
     };
     const struct {
         QString processor;
@@ -408,8 +411,7 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
             chooseShipment(w, 1);
             const int sent = peer().requests().size();
             prompter().reset();
-            if (c.failAt > 0) data::failStatement(data::MainConnection(), c.failAt);
-            else data::failStatementAfterCommit(data::MainConnection(), c.afterCommit);
+            data::failStatementAfterCommit(data::MainConnection(), c.afterCommit);
             click(w, QStringLiteral("cmdCharge"));
             data::clearFault(data::MainConnection());
             EXPECT_EQ(peer().requests().size(), sent + 1);
@@ -418,7 +420,7 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
             if (!c.firstLine.isEmpty())
                 EXPECT_TRUE(prompter().messages().first().startsWith(c.firstLine)) << prompter().messages().first().toStdString();
             // The approval stays on disk until its row is read back stored.
-            EXPECT_EQ(QFile::exists(common::cardApprovalsPath()), c.afterCommit != 2 && c.afterCommit != 3);
+            EXPECT_EQ(QFile::exists(common::cardApprovalsPath()), !c.stored || c.firstLine.isEmpty());
             EXPECT_EQ(transactions(order).count(), c.stored ? 2 : 1);
             EXPECT_EQ(child<controls::DataGrid>(w, QStringLiteral("tgCreditCardTrans"))->model()->rowCount(), c.listed);
             EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
@@ -568,7 +570,8 @@ TEST_P(CardWindowTest, AnApprovalWhoseRecordIsNotKnownIsRecordedOnce) {
         peer().answer({200, QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(reference), 0, false});
         const int sent = peer().requests().size();
         prompter().reset();
-        data::loseCommit(data::MainConnection(), 1, stored, false);
+        // The first commit notes the charge under way, the second records its approval.
+        data::loseCommit(data::MainConnection(), 2, stored, false);
         click(w, QStringLiteral("cmdCharge"));
         data::clearFault(data::MainConnection());
         EXPECT_EQ(peer().requests().size(), sent + 1);
