@@ -432,30 +432,31 @@ void CreditCardTrans::showChargesUnderWay() {
     cmdSettle_->setEnabled(!told.isEmpty() && UserHasRight(QStringLiteral("CCProcessing")));
 }
 
-// The order's approvals kept on this workstation whose row the lists do not show: said under
-// the boxes, and their sum returned (to count as charged). Told there too: approvals kept that
-// cannot be recorded in this database, and a file of them that cannot be read.
+// The order's approvals kept on this workstation whose row the list does not show: said under
+// the boxes, and the sum of those whose charge is not listed under way (which counts already)
+// returned, to count as charged. Told there too: approvals kept that cannot be recorded in this
+// database, and a file of them that cannot be read.
 Money CreditCardTrans::showKeptApprovals() {
-    QSet<QString> charges;
+    QSet<QString> recorded, underWayCharges;
     QList<std::tuple<QString, qint16, Money>> listed;  // reference, ship sequence, amount
     const data::Recordset& rows = datCreditCardTrans_->recordset();
     for (int r = 0; r < rows.count(); ++r) {
         auto v = [&](const char* f) { return rows.valueAt(r, rows.fieldIndex(QString::fromLatin1(f))); };
-        if (const QString id = v("ChargeId").toString(); !id.isEmpty()) charges.insert(id);
+        if (const QString id = v("ChargeId").toString(); !id.isEmpty()) recorded.insert(id);
         listed.append({v("PNRef").toString().trimmed().toUpper(), static_cast<qint16>(v("ShipSeqNo").toInt()), moneyOfValue(v("Amount"))});
     }
     const data::Recordset& underWay = datUnderWay_->recordset();
     for (int r = 0; r < underWay.count(); ++r)
-        charges.insert(underWay.valueAt(r, underWay.fieldIndex(QStringLiteral("ChargeId"))).toString());
+        underWayCharges.insert(underWay.valueAt(r, underWay.fieldIndex(QStringLiteral("ChargeId"))).toString());
     Money sum;
     QStringList told;
     for (const common::CardTransaction& a : common::keptCardApprovals(order_)) {
         // An older build's approval is listed when a row has its reference, ship sequence and amount.
         const bool shown = a.chargeId.isEmpty() ? !a.reference.trimmed().isEmpty() &&
                                                       listed.contains({a.reference.trimmed().toUpper(), a.shipSeqNo, a.amount})
-                                                : charges.contains(a.chargeId);
+                                                : recorded.contains(a.chargeId);
         if (shown) continue;
-        sum += a.amount;
+        if (!underWayCharges.contains(a.chargeId)) sum += a.amount;
         told << QStringLiteral("%1 (reference %2)").arg(moneyText(QVariant::fromValue(a.amount)), a.reference);
     }
     QStringList said;
