@@ -199,6 +199,28 @@ TEST_P(CardChargeWindowTest, AnApprovalKeptForAChargeUnderWayCountsOnce) {
     EXPECT_EQ(chargeStates(order), QStringLiteral("U"));
 }
 
+// An approval kept on this workstation for another database is shown in the window, not
+// counted for this database's order of the same number, and stays kept.
+TEST_P(CardChargeWindowTest, AnApprovalKeptForAnotherDatabaseIsShownAndNotCounted) {
+    configure(billing::kPayflow);
+    const int order = addCardOrder();
+    common::CardTransaction elsewhere;
+    elsewhere.order = {billingCustomer(), order};
+    elsewhere.shipSeqNo = 1;
+    elsewhere.when = QDateTime::currentDateTime();
+    elsewhere.amount = Money::fromDouble(40);
+    elsewhere.reference = QStringLiteral("V93");
+    elsewhere.result = QStringLiteral("0");
+    ASSERT_EQ(common::keepCardApproval(elsewhere, {kSecond, QStringLiteral("another identity"), QStringLiteral("SQLite database /x.db")}),
+              QString());
+    QPointer<QWidget> w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(label(w, "lblNotRecorded")->text().contains(QStringLiteral("(reference V93), kept for SQLite database /x.db")))
+        << label(w, "lblNotRecorded")->text().toStdString();
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$150.00"));
+    EXPECT_TRUE(QFile::exists(common::cardApprovalsPath()));
+}
+
 // A file of kept approvals that cannot be read (cut short, or an amount that does not read)
 // may hold this order's approvals: the window says so with its path, Charge sends nothing and
 // says why, and the file stays as it was.
