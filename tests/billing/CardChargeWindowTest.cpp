@@ -47,17 +47,6 @@ protected:
         return id;
     }
     static QLabel* label(QWidget* w, const char* name) { return child<QLabel>(w, QString::fromLatin1(name)); }
-    static QString approvedRows(int order) {
-        const data::Recordset rows = data::MainConnection().select(
-            QStringLiteral("SELECT \"Amount\", \"PNRef\", \"ChargeId\" FROM \"CreditCardTransactions\" WHERE \"OrderId\" = ? AND "
-                           "\"Result\" = '0' ORDER BY \"TransId\""),
-            {order});
-        QStringList out;
-        for (int r = 0; r < rows.count(); ++r)
-            out << QStringLiteral("%1 %2 %3")
-                       .arg(moneyOfValue(rows.valueAt(r, 0)).toString(2), rows.valueAt(r, 1).toString(), rows.valueAt(r, 2).toString());
-        return out.join(QLatin1Char('|'));
-    }
 };
 
 const QString kFirst = QStringLiteral("0e6a3c2e-8d1b-4c7e-9f00-000000000001");
@@ -101,7 +90,11 @@ TEST_P(CardChargeWindowTest, AChargeUnderWayCountsUntilTheClerkSettlesIt) {
     click(w, QStringLiteral("cmdSettle"));
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
     EXPECT_TRUE(prompter().questions().value(0).contains(QStringLiteral("$50.00 for ship sequence 2")));
-    EXPECT_EQ(approvedRows(order), QStringLiteral("50.00  |50.00 V55 ") + kFirst);
+    EXPECT_EQ(approvedRows(order), QStringLiteral("50.00  (no charge), 50.00 V55"));
+    EXPECT_TRUE(
+        data::MainConnection()
+            .scalar(QStringLiteral("SELECT 1 FROM \"CreditCardTransactions\" WHERE \"PNRef\" = 'V55' AND \"ChargeId\" = ?"), {kFirst})
+            .isValid());
     EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$130.00"));
 
     // Not charged: it counts no more, and the rest is offered.
@@ -125,7 +118,7 @@ TEST_P(CardChargeWindowTest, AChargeUnderWayCountsUntilTheClerkSettlesIt) {
     click(w, QStringLiteral("cmdSettle"));
     ASSERT_EQ(prompter().messages().size(), 1);
     EXPECT_TRUE(prompter().messages().first().contains(QStringLiteral("no longer under way")));
-    EXPECT_EQ(approvedRows(order), QStringLiteral("50.00  |50.00 V55 ") + kFirst);
+    EXPECT_EQ(approvedRows(order), QStringLiteral("50.00  (no charge), 50.00 V55"));
 }
 
 // Two orders approved under one gateway reference, the first also declined under it before:
@@ -152,7 +145,7 @@ TEST_P(CardChargeWindowTest, TwoOrdersApprovedUnderOneReferenceEachKeepTheirRow)
     EXPECT_EQ(peer().requests().size(), sent + 3);
     for (const int order : {first, second}) {
         SCOPED_TRACE(order);
-        EXPECT_EQ(approvedRows(order).count(QStringLiteral(" R1 ")), 1);
+        EXPECT_EQ(approvedRows(order).count(QStringLiteral(" R1")), 1);
         EXPECT_EQ(charged(order), Money::fromDouble(150));
         QPointer<QWidget> w = openFromDesk(order);
         ASSERT_NE(w, nullptr);
@@ -170,12 +163,9 @@ TEST_P(CardChargeWindowTest, TwoOrdersApprovedUnderOneReferenceEachKeepTheirRow)
 TEST_P(CardChargeWindowTest, AnApprovalKeptForAChargeUnderWayCountsOnce) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
     configure(billing::kPayflow);
-    const int order = addCardOrder();
-    addCharge(order, 100, QStringLiteral("0"));
-    QPointer<QWidget> w = openFromDesk(order);
+    int order = 0;
+    QPointer<QWidget> w = openOrderToCharge(order, QStringLiteral("V91"));
     ASSERT_NE(w, nullptr);
-    chooseShipment(w, 1);
-    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V91&RESPMSG=Approved"), 0, false});
     data::failStatementAfterCommit(data::MainConnection(), 1);
     click(w, QStringLiteral("cmdCharge"));
     closeWindows();
@@ -303,12 +293,9 @@ TEST_P(CardChargeWindowTest, AChargeWhoseStartIsNotKnownSendsNothingAndEndsOnceK
     configure(billing::kPayflow);
     for (const bool stored : {true, false}) {
         SCOPED_TRACE(stored ? "stored" : "not stored");
-        const int order = addCardOrder();
-        addCharge(order, 100, QStringLiteral("0"));
-        QPointer<QWidget> w = openFromDesk(order);
+        int order = 0;
+        QPointer<QWidget> w = openOrderToCharge(order, QStringLiteral("V7%1").arg(stored));
         ASSERT_NE(w, nullptr);
-        chooseShipment(w, 1);
-        peer().answer({200, QStringLiteral("RESULT=0&PNREF=V7%1&RESPMSG=Approved").arg(stored), 0, false});
         const int sent = peer().requests().size();
         prompter().reset();
         data::loseCommit(data::MainConnection(), 1, stored, false);
@@ -340,35 +327,22 @@ TEST_P(CardChargeWindowTest, WorkThatFollowsAnEarlierCommitRunsAfterTheCharge) {
     if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
     configure(billing::kPayflow);
-    const int order = addCardOrder();
-    QPointer<QWidget> w = openFromDesk(order);
+    int order = 0;
+    QPointer<QWidget> w = openOrderToCharge(order, QStringLiteral("V81"));
     ASSERT_NE(w, nullptr);
-    chooseShipment(w, 1);
-    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V81&RESPMSG=Approved"), 0, false});
     const int sent = peer().requests().size();
 
     data::Connection& main = data::MainConnection();
     int requestsSeen = -1;
     bool done = false;
-    data::loseCommit(main, 1, true);
-    data::refuseCommitQuestions(main, true);
-    try {
-        data::Transaction earlier(main);
-        main.exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToName\" = ? WHERE \"OrderId\" = ?"), {QStringLiteral("Ann"), order});
-        earlier.afterCommit([&] {
-            requestsSeen = peer().requests().size();
-            data::Transaction work(main);
-            main.exec(QStringLiteral("SELECT pg_sleep(1.5)"));
-            main.exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToName\" = ? WHERE \"OrderId\" = ?"),
-                      {QStringLiteral("Ann Lee"), order});
-            work.commit();
-            done = true;
-        });
-        earlier.commit();
-        ADD_FAILURE() << "the commit's answer was not lost";
-    } catch (const data::DbError& e) {
-        ASSERT_EQ(e.kind(), data::ErrorKind::CommitUnknown);
-    }
+    loseEarlierSave(order, [&] {
+        requestsSeen = peer().requests().size();
+        data::Transaction work(main);
+        main.exec(QStringLiteral("SELECT pg_sleep(1.5)"));
+        main.exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToPhone\" = '555' WHERE \"OrderId\" = ?"), {order});
+        work.commit();
+        done = true;
+    });
     data::clearFault(main);
     const std::chrono::milliseconds usual = common::cardWaitLimit();
     common::setCardWaitLimit(std::chrono::seconds(1));
@@ -379,7 +353,7 @@ TEST_P(CardChargeWindowTest, WorkThatFollowsAnEarlierCommitRunsAfterTheCharge) {
     EXPECT_TRUE(done);
     EXPECT_EQ(requestsSeen, sent + 1);
     EXPECT_EQ(peer().requests().size(), sent + 1);
-    EXPECT_EQ(approvedRows(order).count(QStringLiteral(" V81 ")), 1);
+    EXPECT_EQ(approvedRows(order).count(QStringLiteral(" V81")), 1);
 }
 
 TESSARY_ENGINES(CardChargeWindowTest);

@@ -5,7 +5,10 @@
 #include "orders/desk/OrderDesk.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Coordination.h"
+#include "platform/data/FaultHook.h"
+#include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/MoneyValue.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
@@ -103,17 +106,51 @@ void CardWindowFixture::endOutage(Outage outage) {
     other_.reset();
 }
 
+QPointer<QWidget> CardWindowFixture::openOrderToCharge(int& order, const QString& reference, double delaySeconds) {
+    order = addCardOrder();
+    addCharge(order, 100, QStringLiteral("0"));
+    QPointer<QWidget> w = openFromDesk(order);
+    if (!w) {
+        ADD_FAILURE() << "the card window did not open";
+        return w;
+    }
+    chooseShipment(w, 1);
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(reference), delaySeconds, false});
+    return w;
+}
+
+void CardWindowFixture::loseEarlierSave(int order, const std::function<void()>& followUp) {
+    data::Connection& main = data::MainConnection();
+    data::loseCommit(main, 1, true);
+    data::refuseCommitQuestions(main, true);
+    try {
+        data::Transaction earlier(main);
+        main.exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToName\" = ? WHERE \"OrderId\" = ?"),
+                  {QStringLiteral("Ann Lee"), order});
+        if (followUp) earlier.afterCommit(followUp);
+        earlier.commit();
+        ADD_FAILURE() << "the commit's answer was not lost";
+    } catch (const data::DbError& e) {
+        EXPECT_EQ(e.kind(), data::ErrorKind::CommitUnknown);
+    }
+}
+
+QString CardWindowFixture::approvedRows(int order) {
+    const data::Recordset rows = data::MainConnection().select(
+        QStringLiteral("SELECT \"Amount\", \"PNRef\", \"ChargeId\" FROM \"CreditCardTransactions\" WHERE \"OrderId\" = ? AND \"Result\" "
+                       "= '0' ORDER BY \"TransId\""),
+        {order});
+    QStringList out;
+    for (int r = 0; r < rows.count(); ++r)
+        out << QStringLiteral("%1 %2%3").arg(moneyOfValue(rows.valueAt(r, 0)).toString(2), rows.valueAt(r, 1).toString(),
+                                             rows.valueAt(r, 2).isNull() ? QStringLiteral(" (no charge)") : QString());
+    return out.join(QStringLiteral(", "));
+}
+
 CardWindowFixture::Press CardWindowFixture::chargeDuring(Outage outage, bool sessionGoesOn, const QString& reference, double delaySeconds) {
     Press p;
-    p.order = addCardOrder();
-    addCharge(p.order, 100, QStringLiteral("0"));
-    p.window = openFromDesk(p.order);
-    if (!p.window) {
-        ADD_FAILURE() << "the card window did not open";
-        return p;
-    }
-    chooseShipment(p.window, 1);
-    peer().answer({200, QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(reference), delaySeconds, false});
+    p.window = openOrderToCharge(p.order, reference, delaySeconds);
+    if (!p.window) return p;
     p.sent = peer().requests().size();
     prompter().reset();
     beginOutage(outage, sessionGoesOn);

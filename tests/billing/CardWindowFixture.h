@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace billingtest {
@@ -38,6 +39,14 @@ protected:
     void beginOutage(Outage outage, bool sessionGoesOn = false);
     void endOutage(Outage outage);
 
+    // A new order of $150.00 charged $100.00 before, its window open with ship sequence 2
+    // chosen, and the gateway approving under `reference` after `delaySeconds`.
+    QPointer<QWidget> openOrderToCharge(int& order, const QString& reference, double delaySeconds = 0);
+    // PostgreSQL: an earlier save of the order whose commit's answer is lost, and that the server
+    // cannot yet say what became of (until data::clearFault); `followUp` is the work that follows
+    // it.
+    static void loseEarlierSave(int order, const std::function<void()>& followUp = {});
+
     // A press of Charge during an outage, on a new order of $150.00 charged $100.00 before,
     // for ship sequence 2; the gateway approves with `reference` after `delaySeconds`.
     struct Press {
@@ -55,6 +64,9 @@ protected:
     static QString traceLog();
     // An approved (result "0") or declined row of ship sequence 1.
     void addCharge(int order, double amount, const QString& result);
+    // The order's approved rows, oldest first: "amount reference", marked " (no charge)" when
+    // the row names no charge.
+    static QString approvedRows(int order);
 
     std::unique_ptr<data::Connection> other_;
 };

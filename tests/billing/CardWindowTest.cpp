@@ -451,26 +451,13 @@ TEST_P(CardWindowTest, NothingIsSentWhileAnEarlierCommitCannotBeAsked) {
     if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
     configure(billing::kPayflow);
-    const int order = addCardOrder();
-    addCharge(order, 100, QStringLiteral("0"));
-    QPointer<QWidget> w = openFromDesk(order);
+    int order = 0;
+    QPointer<QWidget> w = openOrderToCharge(order, QStringLiteral("V51"));
     ASSERT_NE(w, nullptr);
-    chooseShipment(w, 1);
-    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V51&RESPMSG=Approved"), 0, false});
     const int sent = peer().requests().size();
 
     data::Connection& main = data::MainConnection();
-    data::loseCommit(main, 1, true);
-    data::refuseCommitQuestions(main, true);
-    try {
-        data::Transaction earlier(main);
-        main.exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToName\" = ? WHERE \"OrderId\" = ?"),
-                  {QStringLiteral("Ann Lee"), order});
-        earlier.commit();
-        ADD_FAILURE() << "the commit's answer was not lost";
-    } catch (const data::DbError& e) {
-        ASSERT_EQ(e.kind(), data::ErrorKind::CommitUnknown);
-    }
+    loseEarlierSave(order);
     prompter().reset();
     click(w, QStringLiteral("cmdCharge"));
     EXPECT_EQ(peer().requests().size(), sent);

@@ -153,18 +153,6 @@ protected:
         order_ = addCardOrder();
     }
     QHash<QString, QString> values() const { return {{kProgramFolder, settings::programFolder()}, {kOrder, QString::number(order_)}}; }
-    // Each approved row of the order: amount, reference, and whether it names its charge.
-    QString approvedRows() const {
-        const data::Recordset rows = data::MainConnection().select(
-            QStringLiteral("SELECT \"Amount\", \"PNRef\", \"ChargeId\" FROM \"CreditCardTransactions\" WHERE \"OrderId\" = ? AND "
-                           "\"Result\" = '0' ORDER BY \"Amount\""),
-            {order_});
-        QStringList out;
-        for (int r = 0; r < rows.count(); ++r)
-            out << QStringLiteral("%1 %2%3").arg(moneyOfValue(rows.valueAt(r, 0)).toString(2), rows.valueAt(r, 1).toString(),
-                                                 rows.valueAt(r, 2).toString().size() == 36 ? QString() : QStringLiteral(" (no charge)"));
-        return out.join(QStringLiteral(", "));
-    }
     int order_ = 0;
 };
 
@@ -180,7 +168,8 @@ TEST_P(CardWorkstationsTest, ASecondWorkstationIsOfferedOnlyTheRestWhileTheFirst
               "$150.00/$0.00");
     EXPECT_EQ(results.at(1).toStdString(), "The card was charged, but the transaction could no ; $50.00/$100.00 ; recorded");
     EXPECT_EQ(peer().requests().size(), sent + 2);
-    EXPECT_EQ(approvedRows().toStdString(), QStringLiteral("50.00 V%1, 100.00 V%1").arg(order_).toStdString());
+    // The second workstation's row first: the first's approval is recorded after it.
+    EXPECT_EQ(approvedRows(order_).toStdString(), QStringLiteral("100.00 V%1, 50.00 V%1").arg(order_).toStdString());
     EXPECT_EQ(charged(order_), Money::fromDouble(150));
     EXPECT_EQ(chargeStates(order_), QStringLiteral("A A"));
 }
@@ -209,7 +198,7 @@ TEST_P(CardWorkstationsTest, AWorkstationKilledBeforeItKeptTheApprovalLeavesItsC
               "sequence 2 ; "
               "$50.00/$100.00 ;  ; $150.00/$0.00");
     EXPECT_EQ(peer().requests().size(), sent + 2);
-    EXPECT_EQ(approvedRows().toStdString(), "50.00 VA1, 100.00 VB1");
+    EXPECT_EQ(approvedRows(order_).toStdString(), "50.00 VA1, 100.00 VB1");
     EXPECT_EQ(charged(order_), Money::fromDouble(150));
     EXPECT_EQ(chargeStates(order_), QStringLiteral("C A"));
 }

@@ -234,22 +234,18 @@ TEST_P(CardApprovalsTest, EachWriteOfAChargesRowsIsAllOrNothing) {
     data::Connection& c = data::MainConnection();
     common::CardTransaction approved = approval(12, QStringLiteral("V71"));
     approved.chargeId = common::startCardCharge(approved.order, 1, approved.amount).charge.id;
-    EXPECT_GE(testsupport::expectAllOrNothing(c,
-                                              [&] {
-                                                  data::Transaction tx(c);
-                                                  common::writeApprovalRows(c, approved);
-                                                  tx.commit();
-                                              }),
-              3);
+    // Each write in a transaction of its own, as its callers run it.
+    const auto sweep = [&c](const std::function<void()>& write) {
+        return testsupport::expectAllOrNothing(c, [&] {
+            data::Transaction tx(c);
+            write();
+            tx.commit();
+        });
+    };
+    EXPECT_GE(sweep([&] { common::writeApprovalRows(c, approved); }), 3);
     common::CardTransaction declined = approved;
     declined.result = QStringLiteral("12");
-    EXPECT_GE(testsupport::expectAllOrNothing(c,
-                                              [&] {
-                                                  data::Transaction tx(c);
-                                                  common::writeDeclineRows(c, declined);
-                                                  tx.commit();
-                                              }),
-              3);
+    EXPECT_GE(sweep([&] { common::writeDeclineRows(c, declined); }), 3);
     EXPECT_GE(testsupport::expectAllOrNothing(c, [&] { common::settleCardCharge(approved.chargeId, true, QStringLiteral("V72")); }), 3);
 }
 
