@@ -95,8 +95,9 @@ common::CardTransaction transactionOf(const CardSale& sale, const GatewayReply& 
 
 const QString kCannotRecord = QStringLiteral(
     "This workstation cannot record the charge now, so nothing was sent to the card gateway and the card was not charged.\n");
-const QString kCountedUntilSettled =
-    QStringLiteral(" Meanwhile the charge counts as charged on every workstation, until it is settled in the order's card window.");
+const QString kCountsUntilSettled =
+    QStringLiteral("the charge counts as charged on every workstation, until it is settled in the order's card window.");
+const QString kCountedUntilSettled = QStringLiteral(" Meanwhile ") + kCountsUntilSettled;
 
 // Why a charge is not sent when its row under way could not be committed.
 QString notStarted(const common::CardRecord& start) {
@@ -110,9 +111,9 @@ QString notStarted(const common::CardRecord& start) {
 QString endNotSent(const QString& chargeId) {
     const common::CardRecord ended = common::endCardChargeNotSent(chargeId);
     if (ended.outcome == common::CardRecording::Stored) return QString();
-    return QStringLiteral(" The charge could not be ended as not sent (%1):")
+    return QStringLiteral(" The charge could not be ended as not sent (%1): ")
                .arg(ended.outcome == common::CardRecording::Unknown ? QStringLiteral("the answer to its commit was lost") : ended.error) +
-           kCountedUntilSettled.mid(QStringLiteral(" Meanwhile").size());
+           kCountsUntilSettled;
 }
 
 // What the user is told of an approval whose row is not known to be stored.

@@ -72,9 +72,9 @@ enum class SaleOutcome {
     Approved,       // result exactly "0"
     Declined,       // any other result code
     NoGateway,      // CCPROCESSOR names no gateway: nothing sent
-    Refused,        // not sent: no right, an amount of 0 or less, a setting that cannot be used, or
-                    // a main database that cannot record the charge (unreachable, or refusing
-                    // this workstation)
+    Refused,        // not sent: no right, an amount of 0 or less, a setting that cannot be used,
+                    // approvals kept on this workstation that cannot be read, or a main database
+                    // that cannot record the charge (unreachable, or refusing this workstation)
     NotSent,        // the gateway could not be reached or the secure connection failed
     Unknown,        // sent, but no result came (time-out, dropped connection, no result code)
 };

@@ -209,6 +209,9 @@ TEST_P(CardGatewayTest, AnUntrustedCertificateIsRefusedAndWritesNothing) {
     EXPECT_TRUE(r.message.contains(QStringLiteral("secure connection"))) << r.message.toStdString();
     EXPECT_EQ(requestCount(), sent);
     EXPECT_EQ(transactions(order).count(), 0);
+    // Its charge ends as not sent, and counts nothing.
+    EXPECT_EQ(chargeStates(order), QStringLiteral("N"));
+    EXPECT_EQ(charged(order), Money());
 }
 
 TEST_P(CardGatewayTest, AnApprovalThatCannotBeRecordedSaysSo) {
