@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QUrl>
 #include <limits>
+#include <optional>
 
 namespace billing {
 namespace {
@@ -270,17 +271,18 @@ GatewayReply parseUsBankReply(const QByteArray& body) {
     return r;
 }
 
-SaleResult ProcessCardSale(const CardSale& sale) {
+namespace {
+
+// Why the sale cannot go out as it is: no right, no gateway chosen, no amount, or the chosen
+// gateway's settings missing; nothing when it can.
+std::optional<SaleResult> refusedAsItIs(const CardSale& sale, bool payflow, bool usBank) {
     if (!UserHasRight(QStringLiteral("CCProcessing"))) return refused(ui::kNoRightMessage);
-    const QString processor = Session::instance().settings().CcProcessor;
-    const bool payflow = processor == kPayflow;
-    if (!payflow && processor != kUsBank)
+    if (!payflow && !usBank)
         return refused(QStringLiteral("No card gateway is chosen ([GENERAL_SETTINGS] CCPROCESSOR was neither PAYFLOW nor "
                                       "USBANK when the program started; a change there counts after a restart): nothing was "
                                       "charged."),
                        SaleOutcome::NoGateway);
-    if (sale.amount <= Money())
-        return refused(QStringLiteral("The amount to process must be more than $0.00: nothing was charged."));
+    if (sale.amount <= Money()) return refused(QStringLiteral("The amount to process must be more than $0.00: nothing was charged."));
     if (payflow) {
         bool ok = false;
         const int port = sale.gateway.port.trimmed().toUShort(&ok);
@@ -293,7 +295,47 @@ SaleResult ProcessCardSale(const CardSale& sale) {
                                       "nothing was charged.")
                            .arg(settings::kSharedIniName));
     }
+    return std::nullopt;
+}
 
+// Records what the gateway answered with a result code, for the charge.
+void recordAnswer(const CardSale& sale, const common::CardCharge& charge, SaleResult& result) {
+    const bool approved = result.resultCode == kApprovedCode;
+    result.outcome = approved ? SaleOutcome::Approved : SaleOutcome::Declined;
+    // The reference of every approval is kept, whatever becomes of its row.
+    if (approved)
+        trace::logInfo(QStringLiteral("CreditCardProcessing"),
+                       QStringLiteral("The card gateway approved %1 for order %2, ship sequence %3: reference %4.")
+                           .arg(amountText(sale.amount))
+                           .arg(sale.orderId)
+                           .arg(sale.shipSeqNo)
+                           .arg(result.reply.reference));
+    // An approval is on this workstation's disk before its row is written.
+    common::CardTransaction row = transactionOf(sale, result.reply);
+    row.chargeId = charge.id;
+    const QString notKept = approved ? common::keepCardApproval(row, charge) : QString();
+    const common::CardRecord record = approved ? common::recordCardApproval(row) : common::recordCardDecline(row);
+    result.recorded = record.outcome == common::CardRecording::Stored;
+    result.recordUnknown = record.outcome == common::CardRecording::Unknown;
+    if (approved && !result.recorded) {
+        result.message = approvedMessage(record, notKept, result.reply.reference);
+    } else if (!result.recorded) {
+        result.message = result.recordUnknown
+                             ? QStringLiteral(
+                                   "The sale was declined (result %1); it is not known whether the attempt was "
+                                   "recorded.")
+                                   .arg(result.resultCode)
+                             : QStringLiteral("The sale was declined (result %1), and the attempt could not be recorded (%2).")
+                                   .arg(result.resultCode, record.error);
+    }
+}
+
+}  // namespace
+
+SaleResult ProcessCardSale(const CardSale& sale) {
+    const QString processor = Session::instance().settings().CcProcessor;
+    const bool payflow = processor == kPayflow;
+    if (std::optional<SaleResult> refusal = refusedAsItIs(sale, payflow, processor == kUsBank)) return *refusal;
     // Approvals kept in a file that cannot be read may be this order's: nothing goes out.
     if (const QString fault = common::keptCardApprovalsFault(); !fault.isEmpty())
         return refused(QStringLiteral("Nothing was sent to the card gateway and the card was not charged.\n") + fault);
@@ -309,50 +351,23 @@ SaleResult ProcessCardSale(const CardSale& sale) {
 
     const net::HttpsReply answer = net::post(payflow ? payflowRequest(sale) : usBankRequest(sale));
     SaleResult result;
-    result.started = true;
     if (!answer.ok()) {
         if (answer.outcomeUnknown()) result = refused(kUnknownMessage.arg(answer.error) + kCountedUntilSettled, SaleOutcome::Unknown);
         else result = refused(answer.error + QStringLiteral(" Nothing was charged.") + endNotSent(start.charge.id), SaleOutcome::NotSent);
-        result.started = true;
-        return result;
+    } else {
+        result.reply = payflow ? parsePayflowReply(answer.body) : parseUsBankReply(answer.body);
+        result.resultCode = result.reply.result;
+        if (!result.resultCode.isEmpty()) {
+            recordAnswer(sale, start.charge, result);
+        } else {
+            result.outcome = SaleOutcome::Unknown;
+            result.message =
+                kUnknownMessage.arg(answer.status >= 400 ? QStringLiteral("the gateway answered with status %1").arg(answer.status)
+                                                         : QStringLiteral("its answer held no result code")) +
+                kCountedUntilSettled;
+        }
     }
-    result.reply = payflow ? parsePayflowReply(answer.body) : parseUsBankReply(answer.body);
-    result.resultCode = result.reply.result;
-    if (result.resultCode.isEmpty()) {
-        result.outcome = SaleOutcome::Unknown;
-        result.message = kUnknownMessage.arg(answer.status >= 400 ? QStringLiteral("the gateway answered with status %1").arg(answer.status)
-                                                                  : QStringLiteral("its answer held no result code")) +
-                         kCountedUntilSettled;
-        return result;
-    }
-    const bool approved = result.resultCode == kApprovedCode;
-    result.outcome = approved ? SaleOutcome::Approved : SaleOutcome::Declined;
-    // The reference of every approval is kept, whatever becomes of its row.
-    if (approved)
-        trace::logInfo(QStringLiteral("CreditCardProcessing"),
-                       QStringLiteral("The card gateway approved %1 for order %2, ship sequence %3: reference %4.")
-                           .arg(amountText(sale.amount))
-                           .arg(sale.orderId)
-                           .arg(sale.shipSeqNo)
-                           .arg(result.reply.reference));
-    // An approval is on this workstation's disk before its row is written.
-    common::CardTransaction row = transactionOf(sale, result.reply);
-    row.chargeId = start.charge.id;
-    const QString notKept = approved ? common::keepCardApproval(row, start.charge) : QString();
-    const common::CardRecord record = approved ? common::recordCardApproval(row) : common::recordCardDecline(row);
-    result.recorded = record.outcome == common::CardRecording::Stored;
-    result.recordUnknown = record.outcome == common::CardRecording::Unknown;
-    if (approved && !result.recorded) {
-        result.message = approvedMessage(record, notKept, result.reply.reference);
-    } else if (!result.recorded) {
-        result.message = result.recordUnknown
-                             ? QStringLiteral(
-                                   "The sale was declined (result %1); it is not known whether the attempt was "
-                                   "recorded.")
-                                   .arg(result.resultCode)
-                             : QStringLiteral("The sale was declined (result %1), and the attempt could not be recorded (%2).")
-                                   .arg(result.resultCode, record.error);
-    }
+    result.started = true;
     return result;
 }
 

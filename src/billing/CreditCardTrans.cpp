@@ -175,28 +175,7 @@ void CreditCardTrans::build() {
     cboPackShipNum_->setRowSource(datShipments_, QStringLiteral("OrderNo"), QStringLiteral("OrderNo"));
     card->addRow(QStringLiteral("Ship Seq:"), cboPackShipNum_);
 
-    cmdCharge_ = new QPushButton(QStringLiteral("Charge"), this);
-    cmdCharge_->setObjectName(QStringLiteral("cmdCharge"));
-    cmdSettle_ = new QPushButton(QStringLiteral("Settle..."), this);
-    cmdSettle_->setObjectName(QStringLiteral("cmdSettle"));
-    cmdSettle_->setEnabled(false);
-    auto* cmdClose = new QPushButton(QStringLiteral("Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    lblChargedMessage_ = new QLabel(this);
-    lblChargedMessage_->setObjectName(QStringLiteral("lblChargedMessage"));
-    lblNotRecorded_ = new QLabel(this);
-    lblNotRecorded_->setObjectName(QStringLiteral("lblNotRecorded"));
-    lblNotRecorded_->setWordWrap(true);
-    lblNotRecorded_->hide();
-    lblUnderWay_ = new QLabel(this);
-    lblUnderWay_->setObjectName(QStringLiteral("lblUnderWay"));
-    lblUnderWay_->setWordWrap(true);
-    lblUnderWay_->hide();
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(lblChargedMessage_, 1);
-    buttons->addWidget(cmdSettle_);
-    buttons->addWidget(cmdCharge_);
-    buttons->addWidget(cmdClose);
+    QHBoxLayout* buttons = buildButtons();
 
     tgCreditCardTrans_ = new controls::DataGrid(this);
     tgCreditCardTrans_->setObjectName(QStringLiteral("tgCreditCardTrans"));
@@ -227,11 +206,37 @@ void CreditCardTrans::build() {
 
     recordBoxes_ << std::pair{subtotal, QStringLiteral("OrderSubtotal")} << std::pair{handling, QStringLiteral("Handling")}
                  << std::pair{txtOrderTotal_, QStringLiteral("OrderTotal")} << std::pair{txtCharged_, QStringLiteral("Charged")};
+}
+
+// The labels of what was charged and of what is under way or kept, and the row of buttons.
+QHBoxLayout* CreditCardTrans::buildButtons() {
+    cmdCharge_ = new QPushButton(QStringLiteral("Charge"), this);
+    cmdCharge_->setObjectName(QStringLiteral("cmdCharge"));
+    cmdSettle_ = new QPushButton(QStringLiteral("Settle..."), this);
+    cmdSettle_->setObjectName(QStringLiteral("cmdSettle"));
+    cmdSettle_->setEnabled(false);
+    auto* cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    lblChargedMessage_ = new QLabel(this);
+    lblChargedMessage_->setObjectName(QStringLiteral("lblChargedMessage"));
+    for (QLabel** label : {&lblNotRecorded_, &lblUnderWay_}) {
+        *label = new QLabel(this);
+        (*label)->setWordWrap(true);
+        (*label)->hide();
+    }
+    lblNotRecorded_->setObjectName(QStringLiteral("lblNotRecorded"));
+    lblUnderWay_->setObjectName(QStringLiteral("lblUnderWay"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblChargedMessage_, 1);
+    buttons->addWidget(cmdSettle_);
+    buttons->addWidget(cmdCharge_);
+    buttons->addWidget(cmdClose);
     connect(cmdCharge_, &QPushButton::clicked, this, [this] { trace::guard(kCardSource, QStringLiteral("cmdCharge_Click"), [this] { cmdCharge_Click(); }); });
     connect(cmdSettle_, &QPushButton::clicked, this,
             [this] { trace::guard(kCardSource, QStringLiteral("cmdSettle_Click"), [this] { cmdSettle_Click(); }); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     ui::escapeClicks(this, cmdClose);
+    return buttons;
 }
 
 void CreditCardTrans::setOrderParameters(controls::DataControl* dc) {

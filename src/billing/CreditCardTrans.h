@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,6 +38,7 @@ protected:
 
 private:
     void build();
+    QHBoxLayout* buildButtons();
     bool loadOrder();
     void datCCInfo_OpenDataComplete();
     void Form_Activate();
