@@ -168,6 +168,12 @@ std::optional<KeptApproval> approvalFromJson(const QJsonObject& o, QString* why)
     return k;
 }
 
+// Whether the approval was kept for the main database: the one of that identity, or, for an
+// older build's, the one the settings name as they did then.
+bool keptHere(const KeptApproval& k, const QString& identity, const QString& olderText) {
+    return k.olderBuild() ? k.database == olderText : !identity.isEmpty() && k.database == identity;
+}
+
 // An older build's entry, as it matched one it had recorded.
 bool sameOlderApproval(const KeptApproval& a, const KeptApproval& b) {
     const CardTransaction &x = a.approval, &y = b.approval;
@@ -436,8 +442,7 @@ QString recordKeptCardApprovals() {
     QList<KeptApproval> elsewhere, notHeld;
     bool stopped = false;
     for (const KeptApproval& k : *kept) {
-        const bool here = k.olderBuild() ? k.database == olderText : !identity.isEmpty() && k.database == identity;
-        if (!here) {
+        if (!keptHere(k, identity, olderText)) {
             // Kept for a database this one may be, when its identity cannot be read now.
             if (k.olderBuild() || !identity.isEmpty()) elsewhere << k;
             else keptHereWait = true;
@@ -481,8 +486,8 @@ QList<CardTransaction> keptCardApprovals(const OrderRef& order) {
     const QString identity = knownCardDatabaseIdentity();
     const QString olderText = olderBuildDatabase();
     for (const KeptApproval& k : *kept) {
-        const bool here = k.olderBuild() ? k.database == olderText : !identity.isEmpty() && k.database == identity;
-        if (here && k.approval.order == order && !notHeldCharges().contains(k.approval.chargeId)) out << k.approval;
+        if (keptHere(k, identity, olderText) && k.approval.order == order && !notHeldCharges().contains(k.approval.chargeId))
+            out << k.approval;
     }
     return out;
 }
