@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QUrl>
 #include <limits>
+#include <optional>
 
 namespace billing {
 namespace {
@@ -93,18 +94,27 @@ common::CardTransaction transactionOf(const CardSale& sale, const GatewayReply& 
     return t;
 }
 
-// Why a charge is not sent, empty when the main database answers, accepts this workstation
-// and takes its writes; the wait for its answer is bounded.
-QString cannotRecord() {
-    const data::WaitLimit bound(common::cardWaitLimit());
-    try {
-        data::CheckMainConnection();
-        return QString();
-    } catch (const data::DbError& e) {
-        trace::logError(QStringLiteral("CreditCardProcessing"), QStringLiteral("ProcessCardSale"),
-                        QStringLiteral("No charge sent: the main database cannot record it: %1").arg(e.traceText()));
-        return bound.expired() ? data::DbError::plainDescription(data::ErrorKind::Timeout) : e.cause();
-    }
+const QString kCannotRecord = QStringLiteral(
+    "This workstation cannot record the charge now, so nothing was sent to the card gateway and the card was not charged.\n");
+const QString kCountsUntilSettled =
+    QStringLiteral("the charge counts as charged on every workstation, until it is settled in the order's card window.");
+const QString kCountedUntilSettled = QStringLiteral(" Meanwhile ") + kCountsUntilSettled;
+
+// Why a charge is not sent when its row under way could not be committed.
+QString notStarted(const common::CardRecord& start) {
+    if (start.outcome != common::CardRecording::Unknown) return kCannotRecord + start.cause;
+    return kCannotRecord + QStringLiteral(
+                               "The connection to the database was lost while the charge was being noted as under way; should "
+                               "the database have kept it, it is ended as not sent once the database says so.");
+}
+
+// What follows a request known not to have gone out: its charge is ended as not sent.
+QString endNotSent(const QString& chargeId) {
+    const common::CardRecord ended = common::endCardChargeNotSent(chargeId);
+    if (ended.outcome == common::CardRecording::Stored) return QString();
+    return QStringLiteral(" The charge could not be ended as not sent (%1): ")
+               .arg(ended.outcome == common::CardRecording::Unknown ? QStringLiteral("the answer to its commit was lost") : ended.error) +
+           kCountsUntilSettled;
 }
 
 // What the user is told of an approval whose row is not known to be stored.
@@ -261,17 +271,18 @@ GatewayReply parseUsBankReply(const QByteArray& body) {
     return r;
 }
 
-SaleResult ProcessCardSale(const CardSale& sale) {
+namespace {
+
+// Why the sale cannot go out as it is: no right, no gateway chosen, no amount, or the chosen
+// gateway's settings missing; nothing when it can.
+std::optional<SaleResult> refusedAsItIs(const CardSale& sale, bool payflow, bool usBank) {
     if (!UserHasRight(QStringLiteral("CCProcessing"))) return refused(ui::kNoRightMessage);
-    const QString processor = Session::instance().settings().CcProcessor;
-    const bool payflow = processor == kPayflow;
-    if (!payflow && processor != kUsBank)
+    if (!payflow && !usBank)
         return refused(QStringLiteral("No card gateway is chosen ([GENERAL_SETTINGS] CCPROCESSOR was neither PAYFLOW nor "
                                       "USBANK when the program started; a change there counts after a restart): nothing was "
                                       "charged."),
                        SaleOutcome::NoGateway);
-    if (sale.amount <= Money())
-        return refused(QStringLiteral("The amount to process must be more than $0.00: nothing was charged."));
+    if (sale.amount <= Money()) return refused(QStringLiteral("The amount to process must be more than $0.00: nothing was charged."));
     if (payflow) {
         bool ok = false;
         const int port = sale.gateway.port.trimmed().toUShort(&ok);
@@ -284,29 +295,11 @@ SaleResult ProcessCardSale(const CardSale& sale) {
                                       "nothing was charged.")
                            .arg(settings::kSharedIniName));
     }
+    return std::nullopt;
+}
 
-    // Approvals this workstation keeps go to the database first, where it can take them.
-    common::recordKeptCardApprovals();
-    if (const QString why = cannotRecord(); !why.isEmpty())
-        return refused(QStringLiteral("This workstation cannot record the charge now, so nothing was sent to the card gateway "
-                                      "and the card was not charged.\n") +
-                       why);
-
-    const net::HttpsReply answer = net::post(payflow ? payflowRequest(sale) : usBankRequest(sale));
-    SaleResult result;
-    if (!answer.ok()) {
-        if (answer.outcomeUnknown()) return refused(kUnknownMessage.arg(answer.error), SaleOutcome::Unknown);
-        return refused(answer.error + QStringLiteral(" Nothing was charged."), SaleOutcome::NotSent);
-    }
-    result.reply = payflow ? parsePayflowReply(answer.body) : parseUsBankReply(answer.body);
-    result.resultCode = result.reply.result;
-    if (result.resultCode.isEmpty()) {
-        result.outcome = SaleOutcome::Unknown;
-        result.message = kUnknownMessage.arg(answer.status >= 400
-                                                 ? QStringLiteral("the gateway answered with status %1").arg(answer.status)
-                                                 : QStringLiteral("its answer held no result code"));
-        return result;
-    }
+// Records what the gateway answered with a result code, for the charge.
+void recordAnswer(const CardSale& sale, const common::CardCharge& charge, SaleResult& result) {
     const bool approved = result.resultCode == kApprovedCode;
     result.outcome = approved ? SaleOutcome::Approved : SaleOutcome::Declined;
     // The reference of every approval is kept, whatever becomes of its row.
@@ -318,8 +311,9 @@ SaleResult ProcessCardSale(const CardSale& sale) {
                            .arg(sale.shipSeqNo)
                            .arg(result.reply.reference));
     // An approval is on this workstation's disk before its row is written.
-    const common::CardTransaction row = transactionOf(sale, result.reply);
-    const QString notKept = approved ? common::keepCardApproval(row) : QString();
+    common::CardTransaction row = transactionOf(sale, result.reply);
+    row.chargeId = charge.id;
+    const QString notKept = approved ? common::keepCardApproval(row, charge) : QString();
     const common::CardRecord record = approved ? common::recordCardApproval(row) : common::recordCardDecline(row);
     result.recorded = record.outcome == common::CardRecording::Stored;
     result.recordUnknown = record.outcome == common::CardRecording::Unknown;
@@ -334,6 +328,46 @@ SaleResult ProcessCardSale(const CardSale& sale) {
                              : QStringLiteral("The sale was declined (result %1), and the attempt could not be recorded (%2).")
                                    .arg(result.resultCode, record.error);
     }
+}
+
+}  // namespace
+
+SaleResult ProcessCardSale(const CardSale& sale) {
+    const QString processor = Session::instance().settings().CcProcessor;
+    const bool payflow = processor == kPayflow;
+    if (std::optional<SaleResult> refusal = refusedAsItIs(sale, payflow, processor == kUsBank)) return *refusal;
+    // Approvals kept in a file that cannot be read may be this order's: nothing goes out.
+    if (const QString fault = common::keptCardApprovalsFault(); !fault.isEmpty())
+        return refused(QStringLiteral("Nothing was sent to the card gateway and the card was not charged.\n") + fault);
+    // Work that follows earlier commits, learnt stored while the charge runs, waits until it is done.
+    const common::CardFollowUpHold held;
+    // Approvals this workstation keeps go to the database first, where it can take them.
+    common::recordKeptCardApprovals();
+    // The charge is under way in the database before its request goes out: every workstation
+    // counts it as charged from now on.
+    const OrderRef order{CustomerKey(sale.customerId, sale.division, sale.department), sale.orderId};
+    const common::CardChargeStart start = common::startCardCharge(order, sale.shipSeqNo, sale.amount);
+    if (start.record.outcome != common::CardRecording::Stored) return refused(notStarted(start.record));
+
+    const net::HttpsReply answer = net::post(payflow ? payflowRequest(sale) : usBankRequest(sale));
+    SaleResult result;
+    if (!answer.ok()) {
+        if (answer.outcomeUnknown()) result = refused(kUnknownMessage.arg(answer.error) + kCountedUntilSettled, SaleOutcome::Unknown);
+        else result = refused(answer.error + QStringLiteral(" Nothing was charged.") + endNotSent(start.charge.id), SaleOutcome::NotSent);
+    } else {
+        result.reply = payflow ? parsePayflowReply(answer.body) : parseUsBankReply(answer.body);
+        result.resultCode = result.reply.result;
+        if (!result.resultCode.isEmpty()) {
+            recordAnswer(sale, start.charge, result);
+        } else {
+            result.outcome = SaleOutcome::Unknown;
+            result.message =
+                kUnknownMessage.arg(answer.status >= 400 ? QStringLiteral("the gateway answered with status %1").arg(answer.status)
+                                                         : QStringLiteral("its answer held no result code")) +
+                kCountedUntilSettled;
+        }
+    }
+    result.started = true;
     return result;
 }
 

@@ -72,9 +72,9 @@ enum class SaleOutcome {
     Approved,       // result exactly "0"
     Declined,       // any other result code
     NoGateway,      // CCPROCESSOR names no gateway: nothing sent
-    Refused,        // not sent: no right, an amount of 0 or less, a setting that cannot be used, or
-                    // a main database that cannot record the charge (unreachable, or refusing
-                    // this workstation)
+    Refused,        // not sent: no right, an amount of 0 or less, a setting that cannot be used,
+                    // approvals kept on this workstation that cannot be read, or a main database
+                    // that cannot record the charge (unreachable, or refusing this workstation)
     NotSent,        // the gateway could not be reached or the secure connection failed
     Unknown,        // sent, but no result came (time-out, dropped connection, no result code)
 };
@@ -84,13 +84,17 @@ struct SaleResult {
     SaleOutcome outcome = SaleOutcome::Refused;
     bool recorded = false;     // the row was written
     bool recordUnknown = false;  // the answer to the row's commit was lost: it may be stored
+    bool started = false;        // the charge was noted under way (and its request sent)
     QString message;           // for the user, empty for a plain approval or decline
     GatewayReply reply;
 };
 
 // Sends the sale and records it; the gateway is the session's CcProcessor. Checks the right
-// CCProcessing and refuses an amount of 0 or less; sends nothing unless the main database
-// answers and accepts this workstation, so that an approval can be recorded. The gateway's
+// CCProcessing and refuses an amount of 0 or less; sends nothing while the approvals kept on
+// this workstation cannot be read, nor unless the charge's row under way is committed in the
+// main database (common/CardCharges.h), so that every workstation counts it and an approval
+// can be recorded. A request known not to have gone out ends the charge; one whose outcome is
+// unknown leaves it under way, to be settled after checking at the gateway. The gateway's
 // reference of every approval goes to the trace log, and an approval whose row is not known
 // to be stored is told as charged, with that reference.
 SaleResult ProcessCardSale(const CardSale& sale);

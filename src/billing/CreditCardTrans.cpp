@@ -14,6 +14,7 @@
 #include "platform/data/Recordset.h"
 #include "platform/data/WaitLimit.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/DateText.h"
 #include "platform/types/MoneyValue.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
@@ -30,6 +31,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 #include <limits>
+#include <tuple>
 
 namespace billing {
 namespace {
@@ -42,6 +44,14 @@ const QString kCardSource = QStringLiteral("CreditCardTrans");
 
 QString moneyText(const QVariant& value) {
     return value.isNull() || !value.isValid() ? QString() : controls::formatNumber(moneyOfValue(value).toDouble(), kMoneyFormat);
+}
+
+// A charge under way as the window names it: amount, ship sequence, start, workstation, user.
+QString underWayText(const data::Recordset& rows, int r) {
+    auto v = [&](const char* f) { return rows.valueAt(r, rows.fieldIndex(QString::fromLatin1(f))); };
+    return QStringLiteral("%1 for ship sequence %2, started %3 on %4 by %5")
+        .arg(moneyText(v("Amount")), v("ShipSeqNo").toString(), types::general(v("Started").toDateTime()), v("Workstation").toString(),
+             v("UserId").toString());
 }
 
 // The amount a money box shows; blank counts as 0.
@@ -66,13 +76,31 @@ CreditCardTrans::CreditCardTrans(const OrderRef& order, QWidget* parent) : QWidg
     build();
     trace::guard(kCardSource, QStringLiteral("Form_Load"), [this] {
         // Approvals this workstation keeps go to the database first, where it can take them.
-        common::recordKeptCardApprovals();
-        // The list before the card record: an approval kept whose row is listed counts once.
-        datCreditCardTrans_->refresh();
-        datCCInfo_->refresh();
-        datShipments_->refresh();
+        keptNotice_ = common::recordKeptCardApprovals();
+        loadOrder();
     });
     resize(sizeHint().expandedTo(QSize(900, 560)));
+}
+
+// Reads the order's rows: the lists before the card record, so that an approval kept whose
+// row is listed counts once. When the database cannot give them, says once why the order
+// cannot be shown, in place of each list's own message.
+bool CreditCardTrans::loadOrder() {
+    QString failure;
+    for (controls::DataControl* dc : {datCreditCardTrans_, datUnderWay_, datCCInfo_, datShipments_}) {
+        const QMetaObject::Connection told =
+            connect(dc, &controls::DataControl::error, this, [&failure](const controls::DataError& e, bool* cancelDisplay) {
+                failure = e.description;
+                *cancelDisplay = true;
+            });
+        const bool read = dc->refresh();
+        disconnect(told);
+        if (read) continue;
+        ui::msg(QStringLiteral("The card transactions of order %1 cannot be shown.\n\n%2").arg(order_.orderId).arg(failure),
+                ui::MessageIcon::Critical);
+        return false;
+    }
+    return true;
 }
 
 void CreditCardTrans::build() {
@@ -89,6 +117,7 @@ void CreditCardTrans::build() {
     datCCInfo_ = data("datCCInfo", "proc_SelectCCInfo");
     datCreditCardTrans_ = data("datCreditCardTrans", "proc_SelectCCTransactions");
     datShipments_ = data("datShipments", "proc_SelectOrderShipments");
+    datUnderWay_ = data("datCCChargesUnderWay", "proc_SelectCCChargesUnderWay");
     connect(datCCInfo_, &controls::DataControl::openDataComplete, this, &CreditCardTrans::datCCInfo_OpenDataComplete);
 
     // The bill-to boxes show the card record; the window never saves it.
@@ -146,20 +175,7 @@ void CreditCardTrans::build() {
     cboPackShipNum_->setRowSource(datShipments_, QStringLiteral("OrderNo"), QStringLiteral("OrderNo"));
     card->addRow(QStringLiteral("Ship Seq:"), cboPackShipNum_);
 
-    cmdCharge_ = new QPushButton(QStringLiteral("Charge"), this);
-    cmdCharge_->setObjectName(QStringLiteral("cmdCharge"));
-    auto* cmdClose = new QPushButton(QStringLiteral("Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    lblChargedMessage_ = new QLabel(this);
-    lblChargedMessage_->setObjectName(QStringLiteral("lblChargedMessage"));
-    lblNotRecorded_ = new QLabel(this);
-    lblNotRecorded_->setObjectName(QStringLiteral("lblNotRecorded"));
-    lblNotRecorded_->setWordWrap(true);
-    lblNotRecorded_->hide();
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(lblChargedMessage_, 1);
-    buttons->addWidget(cmdCharge_);
-    buttons->addWidget(cmdClose);
+    QHBoxLayout* buttons = buildButtons();
 
     tgCreditCardTrans_ = new controls::DataGrid(this);
     tgCreditCardTrans_->setObjectName(QStringLiteral("tgCreditCardTrans"));
@@ -183,15 +199,44 @@ void CreditCardTrans::build() {
     top->addLayout(card, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(lblUnderWay_);
     layout->addWidget(lblNotRecorded_);
     layout->addLayout(buttons);
     layout->addWidget(tgCreditCardTrans_, 1);
 
     recordBoxes_ << std::pair{subtotal, QStringLiteral("OrderSubtotal")} << std::pair{handling, QStringLiteral("Handling")}
                  << std::pair{txtOrderTotal_, QStringLiteral("OrderTotal")} << std::pair{txtCharged_, QStringLiteral("Charged")};
+}
+
+// The labels of what was charged and of what is under way or kept, and the row of buttons.
+QHBoxLayout* CreditCardTrans::buildButtons() {
+    cmdCharge_ = new QPushButton(QStringLiteral("Charge"), this);
+    cmdCharge_->setObjectName(QStringLiteral("cmdCharge"));
+    cmdSettle_ = new QPushButton(QStringLiteral("Settle..."), this);
+    cmdSettle_->setObjectName(QStringLiteral("cmdSettle"));
+    cmdSettle_->setEnabled(false);
+    auto* cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    lblChargedMessage_ = new QLabel(this);
+    lblChargedMessage_->setObjectName(QStringLiteral("lblChargedMessage"));
+    for (QLabel** label : {&lblNotRecorded_, &lblUnderWay_}) {
+        *label = new QLabel(this);
+        (*label)->setWordWrap(true);
+        (*label)->hide();
+    }
+    lblNotRecorded_->setObjectName(QStringLiteral("lblNotRecorded"));
+    lblUnderWay_->setObjectName(QStringLiteral("lblUnderWay"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblChargedMessage_, 1);
+    buttons->addWidget(cmdSettle_);
+    buttons->addWidget(cmdCharge_);
+    buttons->addWidget(cmdClose);
     connect(cmdCharge_, &QPushButton::clicked, this, [this] { trace::guard(kCardSource, QStringLiteral("cmdCharge_Click"), [this] { cmdCharge_Click(); }); });
+    connect(cmdSettle_, &QPushButton::clicked, this,
+            [this] { trace::guard(kCardSource, QStringLiteral("cmdSettle_Click"), [this] { cmdSettle_Click(); }); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     ui::escapeClicks(this, cmdClose);
+    return buttons;
 }
 
 void CreditCardTrans::setOrderParameters(controls::DataControl* dc) {
@@ -210,6 +255,7 @@ void CreditCardTrans::datCCInfo_OpenDataComplete() {
                            column == QLatin1String("OrderTotal") || column == QLatin1String("Charged");
         box->setText(money ? moneyText(v) : v.isNull() ? QString() : v.toString());
     }
+    showChargesUnderWay();
     if (const Money kept = showKeptApprovals(); kept != Money())
         txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + kept)));
     plainCardNumber_ = DecipherCardNumber(datCCInfo_->value(QStringLiteral("CCNo")).toString());
@@ -289,35 +335,7 @@ void CreditCardTrans::cmdCharge_Click() {
     } disabled{cmdCharge_};
     cmdCharge_->setEnabled(false);
     const SaleResult result = ProcessCardSale(sale);
-    switch (result.outcome) {
-    case SaleOutcome::Approved: lblChargedMessage_->setText(kChargedMessage); break;
-    case SaleOutcome::Unknown: lblChargedMessage_->setText(kUnknownOutcomeMessage); break;
-    default: lblChargedMessage_->setText(kErrorMessage); break;
-    }
-    if (result.outcome == SaleOutcome::Approved) {
-        // Whatever follows, the amount just charged counts as charged and is no longer to
-        // process (also when the window becomes active again): a second press after charging
-        // the rest sends nothing unless a new amount is typed.
-        txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + sale.amount)));
-        setAmountToProcess();
-        // An approval not known to be recorded is kept on this workstation's disk: the window
-        // says so, and counts it whenever it opens until its row is read.
-        if (!result.recorded) {
-            showKeptApprovals();
-        } else {
-            // Bounded like every wait after an approval, so that the window comes back.
-            const data::WaitLimit bound(common::cardWaitLimit());
-            AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could "
-                                     "not be read again."),
-                      [this] {
-                          RefreshRows(*datCreditCardTrans_);
-                          rereadCharged();
-                      });
-        }
-    } else if (result.recorded) {
-        AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions could not be read again."),
-                  [this] { RefreshRows(*datCreditCardTrans_); });
-    }
+    afterCharge(result, sale.amount);
     if (!result.message.isEmpty()) {
         busy.release();
         ui::msg(result.message, result.outcome == SaleOutcome::Declined || result.outcome == SaleOutcome::Refused
@@ -326,37 +344,152 @@ void CreditCardTrans::cmdCharge_Click() {
     }
 }
 
-// The order's approvals kept on this workstation whose row the list does not show: said
-// under the boxes, and their sum returned (to count as charged).
+// What the window shows after a charge: its outcome, what counts as charged and what is left
+// to process, and the lists read again.
+void CreditCardTrans::afterCharge(const SaleResult& result, Money amount) {
+    switch (result.outcome) {
+    case SaleOutcome::Approved: lblChargedMessage_->setText(kChargedMessage); break;
+    case SaleOutcome::Unknown: lblChargedMessage_->setText(kUnknownOutcomeMessage); break;
+    default: lblChargedMessage_->setText(kErrorMessage); break;
+    }
+    if (result.outcome == SaleOutcome::Approved || result.outcome == SaleOutcome::Unknown) {
+        // Whatever follows, the amount just charged (or whose charge is not known) counts as
+        // charged and is no longer to process (also when the window becomes active again): a
+        // second press after charging the rest sends nothing unless a new amount is typed.
+        txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + amount)));
+        setAmountToProcess();
+    }
+    // An approval not known to be recorded is kept on this workstation's disk: the window says
+    // so, and counts it whenever it opens until its row is read.
+    if (result.outcome == SaleOutcome::Approved && !result.recorded) {
+        showKeptApprovals();
+        return;
+    }
+    if (!result.started) return;
+    // Bounded like every wait after a charge, so that the window comes back.
+    const data::WaitLimit bound(common::cardWaitLimit());
+    if (result.outcome == SaleOutcome::Approved) {
+        AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could not be "
+                                 "read again."),
+                  [this] {
+                      RefreshRows(*datCreditCardTrans_);
+                      rereadCharged();
+                  });
+    } else if (result.recorded) {
+        AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions could not be read again."), [this] {
+            RefreshRows(*datCreditCardTrans_);
+            rereadCharged();
+        });
+    } else if (result.outcome != SaleOutcome::Declined) {
+        AfterSave(QStringLiteral("The amount charged and the charges under way could not be read again."), [this] { rereadCharged(); });
+    }
+}
+
+// Settles the order's oldest charge under way, after the user has checked at the gateway:
+// charged, with the gateway's reference, or not charged.
+void CreditCardTrans::cmdSettle_Click() {
+    if (!UserHasRight(QStringLiteral("CCProcessing"))) {
+        ui::msg(ui::kNoRightMessage);
+        return;
+    }
+    const data::Recordset& rows = datUnderWay_->recordset();
+    if (rows.count() < 1) return;
+    const QString chargeId = rows.valueAt(0, rows.fieldIndex(QStringLiteral("ChargeId"))).toString();
+    const ui::Answer answer = ui::Prompter::instance().questionYesNoCancel(
+        QStringLiteral("Settle the charge under way of %1?\n\nCheck at the card gateway whether the card was charged first. Yes: it "
+                       "was charged (the gateway's reference is asked next). No: it was not charged. Cancel: it stays under way.")
+            .arg(underWayText(rows, 0)));
+    if (answer == ui::Answer::Cancel) return;
+    const bool charged = answer == ui::Answer::Yes;
+    QString reference;
+    if (charged) {
+        reference = ui::Prompter::instance().input(QStringLiteral("The gateway's reference of the charge:")).value_or(QString()).trimmed();
+        if (reference.isEmpty()) {
+            ui::msg(kNoReferenceMessage);
+            return;
+        }
+    }
+    const common::CardRecord settled = common::settleCardCharge(chargeId, charged, reference);
+    AfterSave(QStringLiteral("The charge was settled, but the list of transactions or the amount charged could not be read again."),
+              [this] {
+                  RefreshRows(*datCreditCardTrans_);
+                  rereadCharged();
+              });
+    if (settled.outcome == common::CardRecording::Stored) return;
+    ui::msg(settled.outcome == common::CardRecording::Unknown
+                ? QStringLiteral("The connection to the database was lost while the charge was being settled: it is not known whether "
+                                 "it was. The window shows what the database holds now.")
+                : QStringLiteral("The charge could not be settled (%1).").arg(settled.error),
+            ui::MessageIcon::Warning);
+}
+
+// The order's charges under way, which count as charged on every workstation: listed above the
+// approvals kept here, and Settle offered for them.
+void CreditCardTrans::showChargesUnderWay() {
+    const data::Recordset& rows = datUnderWay_->recordset();
+    QStringList told;
+    for (int r = 0; r < rows.count(); ++r) told << underWayText(rows, r);
+    lblUnderWay_->setText(told.isEmpty() ? QString()
+                                         : QStringLiteral("Charges under way, counted as charged until their outcome is recorded or "
+                                                          "they are settled: %1.")
+                                               .arg(told.join(QStringLiteral("; "))));
+    lblUnderWay_->setVisible(!told.isEmpty());
+    cmdSettle_->setEnabled(!told.isEmpty() && UserHasRight(QStringLiteral("CCProcessing")));
+}
+
+// The order's approvals kept on this workstation whose row the list does not show: said under
+// the boxes, and the sum of those whose charge is not listed under way (which counts already)
+// returned, to count as charged. Told there too: approvals kept that cannot be recorded in this
+// database, and a file of them that cannot be read.
 Money CreditCardTrans::showKeptApprovals() {
-    QSet<QString> listed;
+    QSet<QString> recorded, underWayCharges;
+    QList<std::tuple<QString, qint16, Money>> listed;  // reference, ship sequence, amount
     const data::Recordset& rows = datCreditCardTrans_->recordset();
-    if (const int reference = rows.fieldIndex(QStringLiteral("PNRef")); reference >= 0)
-        for (int r = 0; r < rows.count(); ++r) listed.insert(rows.valueAt(r, reference).toString().trimmed().toUpper());
+    for (int r = 0; r < rows.count(); ++r) {
+        auto v = [&](const char* f) { return rows.valueAt(r, rows.fieldIndex(QString::fromLatin1(f))); };
+        if (const QString id = v("ChargeId").toString(); !id.isEmpty()) recorded.insert(id);
+        listed.append({v("PNRef").toString().trimmed().toUpper(), static_cast<qint16>(v("ShipSeqNo").toInt()), moneyOfValue(v("Amount"))});
+    }
+    const data::Recordset& underWay = datUnderWay_->recordset();
+    for (int r = 0; r < underWay.count(); ++r)
+        underWayCharges.insert(underWay.valueAt(r, underWay.fieldIndex(QStringLiteral("ChargeId"))).toString());
     Money sum;
     QStringList told;
     for (const common::CardTransaction& a : common::keptCardApprovals(order_)) {
-        if (!a.reference.trimmed().isEmpty() && listed.contains(a.reference.trimmed().toUpper())) continue;
-        sum += a.amount;
+        // An older build's approval is listed when a row has its reference, ship sequence and amount.
+        const bool shown = a.chargeId.isEmpty() ? !a.reference.trimmed().isEmpty() &&
+                                                      listed.contains({a.reference.trimmed().toUpper(), a.shipSeqNo, a.amount})
+                                                : recorded.contains(a.chargeId);
+        if (shown) continue;
+        if (!underWayCharges.contains(a.chargeId)) sum += a.amount;
         told << QStringLiteral("%1 (reference %2)").arg(moneyText(QVariant::fromValue(a.amount)), a.reference);
     }
-    lblNotRecorded_->setText(told.isEmpty() ? QString()
-                                            : QStringLiteral("Charged but not yet known to be recorded: %1. It will be recorded "
-                                                             "when the database can take it; do not charge it again.")
-                                                  .arg(told.join(QStringLiteral(", "))));
-    lblNotRecorded_->setVisible(!told.isEmpty());
+    QStringList said;
+    if (!told.isEmpty())
+        said << QStringLiteral(
+                    "Charged but not yet known to be recorded: %1. It will be recorded when the database can take it; do not "
+                    "charge it again.")
+                    .arg(told.join(QStringLiteral(", ")));
+    const QString fault = common::keptCardApprovalsFault();
+    if (!fault.isEmpty()) said << fault;
+    else if (!keptNotice_.isEmpty()) said << keptNotice_;
+    lblNotRecorded_->setText(said.join(QStringLiteral("\n\n")));
+    lblNotRecorded_->setVisible(!said.isEmpty());
     return sum;
 }
 
-// What the order has been charged, read anew (with the approvals kept on this workstation
-// whose row is not listed), and the amount to process set to the total less that.
+// What the order has been charged, read anew with its charges under way (and the approvals
+// kept on this workstation whose row is not listed), and the amount to process set to the
+// total less that.
 void CreditCardTrans::rereadCharged() {
+    RefreshRows(*datUnderWay_);
     const data::Recordset info =
         data::CallProcedurePositional(QStringLiteral("proc_SelectCCInfo"),
                                       {order_.customer.customerId, order_.customer.division, order_.customer.department, order_.orderId},
                                       data::MainConnection())
             .rows;
     if (info.count() < 1) return;
+    showChargesUnderWay();
     const Money charged = moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")))) + showKeptApprovals();
     txtCharged_->setText(moneyText(QVariant::fromValue(charged)));
     txtOrderTotal_->setText(moneyText(info.valueAt(0, info.fieldIndex(QStringLiteral("OrderTotal")))));

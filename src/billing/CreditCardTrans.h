@@ -1,14 +1,17 @@
 #pragma once
 // The card sale window: one order's card and bill-to details, its totals and the amount
-// already charged, and its card transactions. The user picks a ship sequence, checks the
-// amount to process and presses Charge; the sale goes to ProcessCardSale and the list of
-// transactions is read again. It opens on the order desk's current order.
+// already charged, its charges under way, and its card transactions. The user picks a ship
+// sequence, checks the amount to process and presses Charge; the sale goes to
+// ProcessCardSale and the list of transactions is read again. A charge under way that no
+// workstation can complete is settled here (Settle), after checking at the gateway. It opens
+// on the order desk's current order.
 
 #include "billing/CardGateway.h"
 #include "platform/types/OrderRef.h"
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,13 +38,18 @@ protected:
 
 private:
     void build();
+    QHBoxLayout* buildButtons();
+    bool loadOrder();
     void datCCInfo_OpenDataComplete();
     void Form_Activate();
     void cmdCharge_Click();
+    void cmdSettle_Click();
+    void afterCharge(const SaleResult& result, Money amount);
     void rereadCharged();
     void setAmountToProcess();
     void setOrderParameters(controls::DataControl* dc);
     Money showKeptApprovals();
+    void showChargesUnderWay();
 
     OrderRef order_;
     bool shown_ = false;
@@ -50,6 +58,7 @@ private:
     controls::DataControl* datCCInfo_ = nullptr;
     controls::DataControl* datCreditCardTrans_ = nullptr;
     controls::DataControl* datShipments_ = nullptr;
+    controls::DataControl* datUnderWay_ = nullptr;  // the order's charges under way
     QLineEdit* txtCreditCard_ = nullptr;
     QLineEdit* txtMonth_ = nullptr;
     QLineEdit* txtYear_ = nullptr;
@@ -60,8 +69,11 @@ private:
     QLineEdit* txtChargeAmount_ = nullptr;
     controls::DataCombo* cboPackShipNum_ = nullptr;
     QPushButton* cmdCharge_ = nullptr;
+    QPushButton* cmdSettle_ = nullptr;
     QLabel* lblChargedMessage_ = nullptr;
     QLabel* lblNotRecorded_ = nullptr;  // the approvals kept on this workstation, not yet recorded
+    QLabel* lblUnderWay_ = nullptr;     // the order's charges under way
+    QString keptNotice_;                // what the last recording of kept approvals could not record here
     controls::DataGrid* tgCreditCardTrans_ = nullptr;
     QList<std::pair<QLineEdit*, QString>> recordBoxes_;  // box, column of the card record
 };
@@ -72,5 +84,7 @@ inline const QString kErrorMessage = QStringLiteral("ERROR");
 inline const QString kUnknownOutcomeMessage = QStringLiteral("OUTCOME UNKNOWN");
 inline const QString kNoShipSequenceMessage = QStringLiteral("Please select a ship sequence number!");
 inline const QString kNoCardNumberMessage = QStringLiteral("There is no card number to charge!");
+inline const QString kNoReferenceMessage =
+    QStringLiteral("The gateway's reference of the charge is needed to settle it as charged: nothing was changed.");
 
 }  // namespace billing

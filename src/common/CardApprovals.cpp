@@ -18,7 +18,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <functional>
+#include <QScopeGuard>
+#include <QSet>
+#include <QUuid>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace common {
@@ -27,14 +31,16 @@ namespace {
 const QString kApprovalSource = QStringLiteral("CreditCardProcessing");
 const QString kApprovalSignature = QStringLiteral("RecordCardApproval");
 
-std::chrono::milliseconds& approvalWaitLimit() {
-    static std::chrono::milliseconds limit{std::chrono::seconds(20)};
-    return limit;
+// Kept approvals of the main database wait to be recorded (as last seen here).
+bool keptHereWait = false;
+// The charges of kept approvals that the last recording found the database not to hold.
+QSet<QString>& notHeldCharges() {
+    static QSet<QString> charges;
+    return charges;
 }
 
-// The main database as the settings name it now: an approval is recorded only where it was
-// charged for.
-QString approvalDatabase() {
+// How an older build named the database of an approval: the text of the settings.
+QString olderBuildDatabase() {
     const data::ConnectionSpec db = data::MainConnectionSpec();
     return QStringList{db.engine == data::Engine::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"), db.host,
                        QString::number(db.port), db.database, db.schema}
@@ -70,47 +76,87 @@ private:
 };
 
 struct KeptApproval {
-    QString database;
+    QString database;      // the identity of its database; an older build's: the settings' text
+    QString databaseName;  // how the settings named it (older builds: none)
     CardTransaction approval;
+    bool olderBuild() const { return approval.chargeId.isEmpty(); }
 };
 
+const char* const kTextFields[] = {"database", "customerId", "division",  "department", "account", "expDate",      "comment1",   "comment2",
+                                   "address",  "zip",        "reference", "result",     "message", "approvalCode", "avsAddress", "avsZip"};
+
+// An older build's entry is written back as it was: without a charge.
 QJsonObject approvalToJson(const KeptApproval& k) {
     const CardTransaction& t = k.approval;
-    return QJsonObject{{QStringLiteral("database"), k.database},
-                       {QStringLiteral("customerId"), t.order.customer.customerId},
-                       {QStringLiteral("division"), t.order.customer.division},
-                       {QStringLiteral("department"), t.order.customer.department},
-                       {QStringLiteral("orderId"), t.order.orderId},
-                       {QStringLiteral("shipSeqNo"), t.shipSeqNo},
-                       {QStringLiteral("when"), t.when.toString(Qt::ISODateWithMs)},
-                       {QStringLiteral("account"), t.account},
-                       {QStringLiteral("expDate"), t.expDate},
-                       {QStringLiteral("comment1"), t.comment1},
-                       {QStringLiteral("comment2"), t.comment2},
-                       {QStringLiteral("amount"), t.amount.toString()},
-                       {QStringLiteral("address"), t.address},
-                       {QStringLiteral("zip"), t.zip},
-                       {QStringLiteral("reference"), t.reference},
-                       {QStringLiteral("result"), t.result},
-                       {QStringLiteral("message"), t.message},
-                       {QStringLiteral("approvalCode"), t.approvalCode},
-                       {QStringLiteral("avsAddress"), t.avsAddress},
-                       {QStringLiteral("avsZip"), t.avsZip}};
+    QJsonObject o{{QStringLiteral("database"), k.database},
+                  {QStringLiteral("customerId"), t.order.customer.customerId},
+                  {QStringLiteral("division"), t.order.customer.division},
+                  {QStringLiteral("department"), t.order.customer.department},
+                  {QStringLiteral("orderId"), t.order.orderId},
+                  {QStringLiteral("shipSeqNo"), t.shipSeqNo},
+                  {QStringLiteral("when"), t.when.toString(Qt::ISODateWithMs)},
+                  {QStringLiteral("account"), t.account},
+                  {QStringLiteral("expDate"), t.expDate},
+                  {QStringLiteral("comment1"), t.comment1},
+                  {QStringLiteral("comment2"), t.comment2},
+                  {QStringLiteral("amount"), t.amount.toString()},
+                  {QStringLiteral("address"), t.address},
+                  {QStringLiteral("zip"), t.zip},
+                  {QStringLiteral("reference"), t.reference},
+                  {QStringLiteral("result"), t.result},
+                  {QStringLiteral("message"), t.message},
+                  {QStringLiteral("approvalCode"), t.approvalCode},
+                  {QStringLiteral("avsAddress"), t.avsAddress},
+                  {QStringLiteral("avsZip"), t.avsZip}};
+    if (!k.olderBuild()) {
+        o.insert(QStringLiteral("chargeId"), t.chargeId);
+        o.insert(QStringLiteral("databaseName"), k.databaseName);
+    }
+    return o;
 }
 
-KeptApproval approvalFromJson(const QJsonObject& o) {
+// A whole number of the field within [low, high]; nothing when it is missing or is not one.
+std::optional<qint64> wholeField(const QJsonObject& o, const char* name, qint64 low, qint64 high) {
+    const QJsonValue v = o.value(QLatin1String(name));
+    if (!v.isDouble()) return std::nullopt;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::floor(d) != d || d < double(low) || d > double(high)) return std::nullopt;
+    return static_cast<qint64>(d);
+}
+
+// The entry as kept; nothing (why says which field) when any field is missing or does not read.
+std::optional<KeptApproval> approvalFromJson(const QJsonObject& o, QString* why) {
+    auto refuse = [why](const char* field) {
+        *why = QStringLiteral("its %1 cannot be read").arg(QLatin1String(field));
+        return std::nullopt;
+    };
+    for (const char* field : kTextFields)
+        if (!o.value(QLatin1String(field)).isString()) return refuse(field);
     auto s = [&o](const char* name) { return o.value(QLatin1String(name)).toString(); };
     KeptApproval k;
-    k.database = s("database");
     CardTransaction& t = k.approval;
-    t.order = {CustomerKey(s("customerId"), s("division"), s("department")), o.value(QLatin1String("orderId")).toInt()};
-    t.shipSeqNo = static_cast<qint16>(o.value(QLatin1String("shipSeqNo")).toInt());
+    if (o.contains(QLatin1String("chargeId"))) {
+        if (QUuid::fromString(s("chargeId")).isNull() || s("chargeId").size() != 36) return refuse("chargeId");
+        if (!o.value(QLatin1String("databaseName")).isString()) return refuse("databaseName");
+        t.chargeId = s("chargeId");
+        k.databaseName = s("databaseName");
+    }
+    const std::optional<qint64> orderId = wholeField(o, "orderId", 0, std::numeric_limits<qint32>::max());
+    if (!orderId) return refuse("orderId");
+    const std::optional<qint64> shipSeqNo = wholeField(o, "shipSeqNo", 0, std::numeric_limits<qint16>::max());
+    if (!shipSeqNo) return refuse("shipSeqNo");
     t.when = QDateTime::fromString(s("when"), Qt::ISODateWithMs);
+    if (!o.value(QLatin1String("when")).isString() || !t.when.isValid()) return refuse("when");
+    const std::optional<Money> amount = o.value(QLatin1String("amount")).isString() ? Money::parse(s("amount")) : std::nullopt;
+    if (!amount) return refuse("amount");
+    k.database = s("database");
+    t.order = {CustomerKey(s("customerId"), s("division"), s("department")), static_cast<qint32>(*orderId)};
+    t.shipSeqNo = static_cast<qint16>(*shipSeqNo);
     t.account = s("account");
     t.expDate = s("expDate");
     t.comment1 = s("comment1");
     t.comment2 = s("comment2");
-    t.amount = Money::parse(s("amount")).value_or(Money());
+    t.amount = *amount;
     t.address = s("address");
     t.zip = s("zip");
     t.reference = s("reference");
@@ -122,14 +168,21 @@ KeptApproval approvalFromJson(const QJsonObject& o) {
     return k;
 }
 
-bool sameKeptApproval(const KeptApproval& a, const KeptApproval& b) {
-    const CardTransaction &x = a.approval, &y = b.approval;
-    return a.database == b.database && x.reference == y.reference && x.order == y.order && x.shipSeqNo == y.shipSeqNo && x.when == y.when &&
-           x.amount == y.amount;
+// Whether the approval was kept for the main database: the one of that identity, or, for an
+// older build's, the one the settings name as they did then.
+bool keptHere(const KeptApproval& k, const QString& identity, const QString& olderText) {
+    return k.olderBuild() ? k.database == olderText : !identity.isEmpty() && k.database == identity;
 }
 
-// The approvals in the file; nothing when it cannot be read (error says why). A missing file
-// holds none.
+// An older build's entry, as it matched one it had recorded.
+bool sameOlderApproval(const KeptApproval& a, const KeptApproval& b) {
+    const CardTransaction &x = a.approval, &y = b.approval;
+    return a.olderBuild() && b.olderBuild() && a.database == b.database && x.reference == y.reference && x.order == y.order &&
+           x.shipSeqNo == y.shipSeqNo && x.when == y.when && x.amount == y.amount;
+}
+
+// The approvals in the file; nothing when it cannot be read or any entry does not read (error
+// says why). A missing file holds none.
 std::optional<QList<KeptApproval>> readApprovalFile(QString* error) {
     QFile file(cardApprovalsPath());
     if (!file.exists()) return QList<KeptApproval>();
@@ -140,11 +193,20 @@ std::optional<QList<KeptApproval>> readApprovalFile(QString* error) {
     QJsonParseError parse;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
     if (parse.error != QJsonParseError::NoError || !doc.isArray()) {
-        *error = QStringLiteral("%1 is not a list of approvals").arg(cardApprovalsPath());
+        *error = parse.error != QJsonParseError::NoError ? parse.errorString() : QStringLiteral("it holds no list of approvals");
         return std::nullopt;
     }
     QList<KeptApproval> out;
-    for (const QJsonValue& v : doc.array()) out << approvalFromJson(v.toObject());
+    const QJsonArray entries = doc.array();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QString why = QStringLiteral("it is not an approval");
+        const std::optional<KeptApproval> k = entries.at(i).isObject() ? approvalFromJson(entries.at(i).toObject(), &why) : std::nullopt;
+        if (!k) {
+            *error = QStringLiteral("approval %1 of %2: %3").arg(i + 1).arg(entries.size()).arg(why);
+            return std::nullopt;
+        }
+        out << *k;
+    }
     return out;
 }
 
@@ -187,7 +249,8 @@ bool writeApprovalFile(const QList<KeptApproval>& kept, QString* error) {
     return ok;
 }
 
-// Changes the file under its lock; false (error says why) when it cannot be read or written.
+// Changes the file under its lock; false (error says why) when it cannot be read or written:
+// a file that cannot be read is left as it is.
 bool changeApprovalFile(const std::function<void(QList<KeptApproval>&)>& change, QString* error) {
     const ApprovalFileLock lock;
     if (!lock.held()) {
@@ -200,119 +263,151 @@ bool changeApprovalFile(const std::function<void(QList<KeptApproval>&)>& change,
     return writeApprovalFile(*kept, error);
 }
 
-QList<KeptApproval> readKeptApprovals() {
+// The approvals kept; nothing (fault says why) when the file cannot be read.
+std::optional<QList<KeptApproval>> readKeptApprovals(QString* fault) {
     // Nothing kept: no lock file is made either.
-    if (!QFile::exists(cardApprovalsPath())) return {};
+    if (!QFile::exists(cardApprovalsPath())) return QList<KeptApproval>();
     const ApprovalFileLock lock;
     QString error;
     std::optional<QList<KeptApproval>> kept = readApprovalFile(&error);
     if (!kept) {
-        trace::logError(kApprovalSource, kApprovalSignature,
-                        QStringLiteral("The card approvals kept on this workstation cannot be read: %1").arg(error));
-        return {};
+        *fault = QStringLiteral(
+                     "The card approvals kept on this workstation cannot be read from %1 (%2). Approvals may be waiting "
+                     "in it, not yet recorded: no card can be charged on this workstation until the file can be read.")
+                     .arg(QDir::toNativeSeparators(cardApprovalsPath()), error);
+        trace::logError(kApprovalSource, kApprovalSignature, *fault);
     }
-    return *kept;
+    return kept;
 }
 
-void forgetApproval(const CardTransaction& approval) {
-    const KeptApproval done{approvalDatabase(), approval};
+void forget(const std::function<bool(const KeptApproval&)>& recorded, const QString& what) {
     QString error;
-    if (!changeApprovalFile(
-            [&done](QList<KeptApproval>& kept) { kept.removeIf([&done](const KeptApproval& k) { return sameKeptApproval(k, done); }); },
-            &error))
+    if (!changeApprovalFile([&recorded](QList<KeptApproval>& kept) { kept.removeIf(recorded); }, &error))
         trace::logError(kApprovalSource, kApprovalSignature,
-                        QStringLiteral("The approval %1, recorded, could not be taken out of the file: %2").arg(approval.reference, error));
+                        QStringLiteral("The approval %1, recorded, could not be taken out of the file: %2").arg(what, error));
 }
 
-// --- the row ----------------------------------------------------------------------------
+// --- the rows ---------------------------------------------------------------------------
 
-const QString kApprovalsTable = QStringLiteral("\"CreditCardTransactions\"");
+// Records one kept approval of a charge inside the caller's bound.
+CardRecord recordApprovalWithin(const data::WaitLimit& bound, const CardTransaction& a) {
+    CardRecording held = CardRecording::Stored;
+    CardRecord r =
+        writeCardRows(bound, QStringLiteral("The approval %1 of card charge %2").arg(a.reference, a.chargeId), [&](data::Connection& c) {
+            {
+                // The charge's lock keeps a second recording of it waiting until this one has
+                // ended, committed or not, so that it then finds the row.
+                data::Transaction tx(c);
+                held = writeApprovalRows(c, a);
+                tx.commit();
+            }
+            if (held != CardRecording::Stored) return;
+            try {
+                if (chargeIsRecorded(c, a.chargeId))
+                    forget([&a](const KeptApproval& k) { return k.approval.chargeId == a.chargeId; }, a.reference);
+            } catch (const data::DbError& e) {
+                // Stored: the approval stays in the file until it is read back.
+                trace::logError(
+                    kApprovalSource, kApprovalSignature,
+                    QStringLiteral("The card transaction %1 was recorded but not read back: %2").arg(a.reference, e.traceText()));
+            }
+        });
+    if (r.outcome == CardRecording::Stored && held == CardRecording::NotHeld) {
+        r.outcome = CardRecording::NotHeld;
+        r.error = r.cause = QStringLiteral("this database holds no row of the charge");
+        trace::logError(kApprovalSource, kApprovalSignature,
+                        QStringLiteral("The approval %1 of card charge %2 is kept: this database holds no row of the charge.")
+                            .arg(a.reference, a.chargeId));
+    }
+    return r;
+}
 
-// Whether a row of the approval is stored: by its reference, or, for an approval without one,
-// by its order, ship sequence, time and amount.
-bool approvalIsStored(data::Connection& c, const CardTransaction& a) {
-    if (!a.reference.trimmed().isEmpty())
-        return c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE \"PNRef\" = ?").arg(kApprovalsTable), {a.reference}).isValid();
+// Whether a row of an older build's approval is stored: by its reference with its order,
+// ship sequence and amount; for one without a reference, by its order, ship sequence, time and
+// amount.
+bool olderApprovalIsStored(data::Connection& c, const CardTransaction& a) {
     QVariantList values = a.order.customer.values();
-    values << a.order.orderId << a.shipSeqNo << a.when << QVariant::fromValue(a.amount);
+    values << a.order.orderId << a.shipSeqNo << QVariant::fromValue(a.amount);
+    const bool referenced = !a.reference.trimmed().isEmpty();
+    values << (referenced ? QVariant(a.reference) : QVariant(a.when));
     return c
-        .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND \"OrderId\" = ? AND \"ShipSeqNo\" = ? AND \"TransDate\" = ? AND "
-                               "\"Amount\" = ? AND COALESCE(\"PNRef\", '') = ''")
-                    .arg(kApprovalsTable, CustomerKey::where()),
+        .scalar(QStringLiteral("SELECT 1 FROM \"CreditCardTransactions\" WHERE %1 AND \"OrderId\" = ? AND \"ShipSeqNo\" = ? AND "
+                               "\"Amount\" = ? AND %2")
+                    .arg(CustomerKey::where(), referenced ? QStringLiteral("\"PNRef\" = ?")
+                                                          : QStringLiteral("\"TransDate\" = ? AND COALESCE(\"PNRef\", '') = ''")),
                 values)
         .isValid();
 }
 
-CardRecord approvalFailure(const CardTransaction& a, const data::DbError& e, bool late) {
-    const data::DbError cause =
-        late ? data::DbError(data::ErrorKind::Timeout, data::DbError::plainDescription(data::ErrorKind::Timeout)) : e;
-    // A write held back names why; the plain sentence of any other kind leaves out what the
-    // engine said.
-    const QString plain = cause.cause().startsWith(data::kEarlierCommitUnanswered) ? data::kEarlierCommitUnanswered
-                                                                                   : data::DbError::plainDescription(cause.kind());
-    trace::logError(kApprovalSource, kApprovalSignature,
-                    QStringLiteral("The card transaction %1 of order %2 could not be recorded: %3")
-                        .arg(a.reference)
-                        .arg(a.order.orderId)
-                        .arg(e.traceText()));
-    if (e.kind() == data::ErrorKind::CommitUnknown) return {CardRecording::Unknown, QString()};
-    return {CardRecording::Failed, QStringLiteral("Error %1: %2").arg(cause.number()).arg(plain.isEmpty() ? cause.cause() : plain)};
+// Records an approval an older build kept, as that build did, inside the caller's bound.
+CardRecord recordOlderApprovalWithin(const data::WaitLimit& bound, const KeptApproval& k) {
+    const CardTransaction& a = k.approval;
+    return writeCardRows(
+        bound, QStringLiteral("The approval %1 of order %2").arg(a.reference).arg(a.order.orderId), [&](data::Connection& c) {
+            {
+                data::Transaction tx(c);
+                c.lockWriters(QStringLiteral("CreditCardTransactions PNRef ") + a.reference.trimmed());
+                if (!olderApprovalIsStored(c, a))
+                    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), cardTransactionRow(a), c);
+                tx.commit();
+            }
+            try {
+                if (olderApprovalIsStored(c, a)) forget([&k](const KeptApproval& e) { return sameOlderApproval(e, k); }, a.reference);
+            } catch (const data::DbError& e) {
+                trace::logError(
+                    kApprovalSource, kApprovalSignature,
+                    QStringLiteral("The card transaction %1 was recorded but not read back: %2").arg(a.reference, e.traceText()));
+            }
+        });
 }
 
-// Runs one recording inside the caller's bound, any failure told as its outcome.
-CardRecord guardedRecord(const data::WaitLimit& bound, const CardTransaction& a, const std::function<void(data::Connection&)>& write) {
-    try {
-        write(data::MainConnection());
-        return {CardRecording::Stored, QString()};
-    } catch (const data::DbError& e) {
-        return approvalFailure(a, e, bound.expired());
-    } catch (const std::exception& e) {
-        trace::logError(kApprovalSource, kApprovalSignature,
-                        QStringLiteral("The card transaction %1 could not be recorded: %2").arg(a.reference, QString::fromUtf8(e.what())));
-        return {CardRecording::Failed, QString::fromUtf8(e.what())};
+// --- what the clerk is told -----------------------------------------------------------------
+
+QString approvalText(const CardTransaction& a) {
+    return QStringLiteral("%1 for order %2, ship sequence %3 (reference %4)")
+        .arg(cardAmountText(a.amount))
+        .arg(a.order.orderId)
+        .arg(a.shipSeqNo)
+        .arg(a.reference);
+}
+
+QString notRecordedNotice(const QList<KeptApproval>& elsewhere, const QList<KeptApproval>& notHeld) {
+    QStringList said;
+    if (!elsewhere.isEmpty()) {
+        QStringList items;
+        for (const KeptApproval& k : elsewhere) {
+            const QString name =
+                k.olderBuild() ? QString(k.database).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified() : k.databaseName;
+            items << QStringLiteral("%1, kept for %2").arg(approvalText(k.approval), name);
+        }
+        said << QStringLiteral(
+                    "Card approvals kept on this workstation for another database are not recorded in this one: %1. They "
+                    "will be recorded when this workstation works on that database again.")
+                    .arg(items.join(QStringLiteral("; ")));
     }
-}
-
-// Records one kept approval inside the caller's bound.
-CardRecord recordApprovalWithin(const data::WaitLimit& bound, const CardTransaction& a) {
-    return guardedRecord(bound, a, [&a](data::Connection& c) {
-        {
-            // The lock on the reference keeps a second recording of it waiting until this one
-            // has ended, committed or not, so that it then finds the row.
-            data::Transaction tx(c);
-            c.lockWriters(cardReferenceLock(a.reference));
-            if (!approvalIsStored(c, a))
-                data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), cardTransactionRow(a), c);
-            tx.commit();
-        }
-        try {
-            if (approvalIsStored(c, a)) forgetApproval(a);
-        } catch (const data::DbError& e) {
-            // Stored: the approval stays in the file until it is read back.
-            trace::logError(kApprovalSource, kApprovalSignature,
-                            QStringLiteral("The card transaction %1 was recorded but not read back: %2").arg(a.reference, e.traceText()));
-        }
-    });
+    if (!notHeld.isEmpty()) {
+        QStringList items;
+        for (const KeptApproval& k : notHeld) items << approvalText(k.approval);
+        said << QStringLiteral(
+                    "Card approvals kept on this workstation are for charges this database does not hold (it may be a copy "
+                    "made before them), so they are not recorded in it: %1. They stay kept on this workstation.")
+                    .arg(items.join(QStringLiteral("; ")));
+    }
+    return said.join(QStringLiteral("\n\n"));
 }
 
 }  // namespace
 
-QVariantList cardTransactionRow(const CardTransaction& t) {
-    const CustomerKey& k = t.order.customer;
-    return {t.order.orderId, t.shipSeqNo, t.when,      k.customerId, k.division, k.department,        t.account,
-            t.approvalCode,  QString(),   t.expDate,   t.comment1,   t.comment2, QStringLiteral("C"), QVariant::fromValue(t.amount),
-            t.address,       t.zip,       t.reference, t.result,     t.message,  t.approvalCode,      t.avsAddress,
-            t.avsZip};
-}
-
-QString cardReferenceLock(const QString& reference) { return QStringLiteral("CreditCardTransactions PNRef ") + reference.trimmed(); }
-
 QString cardApprovalsPath() { return QDir(approvalsFolder()).filePath(QStringLiteral("CardApprovals.json")); }
 
-QString keepCardApproval(const CardTransaction& approval) {
-    const KeptApproval kept{approvalDatabase(), approval};
+QString keepCardApproval(const CardTransaction& approval, const CardCharge& charge) {
+    KeptApproval kept{charge.database, charge.databaseName, approval};
+    kept.approval.chargeId = charge.id;
     QString error;
-    if (changeApprovalFile([&kept](QList<KeptApproval>& all) { all << kept; }, &error)) return QString();
+    if (changeApprovalFile([&kept](QList<KeptApproval>& all) { all << kept; }, &error)) {
+        keptHereWait = true;
+        return QString();
+    }
     trace::logError(kApprovalSource, kApprovalSignature,
                     QStringLiteral("The approval %1 could not be kept on this workstation: %2").arg(approval.reference, error));
     return error;
@@ -320,11 +415,12 @@ QString keepCardApproval(const CardTransaction& approval) {
 
 CardRecord recordCardDecline(const CardTransaction& decline) {
     const data::WaitLimit bound(cardWaitLimit());
-    return guardedRecord(bound, decline, [&decline](data::Connection& c) {
-        data::Transaction tx(c);
-        data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), cardTransactionRow(decline), c);
-        tx.commit();
-    });
+    return writeCardRows(bound, QStringLiteral("The decline %1 of card charge %2").arg(decline.reference, decline.chargeId),
+                         [&decline](data::Connection& c) {
+                             data::Transaction tx(c);
+                             writeDeclineRows(c, decline);
+                             tx.commit();
+                         });
 }
 
 CardRecord recordCardApproval(const CardTransaction& approval) {
@@ -332,28 +428,68 @@ CardRecord recordCardApproval(const CardTransaction& approval) {
     return recordApprovalWithin(bound, approval);
 }
 
-void recordKeptCardApprovals() {
-    if (data::MainTransactionOpen()) return;
-    QList<CardTransaction> mine;
-    const QString database = approvalDatabase();
-    for (const KeptApproval& k : readKeptApprovals())
-        if (k.database == database) mine << k.approval;
-    if (mine.isEmpty()) return;
+QString recordKeptCardApprovals() {
+    if (data::MainTransactionOpen()) return QString();
+    QString fault;
+    const std::optional<QList<KeptApproval>> kept = readKeptApprovals(&fault);
+    keptHereWait = false;
+    if (!kept) return fault;
+    notHeldCharges().clear();
+    if (kept->isEmpty()) return QString();
     const data::WaitLimit bound(cardWaitLimit());
-    for (const CardTransaction& a : mine)
-        if (recordApprovalWithin(bound, a).outcome != CardRecording::Stored) return;
+    const QString identity = cardDatabaseIdentity();
+    const QString olderText = olderBuildDatabase();
+    QList<KeptApproval> elsewhere, notHeld;
+    bool stopped = false;
+    for (const KeptApproval& k : *kept) {
+        if (!keptHere(k, identity, olderText)) {
+            // Kept for a database this one may be, when its identity cannot be read now.
+            if (k.olderBuild() || !identity.isEmpty()) elsewhere << k;
+            else keptHereWait = true;
+            continue;
+        }
+        if (stopped) continue;
+        const CardRecording outcome =
+            (k.olderBuild() ? recordOlderApprovalWithin(bound, k) : recordApprovalWithin(bound, k.approval)).outcome;
+        if (outcome == CardRecording::NotHeld) {
+            notHeld << k;
+            notHeldCharges().insert(k.approval.chargeId);
+        } else if (outcome != CardRecording::Stored) {
+            stopped = true;
+        }
+    }
+    keptHereWait = keptHereWait || stopped;
+    return notRecordedNotice(elsewhere, notHeld);
+}
+
+void recordKeptCardApprovalsAfterCommits() {
+    data::setMainCommitListener([] {
+        static bool running = false;
+        if (!keptHereWait || running || cardRowsBeingWritten()) return;
+        running = true;
+        const auto done = qScopeGuard([] { running = false; });
+        recordKeptCardApprovals();
+    });
+}
+
+QString keptCardApprovalsFault() {
+    QString fault;
+    readKeptApprovals(&fault);
+    return fault;
 }
 
 QList<CardTransaction> keptCardApprovals(const OrderRef& order) {
+    QString fault;
+    const std::optional<QList<KeptApproval>> kept = readKeptApprovals(&fault);
+    if (!kept) return {};
     QList<CardTransaction> out;
-    const QString database = approvalDatabase();
-    for (const KeptApproval& k : readKeptApprovals())
-        if (k.database == database && k.approval.order == order) out << k.approval;
+    const QString identity = knownCardDatabaseIdentity();
+    const QString olderText = olderBuildDatabase();
+    for (const KeptApproval& k : *kept) {
+        if (keptHere(k, identity, olderText) && k.approval.order == order && !notHeldCharges().contains(k.approval.chargeId))
+            out << k.approval;
+    }
     return out;
 }
-
-std::chrono::milliseconds cardWaitLimit() { return approvalWaitLimit(); }
-
-void setCardWaitLimit(std::chrono::milliseconds limit) { approvalWaitLimit() = limit; }
 
 }  // namespace common

@@ -1,12 +1,16 @@
 // The card transactions: one row per card sale that a gateway answered with a result code,
-// and the procedures of the card sale window.
+// and the procedures of the card sale window. The card charges: one row per charge sent, or
+// about to be sent, to a gateway, written before its request goes out.
 //
 // proc_SelectCCInfo (@pCustomerId, @pDivision, @pDepartment, @pOrderId): the order's card
-//   and bill-to columns, its totals, and Charged, the sum of the amounts of the order's
-//   transactions whose result is exactly "0" (0 when there is none).
+//   and bill-to columns, its totals, and Charged: the sum of the amounts of the order's
+//   transactions whose result is exactly "0" and of its charges under way (0 when there is
+//   none).
 // proc_SelectCCTransactions (same parameters): the order's transactions, oldest first, with
-//   the 22 columns that proc_InsertCCTransaction writes.
-// proc_InsertCCTransaction (@pOrderId ... @pAVSZip, the 22 columns in their order): one row.
+//   the 23 columns that proc_InsertCCTransaction writes.
+// proc_SelectCCChargesUnderWay (same parameters): the order's charges under way, oldest first.
+// proc_InsertCCTransaction (@pOrderId ... @pAVSZip, @pChargeId: the 23 columns in their order):
+//   one row.
 
 #include "database/OrderColumns.h"
 #include "database/OrderProcedureSupport.h"
@@ -34,7 +38,10 @@ const QList<Column>& transactionColumns() {
           << longText(QStringLiteral("Comment1")) << longText(QStringLiteral("Comment2")) << text(QStringLiteral("TransType"), 1)
           << money(QStringLiteral("Amount")) << longText(QStringLiteral("Address")) << longText(QStringLiteral("Zip"))
           << longText(QStringLiteral("PNRef")) << longText(QStringLiteral("Result")) << longText(QStringLiteral("RespMsg"))
-          << longText(QStringLiteral("AuthCodeRecv")) << longText(QStringLiteral("AVSAddr")) << longText(QStringLiteral("AVSZip"));
+          << longText(QStringLiteral("AuthCodeRecv")) << longText(QStringLiteral("AVSAddr"))
+          << longText(QStringLiteral("AVSZip"))
+          // The card charge the row records (Null for rows of no charge): one row at most each.
+          << text(QStringLiteral("ChargeId"), 36);
         return c;
     }();
     return columns;
@@ -46,18 +53,39 @@ Table transactionsTable() {
     t.columns = {identity(QStringLiteral("TransId"))};
     t.columns << transactionColumns();
     t.primaryKey = {QStringLiteral("TransId")};
+    t.uniques = {{QStringLiteral("ChargeId")}};
     t.indexes = {customerKeyAnd({QStringLiteral("OrderId")})};
     return t;
 }
 
 const TableDeclaration transactionsDeclaration(transactionsTable());
 
+// A charge's row: written and committed before its request goes out, State "U" (under way)
+// until its outcome is recorded ("A" approved, "D" declined), it is known not to have gone out
+// ("N"), or a user settles it after checking at the gateway ("C" charged, "X" not charged).
+// Rows are never deleted.
+Table chargesTable() {
+    Table t;
+    t.name = QStringLiteral("CardCharges");
+    t.columns = {text(QStringLiteral("ChargeId"), 36, false)};
+    t.columns << customerKeyColumns();
+    t.columns << int32(QStringLiteral("OrderId"), false) << int16(QStringLiteral("ShipSeqNo")) << money(QStringLiteral("Amount"))
+              << dateTime(QStringLiteral("Started")) << text(QStringLiteral("Workstation"), 100) << text(QStringLiteral("UserId"), 5)
+              << text(QStringLiteral("State"), 1, false) << dateTime(QStringLiteral("Ended")) << text(QStringLiteral("EndedBy"), 5)
+              << longText(QStringLiteral("Reference"));
+    t.primaryKey = {QStringLiteral("ChargeId")};
+    t.indexes = {customerKeyAnd({QStringLiteral("OrderId")})};
+    return t;
+}
+
+const TableDeclaration chargesDeclaration(chargesTable());
+
 const QString kCardKeyAndOrder =
     QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ?");
 
 void selectCCInfo(ProcContext& ctx) {
-    QVariantList params = orderKeyInputs(ctx);
-    params << params;
+    const QVariantList key = orderKeyInputs(ctx);
+    const QVariantList params = key + key + key;
     ctx.setRows(ctx.db().select(
         QStringLiteral("SELECT h.\"CustomerId\", h.\"Division\", h.\"Department\", h.\"OrderId\", h.\"CCNo\", h.\"CCExpM\", "
                        "h.\"CCExpY\", h.\"OrderSubtotal\", h.\"Handling\", h.\"OrderTotal\", h.\"BillToName\", "
@@ -65,9 +93,18 @@ void selectCCInfo(ProcContext& ctx) {
                        "h.\"BillToPostal\", h.\"BillToCtry\", h.\"BillToPhone\", h.\"ThirdPartyPO\", "
                        "COALESCE((SELECT SUM(t.\"Amount\") FROM \"CreditCardTransactions\" t WHERE ") +
             kCardKeyAndOrder +
-            QStringLiteral(" AND t.\"Result\" = '0'), 0) AS \"Charged\" FROM \"Order Header\" h WHERE h.\"CustomerId\" = ? "
+            QStringLiteral(" AND t.\"Result\" = '0'), 0) + COALESCE((SELECT SUM(u.\"Amount\") FROM \"CardCharges\" u WHERE ") +
+            kCardKeyAndOrder +
+            QStringLiteral(" AND u.\"State\" = 'U'), 0) AS \"Charged\" FROM \"Order Header\" h WHERE h.\"CustomerId\" = ? "
                            "AND h.\"Division\" = ? AND h.\"Department\" = ? AND h.\"OrderId\" = ?"),
         params, QString(), true));
+}
+
+void selectCCChargesUnderWay(ProcContext& ctx) {
+    ctx.setRows(ctx.db().select(QStringLiteral("SELECT \"ChargeId\", \"ShipSeqNo\", \"Amount\", \"Started\", \"Workstation\", "
+                                               "\"UserId\" FROM \"CardCharges\" WHERE ") +
+                                    kCardKeyAndOrder + QStringLiteral(" AND \"State\" = 'U' ORDER BY \"Started\", \"ChargeId\""),
+                                orderKeyInputs(ctx), QString(), true));
 }
 
 void selectCCTransactions(ProcContext& ctx) {
@@ -98,6 +135,8 @@ QList<ProcParam> cardInsertParams() {
 const ProcedureRegistration selectCCInfoProc({QStringLiteral("proc_SelectCCInfo"), orderKeyParams(), selectCCInfo});
 const ProcedureRegistration selectCCTransactionsProc(
     {QStringLiteral("proc_SelectCCTransactions"), orderKeyParams(), selectCCTransactions});
+const ProcedureRegistration selectCCChargesUnderWayProc({QStringLiteral("proc_SelectCCChargesUnderWay"), orderKeyParams(),
+                                                         selectCCChargesUnderWay});
 const ProcedureRegistration insertCCTransactionProc(
     {QStringLiteral("proc_InsertCCTransaction"), cardInsertParams(), insertCCTransaction});
 

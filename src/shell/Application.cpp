@@ -1,5 +1,6 @@
 #include "shell/Application.h"
 
+#include "common/CardApprovals.h"
 #include "common/Session.h"
 #include "platform/cipher/KeyFile.h"
 #include "platform/cipher/TextCipher.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTimer>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -145,9 +147,16 @@ int runApplication(int argc, char* argv[]) {
     if (!window.MDIForm_Activate(!quitAfterSignIn)) return quitAfterSignIn ? 3 : 0;
     if (quitAfterSignIn) {
         printLine(stdout, QStringLiteral("Signed in as %1").arg(Session::instance().currentUserId()));
+        if (!started.notice.isEmpty()) printLine(stdout, started.notice);
         window.close();
         return 0;
     }
+    if (!started.notice.isEmpty()) ui::msg(started.notice, ui::MessageIcon::Warning);
+    // Approvals kept on this workstation are recorded once a minute too, whatever else runs.
+    QTimer keptApprovals;
+    keptApprovals.setInterval(std::chrono::minutes(1));
+    QObject::connect(&keptApprovals, &QTimer::timeout, [] { common::recordKeptCardApprovals(); });
+    keptApprovals.start();
     return QApplication::exec();
 }
 

@@ -246,8 +246,10 @@ StartupResult startUp(const QString& commandLine, const StartupOptions& options)
 
     data::ResetConnections();
     if (!openConnections(result, options, shared)) return result;
-    // Card approvals this workstation kept while its database could not take them.
-    common::recordKeptCardApprovals();
+    // Card approvals this workstation kept while its database could not take them, and from
+    // now on after each commit while any wait.
+    result.notice = common::recordKeptCardApprovals();
+    common::recordKeptCardApprovalsAfterCommits();
     // Only a start that passed its checks gives the user the prepared settings: a refused one
     // writes no file.
     if (options.copyUserFile) copyPreparedUserFile();

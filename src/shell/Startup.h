@@ -25,6 +25,9 @@ struct StartupResult {
     QString error;          // why the start failed, for the user
     QString adminPassword;  // generated on this start when the database was created
     QString createdDatabase;  // the database file created on this start
+    // What the clerk is told once signed in: card approvals kept on this workstation that the
+    // start could not record (common::recordKeptCardApprovals); empty when none.
+    QString notice;
 };
 
 // The shared settings files a command line may name.

@@ -8,6 +8,7 @@
 #include "platform/settings/IniFile.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyValue.h"
 
 #include <QFile>
 #include <QMutex>
@@ -117,6 +118,22 @@ data::Recordset CardTest::transactions(int orderId) {
     return data::CallProcedurePositional(QStringLiteral("proc_SelectCCTransactions"),
                                          {k.customerId, k.division, k.department, orderId}, data::MainConnection())
         .rows;
+}
+
+Money CardTest::charged(int orderId) {
+    const CustomerKey k = billingCustomer();
+    const data::Recordset info = data::CallProcedurePositional(QStringLiteral("proc_SelectCCInfo"),
+                                                               {k.customerId, k.division, k.department, orderId}, data::MainConnection())
+                                     .rows;
+    return info.count() == 1 ? moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")))) : Money::fromDouble(-1);
+}
+
+QString CardTest::chargeStates(int orderId) {
+    const data::Recordset rows = data::MainConnection().select(
+        QStringLiteral("SELECT \"State\" FROM \"CardCharges\" WHERE \"OrderId\" = ? ORDER BY \"Started\", \"ChargeId\""), {orderId});
+    QStringList states;
+    for (int r = 0; r < rows.count(); ++r) states << rows.valueAt(r, 0).toString();
+    return states.join(QLatin1Char(' '));
 }
 
 billing::CardSale CardTest::sale(int orderId) {

@@ -32,6 +32,10 @@ protected:
     int addCardOrder();
     // The order's transactions as the window lists them.
     data::Recordset transactions(int orderId);
+    // What the order counts as charged (proc_SelectCCInfo).
+    Money charged(int orderId);
+    // The states of the order's card charges, oldest first: "A D U".
+    QString chargeStates(int orderId);
     // A sale of the order as the window prepares one: ship sequence 2, $12.50.
     billing::CardSale sale(int orderId);
     // Every text the run left where a card number must never be: the trace log, the

@@ -85,8 +85,9 @@ TEST_P(CardGatewayTest, SecondGatewayPostsAFormEncodedBody) {
     EXPECT_EQ(read.value(QStringLiteral("ssl_user_id")).toString(), QStringLiteral("us'er"));
 }
 
-// Each canned answer: what the sale says and the row it leaves (or none). After all of them
-// no full card number is anywhere but in the enciphered card column.
+// Each canned answer: what the sale says, the row it leaves (or none), and what becomes of its
+// charge: approved, declined, or left under way when the outcome is unknown. After all of
+// them no full card number is anywhere but in the enciphered card column.
 TEST_P(CardGatewayTest, EachAnswerGivesItsOutcomeAndRow) {
     const int order = addCardOrder();
     const struct {
@@ -134,6 +135,7 @@ TEST_P(CardGatewayTest, EachAnswerGivesItsOutcomeAndRow) {
         configure(c.processor);
         peer().answer(c.rule);
         const int before = transactions(order).count();
+        const qsizetype statesBefore = chargeStates(order).split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
         const int sent = requestCount();
         billing::CardSale s = sale(order);
         const billing::SaleResult r = ProcessCardSale(s);
@@ -146,7 +148,16 @@ TEST_P(CardGatewayTest, EachAnswerGivesItsOutcomeAndRow) {
         }
         if (c.outcome == SaleOutcome::Unknown) {
             EXPECT_TRUE(r.message.contains(QStringLiteral("check the transaction at the gateway before charging again"))) << c.name;
+            EXPECT_TRUE(r.message.contains(QStringLiteral("counts as charged on every workstation, until it is settled"))) << c.name;
         }
+        // Its charge: approved, declined, or under way while the outcome is not known.
+        const QStringList states = chargeStates(order).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString charge = c.outcome == SaleOutcome::Approved   ? QStringLiteral("A")
+                               : c.outcome == SaleOutcome::Declined ? QStringLiteral("D")
+                               : c.outcome == SaleOutcome::Unknown  ? QStringLiteral("U")
+                                                                    : QString();
+        EXPECT_EQ(states.size(), statesBefore + (charge.isEmpty() ? 0 : 1)) << c.name;
+        if (!charge.isEmpty() && !states.isEmpty()) EXPECT_EQ(states.last(), charge) << c.name;
         const data::Recordset rows = transactions(order);
         ASSERT_EQ(rows.count(), before + (c.row ? 1 : 0)) << c.name;
         if (!c.row) continue;
@@ -168,12 +179,9 @@ TEST_P(CardGatewayTest, EachAnswerGivesItsOutcomeAndRow) {
         EXPECT_EQ(v("Address"), QStringLiteral("12 O'Brien & Söhne = Straße")) << c.name;
         EXPECT_EQ(moneyOfValue(rows.valueAt(last, rows.fieldIndex(QStringLiteral("Amount")))), Money::fromDouble(12.5)) << c.name;
     }
-    // Charged counts the approved rows only: three approvals of $12.50.
-    const CustomerKey k = billingCustomer();
-    const data::Recordset info = data::CallProcedurePositional(
-        QStringLiteral("proc_SelectCCInfo"), {k.customerId, k.division, k.department, order}, data::MainConnection()).rows;
-    ASSERT_EQ(info.count(), 1);
-    EXPECT_EQ(moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")))), Money::fromDouble(37.5));
+    // Charged counts the approved rows and the charges under way: three approvals and four
+    // outcomes unknown, of $12.50 each; declines count nothing.
+    EXPECT_EQ(charged(order), Money::fromDouble(87.5));
     EXPECT_FALSE(leftBehind().contains(kCardNumber));
     EXPECT_FALSE(leftBehind().contains(QStringLiteral("4111-1111-1111-1111")));
 }
@@ -201,13 +209,17 @@ TEST_P(CardGatewayTest, AnUntrustedCertificateIsRefusedAndWritesNothing) {
     EXPECT_TRUE(r.message.contains(QStringLiteral("secure connection"))) << r.message.toStdString();
     EXPECT_EQ(requestCount(), sent);
     EXPECT_EQ(transactions(order).count(), 0);
+    // Its charge ends as not sent, and counts nothing.
+    EXPECT_EQ(chargeStates(order), QStringLiteral("N"));
+    EXPECT_EQ(charged(order), Money());
 }
 
 TEST_P(CardGatewayTest, AnApprovalThatCannotBeRecordedSaysSo) {
     const int order = addCardOrder();
     configure(billing::kPayflow);
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=V77"), 0, false});
-    data::failStatement(data::MainConnection(), 1);
+    // The record's first statement, after the charge was noted under way.
+    data::failStatementAfterCommit(data::MainConnection(), 1);
     const billing::SaleResult r = ProcessCardSale(sale(order));
     data::clearFault(data::MainConnection());
     EXPECT_EQ(r.outcome, SaleOutcome::Approved);
@@ -215,6 +227,9 @@ TEST_P(CardGatewayTest, AnApprovalThatCannotBeRecordedSaysSo) {
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("The card was charged, but the transaction could not be recorded")));
     EXPECT_TRUE(r.message.contains(QStringLiteral("V77")));
     EXPECT_EQ(transactions(order).count(), 0);
+    // Its charge stays under way, and counts as charged.
+    EXPECT_EQ(chargeStates(order), QStringLiteral("U"));
+    EXPECT_EQ(charged(order), Money::fromDouble(12.5));
     EXPECT_FALSE(leftBehind().contains(kCardNumber));
 }
 

@@ -3,7 +3,7 @@
 // charge checks, a charge approved, declined and timed out against the local gateway, and
 // what a user without PCard sees and sends.
 
-#include "CardFixture.h"
+#include "CardWindowFixture.h"
 
 #include "billing/CreditCardTrans.h"
 #include "common/CardApprovals.h"
@@ -20,7 +20,6 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TcpRelay.h"
-#include "support/WindowRef.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,158 +38,7 @@ using namespace testsupport;
 
 namespace {
 
-class CardWindowTest : public CardTest {
-protected:
-    void SetUp() override {
-        CardTest::SetUp();
-        addOrderType(QStringLiteral("DS"), QStringLiteral("Distribution"));
-        const CustomerKey k = billingCustomer();
-        data::MainConnection().insert(QStringLiteral("Customer Identification"),
-                                      {{QStringLiteral("CustomerId"), k.customerId},
-                                       {QStringLiteral("Division"), k.division},
-                                       {QStringLiteral("Department"), k.department},
-                                       {QStringLiteral("Name"), QStringLiteral("Acme")},
-                                       {QStringLiteral("Inactive"), false}});
-    }
-    void TearDown() override {
-        closeWindows();
-        other_.reset();
-        CardTest::TearDown();
-    }
-    static void closeWindows() {
-        // The card window may be owned by the desk, so deleting one can delete the other.
-        QList<QPointer<QWidget>> open;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == billing::kCreditCardTransWindow || w->objectName() == orders::desk::kOrderMaintWindow) open << w;
-        for (const QPointer<QWidget>& w : open) delete w.data();
-    }
-    // Opens the desk on the order and presses CC, as the user does.
-    WindowRef<QWidget> openFromDesk(int order) {
-        QWidget* desk = ui::WindowRegistry::create(orders::desk::kOrderMaintWindow);
-        EXPECT_NE(desk, nullptr);
-        if (!desk) return nullptr;
-        desk->show();
-        settle();
-        orders::desk::showOrderOnDesk(order);
-        settle();
-        click(desk, QStringLiteral("cmdCC"));
-        settle();
-        WindowRef<QWidget> w = ui::WindowRegistry::find(billing::kCreditCardTransWindow);
-        if (w) {
-            w->activateWindow();
-            QApplication::setActiveWindow(w);
-            settle();
-        }
-        return w;
-    }
-    // The window becomes active again (it reads the gateway settings anew).
-    static void reactivate(QWidget* w) {
-        QWidget* desk = ui::WindowRegistry::find(orders::desk::kOrderMaintWindow);
-        ASSERT_NE(desk, nullptr);
-        desk->activateWindow();
-        QApplication::setActiveWindow(desk);
-        settle();
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
-        settle();
-    }
-    // What keeps the main database from this workstation: it cannot be opened, or it refuses
-    // this workstation (a newer build has recorded a newer coordination version).
-    enum class Outage {
-        Unreachable,
-        Refused
-    };
-    // Starts the outage. The main connection's session ends now, or (sessionGoesOn) it goes on
-    // and the server ends it once it has been idle for two seconds.
-    void beginOutage(Outage outage, bool sessionGoesOn = false) {
-        data::Connection& main = data::MainConnection();
-        if (engine() == data::Engine::SQLite) {
-            // The folder of the database file is gone (a share no longer mounted).
-            main.close();
-            ASSERT_TRUE(QDir().rename(db().tempPath(), db().tempPath() + QStringLiteral("-away")));
-            return;
-        }
-        other_ = db().otherConnection();
-        if (outage == Outage::Refused) holdShareThenRecordNewerBuild(main, *other_);
-        else allowConnections(other_->spec().database, false);
-        if (sessionGoesOn) main.exec(QStringLiteral("SET idle_session_timeout = 2000"));
-        else endSession(main, *other_);
-    }
-    void endOutage(Outage outage) {
-        if (engine() == data::Engine::SQLite) {
-            ASSERT_TRUE(QDir().rename(db().tempPath() + QStringLiteral("-away"), db().tempPath()));
-            return;
-        }
-        if (outage == Outage::Refused)
-            other_->exec(QStringLiteral("UPDATE \"__schema\" SET \"value\" = ? WHERE \"name\" = 'coordination'"),
-                         {QString::number(data::kCoordinationVersion)});
-        else allowConnections(other_->spec().database, true);
-        other_.reset();
-    }
-    // A press of Charge during an outage, on a new order of $150.00 charged $100.00 before,
-    // for ship sequence 2; the gateway approves with `reference` after `delaySeconds`.
-    struct Press {
-        int order = 0;
-        int sent = 0;  // the requests the gateway had before the press
-        WindowRef<QWidget> window;
-        QString said;  // the message shown, which must be the only one
-    };
-    Press chargeDuring(Outage outage, bool sessionGoesOn, const QString& reference, double delaySeconds) {
-        Press p;
-        p.order = addCardOrder();
-        addCharge(p.order, 100, QStringLiteral("0"));
-        p.window = openFromDesk(p.order);
-        if (!p.window) {
-            ADD_FAILURE() << "the card window did not open";
-            return p;
-        }
-        chooseShipment(p.window, 1);
-        peer().answer({200, QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(reference), delaySeconds, false});
-        p.sent = peer().requests().size();
-        prompter().reset();
-        beginOutage(outage, sessionGoesOn);
-        click(p.window, QStringLiteral("cmdCharge"));
-        EXPECT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
-        if (!prompter().messages().isEmpty()) p.said = prompter().messages().first();
-        return p;
-    }
-    // The window opened again on the order after an approval: the one row of its reference is
-    // stored and nothing is kept on disk; the window counts it once, says nothing of it, and
-    // offers the rest; the gateway had no second request.
-    void expectRecordedOnce(int order, const QString& reference, const QString& charged, const QString& rest, int requests) {
-        closeWindows();
-        auto w = openFromDesk(order);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(text(w, "txtCharged"), charged);
-        EXPECT_EQ(text(w, "txtChargeAmount"), rest);
-        EXPECT_FALSE(child<QLabel>(w, QStringLiteral("lblNotRecorded"))->isVisible());
-        const data::Recordset rows = transactions(order);
-        ASSERT_EQ(rows.count(), 2);
-        EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("PNRef"))).toString(), reference);
-        EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("Account"))).toString(), QStringLiteral("************1111"));
-        EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
-        EXPECT_EQ(peer().requests().size(), requests);
-        closeWindows();
-    }
-    static QString traceLog() {
-        QFile log(trace::logFilePath());
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    }
-    std::unique_ptr<data::Connection> other_;
-
-    static QString text(QWidget* w, const char* name) { return child<QLineEdit>(w, QString::fromLatin1(name))->text(); }
-    static void chooseShipment(QWidget* w, int index) { child<QComboBox>(w, QStringLiteral("cboPackShipNum"))->setCurrentIndex(index); }
-    void addCharge(int order, double amount, const QString& result) {
-        const CustomerKey k = billingCustomer();
-        data::MainConnection().insert(QStringLiteral("CreditCardTransactions"),
-                                      {{QStringLiteral("OrderId"), order}, {QStringLiteral("ShipSeqNo"), 1},
-                                       {QStringLiteral("TransDate"), QDateTime::currentDateTime()},
-                                       {QStringLiteral("CustomerId"), k.customerId}, {QStringLiteral("Division"), k.division},
-                                       {QStringLiteral("Department"), k.department},
-                                       {QStringLiteral("Amount"), QVariant::fromValue(Money::fromDouble(amount))},
-                                       {QStringLiteral("Result"), result}});
-    }
-};
+class CardWindowTest : public CardWindowFixture {};
 
 TEST_P(CardWindowTest, ChargesTheChosenShipmentAndListsIt) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
@@ -375,18 +223,21 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
     const QString kReadAgain =
         QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could not be read again.");
+    // The statements after the commit of the charge's row under way: the record's (its lock on
+    // PostgreSQL, what is held, the transaction row, the charge's end), then the row read back,
+    // the list, and the re-read of the charges under way.
+    const int locked = engine() == data::Engine::PostgreSQL ? 1 : 0;
     const struct {
         const char* name;
-        int failAt;       // the statement from the press on that fails; 0: afterCommit
-        int afterCommit;  // the statement after the row's commit that fails: 1 reads the row back
+        int afterCommit;  // the statement after the commit of the charge's start that fails
         bool stored;
         QString firstLine;  // empty: nothing is said
         int listed;  // rows the grid shows after the press
     } cases[] = {
-        {"row refused", 1, 0, false, QStringLiteral("The card was charged, but the transaction could not be recorded"), 1},
-        {"row not read back", 0, 1, true, QString(), 2},
-        {"list unread", 0, 2, true, kReadAgain, 0},
-        {"re-read failed", 0, 3, true, kReadAgain, 2},
+        {"row refused", 1, false, QStringLiteral("The card was charged, but the transaction could not be recorded"), 1},
+        {"row not read back", 4 + locked, true, QString(), 2},
+        {"list unread", 5 + locked, true, kReadAgain, 0},
+        {"re-read failed", 6 + locked, true, kReadAgain, 2},
     };
     const struct {
         QString processor;
@@ -409,8 +260,7 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
             chooseShipment(w, 1);
             const int sent = peer().requests().size();
             prompter().reset();
-            if (c.failAt > 0) data::failStatement(data::MainConnection(), c.failAt);
-            else data::failStatementAfterCommit(data::MainConnection(), c.afterCommit);
+            data::failStatementAfterCommit(data::MainConnection(), c.afterCommit);
             click(w, QStringLiteral("cmdCharge"));
             data::clearFault(data::MainConnection());
             EXPECT_EQ(peer().requests().size(), sent + 1);
@@ -419,7 +269,7 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
             if (!c.firstLine.isEmpty())
                 EXPECT_TRUE(prompter().messages().first().startsWith(c.firstLine)) << prompter().messages().first().toStdString();
             // The approval stays on disk until its row is read back stored.
-            EXPECT_EQ(QFile::exists(common::cardApprovalsPath()), c.afterCommit != 2 && c.afterCommit != 3);
+            EXPECT_EQ(QFile::exists(common::cardApprovalsPath()), !c.stored || c.firstLine.isEmpty());
             EXPECT_EQ(transactions(order).count(), c.stored ? 2 : 1);
             EXPECT_EQ(child<controls::DataGrid>(w, QStringLiteral("tgCreditCardTrans"))->model()->rowCount(), c.listed);
             EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
@@ -470,7 +320,7 @@ TEST_P(CardWindowTest, AChargeTheWorkstationCannotRecordIsNotSent) {
         if (c.outage == Outage::Refused && engine() == data::Engine::SQLite) continue;  // no coordination lock to lose
         const Press p = chargeDuring(c.outage, false, QStringLiteral("V20"), 0);
         endOutage(c.outage);
-        QWidget* w = p.window;
+        testsupport::WindowRef<QWidget> w = p.window;
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(peer().requests().size(), p.sent);
         EXPECT_TRUE(p.said.startsWith(QStringLiteral("This workstation cannot record the charge now, so nothing was sent to the card "
@@ -569,7 +419,8 @@ TEST_P(CardWindowTest, AnApprovalWhoseRecordIsNotKnownIsRecordedOnce) {
         peer().answer({200, QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(reference), 0, false});
         const int sent = peer().requests().size();
         prompter().reset();
-        data::loseCommit(data::MainConnection(), 1, stored, false);
+        // The first commit notes the charge under way, the second records its approval.
+        data::loseCommit(data::MainConnection(), 2, stored, false);
         click(w, QStringLiteral("cmdCharge"));
         data::clearFault(data::MainConnection());
         EXPECT_EQ(peer().requests().size(), sent + 1);
@@ -600,26 +451,13 @@ TEST_P(CardWindowTest, NothingIsSentWhileAnEarlierCommitCannotBeAsked) {
     if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
     configure(billing::kPayflow);
-    const int order = addCardOrder();
-    addCharge(order, 100, QStringLiteral("0"));
-    auto w = openFromDesk(order);
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("V51"));
     ASSERT_NE(w, nullptr);
-    chooseShipment(w, 1);
-    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V51&RESPMSG=Approved"), 0, false});
     const int sent = peer().requests().size();
 
     data::Connection& main = data::MainConnection();
-    data::loseCommit(main, 1, true);
-    data::refuseCommitQuestions(main, true);
-    try {
-        data::Transaction earlier(main);
-        main.exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToName\" = ? WHERE \"OrderId\" = ?"),
-                  {QStringLiteral("Ann Lee"), order});
-        earlier.commit();
-        ADD_FAILURE() << "the commit's answer was not lost";
-    } catch (const data::DbError& e) {
-        ASSERT_EQ(e.kind(), data::ErrorKind::CommitUnknown);
-    }
+    loseEarlierSave(order);
     prompter().reset();
     click(w, QStringLiteral("cmdCharge"));
     EXPECT_EQ(peer().requests().size(), sent);

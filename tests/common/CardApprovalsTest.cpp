@@ -1,33 +1,43 @@
-// Card approvals kept in the user's folder until a row with their gateway reference is
-// stored: recorded once per reference, also when the row is there already or another
-// workstation records the same approval at the same moment, and only in their own database.
+// Card approvals kept in the user's folder until their transaction row is stored: recorded by
+// their charge's identifier, once, only where the database holds the charge; an older build's
+// entries by their reference together with their order; a file that cannot be read left as it
+// is; and each write of a charge's rows all or nothing.
 
 #include "common/CardApprovals.h"
 
+#include "common/Session.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/Transaction.h"
 #include "support/DbFixture.h"
+#include "support/FaultSweep.h"
 #include "support/LockHolder.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 namespace {
+
+const QString kOtherDatabase = QStringLiteral("PostgreSQL database elsewhere on db.example:5432");
 
 class CardApprovalsTest : public testsupport::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
         qputenv("AppData", folder_.path().toLocal8Bit());
+        Session::instance().setCurrentUserId(QStringLiteral("CARD"));
     }
     void TearDown() override {
         qunsetenv("AppData");
         DbTest::TearDown();
     }
-    static common::CardTransaction approval(const QString& reference) {
+    static common::CardTransaction approval(int orderId, const QString& reference) {
         common::CardTransaction t;
-        t.order = {CustomerKey(QStringLiteral("ACME"), QStringLiteral("EAST"), QStringLiteral("SALES")), 12};
+        t.order = {CustomerKey(QStringLiteral("ACME"), QStringLiteral("EAST"), QStringLiteral("SALES")), orderId};
         t.shipSeqNo = 1;
         t.when = QDateTime(QDate(2026, 3, 2), QTime(10, 15, 30, 250));
         t.account = QStringLiteral("************1111");
@@ -36,61 +46,223 @@ protected:
         t.result = QStringLiteral("0");
         return t;
     }
+    // The approval of a charge started now, kept in the file as the charge keeps it.
+    static common::CardTransaction keptCharge(int orderId, const QString& reference) {
+        common::CardTransaction a = approval(orderId, reference);
+        const common::CardChargeStart start = common::startCardCharge(a.order, a.shipSeqNo, a.amount);
+        EXPECT_EQ(start.record.outcome, common::CardRecording::Stored) << start.record.error.toStdString();
+        EXPECT_EQ(common::keepCardApproval(a, start.charge), QString());
+        a.chargeId = start.charge.id;
+        return a;
+    }
     static int rowsOf(const QString& reference) {
         return data::MainConnection()
             .scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\" WHERE \"PNRef\" = ?"), {reference})
             .toInt();
     }
-    static void write(data::Connection& c, const common::CardTransaction& t) {
-        data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), common::cardTransactionRow(t), c);
+    static QString stateOf(const QString& chargeId) {
+        return data::MainConnection()
+            .scalar(QStringLiteral("SELECT \"State\" FROM \"CardCharges\" WHERE \"ChargeId\" = ?"), {chargeId})
+            .toString();
+    }
+    static QByteArray file() {
+        QFile f(common::cardApprovalsPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeFile(const QByteArray& bytes) {
+        QFile f(common::cardApprovalsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // An entry as the build before charges were noted under way kept it: no charge, its
+    // database named by the settings' text.
+    static QJsonObject olderEntry(const common::CardTransaction& a, const QString& database) {
+        QJsonObject o{{QStringLiteral("database"), database},
+                      {QStringLiteral("customerId"), a.order.customer.customerId},
+                      {QStringLiteral("division"), a.order.customer.division},
+                      {QStringLiteral("department"), a.order.customer.department},
+                      {QStringLiteral("orderId"), a.order.orderId},
+                      {QStringLiteral("shipSeqNo"), a.shipSeqNo},
+                      {QStringLiteral("when"), a.when.toString(Qt::ISODateWithMs)},
+                      {QStringLiteral("amount"), a.amount.toString()},
+                      {QStringLiteral("reference"), a.reference},
+                      {QStringLiteral("result"), a.result}};
+        for (const char* name :
+             {"account", "expDate", "comment1", "comment2", "address", "zip", "message", "approvalCode", "avsAddress", "avsZip"})
+            o.insert(QLatin1String(name), QString());
+        return o;
+    }
+    static QString olderDatabaseText() {
+        const data::ConnectionSpec db = data::MainConnectionSpec();
+        return QStringList{db.engine == data::Engine::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"), db.host,
+                           QString::number(db.port), db.database, db.schema}
+            .join(QLatin1Char('\n'));
     }
 
 private:
     QTemporaryDir folder_;
 };
 
-// A kept approval whose row is stored already (the file was not changed after its record) is
-// not written again; one kept while the program worked on another database stays in the file
-// and is not counted for this one.
-TEST_P(CardApprovalsTest, AnApprovalIsRecordedOnceAndOnlyInItsOwnDatabase) {
-    data::ConnectionSettings& cs = data::ConnectionSettings::instance();
-    const QString here = cs.ConnectString;
-    cs.ConnectString = QStringLiteral("Provider=SQLite;Data Source=/elsewhere/tessary.db");
-    ASSERT_EQ(common::keepCardApproval(approval(QStringLiteral("V81"))), QString());
-    cs.ConnectString = here;
-    ASSERT_EQ(common::keepCardApproval(approval(QStringLiteral("V82"))), QString());
-    write(data::MainConnection(), approval(QStringLiteral("V82")));
-    ASSERT_EQ(common::keptCardApprovals(approval(QString()).order).size(), 1);
+// Three approvals kept: one of a charge this database holds, one kept for another database,
+// and one of a charge this database does not hold (a copy made before it). Only the first is
+// recorded, by its charge, and its charge ends approved; the other two stay in the file, are
+// told, and count nowhere here. Recording again writes nothing more.
+TEST_P(CardApprovalsTest, AnApprovalIsRecordedOnlyWhereItsChargeIsHeld) {
+    const common::CardTransaction held = keptCharge(12, QStringLiteral("V81"));
+    ASSERT_EQ(common::keepCardApproval(approval(12, QStringLiteral("V82")), {QStringLiteral("6c1f3a40-0000-4000-8000-000000000001"),
+                                                                             QStringLiteral("another identity"), kOtherDatabase}),
+              QString());
+    const QString here = common::cardDatabaseIdentity();
+    ASSERT_FALSE(here.isEmpty());
+    ASSERT_EQ(common::keepCardApproval(approval(12, QStringLiteral("V83")),
+                                       {QStringLiteral("6c1f3a40-0000-4000-8000-000000000002"), here, common::cardDatabaseName()}),
+              QString());
+
+    const QString told = common::recordKeptCardApprovals();
+    EXPECT_EQ(rowsOf(QStringLiteral("V81")), 1);
+    EXPECT_EQ(stateOf(held.chargeId), QStringLiteral("A"));
+    EXPECT_EQ(rowsOf(QStringLiteral("V82")) + rowsOf(QStringLiteral("V83")), 0);
+    EXPECT_TRUE(told.contains(QStringLiteral("$40.00 for order 12, ship sequence 1 (reference V82), kept for ") + kOtherDatabase))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("charges this database does not hold"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("(reference V83)"))) << told.toStdString();
+    const QByteArray left = file();
+    EXPECT_TRUE(!left.contains("V81") && left.contains("V82") && left.contains("V83")) << left.constData();
+    EXPECT_TRUE(common::keptCardApprovals(held.order).isEmpty());
 
     common::recordKeptCardApprovals();
-    EXPECT_EQ(rowsOf(QStringLiteral("V82")), 1);
-    EXPECT_EQ(rowsOf(QStringLiteral("V81")), 0);
-    EXPECT_TRUE(common::keptCardApprovals(approval(QString()).order).isEmpty());
-    QFile kept(common::cardApprovalsPath());
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    const QByteArray left = kept.readAll();
-    EXPECT_TRUE(left.contains("V81") && !left.contains("V82")) << left.constData();
+    EXPECT_EQ(rowsOf(QStringLiteral("V81")) + rowsOf(QStringLiteral("V82")) + rowsOf(QStringLiteral("V83")), 1);
+    EXPECT_EQ(file(), left);
+}
+
+// Two approvals under one reference, of two orders, after a decline under it: each approval
+// keeps a row of its own, found by its charge, and the decline's row takes neither's place.
+TEST_P(CardApprovalsTest, ApprovalsUnderOneReferenceEachKeepTheirRow) {
+    common::CardTransaction declined = approval(11, QStringLiteral("R1"));
+    declined.result = QStringLiteral("12");
+    declined.chargeId = common::startCardCharge(declined.order, 1, declined.amount).charge.id;
+    ASSERT_EQ(common::recordCardDecline(declined).outcome, common::CardRecording::Stored);
+    const common::CardTransaction first = keptCharge(12, QStringLiteral("R1"));
+    const common::CardTransaction second = keptCharge(13, QStringLiteral("R1"));
+    EXPECT_EQ(common::recordCardApproval(first).outcome, common::CardRecording::Stored);
+    common::recordKeptCardApprovals();
+    EXPECT_EQ(rowsOf(QStringLiteral("R1")), 3);
+    for (const common::CardTransaction& a : {declined, first, second}) {
+        EXPECT_EQ(data::MainConnection()
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\" WHERE \"ChargeId\" = ? AND \"OrderId\" = ?"),
+                              {a.chargeId, a.order.orderId})
+                      .toInt(),
+                  1);
+    }
+    EXPECT_EQ(stateOf(declined.chargeId), QStringLiteral("D"));
+    EXPECT_EQ(stateOf(second.chargeId), QStringLiteral("A"));
+    EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
+}
+
+// Entries an older build kept are recorded as it did, but matched by their reference together
+// with their order, ship sequence and amount: a row of another order under the same reference
+// does not stand for one. An entry kept where the settings named another database stays, told.
+TEST_P(CardApprovalsTest, AnOlderBuildsApprovalsAreMatchedByReferenceAndOrder) {
+    const common::CardTransaction other = approval(99, QStringLiteral("V91"));
+    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), common::cardTransactionRow(other), data::MainConnection());
+    const common::CardTransaction mine = approval(12, QStringLiteral("V91"));
+    const common::CardTransaction stored = approval(13, QStringLiteral("V92"));
+    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), common::cardTransactionRow(stored), data::MainConnection());
+    const common::CardTransaction elsewhere = approval(14, QStringLiteral("V93"));
+    writeFile(QJsonDocument(QJsonArray{olderEntry(mine, olderDatabaseText()), olderEntry(stored, olderDatabaseText()),
+                                       olderEntry(elsewhere, QStringLiteral("SQLite\n\n0\n/elsewhere/tessary.db\n"))})
+                  .toJson());
+
+    const QString told = common::recordKeptCardApprovals();
+    EXPECT_EQ(rowsOf(QStringLiteral("V91")), 2);
+    EXPECT_EQ(rowsOf(QStringLiteral("V92")), 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("V93")), 0);
+    EXPECT_TRUE(told.contains(QStringLiteral("(reference V93), kept for SQLite 0 /elsewhere/tessary.db"))) << told.toStdString();
+    const QByteArray left = file();
+    EXPECT_TRUE(left.contains("V93") && !left.contains("V91") && !left.contains("V92")) << left.constData();
+}
+
+// A file that cannot be read, whole or in one field of one entry, is told with its path and
+// that approvals may wait in it; nothing of it is recorded (never an amount of $0.00), nothing
+// more is kept in it, and it is left byte for byte as it was.
+TEST_P(CardApprovalsTest, AFileThatCannotBeReadIsToldAndLeftAsItIs) {
+    const common::CardTransaction a = approval(12, QStringLiteral("V61"));
+    QJsonObject entry = olderEntry(a, olderDatabaseText());
+    entry.insert(QStringLiteral("chargeId"), QStringLiteral("6c1f3a40-0000-4000-8000-000000000003"));
+    entry.insert(QStringLiteral("databaseName"), kOtherDatabase);
+    const QByteArray whole = QJsonDocument(QJsonArray{entry}).toJson();
+    const struct {
+        const char* name;
+        const char* field;
+        QJsonValue value;  // Undefined: the field is left out
+        bool truncated;
+    } cases[] = {
+        {"truncated", "", QJsonValue(), true},
+        {"amount", "amount", QStringLiteral("12,50x"), false},
+        {"order", "orderId", QStringLiteral("12"), false},
+        {"ship sequence", "shipSeqNo", 1.5, false},
+        {"time", "when", QStringLiteral("yesterday"), false},
+        {"charge", "chargeId", QStringLiteral("not-an-id"), false},
+        {"missing reference", "reference", QJsonValue(QJsonValue::Undefined), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject changed = entry;
+        if (*c.field) {
+            if (c.value.isUndefined()) changed.remove(QLatin1String(c.field));
+            else changed.insert(QLatin1String(c.field), c.value);
+        }
+        const QByteArray bytes =
+            c.truncated ? whole.left(whole.size() / 2) : QJsonDocument(QJsonArray{QJsonObject{entry}, changed}).toJson();
+        writeFile(bytes);
+        const QString fault = common::keptCardApprovalsFault();
+        EXPECT_TRUE(fault.contains(common::cardApprovalsPath())) << fault.toStdString();
+        EXPECT_TRUE(fault.contains(QStringLiteral("Approvals may be waiting in it"))) << fault.toStdString();
+        if (*c.field)
+            EXPECT_TRUE(fault.contains(QStringLiteral("approval 2 of 2: its %1").arg(QLatin1String(c.field)))) << fault.toStdString();
+        EXPECT_EQ(common::recordKeptCardApprovals(), fault);
+        EXPECT_NE(common::keepCardApproval(approval(12, QStringLiteral("V62")), {}), QString());
+        EXPECT_TRUE(common::keptCardApprovals(a.order).isEmpty());
+        EXPECT_EQ(file(), bytes);
+        EXPECT_EQ(rowsOf(QStringLiteral("V61")) + rowsOf(QStringLiteral("V62")), 0);
+    }
+}
+
+// Each write of a charge's rows is all or nothing: an approval's record (its row and the end of
+// its charge), a decline's, and a settling as charged (its row and the charge's end).
+TEST_P(CardApprovalsTest, EachWriteOfAChargesRowsIsAllOrNothing) {
+    data::Connection& c = data::MainConnection();
+    common::CardTransaction approved = approval(12, QStringLiteral("V71"));
+    approved.chargeId = common::startCardCharge(approved.order, 1, approved.amount).charge.id;
+    // Each write in a transaction of its own, as its callers run it.
+    const auto sweep = [&c](const std::function<void()>& write) {
+        return testsupport::expectAllOrNothing(c, [&] {
+            data::Transaction tx(c);
+            write();
+            tx.commit();
+        });
+    };
+    EXPECT_GE(sweep([&] { common::writeApprovalRows(c, approved); }), 3);
+    common::CardTransaction declined = approved;
+    declined.result = QStringLiteral("12");
+    EXPECT_GE(sweep([&] { common::writeDeclineRows(c, declined); }), 3);
+    EXPECT_GE(testsupport::expectAllOrNothing(c, [&] { common::settleCardCharge(approved.chargeId, true, QStringLiteral("V72")); }), 3);
 }
 
 // PostgreSQL: another workstation sharing the user's folder records the same kept approval at
-// the same moment; it holds the reference's lock, its row written but not yet committed. This
-// one waits for it, then finds its row: one row, and the approval leaves the file.
+// the same moment; it holds the charge's lock, its rows written but not yet committed. This one
+// waits for it, then finds its row: one row, and the approval leaves the file.
 TEST_P(CardApprovalsTest, TwoWorkstationsRecordingOneApprovalWriteOneRow) {
     if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database lets one writer in at a time";
-    const common::CardTransaction a = approval(QStringLiteral("V71"));
-    ASSERT_EQ(common::keepCardApproval(a), QString());
+    const common::CardTransaction a = keptCharge(12, QStringLiteral("V71"));
     {
         testsupport::LockHolder other(
-            db(),
-            [a](data::Connection& c) {
-                c.lockWriters(common::cardReferenceLock(a.reference));
-                write(c, a);
-            },
-            testsupport::LockHolder::End::Commit);
+            db(), [a](data::Connection& c) { common::writeApprovalRows(c, a); }, testsupport::LockHolder::End::Commit);
         common::recordKeptCardApprovals();
         EXPECT_EQ(other.finish(), QString());
     }
     EXPECT_EQ(rowsOf(QStringLiteral("V71")), 1);
+    EXPECT_EQ(stateOf(a.chargeId), QStringLiteral("A"));
     EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
 }
 

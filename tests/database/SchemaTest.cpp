@@ -364,6 +364,25 @@ TEST_P(SchemaTest, AnEqualCoordinationVersionStartsAndALowerOrMissingOneIsRaised
     }
 }
 
+// The database's identity is written once: by the preparation, or by the first upgrade that
+// finds none, and kept by every later one.
+TEST_P(SchemaTest, TheDatabasesIdentityIsWrittenOnceAndKept) {
+    Connection& c = MainConnection();
+    const QString prepared = Schema::storedIdentity(c);
+    EXPECT_EQ(prepared.size(), 36);
+    makeStale(c);
+    EXPECT_TRUE(Schema::ensureCurrent(c));
+    EXPECT_EQ(Schema::storedIdentity(c), prepared);
+    c.exec(QStringLiteral("DELETE FROM \"__schema\" WHERE \"name\" = 'identity'"));
+    makeStale(c);
+    EXPECT_TRUE(Schema::ensureCurrent(c));
+    const QString given = Schema::storedIdentity(c);
+    EXPECT_EQ(given.size(), 36);
+    EXPECT_NE(given, prepared);
+    Schema::upgrade(c);
+    EXPECT_EQ(Schema::storedIdentity(c), given);
+}
+
 // The upgrade records the declarations' version and the coordination version with its other
 // changes, all or nothing: a failure at either write leaves the database as it was.
 TEST_P(SchemaTest, TheVersionsAreRecordedWithTheUpgradeAllOrNothing) {

@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 
+#include "common/CardApprovals.h"
 #include "platform/cipher/KeyFile.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace shelltest;
 using testsupport::prompter;
@@ -127,6 +129,59 @@ TEST_P(StartupTest, AWrongKeyFileStopsTheStart) {
     const shell::StartupResult r = shell::startUp(QString());
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QStringLiteral("none.key")));
+}
+
+// Card approvals kept on this workstation are recorded at start in the database they were kept
+// for, however the settings name it (PostgreSQL: 127.0.0.1 or localhost; SQLite: the file's path
+// through "."); one kept for another database is told once signed in, and stays kept.
+TEST_P(StartupTest, KeptCardApprovalsAreRecordedInTheirDatabaseHoweverTheSettingsNameIt) {
+    const QString file = writeSettings(QStringLiteral("VK.INI"), QString(), QString());
+    ASSERT_TRUE(shell::startUp(QString()).ok);
+    auto approval = [](const QString& reference) {
+        common::CardTransaction a;
+        a.order = {CustomerKey(QStringLiteral("KM1000"), QString(), QString()), 7};
+        a.shipSeqNo = 1;
+        a.when = QDateTime::currentDateTime();
+        a.amount = Money::fromDouble(40);
+        a.reference = reference;
+        a.result = QStringLiteral("0");
+        return a;
+    };
+    // A charge approved while its record could not be written, and an approval kept for another database.
+    const common::CardChargeStart charge = common::startCardCharge(approval(QString()).order, 1, Money::fromDouble(40));
+    ASSERT_EQ(charge.record.outcome, common::CardRecording::Stored);
+    ASSERT_EQ(common::keepCardApproval(approval(QStringLiteral("V1")), charge.charge), QString());
+    const common::CardCharge elsewhere{QStringLiteral("6c1f3a40-0000-4000-8000-000000000009"), QStringLiteral("another identity"),
+                                       QStringLiteral("PostgreSQL database elsewhere on db.example:5432")};
+    ASSERT_EQ(common::keepCardApproval(approval(QStringLiteral("V2")), elsewhere), QString());
+
+    // The settings name the same database another way, and the program starts again.
+    data::ResetConnections();
+    const auto spec = data::ConnectionSpec::fromConnectString(db().connectString(), db().userName(), QString());
+    if (engine() == data::Engine::SQLite) {
+        const QFileInfo path(spec.database);
+        WriteIniString(file, QStringLiteral("SQLSERVER_SETTINGS"), QStringLiteral("DATABASE"),
+                       path.absolutePath() + QStringLiteral("/./") + path.fileName());
+    } else {
+        ASSERT_EQ(spec.host, QStringLiteral("127.0.0.1"));
+        WriteIniString(file, QStringLiteral("SQLSERVER_SETTINGS"), QStringLiteral("SERVER"), QStringLiteral("localhost:%1").arg(spec.port));
+    }
+    const shell::StartupResult r = shell::startUp(QString());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(data::MainConnection()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\" WHERE \"PNRef\" = 'V1' AND \"ChargeId\" = ?"),
+                          {charge.charge.id})
+                  .toInt(),
+              1);
+    EXPECT_EQ(data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\"")).toInt(), 1);
+    EXPECT_TRUE(
+        r.notice.contains(QStringLiteral("$40.00 for order 7, ship sequence 1 (reference V2), kept for PostgreSQL database "
+                                         "elsewhere on db.example:5432")))
+        << r.notice.toStdString();
+    QFile kept(common::cardApprovalsPath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray left = kept.readAll();
+    EXPECT_TRUE(left.contains("V2") && !left.contains("V1")) << left.constData();
 }
 
 TESSARY_ENGINES(StartupTest);

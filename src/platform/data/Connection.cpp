@@ -773,6 +773,7 @@ void Connection::commit() {
     faulthook::committed(*this);
     runActions(std::exchange(afterCommit_, {}));
     runDueFollowUp();
+    if (commitListener_) commitListener_();
 }
 
 void Connection::sendCommit() {
@@ -886,7 +887,11 @@ void Connection::settleFollowUp(const QString& transactionId, CommitOutcome outc
 }
 
 void Connection::runDueFollowUp() {
-    if (depth_ == 0) runLateFollowUp(std::exchange(d_->dueFollowUp, {}));
+    if (depth_ == 0 && followUpHolds_ == 0) runLateFollowUp(std::exchange(d_->dueFollowUp, {}));
+}
+
+void Connection::releaseLateFollowUp() {
+    if (followUpHolds_ > 0 && --followUpHolds_ == 0) runDueFollowUp();
 }
 
 void Connection::runLateFollowUp(FollowUp actions) {

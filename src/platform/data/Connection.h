@@ -147,6 +147,15 @@ public:
     // Runs actions taken through commitOutcome as the data layer runs them then: in order,
     // each inside the error boundary, with runsLateFollowUp true.
     static void runLateFollowUp(FollowUp actions);
+    // While held, the actions of commits learnt stored later wait on this connection instead of
+    // running where the answer is learnt: work under a short bound (a card charge) holds them,
+    // so that they never run inside its bound. When the last hold ends they run, or, inside a
+    // transaction, once it ends.
+    void holdLateFollowUp() { ++followUpHolds_; }
+    void releaseLateFollowUp();
+    // Runs `listener` after every outermost commit of this connection, once its after-commit
+    // actions have run; empty: none.
+    void setCommitListener(std::function<void()> listener) { commitListener_ = std::move(listener); }
     void rollback();
     int transactionDepth() const { return depth_; }
     bool inTransaction() const { return depth_ > 0; }
@@ -237,6 +246,8 @@ private:
     Failure failed_ = Failure::None;
     bool secondRun_ = false;
     std::vector<std::function<void()>> afterCommit_;
+    std::function<void()> commitListener_;
+    int followUpHolds_ = 0;
     std::vector<std::pair<QString, std::function<void()>>> beforeCommit_;
     QSet<QString> writerLocks_;  // the names locked in the open transaction
     static void runActions(std::vector<std::function<void()>> actions);

@@ -19,6 +19,7 @@ struct Shared {
     std::unique_ptr<Connection> qelm;
     std::unique_ptr<Connection> report;
     bool hookInstalled = false;
+    std::function<void()> mainCommitListener;
 };
 
 Shared& shared() {
@@ -102,7 +103,20 @@ QList<PickItem> ParsePickList(const QString& spec) {
     return out;
 }
 
-void OpenConnection() { ensure(shared().main, mainSpec(false)); }
+void OpenConnection() {
+    Shared& s = shared();
+    if (!s.main) {
+        s.main = std::make_unique<Connection>(mainSpec(false));
+        s.main->setCommitListener(s.mainCommitListener);
+    }
+    ensure(s.main, s.main->spec());
+}
+
+void setMainCommitListener(std::function<void()> listener) {
+    Shared& s = shared();
+    s.mainCommitListener = std::move(listener);
+    if (s.main) s.main->setCommitListener(s.mainCommitListener);
+}
 
 void OpenQelmConnection() {
     const ConnectionSettings& cs = ConnectionSettings::instance();
@@ -118,6 +132,8 @@ Connection& MainConnection() {
     OpenConnection();
     return *shared().main;
 }
+
+Connection* MainConnectionAsItIs() { return shared().main.get(); }
 
 Connection& QelmConnection() {
     OpenQelmConnection();

@@ -52,11 +52,17 @@ void OpenReadUncommittedConnection();
 
 // The connections, opened on first use. A failed open is tried again on the next use.
 Connection& MainConnection();
+// The main connection as it is, open or not, opening nothing; nullptr before it is made.
+Connection* MainConnectionAsItIs();
 Connection& QelmConnection();
 Connection& ReportConnection();
 
 // What the main connection opens, as the shared settings give it; opens nothing.
 ConnectionSpec MainConnectionSpec();
+
+// Runs `listener` after every outermost commit of the main connection, the connections made
+// later included (see Connection::setCommitListener); empty: none.
+void setMainCommitListener(std::function<void()> listener);
 
 // Throws the DbError that keeps this workstation from recording anything in its main
 // database: it cannot be reached, it refuses this workstation (a newer build raised the

@@ -32,9 +32,13 @@
 // printed mark is decided after that lock: an older build would mark an order whose line
 // waits, or make a list the mark does not wait for. The upgrade that raises it clears the
 // mark of the orders with such a line (DocumentUpgrade.cpp).
+// 6: a card charge is noted under way in the database ("CardCharges") before its request goes
+// out, and every workstation counts such a charge as charged: an older build would not count
+// it and would charge the order again. Recordings of an approval lock its charge's identifier,
+// no longer the gateway's reference.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 5;
+inline constexpr int kCoordinationVersion = 6;
 
 }  // namespace data

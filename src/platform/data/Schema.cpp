@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QUuid>
 #include <map>
 #include <optional>
 #include <vector>
@@ -58,10 +59,12 @@ QString versionOf(const Connection& connection, const QList<const Table*>& table
 }
 
 const QString kVersionTable = QStringLiteral("__schema");
-// Its rows: the version of the declarations, and the coordination version (Coordination.h) of
-// the newest build that started on the database (main database only).
+// Its rows: the version of the declarations, the coordination version (Coordination.h) of
+// the newest build that started on the database, and the database's identity (main database
+// only).
 const QString kVersionRow = QStringLiteral("version");
 const QString kCoordinationRow = QStringLiteral("coordination");
+const QString kIdentityRow = QStringLiteral("identity");
 
 QString wantedVersion(const Connection& c, const QString& dataVersion, const QList<const Table*>& tables) {
     const QString version = versionOf(c, tables);
@@ -162,9 +165,14 @@ bool isCurrent(const StoredVersions& stored, const QString& wanted, bool mainDat
 }
 
 // Records the version of the declarations and, on the main database, this build's
-// coordination version; only these rows are replaced.
+// coordination version; only these rows are replaced. The main database is given its identity
+// the first time, and keeps it ever after.
 void writeVersions(Connection& c, const QString& version, bool mainDatabase) {
     c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"name\" TEXT PRIMARY KEY, \"value\" TEXT)").arg(q(kVersionTable)));
+    if (mainDatabase)
+        c.exec(QStringLiteral("INSERT INTO %1 (\"name\", \"value\") SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE \"name\" = ?)")
+                   .arg(q(kVersionTable)),
+               {kIdentityRow, QUuid::createUuid().toString(QUuid::WithoutBraces), kIdentityRow});
     QVariantList names{kVersionRow}, rows{kVersionRow, version};
     if (mainDatabase) {
         names << kCoordinationRow;
@@ -365,6 +373,11 @@ QString Schema::version(const Connection& connection) { return versionOf(connect
 QString Schema::storedVersion(Connection& connection) { return readStored(connection).version; }
 
 QString Schema::storedCoordination(Connection& connection) { return readStored(connection).coordination; }
+
+QString Schema::storedIdentity(Connection& connection) {
+    return connection.scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"name\" = ?").arg(q(kVersionTable)), {kIdentityRow})
+        .toString();
+}
 
 bool Schema::ensureCurrent(Connection& connection, const Populate& populate, const QString& dataVersion) {
     const StoredVersions stored = readStored(connection);

@@ -76,6 +76,10 @@ public:
     // The coordination version (Coordination.h) the database records; empty when it records
     // none. Inside an upgrade it is the one of the newest build that started there before.
     static QString storedCoordination(Connection& connection);
+    // The identity of the main database: a value made when it was prepared, or when an upgrade
+    // first found none, and never changed, so that it names the database however a workstation's
+    // settings reach it (a copy of the database carries it too). Empty when it has none.
+    static QString storedIdentity(Connection& connection);
 
     // Upgrades the database (as upgrade) unless it already carries the version of these
     // declarations and of dataVersion, the version of what populate writes, and this

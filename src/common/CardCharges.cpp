@@ -1,0 +1,269 @@
+#include "common/CardCharges.h"
+
+#include "common/Session.h"
+#include "platform/controls/FieldText.h"
+#include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
+#include "platform/data/Procedures.h"
+#include "platform/data/Recordset.h"
+#include "platform/data/Schema.h"
+#include "platform/data/Transaction.h"
+#include "platform/data/WaitLimit.h"
+#include "platform/trace/Trace.h"
+#include "platform/types/MoneyValue.h"
+#include "platform/ui/Prompter.h"
+
+#include <QDir>
+#include <QHash>
+#include <QScopeGuard>
+#include <QSysInfo>
+#include <QUuid>
+
+namespace common {
+namespace {
+
+const QString kSource = QStringLiteral("CreditCardProcessing");
+const QString kSignature = QStringLiteral("CardCharges");
+const QString kCharges = QStringLiteral("CardCharges");
+
+// The states of a charge's row.
+const QString kUnderWay = QStringLiteral("U");
+const QString kApproved = QStringLiteral("A");
+const QString kDeclined = QStringLiteral("D");
+const QString kNotSent = QStringLiteral("N");
+const QString kSettledCharged = QStringLiteral("C");
+const QString kSettledNotCharged = QStringLiteral("X");
+
+int writesRunning = 0;
+
+std::chrono::milliseconds& waitLimit() {
+    static std::chrono::milliseconds limit{std::chrono::seconds(20)};
+    return limit;
+}
+
+// The main database as the settings name it now, as text: the key of the identity last read.
+QString settingsText() {
+    const data::ConnectionSpec db = data::MainConnectionSpec();
+    return QStringList{QString::number(int(db.engine)), db.host, QString::number(db.port), db.database, db.schema}.join(QLatin1Char('\n'));
+}
+
+QHash<QString, QString>& identitiesRead() {
+    static QHash<QString, QString> read;
+    return read;
+}
+
+QString userId() { return Session::instance().currentUserId().trimmed().left(5); }
+
+CardRecord failureOf(const QString& what, const data::DbError& e, bool late) {
+    const data::DbError cause =
+        late ? data::DbError(data::ErrorKind::Timeout, data::DbError::plainDescription(data::ErrorKind::Timeout)) : e;
+    // A write held back names why; the plain sentence of any other kind leaves out what the
+    // engine said.
+    const QString plain = cause.cause().startsWith(data::kEarlierCommitUnanswered) ? data::kEarlierCommitUnanswered
+                                                                                   : data::DbError::plainDescription(cause.kind());
+    trace::logError(kSource, kSignature, QStringLiteral("%1 could not be written: %2").arg(what, e.traceText()));
+    if (e.kind() == data::ErrorKind::CommitUnknown) return {CardRecording::Unknown, QString(), QString()};
+    const QString sentence = plain.isEmpty() ? cause.cause() : plain;
+    return {CardRecording::Failed, QStringLiteral("Error %1: %2").arg(cause.number()).arg(sentence), sentence};
+}
+
+// Ends the charge's row in `state` when it is still under way; false when it is not.
+bool endCharge(data::Connection& c, const QString& chargeId, const QString& state, const QString& reference) {
+    return c.exec(QStringLiteral("UPDATE %1 SET \"State\" = ?, \"Ended\" = ?, \"EndedBy\" = ?, \"Reference\" = ? WHERE \"ChargeId\" "
+                                 "= ? AND \"State\" = ?")
+                      .arg(data::q(kCharges)),
+                  {state, QDateTime::currentDateTime(), userId(), reference, chargeId, kUnderWay})
+               .rowsAffected > 0;
+}
+
+void writeTransaction(data::Connection& c, const CardTransaction& t) {
+    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), cardTransactionRow(t), c);
+}
+
+// A charge whose start was learnt stored only after the clerk was told that nothing was sent:
+// it is ended as not sent, or the clerk is told why it still counts.
+void endChargeLearntLate(const QString& chargeId, const OrderRef& order, qint16 shipSeqNo, Money amount) {
+    const CardRecord ended = endCardChargeNotSent(chargeId);
+    if (ended.outcome == CardRecording::Stored) return;
+    ui::msg(QStringLiteral("A card charge of %1 for order %2, ship sequence %3, was noted as under way while the connection to the "
+                           "database was lost, and was not sent to the card gateway. It could not be ended as not sent (%4): it "
+                           "counts as charged until it is settled in the order's card window.")
+                .arg(cardAmountText(amount))
+                .arg(order.orderId)
+                .arg(shipSeqNo)
+                .arg(ended.outcome == CardRecording::Unknown ? QStringLiteral("the answer to its commit was lost") : ended.error),
+            ui::MessageIcon::Warning);
+}
+
+}  // namespace
+
+QVariantList cardTransactionRow(const CardTransaction& t) {
+    const CustomerKey& k = t.order.customer;
+    QVariantList row{t.order.orderId, t.shipSeqNo, t.when, k.customerId, k.division, k.department, t.account, t.approvalCode};
+    row << QString() << t.expDate << t.comment1 << t.comment2 << QStringLiteral("C") << QVariant::fromValue(t.amount) << t.address << t.zip
+        << t.reference << t.result << t.message << t.approvalCode << t.avsAddress << t.avsZip;
+    // No charge: Null, which the unique index on the column lets any number of rows hold.
+    row << (t.chargeId.isEmpty() ? QVariant() : QVariant(t.chargeId));
+    return row;
+}
+
+QString cardAmountText(Money amount) { return controls::formatNumber(amount.toDouble(), QStringLiteral("$#,##0.00")); }
+
+QString cardChargeLock(const QString& chargeId) { return QStringLiteral("CardCharges ") + chargeId.trimmed(); }
+
+std::chrono::milliseconds cardWaitLimit() { return waitLimit(); }
+
+void setCardWaitLimit(std::chrono::milliseconds limit) { waitLimit() = limit; }
+
+bool cardRowsBeingWritten() { return writesRunning > 0; }
+
+CardFollowUpHold::CardFollowUpHold() : held_(data::MainConnectionAsItIs()) {
+    // A main connection not made yet keeps no work of earlier commits.
+    if (held_) held_->holdLateFollowUp();
+}
+
+CardFollowUpHold::~CardFollowUpHold() {
+    if (held_) held_->releaseLateFollowUp();
+}
+
+CardRecord writeCardRows(const data::WaitLimit& bound, const QString& what, const std::function<void(data::Connection&)>& write) {
+    ++writesRunning;
+    const auto done = qScopeGuard([] { --writesRunning; });
+    try {
+        write(data::MainConnection());
+        return {CardRecording::Stored, QString(), QString()};
+    } catch (const data::DbError& e) {
+        return failureOf(what, e, bound.expired());
+    } catch (const std::exception& e) {
+        trace::logError(kSource, kSignature, QStringLiteral("%1 could not be written: %2").arg(what, QString::fromUtf8(e.what())));
+        return {CardRecording::Failed, QString::fromUtf8(e.what()), QString::fromUtf8(e.what())};
+    }
+}
+
+QString cardDatabaseIdentity() {
+    try {
+        const QString identity = data::Schema::storedIdentity(data::MainConnection());
+        identitiesRead().insert(settingsText(), identity);
+        return identity;
+    } catch (const data::DbError&) {
+        return knownCardDatabaseIdentity();
+    }
+}
+
+QString knownCardDatabaseIdentity() { return identitiesRead().value(settingsText()); }
+
+QString cardDatabaseName() {
+    const data::ConnectionSpec db = data::MainConnectionSpec();
+    if (db.engine == data::Engine::SQLite) return QStringLiteral("SQLite database %1").arg(QDir::toNativeSeparators(db.database));
+    QString name = QStringLiteral("PostgreSQL database %1").arg(db.database);
+    if (!db.schema.isEmpty()) name += QStringLiteral(" (schema %1)").arg(db.schema);
+    const QString host = db.host.isEmpty() ? QStringLiteral("this computer") : db.host;
+    return name + QStringLiteral(" on %1").arg(db.port > 0 ? host + QLatin1Char(':') + QString::number(db.port) : host);
+}
+
+bool chargeIsRecorded(data::Connection& c, const QString& chargeId) {
+    return c.scalar(QStringLiteral("SELECT 1 FROM \"CreditCardTransactions\" WHERE \"ChargeId\" = ?"), {chargeId}).isValid();
+}
+
+CardRecording writeApprovalRows(data::Connection& c, const CardTransaction& approval) {
+    c.lockWriters(cardChargeLock(approval.chargeId));
+    const data::Recordset held =
+        c.select(QStringLiteral("SELECT (SELECT COUNT(*) FROM \"CreditCardTransactions\" WHERE \"ChargeId\" = ?), (SELECT COUNT(*) FROM %1 "
+                                "WHERE \"ChargeId\" = ?)")
+                     .arg(data::q(kCharges)),
+                 {approval.chargeId, approval.chargeId}, QString(), true);
+    if (held.valueAt(0, 0).toLongLong() > 0) return CardRecording::Stored;
+    if (held.valueAt(0, 1).toLongLong() == 0) return CardRecording::NotHeld;
+    writeTransaction(c, approval);
+    endCharge(c, approval.chargeId, kApproved, approval.reference);
+    return CardRecording::Stored;
+}
+
+void writeDeclineRows(data::Connection& c, const CardTransaction& decline) {
+    c.lockWriters(cardChargeLock(decline.chargeId));
+    if (!chargeIsRecorded(c, decline.chargeId)) writeTransaction(c, decline);
+    endCharge(c, decline.chargeId, kDeclined, decline.reference);
+}
+
+CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount) {
+    CardChargeStart out;
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    out.charge.id = id;
+    out.charge.databaseName = cardDatabaseName();
+    const data::WaitLimit bound(cardWaitLimit());
+    out.record = writeCardRows(bound, QStringLiteral("The start of card charge %1").arg(id), [&](data::Connection& c) {
+        data::Transaction tx(c);
+        out.charge.database = data::Schema::storedIdentity(c);
+        identitiesRead().insert(settingsText(), out.charge.database);
+        const CustomerKey& k = order.customer;
+        c.insert(kCharges, {{QStringLiteral("ChargeId"), id},
+                            {QStringLiteral("CustomerId"), k.customerId},
+                            {QStringLiteral("Division"), k.division},
+                            {QStringLiteral("Department"), k.department},
+                            {QStringLiteral("OrderId"), order.orderId},
+                            {QStringLiteral("ShipSeqNo"), shipSeqNo},
+                            {QStringLiteral("Amount"), QVariant::fromValue(amount)},
+                            {QStringLiteral("Started"), QDateTime::currentDateTime()},
+                            {QStringLiteral("Workstation"), QSysInfo::machineHostName().left(100)},
+                            {QStringLiteral("UserId"), userId()},
+                            {QStringLiteral("State"), kUnderWay}});
+        // Nothing is sent when the answer to this commit is lost; should the server say later
+        // that it was stored, the row is ended then, so that it does not count for nothing.
+        tx.afterCommit([id, order, shipSeqNo, amount] {
+            if (data::Connection::runsLateFollowUp()) endChargeLearntLate(id, order, shipSeqNo, amount);
+        });
+        tx.commit();
+    });
+    return out;
+}
+
+CardRecord endCardChargeNotSent(const QString& chargeId) {
+    const data::WaitLimit bound(cardWaitLimit());
+    return writeCardRows(bound, QStringLiteral("The end of card charge %1, not sent").arg(chargeId), [&chargeId](data::Connection& c) {
+        data::Transaction tx(c);
+        c.lockWriters(cardChargeLock(chargeId));
+        endCharge(c, chargeId, kNotSent, QString());
+        tx.commit();
+    });
+}
+
+CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString& reference) {
+    bool underWay = true;
+    const data::WaitLimit bound(cardWaitLimit());
+    CardRecord r = writeCardRows(bound, QStringLiteral("The settling of card charge %1").arg(chargeId), [&](data::Connection& c) {
+        data::Transaction tx(c);
+        c.lockWriters(cardChargeLock(chargeId));
+        const data::Recordset row = c.select(
+            QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\" FROM %1 WHERE "
+                           "\"ChargeId\" = ? AND \"State\" = ?")
+                .arg(data::q(kCharges)),
+            {chargeId, kUnderWay}, QString(), true);
+        underWay = row.count() > 0;
+        if (!underWay) return;
+        if (charged && !chargeIsRecorded(c, chargeId)) {
+            CardTransaction t;
+            t.order = {CustomerKey(row.valueAt(0, 0).toString(), row.valueAt(0, 1).toString(), row.valueAt(0, 2).toString()),
+                       row.valueAt(0, 3).toInt()};
+            t.shipSeqNo = static_cast<qint16>(row.valueAt(0, 4).toInt());
+            t.when = QDateTime::currentDateTime();
+            t.comment1 = QStringLiteral("%1-%2").arg(t.order.orderId).arg(t.shipSeqNo);
+            t.amount = moneyOfValue(row.valueAt(0, 5));
+            t.reference = reference.trimmed();
+            t.result = QStringLiteral("0");
+            t.message = QStringLiteral("Settled as charged by %1").arg(userId());
+            t.chargeId = chargeId;
+            writeTransaction(c, t);
+        }
+        endCharge(c, chargeId, charged ? kSettledCharged : kSettledNotCharged, charged ? reference.trimmed() : QString());
+        tx.commit();
+    });
+    if (r.outcome == CardRecording::Stored && !underWay) {
+        r.outcome = CardRecording::Failed;
+        r.error = r.cause = QStringLiteral(
+            "The charge is no longer under way: its outcome was recorded, or it was settled, meanwhile. "
+            "Nothing was changed.");
+    }
+    return r;
+}
+
+}  // namespace common

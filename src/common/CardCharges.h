@@ -1,0 +1,133 @@
+#pragma once
+// Card charges in the database: before a charge's request goes out, a row of "CardCharges"
+// says that a charge of that amount for that order and ship sequence is under way, keyed by an
+// identifier the program makes, naming the workstation, the user and the time. Every
+// workstation counts such a row as charged (proc_SelectCCInfo) until it ends: its approval or
+// decline is recorded with its transaction row, its request is known not to have gone out, or
+// a user with the right CCProcessing settles it after checking at the gateway. Nothing else
+// ends it, and no row is ever deleted. Every write of a charge takes the writer lock of its
+// identifier, inside its transaction, and every wait on the database here is bounded
+// (cardWaitLimit).
+
+#include "platform/types/Money.h"
+#include "platform/types/OrderRef.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+#include <chrono>
+#include <functional>
+
+namespace data {
+class Connection;
+class WaitLimit;
+}  // namespace data
+
+namespace common {
+
+// One card transaction as its row holds it.
+struct CardTransaction {
+    OrderRef order;
+    qint16 shipSeqNo = 0;
+    QDateTime when;   // the row's TransDate
+    QString account;  // the card number masked to its last four digits
+    QString expDate;
+    QString comment1, comment2;
+    Money amount;
+    QString address, zip;
+    QString reference;  // the gateway's reference (PNRef)
+    QString result, message, approvalCode, avsAddress, avsZip;
+    QString chargeId;  // the charge it records; empty for none
+};
+
+// The inputs of proc_InsertCCTransaction for the transaction.
+QVariantList cardTransactionRow(const CardTransaction& t);
+
+enum class CardRecording {
+    Stored,
+    Failed,   // not written: error says why
+    Unknown,  // the answer to the commit was lost and the server could not be asked
+    NotHeld,  // the database holds no row of the charge (a copy made before it, or another
+              // database): nothing was written
+};
+struct CardRecord {
+    CardRecording outcome = CardRecording::Failed;
+    QString error;  // "Error <number>: <plain sentence>", for a failure
+    QString cause;  // the plain sentence alone
+};
+
+// A charge noted under way.
+struct CardCharge {
+    QString id;            // made by the program
+    QString database;      // the identity of the database that holds its row
+    QString databaseName;  // how the settings named that database, for messages
+};
+
+struct CardChargeStart {
+    CardRecord record;
+    CardCharge charge;
+};
+// Writes and commits the charge's row under way on the main connection, within the bound;
+// the request may go out only when it is Stored. When the answer to its commit is lost, the
+// row is ended as not sent once the server says that it was stored.
+CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount);
+// Ends a charge whose request is known not to have gone out, if it is still under way.
+CardRecord endCardChargeNotSent(const QString& chargeId);
+// Settles a charge under way, as a user with the right CCProcessing does after checking at the
+// gateway: charged (an approved transaction row of its amount under the gateway's reference,
+// and the charge ended as settled charged, in one transaction) or not charged. Refuses
+// (Failed, error says why) a charge that is no longer under way.
+CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString& reference);
+
+// What the approval of the charge does to its rows, in the open transaction, under the
+// charge's lock: nothing when a transaction row of the charge is stored; otherwise, when the
+// database holds the charge's row, the transaction row written and the charge ended as
+// approved; NotHeld when it holds neither.
+CardRecording writeApprovalRows(data::Connection& c, const CardTransaction& approval);
+// The same for a decline: its transaction row written and the charge ended as declined.
+void writeDeclineRows(data::Connection& c, const CardTransaction& decline);
+// Whether a transaction row of the charge is stored.
+bool chargeIsRecorded(data::Connection& c, const QString& chargeId);
+
+// Runs one write of card rows on the main connection within `bound`, any failure told as its
+// outcome (and logged, naming `what`).
+CardRecord writeCardRows(const data::WaitLimit& bound, const QString& what, const std::function<void(data::Connection&)>& write);
+// True while such a write runs.
+bool cardRowsBeingWritten();
+
+// The identity of the main database (Schema::storedIdentity), read now; when it cannot be
+// read, the one last read for the same settings (knownCardDatabaseIdentity).
+QString cardDatabaseIdentity();
+// The identity last read for the main database as the settings name it now, without asking
+// it; empty when none was read.
+QString knownCardDatabaseIdentity();
+// The main database as the settings name it, for messages: "PostgreSQL database tessary on
+// db.example:5432", "SQLite database /data/tessary.db".
+QString cardDatabaseName();
+
+// The bound on the database's waits around a charge: 20 seconds, so that a clerk is told of an
+// approval within a minute whatever the link does. Tests shorten it.
+std::chrono::milliseconds cardWaitLimit();
+void setCardWaitLimit(std::chrono::milliseconds limit);
+
+// While one lives, the work that follows earlier commits of the main connection, learnt
+// stored meanwhile, waits (Connection::holdLateFollowUp): it runs once the hold ends, after the
+// charge and outside every bound of it, so that none of them cuts it short.
+class CardFollowUpHold {
+public:
+    CardFollowUpHold();
+    ~CardFollowUpHold();
+    CardFollowUpHold(const CardFollowUpHold&) = delete;
+    CardFollowUpHold& operator=(const CardFollowUpHold&) = delete;
+
+private:
+    data::Connection* held_ = nullptr;
+};
+
+// An amount as the card window shows it: "$1,234.50".
+QString cardAmountText(Money amount);
+
+// The writer lock every write of the charge takes, inside its transaction.
+QString cardChargeLock(const QString& chargeId);
+
+}  // namespace common

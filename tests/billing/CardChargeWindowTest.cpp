@@ -1,0 +1,361 @@
+// The card window and the charges under way: a charge under way counts as charged and is
+// settled by the clerk after checking at the gateway; two orders approved under one gateway
+// reference each keep their row; a file of kept approvals that cannot be read stops charging;
+// the window opened while the database is down says why; a charge whose start's commit lost
+// its answer sends nothing and ends once known; and work that follows an earlier commit,
+// learnt stored during a charge, runs after it, outside its bound.
+
+#include "CardWindowFixture.h"
+
+#include "billing/CreditCardTrans.h"
+#include "common/CardApprovals.h"
+#include "orders/desk/OrderDesk.h"
+#include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
+#include "platform/data/Transaction.h"
+#include "platform/types/MoneyValue.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace billingtest;
+using namespace testsupport;
+
+namespace {
+
+class CardChargeWindowTest : public CardWindowFixture {
+protected:
+    // A charge under way that another workstation started and cannot complete.
+    QString addChargeUnderWay(int order, double amount, const QString& id) {
+        const CustomerKey k = billingCustomer();
+        data::MainConnection().insert(QStringLiteral("CardCharges"),
+                                      {{QStringLiteral("ChargeId"), id},
+                                       {QStringLiteral("CustomerId"), k.customerId},
+                                       {QStringLiteral("Division"), k.division},
+                                       {QStringLiteral("Department"), k.department},
+                                       {QStringLiteral("OrderId"), order},
+                                       {QStringLiteral("ShipSeqNo"), 2},
+                                       {QStringLiteral("Amount"), QVariant::fromValue(Money::fromDouble(amount))},
+                                       {QStringLiteral("Started"), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9))},
+                                       {QStringLiteral("Workstation"), QStringLiteral("PACK-2")},
+                                       {QStringLiteral("UserId"), QStringLiteral("ANN")},
+                                       {QStringLiteral("State"), QStringLiteral("U")}});
+        return id;
+    }
+    static QLabel* label(QWidget* w, const char* name) { return child<QLabel>(w, QString::fromLatin1(name)); }
+};
+
+const QString kFirst = QStringLiteral("0e6a3c2e-8d1b-4c7e-9f00-000000000001");
+const QString kSecond = QStringLiteral("0e6a3c2e-8d1b-4c7e-9f00-000000000002");
+
+// A charge under way that no workstation can complete counts as charged, with its time,
+// amount and workstation shown; the clerk settles it after checking at the gateway: as charged
+// with the gateway's reference (required), or as not charged. Cancel, or no reference, changes
+// nothing; a charge recorded meanwhile elsewhere is not settled again.
+TEST_P(CardChargeWindowTest, AChargeUnderWayCountsUntilTheClerkSettlesIt) {
+    configure(billing::kPayflow);
+    const int order = addCardOrder();
+    addCharge(order, 50, QStringLiteral("0"));
+    addChargeUnderWay(order, 50, kFirst);
+    addChargeUnderWay(order, 30, kSecond);
+    auto w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$130.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$20.00"));
+    EXPECT_TRUE(label(w, "lblUnderWay")->isVisible());
+    EXPECT_TRUE(label(w, "lblUnderWay")
+                    ->text()
+                    .contains(QStringLiteral("$50.00 for ship sequence 2, started 03/02/2026 2:05:09 PM on "
+                                             "PACK-2 by ANN")))
+        << label(w, "lblUnderWay")->text().toStdString();
+    ASSERT_TRUE(child<QPushButton>(w, QStringLiteral("cmdSettle"))->isEnabled());
+
+    prompter().reset();
+    prompter().answerCancel();
+    click(w, QStringLiteral("cmdSettle"));
+    prompter().answerYes();
+    prompter().answerText(QStringLiteral("  "));
+    click(w, QStringLiteral("cmdSettle"));
+    EXPECT_EQ(prompter().messages(), QStringList{billing::kNoReferenceMessage});
+    EXPECT_EQ(chargeStates(order), QStringLiteral("U U"));
+
+    // Charged, with the gateway's reference: an approved row of its own, counted once.
+    prompter().reset();
+    prompter().answerYes();
+    prompter().answerText(QStringLiteral("V55"));
+    click(w, QStringLiteral("cmdSettle"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+    EXPECT_TRUE(prompter().questions().value(0).contains(QStringLiteral("$50.00 for ship sequence 2")));
+    EXPECT_EQ(approvedRows(order), QStringLiteral("50.00  (no charge), 50.00 V55"));
+    EXPECT_TRUE(
+        data::MainConnection()
+            .scalar(QStringLiteral("SELECT 1 FROM \"CreditCardTransactions\" WHERE \"PNRef\" = 'V55' AND \"ChargeId\" = ?"), {kFirst})
+            .isValid());
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$130.00"));
+
+    // Not charged: it counts no more, and the rest is offered.
+    prompter().answerNo();
+    click(w, QStringLiteral("cmdSettle"));
+    EXPECT_EQ(chargeStates(order), QStringLiteral("C X"));
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$100.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
+    EXPECT_FALSE(label(w, "lblUnderWay")->isVisible());
+    EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdSettle"))->isEnabled());
+
+    // Recorded elsewhere while the window showed it under way: nothing is settled twice.
+    const QString third = addChargeUnderWay(order, 10, QStringLiteral("0e6a3c2e-8d1b-4c7e-9f00-000000000003"));
+    closeWindows();
+    w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    data::MainConnection().exec(QStringLiteral("UPDATE \"CardCharges\" SET \"State\" = 'A' WHERE \"ChargeId\" = ?"), {third});
+    prompter().reset();
+    prompter().answerYes();
+    prompter().answerText(QStringLiteral("V56"));
+    click(w, QStringLiteral("cmdSettle"));
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().messages().first().contains(QStringLiteral("no longer under way")));
+    EXPECT_EQ(approvedRows(order), QStringLiteral("50.00  (no charge), 50.00 V55"));
+}
+
+// Two orders approved under one gateway reference, the first also declined under it before:
+// the second order's approval keeps a row of its own, its window counts it, and a second press
+// sends nothing. The card is charged no more than each order owes.
+TEST_P(CardChargeWindowTest, TwoOrdersApprovedUnderOneReferenceEachKeepTheirRow) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(billing::kPayflow);
+    const int first = addCardOrder();
+    const int second = addCardOrder();
+    const int sent = peer().requests().size();
+    for (const auto& [order, answer] : {std::pair{first, QStringLiteral("RESULT=12&PNREF=R1&RESPMSG=Declined")},
+                                        std::pair{first, QStringLiteral("RESULT=0&PNREF=R1&RESPMSG=Approved")},
+                                        std::pair{second, QStringLiteral("RESULT=0&PNREF=R1&RESPMSG=Approved")}}) {
+        auto w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        chooseShipment(w, 1);
+        peer().answer({200, answer, 0, false});
+        prompter().reset();
+        click(w, QStringLiteral("cmdCharge"));
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+        closeWindows();
+    }
+    EXPECT_EQ(peer().requests().size(), sent + 3);
+    for (const int order : {first, second}) {
+        SCOPED_TRACE(order);
+        EXPECT_EQ(approvedRows(order).count(QStringLiteral(" R1")), 1);
+        EXPECT_EQ(charged(order), Money::fromDouble(150));
+        auto w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+        chooseShipment(w, 1);
+        click(w, QStringLiteral("cmdCharge"));
+        closeWindows();
+    }
+    EXPECT_EQ(peer().requests().size(), sent + 3);
+    EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
+}
+
+// An approval kept on this workstation whose record fails again as the window opens: its charge
+// is listed under way and counts once, and the window says that it is kept here.
+TEST_P(CardChargeWindowTest, AnApprovalKeptForAChargeUnderWayCountsOnce) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(billing::kPayflow);
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("V91"));
+    ASSERT_NE(w, nullptr);
+    data::failStatementAfterCommit(data::MainConnection(), 1);
+    click(w, QStringLiteral("cmdCharge"));
+    closeWindows();
+    // Opened again from the desk: the window's recording reads the database's identity, then
+    // fails at its first write.
+    QWidget* desk = ui::WindowRegistry::create(orders::desk::kOrderMaintWindow);
+    ASSERT_NE(desk, nullptr);
+    desk->show();
+    orders::desk::showOrderOnDesk(order);
+    settle();
+    data::failStatement(data::MainConnection(), 2);
+    click(desk, QStringLiteral("cmdCC"));
+    settle();
+    data::clearFault(data::MainConnection());
+    w = ui::WindowRegistry::find(billing::kCreditCardTransWindow);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+    EXPECT_TRUE(label(w, "lblUnderWay")->text().contains(QStringLiteral("$50.00 for ship sequence 2")));
+    EXPECT_TRUE(label(w, "lblNotRecorded")->text().contains(QStringLiteral("$50.00 (reference V91)")));
+    EXPECT_EQ(chargeStates(order), QStringLiteral("U"));
+}
+
+// An approval kept on this workstation for another database is shown in the window, not
+// counted for this database's order of the same number, and stays kept.
+TEST_P(CardChargeWindowTest, AnApprovalKeptForAnotherDatabaseIsShownAndNotCounted) {
+    configure(billing::kPayflow);
+    const int order = addCardOrder();
+    common::CardTransaction elsewhere;
+    elsewhere.order = {billingCustomer(), order};
+    elsewhere.shipSeqNo = 1;
+    elsewhere.when = QDateTime::currentDateTime();
+    elsewhere.amount = Money::fromDouble(40);
+    elsewhere.reference = QStringLiteral("V93");
+    elsewhere.result = QStringLiteral("0");
+    ASSERT_EQ(common::keepCardApproval(elsewhere, {kSecond, QStringLiteral("another identity"), QStringLiteral("SQLite database /x.db")}),
+              QString());
+    auto w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(label(w, "lblNotRecorded")->text().contains(QStringLiteral("(reference V93), kept for SQLite database /x.db")))
+        << label(w, "lblNotRecorded")->text().toStdString();
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$150.00"));
+    EXPECT_TRUE(QFile::exists(common::cardApprovalsPath()));
+}
+
+// A file of kept approvals that cannot be read (cut short, or an amount that does not read)
+// may hold this order's approvals: the window says so with its path, Charge sends nothing and
+// says why, and the file stays as it was.
+TEST_P(CardChargeWindowTest, AFileOfKeptApprovalsThatCannotBeReadStopsCharging) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(billing::kPayflow);
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V66&RESPMSG=Approved"), 0, false});
+    const QByteArray entry = QByteArrayLiteral(
+        R"({"database": "x", "customerId": "A", "division": "", "department": "", "orderId": 1, "shipSeqNo": 1,
+            "when": "2026-03-02T10:15:30.250", "account": "", "expDate": "", "comment1": "", "comment2": "", "amount": "12,5x",
+            "address": "", "zip": "", "reference": "V65", "result": "0", "message": "", "approvalCode": "", "avsAddress": "",
+            "avsZip": ""})");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut short", "[" + entry.left(entry.size() / 2)},
+        {"amount", "[" + entry + "]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int order = addCardOrder();
+        {
+            QFile file(common::cardApprovalsPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        auto w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        const QString shown = label(w, "lblNotRecorded")->text();
+        EXPECT_TRUE(label(w, "lblNotRecorded")->isVisible());
+        EXPECT_TRUE(shown.contains(common::cardApprovalsPath()) && shown.contains(QStringLiteral("Approvals may be waiting in it")))
+            << shown.toStdString();
+        chooseShipment(w, 1);
+        const int sent = peer().requests().size();
+        prompter().reset();
+        click(w, QStringLiteral("cmdCharge"));
+        EXPECT_EQ(peer().requests().size(), sent);
+        ASSERT_EQ(prompter().messages().size(), 1);
+        EXPECT_TRUE(prompter().messages().first().startsWith(
+            QStringLiteral("Nothing was sent to the card gateway and the card was not charged.\nThe card approvals kept on this "
+                           "workstation cannot be read from ") +
+            common::cardApprovalsPath()))
+            << prompter().messages().first().toStdString();
+        EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$0.00"));
+        EXPECT_EQ(charged(order), Money());
+        QFile file(common::cardApprovalsPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.bytes);
+        closeWindows();
+    }
+}
+
+// The window opened while the database cannot be read says once why it cannot show the order.
+TEST_P(CardChargeWindowTest, OpenedWhileTheDatabaseIsDownItSaysWhy) {
+    const int order = addCardOrder();
+    QWidget* desk = ui::WindowRegistry::create(orders::desk::kOrderMaintWindow);
+    ASSERT_NE(desk, nullptr);
+    desk->show();
+    settle();
+    orders::desk::showOrderOnDesk(order);
+    settle();
+    beginOutage(Outage::Unreachable);
+    prompter().reset();
+    click(desk, QStringLiteral("cmdCC"));
+    settle();
+    endOutage(Outage::Unreachable);
+    EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("The card transactions of order %1 cannot be shown.\n\n%2")
+                                                     .arg(order)
+                                                     .arg(data::DbError::plainDescription(data::ErrorKind::Unreachable))});
+}
+
+// PostgreSQL: the answer to the commit that notes the charge under way is lost, and the
+// server cannot be asked at once. Nothing is sent and the clerk is told so. Once the server
+// answers (at the next charge), a start that was stored ends as not sent, and counts no more;
+// the next charge goes out and is recorded.
+TEST_P(CardChargeWindowTest, AChargeWhoseStartIsNotKnownSendsNothingAndEndsOnceKnown) {
+    if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(billing::kPayflow);
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "stored" : "not stored");
+        int order = 0;
+        auto w = openOrderToCharge(order, QStringLiteral("V7%1").arg(stored));
+        ASSERT_NE(w, nullptr);
+        const int sent = peer().requests().size();
+        prompter().reset();
+        data::loseCommit(data::MainConnection(), 1, stored, false);
+        click(w, QStringLiteral("cmdCharge"));
+        data::clearFault(data::MainConnection());
+        EXPECT_EQ(peer().requests().size(), sent);
+        ASSERT_EQ(prompter().messages().size(), 1);
+        EXPECT_TRUE(prompter().messages().first().startsWith(
+            QStringLiteral("This workstation cannot record the charge now, so nothing was sent to the card gateway and the card was "
+                           "not charged.\nThe connection to the database was lost while the charge was being noted as under way")))
+            << prompter().messages().first().toStdString();
+        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
+
+        prompter().reset();
+        click(w, QStringLiteral("cmdCharge"));
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+        EXPECT_EQ(peer().requests().size(), sent + 1);
+        EXPECT_EQ(chargeStates(order), stored ? QStringLiteral("N A") : QStringLiteral("A"));
+        EXPECT_EQ(charged(order), Money::fromDouble(150));
+        EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
+        closeWindows();
+    }
+}
+
+// PostgreSQL: an earlier save lost its commit's answer; the next Charge learns that it was
+// stored, and the work that follows that save (here slower than the charge's bound) runs once
+// the charge is done, outside its bound: it completes, and nothing is said but the charge's own.
+TEST_P(CardChargeWindowTest, WorkThatFollowsAnEarlierCommitRunsAfterTheCharge) {
+    if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(billing::kPayflow);
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("V81"));
+    ASSERT_NE(w, nullptr);
+    const int sent = peer().requests().size();
+
+    data::Connection& main = data::MainConnection();
+    int requestsSeen = -1;
+    bool done = false;
+    loseEarlierSave(order, [&] {
+        requestsSeen = peer().requests().size();
+        data::Transaction work(main);
+        main.exec(QStringLiteral("SELECT pg_sleep(1.5)"));
+        main.exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToPhone\" = '555' WHERE \"OrderId\" = ?"), {order});
+        work.commit();
+        done = true;
+    });
+    data::clearFault(main);
+    const std::chrono::milliseconds usual = common::cardWaitLimit();
+    common::setCardWaitLimit(std::chrono::seconds(1));
+    prompter().reset();
+    click(w, QStringLiteral("cmdCharge"));
+    common::setCardWaitLimit(usual);
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(requestsSeen, sent + 1);
+    EXPECT_EQ(peer().requests().size(), sent + 1);
+    EXPECT_EQ(approvedRows(order).count(QStringLiteral(" V81")), 1);
+}
+
+TESSARY_ENGINES(CardChargeWindowTest);
+
+}  // namespace

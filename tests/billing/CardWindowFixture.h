@@ -1,0 +1,75 @@
+#pragma once
+// The card sale window as a user meets it, over the card world of CardFixture: the desk opened
+// on an order and its CC button pressed, the window made active again, an outage of the main
+// database while the window is open, and the window opened again after an approval.
+
+#include "CardFixture.h"
+#include "support/WindowRef.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace billingtest {
+
+class CardWindowFixture : public CardTest {
+public:
+    // What a user does, also in a workstation process of its own (Workstations.h).
+    static void closeWindows();
+    // Opens the desk on the order and presses CC, as the user does.
+    static testsupport::WindowRef<QWidget> openFromDesk(int order);
+    // The window becomes active again (it reads the gateway settings anew).
+    static void reactivate(QWidget* w);
+    static QString text(QWidget* w, const char* name);
+    static void chooseShipment(QWidget* w, int index);
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // What keeps the main database from this workstation: it cannot be opened, or it refuses
+    // this workstation (a newer build has recorded a newer coordination version).
+    enum class Outage {
+        Unreachable,
+        Refused
+    };
+    // Starts the outage. The main connection's session ends now, or (sessionGoesOn) it goes on
+    // and the server ends it once it has been idle for two seconds.
+    void beginOutage(Outage outage, bool sessionGoesOn = false);
+    void endOutage(Outage outage);
+
+    // A new order of $150.00 charged $100.00 before, its window open with ship sequence 2
+    // chosen, and the gateway approving under `reference` after `delaySeconds`.
+    testsupport::WindowRef<QWidget> openOrderToCharge(int& order, const QString& reference, double delaySeconds = 0);
+    // PostgreSQL: an earlier save of the order whose commit's answer is lost, and that the server
+    // cannot yet say what became of (until data::clearFault); `followUp` is the work that follows
+    // it.
+    static void loseEarlierSave(int order, const std::function<void()>& followUp = {});
+
+    // A press of Charge during an outage, on a new order of $150.00 charged $100.00 before,
+    // for ship sequence 2; the gateway approves with `reference` after `delaySeconds`.
+    struct Press {
+        int order = 0;
+        int sent = 0;  // the requests the gateway had before the press
+        testsupport::WindowRef<QWidget> window;
+        QString said;  // the message shown, which must be the only one
+    };
+    Press chargeDuring(Outage outage, bool sessionGoesOn, const QString& reference, double delaySeconds);
+    // The window opened again on the order after an approval: the one row of its reference is
+    // stored and nothing is kept on disk; the window counts it once, says nothing of it, and
+    // offers the rest; the gateway had no second request.
+    void expectRecordedOnce(int order, const QString& reference, const QString& charged, const QString& rest, int requests);
+
+    static QString traceLog();
+    // An approved (result "0") or declined row of ship sequence 1.
+    void addCharge(int order, double amount, const QString& result);
+    // The order's approved rows, oldest first: "amount reference", marked " (no charge)" when
+    // the row names no charge.
+    static QString approvedRows(int order);
+
+    std::unique_ptr<data::Connection> other_;
+};
+
+}  // namespace billingtest

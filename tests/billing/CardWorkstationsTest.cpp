@@ -1,0 +1,208 @@
+// Two workstations and one order, on PostgreSQL, each a process of its own against the local
+// card gateway: the second is offered only the rest while the first holds an approval it
+// could not record yet, and the first records it once its database takes its writes again;
+// and when the first is killed while the gateway holds its reply (so that nothing of the
+// approval reaches its disk), the second sees the charge under way, settles it after checking
+// at the gateway, and charges only the rest. The card is never charged more than the order
+// owes, and each approval has one row.
+
+#include "CardWindowFixture.h"
+
+#include "billing/CreditCardTrans.h"
+#include "common/CardApprovals.h"
+#include "common/Session.h"
+#include "common/UserRights.h"
+#include "platform/cipher/TextCipher.h"
+#include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
+#include "platform/data/Transaction.h"
+#include "platform/settings/IniFile.h"
+#include "platform/trace/Trace.h"
+#include "platform/types/MoneyValue.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Workstations.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace billingtest;
+using namespace testsupport;
+
+namespace {
+
+const QString kProgramFolder = QStringLiteral("CARD_PROGRAM_FOLDER");
+const QString kOrder = QStringLiteral("CARD_ORDER");
+
+// This process as a card workstation of the test: its database, the test's gateway settings,
+// a user folder of its own, and the clerk CARD signed in with the card rights.
+std::optional<Workstation> cardWorkstation() {
+    std::optional<Workstation> w = thisWorkstation();
+    if (!w) return w;
+    cipher::installKey({QString(44, QLatin1Char('c')), 48});
+    settings::setProgramFolder(w->values.value(kProgramFolder));
+    const QString user = QDir(w->folder).filePath(QStringLiteral("user-%1").arg(w->number));
+    QDir().mkpath(user);
+    qputenv("AppData", user.toLocal8Bit());
+    trace::setLogFilePath(QDir(user).filePath(QStringLiteral("trace.log")));
+    const auto enciphered = [](const QString& text) { return cipher::TextCipher().Encrypt(text).text; };
+    WriteIniString(settings::userIniPath(), QStringLiteral("Misc"), QStringLiteral("ONE"), enciphered(QStringLiteral("web'user")));
+    WriteIniString(settings::userIniPath(), QStringLiteral("Misc"), QStringLiteral("TWO"), enciphered(QStringLiteral("p&ss=wörd")));
+    Session::instance().settings().CcProcessor = billing::kPayflow;
+    Session::instance().setCurrentCustomer(billingCustomer(), Session::Refresh::ByCaller);
+    Session::instance().setCurrentUserId(QStringLiteral("CARD"));
+    ResetUserRights();
+    // As the start does.
+    common::recordKeptCardApprovals();
+    common::recordKeptCardApprovalsAfterCommits();
+    return w;
+}
+
+int workstationOrder(const Workstation& w) { return w.values.value(kOrder).toInt(); }
+
+// The window's charges under way, up to where each started.
+QString underWay(QWidget* w) { return child<QLabel>(w, QStringLiteral("lblUnderWay"))->text().section(QStringLiteral(", started"), 0, 0); }
+
+QString charged(QWidget* w) {
+    return CardWindowFixture::text(w, "txtCharged") + QLatin1Char('/') + CardWindowFixture::text(w, "txtChargeAmount");
+}
+
+// Workstation 1 charges $50.00, approved, but cannot record it; it goes on working in other
+// windows once workstation 2 is done, and its next commit records the approval.
+// Workstation 2 opens the order meanwhile and charges what it is offered.
+TEST(CardSecondWorkstationWorker, ChargesWhenStartedAsAWorkstation) {
+    const std::optional<Workstation> ws = cardWorkstation();
+    if (!ws) return;
+    const int order = workstationOrder(*ws);
+    QStringList seen;
+    if (ws->number == 1) {
+        auto w = CardWindowFixture::openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        CardWindowFixture::chooseShipment(w, 1);
+        typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$50.00"));
+        // The record's first statement, after the charge was noted under way, fails.
+        data::failStatementAfterCommit(data::MainConnection(), 1);
+        click(w, QStringLiteral("cmdCharge"));
+        data::clearFault(data::MainConnection());
+        seen << prompter().messages().join(QLatin1Char('|')).left(50) << charged(w);
+        CardWindowFixture::closeWindows();
+        ws->barrier(QStringLiteral("approved"));
+        ws->barrier(QStringLiteral("offered"));
+        // Another window's save: the database takes this workstation's writes again.
+        data::Transaction other;
+        data::MainConnection().exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToPhone\" = '555' WHERE \"OrderId\" = ?"), {order});
+        other.commit();
+        seen << (QFile::exists(common::cardApprovalsPath()) ? QStringLiteral("kept") : QStringLiteral("recorded"));
+    } else {
+        ws->barrier(QStringLiteral("approved"));
+        auto w = CardWindowFixture::openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        seen << charged(w) << underWay(w);
+        CardWindowFixture::chooseShipment(w, 1);
+        prompter().reset();
+        click(w, QStringLiteral("cmdCharge"));
+        seen << prompter().messages().join(QLatin1Char('|')) << charged(w);
+        CardWindowFixture::closeWindows();
+        ws->barrier(QStringLiteral("offered"));
+    }
+    ws->writeResult(seen.join(QStringLiteral(" ; ")).toUtf8());
+    data::ResetConnections();
+}
+
+// Workstation 1 charges $50.00 and is killed while the gateway holds its reply. Workstation 2,
+// started afterwards, opens the order, settles the charge under way as charged (the clerk
+// found it at the gateway under VA1), and charges what it is then offered.
+TEST(CardKilledWorkstationWorker, ChargesWhenStartedAsAWorkstation) {
+    const std::optional<Workstation> ws = cardWorkstation();
+    if (!ws) return;
+    const int order = workstationOrder(*ws);
+    auto w = CardWindowFixture::openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    CardWindowFixture::chooseShipment(w, 1);
+    QStringList seen;
+    if (ws->number == 1) {
+        typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$50.00"));
+        click(w, QStringLiteral("cmdCharge"));
+        ADD_FAILURE() << "the workstation was not killed";
+        return;
+    }
+    seen << charged(w) << underWay(w);
+    prompter().reset();
+    prompter().answerYes();
+    prompter().answerText(QStringLiteral("VA1"));
+    click(w, QStringLiteral("cmdSettle"));
+    seen << charged(w);
+    click(w, QStringLiteral("cmdCharge"));
+    seen << prompter().messages().join(QLatin1Char('|')) << charged(w);
+    CardWindowFixture::closeWindows();
+    ws->writeResult(seen.join(QStringLiteral(" ; ")).toUtf8());
+    data::ResetConnections();
+}
+
+class CardWorkstationsTest : public CardWindowFixture {
+protected:
+    void SetUp() override {
+        CardWindowFixture::SetUp();
+        if (engine() == data::Engine::SQLite) GTEST_SKIP() << "workstations share a database on a server";
+        signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+        configure(billing::kPayflow);
+        order_ = addCardOrder();
+    }
+    QHash<QString, QString> values() const { return {{kProgramFolder, settings::programFolder()}, {kOrder, QString::number(order_)}}; }
+    int order_ = 0;
+};
+
+TEST_P(CardWorkstationsTest, ASecondWorkstationIsOfferedOnlyTheRestWhileTheFirstHoldsAnUnrecordedApproval) {
+    const int sent = peer().requests().size();
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V%1&RESPMSG=Approved").arg(order_), 0, false});
+    const QStringList results = runTwoWorkstations(db(), QStringLiteral("CardSecondWorkstationWorker.*"), values());
+    ASSERT_EQ(results.size(), 2);
+    // Sorted: workstation 2's "$50.00/..." comes before workstation 1's "The card...".
+    EXPECT_EQ(results.at(0).toStdString(),
+              "$50.00/$100.00 ; Charges under way, counted as charged until their outcome is recorded or they are settled: $50.00 for ship "
+              "sequence 2 ;  ; "
+              "$150.00/$0.00");
+    EXPECT_EQ(results.at(1).toStdString(), "The card was charged, but the transaction could no ; $50.00/$100.00 ; recorded");
+    EXPECT_EQ(peer().requests().size(), sent + 2);
+    // The second workstation's row first: the first's approval is recorded after it.
+    EXPECT_EQ(approvedRows(order_).toStdString(), QStringLiteral("100.00 V%1, 50.00 V%1").arg(order_).toStdString());
+    EXPECT_EQ(charged(order_), Money::fromDouble(150));
+    EXPECT_EQ(chargeStates(order_), QStringLiteral("A A"));
+}
+
+TEST_P(CardWorkstationsTest, AWorkstationKilledBeforeItKeptTheApprovalLeavesItsChargeUnderWay) {
+    const int sent = peer().requests().size();
+    // The gateway holds its reply to the first workstation until long after it is killed.
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=VA1&RESPMSG=Approved"), 60, false});
+    QTemporaryDir folder;
+    const std::unique_ptr<QProcess> first =
+        startWorkstation(1, folder.path(), db(), QStringLiteral("CardKilledWorkstationWorker.*"), values());
+    QElapsedTimer waited;
+    waited.start();
+    while (peer().requests().size() <= sent && waited.elapsed() < 120000) QThread::msleep(20);
+    ASSERT_EQ(peer().requests().size(), sent + 1) << "the first workstation's request did not come";
+    first->kill();
+    ASSERT_TRUE(first->waitForFinished(20000));
+    EXPECT_EQ(chargeStates(order_), QStringLiteral("U"));
+
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=VB1&RESPMSG=Approved"), 0, false});
+    const std::unique_ptr<QProcess> second =
+        startWorkstation(2, folder.path(), db(), QStringLiteral("CardKilledWorkstationWorker.*"), values());
+    const QByteArray result = finishWorkstation(*second, 2, folder.path());
+    EXPECT_EQ(result.toStdString(),
+              "$50.00/$100.00 ; Charges under way, counted as charged until their outcome is recorded or they are settled: $50.00 for ship "
+              "sequence 2 ; "
+              "$50.00/$100.00 ;  ; $150.00/$0.00");
+    EXPECT_EQ(peer().requests().size(), sent + 2);
+    EXPECT_EQ(approvedRows(order_).toStdString(), "50.00 VA1, 100.00 VB1");
+    EXPECT_EQ(charged(order_), Money::fromDouble(150));
+    EXPECT_EQ(chargeStates(order_), QStringLiteral("C A"));
+}
+
+TESSARY_ENGINES(CardWorkstationsTest);
+
+}  // namespace
