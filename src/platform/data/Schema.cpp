@@ -54,6 +54,8 @@ QString versionOf(const Connection& connection, const QList<const Table*>& table
     hash.addData(QByteArrayLiteral("rows past range listed\n"));
     for (const Table* t : tables)
         for (const QString& statement : connection.dialect().createTable(*t)) hash.addData((statement + QLatin1Char('\n')).toUtf8());
+    // A database without the commit marks gets them through an upgrade.
+    for (const QString& statement : connection.dialect().commitMarkStatements()) hash.addData((statement + QLatin1Char('\n')).toUtf8());
     return QString::fromLatin1(hash.result().toHex().left(32));
 }
 
@@ -162,9 +164,11 @@ bool isCurrent(const StoredVersions& stored, const QString& wanted, bool mainDat
 }
 
 // Records the version of the declarations and, on the main database, this build's
-// coordination version; only these rows are replaced.
+// coordination version; only these rows are replaced. Every database also gets what holds the
+// marks of its commits (Dialect::nameTransaction).
 void writeVersions(Connection& c, const QString& version, bool mainDatabase) {
     c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"name\" TEXT PRIMARY KEY, \"value\" TEXT)").arg(q(kVersionTable)));
+    for (const QString& statement : c.dialect().commitMarkStatements()) c.exec(statement);
     QVariantList names{kVersionRow}, rows{kVersionRow, version};
     if (mainDatabase) {
         names << kCoordinationRow;
