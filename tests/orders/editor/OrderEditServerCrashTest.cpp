@@ -26,10 +26,12 @@ protected:
     void SetUp() override {
         if (GetParam() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
         if (!testsupport::PrivatePgServer::available()) GTEST_SKIP() << "no PostgreSQL server programs are installed";
-        // Commits wait for their log unless a session says otherwise; nothing else writes
-        // meanwhile (no vacuum, no records for standby servers).
+        // Commits wait for their log unless a session says otherwise; nothing else writes the
+        // log meanwhile (no vacuum, no records for standby servers, no checkpoint, no pages
+        // written ahead).
         server_ = std::make_unique<testsupport::PrivatePgServer>(
-            QStringLiteral("-c synchronous_commit=on -c autovacuum=off -c wal_level=minimal -c max_wal_senders=0"));
+            QStringLiteral("-c synchronous_commit=on -c autovacuum=off -c wal_level=minimal -c max_wal_senders=0 "
+                           "-c checkpoint_timeout=1h -c bgwriter_lru_maxpages=0"));
         OrderEditTest::SetUp();
     }
     void TearDown() override {
