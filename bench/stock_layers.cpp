@@ -1,8 +1,9 @@
 // A decrease of 50,000 units over a product's 100,000 cost layers of one unit each, with
 // the current cost of what is left, in one transaction: through the layer procedures
 // (first in, first out, one history row per layer taken) against the plain ordered
-// select, one update per layer taken and the sum, on SQLite and (when TESSARY_TEST_PG
-// names a server) on PostgreSQL. The layers are refilled between runs, outside the timing.
+// select, one update and one history row per layer taken and the sum, on SQLite and (when
+// TESSARY_TEST_PG names a server) on PostgreSQL. The layers are refilled and their history
+// emptied between runs, outside the timing.
 //   build/bench/bench_stock_layers
 
 #include "BenchMain.h"
@@ -49,10 +50,18 @@ void refill(Connection& c) {
     c.exec(QStringLiteral("DELETE FROM \"ProductValuationHistory\""));
 }
 
-// After the last run: both sides must have emptied exactly the 50,000 oldest layers.
+// After the last run: both sides must have emptied exactly the 50,000 oldest layers, each
+// with its history row.
 void expectTaken(Connection& c, benchmark::State& state) {
     const int emptied = c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"ProductValuations\" WHERE \"Qty\" = 0")).toInt();
-    if (emptied != kDecrease) state.SkipWithError(QStringLiteral("%1 layers emptied, not %2").arg(emptied).arg(kDecrease).toStdString().c_str());
+    const int history = c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"ProductValuationHistory\" WHERE \"Qty\" = -1")).toInt();
+    if (emptied != kDecrease || history != kDecrease)
+        state.SkipWithError(QStringLiteral("%1 layers emptied and %2 history rows written, not %3 each")
+                                .arg(emptied)
+                                .arg(history)
+                                .arg(kDecrease)
+                                .toStdString()
+                                .c_str());
 }
 
 void DecreaseThroughProcedures(benchmark::State& state, Engine engine) {
@@ -98,25 +107,44 @@ void DecreasePlainQt(benchmark::State& state, Engine engine) {
         state.ResumeTiming();
         bench::PlainTransaction tx(c);
         QSqlQuery open = bench::plainPrepare(
-            c.database(), QStringLiteral("SELECT \"VALID\", \"Qty\" FROM \"ProductValuations\" WHERE \"CustomerId\" = ? AND \"Division\" = ? "
-                                         "AND \"Department\" = ? AND \"ProductIdentifier\" = ? AND \"Qty\" > 0 ORDER BY \"ValDate\", \"VALID\""));
+            c.database(),
+            QStringLiteral("SELECT \"VALID\", \"Qty\", \"Cost\", \"Sell\", \"VKOwned\" FROM \"ProductValuations\" "
+                           "WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
+                           "AND \"Qty\" > 0 ORDER BY \"ValDate\", \"VALID\""));
         for (int i = 0; i < key.size(); ++i) open.bindValue(i, key[i]);
         bench::plainExec(open);
         // The layers to take are read to the end before the first update: a forward-only
         // PostgreSQL result is cut off by the next statement on the connection.
-        std::vector<std::pair<int, int>> taking;  // VALID, the quantity left
+        struct Taking {
+            int valId, taken, left;
+            QVariant cost, sell, owned;
+        };
+        std::vector<Taking> taking;
         for (int need = kDecrease; need > 0 && open.next();) {
             const int qty = open.value(1).toInt();
             const int taken = std::min(need, qty);
-            taking.emplace_back(open.value(0).toInt(), qty - taken);
+            taking.push_back({open.value(0).toInt(), taken, qty - taken, open.value(2), open.value(3), open.value(4)});
             need -= taken;
         }
         open.finish();
         QSqlQuery take = bench::plainPrepare(c.database(), QStringLiteral("UPDATE \"ProductValuations\" SET \"Qty\" = ? WHERE \"VALID\" = ?"));
-        for (const auto& [valId, left] : taking) {
-            take.bindValue(0, left);
-            take.bindValue(1, valId);
+        QSqlQuery history = bench::plainPrepare(
+            c.database(),
+            QStringLiteral("INSERT INTO \"ProductValuationHistory\" (\"UserId\", \"AdjDate\", \"Qty\", \"Cost\", \"Sell\", "
+                           "\"ReasonCode\", \"VALID\", \"RefId\", \"SeqNo\", \"VKOwned\") VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?)"));
+        history.bindValue(0, QStringLiteral("BENCH"));
+        history.bindValue(1, c.toStorage(QDateTime::currentDateTime()));
+        history.bindValue(5, QStringLiteral("ADJ"));
+        for (const Taking& t : taking) {
+            take.bindValue(0, t.left);
+            take.bindValue(1, t.valId);
             bench::plainExec(take);
+            history.bindValue(2, -t.taken);
+            history.bindValue(3, t.cost);
+            history.bindValue(4, t.sell);
+            history.bindValue(6, t.valId);
+            history.bindValue(7, t.owned);
+            bench::plainExec(history);
         }
         QSqlQuery sum = bench::plainPrepare(c.database(), QStringLiteral("SELECT SUM(\"Qty\" * \"Cost\") FROM \"ProductValuations\" WHERE \"CustomerId\" = ? "
                                                                          "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? AND \"Qty\" > 0"));

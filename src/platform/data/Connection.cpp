@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QUuid>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -347,6 +348,7 @@ QString ConnectionSpec::toConnectString() const {
 Connection::Connection(ConnectionSpec spec) : spec_(std::move(spec)), d_(std::make_unique<Impl>()) {
     registerMoneyConversions();
     d_->name = QStringLiteral("tessary-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    d_->mark.key = QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 Connection::~Connection() {
@@ -398,6 +400,7 @@ void Connection::open() {
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(spec_.commandTimeoutSeconds * 1000));
     }
     if (!db.open()) throw unreachable(db.lastError().text());
+    d_->mark.found = false;  // (asked again of each session)
     waitlimit::watch(*this);
     const faulthook::Uncounted setUp(*this);
     for (const QString& s : dialect().afterOpen(spec_)) exec(s);
@@ -777,15 +780,18 @@ void Connection::commit() {
 }
 
 void Connection::sendCommit() {
-    // The transaction's id at the server, taken while it is still open, so that a commit
+    // The transaction's name at the server, taken while it is still open, so that a commit
     // whose answer is lost can be looked up; none when it wrote nothing.
     QString transactionId;
-    if (const QString ask = dialect().transactionIdStatement(); !ask.isEmpty()) {
+    if (dialect().losesCommitAnswers()) {
         try {
             const faulthook::Uncounted control(*this);
-            transactionId = exec(ask).lastInsertId.toString();
+            ++d_->mark.token;
+            transactionId = dialect().nameTransaction(*this, d_->mark);
         } catch (const DbError& e) {
-            // Nothing was committed: the transaction ends here.
+            // Nothing was committed: the transaction ends here (and whether the database
+            // holds the marks is asked again).
+            d_->mark.found = false;
             const bool lost = failed_ == Failure::Lost;
             afterCommit_.clear();
             depth_ = 0;
@@ -832,6 +838,7 @@ void Connection::sendCommit() {
         }
         // A commit that failed (a busy database) leaves nothing open behind it.
         afterCommit_.clear();
+        d_->mark.found = false;
         try {
             const faulthook::Uncounted control(*this);
             exec(QStringLiteral("ROLLBACK"));

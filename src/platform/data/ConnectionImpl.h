@@ -2,6 +2,7 @@
 // Inside a connection: its Qt connection, its prepared statements and the recordsets still
 // being read (data layer internals: Connection.cpp and Recordset.cpp only).
 
+#include "platform/data/CommitMarks.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/RowReader.h"
@@ -171,6 +172,9 @@ struct Connection::Impl {
     std::vector<std::pair<std::weak_ptr<void>, std::function<void()>>> pendingFetches;
     // Run after every later open (see Connection::setReopenCheck).
     std::function<void(Connection&)> reopenCheck;
+    // The mark each writing transaction leaves where a commit can lose its answer (its key
+    // made with the connection).
+    CommitMark mark;
     // The transaction of a commit that ended in CommitUnknown, until the server answers.
     QString unresolvedCommit;
     // What the server answered of such transactions.

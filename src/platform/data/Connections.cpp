@@ -147,7 +147,7 @@ void CheckMainConnection() {
     // Where a commit's answer can be lost, the check passes the gate of a write: the
     // transaction's begin first asks about an earlier commit whose answer was lost, and
     // refuses while the server cannot say.
-    const bool gate = !c.inTransaction() && !c.dialect().transactionIdStatement().isEmpty();
+    const bool gate = !c.inTransaction() && c.dialect().losesCommitAnswers();
     std::optional<Transaction> asked;
     if (gate) asked.emplace(c);
     c.scalar(QStringLiteral("SELECT 1"));

@@ -4,13 +4,10 @@
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
 
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QThread>
 #include <QVariant>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -286,8 +283,10 @@ public:
         return exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE");
     }
     QString beginReadOnlyStatement() const override { return QString(); }
-    QString transactionIdStatement() const override { return QString(); }
+    bool losesCommitAnswers() const override { return false; }
+    QString nameTransaction(Connection&, CommitMark&) const override { return QString(); }
     CommitOutcome transactionOutcome(Connection&, const QString&) const override { return CommitOutcome::Unknown; }
+    QStringList commitMarkStatements() const override { return {}; }
 
     void lockSchema(Connection&) const override {}
     void lockWriters(Connection&, const QStringList&) const override {}
@@ -552,12 +551,13 @@ public:
 
     QString beginStatement(bool) const override { return QStringLiteral("BEGIN"); }
     QString beginReadOnlyStatement() const override { return QStringLiteral("START TRANSACTION READ ONLY"); }
-    // "xid:pid"; Null (no id assigned) when the transaction wrote nothing, so that a read
-    // costs the server nothing more.
-    QString transactionIdStatement() const override {
-        return QStringLiteral("SELECT pg_current_xact_id_if_assigned()::text || ':' || pg_backend_pid()::text");
+    bool losesCommitAnswers() const override { return true; }
+    QString nameTransaction(Connection& c, CommitMark& mark) const override { return commitmarks::nameTransaction(c, mark); }
+    CommitOutcome transactionOutcome(Connection& c, const QString& transactionName) const override {
+        if (faulthook::refusesCommitQuestions(c)) return CommitOutcome::Unknown;
+        return commitmarks::outcome(c, transactionName);
     }
-    CommitOutcome transactionOutcome(Connection& c, const QString& transactionId) const override;
+    QStringList commitMarkStatements() const override { return commitmarks::createStatements(); }
 
     void lockSchema(Connection& c) const override {
         // One schema is upgraded by one start at a time; the others wait here and then find
@@ -728,31 +728,6 @@ private:
         return out;
     }
 };
-
-CommitOutcome PostgresDialect::transactionOutcome(Connection& c, const QString& transactionId) const {
-    const QStringList parts = transactionId.split(QLatin1Char(':'));
-    if (parts.size() != 2 || faulthook::refusesCommitQuestions(c)) return CommitOutcome::Unknown;
-    const QString& xid = parts.at(0);
-    const int session = parts.at(1).toInt();
-    // A session the network lost keeps its transaction open at the server until it notices;
-    // it is ended at once, and its end (a commit that arrived, or a rollback) awaited.
-    QDeadlineTimer deadline(std::chrono::seconds(30));
-    bool ended = false;
-    for (;;) {
-        const QVariant status = c.scalar(QStringLiteral("SELECT pg_xact_status(?::text::xid8)::text"), {xid});
-        const QString s = status.toString();
-        if (s == QLatin1String("committed")) return CommitOutcome::Committed;
-        if (s == QLatin1String("aborted")) return CommitOutcome::NotCommitted;
-        if (s != QLatin1String("in progress") || deadline.hasExpired()) return CommitOutcome::Unknown;
-        if (!ended) {
-            c.scalar(QStringLiteral("SELECT pg_terminate_backend(\"pid\") FROM pg_stat_activity "
-                                    "WHERE \"pid\" = ? AND \"backend_xid\" = xid(?::text::xid8)"),
-                     {session, xid});
-            ended = true;
-        }
-        QThread::msleep(20);
-    }
-}
 
 }  // namespace
 

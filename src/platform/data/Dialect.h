@@ -2,6 +2,7 @@
 // Every difference between the two engines: column types, identities and row versions,
 // null-safe comparison, reading the catalogue, and what an engine's error means.
 
+#include "platform/data/CommitMarks.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Schema.h"
@@ -54,15 +55,22 @@ public:
     // The start of a transaction in which the server refuses every write (PostgreSQL); empty
     // where a read is never run again after a lost connection (SQLite, which loses none).
     virtual QString beginReadOnlyStatement() const = 0;
-    // Run inside a transaction just before its COMMIT: gives one text that names the
-    // transaction on the server (with the session that runs it), or Null when the transaction
-    // wrote nothing. Empty where a commit cannot lose its answer (SQLite commits locally).
-    virtual QString transactionIdStatement() const = 0;
-    // What became of the transaction a text of transactionIdStatement names, asked on a
-    // connection opened after the one that committed it was lost. While it is still in
-    // progress (its old session has not ended yet) that session is ended and the answer
-    // awaited. Throws DbError when the server cannot be asked.
-    virtual CommitOutcome transactionOutcome(Connection& c, const QString& transactionId) const = 0;
+    // Whether the answer to a commit can be lost with the connection (a server's; SQLite
+    // commits locally).
+    virtual bool losesCommitAnswers() const = 0;
+    // Run inside a transaction just before its COMMIT: names the transaction on the server, so
+    // that what became of it can be asked when the answer to its commit is lost; empty when it
+    // wrote nothing, or where no answer is lost. A transaction that wrote records its mark
+    // in the same round trip (see CommitMarks.h).
+    virtual QString nameTransaction(Connection& c, CommitMark& mark) const = 0;
+    // What became of the transaction a name of nameTransaction names, asked on a connection
+    // opened after the one that committed it was lost. While it is still in progress (its old
+    // session has not ended yet) that session is ended and the answer awaited. Throws DbError
+    // when the server cannot be asked.
+    virtual CommitOutcome transactionOutcome(Connection& c, const QString& transactionName) const = 0;
+    // What holds the marks of nameTransaction (idempotent statements; none on SQLite). Every
+    // database's upgrade runs them.
+    virtual QStringList commitMarkStatements() const = 0;
 
     // Taken inside the upgrade's transaction, so that concurrent starts upgrade one after
     // the other (PostgreSQL: advisory locks; SQLite: its exclusive transaction already is

@@ -55,6 +55,8 @@ QString versionOf(const Connection& connection, const QList<const Table*>& table
     hash.addData(QByteArrayLiteral("rows past range listed\n"));
     for (const Table* t : tables)
         for (const QString& statement : connection.dialect().createTable(*t)) hash.addData((statement + QLatin1Char('\n')).toUtf8());
+    // A database without the commit marks gets them through an upgrade.
+    for (const QString& statement : connection.dialect().commitMarkStatements()) hash.addData((statement + QLatin1Char('\n')).toUtf8());
     return QString::fromLatin1(hash.result().toHex().left(32));
 }
 
@@ -165,10 +167,12 @@ bool isCurrent(const StoredVersions& stored, const QString& wanted, bool mainDat
 }
 
 // Records the version of the declarations and, on the main database, this build's
-// coordination version; only these rows are replaced. The main database is given its identity
+// coordination version; only these rows are replaced. Every database also gets what holds the
+// marks of its commits (Dialect::nameTransaction). The main database is given its identity
 // the first time, and keeps it ever after.
 void writeVersions(Connection& c, const QString& version, bool mainDatabase) {
     c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"name\" TEXT PRIMARY KEY, \"value\" TEXT)").arg(q(kVersionTable)));
+    for (const QString& statement : c.dialect().commitMarkStatements()) c.exec(statement);
     if (mainDatabase)
         c.exec(QStringLiteral("INSERT INTO %1 (\"name\", \"value\") SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE \"name\" = ?)")
                    .arg(q(kVersionTable)),

@@ -164,7 +164,8 @@ TEST_P(LostCommitTest, ATransactionStillOpenAtTheServerIsEndedAndFoundNotCommitt
     auto lost = db().otherConnection();
     Transaction save(*lost);
     lost->exec(kInsert(), {200});
-    const QString id = lost->exec(lost->dialect().transactionIdStatement()).lastInsertId.toString();
+    CommitMark mark{QStringLiteral("still-open"), 1};
+    const QString id = lost->dialect().nameTransaction(*lost, mark);
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(MainConnection().commitOutcome(id), CommitOutcome::NotCommitted);
     try {
@@ -251,6 +252,57 @@ TEST_P(LostCommitTest, TheWorkThatFollowsAnUnknownCommitRunsOnceWhenItIsFoundSto
             EXPECT_EQ(probes(n), serverCommits ? 1 : 0);
         }
     }
+}
+
+// A database that no upgrade of this build has reached holds no marks: its commits still go
+// through, and the fate of a lost one is read from the transaction's number, which the same
+// run of the server gives to no other transaction.
+TEST_P(LostCommitTest, WithoutTheMarksTheNumberDecidesOnTheSameRunOfTheServer) {
+    Connection& c = MainConnection();
+    c.exec(QStringLiteral("DROP FUNCTION \"__commit_mark\"(text, bigint)"));
+    c.close();
+    int n = 500;
+    for (const bool serverCommits : {true, false}) {
+        SCOPED_TRACE(serverCommits ? "committed" : "not committed");
+        loseCommit(c, 1, serverCommits, false);
+        QString id;
+        try {
+            Transaction save(c);
+            c.exec(kInsert(), {++n});
+            save.commit();
+            ADD_FAILURE() << "the commit passed";
+        } catch (const DbError& e) {
+            id = e.unresolvedCommit();
+        }
+        clearFault(c);
+        ASSERT_EQ(id.count(QLatin1Char(':')), 2) << id.toStdString();
+        EXPECT_EQ(c.commitOutcome(id), serverCommits ? CommitOutcome::Committed : CommitOutcome::NotCommitted);
+        EXPECT_EQ(probes(n), serverCommits ? 1 : 0);
+    }
+}
+
+// Marks of connections gone for a month are cleared by the first mark of a new connection;
+// a younger one stays.
+TEST_P(LostCommitTest, TheFirstMarkOfAConnectionClearsMarksLeftForAMonth) {
+    auto other = db().otherConnection();
+    other->exec(
+        QStringLiteral("INSERT INTO \"__commit_marks\" (\"key\", \"token\", \"written\") VALUES "
+                       "('gone', 1, now() - interval '31 days'), ('away', 1, now() - interval '29 days')"));
+    const auto marks = [&] {
+        return other
+            ->scalar(QStringLiteral("SELECT string_agg(\"key\", ' ' ORDER BY \"key\") FROM \"__commit_marks\" "
+                                    "WHERE \"key\" IN ('gone', 'away')"))
+            .toString();
+    };
+    Connection fresh(MainConnection().spec());
+    Transaction read(fresh);
+    fresh.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CommitProbe\""));
+    read.commit();
+    EXPECT_EQ(marks(), QStringLiteral("away gone"));
+    Transaction write(fresh);
+    fresh.exec(kInsert(), {600});
+    write.commit();
+    EXPECT_EQ(marks(), QStringLiteral("away"));
 }
 
 TESSARY_ENGINES(LostCommitTest);
