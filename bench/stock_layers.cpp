@@ -1,9 +1,9 @@
 // A decrease of 50,000 units over a product's 100,000 cost layers of one unit each, with
 // the current cost of what is left, in one transaction: through the layer procedures
 // (first in, first out, one history row per layer taken) against the plain ordered
-// select, one update and one history row per layer taken and the sum, on SQLite and (when
-// TESSARY_TEST_PG names a server) on PostgreSQL. The layers are refilled and their history
-// emptied between runs, outside the timing.
+// select, the same history rows, one update per layer taken and the sum, on SQLite and
+// (when TESSARY_TEST_PG names a server) on PostgreSQL. The layers are refilled and their
+// history emptied between runs, outside the timing.
 //   build/bench/bench_stock_layers
 
 #include "BenchMain.h"
@@ -120,31 +120,44 @@ void DecreasePlainQt(benchmark::State& state, Engine engine) {
             QVariant cost, sell, owned;
         };
         std::vector<Taking> taking;
+        int whole = 0;  // the layers at the front that are taken whole
         for (int need = kDecrease; need > 0 && open.next();) {
             const int qty = open.value(1).toInt();
             const int taken = std::min(need, qty);
             taking.push_back({open.value(0).toInt(), taken, qty - taken, open.value(2), open.value(3), open.value(4)});
+            if (taken == qty) ++whole;
             need -= taken;
         }
         open.finish();
-        QSqlQuery take = bench::plainPrepare(c.database(), QStringLiteral("UPDATE \"ProductValuations\" SET \"Qty\" = ? WHERE \"VALID\" = ?"));
-        QSqlQuery history = bench::plainPrepare(
+        // The history rows as a plain program writes them: those of the layers taken whole in
+        // one statement over the same order, read before their quantities change, and the one
+        // of a layer taken in part on its own.
+        const QVariant now = c.toStorage(QDateTime::currentDateTime());
+        QSqlQuery wholeHistory = bench::plainPrepare(
             c.database(),
             QStringLiteral("INSERT INTO \"ProductValuationHistory\" (\"UserId\", \"AdjDate\", \"Qty\", \"Cost\", \"Sell\", "
-                           "\"ReasonCode\", \"VALID\", \"RefId\", \"SeqNo\", \"VKOwned\") VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?)"));
-        history.bindValue(0, QStringLiteral("BENCH"));
-        history.bindValue(1, c.toStorage(QDateTime::currentDateTime()));
-        history.bindValue(5, QStringLiteral("ADJ"));
+                           "\"ReasonCode\", \"VALID\", \"RefId\", \"SeqNo\", \"VKOwned\") SELECT 'BENCH', ?, -\"Qty\", \"Cost\", "
+                           "\"Sell\", 'ADJ', \"VALID\", 0, 0, \"VKOwned\" FROM \"ProductValuations\" WHERE \"CustomerId\" = ? "
+                           "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? AND \"Qty\" > 0 "
+                           "ORDER BY \"ValDate\", \"VALID\" LIMIT ?"));
+        wholeHistory.bindValue(0, now);
+        for (int i = 0; i < key.size(); ++i) wholeHistory.bindValue(i + 1, key[i]);
+        wholeHistory.bindValue(key.size() + 1, whole);
+        bench::plainExec(wholeHistory);
+        if (whole < int(taking.size())) {
+            const Taking& t = taking.back();
+            QSqlQuery partHistory = bench::plainPrepare(
+                c.database(),
+                QStringLiteral("INSERT INTO \"ProductValuationHistory\" (\"UserId\", \"AdjDate\", \"Qty\", \"Cost\", \"Sell\", "
+                               "\"ReasonCode\", \"VALID\", \"RefId\", \"SeqNo\", \"VKOwned\") VALUES ('BENCH', ?, ?, ?, ?, 'ADJ', ?, 0, 0, ?)"));
+            for (const QVariant& v : {now, QVariant(-t.taken), t.cost, t.sell, QVariant(t.valId), t.owned}) partHistory.addBindValue(v);
+            bench::plainExec(partHistory);
+        }
+        QSqlQuery take = bench::plainPrepare(c.database(), QStringLiteral("UPDATE \"ProductValuations\" SET \"Qty\" = ? WHERE \"VALID\" = ?"));
         for (const Taking& t : taking) {
             take.bindValue(0, t.left);
             take.bindValue(1, t.valId);
             bench::plainExec(take);
-            history.bindValue(2, -t.taken);
-            history.bindValue(3, t.cost);
-            history.bindValue(4, t.sell);
-            history.bindValue(6, t.valId);
-            history.bindValue(7, t.owned);
-            bench::plainExec(history);
         }
         QSqlQuery sum = bench::plainPrepare(c.database(), QStringLiteral("SELECT SUM(\"Qty\" * \"Cost\") FROM \"ProductValuations\" WHERE \"CustomerId\" = ? "
                                                                          "AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? AND \"Qty\" > 0"));
