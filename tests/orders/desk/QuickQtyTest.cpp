@@ -110,6 +110,17 @@ protected:
         testsupport::typeIntoCell(testsupport::child<controls::DataGrid>(w, "tgOrderDetail"), row, 4, text);
     }
 
+    // Print Order on the order, after its first two lists went out: it prints the list of
+    // shipment 5 alone, says nothing, and marks the order printed.
+    void printOrderPrintsShipment5AndMarks() {
+        prompter().reset();
+        orders::documents::ProcessOrder({key(), order_}, order_, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+        ASSERT_EQ(jobs().size(), 3);
+        EXPECT_TRUE(jobs().last().text().contains(QStringLiteral("Order %1 Shipment 5").arg(order_)));
+        EXPECT_EQ(viewed(order_).toInt(), -1);
+    }
+
     int order_ = 0;
 };
 
@@ -301,12 +312,7 @@ TEST_P(QuickQtyTest, AMarkedOrderGivenALaterShipmentIsUnmarkedUntilItsListPrints
     EXPECT_EQ(viewed(order_).toInt(), 0);
 
     spooler().failing.clear();
-    prompter().reset();
-    orders::documents::ProcessOrder({key(), order_}, order_, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
-    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
-    ASSERT_EQ(jobs().size(), 3);
-    EXPECT_TRUE(jobs().last().text().contains(QStringLiteral("Order %1 Shipment 5").arg(order_)));
-    EXPECT_EQ(viewed(order_).toInt(), -1);
+    printOrderPrintsShipment5AndMarks();
 }
 
 // The order's header cannot be read again after the change's commit: the window closes on the
@@ -336,12 +342,7 @@ TEST_P(QuickQtyTest, AFailedReadAfterTheCommitSaysTheQuantitiesWereSavedAndWhatD
     EXPECT_EQ(jobs().size(), 2);
     EXPECT_EQ(viewed(order_).toInt(), 0);
 
-    prompter().reset();
-    orders::documents::ProcessOrder({key(), order_}, order_, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
-    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
-    ASSERT_EQ(jobs().size(), 3);
-    EXPECT_TRUE(jobs().last().text().contains(QStringLiteral("Order %1 Shipment 5").arg(order_)));
-    EXPECT_EQ(viewed(order_).toInt(), -1);
+    printOrderPrintsShipment5AndMarks();
 }
 
 // The documents after a rerouted change cannot print (the order type names a report file the
