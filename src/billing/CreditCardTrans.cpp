@@ -371,15 +371,10 @@ void CreditCardTrans::afterCharge(const SaleResult& result, Money amount) {
     if (result.outcome == SaleOutcome::Approved) {
         AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could not be "
                                  "read again."),
-                  [this] {
-                      RefreshRows(*datCreditCardTrans_);
-                      rereadCharged();
-                  });
+                  [this] { rereadTransactions(); });
     } else if (result.recorded) {
-        AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions could not be read again."), [this] {
-            RefreshRows(*datCreditCardTrans_);
-            rereadCharged();
-        });
+        AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions could not be read again."),
+                  [this] { rereadTransactions(); });
     } else if (result.outcome != SaleOutcome::Declined) {
         AfterSave(QStringLiteral("The amount charged and the charges under way could not be read again."), [this] { rereadCharged(); });
     }
@@ -411,10 +406,7 @@ void CreditCardTrans::cmdSettle_Click() {
     }
     const common::CardRecord settled = common::settleCardCharge(chargeId, charged, reference);
     AfterSave(QStringLiteral("The charge was settled, but the list of transactions or the amount charged could not be read again."),
-              [this] {
-                  RefreshRows(*datCreditCardTrans_);
-                  rereadCharged();
-              });
+              [this] { rereadTransactions(); });
     if (settled.outcome == common::CardRecording::Stored) return;
     ui::msg(settled.outcome == common::CardRecording::Unknown
                 ? QStringLiteral("The connection to the database was lost while the charge was being settled: it is not known whether "
@@ -476,6 +468,12 @@ Money CreditCardTrans::showKeptApprovals() {
     lblNotRecorded_->setText(said.join(QStringLiteral("\n\n")));
     lblNotRecorded_->setVisible(!said.isEmpty());
     return sum;
+}
+
+// The order's transactions read anew, then what it has been charged.
+void CreditCardTrans::rereadTransactions() {
+    RefreshRows(*datCreditCardTrans_);
+    rereadCharged();
 }
 
 // What the order has been charged, read anew with its charges under way (and the approvals

@@ -46,6 +46,7 @@ private:
     void cmdSettle_Click();
     void afterCharge(const SaleResult& result, Money amount);
     void rereadCharged();
+    void rereadTransactions();
     void setAmountToProcess();
     void setOrderParameters(controls::DataControl* dc);
     Money showKeptApprovals();

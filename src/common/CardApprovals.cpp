@@ -39,14 +39,6 @@ QSet<QString>& notHeldCharges() {
     return charges;
 }
 
-// How an older build named the database of an approval: the text of the settings.
-QString olderBuildDatabase() {
-    const data::ConnectionSpec db = data::MainConnectionSpec();
-    return QStringList{db.engine == data::Engine::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"), db.host,
-                       QString::number(db.port), db.database, db.schema}
-        .join(QLatin1Char('\n'));
-}
-
 // --- the file -------------------------------------------------------------------------
 
 QString approvalsFolder() {
@@ -287,6 +279,18 @@ void forget(const std::function<bool(const KeptApproval&)>& recorded, const QStr
                         QStringLiteral("The approval %1, recorded, could not be taken out of the file: %2").arg(what, error));
 }
 
+// Takes a recorded approval out of the file once its row is read back stored; when the read
+// fails, the approval stays in the file until a later recording reads it back.
+void forgetOnceReadBack(const std::function<bool()>& stored, const std::function<bool(const KeptApproval&)>& recorded,
+                        const QString& reference) {
+    try {
+        if (stored()) forget(recorded, reference);
+    } catch (const data::DbError& e) {
+        trace::logError(kApprovalSource, kApprovalSignature,
+                        QStringLiteral("The card transaction %1 was recorded but not read back: %2").arg(reference, e.traceText()));
+    }
+}
+
 // --- the rows ---------------------------------------------------------------------------
 
 // Records one kept approval of a charge inside the caller's bound.
@@ -302,15 +306,8 @@ CardRecord recordApprovalWithin(const data::WaitLimit& bound, const CardTransact
                 tx.commit();
             }
             if (held != CardRecording::Stored) return;
-            try {
-                if (chargeIsRecorded(c, a.chargeId))
-                    forget([&a](const KeptApproval& k) { return k.approval.chargeId == a.chargeId; }, a.reference);
-            } catch (const data::DbError& e) {
-                // Stored: the approval stays in the file until it is read back.
-                trace::logError(
-                    kApprovalSource, kApprovalSignature,
-                    QStringLiteral("The card transaction %1 was recorded but not read back: %2").arg(a.reference, e.traceText()));
-            }
+            forgetOnceReadBack([&] { return chargeIsRecorded(c, a.chargeId); },
+                               [&a](const KeptApproval& k) { return k.approval.chargeId == a.chargeId; }, a.reference);
         });
     if (r.outcome == CardRecording::Stored && held == CardRecording::NotHeld) {
         r.outcome = CardRecording::NotHeld;
@@ -351,13 +348,8 @@ CardRecord recordOlderApprovalWithin(const data::WaitLimit& bound, const KeptApp
                     data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), cardTransactionRow(a), c);
                 tx.commit();
             }
-            try {
-                if (olderApprovalIsStored(c, a)) forget([&k](const KeptApproval& e) { return sameOlderApproval(e, k); }, a.reference);
-            } catch (const data::DbError& e) {
-                trace::logError(
-                    kApprovalSource, kApprovalSignature,
-                    QStringLiteral("The card transaction %1 was recorded but not read back: %2").arg(a.reference, e.traceText()));
-            }
+            forgetOnceReadBack([&] { return olderApprovalIsStored(c, a); }, [&k](const KeptApproval& e) { return sameOlderApproval(e, k); },
+                               a.reference);
         });
 }
 
@@ -438,7 +430,7 @@ QString recordKeptCardApprovals() {
     if (kept->isEmpty()) return QString();
     const data::WaitLimit bound(cardWaitLimit());
     const QString identity = cardDatabaseIdentity();
-    const QString olderText = olderBuildDatabase();
+    const QString olderText = cardSettingsText();
     QList<KeptApproval> elsewhere, notHeld;
     bool stopped = false;
     for (const KeptApproval& k : *kept) {
@@ -484,7 +476,7 @@ QList<CardTransaction> keptCardApprovals(const OrderRef& order) {
     if (!kept) return {};
     QList<CardTransaction> out;
     const QString identity = knownCardDatabaseIdentity();
-    const QString olderText = olderBuildDatabase();
+    const QString olderText = cardSettingsText();
     for (const KeptApproval& k : *kept) {
         if (keptHere(k, identity, olderText) && k.approval.order == order && !notHeldCharges().contains(k.approval.chargeId))
             out << k.approval;

@@ -41,12 +41,6 @@ std::chrono::milliseconds& waitLimit() {
     return limit;
 }
 
-// The main database as the settings name it now, as text: the key of the identity last read.
-QString settingsText() {
-    const data::ConnectionSpec db = data::MainConnectionSpec();
-    return QStringList{QString::number(int(db.engine)), db.host, QString::number(db.port), db.database, db.schema}.join(QLatin1Char('\n'));
-}
-
 QHash<QString, QString>& identitiesRead() {
     static QHash<QString, QString> read;
     return read;
@@ -107,6 +101,13 @@ QVariantList cardTransactionRow(const CardTransaction& t) {
     return row;
 }
 
+QString cardSettingsText() {
+    const data::ConnectionSpec db = data::MainConnectionSpec();
+    return QStringList{db.engine == data::Engine::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"), db.host,
+                       QString::number(db.port), db.database, db.schema}
+        .join(QLatin1Char('\n'));
+}
+
 QString cardAmountText(Money amount) { return controls::formatNumber(amount.toDouble(), QStringLiteral("$#,##0.00")); }
 
 QString cardChargeLock(const QString& chargeId) { return QStringLiteral("CardCharges ") + chargeId.trimmed(); }
@@ -143,14 +144,14 @@ CardRecord writeCardRows(const data::WaitLimit& bound, const QString& what, cons
 QString cardDatabaseIdentity() {
     try {
         const QString identity = data::Schema::storedIdentity(data::MainConnection());
-        identitiesRead().insert(settingsText(), identity);
+        identitiesRead().insert(cardSettingsText(), identity);
         return identity;
     } catch (const data::DbError&) {
         return knownCardDatabaseIdentity();
     }
 }
 
-QString knownCardDatabaseIdentity() { return identitiesRead().value(settingsText()); }
+QString knownCardDatabaseIdentity() { return identitiesRead().value(cardSettingsText()); }
 
 QString cardDatabaseName() {
     const data::ConnectionSpec db = data::MainConnectionSpec();
@@ -194,7 +195,7 @@ CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money a
     out.record = writeCardRows(bound, QStringLiteral("The start of card charge %1").arg(id), [&](data::Connection& c) {
         data::Transaction tx(c);
         out.charge.database = data::Schema::storedIdentity(c);
-        identitiesRead().insert(settingsText(), out.charge.database);
+        identitiesRead().insert(cardSettingsText(), out.charge.database);
         const CustomerKey& k = order.customer;
         c.insert(kCharges, {{QStringLiteral("ChargeId"), id},
                             {QStringLiteral("CustomerId"), k.customerId},

@@ -101,6 +101,10 @@ QString cardDatabaseIdentity();
 // The identity last read for the main database as the settings name it now, without asking
 // it; empty when none was read.
 QString knownCardDatabaseIdentity();
+// The main database as the settings name it now, as text (engine, host, port, name, schema):
+// the key of the identity last read, and how an older build named the database of a kept
+// approval.
+QString cardSettingsText();
 // The main database as the settings name it, for messages: "PostgreSQL database tessary on
 // db.example:5432", "SQLite database /data/tessary.db".
 QString cardDatabaseName();
