@@ -1,8 +1,8 @@
 #include "billing/CreditCardTrans.h"
 
 #include "common/AfterSave.h"
-#include "common/CardApprovals.h"
 #include "common/UserRights.h"
+#include "common/card/CardApprovals.h"
 #include "orders/desk/OrderDesk.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
@@ -34,12 +34,13 @@
 #include <tuple>
 
 namespace billing {
+namespace card = common::card;
 namespace {
 
 const QString kMoneyFormat = QStringLiteral("$#,##0.00");
 // The gateway's result codes as the list shows them: the approving one by what it means, any
 // other as the gateway gave it.
-const QString kResultCodes = kApprovedCode + QStringLiteral("=Approved");
+const QString kResultCodes = card::kApprovedCode + QStringLiteral("=Approved");
 const QString kCardSource = QStringLiteral("CreditCardTrans");
 
 QString moneyText(const QVariant& value) {
@@ -76,7 +77,7 @@ CreditCardTrans::CreditCardTrans(const OrderRef& order, QWidget* parent) : QWidg
     build();
     trace::guard(kCardSource, QStringLiteral("Form_Load"), [this] {
         // Approvals this workstation keeps go to the database first, where it can take them.
-        keptNotice_ = common::recordKeptCardApprovals();
+        keptNotice_ = card::recordKeptCardApprovals();
         loadOrder();
     });
     resize(sizeHint().expandedTo(QSize(900, 560)));
@@ -258,9 +259,9 @@ void CreditCardTrans::datCCInfo_OpenDataComplete() {
     showChargesUnderWay();
     if (const Money kept = showKeptApprovals(); kept != Money())
         txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + kept)));
-    plainCardNumber_ = DecipherCardNumber(datCCInfo_->value(QStringLiteral("CCNo")).toString());
+    plainCardNumber_ = card::DecipherCardNumber(datCCInfo_->value(QStringLiteral("CCNo")).toString());
     const bool pcard = UserHasRight(QStringLiteral("PCard"));
-    txtCreditCard_->setText(pcard || plainCardNumber_.isEmpty() ? plainCardNumber_ : maskCardNumber(plainCardNumber_));
+    txtCreditCard_->setText(pcard || plainCardNumber_.isEmpty() ? plainCardNumber_ : card::maskCardNumber(plainCardNumber_));
     txtCreditCard_->setReadOnly(!pcard);
 }
 
@@ -273,7 +274,7 @@ bool CreditCardTrans::event(QEvent* e) {
 }
 
 void CreditCardTrans::Form_Activate() {
-    gateway_ = readGatewaySettings();
+    gateway_ = card::readGatewaySettings();
     setAmountToProcess();
 }
 
@@ -312,7 +313,7 @@ void CreditCardTrans::cmdCharge_Click() {
         return;
     }
     ui::BusyCursor busy;
-    CardSale sale;
+    card::CardSale sale;
     sale.gateway = gateway_;
     sale.orderId = datCCInfo_->value(QStringLiteral("OrderId")).toInt();
     sale.shipSeqNo = static_cast<qint16>(seq);
@@ -321,7 +322,7 @@ void CreditCardTrans::cmdCharge_Click() {
     sale.department = datCCInfo_->value(QStringLiteral("Department")).toString();
     sale.cardNumber = cardNumber;
     sale.expMonth = txtMonth_->text();
-    sale.expYear = expiryYearText(txtYear_->text());
+    sale.expYear = card::expiryYearText(txtYear_->text());
     sale.comment1 = QString::number(sale.orderId) + QLatin1Char('-') + QString::number(seq);
     sale.comment2 = datCCInfo_->value(QStringLiteral("ThirdPartyPO")).toString();
     sale.amount = amount->rounded(2);
@@ -334,11 +335,11 @@ void CreditCardTrans::cmdCharge_Click() {
         ~Disabled() { button->setEnabled(true); }
     } disabled{cmdCharge_};
     cmdCharge_->setEnabled(false);
-    const SaleResult result = ProcessCardSale(sale);
+    const card::SaleResult result = card::ProcessCardSale(sale);
     afterCharge(result, sale.amount);
     if (!result.message.isEmpty()) {
         busy.release();
-        ui::msg(result.message, result.outcome == SaleOutcome::Declined || result.outcome == SaleOutcome::Refused
+        ui::msg(result.message, result.outcome == card::SaleOutcome::Declined || result.outcome == card::SaleOutcome::Refused
                                     ? ui::MessageIcon::Warning
                                     : ui::MessageIcon::Critical);
     }
@@ -346,13 +347,19 @@ void CreditCardTrans::cmdCharge_Click() {
 
 // What the window shows after a charge: its outcome, what counts as charged and what is left
 // to process, and the lists read again.
-void CreditCardTrans::afterCharge(const SaleResult& result, Money amount) {
+void CreditCardTrans::afterCharge(const card::SaleResult& result, Money amount) {
     switch (result.outcome) {
-    case SaleOutcome::Approved: lblChargedMessage_->setText(kChargedMessage); break;
-    case SaleOutcome::Unknown: lblChargedMessage_->setText(kUnknownOutcomeMessage); break;
-    default: lblChargedMessage_->setText(kErrorMessage); break;
+        case card::SaleOutcome::Approved:
+            lblChargedMessage_->setText(kChargedMessage);
+            break;
+        case card::SaleOutcome::Unknown:
+            lblChargedMessage_->setText(kUnknownOutcomeMessage);
+            break;
+        default:
+            lblChargedMessage_->setText(kErrorMessage);
+            break;
     }
-    if (result.outcome == SaleOutcome::Approved || result.outcome == SaleOutcome::Unknown) {
+    if (result.outcome == card::SaleOutcome::Approved || result.outcome == card::SaleOutcome::Unknown) {
         // Whatever follows, the amount just charged (or whose charge is not known) counts as
         // charged and is no longer to process (also when the window becomes active again): a
         // second press after charging the rest sends nothing unless a new amount is typed.
@@ -361,21 +368,21 @@ void CreditCardTrans::afterCharge(const SaleResult& result, Money amount) {
     }
     // An approval not known to be recorded is kept on this workstation's disk: the window says
     // so, and counts it whenever it opens until its row is read.
-    if (result.outcome == SaleOutcome::Approved && !result.recorded) {
+    if (result.outcome == card::SaleOutcome::Approved && !result.recorded) {
         showKeptApprovals();
         return;
     }
     if (!result.started) return;
     // Bounded like every wait after a charge, so that the window comes back.
-    const data::WaitLimit bound(common::cardWaitLimit());
-    if (result.outcome == SaleOutcome::Approved) {
+    const data::WaitLimit bound(card::cardWaitLimit());
+    if (result.outcome == card::SaleOutcome::Approved) {
         AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions or the amount charged could not be "
                                  "read again."),
                   [this] { rereadTransactions(); });
     } else if (result.recorded) {
         AfterSave(QStringLiteral("The card transaction was saved, but the list of transactions could not be read again."),
                   [this] { rereadTransactions(); });
-    } else if (result.outcome != SaleOutcome::Declined) {
+    } else if (result.outcome != card::SaleOutcome::Declined) {
         AfterSave(QStringLiteral("The amount charged and the charges under way could not be read again."), [this] { rereadCharged(); });
     }
 }
@@ -404,11 +411,11 @@ void CreditCardTrans::cmdSettle_Click() {
             return;
         }
     }
-    const common::CardRecord settled = common::settleCardCharge(chargeId, charged, reference);
+    const card::CardRecord settled = card::settleCardCharge(chargeId, charged, reference);
     AfterSave(QStringLiteral("The charge was settled, but the list of transactions or the amount charged could not be read again."),
               [this] { rereadTransactions(); });
-    if (settled.outcome == common::CardRecording::Stored) return;
-    ui::msg(settled.outcome == common::CardRecording::Unknown
+    if (settled.outcome == card::CardRecording::Stored) return;
+    ui::msg(settled.outcome == card::CardRecording::Unknown
                 ? QStringLiteral("The connection to the database was lost while the charge was being settled: it is not known whether "
                                  "it was. The window shows what the database holds now.")
                 : QStringLiteral("The charge could not be settled (%1).").arg(settled.error),
@@ -447,7 +454,7 @@ Money CreditCardTrans::showKeptApprovals() {
         underWayCharges.insert(underWay.valueAt(r, underWay.fieldIndex(QStringLiteral("ChargeId"))).toString());
     Money sum;
     QStringList told;
-    for (const common::CardTransaction& a : common::keptCardApprovals(order_)) {
+    for (const card::CardTransaction& a : card::keptCardApprovals(order_)) {
         // An older build's approval is listed when a row has its reference, ship sequence and amount.
         const bool shown = a.chargeId.isEmpty() ? !a.reference.trimmed().isEmpty() &&
                                                       listed.contains({a.reference.trimmed().toUpper(), a.shipSeqNo, a.amount})
@@ -462,7 +469,7 @@ Money CreditCardTrans::showKeptApprovals() {
                     "Charged but not yet known to be recorded: %1. It will be recorded when the database can take it; do not "
                     "charge it again.")
                     .arg(told.join(QStringLiteral(", ")));
-    const QString fault = common::keptCardApprovalsFault();
+    const QString fault = card::keptCardApprovalsFault();
     if (!fault.isEmpty()) said << fault;
     else if (!keptNotice_.isEmpty()) said << keptNotice_;
     lblNotRecorded_->setText(said.join(QStringLiteral("\n\n")));

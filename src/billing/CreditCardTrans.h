@@ -6,7 +6,7 @@
 // workstation can complete is settled here (Settle), after checking at the gateway. It opens
 // on the order desk's current order.
 
-#include "billing/CardGateway.h"
+#include "common/card/CardGateway.h"
 #include "platform/types/OrderRef.h"
 
 #include <QWidget>
@@ -44,7 +44,7 @@ private:
     void Form_Activate();
     void cmdCharge_Click();
     void cmdSettle_Click();
-    void afterCharge(const SaleResult& result, Money amount);
+    void afterCharge(const common::card::SaleResult& result, Money amount);
     void rereadCharged();
     void rereadTransactions();
     void setAmountToProcess();
@@ -54,7 +54,7 @@ private:
 
     OrderRef order_;
     bool shown_ = false;
-    GatewaySettings gateway_;  // read at every activation
+    common::card::GatewaySettings gateway_;  // read at every activation
     QString plainCardNumber_;  // the card record's number, deciphered
     controls::DataControl* datCCInfo_ = nullptr;
     controls::DataControl* datCreditCardTrans_ = nullptr;

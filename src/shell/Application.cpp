@@ -1,7 +1,7 @@
 #include "shell/Application.h"
 
-#include "common/CardApprovals.h"
 #include "common/Session.h"
+#include "common/card/CardApprovals.h"
 #include "platform/cipher/KeyFile.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
@@ -155,7 +155,7 @@ int runApplication(int argc, char* argv[]) {
     // Approvals kept on this workstation are recorded once a minute too, whatever else runs.
     QTimer keptApprovals;
     keptApprovals.setInterval(std::chrono::minutes(1));
-    QObject::connect(&keptApprovals, &QTimer::timeout, [] { common::recordKeptCardApprovals(); });
+    QObject::connect(&keptApprovals, &QTimer::timeout, [] { common::card::recordKeptCardApprovals(); });
     keptApprovals.start();
     return QApplication::exec();
 }

@@ -1,8 +1,8 @@
 #include "shell/Startup.h"
 
-#include "common/CardApprovals.h"
 #include "common/NamedCustomers.h"
 #include "common/Session.h"
+#include "common/card/CardApprovals.h"
 #include "database/Seed.h"
 #include "platform/cipher/KeyFile.h"
 #include "platform/cipher/TextCipher.h"
@@ -248,8 +248,8 @@ StartupResult startUp(const QString& commandLine, const StartupOptions& options)
     if (!openConnections(result, options, shared)) return result;
     // Card approvals this workstation kept while its database could not take them, and from
     // now on after each commit while any wait.
-    result.notice = common::recordKeptCardApprovals();
-    common::recordKeptCardApprovalsAfterCommits();
+    result.notice = common::card::recordKeptCardApprovals();
+    common::card::recordKeptCardApprovalsAfterCommits();
     // Only a start that passed its checks gives the user the prepared settings: a refused one
     // writes no file.
     if (options.copyUserFile) copyPreparedUserFile();

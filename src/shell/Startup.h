@@ -26,7 +26,7 @@ struct StartupResult {
     QString adminPassword;  // generated on this start when the database was created
     QString createdDatabase;  // the database file created on this start
     // What the clerk is told once signed in: card approvals kept on this workstation that the
-    // start could not record (common::recordKeptCardApprovals); empty when none.
+    // start could not record (common::card::recordKeptCardApprovals); empty when none.
     QString notice;
 };
 

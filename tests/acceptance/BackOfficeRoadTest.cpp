@@ -11,9 +11,9 @@
 #include "AcceptanceDesk.h"
 #include "OrderRoadSteps.h"
 
-#include "billing/CardGateway.h"
 #include "billing/CreditCardTrans.h"
 #include "common/Session.h"
+#include "common/card/CardGateway.h"
 #include "database/OrderSample.h"
 #include "database/StockSample.h"
 #include "imports/ImportFile.h"
@@ -514,7 +514,7 @@ TEST_P(BackOfficeRoadTest, TheBackOfficeWorksWithTheOrderRoad) {
     SCOPED_TRACE("step 9: card sale");
     ASSERT_TRUE(gateway_->started());
     gateway_->writeGatewaySettings(QDir(mail_->folder()).filePath(settings::kSharedIniName));
-    Session::instance().settings().CcProcessor = billing::kPayflow;
+    Session::instance().settings().CcProcessor = common::card::kPayflow;
     data::MainConnection().exec(
         QStringLiteral("UPDATE \"Order Header\" SET \"CCNo\" = ?, \"CCExpM\" = 5, \"CCExpY\" = ?, \"OrderTotal\" = 90 WHERE \"OrderId\" = ?"),
         {cipher::TextCipher().Encrypt(QStringLiteral("4111 1111 1111 1111")).text, QDate::currentDate().year() + 2, orderId});

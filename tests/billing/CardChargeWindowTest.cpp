@@ -8,7 +8,7 @@
 #include "CardWindowFixture.h"
 
 #include "billing/CreditCardTrans.h"
-#include "common/CardApprovals.h"
+#include "common/card/CardApprovals.h"
 #include "orders/desk/OrderDesk.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
@@ -57,7 +57,7 @@ const QString kSecond = QStringLiteral("0e6a3c2e-8d1b-4c7e-9f00-000000000002");
 // with the gateway's reference (required), or as not charged. Cancel, or no reference, changes
 // nothing; a charge recorded meanwhile elsewhere is not settled again.
 TEST_P(CardChargeWindowTest, AChargeUnderWayCountsUntilTheClerkSettlesIt) {
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     const int order = addCardOrder();
     addCharge(order, 50, QStringLiteral("0"));
     addChargeUnderWay(order, 50, kFirst);
@@ -126,7 +126,7 @@ TEST_P(CardChargeWindowTest, AChargeUnderWayCountsUntilTheClerkSettlesIt) {
 // sends nothing. The card is charged no more than each order owes.
 TEST_P(CardChargeWindowTest, TwoOrdersApprovedUnderOneReferenceEachKeepTheirRow) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     const int first = addCardOrder();
     const int second = addCardOrder();
     const int sent = peer().requests().size();
@@ -155,14 +155,14 @@ TEST_P(CardChargeWindowTest, TwoOrdersApprovedUnderOneReferenceEachKeepTheirRow)
         closeWindows();
     }
     EXPECT_EQ(peer().requests().size(), sent + 3);
-    EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
+    EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
 }
 
 // An approval kept on this workstation whose record fails again as the window opens: its charge
 // is listed under way and counts once, and the window says that it is kept here.
 TEST_P(CardChargeWindowTest, AnApprovalKeptForAChargeUnderWayCountsOnce) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     int order = 0;
     auto w = openOrderToCharge(order, QStringLiteral("V91"));
     ASSERT_NE(w, nullptr);
@@ -192,23 +192,24 @@ TEST_P(CardChargeWindowTest, AnApprovalKeptForAChargeUnderWayCountsOnce) {
 // An approval kept on this workstation for another database is shown in the window, not
 // counted for this database's order of the same number, and stays kept.
 TEST_P(CardChargeWindowTest, AnApprovalKeptForAnotherDatabaseIsShownAndNotCounted) {
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     const int order = addCardOrder();
-    common::CardTransaction elsewhere;
+    common::card::CardTransaction elsewhere;
     elsewhere.order = {billingCustomer(), order};
     elsewhere.shipSeqNo = 1;
     elsewhere.when = QDateTime::currentDateTime();
     elsewhere.amount = Money::fromDouble(40);
     elsewhere.reference = QStringLiteral("V93");
     elsewhere.result = QStringLiteral("0");
-    ASSERT_EQ(common::keepCardApproval(elsewhere, {kSecond, QStringLiteral("another identity"), QStringLiteral("SQLite database /x.db")}),
-              QString());
+    ASSERT_EQ(
+        common::card::keepCardApproval(elsewhere, {kSecond, QStringLiteral("another identity"), QStringLiteral("SQLite database /x.db")}),
+        QString());
     auto w = openFromDesk(order);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(label(w, "lblNotRecorded")->text().contains(QStringLiteral("(reference V93), kept for SQLite database /x.db")))
         << label(w, "lblNotRecorded")->text().toStdString();
     EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$150.00"));
-    EXPECT_TRUE(QFile::exists(common::cardApprovalsPath()));
+    EXPECT_TRUE(QFile::exists(common::card::cardApprovalsPath()));
 }
 
 // A file of kept approvals that cannot be read (cut short, or an amount that does not read)
@@ -216,7 +217,7 @@ TEST_P(CardChargeWindowTest, AnApprovalKeptForAnotherDatabaseIsShownAndNotCounte
 // says why, and the file stays as it was.
 TEST_P(CardChargeWindowTest, AFileOfKeptApprovalsThatCannotBeReadStopsCharging) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=V66&RESPMSG=Approved"), 0, false});
     const QByteArray entry = QByteArrayLiteral(
         R"({"database": "x", "customerId": "A", "division": "", "department": "", "orderId": 1, "shipSeqNo": 1,
@@ -234,7 +235,7 @@ TEST_P(CardChargeWindowTest, AFileOfKeptApprovalsThatCannotBeReadStopsCharging) 
         SCOPED_TRACE(c.name);
         const int order = addCardOrder();
         {
-            QFile file(common::cardApprovalsPath());
+            QFile file(common::card::cardApprovalsPath());
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.bytes);
         }
@@ -242,7 +243,7 @@ TEST_P(CardChargeWindowTest, AFileOfKeptApprovalsThatCannotBeReadStopsCharging) 
         ASSERT_NE(w, nullptr);
         const QString shown = label(w, "lblNotRecorded")->text();
         EXPECT_TRUE(label(w, "lblNotRecorded")->isVisible());
-        EXPECT_TRUE(shown.contains(common::cardApprovalsPath()) && shown.contains(QStringLiteral("Approvals may be waiting in it")))
+        EXPECT_TRUE(shown.contains(common::card::cardApprovalsPath()) && shown.contains(QStringLiteral("Approvals may be waiting in it")))
             << shown.toStdString();
         chooseShipment(w, 1);
         const int sent = peer().requests().size();
@@ -253,11 +254,11 @@ TEST_P(CardChargeWindowTest, AFileOfKeptApprovalsThatCannotBeReadStopsCharging) 
         EXPECT_TRUE(prompter().messages().first().startsWith(
             QStringLiteral("Nothing was sent to the card gateway and the card was not charged.\nThe card approvals kept on this "
                            "workstation cannot be read from ") +
-            common::cardApprovalsPath()))
+            common::card::cardApprovalsPath()))
             << prompter().messages().first().toStdString();
         EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$0.00"));
         EXPECT_EQ(charged(order), Money());
-        QFile file(common::cardApprovalsPath());
+        QFile file(common::card::cardApprovalsPath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), c.bytes);
         closeWindows();
@@ -290,7 +291,7 @@ TEST_P(CardChargeWindowTest, OpenedWhileTheDatabaseIsDownItSaysWhy) {
 TEST_P(CardChargeWindowTest, AChargeWhoseStartIsNotKnownSendsNothingAndEndsOnceKnown) {
     if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     for (const bool stored : {true, false}) {
         SCOPED_TRACE(stored ? "stored" : "not stored");
         int order = 0;
@@ -326,7 +327,7 @@ TEST_P(CardChargeWindowTest, AChargeWhoseStartIsNotKnownSendsNothingAndEndsOnceK
 TEST_P(CardChargeWindowTest, WorkThatFollowsAnEarlierCommitRunsAfterTheCharge) {
     if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     int order = 0;
     auto w = openOrderToCharge(order, QStringLiteral("V81"));
     ASSERT_NE(w, nullptr);
@@ -344,11 +345,11 @@ TEST_P(CardChargeWindowTest, WorkThatFollowsAnEarlierCommitRunsAfterTheCharge) {
         done = true;
     });
     data::clearFault(main);
-    const std::chrono::milliseconds usual = common::cardWaitLimit();
-    common::setCardWaitLimit(std::chrono::seconds(1));
+    const std::chrono::milliseconds usual = common::card::cardWaitLimit();
+    common::card::setCardWaitLimit(std::chrono::seconds(1));
     prompter().reset();
     click(w, QStringLiteral("cmdCharge"));
-    common::setCardWaitLimit(usual);
+    common::card::setCardWaitLimit(usual);
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
     EXPECT_TRUE(done);
     EXPECT_EQ(requestsSeen, sent + 1);

@@ -136,9 +136,9 @@ QString CardTest::chargeStates(int orderId) {
     return states.join(QLatin1Char(' '));
 }
 
-billing::CardSale CardTest::sale(int orderId) {
-    billing::CardSale s;
-    s.gateway = billing::readGatewaySettings();
+common::card::CardSale CardTest::sale(int orderId) {
+    common::card::CardSale s;
+    s.gateway = common::card::readGatewaySettings();
     const CustomerKey k = billingCustomer();
     s.orderId = orderId;
     s.shipSeqNo = 2;

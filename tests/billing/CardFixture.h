@@ -7,7 +7,7 @@
 
 #include "BillingFixture.h"
 
-#include "billing/CardGateway.h"
+#include "common/card/CardGateway.h"
 #include "support/CardGatewayPeer.h"
 
 #include <QTemporaryDir>
@@ -37,7 +37,7 @@ protected:
     // The states of the order's card charges, oldest first: "A D U".
     QString chargeStates(int orderId);
     // A sale of the order as the window prepares one: ship sequence 2, $12.50.
-    billing::CardSale sale(int orderId);
+    common::card::CardSale sale(int orderId);
     // Every text the run left where a card number must never be: the trace log, the
     // terminal's messages, and the database outside the enciphered card columns.
     QString leftBehind();

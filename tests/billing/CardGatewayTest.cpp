@@ -19,8 +19,8 @@
 #include <QProcess>
 
 using namespace billingtest;
-using billing::ProcessCardSale;
-using billing::SaleOutcome;
+using common::card::ProcessCardSale;
+using common::card::SaleOutcome;
 using testsupport::GatewayRule;
 
 namespace {
@@ -39,9 +39,9 @@ QStringList gatewayHeaders(const testsupport::GatewayRequest& r) {
 }
 
 TEST_P(CardGatewayTest, PayflowRequestCarriesLengthTaggedValues) {
-    configure(billing::kPayflow, 7);
+    configure(common::card::kPayflow, 7);
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=V1&RESPMSG=Approved"), 0, false});
-    ProcessCardSale(sale(517));
+    common::card::ProcessCardSale(sale(517));
     const auto requests = peer().requests();
     ASSERT_FALSE(requests.isEmpty());
     const auto& r = requests.last();
@@ -55,9 +55,9 @@ TEST_P(CardGatewayTest, PayflowRequestCarriesLengthTaggedValues) {
 }
 
 TEST_P(CardGatewayTest, SecondGatewayPostsAFormEncodedBody) {
-    configure(billing::kUsBank);
+    configure(common::card::kUsBank);
     peer().answer({200, QStringLiteral("ssl_result=0\n"), 0, false});
-    ProcessCardSale(sale(517));
+    common::card::ProcessCardSale(sale(517));
     const auto requests = peer().requests();
     ASSERT_FALSE(requests.isEmpty());
     const auto& r = requests.last();
@@ -94,7 +94,7 @@ TEST_P(CardGatewayTest, EachAnswerGivesItsOutcomeAndRow) {
         const char* name;
         QString processor;
         GatewayRule rule;
-        SaleOutcome outcome;
+        common::card::SaleOutcome outcome;
         const char* result;
         bool row;
         const char* message;       // RespMsg of the row
@@ -102,33 +102,101 @@ TEST_P(CardGatewayTest, EachAnswerGivesItsOutcomeAndRow) {
         const char* avs;           // AVSAddr and AVSZip, "|"-joined
         const char* approval;      // AuthCodeSent and AuthCodeRecv
     } cases[] = {
-        {"approve", billing::kPayflow,
+        {"approve",
+         common::card::kPayflow,
          {200, QStringLiteral("RESULT=0&PNREF=V19A&RESPMSG=Approved&AUTHCODE=010101&AVSADDR=Y&AVSZIP=N"), 0, false},
-         SaleOutcome::Approved, "0", true, "Approved", "V19A", "Y|N", "010101"},
-        {"decline", billing::kPayflow, {200, QStringLiteral("RESULT=12&PNREF=V19B&RESPMSG=Declined"), 0, false},
-         SaleOutcome::Declined, "12", true, "Declined", "V19B", "|", ""},
-        {"only exactly 0 approves", billing::kPayflow, {200, QStringLiteral("RESULT=00&RESPMSG=Odd"), 0, false},
-         SaleOutcome::Declined, "00", true, "Odd", "", "|", ""},
-        {"value holding =, name twice", billing::kPayflow,
-         {200, QStringLiteral("RESULT=4&RESPMSG=A=B&RESULT=0&PNREF=P=Q&"), 0, false}, SaleOutcome::Approved, "0", true, "A=B",
-         "P=Q", "|", ""},
-        {"no result", billing::kPayflow, {200, QStringLiteral("PNREF=V19C&RESPMSG=Oops"), 0, false}, SaleOutcome::Unknown, "",
-         false, "", "", "", ""},
-        {"status 500", billing::kPayflow, {500, QString(), 0, false}, SaleOutcome::Unknown, "", false, "", "", "", ""},
-        {"dropped", billing::kPayflow, {200, QString(), 0, true}, SaleOutcome::Unknown, "", false, "", "", "", ""},
-        {"reply over 64 KiB is cut", billing::kPayflow,
+         common::card::SaleOutcome::Approved,
+         "0",
+         true,
+         "Approved",
+         "V19A",
+         "Y|N",
+         "010101"},
+        {"decline",
+         common::card::kPayflow,
+         {200, QStringLiteral("RESULT=12&PNREF=V19B&RESPMSG=Declined"), 0, false},
+         common::card::SaleOutcome::Declined,
+         "12",
+         true,
+         "Declined",
+         "V19B",
+         "|",
+         ""},
+        {"only exactly 0 approves",
+         common::card::kPayflow,
+         {200, QStringLiteral("RESULT=00&RESPMSG=Odd"), 0, false},
+         common::card::SaleOutcome::Declined,
+         "00",
+         true,
+         "Odd",
+         "",
+         "|",
+         ""},
+        {"value holding =, name twice",
+         common::card::kPayflow,
+         {200, QStringLiteral("RESULT=4&RESPMSG=A=B&RESULT=0&PNREF=P=Q&"), 0, false},
+         common::card::SaleOutcome::Approved,
+         "0",
+         true,
+         "A=B",
+         "P=Q",
+         "|",
+         ""},
+        {"no result",
+         common::card::kPayflow,
+         {200, QStringLiteral("PNREF=V19C&RESPMSG=Oops"), 0, false},
+         common::card::SaleOutcome::Unknown,
+         "",
+         false,
+         "",
+         "",
+         "",
+         ""},
+        {"status 500", common::card::kPayflow, {500, QString(), 0, false}, common::card::SaleOutcome::Unknown, "", false, "", "", "", ""},
+        {"dropped", common::card::kPayflow, {200, QString(), 0, true}, common::card::SaleOutcome::Unknown, "", false, "", "", "", ""},
+        {"reply over 64 KiB is cut",
+         common::card::kPayflow,
          {200, QStringLiteral("RESULT=0&PNREF=V19D&RESPMSG=") + QString(70 * 1024, QLatin1Char('A')), 0, false},
-         SaleOutcome::Unknown, "", false, "", "", "", ""},
-        {"second gateway approves", billing::kUsBank,
-         {200, QStringLiteral("ssl_result=0\r\nssl_result_message=APPROVAL\r\nssl_txn_id=T1\r\nssl_approval_code=123456\r\n"
-                              "ssl_avs_response=Y\r\n"),
+         common::card::SaleOutcome::Unknown,
+         "",
+         false,
+         "",
+         "",
+         "",
+         ""},
+        {"second gateway approves",
+         common::card::kUsBank,
+         {200,
+          QStringLiteral("ssl_result=0\r\nssl_result_message=APPROVAL\r\nssl_txn_id=T1\r\nssl_approval_code=123456\r\n"
+                         "ssl_avs_response=Y\r\n"),
           0, false},
-         SaleOutcome::Approved, "0", true, "APPROVAL", "T1", "Y|Y", "123456"},
-        {"second gateway's error lines", billing::kUsBank,
+         common::card::SaleOutcome::Approved,
+         "0",
+         true,
+         "APPROVAL",
+         "T1",
+         "Y|Y",
+         "123456"},
+        {"second gateway's error lines",
+         common::card::kUsBank,
          {200, QStringLiteral("errorCode=4000\nerrorName=Invalid Card\nerrorMessage=The card is bad\n"), 0, false},
-         SaleOutcome::Declined, "4000", true, "Invalid Card", "", "|", ""},
-        {"gateway named in small letters", QStringLiteral("Payflow"), {200, QStringLiteral("RESULT=0"), 0, false},
-         SaleOutcome::NoGateway, "", false, "", "", "", ""},
+         common::card::SaleOutcome::Declined,
+         "4000",
+         true,
+         "Invalid Card",
+         "",
+         "|",
+         ""},
+        {"gateway named in small letters",
+         QStringLiteral("Payflow"),
+         {200, QStringLiteral("RESULT=0"), 0, false},
+         common::card::SaleOutcome::NoGateway,
+         "",
+         false,
+         "",
+         "",
+         "",
+         ""},
     };
     // Two cases of the table carry a value with "=": the first "=" alone splits.
     for (const auto& c : cases) {
@@ -137,25 +205,25 @@ TEST_P(CardGatewayTest, EachAnswerGivesItsOutcomeAndRow) {
         const int before = transactions(order).count();
         const qsizetype statesBefore = chargeStates(order).split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
         const int sent = requestCount();
-        billing::CardSale s = sale(order);
-        const billing::SaleResult r = ProcessCardSale(s);
+        common::card::CardSale s = sale(order);
+        const common::card::SaleResult r = common::card::ProcessCardSale(s);
         EXPECT_EQ(r.outcome, c.outcome) << c.name << " " << r.message.toStdString();
         EXPECT_EQ(r.resultCode, QString::fromUtf8(c.result)) << c.name;
-        EXPECT_EQ(requestCount() - sent, c.outcome == SaleOutcome::NoGateway ? 0 : 1) << c.name;
+        EXPECT_EQ(requestCount() - sent, c.outcome == common::card::SaleOutcome::NoGateway ? 0 : 1) << c.name;
         // The gateway is chosen when the program starts: the refusal says a change counts after a restart.
-        if (c.outcome == SaleOutcome::NoGateway) {
+        if (c.outcome == common::card::SaleOutcome::NoGateway) {
             EXPECT_TRUE(r.message.contains(QStringLiteral("counts after a restart"))) << c.name;
         }
-        if (c.outcome == SaleOutcome::Unknown) {
+        if (c.outcome == common::card::SaleOutcome::Unknown) {
             EXPECT_TRUE(r.message.contains(QStringLiteral("check the transaction at the gateway before charging again"))) << c.name;
             EXPECT_TRUE(r.message.contains(QStringLiteral("counts as charged on every workstation, until it is settled"))) << c.name;
         }
         // Its charge: approved, declined, or under way while the outcome is not known.
         const QStringList states = chargeStates(order).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const QString charge = c.outcome == SaleOutcome::Approved   ? QStringLiteral("A")
-                               : c.outcome == SaleOutcome::Declined ? QStringLiteral("D")
-                               : c.outcome == SaleOutcome::Unknown  ? QStringLiteral("U")
-                                                                    : QString();
+        const QString charge = c.outcome == common::card::SaleOutcome::Approved   ? QStringLiteral("A")
+                               : c.outcome == common::card::SaleOutcome::Declined ? QStringLiteral("D")
+                               : c.outcome == common::card::SaleOutcome::Unknown  ? QStringLiteral("U")
+                                                                                  : QString();
         EXPECT_EQ(states.size(), statesBefore + (charge.isEmpty() ? 0 : 1)) << c.name;
         if (!charge.isEmpty() && !states.isEmpty()) EXPECT_EQ(states.last(), charge) << c.name;
         const data::Recordset rows = transactions(order);
@@ -188,24 +256,24 @@ TEST_P(CardGatewayTest, EachAnswerGivesItsOutcomeAndRow) {
 
 TEST_P(CardGatewayTest, ATimeOutAnswersInTimeAndSaysTheOutcomeIsUnknown) {
     const int order = addCardOrder();
-    configure(billing::kPayflow, 2);
+    configure(common::card::kPayflow, 2);
     peer().answer({200, QStringLiteral("RESULT=0"), 10, false});
     QElapsedTimer took;
     took.start();
-    const billing::SaleResult r = ProcessCardSale(sale(order));
+    const common::card::SaleResult r = common::card::ProcessCardSale(sale(order));
     EXPECT_LT(took.elapsed(), 3000);
-    EXPECT_EQ(r.outcome, SaleOutcome::Unknown);
+    EXPECT_EQ(r.outcome, common::card::SaleOutcome::Unknown);
     EXPECT_TRUE(r.message.contains(QStringLiteral("Whether the card was charged is unknown")));
     EXPECT_EQ(transactions(order).count(), 0);
 }
 
 TEST_P(CardGatewayTest, AnUntrustedCertificateIsRefusedAndWritesNothing) {
     const int order = addCardOrder();
-    configure(billing::kPayflow, 5, false);
+    configure(common::card::kPayflow, 5, false);
     peer().answer({200, QStringLiteral("RESULT=0"), 0, false});
     const int sent = requestCount();
-    const billing::SaleResult r = ProcessCardSale(sale(order));
-    EXPECT_EQ(r.outcome, SaleOutcome::NotSent);
+    const common::card::SaleResult r = common::card::ProcessCardSale(sale(order));
+    EXPECT_EQ(r.outcome, common::card::SaleOutcome::NotSent);
     EXPECT_TRUE(r.message.contains(QStringLiteral("secure connection"))) << r.message.toStdString();
     EXPECT_EQ(requestCount(), sent);
     EXPECT_EQ(transactions(order).count(), 0);
@@ -216,13 +284,13 @@ TEST_P(CardGatewayTest, AnUntrustedCertificateIsRefusedAndWritesNothing) {
 
 TEST_P(CardGatewayTest, AnApprovalThatCannotBeRecordedSaysSo) {
     const int order = addCardOrder();
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=V77"), 0, false});
     // The record's first statement, after the charge was noted under way.
     data::failStatementAfterCommit(data::MainConnection(), 1);
-    const billing::SaleResult r = ProcessCardSale(sale(order));
+    const common::card::SaleResult r = common::card::ProcessCardSale(sale(order));
     data::clearFault(data::MainConnection());
-    EXPECT_EQ(r.outcome, SaleOutcome::Approved);
+    EXPECT_EQ(r.outcome, common::card::SaleOutcome::Approved);
     EXPECT_FALSE(r.recorded);
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("The card was charged, but the transaction could not be recorded")));
     EXPECT_TRUE(r.message.contains(QStringLiteral("V77")));
@@ -235,17 +303,17 @@ TEST_P(CardGatewayTest, AnApprovalThatCannotBeRecordedSaysSo) {
 
 TEST_P(CardGatewayTest, RefusedSalesSendNothing) {
     const int order = addCardOrder();
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     peer().answer({200, QStringLiteral("RESULT=0"), 0, false});
     const int sent = requestCount();
     for (double amount : {0.0, -5.0}) {
-        billing::CardSale s = sale(order);
+        common::card::CardSale s = sale(order);
         s.amount = Money::fromDouble(amount);
-        EXPECT_EQ(ProcessCardSale(s).outcome, SaleOutcome::Refused) << amount;
+        EXPECT_EQ(common::card::ProcessCardSale(s).outcome, common::card::SaleOutcome::Refused) << amount;
     }
     signIn({QStringLiteral("PCard")});
-    const billing::SaleResult noRight = ProcessCardSale(sale(order));
-    EXPECT_EQ(noRight.outcome, SaleOutcome::Refused);
+    const common::card::SaleResult noRight = common::card::ProcessCardSale(sale(order));
+    EXPECT_EQ(noRight.outcome, common::card::SaleOutcome::Refused);
     EXPECT_EQ(noRight.message, ui::kNoRightMessage);
     EXPECT_EQ(requestCount(), sent);
     EXPECT_EQ(transactions(order).count(), 0);
@@ -257,13 +325,13 @@ TEST(CardValues, ExpiryAmountAndMask) {
         const char* in;
         const char* out;
     } years[] = {{"2027", "27"}, {"27", "27"}, {" 27 ", " 27 "}, {"7", "7"}}, months[] = {{"5", "05"}, {"12", "12"}, {"x", "x"}};
-    for (const auto& y : years) EXPECT_EQ(expiryYearText(QString::fromLatin1(y.in)), QString::fromLatin1(y.out)) << y.in;
-    for (const auto& m : months) EXPECT_EQ(expiryMonthText(QString::fromLatin1(m.in)), QString::fromLatin1(m.out)) << m.in;
-    EXPECT_EQ(amountText(Money::fromDouble(12.5)), QStringLiteral("12.5"));
-    EXPECT_EQ(amountText(Money::fromDouble(100)), QStringLiteral("100"));
-    EXPECT_EQ(amountText(Money::fromDouble(0.055)), QStringLiteral("0.06"));
-    EXPECT_EQ(maskCardNumber(QStringLiteral("4111-1111-1111-1234")), QStringLiteral("************1234"));
-    EXPECT_EQ(maskCardNumber(QStringLiteral("12")), QStringLiteral("****************"));
+    for (const auto& y : years) EXPECT_EQ(common::card::expiryYearText(QString::fromLatin1(y.in)), QString::fromLatin1(y.out)) << y.in;
+    for (const auto& m : months) EXPECT_EQ(common::card::expiryMonthText(QString::fromLatin1(m.in)), QString::fromLatin1(m.out)) << m.in;
+    EXPECT_EQ(common::card::amountText(Money::fromDouble(12.5)), QStringLiteral("12.5"));
+    EXPECT_EQ(common::card::amountText(Money::fromDouble(100)), QStringLiteral("100"));
+    EXPECT_EQ(common::card::amountText(Money::fromDouble(0.055)), QStringLiteral("0.06"));
+    EXPECT_EQ(common::card::maskCardNumber(QStringLiteral("4111-1111-1111-1234")), QStringLiteral("************1234"));
+    EXPECT_EQ(common::card::maskCardNumber(QStringLiteral("12")), QStringLiteral("****************"));
 }
 
 TESSARY_ENGINES(CardGatewayTest);

@@ -1,7 +1,7 @@
 #include "CardWindowFixture.h"
 
 #include "billing/CreditCardTrans.h"
-#include "common/CardApprovals.h"
+#include "common/card/CardApprovals.h"
 #include "orders/desk/OrderDesk.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Coordination.h"
@@ -171,7 +171,7 @@ void CardWindowFixture::expectRecordedOnce(int order, const QString& reference, 
     ASSERT_EQ(rows.count(), 2);
     EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("PNRef"))).toString(), reference);
     EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("Account"))).toString(), QStringLiteral("************1111"));
-    EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
+    EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
     EXPECT_EQ(peer().requests().size(), requests);
     closeWindows();
 }

@@ -6,8 +6,8 @@
 #include "CardWindowFixture.h"
 
 #include "billing/CreditCardTrans.h"
-#include "common/CardApprovals.h"
 #include "common/Session.h"
+#include "common/card/CardApprovals.h"
 #include "orders/desk/OrderDesk.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
@@ -42,7 +42,7 @@ class CardWindowTest : public CardWindowFixture {};
 
 TEST_P(CardWindowTest, ChargesTheChosenShipmentAndListsIt) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     const int order = addCardOrder();
     addCharge(order, 100, QStringLiteral("0"));
     addCharge(order, 30, QStringLiteral("12"));  // a decline charges nothing
@@ -96,7 +96,7 @@ TEST_P(CardWindowTest, ChargesTheChosenShipmentAndListsIt) {
     click(w, QStringLiteral("cmdCharge"));
     EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kErrorMessage);
     EXPECT_EQ(grid->model()->rowCount(), 4);
-    configure(billing::kPayflow, 1);
+    configure(common::card::kPayflow, 1);
     reactivate(w);
     peer().answer({200, QStringLiteral("RESULT=0"), 5, false});
     prompter().reset();
@@ -112,7 +112,7 @@ TEST_P(CardWindowTest, ChargesTheChosenShipmentAndListsIt) {
 // nothing goes to the gateway: 12.505 is never charged as 12.50.
 TEST_P(CardWindowTest, AnAmountThatIsNotWholeCentsIsRefused) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     const int order = addCardOrder();
     auto w = openFromDesk(order);
     ASSERT_NE(w, nullptr);
@@ -131,7 +131,7 @@ TEST_P(CardWindowTest, AnAmountThatIsNotWholeCentsIsRefused) {
 // No card number, typed away by a user with PCard or missing from the card record of a user
 // without it: the charge is refused with a message and nothing goes to the gateway.
 TEST_P(CardWindowTest, AnEmptyCardNumberIsRefusedAndNothingIsSent) {
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     const int order = addCardOrder();
     for (const bool pcard : {true, false}) {
         SCOPED_TRACE(pcard ? "with PCard" : "without PCard");
@@ -159,7 +159,7 @@ TEST_P(CardWindowTest, AnEmptyCardNumberIsRefusedAndNothingIsSent) {
 }
 
 TEST_P(CardWindowTest, WithoutPCardTheNumberIsMaskedButTheRealOneIsCharged) {
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     const int order = addCardOrder();
     auto w = openFromDesk(order);
     ASSERT_NE(w, nullptr);
@@ -180,7 +180,7 @@ TEST_P(CardWindowTest, WithoutPCardTheNumberIsMaskedButTheRealOneIsCharged) {
 // card record's.
 TEST_P(CardWindowTest, AfterAnApprovalASecondPressSendsNothingAndTheRowNamesTheTypedCard) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     const int order = addCardOrder();
     addCharge(order, 100, QStringLiteral("0"));
     auto w = openFromDesk(order);
@@ -243,8 +243,8 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
         QString processor;
         QString approval;
     } gateways[] = {
-        {billing::kPayflow, QStringLiteral("RESULT=0&PNREF=V9%1&RESPMSG=Approved")},
-        {billing::kUsBank, QStringLiteral("ssl_result=0\nssl_txn_id=V9%1\nssl_result_message=APPROVAL\n")},
+        {common::card::kPayflow, QStringLiteral("RESULT=0&PNREF=V9%1&RESPMSG=Approved")},
+        {common::card::kUsBank, QStringLiteral("ssl_result=0\nssl_txn_id=V9%1\nssl_result_message=APPROVAL\n")},
     };
     int reference = 0;  // each approval has a reference of its own
     for (const auto& g : gateways) {
@@ -269,7 +269,7 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
             if (!c.firstLine.isEmpty())
                 EXPECT_TRUE(prompter().messages().first().startsWith(c.firstLine)) << prompter().messages().first().toStdString();
             // The approval stays on disk until its row is read back stored.
-            EXPECT_EQ(QFile::exists(common::cardApprovalsPath()), !c.stored || c.firstLine.isEmpty());
+            EXPECT_EQ(QFile::exists(common::card::cardApprovalsPath()), !c.stored || c.firstLine.isEmpty());
             EXPECT_EQ(transactions(order).count(), c.stored ? 2 : 1);
             EXPECT_EQ(child<controls::DataGrid>(w, QStringLiteral("tgCreditCardTrans"))->model()->rowCount(), c.listed);
             EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
@@ -292,7 +292,7 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
             EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
             EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
             EXPECT_EQ(transactions(order).count(), 2);
-            EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
+            EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
             chooseShipment(w, 1);
             click(w, QStringLiteral("cmdCharge"));
             EXPECT_EQ(peer().requests().size(), sent + 1);
@@ -306,7 +306,7 @@ TEST_P(CardWindowTest, AfterAnApprovalWhateverFailsASecondPressSendsNothing) {
 // the gateway, the clerk is told why, and nothing counts as charged.
 TEST_P(CardWindowTest, AChargeTheWorkstationCannotRecordIsNotSent) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     const struct {
         const char* name;
         Outage outage;
@@ -346,7 +346,7 @@ TEST_P(CardWindowTest, AChargeTheWorkstationCannotRecordIsNotSent) {
 TEST_P(CardWindowTest, AnApprovalTheDatabaseCannotTakeIsToldAsChargedAndNotOfferedAgain) {
     if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database has no session for a server to end";
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     const struct {
         const char* name;
         Outage outage;
@@ -379,7 +379,7 @@ TEST_P(CardWindowTest, AnApprovalTheDatabaseCannotTakeIsToldAsChargedAndNotOffer
         EXPECT_TRUE(
             child<QLabel>(w, QStringLiteral("lblNotRecorded"))->text().contains(QStringLiteral("$50.00 (reference %1)").arg(c.reference)));
         // On disk, owner-only, with no more of the card than the row holds.
-        QFile kept(common::cardApprovalsPath());
+        QFile kept(common::card::cardApprovalsPath());
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser), 0);
         const QByteArray held = kept.readAll();
@@ -390,7 +390,7 @@ TEST_P(CardWindowTest, AnApprovalTheDatabaseCannotTakeIsToldAsChargedAndNotOffer
         closeWindows();
         data::ResetConnections();
         endOutage(c.outage);
-        common::recordKeptCardApprovals();  // as the start does
+        common::card::recordKeptCardApprovals();  // as the start does
         EXPECT_EQ(transactions(p.order).count(), 2);
         expectRecordedOnce(p.order, c.reference, QStringLiteral("$150.00"), QStringLiteral("$0.00"), p.sent + 1);
     }
@@ -405,7 +405,7 @@ TEST_P(CardWindowTest, AnApprovalTheDatabaseCannotTakeIsToldAsChargedAndNotOffer
 TEST_P(CardWindowTest, AnApprovalWhoseRecordIsNotKnownIsRecordedOnce) {
     if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     for (const bool stored : {true, false}) {
         SCOPED_TRACE(stored ? "stored" : "not stored");
         const QString reference = stored ? QStringLiteral("V41") : QStringLiteral("V42");
@@ -450,7 +450,7 @@ TEST_P(CardWindowTest, AnApprovalWhoseRecordIsNotKnownIsRecordedOnce) {
 TEST_P(CardWindowTest, NothingIsSentWhileAnEarlierCommitCannotBeAsked) {
     if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     int order = 0;
     auto w = openOrderToCharge(order, QStringLiteral("V51"));
     ASSERT_NE(w, nullptr);
@@ -501,8 +501,8 @@ TEST_P(CardWindowTest, ALinkThatStopsForwardingHoldsTheClerkNoLongerThanTheBound
     through.port = relay.port();
     cs.ConnectString = through.toConnectString();
     data::ResetConnections();
-    const std::chrono::milliseconds usual = common::cardWaitLimit();
-    common::setCardWaitLimit(std::chrono::seconds(3));
+    const std::chrono::milliseconds usual = common::card::cardWaitLimit();
+    common::card::setCardWaitLimit(std::chrono::seconds(3));
     struct Restore {
         data::ConnectionSettings& cs;
         QString direct;
@@ -510,12 +510,12 @@ TEST_P(CardWindowTest, ALinkThatStopsForwardingHoldsTheClerkNoLongerThanTheBound
         ~Restore() {
             cs.ConnectString = direct;
             data::ResetConnections();
-            common::setCardWaitLimit(usual);
+            common::card::setCardWaitLimit(usual);
         }
     } restore{cs, direct, usual};
 
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-    configure(billing::kPayflow);
+    configure(common::card::kPayflow);
     const int order = addCardOrder();
     addCharge(order, 100, QStringLiteral("0"));
     auto w = openFromDesk(order);

@@ -9,9 +9,9 @@
 #include "CardWindowFixture.h"
 
 #include "billing/CreditCardTrans.h"
-#include "common/CardApprovals.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
+#include "common/card/CardApprovals.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
@@ -52,13 +52,13 @@ std::optional<Workstation> cardWorkstation() {
     const auto enciphered = [](const QString& text) { return cipher::TextCipher().Encrypt(text).text; };
     WriteIniString(settings::userIniPath(), QStringLiteral("Misc"), QStringLiteral("ONE"), enciphered(QStringLiteral("web'user")));
     WriteIniString(settings::userIniPath(), QStringLiteral("Misc"), QStringLiteral("TWO"), enciphered(QStringLiteral("p&ss=wörd")));
-    Session::instance().settings().CcProcessor = billing::kPayflow;
+    Session::instance().settings().CcProcessor = common::card::kPayflow;
     Session::instance().setCurrentCustomer(billingCustomer(), Session::Refresh::ByCaller);
     Session::instance().setCurrentUserId(QStringLiteral("CARD"));
     ResetUserRights();
     // As the start does.
-    common::recordKeptCardApprovals();
-    common::recordKeptCardApprovalsAfterCommits();
+    common::card::recordKeptCardApprovals();
+    common::card::recordKeptCardApprovalsAfterCommits();
     return w;
 }
 
@@ -96,7 +96,7 @@ TEST(CardSecondWorkstationWorker, ChargesWhenStartedAsAWorkstation) {
         data::Transaction other;
         data::MainConnection().exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToPhone\" = '555' WHERE \"OrderId\" = ?"), {order});
         other.commit();
-        seen << (QFile::exists(common::cardApprovalsPath()) ? QStringLiteral("kept") : QStringLiteral("recorded"));
+        seen << (QFile::exists(common::card::cardApprovalsPath()) ? QStringLiteral("kept") : QStringLiteral("recorded"));
     } else {
         ws->barrier(QStringLiteral("approved"));
         auto w = CardWindowFixture::openFromDesk(order);
@@ -149,7 +149,7 @@ protected:
         CardWindowFixture::SetUp();
         if (engine() == data::Engine::SQLite) GTEST_SKIP() << "workstations share a database on a server";
         signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
-        configure(billing::kPayflow);
+        configure(common::card::kPayflow);
         order_ = addCardOrder();
     }
     QHash<QString, QString> values() const { return {{kProgramFolder, settings::programFolder()}, {kOrder, QString::number(order_)}}; }

@@ -3,7 +3,7 @@
 
 #include "ShellFixture.h"
 
-#include "common/CardApprovals.h"
+#include "common/card/CardApprovals.h"
 #include "platform/cipher/KeyFile.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
@@ -138,7 +138,7 @@ TEST_P(StartupTest, KeptCardApprovalsAreRecordedInTheirDatabaseHoweverTheSetting
     const QString file = writeSettings(QStringLiteral("VK.INI"), QString(), QString());
     ASSERT_TRUE(shell::startUp(QString()).ok);
     auto approval = [](const QString& reference) {
-        common::CardTransaction a;
+        common::card::CardTransaction a;
         a.order = {CustomerKey(QStringLiteral("KM1000"), QString(), QString()), 7};
         a.shipSeqNo = 1;
         a.when = QDateTime::currentDateTime();
@@ -148,12 +148,12 @@ TEST_P(StartupTest, KeptCardApprovalsAreRecordedInTheirDatabaseHoweverTheSetting
         return a;
     };
     // A charge approved while its record could not be written, and an approval kept for another database.
-    const common::CardChargeStart charge = common::startCardCharge(approval(QString()).order, 1, Money::fromDouble(40));
-    ASSERT_EQ(charge.record.outcome, common::CardRecording::Stored);
-    ASSERT_EQ(common::keepCardApproval(approval(QStringLiteral("V1")), charge.charge), QString());
-    const common::CardCharge elsewhere{QStringLiteral("6c1f3a40-0000-4000-8000-000000000009"), QStringLiteral("another identity"),
-                                       QStringLiteral("PostgreSQL database elsewhere on db.example:5432")};
-    ASSERT_EQ(common::keepCardApproval(approval(QStringLiteral("V2")), elsewhere), QString());
+    const common::card::CardChargeStart charge = common::card::startCardCharge(approval(QString()).order, 1, Money::fromDouble(40));
+    ASSERT_EQ(charge.record.outcome, common::card::CardRecording::Stored);
+    ASSERT_EQ(common::card::keepCardApproval(approval(QStringLiteral("V1")), charge.charge), QString());
+    const common::card::CardCharge elsewhere{QStringLiteral("6c1f3a40-0000-4000-8000-000000000009"), QStringLiteral("another identity"),
+                                             QStringLiteral("PostgreSQL database elsewhere on db.example:5432")};
+    ASSERT_EQ(common::card::keepCardApproval(approval(QStringLiteral("V2")), elsewhere), QString());
 
     // The settings name the same database another way, and the program starts again.
     data::ResetConnections();
@@ -178,7 +178,7 @@ TEST_P(StartupTest, KeptCardApprovalsAreRecordedInTheirDatabaseHoweverTheSetting
         r.notice.contains(QStringLiteral("$40.00 for order 7, ship sequence 1 (reference V2), kept for PostgreSQL database "
                                          "elsewhere on db.example:5432")))
         << r.notice.toStdString();
-    QFile kept(common::cardApprovalsPath());
+    QFile kept(common::card::cardApprovalsPath());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     const QByteArray left = kept.readAll();
     EXPECT_TRUE(left.contains("V2") && !left.contains("V1")) << left.constData();

@@ -2,7 +2,7 @@
 
 #include "support/SmtpSink.h"
 
-#include "billing/CardGateway.h"
+#include "common/card/CardGateway.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/settings/IniFile.h"
 
@@ -71,7 +71,7 @@ QList<GatewayRequest> CardGatewayPeer::requests() const {
 
 void CardGatewayPeer::writeGatewaySettings(const QString& ini, int timeoutSeconds, bool trusted) const {
     const auto enciphered = [](const QString& text) { return cipher::TextCipher().Encrypt(text).text; };
-    const QString s = billing::kCardSection;
+    const QString s = common::card::kCardSection;
     WriteIniString(ini, s, QStringLiteral("SERVER"), QStringLiteral("127.0.0.1"));
     WriteIniString(ini, s, QStringLiteral("PORT"), QString::number(port_));
     WriteIniString(ini, s, QStringLiteral("TIMEOUT"), QString::number(timeoutSeconds));

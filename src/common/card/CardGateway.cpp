@@ -1,8 +1,8 @@
-#include "billing/CardGateway.h"
+#include "common/card/CardGateway.h"
 
-#include "common/CardApprovals.h"
 #include "common/Session.h"
 #include "common/UserRights.h"
+#include "common/card/CardApprovals.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
@@ -18,7 +18,7 @@
 #include <limits>
 #include <optional>
 
-namespace billing {
+namespace common::card {
 namespace {
 
 constexpr int kDefaultTimeoutSeconds = 30;
@@ -39,13 +39,9 @@ QByteArray tagged(const char* name, const QString& value) {
     return QByteArray(name) + '[' + QByteArray::number(bytes.size()) + "]=" + bytes;
 }
 
-QByteArray formField(const char* name, const QString& value) {
-    return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
-}
+QByteArray formField(const char* name, const QString& value) { return QByteArray(name) + '=' + QUrl::toPercentEncoding(value); }
 
-QString requestId(const CardSale& sale) {
-    return QString::number(sale.orderId) + QLatin1Char('-') + QString::number(sale.shipSeqNo);
-}
+QString requestId(const CardSale& sale) { return QString::number(sale.orderId) + QLatin1Char('-') + QString::number(sale.shipSeqNo); }
 
 QString expiry(const CardSale& sale) { return expiryMonthText(sale.expMonth) + sale.expYear; }
 
@@ -73,8 +69,8 @@ const QString kUnknownMessage = QStringLiteral(
     "the gateway before charging again.");
 
 // The row of an attempt as the gateway answered it.
-common::CardTransaction transactionOf(const CardSale& sale, const GatewayReply& reply) {
-    common::CardTransaction t;
+CardTransaction transactionOf(const CardSale& sale, const GatewayReply& reply) {
+    CardTransaction t;
     t.order = {CustomerKey(sale.customerId, sale.division, sale.department), sale.orderId};
     t.shipSeqNo = sale.shipSeqNo;
     t.when = QDateTime::currentDateTime();
@@ -101,8 +97,8 @@ const QString kCountsUntilSettled =
 const QString kCountedUntilSettled = QStringLiteral(" Meanwhile ") + kCountsUntilSettled;
 
 // Why a charge is not sent when its row under way could not be committed.
-QString notStarted(const common::CardRecord& start) {
-    if (start.outcome != common::CardRecording::Unknown) return kCannotRecord + start.cause;
+QString notStarted(const CardRecord& start) {
+    if (start.outcome != CardRecording::Unknown) return kCannotRecord + start.cause;
     return kCannotRecord + QStringLiteral(
                                "The connection to the database was lost while the charge was being noted as under way; should "
                                "the database have kept it, it is ended as not sent once the database says so.");
@@ -110,23 +106,23 @@ QString notStarted(const common::CardRecord& start) {
 
 // What follows a request known not to have gone out: its charge is ended as not sent.
 QString endNotSent(const QString& chargeId) {
-    const common::CardRecord ended = common::endCardChargeNotSent(chargeId);
-    if (ended.outcome == common::CardRecording::Stored) return QString();
+    const CardRecord ended = endCardChargeNotSent(chargeId);
+    if (ended.outcome == CardRecording::Stored) return QString();
     return QStringLiteral(" The charge could not be ended as not sent (%1): ")
-               .arg(ended.outcome == common::CardRecording::Unknown ? QStringLiteral("the answer to its commit was lost") : ended.error) +
+               .arg(ended.outcome == CardRecording::Unknown ? QStringLiteral("the answer to its commit was lost") : ended.error) +
            kCountsUntilSettled;
 }
 
 // What the user is told of an approval whose row is not known to be stored.
-QString approvedMessage(const common::CardRecord& record, const QString& notKept, const QString& reference) {
+QString approvedMessage(const CardRecord& record, const QString& notKept, const QString& reference) {
     if (!notKept.isEmpty())
         return QStringLiteral(
                    "The card was charged, but the transaction could not be recorded (%1), and this workstation could not "
                    "keep it to record later (%2). Note the gateway's reference %3: the order must not be charged again.")
-            .arg(record.outcome == common::CardRecording::Unknown ? QStringLiteral("it is not known whether it was saved") : record.error,
-                 notKept, reference);
+            .arg(record.outcome == CardRecording::Unknown ? QStringLiteral("it is not known whether it was saved") : record.error, notKept,
+                 reference);
     const QString meanwhile = QStringLiteral("the order must not be charged again meanwhile.");
-    if (record.outcome == common::CardRecording::Unknown)
+    if (record.outcome == CardRecording::Unknown)
         return QStringLiteral(
                    "The card was charged (the gateway's reference %1), but it is not known whether its transaction "
                    "was recorded: the connection to the database was lost while it was being saved. Unless it was, it "
@@ -206,14 +202,19 @@ net::HttpsRequest payflowRequest(const CardSale& sale) {
     r.headers = {{"Content-Type", "text/namevalue"},
                  {"X-VPS-Timeout", QByteArray::number(g.timeoutSeconds())},
                  {"X-VPS-Request-ID", requestId(sale).toUtf8()}};
-    const QList<QByteArray> fields{
-        tagged("USER", g.user.trimmed()),         tagged("VENDOR", g.vendor.trimmed()),
-        tagged("PARTNER", g.partner.trimmed()),   tagged("PWD", g.password.trimmed()),
-        tagged("TRXTYPE", QStringLiteral("S")),   tagged("TENDER", QStringLiteral("C")),
-        tagged("ACCT", sale.cardNumber.trimmed()), tagged("EXPDATE", expiry(sale)),
-        tagged("AMT", amountText(sale.amount)),   tagged("ZIP", sale.postalCode.trimmed()),
-        tagged("COMMENT1", sale.comment1.trimmed()), tagged("COMMENT2", sale.comment2.trimmed()),
-        tagged("STREET", sale.street.trimmed())};
+    const QList<QByteArray> fields{tagged("USER", g.user.trimmed()),
+                                   tagged("VENDOR", g.vendor.trimmed()),
+                                   tagged("PARTNER", g.partner.trimmed()),
+                                   tagged("PWD", g.password.trimmed()),
+                                   tagged("TRXTYPE", QStringLiteral("S")),
+                                   tagged("TENDER", QStringLiteral("C")),
+                                   tagged("ACCT", sale.cardNumber.trimmed()),
+                                   tagged("EXPDATE", expiry(sale)),
+                                   tagged("AMT", amountText(sale.amount)),
+                                   tagged("ZIP", sale.postalCode.trimmed()),
+                                   tagged("COMMENT1", sale.comment1.trimmed()),
+                                   tagged("COMMENT2", sale.comment2.trimmed()),
+                                   tagged("STREET", sale.street.trimmed())};
     r.body = QByteArray(fields.join('&'));
     r.caFile = g.caFile;
     r.connectTimeoutSeconds = r.totalTimeoutSeconds = g.timeoutSeconds();
@@ -299,7 +300,7 @@ std::optional<SaleResult> refusedAsItIs(const CardSale& sale, bool payflow, bool
 }
 
 // Records what the gateway answered with a result code, for the charge.
-void recordAnswer(const CardSale& sale, const common::CardCharge& charge, SaleResult& result) {
+void recordAnswer(const CardSale& sale, const CardCharge& charge, SaleResult& result) {
     const bool approved = result.resultCode == kApprovedCode;
     result.outcome = approved ? SaleOutcome::Approved : SaleOutcome::Declined;
     // The reference of every approval is kept, whatever becomes of its row.
@@ -311,12 +312,12 @@ void recordAnswer(const CardSale& sale, const common::CardCharge& charge, SaleRe
                            .arg(sale.shipSeqNo)
                            .arg(result.reply.reference));
     // An approval is on this workstation's disk before its row is written.
-    common::CardTransaction row = transactionOf(sale, result.reply);
+    CardTransaction row = transactionOf(sale, result.reply);
     row.chargeId = charge.id;
-    const QString notKept = approved ? common::keepCardApproval(row, charge) : QString();
-    const common::CardRecord record = approved ? common::recordCardApproval(row) : common::recordCardDecline(row);
-    result.recorded = record.outcome == common::CardRecording::Stored;
-    result.recordUnknown = record.outcome == common::CardRecording::Unknown;
+    const QString notKept = approved ? keepCardApproval(row, charge) : QString();
+    const CardRecord record = approved ? recordCardApproval(row) : recordCardDecline(row);
+    result.recorded = record.outcome == CardRecording::Stored;
+    result.recordUnknown = record.outcome == CardRecording::Unknown;
     if (approved && !result.recorded) {
         result.message = approvedMessage(record, notKept, result.reply.reference);
     } else if (!result.recorded) {
@@ -337,17 +338,17 @@ SaleResult ProcessCardSale(const CardSale& sale) {
     const bool payflow = processor == kPayflow;
     if (std::optional<SaleResult> refusal = refusedAsItIs(sale, payflow, processor == kUsBank)) return *refusal;
     // Approvals kept in a file that cannot be read may be this order's: nothing goes out.
-    if (const QString fault = common::keptCardApprovalsFault(); !fault.isEmpty())
+    if (const QString fault = keptCardApprovalsFault(); !fault.isEmpty())
         return refused(QStringLiteral("Nothing was sent to the card gateway and the card was not charged.\n") + fault);
     // Work that follows earlier commits, learnt stored while the charge runs, waits until it is done.
-    const common::CardFollowUpHold held;
+    const CardFollowUpHold held;
     // Approvals this workstation keeps go to the database first, where it can take them.
-    common::recordKeptCardApprovals();
+    recordKeptCardApprovals();
     // The charge is under way in the database before its request goes out: every workstation
     // counts it as charged from now on.
     const OrderRef order{CustomerKey(sale.customerId, sale.division, sale.department), sale.orderId};
-    const common::CardChargeStart start = common::startCardCharge(order, sale.shipSeqNo, sale.amount);
-    if (start.record.outcome != common::CardRecording::Stored) return refused(notStarted(start.record));
+    const CardChargeStart start = startCardCharge(order, sale.shipSeqNo, sale.amount);
+    if (start.record.outcome != CardRecording::Stored) return refused(notStarted(start.record));
 
     const net::HttpsReply answer = net::post(payflow ? payflowRequest(sale) : usBankRequest(sale));
     SaleResult result;
@@ -371,4 +372,4 @@ SaleResult ProcessCardSale(const CardSale& sale) {
     return result;
 }
 
-}  // namespace billing
+}  // namespace common::card

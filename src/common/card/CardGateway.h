@@ -16,7 +16,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace billing {
+namespace common::card {
 
 inline const QString kPayflow = QStringLiteral("PAYFLOW");
 inline const QString kUsBank = QStringLiteral("USBANK");
@@ -26,18 +26,18 @@ inline const QString kApprovedCode = QStringLiteral("0");
 // command line names), the merchant's credentials stored enciphered; and the gateway user
 // and password of the per-user settings file ([Misc] ONE and TWO, enciphered).
 struct GatewaySettings {
-    QString server;           // SERVER: Payflow's host
-    QString port;             // PORT: Payflow's port, as written
-    QString timeout;          // TIMEOUT: seconds, as written
-    QString caFile;           // CAFILE: certificates to trust instead of the system's
-    QString vendor;           // VENDOR (enciphered): Payflow's merchant vendor
-    QString partner;          // PARTNER (enciphered): Payflow's partner
-    QString usBankAddress;    // USBANK_ADDRESS (enciphered): host and path of the second gateway
-    QString merchantId;       // USBANK_MERCHANT_ID (enciphered)
-    QString usBankUserId;     // USBANK_USER_ID (enciphered)
-    QString usBankPin;        // USBANK_PIN (enciphered)
-    QString user;             // per-user ONE: the Payflow user
-    QString password;         // per-user TWO: the Payflow password
+    QString server;         // SERVER: Payflow's host
+    QString port;           // PORT: Payflow's port, as written
+    QString timeout;        // TIMEOUT: seconds, as written
+    QString caFile;         // CAFILE: certificates to trust instead of the system's
+    QString vendor;         // VENDOR (enciphered): Payflow's merchant vendor
+    QString partner;        // PARTNER (enciphered): Payflow's partner
+    QString usBankAddress;  // USBANK_ADDRESS (enciphered): host and path of the second gateway
+    QString merchantId;     // USBANK_MERCHANT_ID (enciphered)
+    QString usBankUserId;   // USBANK_USER_ID (enciphered)
+    QString usBankPin;      // USBANK_PIN (enciphered)
+    QString user;           // per-user ONE: the Payflow user
+    QString password;       // per-user TWO: the Payflow password
 
     // TIMEOUT as seconds: a missing, unreadable or non-positive value gives 30.
     int timeoutSeconds() const;
@@ -53,11 +53,11 @@ struct CardSale {
     qint32 orderId = 0;
     qint16 shipSeqNo = 0;
     QString customerId, division, department;
-    QString cardNumber;        // the number charged (plain); the row keeps its last four digits
-    QString expMonth;          // the month box's text
-    QString expYear;           // two digits (expiryYearText)
-    QString comment1;          // order id, "-", ship sequence
-    QString comment2;          // the order's purchase-order number
+    QString cardNumber;  // the number charged (plain); the row keeps its last four digits
+    QString expMonth;    // the month box's text
+    QString expYear;     // two digits (expiryYearText)
+    QString comment1;    // order id, "-", ship sequence
+    QString comment2;    // the order's purchase-order number
     Money amount;
     QString street;
     QString postalCode;
@@ -69,30 +69,30 @@ struct GatewayReply {
 };
 
 enum class SaleOutcome {
-    Approved,       // result exactly "0"
-    Declined,       // any other result code
-    NoGateway,      // CCPROCESSOR names no gateway: nothing sent
-    Refused,        // not sent: no right, an amount of 0 or less, a setting that cannot be used,
-                    // approvals kept on this workstation that cannot be read, or a main database
-                    // that cannot record the charge (unreachable, or refusing this workstation)
-    NotSent,        // the gateway could not be reached or the secure connection failed
-    Unknown,        // sent, but no result came (time-out, dropped connection, no result code)
+    Approved,   // result exactly "0"
+    Declined,   // any other result code
+    NoGateway,  // CCPROCESSOR names no gateway: nothing sent
+    Refused,    // not sent: no right, an amount of 0 or less, a setting that cannot be used,
+                // approvals kept on this workstation that cannot be read, or a main database
+                // that cannot record the charge (unreachable, or refusing this workstation)
+    NotSent,    // the gateway could not be reached or the secure connection failed
+    Unknown,    // sent, but no result came (time-out, dropped connection, no result code)
 };
 
 struct SaleResult {
-    QString resultCode;        // the gateway's result code, empty when none came
+    QString resultCode;  // the gateway's result code, empty when none came
     SaleOutcome outcome = SaleOutcome::Refused;
-    bool recorded = false;     // the row was written
+    bool recorded = false;       // the row was written
     bool recordUnknown = false;  // the answer to the row's commit was lost: it may be stored
     bool started = false;        // the charge was noted under way (and its request sent)
-    QString message;           // for the user, empty for a plain approval or decline
+    QString message;             // for the user, empty for a plain approval or decline
     GatewayReply reply;
 };
 
 // Sends the sale and records it; the gateway is the session's CcProcessor. Checks the right
 // CCProcessing and refuses an amount of 0 or less; sends nothing while the approvals kept on
 // this workstation cannot be read, nor unless the charge's row under way is committed in the
-// main database (common/CardCharges.h), so that every workstation counts it and an approval
+// main database (CardCharges.h), so that every workstation counts it and an approval
 // can be recorded. A request known not to have gone out ends the charge; one whose outcome is
 // unknown leaves it under way, to be settled after checking at the gateway. The gateway's
 // reference of every approval goes to the trace log, and an approval whose row is not known
@@ -123,4 +123,4 @@ net::HttpsRequest usBankRequest(const CardSale& sale);
 GatewayReply parsePayflowReply(const QByteArray& body);
 GatewayReply parseUsBankReply(const QByteArray& body);
 
-}  // namespace billing
+}  // namespace common::card

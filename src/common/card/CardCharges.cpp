@@ -1,4 +1,4 @@
-#include "common/CardCharges.h"
+#include "common/card/CardCharges.h"
 
 #include "common/Session.h"
 #include "platform/controls/FieldText.h"
@@ -19,7 +19,7 @@
 #include <QSysInfo>
 #include <QUuid>
 
-namespace common {
+namespace common::card {
 namespace {
 
 const QString kSource = QStringLiteral("CreditCardProcessing");
@@ -111,6 +111,8 @@ QString cardSettingsText() {
 QString cardAmountText(Money amount) { return controls::formatNumber(amount.toDouble(), QStringLiteral("$#,##0.00")); }
 
 QString cardChargeLock(const QString& chargeId) { return QStringLiteral("CardCharges ") + chargeId.trimmed(); }
+
+QString cardOrderLock(const OrderRef& order) { return QStringLiteral("CardOrder %1").arg(order.orderId); }
 
 std::chrono::milliseconds cardWaitLimit() { return waitLimit(); }
 
@@ -267,4 +269,4 @@ CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString
     return r;
 }
 
-}  // namespace common
+}  // namespace common::card

@@ -1,4 +1,4 @@
-#include "common/CardApprovals.h"
+#include "common/card/CardApprovals.h"
 
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
@@ -25,7 +25,7 @@
 #include <limits>
 #include <optional>
 
-namespace common {
+namespace common::card {
 namespace {
 
 const QString kApprovalSource = QStringLiteral("CreditCardProcessing");
@@ -339,18 +339,18 @@ bool olderApprovalIsStored(data::Connection& c, const CardTransaction& a) {
 // Records an approval an older build kept, as that build did, inside the caller's bound.
 CardRecord recordOlderApprovalWithin(const data::WaitLimit& bound, const KeptApproval& k) {
     const CardTransaction& a = k.approval;
-    return writeCardRows(
-        bound, QStringLiteral("The approval %1 of order %2").arg(a.reference).arg(a.order.orderId), [&](data::Connection& c) {
-            {
-                data::Transaction tx(c);
-                c.lockWriters(QStringLiteral("CreditCardTransactions PNRef ") + a.reference.trimmed());
-                if (!olderApprovalIsStored(c, a))
-                    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), cardTransactionRow(a), c);
-                tx.commit();
-            }
-            forgetOnceReadBack([&] { return olderApprovalIsStored(c, a); }, [&k](const KeptApproval& e) { return sameOlderApproval(e, k); },
-                               a.reference);
-        });
+    return writeCardRows(bound, QStringLiteral("The approval %1 of order %2").arg(a.reference).arg(a.order.orderId),
+                         [&](data::Connection& c) {
+                             {
+                                 data::Transaction tx(c);
+                                 c.lockWriters(QStringLiteral("CreditCardTransactions PNRef ") + a.reference.trimmed());
+                                 if (!olderApprovalIsStored(c, a))
+                                     data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), cardTransactionRow(a), c);
+                                 tx.commit();
+                             }
+                             forgetOnceReadBack([&] { return olderApprovalIsStored(c, a); },
+                                                [&k](const KeptApproval& e) { return sameOlderApproval(e, k); }, a.reference);
+                         });
 }
 
 // --- what the clerk is told -----------------------------------------------------------------
@@ -484,4 +484,4 @@ QList<CardTransaction> keptCardApprovals(const OrderRef& order) {
     return out;
 }
 
-}  // namespace common
+}  // namespace common::card

@@ -3,7 +3,7 @@
 // entries by their reference together with their order; a file that cannot be read left as it
 // is; and each write of a charge's rows all or nothing.
 
-#include "common/CardApprovals.h"
+#include "common/card/CardApprovals.h"
 
 #include "common/Session.h"
 #include "platform/data/Connections.h"
@@ -35,8 +35,8 @@ protected:
         qunsetenv("AppData");
         DbTest::TearDown();
     }
-    static common::CardTransaction approval(int orderId, const QString& reference) {
-        common::CardTransaction t;
+    static common::card::CardTransaction approval(int orderId, const QString& reference) {
+        common::card::CardTransaction t;
         t.order = {CustomerKey(QStringLiteral("ACME"), QStringLiteral("EAST"), QStringLiteral("SALES")), orderId};
         t.shipSeqNo = 1;
         t.when = QDateTime(QDate(2026, 3, 2), QTime(10, 15, 30, 250));
@@ -47,11 +47,11 @@ protected:
         return t;
     }
     // The approval of a charge started now, kept in the file as the charge keeps it.
-    static common::CardTransaction keptCharge(int orderId, const QString& reference) {
-        common::CardTransaction a = approval(orderId, reference);
-        const common::CardChargeStart start = common::startCardCharge(a.order, a.shipSeqNo, a.amount);
-        EXPECT_EQ(start.record.outcome, common::CardRecording::Stored) << start.record.error.toStdString();
-        EXPECT_EQ(common::keepCardApproval(a, start.charge), QString());
+    static common::card::CardTransaction keptCharge(int orderId, const QString& reference) {
+        common::card::CardTransaction a = approval(orderId, reference);
+        const common::card::CardChargeStart start = common::card::startCardCharge(a.order, a.shipSeqNo, a.amount);
+        EXPECT_EQ(start.record.outcome, common::card::CardRecording::Stored) << start.record.error.toStdString();
+        EXPECT_EQ(common::card::keepCardApproval(a, start.charge), QString());
         a.chargeId = start.charge.id;
         return a;
     }
@@ -66,17 +66,17 @@ protected:
             .toString();
     }
     static QByteArray file() {
-        QFile f(common::cardApprovalsPath());
+        QFile f(common::card::cardApprovalsPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     static void writeFile(const QByteArray& bytes) {
-        QFile f(common::cardApprovalsPath());
+        QFile f(common::card::cardApprovalsPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
     // An entry as the build before charges were noted under way kept it: no charge, its
     // database named by the settings' text.
-    static QJsonObject olderEntry(const common::CardTransaction& a, const QString& database) {
+    static QJsonObject olderEntry(const common::card::CardTransaction& a, const QString& database) {
         QJsonObject o{{QStringLiteral("database"), database},
                       {QStringLiteral("customerId"), a.order.customer.customerId},
                       {QStringLiteral("division"), a.order.customer.division},
@@ -108,17 +108,17 @@ private:
 // recorded, by its charge, and its charge ends approved; the other two stay in the file, are
 // told, and count nowhere here. Recording again writes nothing more.
 TEST_P(CardApprovalsTest, AnApprovalIsRecordedOnlyWhereItsChargeIsHeld) {
-    const common::CardTransaction held = keptCharge(12, QStringLiteral("V81"));
-    ASSERT_EQ(common::keepCardApproval(approval(12, QStringLiteral("V82")), {QStringLiteral("6c1f3a40-0000-4000-8000-000000000001"),
-                                                                             QStringLiteral("another identity"), kOtherDatabase}),
+    const common::card::CardTransaction held = keptCharge(12, QStringLiteral("V81"));
+    ASSERT_EQ(common::card::keepCardApproval(approval(12, QStringLiteral("V82")), {QStringLiteral("6c1f3a40-0000-4000-8000-000000000001"),
+                                                                                   QStringLiteral("another identity"), kOtherDatabase}),
               QString());
-    const QString here = common::cardDatabaseIdentity();
+    const QString here = common::card::cardDatabaseIdentity();
     ASSERT_FALSE(here.isEmpty());
-    ASSERT_EQ(common::keepCardApproval(approval(12, QStringLiteral("V83")),
-                                       {QStringLiteral("6c1f3a40-0000-4000-8000-000000000002"), here, common::cardDatabaseName()}),
+    ASSERT_EQ(common::card::keepCardApproval(approval(12, QStringLiteral("V83")), {QStringLiteral("6c1f3a40-0000-4000-8000-000000000002"),
+                                                                                   here, common::card::cardDatabaseName()}),
               QString());
 
-    const QString told = common::recordKeptCardApprovals();
+    const QString told = common::card::recordKeptCardApprovals();
     EXPECT_EQ(rowsOf(QStringLiteral("V81")), 1);
     EXPECT_EQ(stateOf(held.chargeId), QStringLiteral("A"));
     EXPECT_EQ(rowsOf(QStringLiteral("V82")) + rowsOf(QStringLiteral("V83")), 0);
@@ -128,9 +128,9 @@ TEST_P(CardApprovalsTest, AnApprovalIsRecordedOnlyWhereItsChargeIsHeld) {
     EXPECT_TRUE(told.contains(QStringLiteral("(reference V83)"))) << told.toStdString();
     const QByteArray left = file();
     EXPECT_TRUE(!left.contains("V81") && left.contains("V82") && left.contains("V83")) << left.constData();
-    EXPECT_TRUE(common::keptCardApprovals(held.order).isEmpty());
+    EXPECT_TRUE(common::card::keptCardApprovals(held.order).isEmpty());
 
-    common::recordKeptCardApprovals();
+    common::card::recordKeptCardApprovals();
     EXPECT_EQ(rowsOf(QStringLiteral("V81")) + rowsOf(QStringLiteral("V82")) + rowsOf(QStringLiteral("V83")), 1);
     EXPECT_EQ(file(), left);
 }
@@ -138,16 +138,16 @@ TEST_P(CardApprovalsTest, AnApprovalIsRecordedOnlyWhereItsChargeIsHeld) {
 // Two approvals under one reference, of two orders, after a decline under it: each approval
 // keeps a row of its own, found by its charge, and the decline's row takes neither's place.
 TEST_P(CardApprovalsTest, ApprovalsUnderOneReferenceEachKeepTheirRow) {
-    common::CardTransaction declined = approval(11, QStringLiteral("R1"));
+    common::card::CardTransaction declined = approval(11, QStringLiteral("R1"));
     declined.result = QStringLiteral("12");
-    declined.chargeId = common::startCardCharge(declined.order, 1, declined.amount).charge.id;
-    ASSERT_EQ(common::recordCardDecline(declined).outcome, common::CardRecording::Stored);
-    const common::CardTransaction first = keptCharge(12, QStringLiteral("R1"));
-    const common::CardTransaction second = keptCharge(13, QStringLiteral("R1"));
-    EXPECT_EQ(common::recordCardApproval(first).outcome, common::CardRecording::Stored);
-    common::recordKeptCardApprovals();
+    declined.chargeId = common::card::startCardCharge(declined.order, 1, declined.amount).charge.id;
+    ASSERT_EQ(common::card::recordCardDecline(declined).outcome, common::card::CardRecording::Stored);
+    const common::card::CardTransaction first = keptCharge(12, QStringLiteral("R1"));
+    const common::card::CardTransaction second = keptCharge(13, QStringLiteral("R1"));
+    EXPECT_EQ(common::card::recordCardApproval(first).outcome, common::card::CardRecording::Stored);
+    common::card::recordKeptCardApprovals();
     EXPECT_EQ(rowsOf(QStringLiteral("R1")), 3);
-    for (const common::CardTransaction& a : {declined, first, second}) {
+    for (const common::card::CardTransaction& a : {declined, first, second}) {
         EXPECT_EQ(data::MainConnection()
                       .scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\" WHERE \"ChargeId\" = ? AND \"OrderId\" = ?"),
                               {a.chargeId, a.order.orderId})
@@ -156,24 +156,26 @@ TEST_P(CardApprovalsTest, ApprovalsUnderOneReferenceEachKeepTheirRow) {
     }
     EXPECT_EQ(stateOf(declined.chargeId), QStringLiteral("D"));
     EXPECT_EQ(stateOf(second.chargeId), QStringLiteral("A"));
-    EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
+    EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
 }
 
 // Entries an older build kept are recorded as it did, but matched by their reference together
 // with their order, ship sequence and amount: a row of another order under the same reference
 // does not stand for one. An entry kept where the settings named another database stays, told.
 TEST_P(CardApprovalsTest, AnOlderBuildsApprovalsAreMatchedByReferenceAndOrder) {
-    const common::CardTransaction other = approval(99, QStringLiteral("V91"));
-    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), common::cardTransactionRow(other), data::MainConnection());
-    const common::CardTransaction mine = approval(12, QStringLiteral("V91"));
-    const common::CardTransaction stored = approval(13, QStringLiteral("V92"));
-    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), common::cardTransactionRow(stored), data::MainConnection());
-    const common::CardTransaction elsewhere = approval(14, QStringLiteral("V93"));
+    const common::card::CardTransaction other = approval(99, QStringLiteral("V91"));
+    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), common::card::cardTransactionRow(other),
+                                  data::MainConnection());
+    const common::card::CardTransaction mine = approval(12, QStringLiteral("V91"));
+    const common::card::CardTransaction stored = approval(13, QStringLiteral("V92"));
+    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), common::card::cardTransactionRow(stored),
+                                  data::MainConnection());
+    const common::card::CardTransaction elsewhere = approval(14, QStringLiteral("V93"));
     writeFile(QJsonDocument(QJsonArray{olderEntry(mine, olderDatabaseText()), olderEntry(stored, olderDatabaseText()),
                                        olderEntry(elsewhere, QStringLiteral("SQLite\n\n0\n/elsewhere/tessary.db\n"))})
                   .toJson());
 
-    const QString told = common::recordKeptCardApprovals();
+    const QString told = common::card::recordKeptCardApprovals();
     EXPECT_EQ(rowsOf(QStringLiteral("V91")), 2);
     EXPECT_EQ(rowsOf(QStringLiteral("V92")), 1);
     EXPECT_EQ(rowsOf(QStringLiteral("V93")), 0);
@@ -186,7 +188,7 @@ TEST_P(CardApprovalsTest, AnOlderBuildsApprovalsAreMatchedByReferenceAndOrder) {
 // that approvals may wait in it; nothing of it is recorded (never an amount of $0.00), nothing
 // more is kept in it, and it is left byte for byte as it was.
 TEST_P(CardApprovalsTest, AFileThatCannotBeReadIsToldAndLeftAsItIs) {
-    const common::CardTransaction a = approval(12, QStringLiteral("V61"));
+    const common::card::CardTransaction a = approval(12, QStringLiteral("V61"));
     QJsonObject entry = olderEntry(a, olderDatabaseText());
     entry.insert(QStringLiteral("chargeId"), QStringLiteral("6c1f3a40-0000-4000-8000-000000000003"));
     entry.insert(QStringLiteral("databaseName"), kOtherDatabase);
@@ -215,14 +217,14 @@ TEST_P(CardApprovalsTest, AFileThatCannotBeReadIsToldAndLeftAsItIs) {
         const QByteArray bytes =
             c.truncated ? whole.left(whole.size() / 2) : QJsonDocument(QJsonArray{QJsonObject{entry}, changed}).toJson();
         writeFile(bytes);
-        const QString fault = common::keptCardApprovalsFault();
-        EXPECT_TRUE(fault.contains(common::cardApprovalsPath())) << fault.toStdString();
+        const QString fault = common::card::keptCardApprovalsFault();
+        EXPECT_TRUE(fault.contains(common::card::cardApprovalsPath())) << fault.toStdString();
         EXPECT_TRUE(fault.contains(QStringLiteral("Approvals may be waiting in it"))) << fault.toStdString();
         if (*c.field)
             EXPECT_TRUE(fault.contains(QStringLiteral("approval 2 of 2: its %1").arg(QLatin1String(c.field)))) << fault.toStdString();
-        EXPECT_EQ(common::recordKeptCardApprovals(), fault);
-        EXPECT_NE(common::keepCardApproval(approval(12, QStringLiteral("V62")), {}), QString());
-        EXPECT_TRUE(common::keptCardApprovals(a.order).isEmpty());
+        EXPECT_EQ(common::card::recordKeptCardApprovals(), fault);
+        EXPECT_NE(common::card::keepCardApproval(approval(12, QStringLiteral("V62")), {}), QString());
+        EXPECT_TRUE(common::card::keptCardApprovals(a.order).isEmpty());
         EXPECT_EQ(file(), bytes);
         EXPECT_EQ(rowsOf(QStringLiteral("V61")) + rowsOf(QStringLiteral("V62")), 0);
     }
@@ -232,8 +234,8 @@ TEST_P(CardApprovalsTest, AFileThatCannotBeReadIsToldAndLeftAsItIs) {
 // its charge), a decline's, and a settling as charged (its row and the charge's end).
 TEST_P(CardApprovalsTest, EachWriteOfAChargesRowsIsAllOrNothing) {
     data::Connection& c = data::MainConnection();
-    common::CardTransaction approved = approval(12, QStringLiteral("V71"));
-    approved.chargeId = common::startCardCharge(approved.order, 1, approved.amount).charge.id;
+    common::card::CardTransaction approved = approval(12, QStringLiteral("V71"));
+    approved.chargeId = common::card::startCardCharge(approved.order, 1, approved.amount).charge.id;
     // Each write in a transaction of its own, as its callers run it.
     const auto sweep = [&c](const std::function<void()>& write) {
         return testsupport::expectAllOrNothing(c, [&] {
@@ -242,11 +244,12 @@ TEST_P(CardApprovalsTest, EachWriteOfAChargesRowsIsAllOrNothing) {
             tx.commit();
         });
     };
-    EXPECT_GE(sweep([&] { common::writeApprovalRows(c, approved); }), 3);
-    common::CardTransaction declined = approved;
+    EXPECT_GE(sweep([&] { common::card::writeApprovalRows(c, approved); }), 3);
+    common::card::CardTransaction declined = approved;
     declined.result = QStringLiteral("12");
-    EXPECT_GE(sweep([&] { common::writeDeclineRows(c, declined); }), 3);
-    EXPECT_GE(testsupport::expectAllOrNothing(c, [&] { common::settleCardCharge(approved.chargeId, true, QStringLiteral("V72")); }), 3);
+    EXPECT_GE(sweep([&] { common::card::writeDeclineRows(c, declined); }), 3);
+    EXPECT_GE(testsupport::expectAllOrNothing(c, [&] { common::card::settleCardCharge(approved.chargeId, true, QStringLiteral("V72")); }),
+              3);
 }
 
 // PostgreSQL: another workstation sharing the user's folder records the same kept approval at
@@ -254,16 +257,16 @@ TEST_P(CardApprovalsTest, EachWriteOfAChargesRowsIsAllOrNothing) {
 // waits for it, then finds its row: one row, and the approval leaves the file.
 TEST_P(CardApprovalsTest, TwoWorkstationsRecordingOneApprovalWriteOneRow) {
     if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database lets one writer in at a time";
-    const common::CardTransaction a = keptCharge(12, QStringLiteral("V71"));
+    const common::card::CardTransaction a = keptCharge(12, QStringLiteral("V71"));
     {
         testsupport::LockHolder other(
-            db(), [a](data::Connection& c) { common::writeApprovalRows(c, a); }, testsupport::LockHolder::End::Commit);
-        common::recordKeptCardApprovals();
+            db(), [a](data::Connection& c) { common::card::writeApprovalRows(c, a); }, testsupport::LockHolder::End::Commit);
+        common::card::recordKeptCardApprovals();
         EXPECT_EQ(other.finish(), QString());
     }
     EXPECT_EQ(rowsOf(QStringLiteral("V71")), 1);
     EXPECT_EQ(stateOf(a.chargeId), QStringLiteral("A"));
-    EXPECT_FALSE(QFile::exists(common::cardApprovalsPath()));
+    EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
 }
 
 TESSARY_ENGINES(CardApprovalsTest);

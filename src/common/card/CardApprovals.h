@@ -19,12 +19,12 @@
 // database named by its connection's text) are recorded as that build did, matched by their
 // reference, order, ship sequence and amount, where the settings name the database as they did.
 
-#include "common/CardCharges.h"
+#include "common/card/CardCharges.h"
 
 #include <QList>
 #include <QString>
 
-namespace common {
+namespace common::card {
 
 // Keeps the approval of the charge in the file before its rows are written; empty when kept,
 // otherwise why it could not be.
@@ -56,4 +56,4 @@ QList<CardTransaction> keptCardApprovals(const OrderRef& order);
 // The file of kept approvals: CardApprovals.json beside the per-user settings file.
 QString cardApprovalsPath();
 
-}  // namespace common
+}  // namespace common::card

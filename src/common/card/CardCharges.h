@@ -23,7 +23,7 @@ class Connection;
 class WaitLimit;
 }  // namespace data
 
-namespace common {
+namespace common::card {
 
 // One card transaction as its row holds it.
 struct CardTransaction {
@@ -133,5 +133,8 @@ QString cardAmountText(Money amount);
 
 // The writer lock every write of the charge takes, inside its transaction.
 QString cardChargeLock(const QString& chargeId);
+// The writer lock every start, record, decline and settle of a charge of the order takes,
+// inside its transaction and before the charge's own lock.
+QString cardOrderLock(const OrderRef& order);
 
-}  // namespace common
+}  // namespace common::card
