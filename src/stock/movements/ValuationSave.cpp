@@ -94,7 +94,8 @@ QString termsText(int qty, Money cost, Money sell, bool owned) {
 
 // What another workstation changed in the product's layers since the window read them, one
 // line per layer; empty when the stored layers are those the window loaded. Read under the
-// product's writer lock, which every writer of layers and stock takes.
+// product's writer lock, which the adjustments and this save take; a receipt's new layer
+// comes with its stock, so that the location check sees either both or neither.
 QStringList layerChanges(data::Connection& c, const ValuationEntry& e) {
     data::Recordset rows = c.select(QStringLiteral("SELECT \"VALID\", \"Qty\", \"Cost\", \"Sell\", \"VKOwned\", \"UserId\", \"ValDate\" "
                                                    "FROM \"ProductValuations\" WHERE ") +
