@@ -230,6 +230,8 @@ void AdjustmentsUpdate::cmd_Click() {
                   [&] { refreshOpener(out.autoId); });
         stock::levels::inventoryHandOver().AdjustmentEditMode = QStringLiteral(".");
     }
+    // Refused because another user changed the row: the lists show it as it is stored now.
+    if (out.reread) refreshOpener(out.autoId);
     if (!out.message.isEmpty()) {
         ui::NormalCursor normal;
         ui::msg(out.message, out.saved ? ui::MessageIcon::Warning : (out.closes ? ui::MessageIcon::Warning : ui::MessageIcon::None));

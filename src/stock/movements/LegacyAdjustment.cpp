@@ -39,6 +39,32 @@ LegacyOutcome legacyRefusal(const QString& message, const QString& focus = QStri
     return o;
 }
 
+QString textOrEmpty(const QString& v) { return v.isNull() ? QStringLiteral("") : v.trimmed(); }
+
+// Locks the ledger row being edited and checks that it still holds the quantity and place
+// the editor loaded; one guarded statement, so another workstation's edit of the row
+// waits for this one or is seen by it.
+bool ledgerRowAsLoaded(data::Connection& c, const LoadedLedgerRow& old) {
+    return c.exec(QStringLiteral("UPDATE \"Adjustments\" SET \"Qty\" = \"Qty\" WHERE \"AutoId\" = ? AND \"Qty\" = ? "
+                                 "AND COALESCE(\"Stockroom\", '') = ? AND COALESCE(\"LocInStockroom\", '') = ?"),
+                  {old.autoId, old.qty, textOrEmpty(old.stockroom), textOrEmpty(old.location)})
+               .rowsAffected == 1;
+}
+
+// What the ledger row holds now, for the user told that another user changed it.
+QString ledgerRowNow(data::Connection& c, qint64 autoId) {
+    data::Recordset row = c.select(QStringLiteral("SELECT \"Qty\", \"Stockroom\", \"LocInStockroom\" FROM \"Adjustments\" "
+                                                  "WHERE \"AutoId\" = ?"),
+                                   {autoId}, QString(), true);
+    if (row.isEmpty()) return QStringLiteral("It no longer exists.");
+    row.moveFirst();
+    const QString place = QStringLiteral("%1 %2")
+                              .arg(row.value(QStringLiteral("Stockroom")).toString().trimmed(),
+                                   row.value(QStringLiteral("LocInStockroom")).toString().trimmed())
+                              .trimmed();
+    return QStringLiteral("It now holds %1 at %2.").arg(row.value(QStringLiteral("Qty")).toLongLong()).arg(place);
+}
+
 }  // namespace
 
 bool isComponentMode(const QString& mode) { return mode.startsWith(QLatin1Char('C')); }
@@ -97,6 +123,16 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
                     .toLongLong();
         } else {
             const LoadedLedgerRow& old = *e.loaded;
+            // The old posting is taken back from what the row holds now, never from what the
+            // editor read: a row another user changed meanwhile refuses the edit.
+            if (!ledgerRowAsLoaded(c, old)) {
+                LegacyOutcome changed =
+                    legacyRefusal(kLedgerRowChanged + QStringLiteral("\r\n\r\n") + ledgerRowNow(c, old.autoId), QString(), true);
+                tx.rollback();
+                changed.autoId = old.autoId;
+                changed.reread = true;
+                return changed;
+            }
             // The old posting leaves the place it was made at and the new one goes to the place
             // named now; at an unchanged place that is one change, typed - loaded. Each place is
             // refused only when it would end below zero.

@@ -41,7 +41,8 @@ struct LegacyOutcome {
     bool closes = false;       // the window closes (a save, or a refusal that closes it)
     QString message;           // shown when not empty
     QString focus;             // control to focus after the message
-    qint64 autoId = 0;         // the ledger row written
+    qint64 autoId = 0;         // the ledger row written (or, refused, the row edited)
+    bool reread = false;       // refused because another user changed the row: the lists are read again
 };
 
 bool isComponentMode(const QString& mode);

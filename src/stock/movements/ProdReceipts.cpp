@@ -113,7 +113,17 @@ void ProdReceipts::cmdSave_Click() {
         line.owned = tdPurchaseDetail->value(QStringLiteral("vkOwned")).toInt() != 0;
         e.line = line;
     }
-    finish(saveReceipt(e));
+    const Outcome outcome = saveReceipt(e);
+    finish(outcome);
+    if (outcome.reread) showLinesAgain(e.line ? e.line->seqNo : 0);
+}
+
+// The picked order's open lines as they are stored now, standing on the line the user had
+// picked while it is still open.
+void ProdReceipts::showLinesAgain(int seqNo) {
+    pickOrder();
+    tdPurchaseDetail->find([seqNo](const data::Recordset& r) { return r.value(QStringLiteral("seqno")).toInt() == seqNo; }, true);
+    enableQuantity();
 }
 
 namespace {

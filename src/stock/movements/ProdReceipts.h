@@ -37,6 +37,7 @@ protected:
 private:
     void enableQuantity();
     void pickOrder();
+    void showLinesAgain(int seqNo);
 
     bool keepsLayers_ = false;
     bool sized_ = false;

@@ -336,12 +336,14 @@ void ProductValuationMaint::cmdSave_Click() {
         ui::NormalCursor normal;
         if (outcome.result == ValuationResult::Mismatch)
             ui::msg(outcome.message, ui::MessageIcon::Critical, kNoChangesSaved);
+        else if (outcome.result == ValuationResult::Changed) ui::msg(outcome.message, ui::MessageIcon::Warning, kNoChangesSaved);
         else
             ui::msg(outcome.message);
     }
-    // Nothing was written. After a failed write the layers are read again, so a second Save
-    // starts from what is stored; after a mismatch the location quantity is shown as it is now.
-    if (outcome.result == ValuationResult::Failed) {
+    // Nothing was written. After a failed write, or layers changed elsewhere, the layers are
+    // read again, so a second Save starts from what is stored; after a mismatch the location
+    // quantity is shown as it is now.
+    if (outcome.result == ValuationResult::Failed || outcome.result == ValuationResult::Changed) {
         loadProductValuations();
     } else if (outcome.result == ValuationResult::Mismatch) {
         lblProductLocationQty->setText(QString::number(productLocationQty(customer_, product_)));

@@ -6,7 +6,9 @@
 #include "platform/controls/FieldText.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/MoneyValue.h"
 #include "platform/types/Values.h"
 #include "stock/levels/BreakPoint.h"
 #include "stock/levels/SharedInventory.h"
@@ -114,6 +116,43 @@ Notice negativeBalance(bool noRow) {
                           : QStringLiteral("This transaction would result negative onhand balance!")) +
                        kTwoLines + QStringLiteral("Unable to process!"),
                    ui::MessageIcon::Warning);
+}
+
+QString lineTermsText(const Money& cost, const Money& sell, bool owned) {
+    return QStringLiteral("cost %1, sell %2%3").arg(cost.toString(), sell.toString(), owned ? QStringLiteral(", owned") : QString());
+}
+
+// The receipt's purchase-order line read again and locked inside the receipt's transaction:
+// nothing when it is still open and holds the terms the window showed, else what the user
+// is told. The layer is then made at the terms stored, never at terms another user replaced.
+std::optional<Notice> receiptLineChanged(Connection& c, const ReceiptLine& line) {
+    data::Recordset rows =
+        c.select(QStringLiteral("SELECT \"Status\", \"VKCost\", \"VKSell\", \"VKOwned\", \"UserId\" FROM \"PurchaseDetail\" "
+                                "WHERE \"PurchaseId\" = ? AND \"SeqNo\" = ?") +
+                     c.dialect().lockRowsSuffix(),
+                 {line.purchaseId, line.seqNo}, QString(), true);
+    const Money shownCost = Money::fromDouble(line.cost), shownSell = Money::fromDouble(line.sell);
+    QString now;
+    if (rows.isEmpty()) {
+        now = QStringLiteral("It no longer exists.");
+    } else {
+        rows.moveFirst();
+        const bool open = rows.value(QStringLiteral("Status")).toInt() == 1;
+        const Money cost = moneyOfValue(rows.value(QStringLiteral("VKCost"))), sell = moneyOfValue(rows.value(QStringLiteral("VKSell")));
+        const bool owned = !IsNullValue(rows.value(QStringLiteral("VKOwned"))) && rows.value(QStringLiteral("VKOwned")).toInt() != 0;
+        if (open && cost == shownCost && sell == shownSell && owned == line.owned) return std::nullopt;
+        now = QStringLiteral("It is now: %1%2, last changed by %3.")
+                  .arg(lineTermsText(cost, sell, owned), open ? QString() : QStringLiteral(", closed"),
+                       trimBlanks(NullToText(rows.value(QStringLiteral("UserId")))));
+    }
+    Notice n;
+    n.message = QStringLiteral("Line %1 of the purchase order was changed by another user since this window read it. Nothing was saved.")
+                    .arg(line.seqNo) +
+                kTwoLines + QStringLiteral("It was: %1. ").arg(lineTermsText(shownCost, shownSell, line.owned)) + now + kTwoLines +
+                QStringLiteral("The window now shows the order's open lines as they are stored.");
+    n.icon = ui::MessageIcon::Warning;
+    n.title = kNoChangesSaved;
+    return n;
 }
 
 // A committed save: its break-point notices that did not go out warn of it.
@@ -258,6 +297,14 @@ Posted postReceipt(const ReceiptEntry& e) {
         // (A failure of the check is the save's failure too: nothing is written yet.)
         if (std::optional<Notice> n = stockingRefusal(c, e.key, e.productId)) return Outcome{false, n};
         data::Transaction tx(c);
+        if (e.keepsLayers) {
+            if (std::optional<Notice> changed = receiptLineChanged(c, *e.line)) {
+                tx.commit();  // nothing written: a caller's transaction goes on
+                Outcome o{false, changed};
+                o.reread = true;
+                return o;
+            }
+        }
         // The quantity before is taken from the write itself, so a receipt into the same place
         // on another workstation at the same moment is counted in it.
         const int before = database::addToPlace(c, e.key, e.productId, stockroom, location, *qty) - *qty;

@@ -45,6 +45,7 @@ struct Notice {
 struct Outcome {
     bool saved = false;            // committed: the window closes
     std::optional<Notice> notice;  // shown to the user (after a commit: a warning)
+    bool reread = false;           // refused because what the window showed changed: it reads it again
 };
 
 // What the adjustment and the receipt windows both hand over.
@@ -105,7 +106,10 @@ struct ReceiptEntry : MovementEntry {
 // A receipt into the picked place (created when missing): the place's quantity, the MRQ1000
 // re-activation, ledger row "REC", the stamp and, for a layer customer, the cost layer at
 // the line's cost, the price refresh and the line's received quantity, then the
-// break-point check, in one transaction; the notices follow the commit.
+// break-point check, in one transaction; the notices follow the commit. The line is read
+// again, locked, inside the transaction: when it is no longer open or its cost, sell or
+// owned flag is no longer what the window showed, nothing is written and the outcome says
+// what it holds now (reread).
 Outcome saveReceipt(const ReceiptEntry& entry);
 Posted postReceipt(const ReceiptEntry& entry);
 

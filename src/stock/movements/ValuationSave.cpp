@@ -1,11 +1,16 @@
 #include "stock/movements/ValuationSave.h"
 
+#include "database/OnHand.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/DateText.h"
+#include "platform/types/MoneyValue.h"
 #include "stock/levels/SharedInventory.h"
 
+#include <QHash>
 #include <QVariant>
 
 namespace stock::movements {
@@ -61,6 +66,75 @@ void saveRow(const ValuationEntry& e, const LayerRow& r, const QDateTime& now) {
     }
 }
 
+// A stored layer as read inside the save.
+struct StoredLayer {
+    int qty = 0;
+    Money cost, sell;
+    bool owned = false;
+    QString userId;
+    QDateTime valDate;
+};
+
+// Who last changed the layer and when, from its newest history row; empty when it has none.
+QString lastChangeOf(data::Connection& c, int valid) {
+    data::Recordset h = c.select(QStringLiteral("SELECT \"UserId\", \"AdjDate\" FROM \"ProductValuationHistory\" WHERE \"VALID\" = ? "
+                                                "ORDER BY \"AutoId\" DESC LIMIT 1"),
+                                 {valid}, QString(), true);
+    if (h.isEmpty()) return QString();
+    h.moveFirst();
+    return QStringLiteral(", last changed by %1 on %2")
+        .arg(h.value(QStringLiteral("UserId")).toString().trimmed(), types::general(h.value(QStringLiteral("AdjDate")).toDateTime()));
+}
+
+QString termsText(int qty, Money cost, Money sell, bool owned) {
+    return QStringLiteral("Qty %1 at cost %2, sell %3%4")
+        .arg(qty)
+        .arg(cost.toString(), sell.toString(), owned ? QStringLiteral(", owned") : QString());
+}
+
+// What another workstation changed in the product's layers since the window read them, one
+// line per layer; empty when the stored layers are those the window loaded. Read under the
+// product's writer lock, which the adjustments and this save take; a receipt's new layer
+// comes with its stock, so that the location check sees either both or neither.
+QStringList layerChanges(data::Connection& c, const ValuationEntry& e) {
+    data::Recordset rows = c.select(QStringLiteral("SELECT \"VALID\", \"Qty\", \"Cost\", \"Sell\", \"VKOwned\", \"UserId\", \"ValDate\" "
+                                                   "FROM \"ProductValuations\" WHERE ") +
+                                        CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ? ORDER BY \"VALID\""),
+                                    e.key.values() << e.productId.trimmed(), QString(), true);
+    QHash<int, StoredLayer> stored;
+    QList<int> order;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        const int valid = rows.value(QStringLiteral("VALID")).toInt();
+        stored.insert(valid,
+                      {rows.value(QStringLiteral("Qty")).toInt(), moneyOfValue(rows.value(QStringLiteral("Cost"))),
+                       moneyOfValue(rows.value(QStringLiteral("Sell"))), rows.value(QStringLiteral("VKOwned")).toBool(),
+                       rows.value(QStringLiteral("UserId")).toString().trimmed(), rows.value(QStringLiteral("ValDate")).toDateTime()});
+        order << valid;
+    }
+    QStringList changes;
+    QList<int> known;
+    for (const LayerRow& r : e.rows) {
+        if (r.isNew) continue;
+        known << r.valid;
+        const auto it = stored.constFind(r.valid);
+        const Money loadedCost = r.loadedCost.value_or(Money()), loadedSell = r.loadedSell.value_or(Money());
+        if (it == stored.cend()) {
+            changes << QStringLiteral("Layer %1 is no longer stored.").arg(r.valid);
+        } else if (it->qty != r.loadedQty || it->cost != loadedCost || it->sell != loadedSell || it->owned != r.loadedOwned) {
+            changes << QStringLiteral("Layer %1 was %2 and is now %3%4.")
+                           .arg(QString::number(r.valid), termsText(r.loadedQty, loadedCost, loadedSell, r.loadedOwned),
+                                termsText(it->qty, it->cost, it->sell, it->owned), lastChangeOf(c, r.valid));
+        }
+    }
+    for (int valid : order) {
+        if (known.contains(valid)) continue;
+        const StoredLayer& l = stored[valid];
+        changes << QStringLiteral("Layer %1 was added: %2, by %3 on %4.")
+                       .arg(QString::number(valid), termsText(l.qty, l.cost, l.sell, l.owned), l.userId, types::general(l.valDate));
+    }
+    return changes;
+}
+
 }  // namespace
 
 LayerTotals layerTotals(const QList<LayerRow>& rows) {
@@ -91,8 +165,17 @@ ValuationOutcome saveValuations(const ValuationEntry& e) {
     }
     const qint64 total = layerTotals(e.rows).qty;
     try {
-        data::Transaction tx(data::MainConnection());
-        // Stock may have moved since the window loaded: the layers must match it now.
+        data::Connection& c = data::MainConnection();
+        data::Transaction tx(c);
+        // Decided on what is stored now: under the product's writer lock, the layers must
+        // still be those the window loaded (else another user's fix of the same layers
+        // would be made twice), and the stock must match the edited layers.
+        database::lockProductStock(c, e.key, e.productId);
+        if (const QStringList changes = layerChanges(c, e); !changes.isEmpty()) {
+            tx.commit();  // nothing written: a caller's transaction goes on
+            return {ValuationResult::Changed, kLayersChangedElsewhere.arg(e.productId.trimmed()) + QStringLiteral("\r\n\r\n") +
+                                                  changes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") + kLayersShownAgain};
+        }
         if (productLocationQty(e.key, e.productId) != total) {
             tx.commit();  // nothing written: a caller's transaction goes on
             return {ValuationResult::Mismatch, kValuationMismatch};

@@ -10,6 +10,7 @@
 #include "platform/controls/DataList.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
+#include "platform/data/Transaction.h"
 #include "platform/types/Values.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
@@ -168,6 +169,88 @@ TEST_P(LegacyAdjustmentTest, AnEditAtAChangedLocationLeavesBothLocationsRight) {
     EXPECT_EQ(valueText(rows.value(QStringLiteral("LocInStockroom"))), ss::kLocationA);
     EXPECT_EQ(rows.value(QStringLiteral("oldQty")).toInt(), ss::kAtA) << "the quantity of the place it names now, before it";
     EXPECT_EQ(valueText(rows.value(QStringLiteral("UserId"))), kLegacyEditor);
+}
+
+// Another workstation moves the row from B to A (same quantity) while this editor shows it
+// at B: the edit is refused, never taken back out of B, and the user sees the row as it is
+// now; a second edit acts on the place the row names now.
+TEST_P(LegacyAdjustmentTest, AnEditOfARowAnotherUserMovedIsRefusedAndShownAsItIsNow) {
+    SmtpProgramFolder mail;  // the added stock is announced
+    analyse(QStringLiteral("ProductInventory"), [this](QDialog* inv) {
+        ui::ModalRunner::setDriver(kAdjustmentsUpdate, [](QDialog* d) { post(d, ss::kLocationB, QStringLiteral("10")); });
+        click(inv, QStringLiteral("cmdAddAdjustment"));
+        const QString before = [] {
+            Recordset r = ledger(QStringLiteral("P"));
+            r.moveFirst();
+            return r.value(QStringLiteral("AutoId")).toString();
+        }();
+        ui::ModalRunner::setDriver(kAdjustmentsUpdate, [this, before](QDialog* d) {
+            EXPECT_EQ(qobject_cast<AdjustmentsUpdate*>(d)->loadedQty(), 10);
+            {
+                // The other workstation's edit: 10 at B becomes 10 at A.
+                const std::unique_ptr<Connection> other = db().otherConnection();
+                Transaction tx(*other);
+                other->exec(QStringLiteral("UPDATE \"Adjustments\" SET \"LocInStockroom\" = ? WHERE \"AutoId\" = ?"),
+                            {ss::kLocationA, before});
+                for (const auto& [location, change] : {std::pair{ss::kLocationB, -10}, std::pair{ss::kLocationA, 10}})
+                    other->exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = \"Qty\" + ? WHERE \"CustomerId\" = ? "
+                                               "AND \"ProductIdentifier\" = ? AND \"Stockroom\" = ? AND \"LocInStockroom\" = ?"),
+                                {change, orderKey().customerId, ss::kPlacedProduct, ss::kStockroom, location});
+                tx.commit();
+            }
+            prompter().reset();
+            post(d, ss::kLocationB, QStringLiteral("7"));
+            EXPECT_FALSE(d->isVisible());
+        });
+        click(inv, QStringLiteral("cmdEditAdjustment"));
+        EXPECT_EQ(prompter().messages(),
+                  QStringList{kLedgerRowChanged + QStringLiteral("\r\n\r\nIt now holds 10 at %1 %2.").arg(ss::kStockroom, ss::kLocationA)});
+        // The list shows the row as stored, and stands on it.
+        auto* list = child<controls::DataControl>(inv, QStringLiteral("TDCAdjustments"));
+        EXPECT_EQ(valueText(list->value(QStringLiteral("LocInStockroom"))), ss::kLocationA);
+        // A second edit acts on the row as it is now: 10 at A becomes 7 at A.
+        ui::ModalRunner::setDriver(kAdjustmentsUpdate, [](QDialog* d) { post(d, ss::kLocationA, QStringLiteral("7")); });
+        prompter().reset();
+        click(inv, QStringLiteral("cmdEditAdjustment"));
+    });
+    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt(), ss::kAtB);
+    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationA).toInt(), ss::kAtA + 7);
+    Recordset rows = ledger(QStringLiteral("P"));
+    ASSERT_EQ(rows.count(), 1);
+    rows.moveFirst();
+    EXPECT_EQ(rows.value(QStringLiteral("Qty")).toInt(), 7);
+    EXPECT_EQ(valueText(rows.value(QStringLiteral("LocInStockroom"))), ss::kLocationA);
+}
+
+// An edit that moves a row to another place writes both places, the row and the stamp:
+// whichever statement fails, nothing of it is left.
+TEST_P(LegacyAdjustmentTest, AnEditIsAllOrNothing) {
+    Connection& c = MainConnection();
+    const qint64 row = c.insert(QStringLiteral("Adjustments"), {{QStringLiteral("CustomerId"), orderKey().customerId},
+                                                                {QStringLiteral("Division"), orderKey().division},
+                                                                {QStringLiteral("Department"), orderKey().department},
+                                                                {QStringLiteral("AdjDate"), QDate(2024, 1, 2)},
+                                                                {QStringLiteral("AdjTime"), QStringLiteral("09:00:00")},
+                                                                {QStringLiteral("UserId"), kLegacyEditor},
+                                                                {QStringLiteral("Qty"), 3},
+                                                                {QStringLiteral("ReasonCode"), QStringLiteral("CNT")},
+                                                                {QStringLiteral("PubId"), ss::kPlacedProduct},
+                                                                {QStringLiteral("Type"), QStringLiteral("P")},
+                                                                {QStringLiteral("Stockroom"), ss::kStockroom},
+                                                                {QStringLiteral("LocInStockroom"), ss::kLocationB},
+                                                                {QStringLiteral("oldQty"), ss::kAtB - 3}})
+                           .toLongLong();
+    LegacyAdjustmentEntry e;
+    e.mode = QStringLiteral("E");
+    e.key = orderKey();
+    e.userId = kLegacyEditor;
+    e.itemId = ss::kPlacedProduct;
+    e.stockroom = ss::kStockroom;
+    e.location = ss::kLocationA;
+    e.reasonCode = QStringLiteral("CNT");
+    e.quantity = QStringLiteral("2");
+    e.loaded = LoadedLedgerRow{row, 3, ss::kStockroom, ss::kLocationB};
+    EXPECT_GE(expectAllOrNothing(c, [&] { postLegacyAdjustment(e); }), 5);
 }
 
 TEST_P(LegacyAdjustmentTest, AHostileQuantityIsRefusedOrPostedExactly) {

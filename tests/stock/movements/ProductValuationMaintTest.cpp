@@ -434,8 +434,58 @@ TEST_P(ProductValuationMaintTest, TheSaveIsAllOrNothing) {
     EXPECT_EQ(saveValuations(entry).result, ValuationResult::Saved);
     EXPECT_EQ(history().size(), 3);
     // A layer changed by another workstation meanwhile is not overwritten.
-    EXPECT_EQ(saveValuations(entry).result, ValuationResult::Failed);
+    EXPECT_EQ(saveValuations(entry).result, ValuationResult::Changed);
     EXPECT_EQ(history().size(), 3);
+}
+
+// Two workstations mend the same shortfall (layers of 10 against 12 in stock): the other
+// adds a layer of 2 while this window is open, and this window's layer of 2 is refused, not
+// added a second time. The user is told what changed and by whom, the window shows the
+// layers as stored, and a second Save acts on them.
+TEST_P(ProductValuationMaintTest, LayersChangedByAnotherWorkstationRefuseTheSave) {
+    oneLayer(12);
+    auto w = open();
+    ASSERT_TRUE(w);
+    w->tdcProductValuations->press(controls::NavButton::Add);
+    type(w, 1, kQtyColumn, QStringLiteral("2"));
+    type(w, 1, kCostColumn, QStringLiteral("2"));
+    type(w, 1, kSellColumn, QStringLiteral("3"));
+    {
+        const std::unique_ptr<Connection> other = db().otherConnection();
+        other->insert(QStringLiteral("ProductValuations"), {{QStringLiteral("CustomerId"), orderKey().customerId},
+                                                            {QStringLiteral("Division"), orderKey().division},
+                                                            {QStringLiteral("Department"), orderKey().department},
+                                                            {QStringLiteral("ProductIdentifier"), ss::kPlacedProduct},
+                                                            {QStringLiteral("ValDate"), QDateTime(QDate(2024, 3, 5), QTime(14, 30))},
+                                                            {QStringLiteral("Qty"), 2},
+                                                            {QStringLiteral("Cost"), QVariant::fromValue(amount("2.2"))},
+                                                            {QStringLiteral("Sell"), QVariant::fromValue(amount("3"))},
+                                                            {QStringLiteral("VKOwned"), false},
+                                                            {QStringLiteral("UserId"), QStringLiteral("OTHR")},
+                                                            {QStringLiteral("ReasonCode"), kValuationReason}});
+    }
+    const QString before = databaseSnapshot(c_());
+    click(w, QStringLiteral("cmdSave"));
+    EXPECT_EQ(databaseSnapshot(c_()), before) << "nothing is written";
+    ASSERT_EQ(prompter().shown().size(), 1);
+    const QString told = prompter().shown()[0].text;
+    EXPECT_TRUE(told.startsWith(kLayersChangedElsewhere.arg(ss::kPlacedProduct))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("was added: Qty 2 at cost 2.2000, sell 3.0000, by OTHR on 03/05/2024 2:30:00 PM")))
+        << told.toStdString();
+    EXPECT_EQ(prompter().shown()[0].title, kNoChangesSaved);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->tdcProductValuations->rowCount(), 2) << "the layers as stored";
+    EXPECT_EQ(w->lblProductValuationQty->text(), QStringLiteral("12"));
+    EXPECT_EQ(w->lblProductLocationQty->text(), QStringLiteral("12"));
+
+    // The second Save acts on the layers as stored: nothing left to mend, nothing written twice.
+    prompter().reset();
+    click(w, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(w.closed());
+    int stored = 0;
+    for (const Layer& l : layers()) stored += l.qty;
+    EXPECT_EQ(stored, 12);
 }
 
 TEST_P(ProductValuationMaintTest, WithoutLayersOrWithoutTheRight) {

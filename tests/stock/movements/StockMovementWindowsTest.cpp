@@ -562,6 +562,63 @@ TEST_P(StockMovementWindowsTest, ReceiptAgainstAPurchaseOrderLineMakesALayerAndC
     EXPECT_EQ(folder.mails().size(), 2) << "the back-order notice to each contact";
 }
 
+// The purchasing clerk re-costs the line (2.95 becomes 3.10) on another workstation while the
+// receipt window shows it: the receipt is refused rather than layered at the old cost, the
+// user is told what changed, the line is shown again, and a second Save receives at 3.10.
+// Likewise when another workstation's receipt closed the line meanwhile.
+TEST_P(StockMovementWindowsTest, AReceiptAgainstALineChangedElsewhereIsRefusedAndTheLineShownAgain) {
+    SmtpProgramFolder folder;
+    handOver(ss::kPlacedProduct, QStringLiteral("REC"));
+    auto w = open<ProdReceipts>(kReceiptWindow);
+    ASSERT_TRUE(w);
+    pick(w, QStringLiteral("cboPO"), world().openPurchaseId);
+    ASSERT_EQ(w->tdPurchaseDetail->rowCount(), 1);
+    typeInto(w, QStringLiteral("txtQty"), QStringLiteral("4"));
+    db().otherConnection()->exec(QStringLiteral("UPDATE \"PurchaseDetail\" SET \"VKCost\" = ?, \"UserId\" = 'BUYER' "
+                                                "WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 1"),
+                                 {QVariant::fromValue(*Money::parse(QStringLiteral("3.10"))), world().openPurchaseId});
+    const QString before = databaseSnapshot(c_());
+    click(w, QStringLiteral("cmdSave"));
+    EXPECT_EQ(databaseSnapshot(c_()), before) << "nothing is written";
+    ASSERT_EQ(prompter().messages().size(), 1);
+    const QString told = prompter().messages().first();
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("It was: cost 2.9500, sell 4.2500, owned. It is now: cost 3.1000, sell 4.2500, owned, "
+                                     "last changed by BUYER.")))
+        << told.toStdString();
+    ASSERT_FALSE(w.closed());
+    EXPECT_EQ(valueText(w->tdPurchaseDetail->value(QStringLiteral("vkCost"))), QStringLiteral("3.1"));
+
+    prompter().reset();
+    click(w, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(w.closed());
+    Recordset layer = c_().select(QStringLiteral("SELECT \"Qty\", \"Cost\" FROM \"ProductValuations\" WHERE \"RefId\" = ?"),
+                                  {world().openPurchaseId}, QString(), true);
+    ASSERT_EQ(layer.count(), 1);
+    layer.moveFirst();
+    EXPECT_EQ(layer.value(0).toInt(), 4);
+    EXPECT_EQ(valueText(layer.value(1)), QStringLiteral("3.1"));
+    EXPECT_EQ(place(QString(), kOnHand).toInt(), ss::kOnHand + 4);
+
+    // A line that another workstation's receipt closed is received no more.
+    w = open<ProdReceipts>(kReceiptWindow);
+    pick(w, QStringLiteral("cboPO"), world().openPurchaseId);
+    ASSERT_EQ(w->tdPurchaseDetail->rowCount(), 1);
+    typeInto(w, QStringLiteral("txtQty"), QStringLiteral("4"));
+    db().otherConnection()->exec(
+        QStringLiteral("UPDATE \"PurchaseDetail\" SET \"RecQty\" = \"OrderQty\", \"Status\" = 0, \"UserId\" = 'RECVR' "
+                       "WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 1"),
+        {world().openPurchaseId});
+    const QString closed = databaseSnapshot(c_());
+    click(w, QStringLiteral("cmdSave"));
+    EXPECT_EQ(databaseSnapshot(c_()), closed);
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().messages().first().contains(QStringLiteral(", closed, last changed by RECVR.")))
+        << prompter().messages().first().toStdString();
+    EXPECT_EQ(w->tdPurchaseDetail->rowCount(), 0) << "the order has no open line of the product left";
+}
+
 TEST_P(StockMovementWindowsTest, TransfersKeepTheTotalAndWriteATranPairInTime) {
     // A 24-character location of the stockroom, where the product has no row yet.
     const QString wide = QStringLiteral("MEZZANINE-RACK-07-BIN-12");
