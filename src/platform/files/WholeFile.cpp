@@ -114,6 +114,15 @@ bool WholeFile::open(OpenMode mode) {
         const int error = errno;
         if (full) QFile::remove(temp_);
         temp_.clear();
+        // A writable file in a folder we may not create files in is rewritten in place at the
+        // commit, once the disk has room for all of it.
+        if ((error == EACCES || error == EPERM) && !keepExisting_ && target.isFile()) {
+            fd_ = ::open(QFile::encodeName(target_).constData(), O_WRONLY | O_CLOEXEC);
+            if (fd_ >= 0) {
+                inPlace_ = true;
+                return QIODevice::open(mode | Unbuffered);
+            }
+        }
         fail(error);
         return false;
     }
@@ -124,6 +133,10 @@ qint64 WholeFile::readData(char*, qint64) { return -1; }
 
 qint64 WholeFile::writeData(const char* data, qint64 size) {
     if (fd_ < 0 || error_ != 0) return -1;
+    if (inPlace_) {
+        pending_.append(data, size);
+        return size;
+    }
     qint64 done = 0;
     while (done < size) {
         const ssize_t n = ::write(fd_, data + done, size_t(size - done));
@@ -142,6 +155,7 @@ bool WholeFile::commit() {
         if (error_ == 0) fail(EBADF);
         return false;
     }
+    if (inPlace_) return commitInPlace();
     const QByteArray temp = QFile::encodeName(temp_);
     const QByteArray target = QFile::encodeName(target_);
     struct stat old {};
@@ -177,11 +191,34 @@ bool WholeFile::commit() {
     return true;
 }
 
+// The space is taken first, so a full disk fails before a byte of the old file changes.
+bool WholeFile::commitInPlace() {
+    const off_t size = off_t(pending_.size());
+    int error = size > 0 ? ::posix_fallocate(fd_, 0, size) : 0;
+    for (off_t done = 0; error == 0 && done < size;) {
+        const ssize_t n = ::pwrite(fd_, pending_.constData() + done, size_t(size - done), done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : ENOSPC;
+        else done += n;
+    }
+    if (error == 0 && ::ftruncate(fd_, size) != 0) error = errno;
+    if (error == 0 && ::fsync(fd_) != 0 && errno != EINVAL) error = errno;
+    if (::close(fd_) != 0 && error == 0) error = errno;
+    fd_ = -1;
+    pending_.clear();
+    inPlace_ = false;
+    QIODevice::close();
+    if (error != 0) fail(error);
+    return error == 0;
+}
+
 void WholeFile::discard() {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
     }
+    inPlace_ = false;
+    pending_.clear();
     if (isOpen()) QIODevice::close();
     if (!temp_.isEmpty()) ::unlink(QFile::encodeName(temp_).constData());
     temp_.clear();

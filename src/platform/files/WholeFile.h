@@ -9,6 +9,10 @@
 //   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
 //       tell the user f.errorString() ...
 //
+// In a folder where no file may be made but the target is writable, the content is kept until
+// the commit and then written over the target in place, after its room on the disk was
+// taken, so a full disk still leaves the old file whole (tempPath() is then empty).
+//
 // Writers that ignore the result of a write (a text stream, the PDF writer) may be handed the
 // device: a write that failed once fails the commit. A library that writes a file by its
 // name (the workbook writer) writes tempPath() after open(), and the caller commits only when
@@ -56,6 +60,7 @@ protected:
 
 private:
     void fail(int error);
+    bool commitInPlace();
 
     QString path_;    // the target as named
     QString target_;  // the file replaced: a link's destination when the target is a link
@@ -65,6 +70,8 @@ private:
     bool hasNewPermissions_ = false;
     int fd_ = -1;
     int error_ = 0;  // the first failure's errno
+    bool inPlace_ = false;  // no file can be made in the folder: the target is rewritten at the commit
+    QByteArray pending_;    // what an in-place commit writes
 };
 
 // Writes the bytes as the whole new content of the file. Empty when written; otherwise the
