@@ -2,6 +2,7 @@
 
 #include "common/RoutineError.h"
 #include "common/WeekMath.h"
+#include "platform/files/WholeFile.h"
 #include "platform/trace/Trace.h"
 
 #include <QDir>
@@ -139,8 +140,9 @@ bool HolidayTblWrite(const QDate& datHolidayDate, const QString& strHolidayName,
         const QByteArray line = fileDate(datHolidayDate).toLatin1() + HolidaySeparator + strHolidayName.toUtf8() + "\r\n";
         if (intFileHandle.write(line) != line.size()) {
             const auto* file = qobject_cast<QFileDevice*>(&intFileHandle);
-            throw file && file->error() == QFileDevice::ResourceError ? RoutineError::diskFull()
-                                                                       : RoutineError::fileAccess();
+            const auto* whole = qobject_cast<files::WholeFile*>(&intFileHandle);
+            const bool full = (file && file->error() == QFileDevice::ResourceError) || (whole && whole->diskFull());
+            throw full ? RoutineError::diskFull() : RoutineError::fileAccess();
         }
         return true;
     } catch (const RoutineError& e) {
@@ -153,17 +155,18 @@ bool MakeHolidayFile(const QString& strFile, int intYearFrom, int intYearTo) {
     const QString signature = QStringLiteral("Sub MakeHolidayFile");
     TRACE_SCOPE(kHolidaysSource, signature, {"strFile", strFile}, {"intYearFrom", intYearFrom}, {"intYearTo", intYearTo});
     try {
-        QFile::remove(strFile);  // a file that is not there is no failure
-        QFile file(strFile);
-        // Unbuffered, so that a failed write is seen at the line that failed.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) throw openError(strFile, false);
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // The file is replaced whole once every line is written; until then, and whenever a
+        // line or the replacement fails, an earlier file stays as it was.
+        files::WholeFile file(strFile);
+        file.setNewFilePermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!file.open(QIODevice::WriteOnly)) throw openError(strFile, false);
         for (int year = intYearFrom; year <= intYearTo; ++year) {
             QList<Holiday> holidays;
             if (!holidaysOfYear(year, holidays)) return false;
             for (const Holiday& h : holidays)
                 if (!HolidayTblWrite(h.date, h.name, file)) return false;
         }
+        if (!file.commit()) throw file.diskFull() ? RoutineError::diskFull() : RoutineError::fileAccess();
         return true;
     } catch (const RoutineError& e) {
         failHolidayRoutine(signature, QStringLiteral("MakeHolidayFile"), e);

@@ -195,21 +195,27 @@ bool Configuration::SaveConfiguration() {
             return false;
         }
     }
+    // The workstation's settings are written in one replacement of its file, all or none.
     const QString file = userIni();
-    WriteIniString(file, kPrinters, QStringLiteral("ORDERPRINTER"), cboOrderPrinter->currentText());
-    // An empty count is stored empty; the printing routines read it as 1.
-    WriteIniString(file, kPrinters, QStringLiteral("ORDERCOPIES"), valueText(*orderCopies));
-    WriteIniString(file, kPrinters, QStringLiteral("BOMPRINTER"), cboBOMPrinter->currentText());
-    WriteIniString(file, kPrinters, QStringLiteral("BOMCOPIES"), valueText(*bomCopies));
-    WriteIniString(file, kPrinters, QStringLiteral("LANDSCAPEORDERPRINTER"), cboPackSlipPrinter->currentText());
+    QList<IniEntry> entries{{kPrinters, QStringLiteral("ORDERPRINTER"), cboOrderPrinter->currentText()},
+                            // An empty count is stored empty; the printing routines read it as 1.
+                            {kPrinters, QStringLiteral("ORDERCOPIES"), valueText(*orderCopies)},
+                            {kPrinters, QStringLiteral("BOMPRINTER"), cboBOMPrinter->currentText()},
+                            {kPrinters, QStringLiteral("BOMCOPIES"), valueText(*bomCopies)},
+                            {kPrinters, QStringLiteral("LANDSCAPEORDERPRINTER"), cboPackSlipPrinter->currentText()}};
+    if (ccProcessing_) entries << IniEntry{kMisc, QStringLiteral("ONE"), *one} << IniEntry{kMisc, QStringLiteral("TWO"), *two};
+    QString error;
+    if (!WriteIniStrings(file, entries, &error)) {
+        ui::msg(error + QStringLiteral("\nThe configuration was not saved."), ui::MessageIcon::Critical);
+        return false;
+    }
     const QString exportDir = QDir::fromNativeSeparators(txtXLSExportDir->text());
     if (exportDir != Session::instance().settings().XlsExportDir) {
-        WriteIniString(settings::sharedIniPath(), QStringLiteral("DATA"), QStringLiteral("XLSExportDir"), exportDir);
+        if (!WriteIniString(settings::sharedIniPath(), QStringLiteral("DATA"), QStringLiteral("XLSExportDir"), exportDir, &error)) {
+            ui::msg(error + QStringLiteral("\nThe export folder was not saved; the other settings were."), ui::MessageIcon::Critical);
+            return false;
+        }
         Session::instance().settings().XlsExportDir = exportDir;
-    }
-    if (ccProcessing_) {
-        WriteIniString(file, kMisc, QStringLiteral("ONE"), *one);
-        WriteIniString(file, kMisc, QStringLiteral("TWO"), *two);
     }
     return true;
 }

@@ -46,7 +46,8 @@ QString writeExportFolder(const QString& settingsFile) {
     const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("exports"));
     if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return QStringLiteral("The export folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder));
-    WriteIniString(settingsFile, section, key, folder);
+    QString error;
+    if (!WriteIniString(settingsFile, section, key, folder, &error)) return error;
     return QString();
 }
 
@@ -62,7 +63,8 @@ QString writePreparedFiles(const QString& settingsFile, QString& newKeyFile) {
             if (!key) return key.error;
             newKeyFile = keyPath;
         }
-        WriteIniString(settingsFile, section, name, keyPath);
+        QString error;
+        if (!WriteIniString(settingsFile, section, name, keyPath, &error)) return error;
     }
     return writeExportFolder(settingsFile);
 }
@@ -82,15 +84,18 @@ QString writeNewSettings(const QString& folder, const QString& fileName, QString
     if (!createOwnerOnly(file)) return QStringLiteral("The settings file %1 cannot be written.").arg(file);
     const QString sql = QStringLiteral("SQLSERVER_SETTINGS");
     const QString qelm = QStringLiteral("QELM_SQLSERVER_SETTINGS");
-    WriteIniString(file, QStringLiteral("GENERAL_SETTINGS"), QStringLiteral("MODE"), QString());
-    WriteIniString(file, QStringLiteral("GENERAL_SETTINGS"), QStringLiteral("MAXCYCLES"), QStringLiteral("100"));
-    WriteIniString(file, sql, QStringLiteral("PROVIDER"), QStringLiteral("SQLite"));
-    WriteIniString(file, sql, QStringLiteral("DATABASE"), QDir(dataFolder).filePath(QStringLiteral("tessary.db")));
-    WriteIniString(file, qelm, QStringLiteral("PROVIDER"), QStringLiteral("SQLite"));
-    WriteIniString(file, qelm, QStringLiteral("DATABASE"), QDir(dataFolder).filePath(QStringLiteral("shipping.db")));
-    WriteIniString(file, QString::fromLatin1(cipher::kKeyFileSection), QString::fromLatin1(cipher::kKeyFileKey), keyPath);
-    WriteIniString(file, QStringLiteral("DATA"), QStringLiteral("ReportServerURL"), QStringLiteral("http://localhost"));
-    if (!QFileInfo::exists(file)) return QStringLiteral("The settings file %1 cannot be written.").arg(file);
+    QString error;
+    if (!WriteIniStrings(file,
+                         {{QStringLiteral("GENERAL_SETTINGS"), QStringLiteral("MODE"), QString()},
+                          {QStringLiteral("GENERAL_SETTINGS"), QStringLiteral("MAXCYCLES"), QStringLiteral("100")},
+                          {sql, QStringLiteral("PROVIDER"), QStringLiteral("SQLite")},
+                          {sql, QStringLiteral("DATABASE"), QDir(dataFolder).filePath(QStringLiteral("tessary.db"))},
+                          {qelm, QStringLiteral("PROVIDER"), QStringLiteral("SQLite")},
+                          {qelm, QStringLiteral("DATABASE"), QDir(dataFolder).filePath(QStringLiteral("shipping.db"))},
+                          {QString::fromLatin1(cipher::kKeyFileSection), QString::fromLatin1(cipher::kKeyFileKey), keyPath},
+                          {QStringLiteral("DATA"), QStringLiteral("ReportServerURL"), QStringLiteral("http://localhost")}},
+                         &error))
+        return error;
     return writeExportFolder(file);
 }
 

@@ -154,7 +154,10 @@ void LoginScreen::cmdOK_Click() {
     Session& session = Session::instance();
     session.setCurrentUserId(userId);
     session.setLoginFailed(false);
-    WriteIniString(settings::userIniPath(), QStringLiteral("GENERAL_SETTINGS"), QStringLiteral("LASTUSERID"), userId);
+    // The sign-in goes on; the user is told that the name will not be offered next time.
+    QString error;
+    if (!WriteIniString(settings::userIniPath(), QStringLiteral("GENERAL_SETTINGS"), QStringLiteral("LASTUSERID"), userId, &error))
+        ui::msg(error + QStringLiteral("\nYour user ID was not kept for the next sign-in."), ui::MessageIcon::Warning);
     accept();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/cipher/KeyFile.h"
 
+#include "platform/files/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,19 +92,16 @@ KeyFileResult createKeyFile(const QString& path) {
     r.key.setting = static_cast<qint64>(randombytes_uniform(2000000000U)) + 1;
 
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return failure(QStringLiteral("The key file %1 cannot be written: %2").arg(displayPath(path), f.errorString()));
     const QByteArray content = "# Tessary cipher key. Readable by its owner only; losing it loses the enciphered values.\n"
                                "KeyPhrase=" + r.key.keyPhrase.toLatin1() + "\nSetting=" +
                                QByteArray::number(r.key.setting) + '\n';
-    if (f.write(content) != content.size() || !f.flush()) {
-        const QString error = f.errorString();
-        f.close();
-        f.remove();
-        return failure(QStringLiteral("The key file %1 cannot be written: %2").arg(displayPath(path), error));
-    }
-    f.close();
+    // Written whole and synced before it takes its name, owner-only; a key file that another
+    // start wrote meanwhile is never replaced.
+    files::WholeFile f(path);
+    f.setNewFilePermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.setKeepExisting(true);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit())
+        return failure(QStringLiteral("The key file %1 cannot be written: %2").arg(displayPath(path), f.errorString()));
     r.ok = true;
     return r;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/files/WholeFile.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
 #include "platform/ui/Prompter.h"
@@ -343,41 +344,41 @@ int PrintOptions::firstPage(int pageCount) const { return fromPage > 0 ? std::mi
 
 int PrintOptions::lastPage(int pageCount) const { return toPage > 0 ? std::min(toPage, pageCount) : pageCount; }
 
+namespace {
+
+// Paints the pages into a PDF file that replaces the one at the path whole, or leaves it as
+// it was when anything of it cannot be written.
+void writePdf(const QString& path, const QString& what, const QString& title, const Document& doc, const std::vector<int>& pages, int dpi) {
+    requireFolder(path, what);
+    files::WholeFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(QStringLiteral("The %1 \"%2\" cannot be written: %3").arg(what, path, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(dpi);
+        writer.setPageLayout(doc.pageLayout(pages.empty() ? 0 : pages.front()));
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Tessary"));
+        QPainter p;
+        if (!p.begin(&writer)) throw ReportError(QStringLiteral("The %1 \"%2\" cannot be written.").arg(what, path));
+        paintAll(writer, p, doc, pages, dpi);
+        if (!p.end()) throw ReportError(QStringLiteral("The %1 \"%2\" cannot be written.").arg(what, path));
+    }
+    if (!file.commit()) throw ReportError(QStringLiteral("The %1 \"%2\" cannot be written: %3").arg(what, path, file.errorString()));
+}
+
+}  // namespace
+
 void Report::exportPdf(const QString& path) const {
     const Document& doc = document();
-    requireFolder(path, QStringLiteral("PDF file"));
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageLayout(doc.pageLayout(0));
-    writer.setTitle(title().isEmpty() ? name() : title());
-    writer.setCreator(QStringLiteral("Tessary"));
-    QPainter p;
-    if (!p.begin(&writer)) throw ReportError(QStringLiteral("The PDF file \"%1\" cannot be written.").arg(path));
     std::vector<int> all(size_t(doc.pageCount()));
     std::iota(all.begin(), all.end(), 0);
-    paintAll(writer, p, doc, all, 72);
-    p.end();
+    writePdf(path, QStringLiteral("PDF file"), title().isEmpty() ? name() : title(), doc, all, 72);
 }
 
 void Report::print(const PrintOptions& o) const {
     const Document& doc = document();
-    QPrinter printer(QPrinter::HighResolution);
-    if (!o.outputFile.isEmpty()) {
-        requireFolder(o.outputFile, QStringLiteral("print file"));
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(o.outputFile);
-    } else {
-        const QString wanted = o.printerName.trimmed().isEmpty() ? QPrinterInfo::defaultPrinterName() : o.printerName.trimmed();
-        if (wanted.isEmpty()) throw ReportError(QStringLiteral("No printer is installed."));
-        if (!QPrinterInfo::availablePrinterNames().contains(wanted))
-            throw ReportError(QStringLiteral("The printer \"%1\" is not installed.").arg(wanted));
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(wanted);
-    }
-    printer.setDocName(title().isEmpty() ? name() : title());
-    printer.setFullPage(true);
     // Copies are laid down here, so every printer and driver gives the same result.
-    printer.setCopyCount(1);
     const int copies = o.copies > 0 ? o.copies : this->copies();
     std::vector<PageRun> runs;
     if (d_->parts.empty()) runs.push_back({0, doc.pageCount(), 1});
@@ -386,6 +387,21 @@ void Report::print(const PrintOptions& o) const {
         runs.push_back({first, d_->parts[i].pageCount(), d_->partCopies[i]});
     }
     const std::vector<int> sequence = pageSequence(runs, doc.pageCount(), o, copies);
+    if (!o.outputFile.isEmpty()) {
+        // Printed to a file: a PDF that replaces the file whole.
+        writePdf(o.outputFile, QStringLiteral("print file"), title().isEmpty() ? name() : title(), doc, sequence, 1200);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    const QString wanted = o.printerName.trimmed().isEmpty() ? QPrinterInfo::defaultPrinterName() : o.printerName.trimmed();
+    if (wanted.isEmpty()) throw ReportError(QStringLiteral("No printer is installed."));
+    if (!QPrinterInfo::availablePrinterNames().contains(wanted))
+        throw ReportError(QStringLiteral("The printer \"%1\" is not installed.").arg(wanted));
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(wanted);
+    printer.setDocName(title().isEmpty() ? name() : title());
+    printer.setFullPage(true);
+    printer.setCopyCount(1);
     printer.setPageLayout(doc.pageLayout(sequence.empty() ? 0 : sequence.front()));
     QPainter p;
     if (!p.begin(&printer)) throw ReportError(QStringLiteral("The report \"%1\" could not be sent to the printer.").arg(name()));

@@ -4,16 +4,17 @@
 
 #include "platform/report/ReportExport.h"
 
+#include "platform/files/WholeFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <map>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace report {
 
@@ -122,9 +123,8 @@ void exportText(const Report& report, const QString& path, int linesPerPage) {
             text += QLatin1Char('\n');
         }
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw ReportError(QStringLiteral("The text file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+    if (const QString why = files::writeWholeFile(path, text.toUtf8()); !why.isEmpty())
+        throw ReportError(QStringLiteral("The text file \"%1\" cannot be written: %2").arg(path, why));
 }
 
 }  // namespace report

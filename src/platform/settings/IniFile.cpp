@@ -1,5 +1,7 @@
 #include "platform/settings/IniFile.h"
 
+#include "platform/files/WholeFile.h"
+
 #include "platform/types/Values.h"
 
 #include <QCoreApplication>
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <optional>
 #include <vector>
@@ -107,16 +108,12 @@ IniText load(const QString& path) {
     return text;
 }
 
-void save(const QString& path, const IniText& text) {
+// Replaces the file whole with the text; the system's reason when it cannot, the old file
+// then being kept.
+QString save(const QString& path, const IniText& text) {
     QString all;
     for (const QString& line : text.lines) all += line + text.eol;
-    QSaveFile f(path);
-    // A writable file in a folder we may not create files in is written in place.
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    if (text.utf8) f.write(kUtf8Bom + all.toUtf8());
-    else f.write(all.toLatin1());
-    f.commit();
+    return files::writeWholeFile(path, text.utf8 ? kUtf8Bom + all.toUtf8() : all.toLatin1());
 }
 
 // The value of the key in the section, or the key list for an empty key; empty when absent.
@@ -231,24 +228,41 @@ QString GetIniString(const QString& file, const QString& section, const QString&
     return IsBlank(defaultValue) ? QString() : defaultValue;
 }
 
-void WriteIniString(const QString& file, const QString& section, const QString& key, const QVariant& value) {
-    if (!writableSection(section)) return;
-    if (!key.isEmpty() && !writableKey(key)) return;
-    IniText text = load(file);
-    if (!text.readable) return;  // never replace a file we could not read
-    bool changed = false;
-    if (key.isEmpty()) {
-        changed = removeSection(text, section);
-    } else if (IsNullValue(value)) {
-        changed = removeKey(text, section, trimWs(key));
-    } else {
-        QString v = valueText(value);
-        v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        v.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        changed = setKey(text, trimWs(section), trimWs(key), v);
+bool WriteIniString(const QString& file, const QString& section, const QString& key, const QVariant& value, QString* error) {
+    return WriteIniStrings(file, {{section, key, value}}, error);
+}
+
+bool WriteIniStrings(const QString& file, const QList<IniEntry>& entries, QString* error) {
+    const QString shown = QDir::toNativeSeparators(file);
+    auto refuse = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    for (const IniEntry& e : entries) {
+        if (!writableSection(e.section) || (!e.key.isEmpty() && !writableKey(e.key)))
+            return refuse(QStringLiteral("The setting [%1] %2 cannot be written to the settings file %3.").arg(e.section, e.key, shown));
     }
-    if (changed) save(file, text);
+    IniText text = load(file);
+    // A file that cannot be read is never replaced.
+    if (!text.readable) return refuse(QStringLiteral("The settings file %1 could not be read, so it was not written.").arg(shown));
+    bool changed = false;
+    for (const IniEntry& e : entries) {
+        if (e.key.isEmpty()) {
+            changed = removeSection(text, e.section) || changed;
+        } else if (IsNullValue(e.value)) {
+            changed = removeKey(text, e.section, trimWs(e.key)) || changed;
+        } else {
+            QString v = valueText(e.value);
+            v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            changed = setKey(text, trimWs(e.section), trimWs(e.key), v) || changed;
+        }
+    }
+    if (!changed) return true;
+    if (const QString why = save(file, text); !why.isEmpty())
+        return refuse(QStringLiteral("The settings file %1 could not be written (%2); it was left as it was.").arg(shown, why));
+    return true;
 }
 
 namespace settings {

@@ -9,9 +9,10 @@
 //   untouched on write, as are all other sections and the order of lines;
 // - files are 8-bit text (Latin-1); a file that starts with a UTF-8 byte-order mark is read
 //   and written back as UTF-8. Line endings of an existing file are kept.
-// Writes go to a temporary file that replaces the old one, so a crash never leaves half a
-// file.
+// Writes go to a temporary file that replaces the old one whole (platform/files/WholeFile.h),
+// so a crash or a full disk never leaves half a file.
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -23,9 +24,20 @@ QString GetIniString(const QString& file, const QString& section, const QString&
 // Writes the key's value, creating the file, the section and the key as needed. A Null
 // value (IsNullValue) removes the key; an empty key removes the whole section and ignores
 // the value. Line breaks in a value become blanks. Names that cannot be written as a line of
-// their own (a key holding '=', a section holding ']', line breaks) are refused. A failing
-// write is lost without notice.
-void WriteIniString(const QString& file, const QString& section, const QString& key, const QVariant& value);
+// their own (a key holding '=', a section holding ']', line breaks) are refused. True when the
+// file holds the value; false when the name is refused or the file cannot be read or
+// written: the file is then kept as it was, and `error` receives a plain sentence naming it.
+bool WriteIniString(const QString& file, const QString& section, const QString& key, const QVariant& value, QString* error = nullptr);
+
+// One key to write (or remove) as WriteIniString does.
+struct IniEntry {
+    QString section;
+    QString key;
+    QVariant value;
+};
+// Writes the keys in order in one replacement of the file: all of them or, when any name is
+// refused or the file cannot be read or written, none.
+bool WriteIniStrings(const QString& file, const QList<IniEntry>& entries, QString* error = nullptr);
 
 namespace settings {
 

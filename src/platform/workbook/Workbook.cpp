@@ -1,9 +1,11 @@
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/StreamedWorkbook.h"
 
+#include "platform/files/WholeFile.h"
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
 
+#include <xlsxwriter.h>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -12,11 +14,11 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringEncoder>
-#include <QUuid>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <unordered_map>
-#include <xlsxwriter.h>
 
 namespace workbook {
 
@@ -535,25 +537,23 @@ private:
     QStringEncoder encoder_{QStringEncoder::Utf8};
 };
 
-// A workbook file written beside its target and moved over it on success, so that a
-// failed save leaves any earlier file whole.
+// A workbook file written beside its target and put in its place only when the writer
+// reported success, so that a failed save leaves any earlier file whole.
 class TargetFile {
 public:
-    explicit TargetFile(const QString& path, bool constantMemory) : path_(path) {
-        const QFileInfo target(path);
-        if (!target.absoluteDir().exists())
+    explicit TargetFile(const QString& path, bool constantMemory) : path_(path), file_(path) {
+        if (!QFileInfo(path).absoluteDir().exists())
             throw WorkbookError(QStringLiteral("The workbook '%1' could not be saved: the folder does not exist.").arg(path));
-        temp_ = target.absoluteDir().filePath(
-            QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(8)));
+        if (!file_.open(QIODevice::WriteOnly))
+            throw WorkbookError(QStringLiteral("The workbook '%1' could not be created: %2").arg(path, file_.errorString()));
         lxw_workbook_options options{};
         options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
-        wb_ = workbook_new_opt(QFile::encodeName(temp_).constData(), &options);
+        wb_ = workbook_new_opt(QFile::encodeName(file_.tempPath()).constData(), &options);
         if (!wb_) throw WorkbookError(QStringLiteral("The workbook '%1' could not be created.").arg(path));
     }
     ~TargetFile() {
-        if (!wb_) return;
-        workbook_close(wb_);
-        QFile::remove(temp_);
+        if (wb_) workbook_close(wb_);
+        file_.discard();
     }
     TargetFile(const TargetFile&) = delete;
     TargetFile& operator=(const TargetFile&) = delete;
@@ -561,21 +561,24 @@ public:
 
     // Closes the workbook and puts it in the target's place.
     void commit() {
+        errno = 0;
         const lxw_error err = workbook_close(wb_);
+        const int systemError = errno;
         wb_ = nullptr;
         if (err != LXW_NO_ERROR) {
-            QFile::remove(temp_);
-            throw WorkbookError(QStringLiteral("The workbook '%1' could not be saved: %2").arg(path_, QString::fromUtf8(lxw_strerror(err))));
+            file_.discard();
+            QString why = QString::fromUtf8(lxw_strerror(err));
+            // The writer's file errors leave the system's reason (a full disk) in errno.
+            if (systemError != 0) why += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)));
+            throw WorkbookError(QStringLiteral("The workbook '%1' could not be saved: %2").arg(path_, why));
         }
-        QFile::remove(path_);
-        if (!QFile::rename(temp_, path_)) {
-            QFile::remove(temp_);
-            throw WorkbookError(QStringLiteral("The workbook '%1' could not be saved: the file cannot be replaced.").arg(path_));
-        }
+        if (!file_.commit())
+            throw WorkbookError(QStringLiteral("The workbook '%1' could not be saved: %2").arg(path_, file_.errorString()));
     }
 
 private:
-    QString path_, temp_;
+    QString path_;
+    files::WholeFile file_;
     lxw_workbook* wb_ = nullptr;
 };
 

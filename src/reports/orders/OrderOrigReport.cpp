@@ -210,14 +210,7 @@ void OrderOrigReport::exportForMail() {
                                                              "Please close and release the file before selecting 'OK'!")))
             return;
     }
-    if (QFile::exists(path)) {
-        QFile old(path);
-        old.setPermissions(old.permissions() | QFileDevice::WriteOwner);
-        if (!old.remove()) {
-            ui::msg(kNoAttachment + QStringLiteral("\n\n") + old.errorString(), ui::MessageIcon::Critical, kMailError);
-            return;
-        }
-    }
+    // The export replaces an earlier file whole, or leaves it as it was when it fails.
     try {
         ui::BusyCursor busy;
         report::exportText(report_, path, kLinesPerPage);

@@ -14,11 +14,13 @@
 #include "support/FaultSweep.h"
 #include "support/LockHolder.h"
 
+#include <sys/resource.h>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <csignal>
 
 namespace {
 
@@ -250,6 +252,33 @@ TEST_P(CardApprovalsTest, EachWriteOfAChargesRowsIsAllOrNothing) {
     EXPECT_GE(sweep([&] { common::card::writeDeclineRows(c, declined); }), 3);
     EXPECT_GE(testsupport::expectAllOrNothing(c, [&] { common::card::settleCardCharge(approved.chargeId, true, QStringLiteral("V72")); }),
               3);
+}
+
+// The file of kept approvals written where no byte more fits (a file-size limit stands in for
+// a full disk, so the writer's own write calls fail): the approvals kept before stay whole in
+// it and the caller is told; with room again the approval is kept.
+TEST_P(CardApprovalsTest, AnApprovalThatCannotBeWrittenLeavesTheKeptOnesWhole) {
+    keptCharge(12, QStringLiteral("V91"));
+    const QByteArray before = file();
+    ASSERT_FALSE(before.isEmpty());
+    common::CardTransaction second = approval(13, QStringLiteral("V92"));
+    const common::CardChargeStart start = common::startCardCharge(second.order, second.shipSeqNo, second.amount);
+    QString said;
+    {
+        rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = old;
+        tight.rlim_cur = rlim_t(before.size());
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+        said = common::keepCardApproval(second, start.charge);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_NE(said, QString());
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(common::keepCardApproval(second, start.charge), QString());
+    EXPECT_GT(file().size(), before.size());
 }
 
 // PostgreSQL: another workstation sharing the user's folder records the same kept approval at
