@@ -261,8 +261,8 @@ TEST_P(CardApprovalsTest, AnApprovalThatCannotBeWrittenLeavesTheKeptOnesWhole) {
     keptCharge(12, QStringLiteral("V91"));
     const QByteArray before = file();
     ASSERT_FALSE(before.isEmpty());
-    common::CardTransaction second = approval(13, QStringLiteral("V92"));
-    const common::CardChargeStart start = common::startCardCharge(second.order, second.shipSeqNo, second.amount);
+    common::card::CardTransaction second = approval(13, QStringLiteral("V92"));
+    const common::card::CardChargeStart start = common::card::startCardCharge(second.order, second.shipSeqNo, second.amount);
     QString said;
     {
         rlimit old{};
@@ -271,13 +271,13 @@ TEST_P(CardApprovalsTest, AnApprovalThatCannotBeWrittenLeavesTheKeptOnesWhole) {
         rlimit tight = old;
         tight.rlim_cur = rlim_t(before.size());
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-        said = common::keepCardApproval(second, start.charge);
+        said = common::card::keepCardApproval(second, start.charge);
         ::setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, previous);
     }
     EXPECT_NE(said, QString());
     EXPECT_EQ(file(), before);
-    EXPECT_EQ(common::keepCardApproval(second, start.charge), QString());
+    EXPECT_EQ(common::card::keepCardApproval(second, start.charge), QString());
     EXPECT_GT(file().size(), before.size());
 }
 
