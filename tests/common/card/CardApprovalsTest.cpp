@@ -253,7 +253,7 @@ TEST_P(CardApprovalsTest, AnApprovalOfAnEndedChargeIsRecordedAndTold) {
         // Told in the order's card window until a user with the card right has seen it.
         QStringList charges;
         const QStringList unseen = common::card::unseenLateApprovals(a.order, &charges);
-        EXPECT_EQ(unseen.size(), c.late ? 1 : 0);
+        ASSERT_EQ(unseen.size(), c.late ? 1 : 0);
         if (c.late) {
             EXPECT_TRUE(unseen.first().startsWith(
                 QStringLiteral("The card approval of $40.00 for order %1 of ACME / EAST / SALES, ship sequence 1 (the gateway's "
