@@ -333,7 +333,8 @@ TEST_P(CardGatewayTest, AReplyHoldingANulIsRecordedAndTheNextApprovalToo) {
         QString answer, reference, message;
     } approvals[] = {
         {QStringLiteral("RESULT=0&PNREF=V5") + QChar(0) + QStringLiteral("A&RESPMSG=Appro") + QChar(7) + QStringLiteral("ved"),
-         QStringLiteral("V5") + QChar::ReplacementCharacter + QLatin1Char('A'), QStringLiteral("Appro") + QChar::ReplacementCharacter + QStringLiteral("ved")},
+         QStringLiteral("V5") + QChar::ReplacementCharacter + QLatin1Char('A'),
+         QStringLiteral("Appro") + QChar::ReplacementCharacter + QStringLiteral("ved")},
         {QStringLiteral("RESULT=0&PNREF=V6&RESPMSG=Approved"), QStringLiteral("V6"), QStringLiteral("Approved")},
     };
     for (const auto& a : approvals) {

@@ -163,12 +163,14 @@ TEST_P(CardApprovalsTest, EachKeptApprovalIsRecordedOnItsOwnWithItsChargesValues
     const QString plainCharge = keep(approval(12, QStringLiteral("W5")), {acme, 12}, 40);
 
     const QString told = common::card::recordKeptCardApprovals();
-    EXPECT_TRUE(told.contains(QStringLiteral("kept on this workstation as $40.00 for order 12 of ACME / EAST / SALES, ship sequence 1 "
-                                             "(the gateway's reference W1) does not match its charge in the database, $150.00 for "
-                                             "order 13 of ACME / EAST / SALES, ship sequence 1.")))
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("kept on this workstation as $40.00 for order 12 of ACME / EAST / SALES, ship sequence 1 "
+                                     "(the gateway's reference W1) does not match its charge in the database, $150.00 for "
+                                     "order 13 of ACME / EAST / SALES, ship sequence 1.")))
         << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("as $5,000.00 for order 12 of ACME / EAST / SALES, ship sequence 1 (the gateway's "
-                                             "reference W2) does not match its charge in the database, $50.00 for order 12")))
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("as $5,000.00 for order 12 of ACME / EAST / SALES, ship sequence 1 (the gateway's "
+                                     "reference W2) does not match its charge in the database, $50.00 for order 12")))
         << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("could not be recorded now: $40.00 for order 12, ship sequence 1 (reference W3) (Error 201")))
         << told.toStdString();
@@ -223,8 +225,7 @@ TEST_P(CardApprovalsTest, AnApprovalOfAnEndedChargeIsRecordedAndTold) {
         {"settled charged under another reference",
          [](const common::card::CardTransaction& a) { common::card::settleCardCharge(a.chargeId, true, QStringLiteral("S1")); }, true, 2},
         {"settled charged under its reference",
-         [](const common::card::CardTransaction& a) { common::card::settleCardCharge(a.chargeId, true, a.reference.toLower()); }, false,
-         1},
+         [](const common::card::CardTransaction& a) { common::card::settleCardCharge(a.chargeId, true, a.reference.toLower()); }, false, 1},
     };
     int order = 40;
     for (const auto& c : cases) {
