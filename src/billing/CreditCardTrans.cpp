@@ -201,6 +201,7 @@ void CreditCardTrans::build() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(lblUnderWay_);
+    layout->addWidget(lblLateApprovals_);
     layout->addWidget(lblNotRecorded_);
     layout->addLayout(buttons);
     layout->addWidget(tgCreditCardTrans_, 1);
@@ -220,12 +221,13 @@ QHBoxLayout* CreditCardTrans::buildButtons() {
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     lblChargedMessage_ = new QLabel(this);
     lblChargedMessage_->setObjectName(QStringLiteral("lblChargedMessage"));
-    for (QLabel** label : {&lblNotRecorded_, &lblUnderWay_}) {
+    for (QLabel** label : {&lblNotRecorded_, &lblUnderWay_, &lblLateApprovals_}) {
         *label = new QLabel(this);
         (*label)->setWordWrap(true);
         (*label)->hide();
     }
     lblNotRecorded_->setObjectName(QStringLiteral("lblNotRecorded"));
+    lblLateApprovals_->setObjectName(QStringLiteral("lblLateApprovals"));
     lblUnderWay_->setObjectName(QStringLiteral("lblUnderWay"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lblChargedMessage_, 1);
@@ -257,6 +259,7 @@ void CreditCardTrans::datCCInfo_OpenDataComplete() {
         box->setText(money ? moneyText(v) : v.isNull() ? QString() : v.toString());
     }
     showChargesUnderWay();
+    showLateApprovals();
     if (const Money kept = showKeptApprovals(); kept != Money())
         txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + kept)));
     plainCardNumber_ = card::DecipherCardNumber(datCCInfo_->value(QStringLiteral("CCNo")).toString());
@@ -436,6 +439,20 @@ void CreditCardTrans::showChargesUnderWay() {
     cmdSettle_->setEnabled(!told.isEmpty() && UserHasRight(QStringLiteral("CCProcessing")));
 }
 
+// The order's approvals recorded after their charge had ended, which no user with the right
+// CCProcessing has seen yet: said under the charges under way for as long as the window is
+// open, and, shown to such a user, marked seen by that user, so that no other window tells
+// them again.
+void CreditCardTrans::showLateApprovals() {
+    QStringList charges;
+    const QStringList told = card::unseenLateApprovals(order_, &charges);
+    for (const QString& t : told)
+        if (!lateTold_.contains(t)) lateTold_ << t;
+    lblLateApprovals_->setText(lateTold_.join(QStringLiteral("\n\n")));
+    lblLateApprovals_->setVisible(!lateTold_.isEmpty());
+    if (UserHasRight(QStringLiteral("CCProcessing"))) card::markLateApprovalsSeen(charges);
+}
+
 // The order's approvals kept on this workstation whose row the list does not show: said under
 // the boxes, and the sum of those whose charge is not listed under way (which counts already)
 // returned, to count as charged. Told there too: approvals kept that cannot be recorded in this
@@ -495,6 +512,7 @@ void CreditCardTrans::rereadCharged() {
             .rows;
     if (info.count() < 1) return;
     showChargesUnderWay();
+    showLateApprovals();
     const Money charged = moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")))) + showKeptApprovals();
     txtCharged_->setText(moneyText(QVariant::fromValue(charged)));
     txtOrderTotal_->setText(moneyText(info.valueAt(0, info.fieldIndex(QStringLiteral("OrderTotal")))));

@@ -51,6 +51,7 @@ private:
     void setOrderParameters(controls::DataControl* dc);
     Money showKeptApprovals();
     void showChargesUnderWay();
+    void showLateApprovals();
 
     OrderRef order_;
     bool shown_ = false;
@@ -74,6 +75,8 @@ private:
     QLabel* lblChargedMessage_ = nullptr;
     QLabel* lblNotRecorded_ = nullptr;  // the approvals kept on this workstation, not yet recorded
     QLabel* lblUnderWay_ = nullptr;     // the order's charges under way
+    QLabel* lblLateApprovals_ = nullptr;  // approvals recorded after their charge had ended
+    QStringList lateTold_;                // what it says
     QString keptNotice_;                // what the last recording of kept approvals could not record here
     controls::DataGrid* tgCreditCardTrans_ = nullptr;
     QList<std::pair<QLineEdit*, QString>> recordBoxes_;  // box, column of the card record

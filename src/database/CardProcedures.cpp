@@ -62,7 +62,8 @@ const TableDeclaration transactionsDeclaration(transactionsTable());
 
 // A charge's row: written and committed before its request goes out, State "U" (under way)
 // until its outcome is recorded ("A" approved, "D" declined), it is known not to have gone out
-// ("N"), or a user settles it after checking at the gateway ("C" charged, "X" not charged).
+// ("N"), or a user settles it after checking at the gateway ("C" charged, "X" not charged). An
+// approval that lands on a charge already ended is recorded all the same and marked on it.
 // Rows are never deleted.
 Table chargesTable() {
     Table t;
@@ -72,7 +73,10 @@ Table chargesTable() {
     t.columns << int32(QStringLiteral("OrderId"), false) << int16(QStringLiteral("ShipSeqNo")) << money(QStringLiteral("Amount"))
               << dateTime(QStringLiteral("Started")) << text(QStringLiteral("Workstation"), 100) << text(QStringLiteral("UserId"), 5)
               << text(QStringLiteral("State"), 1, false) << dateTime(QStringLiteral("Ended")) << text(QStringLiteral("EndedBy"), 5)
-              << longText(QStringLiteral("Reference"));
+              << longText(QStringLiteral("Reference"))
+              // An approval recorded after the charge had ended (its gateway reference), and the
+              // user with the right CCProcessing whom the card window first told of it.
+              << longText(QStringLiteral("LateReference")) << text(QStringLiteral("LateSeenBy"), 5) << dateTime(QStringLiteral("LateSeen"));
     t.primaryKey = {QStringLiteral("ChargeId")};
     t.indexes = {customerKeyAnd({QStringLiteral("OrderId")})};
     return t;

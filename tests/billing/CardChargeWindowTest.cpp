@@ -47,6 +47,22 @@ protected:
         return id;
     }
     static QLabel* label(QWidget* w, const char* name) { return child<QLabel>(w, QString::fromLatin1(name)); }
+    // An approval of $50.00 for ship sequence 2 kept on this workstation, its charge started and
+    // not recorded; returns the charge.
+    QString keepApproval(int order, const QString& reference) {
+        common::card::CardTransaction a;
+        a.order = {billingCustomer(), order};
+        a.shipSeqNo = 2;
+        a.when = QDateTime::currentDateTime();
+        a.account = QStringLiteral("************1111");
+        a.amount = Money::fromDouble(50);
+        a.reference = reference;
+        a.result = QStringLiteral("0");
+        const common::card::CardChargeStart start = common::card::startCardCharge(a.order, a.shipSeqNo, a.amount);
+        EXPECT_EQ(start.record.outcome, common::card::CardRecording::Stored);
+        EXPECT_EQ(common::card::keepCardApproval(a, start.charge), QString());
+        return start.charge.id;
+    }
 };
 
 const QString kFirst = QStringLiteral("0e6a3c2e-8d1b-4c7e-9f00-000000000001");
@@ -355,6 +371,67 @@ TEST_P(CardChargeWindowTest, WorkThatFollowsAnEarlierCommitRunsAfterTheCharge) {
     EXPECT_EQ(requestsSeen, sent + 1);
     EXPECT_EQ(peer().requests().size(), sent + 1);
     EXPECT_EQ(approvedRows(order).count(QStringLiteral(" V81")), 1);
+}
+
+// An approval kept on this workstation lands on a charge that a clerk settled meanwhile as not
+// charged: the window opened on the order records it, counts it, and says that the card may
+// have been charged twice; the clerk (who has the card right) has seen it, so the window opened
+// again says no more of it.
+TEST_P(CardChargeWindowTest, AnApprovalOfASettledChargeIsToldInTheWindowUntilSeen) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow);
+    const int order = addCardOrder();
+    const QString id = keepApproval(order, QStringLiteral("V84"));
+    ASSERT_EQ(common::card::settleCardCharge(id, false, QString()).outcome, common::card::CardRecording::Stored);
+    auto w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    const QString told = label(w, "lblLateApprovals")->text();
+    EXPECT_TRUE(label(w, "lblLateApprovals")->isVisible());
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The card approval of $50.00 for order %1 of %2, ship sequence 2 (the gateway's reference "
+                                               "V84) came after its charge had been settled as not charged by CARD on ")
+                                    .arg(order)
+                                    .arg(billingCustomer().display())))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("the card may have been charged twice"))) << told.toStdString();
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$50.00"));
+    EXPECT_EQ(approvedRows(order), QStringLiteral("50.00 V84"));
+    EXPECT_EQ(data::MainConnection().scalar(QStringLiteral("SELECT \"LateSeenBy\" FROM \"CardCharges\" WHERE \"ChargeId\" = ?"), {id}),
+              QVariant(QStringLiteral("CARD")));
+    closeWindows();
+    w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(label(w, "lblLateApprovals")->isVisible());
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$50.00"));
+}
+
+// PostgreSQL: an earlier save lost its commit's answer; the recording of the approvals kept here
+// (as the one-minute timer runs it) learns that it was stored, and the work that follows that
+// save (slower than the card's bound) runs once the recording is done, outside its bound: it
+// completes, and the kept approval is recorded.
+TEST_P(CardChargeWindowTest, WorkThatFollowsAnEarlierCommitRunsAfterTheKeptApprovals) {
+    if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
+    const int order = addCardOrder();
+    keepApproval(order, QStringLiteral("V85"));
+    data::Connection& main = data::MainConnection();
+    bool done = false;
+    loseEarlierSave(order, [&] {
+        data::Transaction work(main);
+        main.exec(QStringLiteral("SELECT pg_sleep(1.5)"));
+        main.exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToPhone\" = '555' WHERE \"OrderId\" = ?"), {order});
+        work.commit();
+        done = true;
+    });
+    data::clearFault(main);
+    const std::chrono::milliseconds usual = common::card::cardWaitLimit();
+    common::card::setCardWaitLimit(std::chrono::seconds(1));
+    const QString told = common::card::recordKeptCardApprovals();
+    common::card::setCardWaitLimit(usual);
+    EXPECT_EQ(told, QString());
+    EXPECT_TRUE(done);
+    EXPECT_EQ(main.scalar(QStringLiteral("SELECT \"BillToPhone\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {order}),
+              QVariant(QStringLiteral("555")));
+    EXPECT_EQ(approvedRows(order), QStringLiteral("50.00 V85"));
+    EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
 }
 
 TESSARY_ENGINES(CardChargeWindowTest);

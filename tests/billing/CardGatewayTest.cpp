@@ -6,14 +6,17 @@
 #include "CardFixture.h"
 
 #include "common/Session.h"
+#include "common/card/CardApprovals.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Procedures.h"
+#include "platform/trace/Trace.h"
 #include "platform/types/MoneyValue.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Readers.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -316,6 +319,64 @@ TEST_P(CardGatewayTest, RefusedSalesSendNothing) {
     EXPECT_EQ(noRight.outcome, common::card::SaleOutcome::Refused);
     EXPECT_EQ(noRight.message, ui::kNoRightMessage);
     EXPECT_EQ(requestCount(), sent);
+    EXPECT_EQ(transactions(order).count(), 0);
+}
+
+// A reply whose values hold a NUL and another control character: the approval is recorded
+// with those characters made U+FFFD, the clerk is told nothing more, and the trace log keeps
+// the fields as the gateway sent them (a NUL shown as \x00). The next approval is recorded too;
+// nothing stays kept.
+TEST_P(CardGatewayTest, AReplyHoldingANulIsRecordedAndTheNextApprovalToo) {
+    const int order = addCardOrder();
+    configure(common::card::kPayflow);
+    const struct {
+        QString answer, reference, message;
+    } approvals[] = {
+        {QStringLiteral("RESULT=0&PNREF=V5") + QChar(0) + QStringLiteral("A&RESPMSG=Appro") + QChar(7) + QStringLiteral("ved"),
+         QStringLiteral("V5") + QChar::ReplacementCharacter + QLatin1Char('A'),
+         QStringLiteral("Appro") + QChar::ReplacementCharacter + QStringLiteral("ved")},
+        {QStringLiteral("RESULT=0&PNREF=V6&RESPMSG=Approved"), QStringLiteral("V6"), QStringLiteral("Approved")},
+    };
+    for (const auto& a : approvals) {
+        peer().answer({200, a.answer, 0, false});
+        const common::card::SaleResult r = ProcessCardSale(sale(order));
+        EXPECT_EQ(r.outcome, SaleOutcome::Approved) << a.reference.toStdString();
+        EXPECT_TRUE(r.recorded) << r.message.toStdString();
+        EXPECT_EQ(r.message, QString()) << r.message.toStdString();
+    }
+    const data::Recordset rows = transactions(order);
+    ASSERT_EQ(rows.count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(rows.valueAt(i, rows.fieldIndex(QStringLiteral("PNRef"))).toString(), approvals[i].reference);
+        EXPECT_EQ(rows.valueAt(i, rows.fieldIndex(QStringLiteral("RespMsg"))).toString(), approvals[i].message);
+        EXPECT_EQ(moneyOfValue(rows.valueAt(i, rows.fieldIndex(QStringLiteral("Amount")))), Money::fromDouble(12.5));
+    }
+    EXPECT_EQ(chargeStates(order), QStringLiteral("A A"));
+    EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+    QFile log(trace::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString traced = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(traced.contains(QStringLiteral("RESULT=0 | PNREF=V5\\x00A | RESPMSG=Appro\\x07ved"))) << traced.toStdString();
+    EXPECT_FALSE(leftBehind().contains(kCardNumber));
+}
+
+// A database whose identity row was deleted by hand: an approval could not be kept for it, so
+// nothing is sent and nothing written, and the clerk is told why.
+TEST_P(CardGatewayTest, ADatabaseWithoutItsIdentityChargesNothing) {
+    const int order = addCardOrder();
+    configure(common::card::kPayflow);
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=V8"), 0, false});
+    data::MainConnection().exec(QStringLiteral("DELETE FROM \"__schema\" WHERE \"name\" = 'identity'"));
+    const int sent = requestCount();
+    const common::card::SaleResult r = ProcessCardSale(sale(order));
+    EXPECT_EQ(r.outcome, SaleOutcome::Refused);
+    EXPECT_EQ(r.message, QStringLiteral("Nothing was sent to the card gateway and the card was not charged.\nThe %1 holds no identity "
+                                        "(its row \"identity\" in \"__schema\" is missing), so an approval could not be kept on "
+                                        "this workstation to be recorded in it later. No card can be charged on it until it has "
+                                        "one again.")
+                             .arg(common::card::cardDatabaseName()));
+    EXPECT_EQ(requestCount(), sent);
+    EXPECT_EQ(chargeStates(order), QString());
     EXPECT_EQ(transactions(order).count(), 0);
 }
 

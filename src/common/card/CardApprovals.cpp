@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -33,8 +34,9 @@ const QString kApprovalSignature = QStringLiteral("RecordCardApproval");
 
 // Kept approvals of the main database wait to be recorded (as last seen here).
 bool keptHereWait = false;
-// The charges of kept approvals that the last recording found the database not to hold.
-QSet<QString>& notHeldCharges() {
+// The charges of kept approvals that the last recording could not record here: the database
+// does not hold them, or the approval differs from its charge's row (which counts already).
+QSet<QString>& setAsideCharges() {
     static QSet<QString> charges;
     return charges;
 }
@@ -173,11 +175,18 @@ bool sameOlderApproval(const KeptApproval& a, const KeptApproval& b) {
            x.shipSeqNo == y.shipSeqNo && x.when == y.when && x.amount == y.amount;
 }
 
+// Whether anything is in the file's place: a symbolic link that leads nowhere is, and then it
+// cannot be read.
+bool approvalFileIsThere() {
+    struct stat st;
+    return ::lstat(QFile::encodeName(cardApprovalsPath()).constData(), &st) == 0 || errno != ENOENT;
+}
+
 // The approvals in the file; nothing when it cannot be read or any entry does not read (error
 // says why). A missing file holds none.
 std::optional<QList<KeptApproval>> readApprovalFile(QString* error) {
     QFile file(cardApprovalsPath());
-    if (!file.exists()) return QList<KeptApproval>();
+    if (!approvalFileIsThere()) return QList<KeptApproval>();
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
         return std::nullopt;
@@ -258,7 +267,7 @@ bool changeApprovalFile(const std::function<void(QList<KeptApproval>&)>& change,
 // The approvals kept; nothing (fault says why) when the file cannot be read.
 std::optional<QList<KeptApproval>> readKeptApprovals(QString* fault) {
     // Nothing kept: no lock file is made either.
-    if (!QFile::exists(cardApprovalsPath())) return QList<KeptApproval>();
+    if (!approvalFileIsThere()) return QList<KeptApproval>();
     const ApprovalFileLock lock;
     QString error;
     std::optional<QList<KeptApproval>> kept = readApprovalFile(&error);
@@ -295,7 +304,7 @@ void forgetOnceReadBack(const std::function<bool()>& stored, const std::function
 
 // Records one kept approval of a charge inside the caller's bound.
 CardRecord recordApprovalWithin(const data::WaitLimit& bound, const CardTransaction& a) {
-    CardRecording held = CardRecording::Stored;
+    ApprovalRows held;
     CardRecord r =
         writeCardRows(bound, QStringLiteral("The approval %1 of card charge %2").arg(a.reference, a.chargeId), [&](data::Connection& c) {
             {
@@ -305,16 +314,21 @@ CardRecord recordApprovalWithin(const data::WaitLimit& bound, const CardTransact
                 held = writeApprovalRows(c, a);
                 tx.commit();
             }
-            if (held != CardRecording::Stored) return;
-            forgetOnceReadBack([&] { return chargeIsRecorded(c, a.chargeId); },
+            if (held.outcome != CardRecording::Stored) return;
+            forgetOnceReadBack([&] { return approvalIsRecorded(c, a.chargeId, a.reference); },
                                [&a](const KeptApproval& k) { return k.approval.chargeId == a.chargeId; }, a.reference);
         });
-    if (r.outcome == CardRecording::Stored && held == CardRecording::NotHeld) {
+    if (r.outcome != CardRecording::Stored) return r;
+    r.told = held.told;
+    if (held.outcome == CardRecording::NotHeld) {
         r.outcome = CardRecording::NotHeld;
         r.error = r.cause = QStringLiteral("this database holds no row of the charge");
         trace::logError(kApprovalSource, kApprovalSignature,
                         QStringLiteral("The approval %1 of card charge %2 is kept: this database holds no row of the charge.")
                             .arg(a.reference, a.chargeId));
+    } else if (held.outcome == CardRecording::Differs) {
+        r.outcome = CardRecording::Differs;
+        r.error = r.cause = held.told;
     }
     return r;
 }
@@ -326,7 +340,7 @@ bool olderApprovalIsStored(data::Connection& c, const CardTransaction& a) {
     QVariantList values = a.order.customer.values();
     values << a.order.orderId << a.shipSeqNo << QVariant::fromValue(a.amount);
     const bool referenced = !a.reference.trimmed().isEmpty();
-    values << (referenced ? QVariant(a.reference) : QVariant(a.when));
+    values << (referenced ? QVariant(storableCardText(a.reference)) : QVariant(a.when));
     return c
         .scalar(QStringLiteral("SELECT 1 FROM \"CreditCardTransactions\" WHERE %1 AND \"OrderId\" = ? AND \"ShipSeqNo\" = ? AND "
                                "\"Amount\" = ? AND %2")
@@ -363,8 +377,20 @@ QString approvalText(const CardTransaction& a) {
         .arg(a.reference);
 }
 
-QString notRecordedNotice(const QList<KeptApproval>& elsewhere, const QList<KeptApproval>& notHeld) {
-    QStringList said;
+// What a round of recording tells the clerk of the approvals it could not record here, and of
+// those it recorded after their charge had ended.
+struct RoundTold {
+    QList<KeptApproval> elsewhere;  // kept for another database
+    QList<KeptApproval> notHeld;    // for charges this database does not hold
+    QStringList differs;            // each approval that differs from its charge's row, told
+    QStringList late;               // each approval recorded after its charge had ended, told
+    QStringList failed;             // each approval whose record failed or waits, with why
+};
+
+QString notRecordedNotice(const RoundTold& round) {
+    const QList<KeptApproval>& elsewhere = round.elsewhere;
+    const QList<KeptApproval>& notHeld = round.notHeld;
+    QStringList said = round.late;
     if (!elsewhere.isEmpty()) {
         QStringList items;
         for (const KeptApproval& k : elsewhere) {
@@ -379,12 +405,19 @@ QString notRecordedNotice(const QList<KeptApproval>& elsewhere, const QList<Kept
     }
     if (!notHeld.isEmpty()) {
         QStringList items;
-        for (const KeptApproval& k : notHeld) items << approvalText(k.approval);
+        for (const KeptApproval& k : notHeld) items << QStringLiteral("%1, kept for %2").arg(approvalText(k.approval), k.databaseName);
         said << QStringLiteral(
                     "Card approvals kept on this workstation are for charges this database does not hold (it may be a copy "
                     "made before them), so they are not recorded in it: %1. They stay kept on this workstation.")
                     .arg(items.join(QStringLiteral("; ")));
     }
+    said << round.differs;
+    if (!round.failed.isEmpty())
+        said << QStringLiteral(
+                    "Card approvals kept on this workstation could not be recorded now: %1. They stay kept on this "
+                    "workstation and are recorded when the database can take them; meanwhile their order counts them as "
+                    "charged on this workstation.")
+                    .arg(round.failed.join(QStringLiteral("; ")));
     return said.join(QStringLiteral("\n\n"));
 }
 
@@ -426,32 +459,65 @@ QString recordKeptCardApprovals() {
     const std::optional<QList<KeptApproval>> kept = readKeptApprovals(&fault);
     keptHereWait = false;
     if (!kept) return fault;
-    notHeldCharges().clear();
+    setAsideCharges().clear();
     if (kept->isEmpty()) return QString();
-    const data::WaitLimit bound(cardWaitLimit());
-    const QString identity = cardDatabaseIdentity();
+    // Work that follows earlier commits of the main connection, learnt stored while the
+    // approvals are recorded, waits until they are: it then runs outside their bounds.
+    const CardFollowUpHold held;
+    // The round stays within one bound; each approval is recorded on its own, in its own
+    // transaction and within its own bound (what is left of the round's), so that one that
+    // fails holds back no other. Once the database cannot be reached or the time is up, the
+    // rest wait for the next round.
+    QElapsedTimer round;
+    round.start();
+    const qint64 limit = cardWaitLimit().count();
+    QString identity;
+    {
+        const data::WaitLimit bound(cardWaitLimit());
+        identity = cardDatabaseIdentity();
+    }
     const QString olderText = cardSettingsText();
-    QList<KeptApproval> elsewhere, notHeld;
-    bool stopped = false;
+    RoundTold told;
+    QString away;  // why the rest wait, once they do
     for (const KeptApproval& k : *kept) {
         if (!keptHere(k, identity, olderText)) {
             // Kept for a database this one may be, when its identity cannot be read now.
-            if (k.olderBuild() || !identity.isEmpty()) elsewhere << k;
+            if (k.olderBuild() || !identity.isEmpty()) told.elsewhere << k;
             else keptHereWait = true;
             continue;
         }
-        if (stopped) continue;
-        const CardRecording outcome =
-            (k.olderBuild() ? recordOlderApprovalWithin(bound, k) : recordApprovalWithin(bound, k.approval)).outcome;
-        if (outcome == CardRecording::NotHeld) {
-            notHeld << k;
-            notHeldCharges().insert(k.approval.chargeId);
-        } else if (outcome != CardRecording::Stored) {
-            stopped = true;
+        const qint64 left = limit - round.elapsed();
+        if (away.isEmpty() && left <= 0) away = data::DbError::plainDescription(data::ErrorKind::Timeout);
+        if (!away.isEmpty()) {
+            told.failed << QStringLiteral("%1 (%2)").arg(approvalText(k.approval), away);
+            keptHereWait = true;
+            continue;
+        }
+        const data::WaitLimit bound{std::chrono::milliseconds(left)};
+        const CardRecord r = k.olderBuild() ? recordOlderApprovalWithin(bound, k) : recordApprovalWithin(bound, k.approval);
+        switch (r.outcome) {
+            case CardRecording::Stored:
+                if (!r.told.isEmpty()) told.late << r.told;
+                break;
+            case CardRecording::NotHeld:
+                told.notHeld << k;
+                setAsideCharges().insert(k.approval.chargeId);
+                break;
+            case CardRecording::Differs:
+                told.differs << r.told;
+                setAsideCharges().insert(k.approval.chargeId);
+                break;
+            case CardRecording::Failed:
+            case CardRecording::Unknown: {
+                const QString why = r.outcome == CardRecording::Unknown ? QStringLiteral("it is not known whether it was saved") : r.error;
+                told.failed << QStringLiteral("%1 (%2)").arg(approvalText(k.approval), why);
+                keptHereWait = true;
+                if (r.databaseAway) away = r.cause.isEmpty() ? why : r.cause;
+                break;
+            }
         }
     }
-    keptHereWait = keptHereWait || stopped;
-    return notRecordedNotice(elsewhere, notHeld);
+    return notRecordedNotice(told);
 }
 
 void recordKeptCardApprovalsAfterCommits() {
@@ -478,7 +544,7 @@ QList<CardTransaction> keptCardApprovals(const OrderRef& order) {
     const QString identity = knownCardDatabaseIdentity();
     const QString olderText = cardSettingsText();
     for (const KeptApproval& k : *kept) {
-        if (keptHere(k, identity, olderText) && k.approval.order == order && !notHeldCharges().contains(k.approval.chargeId))
+        if (keptHere(k, identity, olderText) && k.approval.order == order && !setAsideCharges().contains(k.approval.chargeId))
             out << k.approval;
     }
     return out;

@@ -30,17 +30,24 @@ namespace common::card {
 // otherwise why it could not be.
 QString keepCardApproval(const CardTransaction& approval, const CardCharge& charge);
 // Records the approval of its charge (approval.chargeId) in one transaction on the main
-// connection (CardCharges.h, writeApprovalRows), and takes it out of the file once its
-// transaction row is read back stored. Bounded by cardWaitLimit.
+// connection (CardCharges.h, writeApprovalRows), and takes it out of the file once it is read
+// back recorded (approvalIsRecorded). Bounded by cardWaitLimit. told says what the clerk is to
+// be told of an approval that landed on a charge already ended, or that differs from its
+// charge's row.
 CardRecord recordCardApproval(const CardTransaction& approval);
 // Writes the row of a declined attempt and ends its charge, in one transaction, bounded the
 // same way.
 CardRecord recordCardDecline(const CardTransaction& decline);
 
-// Records each approval kept for the main database within one bound, stopping at the first
-// that the database cannot take; failures go to the trace log. Returns what the clerk is to
-// be told of the approvals it cannot record here (the file cannot be read; approvals kept for
-// another database, or for charges this database does not hold), empty when nothing.
+// Records each approval kept for the main database on its own (its own transaction, and its
+// own bound within the round's one bound), so that one that fails never holds back another;
+// once the database cannot be reached or the round's time is up, the rest wait for the next
+// round. Work that follows earlier commits, learnt meanwhile, waits until the round is done
+// (CardFollowUpHold). Failures go to the trace log. Returns what the clerk is to be told,
+// empty when nothing: the file cannot be read; approvals kept for another database, or for
+// charges this database does not hold; approvals that differ from their charge's row (which
+// stay kept); approvals recorded after their charge had ended; approvals that could not be
+// recorded now, with why.
 QString recordKeptCardApprovals();
 // From now on, records kept approvals after every outermost commit of the main connection,
 // while any kept for its database wait (costing a commit nothing otherwise).

@@ -10,6 +10,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/data/WaitLimit.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/DateText.h"
 #include "platform/types/MoneyValue.h"
 #include "platform/ui/Prompter.h"
 
@@ -56,9 +57,18 @@ CardRecord failureOf(const QString& what, const data::DbError& e, bool late) {
     const QString plain = cause.cause().startsWith(data::kEarlierCommitUnanswered) ? data::kEarlierCommitUnanswered
                                                                                    : data::DbError::plainDescription(cause.kind());
     trace::logError(kSource, kSignature, QStringLiteral("%1 could not be written: %2").arg(what, e.traceText()));
-    if (e.kind() == data::ErrorKind::CommitUnknown) return {CardRecording::Unknown, QString(), QString()};
+    const data::ErrorKind kind = cause.kind();
+    const bool away = kind == data::ErrorKind::Unreachable || kind == data::ErrorKind::ConnectionLost || kind == data::ErrorKind::Timeout ||
+                      kind == data::ErrorKind::NewerDatabase || kind == data::ErrorKind::CommitUnknown;
+    if (e.kind() == data::ErrorKind::CommitUnknown) {
+        CardRecord r{CardRecording::Unknown, QString(), QString()};
+        r.databaseAway = true;
+        return r;
+    }
     const QString sentence = plain.isEmpty() ? cause.cause() : plain;
-    return {CardRecording::Failed, QStringLiteral("Error %1: %2").arg(cause.number()).arg(sentence), sentence};
+    CardRecord r{CardRecording::Failed, QStringLiteral("Error %1: %2").arg(cause.number()).arg(sentence), sentence};
+    r.databaseAway = away;
+    return r;
 }
 
 // Ends the charge's row in `state` when it is still under way; false when it is not.
@@ -66,7 +76,7 @@ bool endCharge(data::Connection& c, const QString& chargeId, const QString& stat
     return c.exec(QStringLiteral("UPDATE %1 SET \"State\" = ?, \"Ended\" = ?, \"EndedBy\" = ?, \"Reference\" = ? WHERE \"ChargeId\" "
                                  "= ? AND \"State\" = ?")
                       .arg(data::q(kCharges)),
-                  {state, QDateTime::currentDateTime(), userId(), reference, chargeId, kUnderWay})
+                  {state, QDateTime::currentDateTime(), userId(), storableCardText(reference), chargeId, kUnderWay})
                .rowsAffected > 0;
 }
 
@@ -89,13 +99,52 @@ void endChargeLearntLate(const QString& chargeId, const OrderRef& order, qint16 
             ui::MessageIcon::Warning);
 }
 
+// The order of a charge's row read with its key first.
+OrderRef chargeOrder(const data::Recordset& row) {
+    return {CustomerKey(row.valueAt(0, 0).toString(), row.valueAt(0, 1).toString(), row.valueAt(0, 2).toString()),
+            row.valueAt(0, 3).toInt()};
+}
+
+// Two gateway references are one when their text is, blanks and letter case aside.
+bool sameReference(const QString& a, const QString& b) {
+    return !a.trimmed().isEmpty() && a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QString chargeText(const OrderRef& order, qint16 shipSeqNo, Money amount) {
+    return QStringLiteral("%1 for order %2 of %3, ship sequence %4")
+        .arg(cardAmountText(amount))
+        .arg(order.orderId)
+        .arg(order.customer.display())
+        .arg(shipSeqNo);
+}
+
+// What the clerk is told of an approval recorded after its charge had ended (state).
+QString lateApprovalText(const OrderRef& order, qint16 shipSeqNo, Money amount, const QString& reference, const QString& state,
+                         const QString& endedReference, const QString& endedBy, const QDateTime& ended) {
+    QString how = state == kNotSent             ? QStringLiteral("ended as not sent")
+                  : state == kDeclined          ? QStringLiteral("recorded as declined")
+                  : state == kSettledNotCharged ? QStringLiteral("settled as not charged")
+                  : state == kSettledCharged
+                      ? QStringLiteral("settled as charged under the gateway's reference %1").arg(endedReference.trimmed())
+                      : QStringLiteral("ended");
+    if (!endedBy.trimmed().isEmpty()) how += QStringLiteral(" by %1").arg(endedBy.trimmed());
+    if (ended.isValid()) how += QStringLiteral(" on %1").arg(types::general(ended));
+    return QStringLiteral(
+               "The card approval of %1 (the gateway's reference %2) came after its charge had been %3. It is recorded as "
+               "charged: the card may have been charged twice. Check at the card gateway and refund what was charged twice.")
+        .arg(chargeText(order, shipSeqNo, amount), reference.trimmed(), how);
+}
+
 }  // namespace
 
 QVariantList cardTransactionRow(const CardTransaction& t) {
     const CustomerKey& k = t.order.customer;
-    QVariantList row{t.order.orderId, t.shipSeqNo, t.when, k.customerId, k.division, k.department, t.account, t.approvalCode};
-    row << QString() << t.expDate << t.comment1 << t.comment2 << QStringLiteral("C") << QVariant::fromValue(t.amount) << t.address << t.zip
-        << t.reference << t.result << t.message << t.approvalCode << t.avsAddress << t.avsZip;
+    // What a gateway answered, and what an approval kept by an older build holds, may carry
+    // characters the database does not take.
+    auto s = [](const QString& text) { return storableCardText(text); };
+    QVariantList row{t.order.orderId, t.shipSeqNo, t.when, k.customerId, k.division, k.department, s(t.account), s(t.approvalCode)};
+    row << QString() << s(t.expDate) << s(t.comment1) << s(t.comment2) << QStringLiteral("C") << QVariant::fromValue(t.amount)
+        << s(t.address) << s(t.zip) << s(t.reference) << s(t.result) << s(t.message) << s(t.approvalCode) << s(t.avsAddress) << s(t.avsZip);
     // No charge: Null, which the unique index on the column lets any number of rows hold.
     row << (t.chargeId.isEmpty() ? QVariant() : QVariant(t.chargeId));
     return row;
@@ -168,18 +217,112 @@ bool chargeIsRecorded(data::Connection& c, const QString& chargeId) {
     return c.scalar(QStringLiteral("SELECT 1 FROM \"CreditCardTransactions\" WHERE \"ChargeId\" = ?"), {chargeId}).isValid();
 }
 
-CardRecording writeApprovalRows(data::Connection& c, const CardTransaction& approval) {
-    c.lockWriters(cardChargeLock(approval.chargeId));
-    const data::Recordset held =
-        c.select(QStringLiteral("SELECT (SELECT COUNT(*) FROM \"CreditCardTransactions\" WHERE \"ChargeId\" = ?), (SELECT COUNT(*) FROM %1 "
-                                "WHERE \"ChargeId\" = ?)")
-                     .arg(data::q(kCharges)),
-                 {approval.chargeId, approval.chargeId}, QString(), true);
-    if (held.valueAt(0, 0).toLongLong() > 0) return CardRecording::Stored;
-    if (held.valueAt(0, 1).toLongLong() == 0) return CardRecording::NotHeld;
-    writeTransaction(c, approval);
-    endCharge(c, approval.chargeId, kApproved, approval.reference);
-    return CardRecording::Stored;
+bool approvalIsRecorded(data::Connection& c, const QString& chargeId, const QString& reference) {
+    const data::Recordset r =
+        c.select(QStringLiteral("SELECT \"State\", \"Reference\", \"LateReference\" FROM %1 WHERE \"ChargeId\" = ?").arg(data::q(kCharges)),
+                 {chargeId}, QString(), true);
+    if (r.count() == 0) return false;
+    const QString state = r.valueAt(0, 0).toString();
+    return state == kApproved || !r.valueAt(0, 2).isNull() ||
+           (state == kSettledCharged && sameReference(r.valueAt(0, 1).toString(), reference));
+}
+
+ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& approval) {
+    const QString& id = approval.chargeId;
+    const QString read = QStringLiteral(
+                             "SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\", "
+                             "\"State\", \"Reference\", \"LateReference\", \"EndedBy\", \"Ended\" FROM %1 WHERE \"ChargeId\" = ?")
+                             .arg(data::q(kCharges));
+    // A charge's row never changes its order: read first to name the order's lock, then read
+    // again under both locks.
+    data::Recordset row = c.select(read, {id}, QString(), true);
+    if (row.count() == 0) {
+        c.lockWriters(cardChargeLock(id));
+        return {chargeIsRecorded(c, id) ? CardRecording::Stored : CardRecording::NotHeld, QString()};
+    }
+    c.lockWriters(QStringList{cardOrderLock(chargeOrder(row)), cardChargeLock(id)});
+    row = c.select(read, {id}, QString(), true);
+    const QString state = row.valueAt(0, 6).toString();
+    const QString endedReference = row.valueAt(0, 7).toString();
+    if (state == kApproved || !row.valueAt(0, 8).isNull() ||
+        (state == kSettledCharged && sameReference(endedReference, approval.reference)))
+        return {CardRecording::Stored, QString()};
+    CardTransaction t = approval;
+    t.order = chargeOrder(row);
+    t.shipSeqNo = static_cast<qint16>(row.valueAt(0, 4).toInt());
+    t.amount = moneyOfValue(row.valueAt(0, 5));
+    if (t.order != approval.order || t.shipSeqNo != approval.shipSeqNo || t.amount != approval.amount) {
+        const QString told =
+            QStringLiteral(
+                "The card approval kept on this workstation as %1 (the gateway's reference %2) does not match its charge in the "
+                "database, %3. It is not recorded, and stays kept on this workstation: check the charge at the card gateway.")
+                .arg(chargeText(approval.order, approval.shipSeqNo, approval.amount), approval.reference,
+                     chargeText(t.order, t.shipSeqNo, t.amount));
+        trace::logError(kSource, kSignature, told);
+        return {CardRecording::Differs, told};
+    }
+    if (state == kUnderWay) {
+        writeTransaction(c, t);
+        endCharge(c, id, kApproved, approval.reference);
+        return {CardRecording::Stored, QString()};
+    }
+    // The charge had ended: the money was taken all the same. Its approved row names the charge
+    // unless a row of it is stored (a decline, a settling), which the charge's unique row keeps.
+    if (chargeIsRecorded(c, id)) t.chargeId.clear();
+    writeTransaction(c, t);
+    c.exec(QStringLiteral("UPDATE %1 SET \"LateReference\" = ? WHERE \"ChargeId\" = ?").arg(data::q(kCharges)),
+           {storableCardText(approval.reference), id});
+    const QString told = lateApprovalText(t.order, t.shipSeqNo, t.amount, approval.reference, state, endedReference,
+                                          row.valueAt(0, 9).toString(), row.valueAt(0, 10).toDateTime());
+    trace::logError(kSource, kSignature, told);
+    return {CardRecording::Stored, told};
+}
+
+QString storableCardText(const QString& text) {
+    QString out = text;
+    const qsizetype n = out.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = out.at(i);
+        if (ch.isHighSurrogate() && i + 1 < n && out.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (ch.category() == QChar::Other_Control || ch.isSurrogate()) out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
+QStringList unseenLateApprovals(const OrderRef& order, QStringList* chargeIds) {
+    QVariantList values = order.customer.values();
+    values << order.orderId;
+    const data::Recordset rows = data::MainConnection().select(
+        QStringLiteral("SELECT \"ChargeId\", \"ShipSeqNo\", \"Amount\", \"LateReference\", \"State\", \"Reference\", "
+                       "\"EndedBy\", \"Ended\" FROM %1 WHERE %2 AND \"OrderId\" = ? AND \"LateReference\" IS NOT NULL AND "
+                       "\"LateSeenBy\" IS NULL ORDER BY \"Started\", \"ChargeId\"")
+            .arg(data::q(kCharges), CustomerKey::where()),
+        values, QString(), true);
+    QStringList told;
+    for (int r = 0; r < rows.count(); ++r) {
+        auto v = [&](int col) { return rows.valueAt(r, col); };
+        *chargeIds << v(0).toString();
+        told << lateApprovalText(order, static_cast<qint16>(v(1).toInt()), moneyOfValue(v(2)), v(3).toString(), v(4).toString(),
+                                 v(5).toString(), v(6).toString(), v(7).toDateTime());
+    }
+    return told;
+}
+
+void markLateApprovalsSeen(const QStringList& chargeIds) {
+    if (chargeIds.isEmpty()) return;
+    const data::WaitLimit bound(cardWaitLimit());
+    writeCardRows(bound, QStringLiteral("The note that late card approvals were seen"), [&chargeIds](data::Connection& c) {
+        data::Transaction tx(c);
+        for (const QString& id : chargeIds)
+            c.exec(QStringLiteral("UPDATE %1 SET \"LateSeenBy\" = ?, \"LateSeen\" = ? WHERE \"ChargeId\" = ? AND \"LateReference\" IS "
+                                  "NOT NULL AND \"LateSeenBy\" IS NULL")
+                       .arg(data::q(kCharges)),
+                   {userId(), QDateTime::currentDateTime(), id});
+        tx.commit();
+    });
 }
 
 void writeDeclineRows(data::Connection& c, const CardTransaction& decline) {

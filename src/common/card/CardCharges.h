@@ -49,11 +49,17 @@ enum class CardRecording {
     Unknown,  // the answer to the commit was lost and the server could not be asked
     NotHeld,  // the database holds no row of the charge (a copy made before it, or another
               // database): nothing was written
+    Differs,  // the approval names another order, ship sequence or amount than its charge's row:
+              // nothing was written (told says both)
 };
 struct CardRecord {
     CardRecording outcome = CardRecording::Failed;
     QString error;  // "Error <number>: <plain sentence>", for a failure
     QString cause;  // the plain sentence alone
+    QString told;   // what the clerk is told of an approval recorded after its charge had ended,
+                    // or of one that differs from its charge's row
+    bool databaseAway = false;  // a failure because the database could not be reached or did
+                                // not answer in time: a write that follows would fail alike
 };
 
 // A charge noted under way.
@@ -79,15 +85,46 @@ CardRecord endCardChargeNotSent(const QString& chargeId);
 // (Failed, error says why) a charge that is no longer under way.
 CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString& reference);
 
-// What the approval of the charge does to its rows, in the open transaction, under the
-// charge's lock: nothing when a transaction row of the charge is stored; otherwise, when the
-// database holds the charge's row, the transaction row written and the charge ended as
-// approved; NotHeld when it holds neither.
-CardRecording writeApprovalRows(data::Connection& c, const CardTransaction& approval);
+// What writeApprovalRows found and did: Stored (written now, or before), NotHeld or Differs;
+// told: what the clerk is to be told (an approval of a charge already ended, recorded now; or
+// one that differs from its charge's row).
+struct ApprovalRows {
+    CardRecording outcome = CardRecording::Stored;
+    QString told;
+};
+// What the approval of the charge does to its rows, in the open transaction, under the order's
+// lock and then the charge's (read from the charge's row): the transaction row is written with
+// the order, ship sequence and amount of the charge's row, never the approval's own, and
+// - nothing, when the approval is recorded already (approvalIsRecorded);
+// - nothing (Differs, told names both) when the approval names another order, ship sequence
+//   or amount than the charge's row;
+// - a charge under way: its row written and the charge ended as approved;
+// - a charge already ended (not sent, declined, settled): the money was taken, so its approved
+//   row is written and the charge's row marks the late approval (LateReference) until a user
+//   with the right CCProcessing has seen it in the order's card window; told says that the
+//   card may have been charged twice. A charge settled as charged under the approval's own
+//   reference is the same money: nothing is written.
+// NotHeld when the database holds no row of the charge.
+ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& approval);
+// Whether the approval of the charge, under the gateway's reference, is recorded: its charge
+// ended as approved, its late approval marked, or the charge settled as charged under that
+// reference.
+bool approvalIsRecorded(data::Connection& c, const QString& chargeId, const QString& reference);
 // The same for a decline: its transaction row written and the charge ended as declined.
 void writeDeclineRows(data::Connection& c, const CardTransaction& decline);
 // Whether a transaction row of the charge is stored.
 bool chargeIsRecorded(data::Connection& c, const QString& chargeId);
+
+// A text of a gateway's reply (or of a kept approval) as the database takes it: each control
+// character (NUL among them) and each broken character made U+FFFD.
+QString storableCardText(const QString& text);
+
+// The order's approvals recorded after their charge had ended that no user with the right
+// CCProcessing has seen yet, as the card window tells them; chargeIds gets their charges.
+QStringList unseenLateApprovals(const OrderRef& order, QStringList* chargeIds);
+// Marks the charges' late approvals as seen by the signed-in user, within the bound; a failure
+// is logged, and they are told again next time.
+void markLateApprovalsSeen(const QStringList& chargeIds);
 
 // Runs one write of card rows on the main connection within `bound`, any failure told as its
 // outcome (and logged, naming `what`).

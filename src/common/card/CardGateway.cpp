@@ -7,6 +7,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Schema.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/WaitLimit.h"
 #include "platform/settings/IniFile.h"
@@ -45,16 +46,41 @@ QString requestId(const CardSale& sale) { return QString::number(sale.orderId) +
 
 QString expiry(const CardSale& sale) { return expiryMonthText(sale.expMonth) + sale.expYear; }
 
-// Splits at the separator, each element at its first "=" only; calls take(name, value).
+// A field of a reply as the gateway sent it, for the trace log: each control byte and "\\"
+// written as \xNN, so that a NUL shows.
+QString escapedField(const QByteArray& element) {
+    QByteArray out;
+    for (const char ch : element) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x20 || b == 0x7f || b == '\\') out += "\\x" + QByteArray::number(b, 16).rightJustified(2, '0');
+        else out += ch;
+    }
+    return QString::fromUtf8(out);
+}
+
+// Splits at the separator, each element at its first "=" only; calls take(name, value) with
+// the value as the database takes it (storableCardText) and returns true when take read the
+// field. When a read field's value had to be changed, the fields read go to the trace log as
+// the gateway sent them (nothing else of the reply, which may carry card data).
 template <typename Take>
 void readPairs(const QByteArray& body, char separator, Take take) {
+    QStringList read;
+    bool changed = false;
     for (QByteArray element : body.split(separator)) {
         if (separator == '\n' && element.endsWith('\r')) element.chop(1);
         const qsizetype eq = element.indexOf('=');
         const QString name = QString::fromUtf8(eq < 0 ? element : element.left(eq));
-        const QString value = eq < 0 ? QString() : QString::fromUtf8(element.mid(eq + 1));
-        take(name, value);
+        const QString raw = eq < 0 ? QString() : QString::fromUtf8(element.mid(eq + 1));
+        const QString value = storableCardText(raw);
+        if (!take(name, value)) continue;
+        read << escapedField(element);
+        changed = changed || value != raw;
     }
+    if (changed)
+        trace::logError(QStringLiteral("CreditCardProcessing"), QStringLiteral("ReadGatewayReply"),
+                        QStringLiteral("The card gateway's reply held characters the database does not take; they are "
+                                       "recorded as U+FFFD. Its fields as sent: %1")
+                            .arg(read.join(QStringLiteral(" | "))));
 }
 
 SaleResult refused(const QString& message, SaleOutcome outcome = SaleOutcome::Refused) {
@@ -256,6 +282,8 @@ GatewayReply parsePayflowReply(const QByteArray& body) {
         else if (name == QLatin1String("AUTHCODE")) r.approvalCode = value;
         else if (name == QLatin1String("AVSADDR")) r.avsAddress = value;
         else if (name == QLatin1String("AVSZIP")) r.avsZip = value;
+        else return false;
+        return true;
     });
     return r;
 }
@@ -268,6 +296,8 @@ GatewayReply parseUsBankReply(const QByteArray& body) {
         else if (name == QLatin1String("ssl_result_message") || name == QLatin1String("errorName")) r.message = value;
         else if (name == QLatin1String("ssl_approval_code")) r.approvalCode = value;
         else if (name == QLatin1String("ssl_avs_response")) r.avsAddress = r.avsZip = value;
+        else return false;
+        return true;
     });
     return r;
 }
@@ -299,6 +329,22 @@ std::optional<SaleResult> refusedAsItIs(const CardSale& sale, bool payflow, bool
     return std::nullopt;
 }
 
+// Why no charge can go out on the main database: it holds no identity (its row in
+// "__schema" was deleted); nothing when it holds one, or cannot be read now (the charge's start
+// then says why).
+std::optional<QString> databaseWithoutIdentity() {
+    try {
+        const data::WaitLimit bound(cardWaitLimit());
+        if (!data::Schema::storedIdentity(data::MainConnection()).trimmed().isEmpty()) return std::nullopt;
+    } catch (const data::DbError&) {
+        return std::nullopt;
+    }
+    return QStringLiteral(
+               "The %1 holds no identity (its row \"identity\" in \"__schema\" is missing), so an approval could not be kept "
+               "on this workstation to be recorded in it later. No card can be charged on it until it has one again.")
+        .arg(cardDatabaseName());
+}
+
 // Records what the gateway answered with a result code, for the charge.
 void recordAnswer(const CardSale& sale, const CardCharge& charge, SaleResult& result) {
     const bool approved = result.resultCode == kApprovedCode;
@@ -318,7 +364,10 @@ void recordAnswer(const CardSale& sale, const CardCharge& charge, SaleResult& re
     const CardRecord record = approved ? recordCardApproval(row) : recordCardDecline(row);
     result.recorded = record.outcome == CardRecording::Stored;
     result.recordUnknown = record.outcome == CardRecording::Unknown;
-    if (approved && !result.recorded) {
+    if (approved && result.recorded) {
+        // An approval that landed on a charge already ended is recorded and told.
+        result.message = record.told;
+    } else if (approved) {
         result.message = approvedMessage(record, notKept, result.reply.reference);
     } else if (!result.recorded) {
         result.message = result.recordUnknown
@@ -340,6 +389,10 @@ SaleResult ProcessCardSale(const CardSale& sale) {
     // Approvals kept in a file that cannot be read may be this order's: nothing goes out.
     if (const QString fault = keptCardApprovalsFault(); !fault.isEmpty())
         return refused(QStringLiteral("Nothing was sent to the card gateway and the card was not charged.\n") + fault);
+    // An approval is kept for the database by its identity: without one it could never be
+    // recorded later.
+    if (const std::optional<QString> lacking = databaseWithoutIdentity())
+        return refused(QStringLiteral("Nothing was sent to the card gateway and the card was not charged.\n") + *lacking);
     // Work that follows earlier commits, learnt stored while the charge runs, waits until it is done.
     const CardFollowUpHold held;
     // Approvals this workstation keeps go to the database first, where it can take them.

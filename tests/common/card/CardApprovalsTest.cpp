@@ -10,12 +10,14 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
+#include "platform/types/MoneyValue.h"
 #include "support/DbFixture.h"
 #include "support/FaultSweep.h"
 #include "support/LockHolder.h"
 
 #include <sys/resource.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -127,7 +129,7 @@ TEST_P(CardApprovalsTest, AnApprovalIsRecordedOnlyWhereItsChargeIsHeld) {
     EXPECT_TRUE(told.contains(QStringLiteral("$40.00 for order 12, ship sequence 1 (reference V82), kept for ") + kOtherDatabase))
         << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("charges this database does not hold"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("(reference V83)"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("(reference V83), kept for ") + common::card::cardDatabaseName())) << told.toStdString();
     const QByteArray left = file();
     EXPECT_TRUE(!left.contains("V81") && left.contains("V82") && left.contains("V83")) << left.constData();
     EXPECT_TRUE(common::card::keptCardApprovals(held.order).isEmpty());
@@ -135,6 +137,156 @@ TEST_P(CardApprovalsTest, AnApprovalIsRecordedOnlyWhereItsChargeIsHeld) {
     common::card::recordKeptCardApprovals();
     EXPECT_EQ(rowsOf(QStringLiteral("V81")) + rowsOf(QStringLiteral("V82")) + rowsOf(QStringLiteral("V83")), 1);
     EXPECT_EQ(file(), left);
+}
+
+// Five approvals kept: one naming another order's charge, one with another amount than its
+// charge's, one whose row the database refuses, one whose gateway reply held a NUL, and a plain
+// one. The first two stay kept, nothing is recorded for them, their charges stay under way, and
+// the clerk is told both the entry's values and the charge's; the third stays kept and is told
+// with why; the last two are recorded with their charge's values. None holds back another.
+TEST_P(CardApprovalsTest, EachKeptApprovalIsRecordedOnItsOwnWithItsChargesValues) {
+    using common::card::CardCharge;
+    const CustomerKey acme(QStringLiteral("ACME"), QStringLiteral("EAST"), QStringLiteral("SALES"));
+    auto keep = [](const common::card::CardTransaction& entry, const OrderRef& order, double amount) {
+        const common::card::CardChargeStart start = common::card::startCardCharge(order, 1, Money::fromDouble(amount));
+        EXPECT_EQ(common::card::keepCardApproval(entry, start.charge), QString());
+        return start.charge.id;
+    };
+    const QString otherOrders = keep(approval(12, QStringLiteral("W1")), {acme, 13}, 150);
+    common::card::CardTransaction edited = approval(12, QStringLiteral("W2"));
+    edited.amount = Money::fromDouble(5000);
+    const QString otherAmount = keep(edited, {acme, 12}, 50);
+    common::card::CardTransaction refused = approval(12, QStringLiteral("W3"));
+    refused.account = QString(30, QLatin1Char('*'));
+    keep(refused, {acme, 12}, 40);
+    common::card::CardTransaction withNul = approval(12, QStringLiteral("W4") + QChar(0));
+    withNul.message = QStringLiteral("Appro") + QChar(0) + QStringLiteral("ved");
+    const QString nulCharge = keep(withNul, {acme, 12}, 40);
+    const QString plainCharge = keep(approval(12, QStringLiteral("W5")), {acme, 12}, 40);
+
+    const QString told = common::card::recordKeptCardApprovals();
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("kept on this workstation as $40.00 for order 12 of ACME / EAST / SALES, ship sequence 1 "
+                                     "(the gateway's reference W1) does not match its charge in the database, $150.00 for "
+                                     "order 13 of ACME / EAST / SALES, ship sequence 1.")))
+        << told.toStdString();
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("as $5,000.00 for order 12 of ACME / EAST / SALES, ship sequence 1 (the gateway's "
+                                     "reference W2) does not match its charge in the database, $50.00 for order 12")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("could not be recorded now: $40.00 for order 12, ship sequence 1 (reference W3) (Error 201")))
+        << told.toStdString();
+    const data::Recordset rows = data::MainConnection().select(
+        QStringLiteral("SELECT \"OrderId\", \"Amount\", \"PNRef\", \"RespMsg\", \"ChargeId\" FROM \"CreditCardTransactions\" ORDER BY "
+                       "\"TransId\""));
+    ASSERT_EQ(rows.count(), 2);
+    const QChar x = QChar::ReplacementCharacter;
+    EXPECT_EQ(rows.valueAt(0, 2).toString(), QStringLiteral("W4") + x);
+    EXPECT_EQ(rows.valueAt(0, 3).toString(), QStringLiteral("Appro") + x + QStringLiteral("ved"));
+    EXPECT_EQ(rows.valueAt(0, 4).toString(), nulCharge);
+    EXPECT_EQ(rows.valueAt(1, 2).toString(), QStringLiteral("W5"));
+    EXPECT_EQ(rows.valueAt(1, 4).toString(), plainCharge);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(rows.valueAt(r, 0).toInt(), 12);
+        EXPECT_EQ(moneyOfValue(rows.valueAt(r, 1)), Money::fromDouble(40));
+    }
+    EXPECT_EQ(stateOf(otherOrders), QStringLiteral("U"));
+    EXPECT_EQ(stateOf(otherAmount), QStringLiteral("U"));
+    const QByteArray left = file();
+    EXPECT_TRUE(left.contains("W1") && left.contains("W2") && left.contains("W3") && !left.contains("W4") && !left.contains("W5"))
+        << left.constData();
+    // The approvals set aside count nowhere (their charges under way count); the refused one
+    // counts for its order until it is recorded.
+    QStringList counted;
+    for (const common::card::CardTransaction& a : common::card::keptCardApprovals({acme, 12})) counted << a.reference;
+    EXPECT_EQ(counted, QStringList{QStringLiteral("W3")});
+}
+
+// An approval that lands on a charge already ended (not sent, declined, settled as not charged,
+// settled as charged under another reference) is recorded once, with its charge's order and
+// amount, the clerk is told that the card may have been charged twice, and the order's card
+// window tells it until a user with the card right has seen it. One settled as charged under
+// the approval's own reference is the same money: nothing more is written or said.
+TEST_P(CardApprovalsTest, AnApprovalOfAnEndedChargeIsRecordedAndTold) {
+    const struct {
+        const char* name;
+        std::function<void(const common::card::CardTransaction&)> end;
+        bool late;
+        int approvedRows;
+    } cases[] = {
+        {"not sent", [](const common::card::CardTransaction& a) { common::card::endCardChargeNotSent(a.chargeId); }, true, 1},
+        {"declined",
+         [](const common::card::CardTransaction& a) {
+             common::card::CardTransaction d = a;
+             d.result = QStringLiteral("12");
+             common::card::recordCardDecline(d);
+         },
+         true, 1},
+        {"settled not charged", [](const common::card::CardTransaction& a) { common::card::settleCardCharge(a.chargeId, false, {}); }, true,
+         1},
+        {"settled charged under another reference",
+         [](const common::card::CardTransaction& a) { common::card::settleCardCharge(a.chargeId, true, QStringLiteral("S1")); }, true, 2},
+        {"settled charged under its reference",
+         [](const common::card::CardTransaction& a) { common::card::settleCardCharge(a.chargeId, true, a.reference.toLower()); }, false, 1},
+    };
+    int order = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++order;
+        const common::card::CardTransaction a = keptCharge(order, QStringLiteral("L%1").arg(order));
+        const QString ended = stateOf(a.chargeId);
+        c.end(a);
+        ASSERT_NE(stateOf(a.chargeId), ended);
+        const QString told = common::card::recordKeptCardApprovals();
+        EXPECT_EQ(told.contains(QStringLiteral("came after its charge had been")), c.late) << told.toStdString();
+        EXPECT_EQ(told.contains(QStringLiteral("the card may have been charged twice")), c.late) << told.toStdString();
+        EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+        auto approved = [order] {
+            return data::MainConnection()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\" WHERE \"OrderId\" = ? AND \"Result\" = '0' "
+                                       "AND \"Amount\" = ?"),
+                        {order, QVariant::fromValue(Money::fromDouble(40))})
+                .toInt();
+        };
+        EXPECT_EQ(approved(), c.approvedRows);
+        EXPECT_EQ(data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\"")).toInt(),
+                  data::MainConnection()
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\" WHERE \"OrderId\" <= ?"), {order})
+                      .toInt());
+        // Told in the order's card window until a user with the card right has seen it.
+        QStringList charges;
+        const QStringList unseen = common::card::unseenLateApprovals(a.order, &charges);
+        ASSERT_EQ(unseen.size(), c.late ? 1 : 0);
+        if (c.late) {
+            EXPECT_TRUE(unseen.first().startsWith(
+                QStringLiteral("The card approval of $40.00 for order %1 of ACME / EAST / SALES, ship sequence 1 (the gateway's "
+                               "reference L%1) came after its charge had been ")
+                    .arg(order)))
+                << unseen.first().toStdString();
+            EXPECT_EQ(charges, QStringList{a.chargeId});
+        }
+        common::card::markLateApprovalsSeen(charges);
+        EXPECT_TRUE(common::card::unseenLateApprovals(a.order, &charges).isEmpty());
+
+        // Kept again (a second program of the user, or a copy of the file): nothing more.
+        ASSERT_EQ(common::card::keepCardApproval(a, {a.chargeId, common::card::cardDatabaseIdentity(), common::card::cardDatabaseName()}),
+                  QString());
+        EXPECT_EQ(common::card::recordKeptCardApprovals(), QString());
+        EXPECT_EQ(approved(), c.approvedRows);
+        EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+    }
+}
+
+// A symbolic link in the file's place that leads nowhere is a file that cannot be read: it
+// stops charging and is told, and nothing is kept through it.
+TEST_P(CardApprovalsTest, ADanglingLinkInTheFilesPlaceCannotBeRead) {
+    ASSERT_TRUE(QFile::link(common::card::cardApprovalsPath() + QStringLiteral(".gone"), common::card::cardApprovalsPath()));
+    const QString fault = common::card::keptCardApprovalsFault();
+    EXPECT_TRUE(fault.contains(common::card::cardApprovalsPath()) && fault.contains(QStringLiteral("Approvals may be waiting in it")))
+        << fault.toStdString();
+    EXPECT_EQ(common::card::recordKeptCardApprovals(), fault);
+    EXPECT_NE(common::card::keepCardApproval(approval(12, QStringLiteral("V63")), {}), QString());
+    EXPECT_TRUE(QFileInfo(common::card::cardApprovalsPath()).isSymLink());
 }
 
 // Two approvals under one reference, of two orders, after a decline under it: each approval
@@ -247,6 +399,11 @@ TEST_P(CardApprovalsTest, EachWriteOfAChargesRowsIsAllOrNothing) {
         });
     };
     EXPECT_GE(sweep([&] { common::card::writeApprovalRows(c, approved); }), 3);
+    // An approval that lands on a charge already ended: its row and the mark on the charge.
+    common::card::CardTransaction late = approval(12, QStringLiteral("V73"));
+    late.chargeId = common::card::startCardCharge(late.order, 1, late.amount).charge.id;
+    ASSERT_EQ(common::card::endCardChargeNotSent(late.chargeId).outcome, common::card::CardRecording::Stored);
+    EXPECT_GE(sweep([&] { common::card::writeApprovalRows(c, late); }), 3);
     common::card::CardTransaction declined = approved;
     declined.result = QStringLiteral("12");
     EXPECT_GE(sweep([&] { common::card::writeDeclineRows(c, declined); }), 3);
