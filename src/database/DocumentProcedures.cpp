@@ -5,6 +5,7 @@
 // sheets, the order's shipments and the box-label heading.
 
 #include "database/OrderColumns.h"
+#include "database/OrderLock.h"
 #include "database/OrderProcedureSupport.h"
 #include "database/PrintedMark.h"
 #include "database/ShipmentScanCode.h"
@@ -45,6 +46,8 @@ int lastShipSeqNo(Connection& db, const QVariantList& keyOrder) {
 void processOrder(ProcContext& ctx) {
     Connection& db = ctx.db();
     const QVariantList keyOrder = orderKeyInputs(ctx);
+    Transaction whole(db);  // joins the caller's transaction when one is open
+    database::lockOrderHeader(db, keyOrder);
     const int first = lastShipSeqNo(db, keyOrder) + 1;
     int next = first;
     int own = 0;
@@ -64,6 +67,7 @@ void processOrder(ProcContext& ctx) {
                 QVariantList{next - 1} + keyOrder);
         database::unmarkWhenListLeft(db, keyOrder);
     }
+    whole.commit();
     ctx.setOut(QStringLiteral("@pShipSeqNo"), own);
 }
 
@@ -124,14 +128,6 @@ const QString kListLeft = QStringLiteral("(EXISTS (") + kLineWaitingForItsList +
 
 QVariantList listLeftInputs(const QVariantList& keyOrder) { return keyOrder + keyOrder + keyOrder; }
 
-// Locks the order's header row until the transaction ends: every road that makes a list of
-// the order takes it before its commit, so a mark decided after it sees what such a road
-// committed meanwhile. SQLite's one writer keeps the others out already.
-void lockOrderHeader(Connection& db, const QVariantList& keyOrder) {
-    db.scalar(QStringLiteral("SELECT \"OrderId\" FROM \"Order Header\" WHERE ") + kDocumentKeyAndOrder + db.dialect().lockRowsSuffix(),
-              keyOrder);
-}
-
 void selectOwnListsToPrint(ProcContext& ctx) {
     ctx.setRows(
         ctx.db().select(QStringLiteral("SELECT \"ShipSeqNo\" FROM (") + kOwnListsToPrint + QStringLiteral(") t ORDER BY \"ShipSeqNo\""),
@@ -165,7 +161,9 @@ void updateOrderPrinted(ProcContext& ctx) {
     Connection& db = ctx.db();
     const QVariantList keyOrder = orderKeyInputs(ctx);
     Transaction whole(db);  // joins the caller's transaction when one is open
-    lockOrderHeader(db, keyOrder);
+    // Every road that makes a list of the order holds this lock until its commit, so a mark
+    // decided after it sees what such a road committed meanwhile.
+    database::lockOrderHeader(db, keyOrder);
     const int marked = db.exec(QStringLiteral("UPDATE \"Order Header\" SET \"Viewed\" = -1 WHERE ") + kDocumentKeyAndOrder +
                                    QStringLiteral(" AND NOT ") + kListLeft,
                                keyOrder + listLeftInputs(keyOrder))
@@ -298,6 +296,7 @@ namespace database {
 
 void unmarkWhenListLeft(data::Connection& c, const QVariantList& keyOrder) {
     data::Transaction whole(c);  // joins the caller's transaction when one is open
+    lockOrderHeader(c, keyOrder);
     // One statement locks the header row and tells, from the row as it stands once locked,
     // whether the mark falls.
     const QVariant falls = c.scalar(QStringLiteral("SELECT CASE WHEN COALESCE(\"Viewed\", 0) <> 0 AND ") + kListLeft +

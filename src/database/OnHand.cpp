@@ -11,6 +11,7 @@ namespace {
 using data::q;
 
 const QString kLocations = QStringLiteral("Product Locations");
+const QString kStockLockPrefix = QStringLiteral("stock/");
 
 // The condition that picks one place of an item; binds key, item, type, stockroom, location.
 QString placeCondition() {
@@ -108,6 +109,12 @@ int addToPlace(data::Connection& c, const CustomerKey& key, const QString& itemI
     return qty->toInt();
 }
 
+bool holdsProductStockLock(const data::Connection& c) {
+    for (const QString& name : c.writerLocksHeld())
+        if (name.startsWith(kStockLockPrefix)) return true;
+    return false;
+}
+
 void lockProductStock(data::Connection& c, const CustomerKey& key, const QString& productId) { lockProductsStock(c, key, {productId}); }
 
 void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds) {
@@ -118,8 +125,8 @@ void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStrin
     // older build would take other locks and hand out the same units.
     QStringList names;
     for (const QString& id : productIds)
-        names << QStringLiteral("stock/%1/%2/%3/%4")
-                     .arg(key.customerId.trimmed(), key.division.trimmed(), key.department.trimmed(), id.trimmed());
+        names << kStockLockPrefix + QStringLiteral("%1/%2/%3/%4")
+                                        .arg(key.customerId.trimmed(), key.division.trimmed(), key.department.trimmed(), id.trimmed());
     try {
         c.lockWriters(names);
     } catch (const data::DbError& e) {

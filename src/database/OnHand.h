@@ -66,6 +66,9 @@ void lockProductStock(data::Connection& c, const CustomerKey& key, const QString
 // deadlock, the statement time-out) the error says so plainly (kStockBusyMessage).
 void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds);
 
+// Whether the open transaction holds the stock lock of any product.
+bool holdsProductStockLock(const data::Connection& c);
+
 // What a user is told when the wait for a product's stock was ended by the server: the
 // cause, and that nothing of the waiting transaction was saved.
 inline const QString kStockBusyCause = QStringLiteral("Another workstation was working on the same stock at the same moment.");

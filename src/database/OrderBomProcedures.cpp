@@ -7,6 +7,7 @@
 // @pComponentRev): adds one row; ComponentRev is stored with it.
 
 #include "database/OrderColumns.h"
+#include "database/OrderLock.h"
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
@@ -34,9 +35,13 @@ void selectRows(ProcContext& ctx) {
         orderKeyInputs(ctx), kOrderBomTable, true));
 }
 
-void deleteRows(ProcContext& ctx) { ctx.db().exec(QStringLiteral("DELETE ") + kBomOfOrder, orderKeyInputs(ctx)); }
+void deleteRows(ProcContext& ctx) {
+    lockOrderOfProcedure(ctx);
+    ctx.db().exec(QStringLiteral("DELETE ") + kBomOfOrder, orderKeyInputs(ctx));
+}
 
 void insertBomRow(ProcContext& ctx) {
+    lockOrderOfProcedure(ctx);
     static StatementText insert([](const Connection& c) {
         return insertText(c, kOrderBomTable, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(qvDetailValueColumns()));
     });

@@ -9,6 +9,7 @@
 // same for a shipment box.
 
 #include "database/OrderColumns.h"
+#include "database/OrderLock.h"
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
@@ -36,6 +37,7 @@ int deleteVersioned(ProcContext& ctx, const QString& table, const QString& keyCo
 }
 
 void deleteOrderDetail(ProcContext& ctx) {
+    lockOrderOfProcedure(ctx);
     const QVariant orderId = ctx.in(QStringLiteral("@pOrderId"));
     const QVariant seqNo = ctx.in(QStringLiteral("@pSeqNo"));
     if (deleteVersioned(ctx, QStringLiteral("Order Detail"), QStringLiteral("SeqNo")) == 0)
@@ -49,6 +51,7 @@ void deleteOrderDetail(ProcContext& ctx) {
 }
 
 void deleteShippingDetail(ProcContext& ctx) {
+    lockOrderOfProcedure(ctx);
     if (deleteVersioned(ctx, QStringLiteral("Order Shipping Detail"), QStringLiteral("BoxId")) == 0)
         refuseStale(QStringLiteral("Unable to delete the following shipment box because it was modified by another "
                                    "user or process. Please reopen the order and reapply your changes.\r\n\r\n"

@@ -27,6 +27,7 @@
 #include "database/LineStatus.h"
 #include "database/OnHand.h"
 #include "database/OrderColumns.h"
+#include "database/OrderLock.h"
 #include "database/OrderProcedureSupport.h"
 #include "database/PrintedMark.h"
 #include "platform/data/Connection.h"
@@ -82,6 +83,7 @@ void moveLines(ProcContext& ctx, const QStringList& from, const QString& to, con
     QVariantList params = orderKeyInputs(ctx);
     for (const QString& s : from) params << s;
     Transaction whole(ctx.db());  // joins the caller's transaction when one is open
+    lockOrderOfProcedure(ctx);
     Recordset lines = ctx.db().select(QStringLiteral("SELECT \"SeqNo\", \"Status\", \"Qty\", \"PubId\" FROM \"Order Detail\" WHERE %1 AND "
                                                      "\"Status\" IN (%2)%3 ORDER BY \"SeqNo\"")
                                           .arg(kHoldOfOrder, marks.join(QStringLiteral(", ")), more),
@@ -164,6 +166,7 @@ void groupDistributionLocations(ProcContext& ctx) {
                                     order, QString(), true);
     if (locations.isEmpty()) return;
     Transaction whole(db);
+    lockOrderOfProcedure(ctx);
     int last = db.scalar(QStringLiteral("SELECT COALESCE(MAX(\"ShipSeqNo\"), 0) FROM \"Order Detail\" WHERE ") + kHoldOfOrder,
                          order)
                    .toInt();

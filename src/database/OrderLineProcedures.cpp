@@ -15,6 +15,7 @@
 // proc_SelectShipDetails (customer key, @pOrderId): the order's boxes by BoxId.
 
 #include "database/OrderColumns.h"
+#include "database/OrderLock.h"
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Procedures.h"
@@ -37,6 +38,7 @@ QList<ProcParam> orderLineProceduresKeyAndOrder() { return customerKeyParams() <
 QList<Column> withoutFirst(const QList<Column>& columns) { return columns.mid(1); }
 
 void insertOrderDetail(ProcContext& ctx) {
+    lockOrderOfProcedure(ctx);
     static StatementText insert([](const Connection& c) {
         return insertText(c, kLineDetail, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(orderDetailValueColumns()));
     });
@@ -46,6 +48,7 @@ void insertOrderDetail(ProcContext& ctx) {
 }
 
 void updateOrderDetail(ProcContext& ctx) {
+    lockOrderOfProcedure(ctx);
     static StatementText update([](const Connection&) {
         return versionedUpdateText(kLineDetail, namesOf(withoutFirst(orderDetailValueColumns())),
                                    customerKeyAnd({QStringLiteral("OrderId"), QStringLiteral("SeqNo")}));
@@ -101,6 +104,7 @@ QList<ProcParam> orderDetailInsertParams() {
 }
 
 void insertShippingDetail(ProcContext& ctx) {
+    lockOrderOfProcedure(ctx);
     static StatementText insert([](const Connection& c) {
         return insertText(c, kBoxes, customerKeyAnd({QStringLiteral("OrderId")}) + namesOf(shippingDetailValueColumns()));
     });
@@ -117,6 +121,7 @@ void insertShippingDetail(ProcContext& ctx) {
 }
 
 void updateShippingDetail(ProcContext& ctx) {
+    lockOrderOfProcedure(ctx);
     static StatementText update([](const Connection&) {
         return versionedUpdateText(kBoxes, namesOf(withoutFirst(shippingDetailValueColumns())),
                                    customerKeyAnd({QStringLiteral("OrderId"), QStringLiteral("BoxId")}));

@@ -28,10 +28,12 @@
 // proc_SetProductBOMFlag (@pSeqNo): marks the line as carrying its bill of materials.
 
 #include "database/OrderColumns.h"
+#include "database/OrderLock.h"
 #include "database/OrderProcedureSupport.h"
 #include "database/PrintedMark.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/CustomerKey.h"
@@ -71,6 +73,7 @@ QString asReadCondition(const Connection& db) {
 }
 
 void updateOrderDetailStatus(ProcContext& ctx) {
+    lockOrderOfProcedure(ctx);
     QVariant stamp = ctx.in(QStringLiteral("@pStatusDate"));
     if (stamp.isNull()) stamp = QDateTime::currentDateTime();
     const QString status = ctx.in(QStringLiteral("@pStatus")).toString();
@@ -94,11 +97,13 @@ void updateOrderDetailStatus(ProcContext& ctx) {
 }
 
 void updateOrderDetailSplitType(ProcContext& ctx) {
+    lockOrderOfProcedure(ctx);
     ctx.db().exec(QStringLiteral("UPDATE \"Order Detail\" SET \"SplitType\" = ? WHERE ") + kOfLine,
                   QVariantList{ctx.in(QStringLiteral("@pSplitType"))} + lineInputs(ctx));
 }
 
 void setProductBomFlag(ProcContext& ctx) {
+    lockOrderOfProcedure(ctx);
     ctx.db().exec(QStringLiteral("UPDATE \"Order Detail\" SET \"HasBOM\" = 1 WHERE ") + kOfLine, lineInputs(ctx));
 }
 
@@ -127,6 +132,7 @@ QString copyText(const QString& table, const QStringList& columns, bool splitLin
 void splitOrderDetail(ProcContext& ctx) {
     Connection& db = ctx.db();
     Transaction whole(db);  // joins the caller's transaction when one is open
+    lockOrderOfProcedure(ctx);
     const QVariantList line = lineInputs(ctx);
     const int kept = ctx.in(QStringLiteral("@pKeptQty")).toInt();
     const int split = ctx.in(QStringLiteral("@pSplitQty")).toInt();

@@ -1,5 +1,6 @@
 #include "orders/core/OrderSave.h"
 
+#include "database/OrderLock.h"
 #include "orders/core/OrderLineStatus.h"
 #include "orders/core/OrderTotals.h"
 #include "orders/core/OrderTypeFlags.h"
@@ -274,6 +275,9 @@ bool OrderSave::run(const std::function<bool(data::Connection&)>& writes) {
     data::Connection& connection = data::MainConnection();
     data::Transaction transaction(connection);
     try {
+        // A stored order's header before anything of it (database/OrderLock.h), so that two
+        // workstations writing one order wait in turn.
+        if (state_->order.orderId > 0) database::lockOrderHeader(connection, state_->order.customer.values() << state_->order.orderId);
         if (!writes(connection)) {
             // Nothing written: a transaction this save joined goes on, and no step runs.
             transaction.commit();

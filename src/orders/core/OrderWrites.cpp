@@ -5,6 +5,7 @@
 #include "orders/core/OrderLineStatus.h"
 
 #include "common/OrderStages.h"
+#include "database/OrderLock.h"
 #include "database/PrintedMark.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
@@ -438,6 +439,8 @@ void UpdateOrderToClosed(OrderWorkingSet& set, qint32 orderId, data::Connection&
 
 OrderWriteResult WriteOrder(OrderWorkingSet& set, const OrderWriteContext& ctx, data::Connection& c) {
     OrderWriteResult result;
+    // The stored order's header before any of its lines (database/OrderLock.h).
+    if (!ctx.newOrder) database::lockOrderHeader(c, set.customer().values() << set.orderId());
     result.orderId = SaveOrderHeader(set, ctx.newOrder, c);
     const qint32 id = result.orderId;
     if (!set.isClosed()) {

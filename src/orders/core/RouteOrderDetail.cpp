@@ -87,7 +87,7 @@ bool RouteOrderDetail(const OrderRef& order, bool emailErrors, const QString& er
     const qint32 orderId = order.orderId;
     try {
         data::Transaction transaction;
-        requireOrder(order);
+        lockOrder(order);
         const auto orderLines = [&] {
             return data::CallProcedurePositional(QStringLiteral("proc_SelectOrderDetailStatus"), key.values() << orderId).rows;
         };
@@ -128,7 +128,7 @@ void AttachAllBoms(const OrderRef& order, bool emailErrors, const QString& error
     const qint32 orderId = order.orderId;
     try {
         data::Transaction transaction;
-        requireOrder(order);
+        lockOrder(order);
         data::Recordset lines = data::MainConnection().select(
             QStringLiteral("SELECT \"SeqNo\", \"PubId\" FROM \"Order Detail\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ? AND \"HasBOM\" = 0 AND \"SplitType\" = 'D' "
                            "ORDER BY \"SeqNo\""),

@@ -14,6 +14,7 @@ namespace orders::core {
 namespace {
 
 SavedBefore* innermostSaved = nullptr;
+PagesWentOut* innermostPagesOut = nullptr;
 ReportsNameOrder* innermostNaming = nullptr;
 
 // The error's number and description; a database error that says nothing was saved gives its
@@ -36,11 +37,28 @@ ErrorParts ownParts(std::exception_ptr error, bool causeOnly) {
 
 }  // namespace
 
-SavedBefore::SavedBefore(QString saved) : saved_(std::move(saved)), outer_(innermostSaved) { innermostSaved = this; }
+SavedBefore::SavedBefore(QString saved, OncePrinted oncePrinted)
+    : saved_(std::move(saved)), oncePrinted_(std::move(oncePrinted)), outer_(innermostSaved) {
+    innermostSaved = this;
+}
 
 SavedBefore::~SavedBefore() { innermostSaved = outer_; }
 
-QString SavedBefore::said() { return innermostSaved ? innermostSaved->saved_ : QString(); }
+QString SavedBefore::said() {
+    if (!innermostSaved) return QString();
+    if (const PagesWentOut* out = PagesWentOut::current()) {
+        const QString& once = out->failing() == PagesWentOut::Failing::Record ? innermostSaved->oncePrinted_.notRecorded
+                                                                              : innermostSaved->oncePrinted_.notMarked;
+        if (!once.isEmpty()) return once;
+    }
+    return innermostSaved->saved_;
+}
+
+PagesWentOut::PagesWentOut(Failing failing) : failing_(failing), outer_(innermostPagesOut) { innermostPagesOut = this; }
+
+PagesWentOut::~PagesWentOut() { innermostPagesOut = outer_; }
+
+const PagesWentOut* PagesWentOut::current() { return innermostPagesOut; }
 
 ReportsNameOrder::ReportsNameOrder(qint64 orderId) : orderId_(orderId), outer_(innermostNaming) { innermostNaming = this; }
 

@@ -31,9 +31,18 @@ struct RoutineReport {
 //
 //   const SavedBefore saved(kSavedNotRouted);
 //   RouteOrderDetail(order, false, QString());   // its report says the order was saved
+//
+// Documents whose pages went out before their print record or the order's printed mark
+// failed (PagesWentOut) say what the writer gives for that case, when it gives it: the
+// pages are out, so nothing the user is told may send them to print that list again.
 class SavedBefore {
 public:
-    explicit SavedBefore(QString saved);
+    // What is said when a print record or the printed mark fails after the pages went out.
+    struct OncePrinted {
+        QString notRecorded;
+        QString notMarked;
+    };
+    explicit SavedBefore(QString saved, OncePrinted oncePrinted = {});
     ~SavedBefore();
     SavedBefore(const SavedBefore&) = delete;
     SavedBefore& operator=(const SavedBefore&) = delete;
@@ -43,7 +52,30 @@ public:
 
 private:
     QString saved_;
+    OncePrinted oncePrinted_;
     SavedBefore* outer_;
+};
+
+// While one lives, the pages of an order's documents have gone out and what fails is what
+// records them: the list's print record, or the order's printed mark.
+class PagesWentOut {
+public:
+    enum class Failing {
+        Record,
+        Mark
+    };
+    explicit PagesWentOut(Failing failing);
+    ~PagesWentOut();
+    PagesWentOut(const PagesWentOut&) = delete;
+    PagesWentOut& operator=(const PagesWentOut&) = delete;
+
+    // The innermost one's; nothing while none lives.
+    static const PagesWentOut* current();
+    Failing failing() const { return failing_; }
+
+private:
+    Failing failing_;
+    PagesWentOut* outer_;
 };
 
 // One order of several handled at once (a reroute of the selected orders): while one lives,

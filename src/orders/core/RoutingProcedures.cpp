@@ -4,6 +4,7 @@
 #include "common/RoutineError.h"
 #include "database/LineStatus.h"
 #include "database/OnHand.h"
+#include "database/OrderLock.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
@@ -15,15 +16,26 @@ namespace orders::core {
 
 using data::CallProcedurePositional;
 
-void requireOrder(const OrderRef& order) {
-    const QVariant found = data::MainConnection().scalar(
-        QStringLiteral("SELECT 1 FROM \"Order Header\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
-        order.customer.values() << order.orderId);
-    if (found.isValid() && !found.isNull()) return;
+namespace {
+
+[[noreturn]] void refuseMissingOrder(const OrderRef& order) {
     throw common::RoutineError(kOrderNotFound, QStringLiteral("Order %1 of customer %2 cannot be found: it may have "
                                                               "been deleted at another workstation.")
                                                    .arg(order.orderId)
                                                    .arg(order.customer.display()));
+}
+
+}  // namespace
+
+void requireOrder(const OrderRef& order) {
+    const QVariant found = data::MainConnection().scalar(
+        QStringLiteral("SELECT 1 FROM \"Order Header\" WHERE ") + CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?"),
+        order.customer.values() << order.orderId);
+    if (!found.isValid() || found.isNull()) refuseMissingOrder(order);
+}
+
+void lockOrder(const OrderRef& order) {
+    if (!database::lockOrderHeader(data::MainConnection(), order.customer.values() << order.orderId)) refuseMissingOrder(order);
 }
 
 void RouteByDistributionLocation(const CustomerKey& key, qint32 orderId) {

@@ -22,6 +22,9 @@ inline constexpr int kOrderNotFound = 3021;
 // customer's key: deleted at another workstation, or never saved. Routing never goes on with
 // an order it cannot find, and never under another customer.
 void requireOrder(const OrderRef& order);
+// The same inside the open transaction, locking the order's header until it ends: the first
+// lock of every routing pass, before any product's stock and any line (database/OrderLock.h).
+void lockOrder(const OrderRef& order);
 
 // proc_GroupDistributionLocations, then proc_RerouteByDistributionLocation.
 void RouteByDistributionLocation(const CustomerKey& key, qint32 orderId);

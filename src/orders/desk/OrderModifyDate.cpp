@@ -1,9 +1,10 @@
 #include "orders/desk/OrderModifyDate.h"
 
 #include "common/Session.h"
-#include "orders/editor/LineStatusWindows.h"
+#include "database/OrderLock.h"
 #include "orders/core/OrderWorkingSet.h"
 #include "orders/core/OrderWrites.h"
+#include "orders/editor/LineStatusWindows.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
@@ -41,6 +42,8 @@ void WriteOrderModifyDate(core::OrderWorkingSet& set, qint32 seqNo, data::Connec
     context.userId = Session::instance().currentUserId();
     context.storedOrdDte = set.headerValue(QStringLiteral("OrdDte"));
     data::Transaction tx(c);
+    // The order's header before its line (database/OrderLock.h).
+    database::lockOrderHeader(c, key.values() << orderId);
     core::SaveModHistory(set, orderId, context, c);
     data::Recordset lines = set.lines().clone();
     moveToLine(lines, seqNo);

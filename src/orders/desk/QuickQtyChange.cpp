@@ -117,6 +117,13 @@ const QString kSavedNeitherReroutedNorPrinted = QStringLiteral(
 const QString kSavedNotAllPrinted = QStringLiteral(
     "The quantities were saved, but not every document of the order was printed; please print it with Print Order at "
     "the order desk.");
+// What a failure says once the pages went out: printing the order again would print them twice.
+const core::SavedBefore::OncePrinted kSavedAndPrinted{
+    QStringLiteral("The quantities were saved and the list printed, but its print record could not be written: the order "
+                   "is not marked printed, and Print Order would print that list a second time. Hand out the pages that "
+                   "printed, and print the list again only if they are lost."),
+    QStringLiteral("The quantities were saved and the order's lists printed and were recorded, but the order could not be "
+                   "marked printed: press Print Order at the order desk, which prints nothing again and marks the order.")};
 
 // What the reroute and the print after the change read of the order's header.
 struct RerouteFacts {
@@ -290,7 +297,7 @@ void QuickQtyChange::rerouteAndPrint(const OrderRef& order) {
             core::reportRoutineError(report, order.orderId, true, recipient, std::current_exception());
         }
     }
-    const core::SavedBefore saved(kSavedNotAllPrinted);
+    const core::SavedBefore saved(kSavedNotAllPrinted, kSavedAndPrinted);
     documents::ProcessOrder(order, facts->nOrderId, facts->status, facts->type, true, true, recipient);
 }
 

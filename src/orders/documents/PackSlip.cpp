@@ -116,6 +116,7 @@ void recordListsPrinted(const OrderDocument& doc, qint32 shipSeqNo) {
         if (shipSeqNo > 0) data::CallProcedure(QStringLiteral("proc_UpdateDistributionLocationPrintDate"), inputs);
         t.commit();
     } catch (...) {
+        const core::PagesWentOut out(core::PagesWentOut::Failing::Record);
         reportRecordFault(doc, doc.what + QStringLiteral(" printed."));
     }
 }
@@ -126,7 +127,10 @@ bool markOrderPrinted(const OrderRef& order, const QString& routine, bool emailE
         const data::ProcResult r = data::CallProcedure(QStringLiteral("proc_UpdateOrderPrinted"), orderProcInputs(order));
         return r.out(QStringLiteral("@pMarked")).toInt() != 0;
     } catch (const data::DbError& e) {
-        const DocumentFault fault{e.number(), e.description()};
+        // After an earlier commit (SavedBefore) the report tells what that commit stored and
+        // what is left to do.
+        const bool afterSave = !core::SavedBefore::said().isEmpty();
+        const DocumentFault fault = afterSave ? currentFault() : DocumentFault{e.number(), e.description()};
         if (emailErrors &&
             core::mailErrorReport(errorRecipient, QStringLiteral("Error in %1 function!").arg(routine), routine, orderId, fault))
             return false;
@@ -135,6 +139,7 @@ bool markOrderPrinted(const OrderRef& order, const QString& routine, bool emailE
             ui::msg(QStringLiteral("The Record you are trying to update has been changed by another user and I was unable to "
                                    "update the print flag. \r\n\r\nYour current list of orders will now be refreshed."),
                     ui::MessageIcon::Information);
+        else if (afterSave) core::showErrorReport(QStringLiteral("Order %1 could not be marked printed.").arg(orderId), fault);
         else
             ui::msg(QString::number(e.number()) + QStringLiteral("\r\n\r\n") + e.description());
     }
@@ -168,7 +173,10 @@ bool printOrderDocument(const OrderDocument& doc, const report::Report& report, 
     }
     if (batch) batch->sent(doc, true);
     if (doc.afterPrinted) doc.afterPrinted();
-    if (!batch) markOrderPrinted(doc.order, doc.routine, doc.emailErrors, doc.errorRecipient);
+    if (!batch) {
+        const core::PagesWentOut out(core::PagesWentOut::Failing::Mark);
+        markOrderPrinted(doc.order, doc.routine, doc.emailErrors, doc.errorRecipient);
+    }
     return true;
 }
 

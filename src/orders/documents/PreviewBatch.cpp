@@ -172,6 +172,7 @@ QStringList PreviewBatch::markPrinted(const std::vector<bool>& whole) {
             std::all_of(sent_.begin(), sent_.end(), [&](const Sent& s) { return s.doc.order != first->order || s.whole; });
         const bool failed = std::find(failed_.begin(), failed_.end(), first->order) != failed_.end();
         if (keptWhole && sentWhole && !failed) {
+            const core::PagesWentOut out(core::PagesWentOut::Failing::Mark);
             if (markOrderPrinted(first->order, first->routine, first->emailErrors, first->errorRecipient)) marked_.push_back(first->order);
         } else if (!keptWhole) {
             leftOut << QString::number(first->order.orderId);

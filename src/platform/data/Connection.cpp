@@ -449,6 +449,7 @@ void Connection::dropLost() {
         afterCommit_.clear();
         beforeCommit_.clear();
         writerLocks_.clear();
+        rowLocks_.clear();
         trace::logInfo(
             QStringLiteral("Connection.cpp"),
             QStringLiteral("The connection to %1 was lost inside a transaction; the transaction has failed.").arg(spec_.database));
@@ -740,6 +741,7 @@ void Connection::begin(bool exclusive) {
             const faulthook::Uncounted control(*this);
             exec(dialect().beginStatement(exclusive));
             writerLocks_.clear();
+            rowLocks_.clear();
         }
     } catch (const DbError& e) {
         // The server cannot be reached (again): nothing of the work was sent.
@@ -933,6 +935,11 @@ void Connection::lockWriters(const QStringList& names) {
     for (const QString& name : missing) writerLocks_.insert(name);
 }
 
+void Connection::noteRowLock(const QString& name) {
+    if (depth_ <= 0) throw std::logic_error("Rows are locked inside a transaction only.");
+    rowLocks_.insert(name);
+}
+
 void Connection::runActions(std::vector<std::function<void()>> actions) {
     for (const auto& action : actions) trace::guard(QStringLiteral("Transaction"), QStringLiteral("After commit"), action);
 }
@@ -948,6 +955,7 @@ void Connection::rollback() {
         rollbackAtServer();
         if (failed_ == Failure::None) failed_ = Failure::RolledBack;  // (not when lost meanwhile)
         writerLocks_.clear();
+        rowLocks_.clear();
         return;
     }
     const bool undone = failed_ == Failure::RolledBack;

@@ -174,6 +174,12 @@ public:
     void lockWriters(const QString& name);
     // The same for several names at once, in the one order Dialect::lockWriters keeps.
     void lockWriters(const QStringList& names);
+    // The writer names locked in the open transaction.
+    const QSet<QString>& writerLocksHeld() const { return writerLocks_; }
+    // Rows locked in the open transaction (Dialect::lockRowsSuffix), by a name of the caller's:
+    // a caller that notes its lock asks for it only once per transaction.
+    bool holdsRowLock(const QString& name) const { return rowLocks_.contains(name); }
+    void noteRowLock(const QString& name);
 
     // The Qt connection underneath (data layer internals and benchmarks only).
     QSqlDatabase database() const;
@@ -250,6 +256,7 @@ private:
     int followUpHolds_ = 0;
     std::vector<std::pair<QString, std::function<void()>>> beforeCommit_;
     QSet<QString> writerLocks_;  // the names locked in the open transaction
+    QSet<QString> rowLocks_;     // the rows noted locked in the open transaction (noteRowLock)
     static void runActions(std::vector<std::function<void()>> actions);
     // Runs, or drops, the actions kept with an unresolved commit once the server has answered.
     void settleFollowUp(const QString& transactionId, CommitOutcome outcome, FollowUp* takeFollowUp);

@@ -2,7 +2,9 @@
 // The version of the way workstations sharing one database keep out of each other's way:
 //   - the writer locks and how a name becomes a lock key (Dialect::lockWriters, the key
 //     space kWriterLockKey) and the names callers lock (the stock of a product in
-//     database::lockProductsStock, the "... primary" and "ReOrders open" names);
+//     database::lockProductsStock, the "... primary" and "ReOrders open" names), and the
+//     order in which an order's writers lock its header, the products' stock and its lines
+//     (database/OrderLock.h);
 //   - the schema lock of the upgrade (Dialect::lockSchema) and the version table it guards;
 //   - the coordination lock (Dialect::holdCoordination), which every running workstation
 //     holds on its main connection and a build that raises this number takes exclusively
@@ -36,9 +38,12 @@
 // out, and every workstation counts such a charge as charged: an older build would not count
 // it and would charge the order again. Recordings of an approval lock its charge's identifier,
 // no longer the gateway's reference.
+// 7: every writer of an order locks the order's header at the start of its transaction,
+// before any product's stock and any of the order's lines (database/OrderLock.h): an older
+// build writing lines first and the header last would meet a newer one in a ring.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 6;
+inline constexpr int kCoordinationVersion = 7;
 
 }  // namespace data

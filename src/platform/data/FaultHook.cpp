@@ -1,6 +1,7 @@
 #include "platform/data/FaultHook.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <utility>
 
 namespace data {
@@ -19,6 +20,8 @@ struct HookState {
     bool refuseOpen = false;   // the next opening fails
     bool unreachable = false;  // after the lost commit, the next opening fails
     bool refuseQuestions = false;  // what became of a lost commit cannot be asked
+    std::function<void(const QString&)> watch;
+    bool watching = false;  // the watch runs: its own statements are not watched
 };
 
 // By connection; connections live on the one thread that uses the database.
@@ -45,7 +48,12 @@ void clearFault(const Connection& connection) {
         it->refuseOpen = false;
         it->unreachable = false;
         it->refuseQuestions = false;
+        it->watch = nullptr;
     }
+}
+
+void watchStatements(const Connection& connection, std::function<void(const QString& sql)> watch) {
+    states()[&connection].watch = std::move(watch);
 }
 
 void loseCommit(const Connection& connection, int n, bool serverCommits, bool reachable) {
@@ -83,6 +91,13 @@ void countStatement(const Connection& connection, const QString& sql) {
         s.failAt = 0;
         throw DbError(s.kind, s.description, sql);
     }
+    if (!s.watch || s.watching) return;
+    // (The watch may run statements of its own, on this connection or others: the state is
+    // looked up again after it.)
+    const auto watch = s.watch;
+    s.watching = true;
+    const auto done = qScopeGuard([&connection] { states()[&connection].watching = false; });
+    watch(sql);
 }
 
 void committed(const Connection& connection) {

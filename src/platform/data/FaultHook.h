@@ -14,6 +14,7 @@
 #include "platform/data/DbError.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace data {
@@ -25,6 +26,10 @@ class Connection;
 void failStatement(const Connection& connection, int n, ErrorKind kind = ErrorKind::Statement,
                    const QString& description = QString());
 void clearFault(const Connection& connection);
+// Runs `watch` with the text of each statement run on the connection from now on, before the
+// statement reaches the database: a test pauses there, or fails the statement by throwing.
+// Statements the watch runs itself are not watched. An empty watch, or clearFault, ends it.
+void watchStatements(const Connection& connection, std::function<void(const QString& sql)> watch);
 // The first statement run on the connection after its next commit fails once (what follows
 // a committed save: reading a list again, a mail's reads).
 void failFirstStatementAfterCommit(const Connection& connection, ErrorKind kind = ErrorKind::Statement);

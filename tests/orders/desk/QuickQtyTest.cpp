@@ -366,6 +366,62 @@ TEST_P(QuickQtyTest, APrintThatFailsAfterTheCommitSaysTheQuantitiesWereSaved) {
     EXPECT_TRUE(jobs().isEmpty());
 }
 
+// The list of the rerouted change went out whole, and then its print record, or the order's
+// printed mark, cannot be written: the window closes on the saved change, and the message
+// says that the quantities were saved and the list printed, and what to do that does not
+// print the list again. After a refused mark, Print Order prints nothing and marks the order.
+TEST_P(QuickQtyTest, ARecordOrMarkRefusedAfterTheListPrintedSaysSoAndNeverSendsItToPrintAgain) {
+    struct Case {
+        const char* what;
+        const char* failing;  // a part of the refused statement
+        const char* told;
+        int shipment;  // the new shipment whose list goes out
+    };
+    const Case cases[] = {
+        {"the print record", "INSERT INTO \"Own List Prints\"",
+         "The quantities were saved and the list printed, but its print record could not be written: the order is not marked "
+         "printed, and Print Order would print that list a second time. Hand out the pages that printed, and print the list "
+         "again only if they are lost.",
+         5},
+        {"the printed mark", "SET \"Viewed\" = -1",
+         "The quantities were saved and the order's lists printed and were recorded, but the order could not be marked printed: "
+         "press Print Order at the order desk, which prints nothing again and marks the order.",
+         6},
+    };
+    grant({"QuickQtyChange"});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        setHeader(order_, "Viewed", -1);
+        auto w = openWindow();
+        ASSERT_TRUE(w);
+        typeQty(w.get(), 0, "6");
+        prompter().reset();
+        spooler().jobs.clear();
+        const QString failing = QString::fromUtf8(k.failing);
+        data::watchStatements(data::MainConnection(), [&](const QString& sql) {
+            if (sql.contains(failing)) {
+                data::watchStatements(data::MainConnection(), nullptr);
+                throw data::DbError(data::ErrorKind::Statement, QStringLiteral("Refused for the test"), sql);
+            }
+        });
+        testsupport::click(w.get(), "cmdSave");
+        data::clearFault(data::MainConnection());
+        EXPECT_TRUE(w.closed());
+        ASSERT_EQ(jobs().size(), 1);
+        EXPECT_TRUE(jobs().first().text().contains(QStringLiteral("Order %1 Shipment %2").arg(order_).arg(k.shipment)));
+        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(" | ").toStdString();
+        EXPECT_TRUE(prompter().lastMessage().endsWith(QString::fromUtf8(k.told))) << prompter().lastMessage().toStdString();
+        EXPECT_EQ(viewed(order_).toInt(), 0);
+    }
+    // The list of shipment 6 is recorded, and shipment 5 has no line left: Print Order prints
+    // nothing and marks the order.
+    prompter().reset();
+    spooler().jobs.clear();
+    orders::documents::ProcessOrder({key(), order_}, order_, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
+    EXPECT_TRUE(jobs().isEmpty());
+    EXPECT_EQ(viewed(order_).toInt(), -1);
+}
+
 // A quantity cell reads what is typed as the number reader does: a whole number of 0 or more
 // is taken exactly ("1,500" is 1500, a copied cell's line end is no part of it), anything
 // else is refused with a message and the cell keeps its quantity.

@@ -353,7 +353,7 @@ void answerAsWorkstation(const testsupport::Workstation& w, const QByteArray& do
 // --- two workstations recording one order's lists at once (PostgreSQL) ---
 
 const CustomerKey kRaceKey(QStringLiteral("RACE20"), QStringLiteral("EAST"), QStringLiteral("MAIN"));
-const int kRaceOrder = 71;
+const int kListRecordOrder = 71;
 
 // Records the order's own list (shipment 1) and its location's (shipment 2) in one
 // transaction held open until the other workstation has recorded too or waits for it.
@@ -362,8 +362,8 @@ TEST(ListRecordRaceWorker, RecordsTheListsWhenStartedAsAWorkstation) {
     if (!w) return;
     OrderDocument doc;
     doc.routine = QStringLiteral("PrintPackSlip");
-    doc.what = QStringLiteral("The pick and pack lists of order %1").arg(kRaceOrder);
-    doc.order = {kRaceKey, kRaceOrder};
+    doc.what = QStringLiteral("The pick and pack lists of order %1").arg(kListRecordOrder);
+    doc.order = {kRaceKey, kListRecordOrder};
     answerAsWorkstation(*w, "Recorded", [&] {
         testsupport::writeOverlapping(*w, [&] {
             recordListsPrinted(doc, 1);
@@ -384,7 +384,7 @@ TEST(ListRecordRaceTest, TwoWorkstationsRecordingOneOrdersListsAtOnceBothKeepThe
             c->insert(QStringLiteral("Order Detail"), {{QStringLiteral("CustomerId"), kRaceKey.customerId},
                                                        {QStringLiteral("Division"), kRaceKey.division},
                                                        {QStringLiteral("Department"), kRaceKey.department},
-                                                       {QStringLiteral("OrderId"), kRaceOrder},
+                                                       {QStringLiteral("OrderId"), kListRecordOrder},
                                                        {QStringLiteral("SeqNo"), seqNo},
                                                        {QStringLiteral("Status"), QStringLiteral("STK")},
                                                        {QStringLiteral("Qty"), 1},
