@@ -36,9 +36,15 @@
 // out, and every workstation counts such a charge as charged: an older build would not count
 // it and would charge the order again. Recordings of an approval lock its charge's identifier,
 // no longer the gateway's reference.
+// 7: every start, record, decline and settle of an order's card charge takes the order's
+// writer lock ("CardOrder ..."), and a start reads under it what the order has been charged;
+// the workstation that sends a charge holds its process lock (Dialect::takeProcessLock, a key
+// space of its own, or a file beside an SQLite database) until its outcome is recorded, and
+// Settle refuses while it is held: an older build would charge on what its window showed and
+// settle a charge still being sent.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 6;
+inline constexpr int kCoordinationVersion = 7;
 
 }  // namespace data
