@@ -245,6 +245,8 @@ QHBoxLayout* CreditCardTrans::buildButtons() {
             [this] { trace::guard(kCardSource, QStringLiteral("cmdSettle_Click"), [this] { cmdSettle_Click(); }); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     ui::escapeClicks(this, cmdClose);
+    // Alt and a button's underlined letter press it, wherever the focus is in the window.
+    ui::childWindowKeys(this);
     return buttons;
 }
 

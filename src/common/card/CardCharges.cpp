@@ -59,9 +59,6 @@ QString listedKey(const QString& reference, qint16 shipSeqNo, Money amount) {
 
 QString workstationName() { return QSysInfo::machineHostName().left(100); }
 
-// The process lock of a charge: held by the process that sends it (CardChargeHold).
-QString chargeHoldLock(const QString& chargeId) { return QStringLiteral("CardCharge sent ") + chargeId.trimmed(); }
-
 // The charges whose hold outlives its CardChargeHold, until their outcome is written.
 QSet<QString>& keptHolds() {
     static QSet<QString> ids;
@@ -78,7 +75,7 @@ QHash<QString, qint32>& startsNotSent() {
 // After the open transaction commits, a hold kept for the charge ends: its outcome is written.
 void endKeptHoldAfterCommit(data::Connection& c, const QString& chargeId) {
     c.afterCommit([chargeId] {
-        if (keptHolds().remove(chargeId)) data::ReleaseProcessLock(chargeHoldLock(chargeId));
+        if (keptHolds().remove(chargeId)) data::ReleaseProcessLock(cardChargeHoldLock(chargeId));
     });
 }
 
@@ -146,6 +143,8 @@ QString cardSettingsText() {
 QString cardAmountText(Money amount) { return controls::formatNumber(amount.toDouble(), QStringLiteral("$#,##0.00")); }
 
 QString cardChargeLock(const QString& chargeId) { return QStringLiteral("CardCharges ") + chargeId.trimmed(); }
+
+QString cardChargeHoldLock(const QString& chargeId) { return QStringLiteral("CardCharge sent ") + chargeId.trimmed(); }
 
 QString cardOrderLock(const OrderRef& order) { return QStringLiteral("CardOrder %1").arg(order.orderId); }
 
@@ -228,12 +227,12 @@ void writeDeclineRows(data::Connection& c, const CardTransaction& decline) {
 
 CardChargeHold::CardChargeHold(const QString& chargeId) : chargeId_(chargeId) {
     // A fresh identifier: only a lost connection or a broken folder keeps it from being taken.
-    if (!data::TakeProcessLock(chargeHoldLock(chargeId)))
+    if (!data::TakeProcessLock(cardChargeHoldLock(chargeId)))
         throw data::DbError(data::ErrorKind::Statement, QStringLiteral("The charge %1 is held by another process.").arg(chargeId));
 }
 
 CardChargeHold::~CardChargeHold() {
-    if (!kept_) data::ReleaseProcessLock(chargeHoldLock(chargeId_));
+    if (!kept_) data::ReleaseProcessLock(cardChargeHoldLock(chargeId_));
 }
 
 void CardChargeHold::keepUntilRecorded() {
@@ -244,7 +243,7 @@ void CardChargeHold::keepUntilRecorded() {
 void prepareCardChargeHolds() { data::PrepareProcessLocks(); }
 
 bool cardChargeStillRunning(data::Connection& c, const QString& chargeId) {
-    return c.dialect().processLockHeld(c, chargeHoldLock(chargeId));
+    return c.dialect().processLockHeld(c, cardChargeHoldLock(chargeId));
 }
 
 QString stillRunningText(const QString& workstation, const QDateTime& started) {

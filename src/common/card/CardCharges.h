@@ -201,6 +201,8 @@ QString cardAmountText(Money amount);
 
 // The writer lock every write of the charge takes, inside its transaction.
 QString cardChargeLock(const QString& chargeId);
+// The process lock of a charge, which the process that sends it holds (CardChargeHold).
+QString cardChargeHoldLock(const QString& chargeId);
 // The writer lock every start, record, decline and settle of a charge of the order takes,
 // inside its transaction and before the charge's own lock.
 QString cardOrderLock(const OrderRef& order);
