@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QVBoxLayout>
 #include <limits>
@@ -79,7 +80,11 @@ CreditCardTrans::CreditCardTrans(const OrderRef& order, QWidget* parent) : QWidg
         // Approvals this workstation keeps go to the database first, where it can take them.
         keptNotice_ = card::recordKeptCardApprovals();
         loadOrder();
+        // A charge is held on a connection of its own (CardChargeHold), made while the database
+        // answers.
+        card::prepareCardChargeHolds();
     });
+    readSinceActive_ = true;
     resize(sizeHint().expandedTo(QSize(900, 560)));
 }
 
@@ -212,13 +217,16 @@ void CreditCardTrans::build() {
 
 // The labels of what was charged and of what is under way or kept, and the row of buttons.
 QHBoxLayout* CreditCardTrans::buildButtons() {
-    cmdCharge_ = new QPushButton(QStringLiteral("Charge"), this);
-    cmdCharge_->setObjectName(QStringLiteral("cmdCharge"));
-    cmdSettle_ = new QPushButton(QStringLiteral("Settle..."), this);
+    // As they stand, left to right, for Tab too; Enter presses the one that has the focus (no
+    // button is pressed by Enter in a box: a charge goes out only when Charge is pressed).
+    cmdSettle_ = new QPushButton(QStringLiteral("&Settle..."), this);
     cmdSettle_->setObjectName(QStringLiteral("cmdSettle"));
     cmdSettle_->setEnabled(false);
-    auto* cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdCharge_ = new QPushButton(QStringLiteral("&Charge"), this);
+    cmdCharge_->setObjectName(QStringLiteral("cmdCharge"));
+    auto* cmdClose = new QPushButton(QStringLiteral("C&lose"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    for (QPushButton* b : {cmdSettle_, cmdCharge_, cmdClose}) b->setAutoDefault(true);
     lblChargedMessage_ = new QLabel(this);
     lblChargedMessage_->setObjectName(QStringLiteral("lblChargedMessage"));
     for (QLabel** label : {&lblNotRecorded_, &lblUnderWay_, &lblLateApprovals_}) {
@@ -239,6 +247,8 @@ QHBoxLayout* CreditCardTrans::buildButtons() {
             [this] { trace::guard(kCardSource, QStringLiteral("cmdSettle_Click"), [this] { cmdSettle_Click(); }); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     ui::escapeClicks(this, cmdClose);
+    // Alt and a button's underlined letter press it, wherever the focus is in the window.
+    ui::childWindowKeys(this);
     return buttons;
 }
 
@@ -260,8 +270,8 @@ void CreditCardTrans::datCCInfo_OpenDataComplete() {
     }
     showChargesUnderWay();
     showLateApprovals();
-    if (const Money kept = showKeptApprovals(); kept != Money())
-        txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + kept)));
+    showKeptApprovals();
+    showCharged(card::readChargedNow(data::MainConnection(), order_));
     plainCardNumber_ = card::DecipherCardNumber(datCCInfo_->value(QStringLiteral("CCNo")).toString());
     const bool pcard = UserHasRight(QStringLiteral("PCard"));
     txtCreditCard_->setText(pcard || plainCardNumber_.isEmpty() ? plainCardNumber_ : card::maskCardNumber(plainCardNumber_));
@@ -273,12 +283,27 @@ bool CreditCardTrans::event(QEvent* e) {
     const bool firstShow = e->type() == QEvent::Show && !shown_;
     if (firstShow) shown_ = true;
     if (firstShow || e->type() == QEvent::WindowActivate) trace::guard(kCardSource, QStringLiteral("Form_Activate"), [this] { Form_Activate(); });
+    if (e->type() == QEvent::WindowDeactivate) readSinceActive_ = false;
     return QWidget::event(e);
 }
 
+// Made active again, the window shows what the order has been charged now: others may have
+// charged it meanwhile (the charge itself is decided on what the database holds when it starts).
 void CreditCardTrans::Form_Activate() {
     gateway_ = card::readGatewaySettings();
+    if (!readSinceActive_ && shown_) {
+        readSinceActive_ = true;
+        AfterSave(QStringLiteral("What the order has been charged could not be read again."), [this] { rereadTransactions(); });
+        return;
+    }
     setAmountToProcess();
+}
+
+// The charged figure, and what it counts.
+void CreditCardTrans::showCharged(const card::ChargedNow& charged) {
+    charged_ = charged.total;
+    counted_ = charged.charges;
+    txtCharged_->setText(moneyText(QVariant::fromValue(charged_)));
 }
 
 // The order total less what has been charged.
@@ -331,14 +356,22 @@ void CreditCardTrans::cmdCharge_Click() {
     sale.amount = amount->rounded(2);
     sale.street = txtBillToAddr1_->text();
     sale.postalCode = txtBillToPostal_->text();
+    sale.chargedShown = charged_;
 
     // The button stays disabled while the sale runs, and comes back on every path.
-    struct Disabled {
-        QPushButton* button;
-        ~Disabled() { button->setEnabled(true); }
-    } disabled{cmdCharge_};
+    // Settle waits too: the window's own charge is not one to settle.
+    const auto disabled = qScopeGuard([this] {
+        cmdCharge_->setEnabled(true);
+        cmdSettle_->setEnabled(settleOffered());
+    });
     cmdCharge_->setEnabled(false);
+    cmdSettle_->setEnabled(false);
     const card::SaleResult result = card::ProcessCardSale(sale);
+    if (result.chargedMeanwhile) {
+        busy.release();
+        tellChargedMeanwhile(result);
+        return;
+    }
     afterCharge(result, sale.amount);
     if (!result.message.isEmpty()) {
         busy.release();
@@ -366,7 +399,8 @@ void CreditCardTrans::afterCharge(const card::SaleResult& result, Money amount) 
         // Whatever follows, the amount just charged (or whose charge is not known) counts as
         // charged and is no longer to process (also when the window becomes active again): a
         // second press after charging the rest sends nothing unless a new amount is typed.
-        txtCharged_->setText(moneyText(QVariant::fromValue(moneyOfBox(txtCharged_) + amount)));
+        charged_ += amount;
+        txtCharged_->setText(moneyText(QVariant::fromValue(charged_)));
         setAmountToProcess();
     }
     // An approval not known to be recorded is kept on this workstation's disk: the window says
@@ -390,6 +424,47 @@ void CreditCardTrans::afterCharge(const card::SaleResult& result, Money amount) 
     }
 }
 
+// Nothing was sent: the order had been charged otherwise than the window showed. The window
+// reads the order again and tells the clerk what changed (where, when) and what is left now; a
+// second press charges that rest, or what the clerk types.
+void CreditCardTrans::tellChargedMeanwhile(const card::SaleResult& result) {
+    QSet<QString> before, now;
+    for (const card::CountedCharge& c : counted_) before.insert(c.key);
+    for (const card::CountedCharge& c : result.chargedNow.charges) now.insert(c.key);
+    auto said = [](const card::CountedCharge& c) {
+        const QString where = c.kind == card::CountedCharge::Kind::Kept ? QStringLiteral("this workstation")
+                              : c.workstation.trimmed().isEmpty()      ? QStringLiteral("a workstation not recorded")
+                                                                       : c.workstation.trimmed();
+        const QString state = c.kind == card::CountedCharge::Kind::UnderWay ? QStringLiteral("under way")
+                              : c.kind == card::CountedCharge::Kind::Kept   ? QStringLiteral("approved, not yet recorded")
+                                                                            : QStringLiteral("approved");
+        return QStringLiteral("%1 for ship sequence %2 on %3 at %4 (%5)")
+            .arg(moneyText(QVariant::fromValue(c.amount)))
+            .arg(c.shipSeqNo)
+            .arg(where, types::general(c.when), state);
+    };
+    QStringList added, gone;
+    for (const card::CountedCharge& c : result.chargedNow.charges)
+        if (!before.contains(c.key)) added << said(c);
+    for (const card::CountedCharge& c : counted_)
+        if (!now.contains(c.key)) gone << said(c);
+    lblChargedMessage_->setText(kErrorMessage);
+    const Money shown = charged_;
+    AfterSave(QStringLiteral("Nothing was charged, but what the order has been charged could not be read again."),
+              [this] { rereadTransactions(); });
+    QString text = QStringLiteral(
+                       "The order was charged meanwhile: it has been charged %1, not %2 as this window showed. Nothing was sent to "
+                       "the card gateway and the card was not charged.")
+                       .arg(moneyText(QVariant::fromValue(result.chargedNow.total)), moneyText(QVariant::fromValue(shown)));
+    if (!added.isEmpty()) text += QStringLiteral("\n\nCharged meanwhile: %1.").arg(added.join(QStringLiteral("; ")));
+    if (!gone.isEmpty())
+        text += QStringLiteral("\n\nNo longer counted as charged (declined, not sent or settled as not charged): %1.")
+                    .arg(gone.join(QStringLiteral("; ")));
+    text += QStringLiteral("\n\nCharged now: %1. Left to process: %2. Press Charge again to charge it, or type another amount.")
+                .arg(txtCharged_->text(), txtChargeAmount_->text());
+    ui::msg(text, ui::MessageIcon::Warning);
+}
+
 // Settles the order's oldest charge under way, after the user has checked at the gateway:
 // charged, with the gateway's reference, or not charged.
 void CreditCardTrans::cmdSettle_Click() {
@@ -399,11 +474,24 @@ void CreditCardTrans::cmdSettle_Click() {
     }
     const data::Recordset& rows = datUnderWay_->recordset();
     if (rows.count() < 1) return;
-    const QString chargeId = rows.valueAt(0, rows.fieldIndex(QStringLiteral("ChargeId"))).toString();
+    // The oldest that no workstation can finish any more; one still being sent is recorded
+    // when its outcome arrives.
+    int row = 0;
+    auto id = [&rows](int r) { return rows.valueAt(r, rows.fieldIndex(QStringLiteral("ChargeId"))).toString(); };
+    while (row < rows.count() && card::cardChargeStillRunning(data::MainConnection(), id(row))) ++row;
+    if (row == rows.count()) {
+        ui::msg(QStringLiteral("The charge under way of %1 cannot be settled yet: %2.")
+                    .arg(underWayText(rows, 0),
+                         card::stillRunningText(rows.valueAt(0, rows.fieldIndex(QStringLiteral("Workstation"))).toString(),
+                                                rows.valueAt(0, rows.fieldIndex(QStringLiteral("Started"))).toDateTime())),
+                ui::MessageIcon::Warning);
+        return;
+    }
+    const QString chargeId = id(row);
     const ui::Answer answer = ui::Prompter::instance().questionYesNoCancel(
         QStringLiteral("Settle the charge under way of %1?\n\nCheck at the card gateway whether the card was charged first. Yes: it "
                        "was charged (the gateway's reference is asked next). No: it was not charged. Cancel: it stays under way.")
-            .arg(underWayText(rows, 0)));
+            .arg(underWayText(rows, row)));
     if (answer == ui::Answer::Cancel) return;
     const bool charged = answer == ui::Answer::Yes;
     QString reference;
@@ -436,7 +524,13 @@ void CreditCardTrans::showChargesUnderWay() {
                                                           "they are settled: %1.")
                                                .arg(told.join(QStringLiteral("; "))));
     lblUnderWay_->setVisible(!told.isEmpty());
-    cmdSettle_->setEnabled(!told.isEmpty() && UserHasRight(QStringLiteral("CCProcessing")));
+    cmdSettle_->setEnabled(settleOffered());
+}
+
+// Settle is offered while the order has charges under way, to a user with the right
+// CCProcessing; whether one can be settled yet is asked when it is pressed.
+bool CreditCardTrans::settleOffered() const {
+    return datUnderWay_->recordset().count() > 0 && UserHasRight(QStringLiteral("CCProcessing"));
 }
 
 // The order's approvals recorded after their charge had ended, which no user with the right
@@ -457,8 +551,8 @@ void CreditCardTrans::showLateApprovals() {
 // the boxes, and the sum of those whose charge is not listed under way (which counts already)
 // returned, to count as charged. Told there too: approvals kept that cannot be recorded in this
 // database, and a file of them that cannot be read.
-Money CreditCardTrans::showKeptApprovals() {
-    QSet<QString> recorded, underWayCharges;
+void CreditCardTrans::showKeptApprovals() {
+    QSet<QString> recorded;
     QList<std::tuple<QString, qint16, Money>> listed;  // reference, ship sequence, amount
     const data::Recordset& rows = datCreditCardTrans_->recordset();
     for (int r = 0; r < rows.count(); ++r) {
@@ -466,10 +560,6 @@ Money CreditCardTrans::showKeptApprovals() {
         if (const QString id = v("ChargeId").toString(); !id.isEmpty()) recorded.insert(id);
         listed.append({v("PNRef").toString().trimmed().toUpper(), static_cast<qint16>(v("ShipSeqNo").toInt()), moneyOfValue(v("Amount"))});
     }
-    const data::Recordset& underWay = datUnderWay_->recordset();
-    for (int r = 0; r < underWay.count(); ++r)
-        underWayCharges.insert(underWay.valueAt(r, underWay.fieldIndex(QStringLiteral("ChargeId"))).toString());
-    Money sum;
     QStringList told;
     for (const card::CardTransaction& a : card::keptCardApprovals(order_)) {
         // An older build's approval is listed when a row has its reference, ship sequence and amount.
@@ -477,7 +567,6 @@ Money CreditCardTrans::showKeptApprovals() {
                                                       listed.contains({a.reference.trimmed().toUpper(), a.shipSeqNo, a.amount})
                                                 : recorded.contains(a.chargeId);
         if (shown) continue;
-        if (!underWayCharges.contains(a.chargeId)) sum += a.amount;
         told << QStringLiteral("%1 (reference %2)").arg(moneyText(QVariant::fromValue(a.amount)), a.reference);
     }
     QStringList said;
@@ -491,7 +580,6 @@ Money CreditCardTrans::showKeptApprovals() {
     else if (!keptNotice_.isEmpty()) said << keptNotice_;
     lblNotRecorded_->setText(said.join(QStringLiteral("\n\n")));
     lblNotRecorded_->setVisible(!said.isEmpty());
-    return sum;
 }
 
 // The order's transactions read anew, then what it has been charged.
@@ -513,8 +601,8 @@ void CreditCardTrans::rereadCharged() {
     if (info.count() < 1) return;
     showChargesUnderWay();
     showLateApprovals();
-    const Money charged = moneyOfValue(info.valueAt(0, info.fieldIndex(QStringLiteral("Charged")))) + showKeptApprovals();
-    txtCharged_->setText(moneyText(QVariant::fromValue(charged)));
+    showKeptApprovals();
+    showCharged(card::readChargedNow(data::MainConnection(), order_));
     txtOrderTotal_->setText(moneyText(info.valueAt(0, info.fieldIndex(QStringLiteral("OrderTotal")))));
     setAmountToProcess();
 }

@@ -42,6 +42,8 @@ private:
     bool loadOrder();
     void datCCInfo_OpenDataComplete();
     void Form_Activate();
+    void showCharged(const common::card::ChargedNow& charged);
+    void tellChargedMeanwhile(const common::card::SaleResult& result);
     void cmdCharge_Click();
     void cmdSettle_Click();
     void afterCharge(const common::card::SaleResult& result, Money amount);
@@ -49,12 +51,16 @@ private:
     void rereadTransactions();
     void setAmountToProcess();
     void setOrderParameters(controls::DataControl* dc);
-    Money showKeptApprovals();
+    void showKeptApprovals();
     void showChargesUnderWay();
     void showLateApprovals();
+    bool settleOffered() const;
 
     OrderRef order_;
     bool shown_ = false;
+    bool readSinceActive_ = false;  // the figures were read since the window was last left
+    Money charged_;                 // what txtCharged shows
+    QList<common::card::CountedCharge> counted_;  // what that counts
     common::card::GatewaySettings gateway_;  // read at every activation
     QString plainCardNumber_;  // the card record's number, deciphered
     controls::DataControl* datCCInfo_ = nullptr;

@@ -29,23 +29,6 @@ namespace {
 
 class CardChargeWindowTest : public CardWindowFixture {
 protected:
-    // A charge under way that another workstation started and cannot complete.
-    QString addChargeUnderWay(int order, double amount, const QString& id) {
-        const CustomerKey k = billingCustomer();
-        data::MainConnection().insert(QStringLiteral("CardCharges"),
-                                      {{QStringLiteral("ChargeId"), id},
-                                       {QStringLiteral("CustomerId"), k.customerId},
-                                       {QStringLiteral("Division"), k.division},
-                                       {QStringLiteral("Department"), k.department},
-                                       {QStringLiteral("OrderId"), order},
-                                       {QStringLiteral("ShipSeqNo"), 2},
-                                       {QStringLiteral("Amount"), QVariant::fromValue(Money::fromDouble(amount))},
-                                       {QStringLiteral("Started"), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9))},
-                                       {QStringLiteral("Workstation"), QStringLiteral("PACK-2")},
-                                       {QStringLiteral("UserId"), QStringLiteral("ANN")},
-                                       {QStringLiteral("State"), QStringLiteral("U")}});
-        return id;
-    }
     static QLabel* label(QWidget* w, const char* name) { return child<QLabel>(w, QString::fromLatin1(name)); }
     // An approval of $50.00 for ship sequence 2 kept on this workstation, its charge started and
     // not recorded; returns the charge.

@@ -135,6 +135,23 @@ void CardWindowFixture::loseEarlierSave(int order, const std::function<void()>& 
     }
 }
 
+QString CardWindowFixture::addChargeUnderWay(int order, double amount, const QString& id) {
+    const CustomerKey k = billingCustomer();
+    data::MainConnection().insert(QStringLiteral("CardCharges"),
+                                  {{QStringLiteral("ChargeId"), id},
+                                   {QStringLiteral("CustomerId"), k.customerId},
+                                   {QStringLiteral("Division"), k.division},
+                                   {QStringLiteral("Department"), k.department},
+                                   {QStringLiteral("OrderId"), order},
+                                   {QStringLiteral("ShipSeqNo"), 2},
+                                   {QStringLiteral("Amount"), QVariant::fromValue(Money::fromDouble(amount))},
+                                   {QStringLiteral("Started"), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9))},
+                                   {QStringLiteral("Workstation"), QStringLiteral("PACK-2")},
+                                   {QStringLiteral("UserId"), QStringLiteral("ANN")},
+                                   {QStringLiteral("State"), QStringLiteral("U")}});
+    return id;
+}
+
 QString CardWindowFixture::approvedRows(int order) {
     const data::Recordset rows = data::MainConnection().select(
         QStringLiteral("SELECT \"Amount\", \"PNRef\", \"ChargeId\" FROM \"CreditCardTransactions\" WHERE \"OrderId\" = ? AND \"Result\" "

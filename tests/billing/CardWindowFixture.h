@@ -68,6 +68,9 @@ protected:
     // The order's approved rows, oldest first: "amount reference", marked " (no charge)" when
     // the row names no charge.
     static QString approvedRows(int order);
+    // A charge under way of ship sequence 2 that workstation PACK-2 started for ANN on
+    // 03/02/2026 2:05:09 PM.
+    static QString addChargeUnderWay(int order, double amount, const QString& id);
 
     std::unique_ptr<data::Connection> other_;
 };

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QSysInfo>
 #include <QThread>
 
 using namespace billingtest;
@@ -143,6 +144,42 @@ TEST(CardKilledWorkstationWorker, ChargesWhenStartedAsAWorkstation) {
     data::ResetConnections();
 }
 
+const QString kOrders = QStringLiteral("CARD_ORDERS");
+
+// Both workstations open each order, offered $50.00, and press Charge at one moment.
+TEST(CardRaceWorker, ChargesWhenStartedAsAWorkstation) {
+    const std::optional<Workstation> ws = cardWorkstation();
+    if (!ws) return;
+    QStringList seen;
+    for (const QString& order : ws->values.value(kOrders).split(QLatin1Char(','))) {
+        auto w = CardWindowFixture::openFromDesk(order.toInt());
+        ASSERT_NE(w, nullptr);
+        CardWindowFixture::chooseShipment(w, 1);
+        prompter().reset();
+        ws->barrier(QStringLiteral("press ") + order);
+        click(w, QStringLiteral("cmdCharge"));
+        seen << prompter().messages().join(QLatin1Char('|')).left(31) + QLatin1Char(':') + charged(w);
+        CardWindowFixture::closeWindows();
+        ws->barrier(QStringLiteral("done ") + order);
+    }
+    ws->writeResult(seen.join(QStringLiteral(" ; ")).toUtf8());
+    data::ResetConnections();
+}
+
+// Workstation 1 charges $50.00 while the gateway holds its reply.
+TEST(CardHeldChargeWorker, ChargesWhenStartedAsAWorkstation) {
+    const std::optional<Workstation> ws = cardWorkstation();
+    if (!ws) return;
+    auto w = CardWindowFixture::openFromDesk(workstationOrder(*ws));
+    ASSERT_NE(w, nullptr);
+    CardWindowFixture::chooseShipment(w, 1);
+    typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$50.00"));
+    click(w, QStringLiteral("cmdCharge"));
+    ws->writeResult((prompter().messages().join(QLatin1Char('|')) + QLatin1Char(':') + charged(w)).toUtf8());
+    CardWindowFixture::closeWindows();
+    data::ResetConnections();
+}
+
 class CardWorkstationsTest : public CardWindowFixture {
 protected:
     void SetUp() override {
@@ -201,6 +238,85 @@ TEST_P(CardWorkstationsTest, AWorkstationKilledBeforeItKeptTheApprovalLeavesItsC
     EXPECT_EQ(approvedRows(order_).toStdString(), "50.00 VA1, 100.00 VB1");
     EXPECT_EQ(charged(order_), Money::fromDouble(150));
     EXPECT_EQ(chargeStates(order_), QStringLiteral("C A"));
+}
+
+// Two workstations press Charge on one order at one moment, each offered the $50.00 left, for
+// order after order: one charge goes out, the other workstation sends nothing and is told what
+// was charged meanwhile. The card is never charged more than the order owes.
+TEST_P(CardWorkstationsTest, TwoWorkstationsPressingChargeAtOnceChargeTheRestOnce) {
+    QStringList orders;
+    for (int i = 0; i < 4; ++i) {
+        const int order = addCardOrder();
+        addCharge(order, 100, QStringLiteral("0"));
+        orders << QString::number(order);
+    }
+    const int sent = peer().requests().size();
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=VR&RESPMSG=Approved"), 0.2, false});
+    QHash<QString, QString> v = values();
+    v.insert(kOrders, orders.join(QLatin1Char(',')));
+    const QStringList results = runTwoWorkstations(db(), QStringLiteral("CardRaceWorker.*"), v);
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(peer().requests().size(), sent + orders.size());
+    for (const QString& order : orders) {
+        EXPECT_EQ(charged(order.toInt()), Money::fromDouble(150)) << order.toStdString();
+        EXPECT_EQ(chargeStates(order.toInt()), QStringLiteral("A")) << order.toStdString();
+    }
+    // Each order: one workstation charged it without a word, the other was told; both show it charged.
+    const QStringList seen = (results.at(0) + QStringLiteral(" ; ") + results.at(1)).split(QStringLiteral(" ; "));
+    EXPECT_EQ(seen.count(QStringLiteral(":$150.00/$0.00")), orders.size()) << results.join('\n').toStdString();
+    EXPECT_EQ(seen.count(QStringLiteral("The order was charged meanwhile:$150.00/$0.00")), orders.size())
+        << results.join('\n').toStdString();
+}
+
+// Settle while another workstation's request is held by the gateway: refused, naming the
+// workstation and the time; its approval is then recorded into its charge, and the card was
+// charged once. Settle right after such a workstation is killed: allowed at once.
+TEST_P(CardWorkstationsTest, SettleWaitsForTheWorkstationThatSendsTheCharge) {
+    const QString host = QSysInfo::machineHostName();
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "answered");
+        order_ = addCardOrder();
+        addCharge(order_, 100, QStringLiteral("0"));
+        const int sent = peer().requests().size();
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=VH%1&RESPMSG=Approved").arg(killed), killed ? 60.0 : 4.0, false});
+        QTemporaryDir folder;
+        const std::unique_ptr<QProcess> first =
+            startWorkstation(1, folder.path(), db(), QStringLiteral("CardHeldChargeWorker.*"), values());
+        QElapsedTimer waited;
+        waited.start();
+        while (peer().requests().size() <= sent && waited.elapsed() < 120000) QThread::msleep(20);
+        ASSERT_EQ(peer().requests().size(), sent + 1) << "the first workstation's request did not come";
+
+        auto w = openFromDesk(order_);
+        ASSERT_NE(w, nullptr);
+        prompter().reset();
+        click(w, QStringLiteral("cmdSettle"));
+        EXPECT_TRUE(prompter().questions().isEmpty());
+        ASSERT_EQ(prompter().messages().size(), 1);
+        EXPECT_TRUE(prompter().messages().first().contains(QStringLiteral("workstation %1 started it on ").arg(host)))
+            << prompter().messages().first().toStdString();
+        EXPECT_TRUE(prompter().messages().first().contains(QStringLiteral("its outcome will be recorded when it arrives")));
+        EXPECT_EQ(chargeStates(order_), QStringLiteral("U"));
+        closeWindows();
+
+        if (!killed) {
+            EXPECT_EQ(finishWorkstation(*first, 1, folder.path()).toStdString(), ":$150.00/$0.00");
+            EXPECT_EQ(chargeStates(order_), QStringLiteral("A"));
+        } else {
+            first->kill();
+            ASSERT_TRUE(first->waitForFinished(20000));
+            w = openFromDesk(order_);
+            ASSERT_NE(w, nullptr);
+            prompter().reset();
+            prompter().answerNo();
+            click(w, QStringLiteral("cmdSettle"));
+            EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+            EXPECT_EQ(chargeStates(order_), QStringLiteral("X"));
+            closeWindows();
+        }
+        EXPECT_EQ(peer().requests().size(), sent + 1);
+        EXPECT_EQ(charged(order_), Money::fromDouble(killed ? 100 : 150));
+    }
 }
 
 TESSARY_ENGINES(CardWorkstationsTest);

@@ -1,9 +1,11 @@
 #include "common/card/CardCharges.h"
 
 #include "common/Session.h"
+#include "common/card/CardApprovals.h"
 #include "platform/controls/FieldText.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Schema.h"
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QScopeGuard>
 #include <QSysInfo>
 #include <QUuid>
@@ -49,6 +52,33 @@ QHash<QString, QString>& identitiesRead() {
 
 QString userId() { return Session::instance().currentUserId().trimmed().left(5); }
 
+// A row as an older build's kept approval is matched with it: reference, ship sequence, amount.
+QString listedKey(const QString& reference, qint16 shipSeqNo, Money amount) {
+    return QStringLiteral("%1\n%2\n%3").arg(reference.trimmed().toUpper()).arg(shipSeqNo).arg(amount.raw());
+}
+
+QString workstationName() { return QSysInfo::machineHostName().left(100); }
+
+// The charges whose hold outlives its CardChargeHold, until their outcome is written.
+QSet<QString>& keptHolds() {
+    static QSet<QString> ids;
+    return ids;
+}
+
+// The charges of this process whose start's commit lost its answer, by order: never sent, and
+// ended as not sent by the next start of their order, before it reads what is charged.
+QHash<QString, qint32>& startsNotSent() {
+    static QHash<QString, qint32> ids;
+    return ids;
+}
+
+// After the open transaction commits, a hold kept for the charge ends: its outcome is written.
+void endKeptHoldAfterCommit(data::Connection& c, const QString& chargeId) {
+    c.afterCommit([chargeId] {
+        if (keptHolds().remove(chargeId)) data::ReleaseProcessLock(cardChargeHoldLock(chargeId));
+    });
+}
+
 CardRecord failureOf(const QString& what, const data::DbError& e, bool late) {
     const data::DbError cause =
         late ? data::DbError(data::ErrorKind::Timeout, data::DbError::plainDescription(data::ErrorKind::Timeout)) : e;
@@ -73,6 +103,7 @@ CardRecord failureOf(const QString& what, const data::DbError& e, bool late) {
 
 // Ends the charge's row in `state` when it is still under way; false when it is not.
 bool endCharge(data::Connection& c, const QString& chargeId, const QString& state, const QString& reference) {
+    endKeptHoldAfterCommit(c, chargeId);
     return c.exec(QStringLiteral("UPDATE %1 SET \"State\" = ?, \"Ended\" = ?, \"EndedBy\" = ?, \"Reference\" = ? WHERE \"ChargeId\" "
                                  "= ? AND \"State\" = ?")
                       .arg(data::q(kCharges)),
@@ -161,6 +192,8 @@ QString cardAmountText(Money amount) { return controls::formatNumber(amount.toDo
 
 QString cardChargeLock(const QString& chargeId) { return QStringLiteral("CardCharges ") + chargeId.trimmed(); }
 
+QString cardChargeHoldLock(const QString& chargeId) { return QStringLiteral("CardCharge sent ") + chargeId.trimmed(); }
+
 QString cardOrderLock(const OrderRef& order) { return QStringLiteral("CardOrder %1").arg(order.orderId); }
 
 std::chrono::milliseconds cardWaitLimit() { return waitLimit(); }
@@ -238,15 +271,19 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
     data::Recordset row = c.select(read, {id}, QString(), true);
     if (row.count() == 0) {
         c.lockWriters(cardChargeLock(id));
-        return {chargeIsRecorded(c, id) ? CardRecording::Stored : CardRecording::NotHeld, QString()};
+        if (!chargeIsRecorded(c, id)) return {CardRecording::NotHeld, QString()};
+        endKeptHoldAfterCommit(c, id);
+        return {CardRecording::Stored, QString()};
     }
     c.lockWriters(QStringList{cardOrderLock(chargeOrder(row)), cardChargeLock(id)});
     row = c.select(read, {id}, QString(), true);
     const QString state = row.valueAt(0, 6).toString();
     const QString endedReference = row.valueAt(0, 7).toString();
     if (state == kApproved || !row.valueAt(0, 8).isNull() ||
-        (state == kSettledCharged && sameReference(endedReference, approval.reference)))
+        (state == kSettledCharged && sameReference(endedReference, approval.reference))) {
+        endKeptHoldAfterCommit(c, id);
         return {CardRecording::Stored, QString()};
+    }
     CardTransaction t = approval;
     t.order = chargeOrder(row);
     t.shipSeqNo = static_cast<qint16>(row.valueAt(0, 4).toInt());
@@ -269,6 +306,7 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
     // The charge had ended: the money was taken all the same. Its approved row names the charge
     // unless a row of it is stored (a decline, a settling), which the charge's unique row keeps.
     if (chargeIsRecorded(c, id)) t.chargeId.clear();
+    endKeptHoldAfterCommit(c, id);
     writeTransaction(c, t);
     c.exec(QStringLiteral("UPDATE %1 SET \"LateReference\" = ? WHERE \"ChargeId\" = ?").arg(data::q(kCharges)),
            {storableCardText(approval.reference), id});
@@ -326,21 +364,128 @@ void markLateApprovalsSeen(const QStringList& chargeIds) {
 }
 
 void writeDeclineRows(data::Connection& c, const CardTransaction& decline) {
-    c.lockWriters(cardChargeLock(decline.chargeId));
+    c.lockWriters(QStringList{cardOrderLock(decline.order), cardChargeLock(decline.chargeId)});
     if (!chargeIsRecorded(c, decline.chargeId)) writeTransaction(c, decline);
     endCharge(c, decline.chargeId, kDeclined, decline.reference);
 }
 
-CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount) {
+CardChargeHold::CardChargeHold(const QString& chargeId) : chargeId_(chargeId) {
+    // A fresh identifier: only a lost connection or a broken folder keeps it from being taken.
+    if (!data::TakeProcessLock(cardChargeHoldLock(chargeId)))
+        throw data::DbError(data::ErrorKind::Statement, QStringLiteral("The charge %1 is held by another process.").arg(chargeId));
+}
+
+CardChargeHold::~CardChargeHold() {
+    if (!kept_) data::ReleaseProcessLock(cardChargeHoldLock(chargeId_));
+}
+
+void CardChargeHold::keepUntilRecorded() {
+    kept_ = true;
+    keptHolds().insert(chargeId_);
+}
+
+void prepareCardChargeHolds() { data::PrepareProcessLocks(); }
+
+bool cardChargeStillRunning(data::Connection& c, const QString& chargeId) {
+    return c.dialect().processLockHeld(c, cardChargeHoldLock(chargeId));
+}
+
+QString stillRunningText(const QString& workstation, const QDateTime& started) {
+    return QStringLiteral(
+               "workstation %1 started it on %2 and can still finish it: its outcome will be recorded when it arrives. Nothing "
+               "was changed")
+        .arg(workstation.trimmed().isEmpty() ? QStringLiteral("(unnamed)") : workstation.trimmed(), types::general(started));
+}
+
+ChargedNow readChargedNow(data::Connection& c, const OrderRef& order) {
+    const CustomerKey& k = order.customer;
+    const QVariantList key{k.customerId, k.division, k.department, order.orderId};
+    const QString where = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ?");
+    ChargedNow out;
+    const data::Recordset rows = c.select(
+        QStringLiteral("SELECT t.\"TransId\", t.\"ChargeId\", t.\"Amount\", t.\"ShipSeqNo\", t.\"TransDate\", t.\"PNRef\", "
+                       "t.\"Result\", u.\"Workstation\", u.\"UserId\" FROM \"CreditCardTransactions\" t LEFT JOIN %1 u ON "
+                       "u.\"ChargeId\" = t.\"ChargeId\" WHERE t.\"CustomerId\" = ? AND t.\"Division\" = ? AND t.\"Department\" = ? AND "
+                       "t.\"OrderId\" = ? ORDER BY t.\"TransId\"")
+            .arg(data::q(kCharges)),
+        key, QString(), true);
+    QSet<QString> recorded;
+    QSet<QString> listed;  // reference, ship sequence and amount of every row
+    for (int r = 0; r < rows.count(); ++r) {
+        const QString chargeId = rows.valueAt(r, 1).toString();
+        const Money amount = moneyOfValue(rows.valueAt(r, 2));
+        const auto seq = static_cast<qint16>(rows.valueAt(r, 3).toInt());
+        if (!chargeId.isEmpty()) recorded.insert(chargeId);
+        listed.insert(listedKey(rows.valueAt(r, 5).toString(), seq, amount));
+        if (rows.valueAt(r, 6).toString() != QLatin1String("0")) continue;
+        out.charges.append({CountedCharge::Kind::Approved, chargeId.isEmpty() ? QStringLiteral("T") + rows.valueAt(r, 0).toString() : chargeId,
+                            amount, seq, rows.valueAt(r, 4).toDateTime(), rows.valueAt(r, 7).toString(), rows.valueAt(r, 8).toString()});
+    }
+    const data::Recordset underWay =
+        c.select(QStringLiteral("SELECT \"ChargeId\", \"Amount\", \"ShipSeqNo\", \"Started\", \"Workstation\", \"UserId\" FROM %1 WHERE ")
+                         .arg(data::q(kCharges)) +
+                     where + QStringLiteral(" AND \"State\" = ? ORDER BY \"Started\", \"ChargeId\""),
+                 key + QVariantList{kUnderWay}, QString(), true);
+    QSet<QString> underWayIds;
+    for (int r = 0; r < underWay.count(); ++r) {
+        underWayIds.insert(underWay.valueAt(r, 0).toString());
+        out.charges.append({CountedCharge::Kind::UnderWay, underWay.valueAt(r, 0).toString(), moneyOfValue(underWay.valueAt(r, 1)),
+                            static_cast<qint16>(underWay.valueAt(r, 2).toInt()), underWay.valueAt(r, 3).toDateTime(),
+                            underWay.valueAt(r, 4).toString(), underWay.valueAt(r, 5).toString()});
+    }
+    // As the window counts them: an older build's approval is stored when a row has its
+    // reference, ship sequence and amount; one whose charge is listed under way counts there.
+    for (const CardTransaction& a : keptCardApprovals(order)) {
+        const bool stored = a.chargeId.isEmpty() ? !a.reference.trimmed().isEmpty() &&
+                                                       listed.contains(listedKey(a.reference, a.shipSeqNo, a.amount))
+                                                 : recorded.contains(a.chargeId);
+        if (stored || underWayIds.contains(a.chargeId)) continue;
+        out.charges.append({CountedCharge::Kind::Kept, a.chargeId.isEmpty() ? QStringLiteral("R") + a.reference : a.chargeId, a.amount,
+                            a.shipSeqNo, a.when, workstationName(), userId()});
+    }
+    for (const CountedCharge& counted : out.charges) out.total += counted.amount;
+    return out;
+}
+
+namespace {
+
+// Ends, in the open transaction under the order's lock, the charges of the order that this
+// process never sent though their start may be stored (startsNotSent).
+void endStartsNotSent(data::Connection& c, const OrderRef& order) {
+    const QStringList ids = startsNotSent().keys(order.orderId);
+    for (const QString& id : ids) {
+        c.lockWriters(cardChargeLock(id));
+        endCharge(c, id, kNotSent, QString());
+    }
+    if (!ids.isEmpty())
+        c.afterCommit([ids] {
+            for (const QString& id : ids) startsNotSent().remove(id);
+        });
+}
+
+}  // namespace
+
+CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount, std::optional<Money> chargedShown) {
     CardChargeStart out;
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     out.charge.id = id;
     out.charge.databaseName = cardDatabaseName();
     const data::WaitLimit bound(cardWaitLimit());
     out.record = writeCardRows(bound, QStringLiteral("The start of card charge %1").arg(id), [&](data::Connection& c) {
+        // Held before the row can be seen, so that no one settles the charge while it runs.
+        out.hold = std::make_shared<CardChargeHold>(id);
         data::Transaction tx(c);
         out.charge.database = data::Schema::storedIdentity(c);
         identitiesRead().insert(cardSettingsText(), out.charge.database);
+        // Decided on what the order holds now: every other start, record and settle of the
+        // order waits for this one.
+        c.lockWriters(cardOrderLock(order));
+        endStartsNotSent(c, order);
+        out.chargedNow = readChargedNow(c, order);
+        if (chargedShown && out.chargedNow.total.rounded(2) != chargedShown->rounded(2)) {
+            out.chargedMeanwhile = true;
+            return;
+        }
         const CustomerKey& k = order.customer;
         c.insert(kCharges, {{QStringLiteral("ChargeId"), id},
                             {QStringLiteral("CustomerId"), k.customerId},
@@ -350,7 +495,7 @@ CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money a
                             {QStringLiteral("ShipSeqNo"), shipSeqNo},
                             {QStringLiteral("Amount"), QVariant::fromValue(amount)},
                             {QStringLiteral("Started"), QDateTime::currentDateTime()},
-                            {QStringLiteral("Workstation"), QSysInfo::machineHostName().left(100)},
+                            {QStringLiteral("Workstation"), workstationName()},
                             {QStringLiteral("UserId"), userId()},
                             {QStringLiteral("State"), kUnderWay}});
         // Nothing is sent when the answer to this commit is lost; should the server say later
@@ -360,6 +505,8 @@ CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money a
         });
         tx.commit();
     });
+    if (out.record.outcome == CardRecording::Unknown) startsNotSent().insert(id, order.orderId);
+    if (out.record.outcome != CardRecording::Stored || out.chargedMeanwhile) out.hold.reset();
     return out;
 }
 
@@ -375,21 +522,32 @@ CardRecord endCardChargeNotSent(const QString& chargeId) {
 
 CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString& reference) {
     bool underWay = true;
+    QString running;
     const data::WaitLimit bound(cardWaitLimit());
     CardRecord r = writeCardRows(bound, QStringLiteral("The settling of card charge %1").arg(chargeId), [&](data::Connection& c) {
         data::Transaction tx(c);
-        c.lockWriters(cardChargeLock(chargeId));
-        const data::Recordset row = c.select(
-            QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\" FROM %1 WHERE "
-                           "\"ChargeId\" = ? AND \"State\" = ?")
-                .arg(data::q(kCharges)),
-            {chargeId, kUnderWay}, QString(), true);
+        const QString columns = QStringLiteral(
+            "SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\", \"Workstation\", "
+            "\"Started\" FROM %1 WHERE \"ChargeId\" = ?")
+                                    .arg(data::q(kCharges));
+        const data::Recordset of = c.select(columns, {chargeId}, QString(), true);
+        underWay = of.count() > 0;
+        if (!underWay) return;
+        const OrderRef order{CustomerKey(of.valueAt(0, 0).toString(), of.valueAt(0, 1).toString(), of.valueAt(0, 2).toString()),
+                             of.valueAt(0, 3).toInt()};
+        c.lockWriters(QStringList{cardOrderLock(order), cardChargeLock(chargeId)});
+        const data::Recordset row = c.select(columns + QStringLiteral(" AND \"State\" = ?"), {chargeId, kUnderWay}, QString(), true);
         underWay = row.count() > 0;
         if (!underWay) return;
+        // The workstation that sends it can still record its outcome: settling now could count
+        // a charge twice or not at all.
+        if (cardChargeStillRunning(c, chargeId)) {
+            running = stillRunningText(row.valueAt(0, 6).toString(), row.valueAt(0, 7).toDateTime());
+            return;
+        }
         if (charged && !chargeIsRecorded(c, chargeId)) {
             CardTransaction t;
-            t.order = {CustomerKey(row.valueAt(0, 0).toString(), row.valueAt(0, 1).toString(), row.valueAt(0, 2).toString()),
-                       row.valueAt(0, 3).toInt()};
+            t.order = order;
             t.shipSeqNo = static_cast<qint16>(row.valueAt(0, 4).toInt());
             t.when = QDateTime::currentDateTime();
             t.comment1 = QStringLiteral("%1-%2").arg(t.order.orderId).arg(t.shipSeqNo);
@@ -403,7 +561,10 @@ CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString
         endCharge(c, chargeId, charged ? kSettledCharged : kSettledNotCharged, charged ? reference.trimmed() : QString());
         tx.commit();
     });
-    if (r.outcome == CardRecording::Stored && !underWay) {
+    if (r.outcome == CardRecording::Stored && !running.isEmpty()) {
+        r.outcome = CardRecording::Failed;
+        r.error = r.cause = running;
+    } else if (r.outcome == CardRecording::Stored && !underWay) {
         r.outcome = CardRecording::Failed;
         r.error = r.cause = QStringLiteral(
             "The charge is no longer under way: its outcome was recorded, or it was settled, meanwhile. "

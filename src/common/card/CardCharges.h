@@ -13,10 +13,13 @@
 #include "platform/types/OrderRef.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace data {
 class Connection;
@@ -69,20 +72,79 @@ struct CardCharge {
     QString databaseName;  // how the settings named that database, for messages
 };
 
+// One amount that counts as charged on an order.
+struct CountedCharge {
+    enum class Kind {
+        Approved,  // an approved transaction row
+        UnderWay,  // a charge under way
+        Kept       // an approval kept on this workstation, not yet recorded
+    };
+    Kind kind = Kind::Approved;
+    QString key;  // the charge's identifier; for a row of no charge, its row's identity
+    Money amount;
+    qint16 shipSeqNo = 0;
+    QDateTime when;       // the row's TransDate, the charge's start, the kept approval's time
+    QString workstation;  // where it was charged, when a row says so; this one for a kept approval
+    QString userId;
+};
+// What counts as charged on an order, read at one moment.
+struct ChargedNow {
+    Money total;
+    QList<CountedCharge> charges;
+};
+// Reads what counts as charged on the order on `c` (inside its transaction where one is open):
+// the approved transaction rows, the charges under way, and the approvals kept on this
+// workstation whose row is not stored and whose charge is not listed under way.
+ChargedNow readChargedNow(data::Connection& c, const OrderRef& order);
+
+// While one lives, no other workstation can settle the charge: the process lock of the charge
+// (data::TakeProcessLock), which also ends with the process, however it ends.
+class CardChargeHold {
+public:
+    explicit CardChargeHold(const QString& chargeId);
+    ~CardChargeHold();
+    CardChargeHold(const CardChargeHold&) = delete;
+    CardChargeHold& operator=(const CardChargeHold&) = delete;
+    // Keeps the lock after this object ends, until the charge's outcome is recorded, or its
+    // approval or decline written, in a transaction that commits (an approval kept on this
+    // workstation, recorded later), or the process ends.
+    void keepUntilRecorded();
+
+private:
+    QString chargeId_;
+    bool kept_ = false;
+};
+
+// Makes ready what holds charges (data::PrepareProcessLocks), so that a charge started later
+// is held on a session that has lasted; nothing is told when it cannot be.
+void prepareCardChargeHolds();
+
 struct CardChargeStart {
     CardRecord record;
     CardCharge charge;
+    // Stored only: this process holds the charge (CardChargeHold) until this ends.
+    std::shared_ptr<CardChargeHold> hold;
+    // The charged amount the window showed differed from what the order had been charged when
+    // the row was to be written: nothing was written and nothing may be sent.
+    bool chargedMeanwhile = false;
+    ChargedNow chargedNow;  // what the start found counted as charged
 };
 // Writes and commits the charge's row under way on the main connection, within the bound;
-// the request may go out only when it is Stored. When the answer to its commit is lost, the
-// row is ended as not sent once the server says that it was stored.
-CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount);
+// the request may go out only when it is Stored. Inside its transaction, under the order's
+// lock (cardOrderLock), it reads again what the order has been charged (readChargedNow); when
+// `chargedShown` (what the window showed as charged) is given and differs from it, nothing is
+// written and chargedMeanwhile says so. The charge is held by this process (CardChargeHold)
+// from before its row is committed. When the answer to its commit is lost, the row is ended as
+// not sent once the server says that it was stored.
+CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount, std::optional<Money> chargedShown = std::nullopt);
 // Ends a charge whose request is known not to have gone out, if it is still under way.
 CardRecord endCardChargeNotSent(const QString& chargeId);
 // Settles a charge under way, as a user with the right CCProcessing does after checking at the
 // gateway: charged (an approved transaction row of its amount under the gateway's reference,
 // and the charge ended as settled charged, in one transaction) or not charged. Refuses
-// (Failed, error says why) a charge that is no longer under way.
+// (Failed, error says why) a charge that is no longer under way, and one that the workstation
+// that started it can still finish (cardChargeStillRunning): its outcome is recorded when it
+// arrives. Takes the order's lock, then the charge's.
 CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString& reference);
 
 // What writeApprovalRows found and did: Stored (written now, or before), NotHeld or Differs;
@@ -110,6 +172,12 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
 // ended as approved, its late approval marked, or the charge settled as charged under that
 // reference.
 bool approvalIsRecorded(data::Connection& c, const QString& chargeId, const QString& reference);
+// True while the workstation that started the charge can still finish it: its process holds
+// the charge (CardChargeHold). Asked on `c` without waiting.
+bool cardChargeStillRunning(data::Connection& c, const QString& chargeId);
+// Why a charge under way cannot be settled while it runs, naming its workstation and start.
+QString stillRunningText(const QString& workstation, const QDateTime& started);
+
 // The same for a decline: its transaction row written and the charge ended as declined.
 void writeDeclineRows(data::Connection& c, const CardTransaction& decline);
 // Whether a transaction row of the charge is stored.
@@ -170,6 +238,8 @@ QString cardAmountText(Money amount);
 
 // The writer lock every write of the charge takes, inside its transaction.
 QString cardChargeLock(const QString& chargeId);
+// The process lock of a charge, which the process that sends it holds (CardChargeHold).
+QString cardChargeHoldLock(const QString& chargeId);
 // The writer lock every start, record, decline and settle of a charge of the order takes,
 // inside its transaction and before the charge's own lock.
 QString cardOrderLock(const OrderRef& order);

@@ -380,6 +380,12 @@ void recordAnswer(const CardSale& sale, const CardCharge& charge, SaleResult& re
     }
 }
 
+bool keptApprovalOf(const OrderRef& order, const QString& chargeId) {
+    for (const CardTransaction& a : keptCardApprovals(order))
+        if (a.chargeId == chargeId) return true;
+    return false;
+}
+
 }  // namespace
 
 SaleResult ProcessCardSale(const CardSale& sale) {
@@ -400,8 +406,16 @@ SaleResult ProcessCardSale(const CardSale& sale) {
     // The charge is under way in the database before its request goes out: every workstation
     // counts it as charged from now on.
     const OrderRef order{CustomerKey(sale.customerId, sale.division, sale.department), sale.orderId};
-    const CardChargeStart start = startCardCharge(order, sale.shipSeqNo, sale.amount);
+    const CardChargeStart start = startCardCharge(order, sale.shipSeqNo, sale.amount, sale.chargedShown);
     if (start.record.outcome != CardRecording::Stored) return refused(notStarted(start.record));
+    if (start.chargedMeanwhile) {
+        SaleResult r = refused(QStringLiteral("The order was charged meanwhile: it has been charged %1, not %2 as shown. Nothing was "
+                                              "sent to the card gateway and the card was not charged.")
+                                   .arg(cardAmountText(start.chargedNow.total), cardAmountText(sale.chargedShown.value_or(Money()))));
+        r.chargedMeanwhile = true;
+        r.chargedNow = start.chargedNow;
+        return r;
+    }
 
     const net::HttpsReply answer = net::post(payflow ? payflowRequest(sale) : usBankRequest(sale));
     SaleResult result;
@@ -413,6 +427,9 @@ SaleResult ProcessCardSale(const CardSale& sale) {
         result.resultCode = result.reply.result;
         if (!result.resultCode.isEmpty()) {
             recordAnswer(sale, start.charge, result);
+            // An approval kept here to record later is still this workstation's to finish.
+            if (result.outcome == SaleOutcome::Approved && !result.recorded && keptApprovalOf(order, start.charge.id))
+                start.hold->keepUntilRecorded();
         } else {
             result.outcome = SaleOutcome::Unknown;
             result.message =

@@ -10,11 +10,13 @@
 // stores the number charged masked to its last four digits. A reply longer than net::post's
 // limit is cut off and, like any reply that stops short, leaves the outcome unknown.
 
+#include "common/card/CardCharges.h"
 #include "platform/net/HttpsClient.h"
 #include "platform/types/Money.h"
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace common::card {
 
@@ -61,6 +63,10 @@ struct CardSale {
     Money amount;
     QString street;
     QString postalCode;
+    // What the window showed as charged on the order when Charge was pressed: the charge is
+    // sent only when the order has been charged exactly that when its row is written. Nothing:
+    // no such check (a sale no window offered).
+    std::optional<Money> chargedShown;
 };
 
 // What the gateway answered.
@@ -87,13 +93,18 @@ struct SaleResult {
     bool started = false;        // the charge was noted under way (and its request sent)
     QString message;             // for the user, empty for a plain approval or decline
     GatewayReply reply;
+    // Refused, nothing sent: the order had been charged otherwise than the window showed.
+    bool chargedMeanwhile = false;
+    ChargedNow chargedNow;  // then: what counted as charged when that was found
 };
 
 // Sends the sale and records it; the gateway is the session's CcProcessor. Checks the right
 // CCProcessing and refuses an amount of 0 or less; sends nothing while the approvals kept on
 // this workstation cannot be read, nor unless the charge's row under way is committed in the
 // main database (CardCharges.h), so that every workstation counts it and an approval
-// can be recorded. A request known not to have gone out ends the charge; one whose outcome is
+// can be recorded, nor when the order has been charged otherwise than sale.chargedShown says.
+// This process holds the charge (CardChargeHold) until its outcome is recorded: while an
+// approval is kept unrecorded on this workstation, until it is recorded. A request known not to have gone out ends the charge; one whose outcome is
 // unknown leaves it under way, to be settled after checking at the gateway. The gateway's
 // reference of every approval goes to the trace log, and an approval whose row is not known
 // to be stored is told as charged, with that reference.

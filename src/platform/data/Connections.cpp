@@ -18,6 +18,7 @@ struct Shared {
     std::unique_ptr<Connection> main;
     std::unique_ptr<Connection> qelm;
     std::unique_ptr<Connection> report;
+    std::unique_ptr<Connection> locks;  // holds the process locks alone
     bool hookInstalled = false;
     std::function<void()> mainCommitListener;
 };
@@ -153,6 +154,49 @@ void CheckMainConnection() {
     c.scalar(QStringLiteral("SELECT 1"));
 }
 
+namespace {
+
+// The connection of the process locks, for the main database as the settings name it now.
+Connection& lockConnection() {
+    const ConnectionSpec spec = mainSpec(false);
+    std::unique_ptr<Connection>& locks = shared().locks;
+    if (!locks || locks->spec().toConnectString() != spec.toConnectString() || locks->spec().userName != spec.userName)
+        locks = std::make_unique<Connection>(spec);
+    return *locks;
+}
+
+}  // namespace
+
+void PrepareProcessLocks() {
+    try {
+        Connection& c = lockConnection();
+        if (!c.isOpen()) c.open();
+    } catch (const DbError& e) {
+        trace::logError(QStringLiteral("Connections"), QStringLiteral("PrepareProcessLocks"),
+                        QStringLiteral("The connection of the process locks could not be opened: %1").arg(e.traceText()));
+    }
+}
+
+bool TakeProcessLock(const QString& name) {
+    Connection& c = lockConnection();
+    return c.dialect().takeProcessLock(c, name);
+}
+
+void ReleaseProcessLock(const QString& name) {
+    try {
+        Connection& c = lockConnection();
+        c.dialect().releaseProcessLock(c, name);
+    } catch (const DbError& e) {
+        trace::logError(QStringLiteral("Connections"), QStringLiteral("ReleaseProcessLock"),
+                        QStringLiteral("The lock %1 could not be let go of: %2").arg(name, e.traceText()));
+    }
+}
+
+bool ProcessLockHeld(const QString& name) {
+    Connection& c = MainConnection();
+    return c.dialect().processLockHeld(c, name);
+}
+
 Connection& ReportConnection() {
     if (Connection* open = shared().report.get(); open && open->isOpen()) return *open;
     OpenReadUncommittedConnection();
@@ -193,6 +237,7 @@ void ResetConnections() {
     s.main.reset();
     s.qelm.reset();
     s.report.reset();
+    s.locks.reset();
 }
 
 }  // namespace data

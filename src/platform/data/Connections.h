@@ -74,6 +74,20 @@ void setMainCommitListener(std::function<void()> listener);
 // workstation has been stopped.
 void CheckMainConnection();
 
+// Locks this process holds on the main database until it lets go of them or ends (see
+// Dialect::takeProcessLock), whatever becomes of the main connection's transactions and
+// reconnects: they are taken on a connection kept for them alone, opened on first use with the
+// main connection's settings. TakeProcessLock takes one without waiting (false when another
+// holds it) and throws DbError when the database cannot be asked; ReleaseProcessLock lets go of
+// one (a failure is logged: a lost connection has let go of it already). ProcessLockHeld asks on
+// the main connection, without waiting, whether another connection or process holds it.
+// PrepareProcessLocks opens that connection ahead (where it is not open yet), so that a lock is
+// taken on a session that has lasted; a failure to open is left to the next take.
+void PrepareProcessLocks();
+bool TakeProcessLock(const QString& name);
+void ReleaseProcessLock(const QString& name);
+bool ProcessLockHeld(const QString& name);
+
 // Updatable recordset on the main connection; changes go to the unique table (or, when it
 // is blank, to the single table of the statement).
 Recordset OpenRecordset(const QString& statement, const QString& uniqueTable = QString(),

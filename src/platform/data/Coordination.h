@@ -40,7 +40,13 @@
 // no longer the gateway's reference.
 // 7: every writer of an order locks the order's header at the start of its transaction,
 // before any product's stock and any of the order's lines (database/OrderLock.h): an older
-// build writing lines first and the header last would meet a newer one in a ring.
+// build writing lines first and the header last would meet a newer one in a ring. Every start,
+// record, decline and settle of an order's card charge takes the order's writer lock
+// ("CardOrder ..."), and a start reads under it what the order has been charged; the
+// workstation that sends a charge holds its process lock (Dialect::takeProcessLock, a key
+// space of its own, or a file beside an SQLite database) until its outcome is recorded, and
+// Settle refuses while it is held: an older build would charge on what its window showed and
+// settle a charge still being sent.
 
 namespace data {
 

@@ -1,6 +1,7 @@
 #include "platform/data/Dialect.h"
 
 #include "platform/data/FaultHook.h"
+#include "platform/data/FileLocks.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
 
@@ -295,6 +296,16 @@ public:
     bool tryRaiseCoordination(Connection&) const override { return true; }
     void endRaiseCoordination(Connection&) const override {}
     QStringList coordinationHolders(Connection&) const override { return {}; }
+    // A file beside the database, locked by flock (FileLocks.h).
+    bool takeProcessLock(Connection& c, const QString& name) const override {
+        return filelocks::take(filelocks::lockFilePath(c.spec().database, name));
+    }
+    void releaseProcessLock(Connection& c, const QString& name) const override {
+        filelocks::release(filelocks::lockFilePath(c.spec().database, name));
+    }
+    bool processLockHeld(Connection& c, const QString& name) const override {
+        return filelocks::heldElsewhere(filelocks::lockFilePath(c.spec().database, name));
+    }
     QString lockRowsSuffix() const override { return QString(); }
 
     QHash<QString, int> textLimits(Connection& c, const Table& t) const override {
@@ -620,6 +631,19 @@ public:
         return out;
     }
 
+    // Session-level on the connection kept for them, in a key space of their own, keyed by the
+    // schema and the name.
+    bool takeProcessLock(Connection& c, const QString& name) const override {
+        if (!c.isOpen()) c.open();
+        return c.scalar(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(processLockKey()), {name}).toBool();
+    }
+    void releaseProcessLock(Connection& c, const QString& name) const override {
+        if (c.isOpen()) c.scalar(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(processLockKey()), {name});
+    }
+    bool processLockHeld(Connection& c, const QString& name) const override {
+        return !c.scalar(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1)").arg(processLockKey()), {name}).toBool();
+    }
+
     QString lockRowsSuffix() const override { return QStringLiteral(" FOR UPDATE"); }
 
     QHash<QString, int> textLimits(Connection& c, const Table& t) const override {
@@ -694,6 +718,10 @@ private:
     static constexpr int kSchemaLockKey = 0x54455353;
     static constexpr int kWriterLockKey = 0x54455357;
     static constexpr int kCoordinationLockKey = 0x54455343;
+    static constexpr int kProcessLockKey = 0x54455350;
+    static QString processLockKey() {
+        return QStringLiteral("hashtextextended(current_schema() || '/' || CAST(? AS text), %1)").arg(kProcessLockKey);
+    }
 
     // Class 08 (connection exception), the server ending the session (57P01 to 57P03), or
     // libpq's own words when the server went away without a code.

@@ -97,6 +97,21 @@ public:
     // Where the other sessions holding the lock run, as the server knows them (an address, and
     // the host name after it when the server records one), each place once.
     virtual QStringList coordinationHolders(Connection& c) const = 0;
+    // Locks a process holds until it lets go of them or ends, whatever becomes of its
+    // transactions: no other process (nor another connection of this one) can take one while it
+    // is held, and a process that ends lets go of all of its own at once. PostgreSQL: a
+    // session-level advisory lock of the connection `c`, which must be one kept for these locks
+    // alone (a transaction's end leaves it held; a lost connection lets go of it); SQLite: an
+    // exclusive flock of a file named by the lock in the folder "<database file>.locks", which
+    // the system ends with the process. Names are the same lock when they are equal text.
+    // Takes the lock without waiting; false when another holds it. Throws DbError when it
+    // cannot be asked.
+    virtual bool takeProcessLock(Connection& c, const QString& name) const = 0;
+    virtual void releaseProcessLock(Connection& c, const QString& name) const = 0;
+    // True when some other process or connection holds the lock now; asked without waiting on
+    // any connection `c` of the database (inside a transaction on PostgreSQL, the lock is then
+    // kept from others until it ends).
+    virtual bool processLockHeld(Connection& c, const QString& name) const = 0;
     // Ends a SELECT whose rows stay locked against other writers until the transaction ends
     // (PostgreSQL: FOR UPDATE; SQLite: nothing, its writing transaction already holds them).
     virtual QString lockRowsSuffix() const = 0;
