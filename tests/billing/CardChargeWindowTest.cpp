@@ -30,6 +30,26 @@ namespace {
 class CardChargeWindowTest : public CardWindowFixture {
 protected:
     static QLabel* label(QWidget* w, const char* name) { return child<QLabel>(w, QString::fromLatin1(name)); }
+    // PostgreSQL: an earlier save of the order whose commit's answer is lost, and whose
+    // follow-up (slower than the one-second bound the card's waits then get) sets *done when it
+    // completes; `started` runs as it starts. The card's usual bound comes back with
+    // restoreWaitLimit.
+    void loseSlowEarlierSave(int order, bool& done, const std::function<void()>& started = {}) {
+        data::Connection& main = data::MainConnection();
+        loseEarlierSave(order, [&main, &done, order, started] {
+            if (started) started();
+            data::Transaction work(main);
+            main.exec(QStringLiteral("SELECT pg_sleep(1.5)"));
+            main.exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToPhone\" = '555' WHERE \"OrderId\" = ?"), {order});
+            work.commit();
+            done = true;
+        });
+        data::clearFault(main);
+        usualWaitLimit_ = common::card::cardWaitLimit();
+        common::card::setCardWaitLimit(std::chrono::seconds(1));
+    }
+    void restoreWaitLimit() { common::card::setCardWaitLimit(usualWaitLimit_); }
+    std::chrono::milliseconds usualWaitLimit_{};
     // An approval of $50.00 for ship sequence 2 kept on this workstation, its charge started and
     // not recorded; returns the charge.
     QString keepApproval(int order, const QString& reference) {
@@ -332,23 +352,12 @@ TEST_P(CardChargeWindowTest, WorkThatFollowsAnEarlierCommitRunsAfterTheCharge) {
     ASSERT_NE(w, nullptr);
     const int sent = peer().requests().size();
 
-    data::Connection& main = data::MainConnection();
     int requestsSeen = -1;
     bool done = false;
-    loseEarlierSave(order, [&] {
-        requestsSeen = peer().requests().size();
-        data::Transaction work(main);
-        main.exec(QStringLiteral("SELECT pg_sleep(1.5)"));
-        main.exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToPhone\" = '555' WHERE \"OrderId\" = ?"), {order});
-        work.commit();
-        done = true;
-    });
-    data::clearFault(main);
-    const std::chrono::milliseconds usual = common::card::cardWaitLimit();
-    common::card::setCardWaitLimit(std::chrono::seconds(1));
+    loseSlowEarlierSave(order, done, [&requestsSeen] { requestsSeen = peer().requests().size(); });
     prompter().reset();
     click(w, QStringLiteral("cmdCharge"));
-    common::card::setCardWaitLimit(usual);
+    restoreWaitLimit();
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
     EXPECT_TRUE(done);
     EXPECT_EQ(requestsSeen, sent + 1);
@@ -395,23 +404,13 @@ TEST_P(CardChargeWindowTest, WorkThatFollowsAnEarlierCommitRunsAfterTheKeptAppro
     if (engine() == data::Engine::SQLite) GTEST_SKIP() << "an embedded database commits locally and loses no answer";
     const int order = addCardOrder();
     keepApproval(order, QStringLiteral("V85"));
-    data::Connection& main = data::MainConnection();
     bool done = false;
-    loseEarlierSave(order, [&] {
-        data::Transaction work(main);
-        main.exec(QStringLiteral("SELECT pg_sleep(1.5)"));
-        main.exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToPhone\" = '555' WHERE \"OrderId\" = ?"), {order});
-        work.commit();
-        done = true;
-    });
-    data::clearFault(main);
-    const std::chrono::milliseconds usual = common::card::cardWaitLimit();
-    common::card::setCardWaitLimit(std::chrono::seconds(1));
+    loseSlowEarlierSave(order, done);
     const QString told = common::card::recordKeptCardApprovals();
-    common::card::setCardWaitLimit(usual);
+    restoreWaitLimit();
     EXPECT_EQ(told, QString());
     EXPECT_TRUE(done);
-    EXPECT_EQ(main.scalar(QStringLiteral("SELECT \"BillToPhone\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {order}),
+    EXPECT_EQ(data::MainConnection().scalar(QStringLiteral("SELECT \"BillToPhone\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {order}),
               QVariant(QStringLiteral("555")));
     EXPECT_EQ(approvedRows(order), QStringLiteral("50.00 V85"));
     EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
