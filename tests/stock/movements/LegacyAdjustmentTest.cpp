@@ -41,6 +41,19 @@ const QString kLegacyComponent = QStringLiteral("CMP-7");
 
 class LegacyAdjustmentTest : public StockTest {
 protected:
+    // The one ledger row posts 7 at location A, and B holds what it held before it; returns
+    // the row.
+    Recordset expectSevenPostedAtA() {
+        EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt(), ss::kAtB);
+        EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationA).toInt(), ss::kAtA + 7);
+        Recordset rows = ledger(QStringLiteral("P"));
+        EXPECT_EQ(rows.count(), 1);
+        if (rows.count() != 1) return rows;
+        rows.moveFirst();
+        EXPECT_EQ(rows.value(QStringLiteral("Qty")).toInt(), 7);
+        EXPECT_EQ(valueText(rows.value(QStringLiteral("LocInStockroom"))), ss::kLocationA);
+        return rows;
+    }
     void SetUp() override {
         StockTest::SetUp();
         Connection& c = MainConnection();
@@ -160,13 +173,8 @@ TEST_P(LegacyAdjustmentTest, AnEditAtAChangedLocationLeavesBothLocationsRight) {
         click(inv, QStringLiteral("cmdEditAdjustment"));
     });
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt(), ss::kAtB);
-    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationA).toInt(), ss::kAtA + 7);
-    Recordset rows = ledger(QStringLiteral("P"));
+    const Recordset rows = expectSevenPostedAtA();
     ASSERT_EQ(rows.count(), 1);
-    rows.moveFirst();
-    EXPECT_EQ(rows.value(QStringLiteral("Qty")).toInt(), 7);
-    EXPECT_EQ(valueText(rows.value(QStringLiteral("LocInStockroom"))), ss::kLocationA);
     EXPECT_EQ(rows.value(QStringLiteral("oldQty")).toInt(), ss::kAtA) << "the quantity of the place it names now, before it";
     EXPECT_EQ(valueText(rows.value(QStringLiteral("UserId"))), kLegacyEditor);
 }
@@ -213,13 +221,7 @@ TEST_P(LegacyAdjustmentTest, AnEditOfARowAnotherUserMovedIsRefusedAndShownAsItIs
         prompter().reset();
         click(inv, QStringLiteral("cmdEditAdjustment"));
     });
-    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationB).toInt(), ss::kAtB);
-    EXPECT_EQ(placeQty(ss::kPlacedProduct, QStringLiteral("P"), ss::kStockroom, ss::kLocationA).toInt(), ss::kAtA + 7);
-    Recordset rows = ledger(QStringLiteral("P"));
-    ASSERT_EQ(rows.count(), 1);
-    rows.moveFirst();
-    EXPECT_EQ(rows.value(QStringLiteral("Qty")).toInt(), 7);
-    EXPECT_EQ(valueText(rows.value(QStringLiteral("LocInStockroom"))), ss::kLocationA);
+    expectSevenPostedAtA();
 }
 
 // An edit that moves a row to another place writes both places, the row and the stamp:
