@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 using namespace orders::core;
-using namespace orders::editor;
 
 namespace {
 
