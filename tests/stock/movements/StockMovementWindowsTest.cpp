@@ -487,9 +487,10 @@ TEST_P(StockMovementWindowsTest, AFailingProductCheckIsTheReceiptsOwnFailure) {
     }
 }
 
-// The checks that come before the adjustment's transaction failing (the product's stocking,
-// and for a decrease the place's quantity and what open order lines need): the adjustment
-// says so as its save does, stays open and writes nothing; saved again, it goes through.
+// The check that comes before the adjustment's transaction failing (one statement: the
+// product's stocking, and for a decrease the place's quantity and what open order lines
+// need): the adjustment says so as its save does, stays open and writes nothing; saved
+// again, it goes through.
 TEST_P(StockMovementWindowsTest, AFailingProductCheckIsTheAdjustmentsOwnFailure) {
     SmtpProgramFolder folder;  // an increase's notice goes out
     struct Case {
@@ -497,7 +498,7 @@ TEST_P(StockMovementWindowsTest, AFailingProductCheckIsTheAdjustmentsOwnFailure)
         int failing;  // the statement of the save that fails
     };
     int onHand = ss::kOnHand;
-    for (const Case& k : {Case{5, 1}, Case{-5, 1}, Case{-5, 2}, Case{-5, 3}}) {
+    for (const Case& k : {Case{5, 1}, Case{-5, 1}}) {
         SCOPED_TRACE(QStringLiteral("%1, statement %2").arg(k.qty).arg(k.failing).toStdString());
         handOver(ss::kPlacedProduct);
         auto w = open<ProdAdjustments>(kAdjustmentWindow);
