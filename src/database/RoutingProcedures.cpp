@@ -32,6 +32,7 @@
 #include "database/PrintedMark.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/CustomerKey.h"

@@ -19,6 +19,7 @@
 //   t.afterCommit([id] { RouteOrder(id); });
 //   t.commit();            // the routing runs here, after the commit
 
+#include <QString>
 #include <functional>
 
 namespace data {
