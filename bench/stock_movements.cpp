@@ -107,12 +107,15 @@ void SaveThroughRoutine(benchmark::State& state, Engine engine) {
     });
 }
 
-// The statements of one save, prepared once, run in the order the save runs them: the
-// checks before the transaction (catalogue row, place and open-order reservations, the
-// break-point state before), then inside it the place read, the guarded change, the
-// availability again, the ledger row, the stamp, the cost-layer flag, the first-in layer
-// walk (how many layers the need empties whole, where it ends, the layer it ends in), its
-// history row and change, and the break-point check after.
+// The statements of one save as a plain program runs them, each check and read on its own,
+// prepared once: the checks before the transaction (catalogue row, place and open-order
+// reservations, the break-point state before), then inside it the place read, the guarded
+// change, the availability again, the ledger row, the stamp, the cost-layer flag, the
+// first-in layer walk (how many layers the need empties whole, where it ends, the layer it
+// ends in), its history row and change, and the break-point check after. The save reads
+// its checks in one statement, changes the place together with the check of what open
+// order lines need, and reads the catalogue row with the stock; it also takes the
+// product's stock lock and writes its commit mark, which this twin does not.
 struct PlainSave {
     explicit PlainSave(Connection& c) : conn(c), db(c.database()) {
         const QString keyWhere = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ?");

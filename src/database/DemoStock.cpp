@@ -5,6 +5,7 @@
 #include "database/DemoData.h"
 #include "database/DemoOrders.h"
 #include "database/OnHand.h"
+#include "database/OrderSample.h"
 #include "database/StockSample.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"

@@ -115,6 +115,12 @@ bool holdsProductStockLock(const data::Connection& c) {
     return false;
 }
 
+data::DbError placeBelowZero(const QString& itemId, const QString& stockroom, const QString& location) {
+    const QString at = QStringLiteral("%1 %2").arg(stockroom, location).trimmed();
+    return data::DbError(data::ErrorKind::Constraint,
+                         QStringLiteral("Not enough of %1 at %2: the quantity would fall below zero.").arg(itemId, at));
+}
+
 void lockProductStock(data::Connection& c, const CustomerKey& key, const QString& productId) { lockProductsStock(c, key, {productId}); }
 
 void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds) {

@@ -52,6 +52,9 @@ int adjustOnHand(data::Connection& c, const CustomerKey& key, const QString& ite
 int addToPlace(data::Connection& c, const CustomerKey& key, const QString& itemId, const QString& stockroom, const QString& location,
                int delta, const QString& type = kProductItem);
 
+// The refusal of a change that would take an item's place below zero.
+data::DbError placeBelowZero(const QString& itemId, const QString& stockroom, const QString& location);
+
 // The product's stock lock, taken inside the caller's transaction before it reads on hand
 // and reserved: every other transaction that takes or lowers the same product's stock (an
 // order's routing, the back-order run, an adjustment, transfer or count) waits until this

@@ -172,14 +172,16 @@ void selectOpenPurchaseOrdersByProdId(ProcContext& ctx) {
         purchaseKeyAndItem(ctx), QString(), true));
 }
 
-// The open lines of one order for the item: seqno, the item, the quantities still open,
-// vkCost, vkSell, vkOwned.
+// The open lines of one order for the item: seqno, the item, the quantities still open
+// (OpenQty, in 64 bits: more may have been received back than taken in), vkCost, vkSell,
+// vkOwned.
 void selectOpenPurchaseDetailsByProdId(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(
-        QStringLiteral("SELECT d.\"SeqNo\" AS \"seqno\", d.\"ProductIdentifier\", d.\"Description\", d.\"OrderQty\", d.\"RecQty\", "
-                       "COALESCE(d.\"OrderQty\", 0) - COALESCE(d.\"RecQty\", 0) AS \"OpenQty\", d.\"VKCost\" AS \"vkCost\", "
-                       "d.\"VKSell\" AS \"vkSell\", CASE WHEN COALESCE(d.\"VKOwned\", 0) <> 0 THEN 1 ELSE 0 END AS \"vkOwned\" "
-                       "FROM \"PurchaseDetail\" d WHERE ") +
+        QStringLiteral(
+            "SELECT d.\"SeqNo\" AS \"seqno\", d.\"ProductIdentifier\", d.\"Description\", d.\"OrderQty\", d.\"RecQty\", "
+            "CAST(COALESCE(d.\"OrderQty\", 0) AS BIGINT) - COALESCE(d.\"RecQty\", 0) AS \"OpenQty\", d.\"VKCost\" AS \"vkCost\", "
+            "d.\"VKSell\" AS \"vkSell\", CASE WHEN COALESCE(d.\"VKOwned\", 0) <> 0 THEN 1 ELSE 0 END AS \"vkOwned\" "
+            "FROM \"PurchaseDetail\" d WHERE ") +
             kOpenLineOfItem + QStringLiteral(" AND d.\"PurchaseId\" = ? ORDER BY d.\"SeqNo\""),
         purchaseKeyAndItem(ctx) << ctx.in(QStringLiteral("@pPurchaseID")), QString(), true));
 }

@@ -89,10 +89,9 @@ void updateProductLocationQty(ProcContext& ctx) {
                             .rowsAffected;
     if (changed == 1) return;
     const bool exists = ctx.db().scalar(QStringLiteral("SELECT 1 FROM \"Product Locations\" ") + where, place).isValid();
+    if (exists) throw database::placeBelowZero(place[3].toString(), place[4].toString(), place[5].toString());
     const QString at = QStringLiteral("%1 %2").arg(place[4].toString(), place[5].toString()).trimmed();
-    throw DbError(ErrorKind::Constraint,
-                  exists ? QStringLiteral("Not enough of %1 at %2: the quantity would fall below zero.").arg(place[3].toString(), at)
-                         : QStringLiteral("%1 has no stock row at %2.").arg(place[3].toString(), at));
+    throw DbError(ErrorKind::Constraint, QStringLiteral("%1 has no stock row at %2.").arg(place[3].toString(), at));
 }
 
 void updateCpiLastAdjDate(ProcContext& ctx) {

@@ -13,7 +13,8 @@ class Connection;
 namespace database {
 
 // One row: QtyOnHand (the on-hand row's Qty; Null when the product has none), QtyOnOrder
-// (the customer's open purchase-order lines of the product, OrderQty - RecQty summed) and
+// (the customer's open purchase-order lines of the product, OrderQty - RecQty summed, each
+// line and the sum in 64 bits) and
 // QtyOnBack (the customer's order lines of the product in "BACK", Qty summed).
 data::Recordset inventoryQuantities(data::Connection& c, const CustomerKey& key, const QString& productId);
 

@@ -4,6 +4,7 @@
 #include "platform/cipher/PasswordHash.h"
 
 #include <gtest/gtest.h>
+#include <QList>
 
 TEST(ScramblePassword, PadsCutsAndUpperCasesToFifteenCharacters) {
     const QString empty = ScramblePassword(QString());

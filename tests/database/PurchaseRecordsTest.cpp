@@ -202,6 +202,43 @@ TEST_P(PurchaseRecordsTest, ReceiptsCloseTheLineAndTheOrder) {
     tx.rollback();
 }
 
+// A line's open quantity and the product's quantity on order are worked out in 64 bits: a
+// line whose open quantity lies past the range of its columns (more received back than
+// taken in) is listed whole, and so is the sum of several such lines.
+TEST_P(PurchaseRecordsTest, OpenQuantitiesPastTheColumnRangeAreListedAndSummedWhole) {
+    Transaction tx(c_());
+    const int po = world().openPurchaseId;
+    constexpr qint64 kMost = 2147483647;
+    c_().exec(QStringLiteral("UPDATE \"PurchaseDetail\" SET \"OrderQty\" = ?, \"RecQty\" = -1 WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 1"),
+              {kMost, po});
+    c_().insert(QStringLiteral("PurchaseDetail"), {{QStringLiteral("CustomerId"), orderKey().customerId},
+                                                   {QStringLiteral("Division"), orderKey().division},
+                                                   {QStringLiteral("Department"), orderKey().department},
+                                                   {QStringLiteral("PurchaseId"), po},
+                                                   {QStringLiteral("SeqNo"), 3},
+                                                   {QStringLiteral("Status"), 1},
+                                                   {QStringLiteral("ProductIdentifier"), ss::kPlacedProduct},
+                                                   {QStringLiteral("OrderQty"), kMost},
+                                                   {QStringLiteral("RecQty"), 0},
+                                                   {QStringLiteral("SpreadItem"), 0}});
+
+    Recordset lines = stock::levels::SelectOpenPurchaseDetailsByProdID(orderKey(), ss::kPlacedProduct, po);
+    ASSERT_EQ(lines.count(), 2);
+    lines.moveFirst();
+    EXPECT_EQ(lines.value(QStringLiteral("OpenQty")).toLongLong(), kMost + 1);
+    lines.moveNext();
+    EXPECT_EQ(lines.value(QStringLiteral("OpenQty")).toLongLong(), kMost);
+
+    Recordset q =
+        CallProcedurePositional(QStringLiteral("proc_SelectInventoryQuantities"),
+                                {orderKey().paddedId(), orderKey().paddedDivision(), orderKey().paddedDepartment(), ss::kPlacedProduct})
+            .rows;
+    ASSERT_EQ(q.count(), 1);
+    q.moveFirst();
+    EXPECT_EQ(q.value(QStringLiteral("QtyOnOrder")).toLongLong(), 2 * kMost + 1);
+    tx.rollback();
+}
+
 TEST_P(PurchaseRecordsTest, NumbersCountPerDateAndInfix) {
     const QDate day(2004, 3, 5);
     // An order numbered before the counter existed is counted.

@@ -239,7 +239,7 @@ TEST_P(SupplierTermsTest, ASaveWithoutVendorsIsRefusedAndAFailedWriteLeavesNothi
     signIn(QStringLiteral("VIEWR"));
     saveWith(QStringLiteral("BETA"), false);
     open(QStringLiteral("A"));
-    EXPECT_EQ(prompter().messages(), QStringList({kNoRightMessage}));
+    EXPECT_EQ(prompter().messages(), QStringList({ui::kNoRightMessage}));
     EXPECT_EQ(terms(QStringLiteral("1 = 1")), 1);
 
     purchasing::SupplierTermsRow row;

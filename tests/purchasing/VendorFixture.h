@@ -4,6 +4,7 @@
 // USA, a current customer with one unit of measure, and helpers to add vendors and links
 // and to read rows back.
 
+#include "platform/types/CustomerKey.h"
 #include "support/DbFixture.h"
 
 #include <QDateTime>

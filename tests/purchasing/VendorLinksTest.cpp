@@ -338,7 +338,7 @@ TEST_P(VendorLinksTest, EmptyListsSayNothingToChangeOrDeleteAndWithoutVendorsNot
     click(list.get(), QStringLiteral("cmdEdit"));
     links(list.get())->press(controls::NavButton::Delete);
     settle();
-    EXPECT_EQ(prompter().messages(), QStringList({kNoRightMessage, kNoRightMessage}));
+    EXPECT_EQ(prompter().messages(), QStringList({ui::kNoRightMessage, ui::kNoRightMessage}));
     EXPECT_EQ(linkCount(QStringLiteral("\"Price\" = 2")), 1);
     EXPECT_EQ(count(QStringLiteral("ComponentVendorsHistory")), 0);
 }

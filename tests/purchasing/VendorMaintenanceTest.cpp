@@ -221,7 +221,7 @@ TEST_P(VendorMaintenanceTest, ViewVendorOnlyLooksASaveWithoutVendorsIsRefusedAnd
     addVendor(QStringLiteral("Lookonly Co"));
     signIn(QStringLiteral("NOONE"));
     EXPECT_EQ(openList(), nullptr);
-    EXPECT_EQ(prompter().lastMessage(), kNoRightMessage);
+    EXPECT_EQ(prompter().lastMessage(), ui::kNoRightMessage);
     prompter().reset();
 
     signIn(QStringLiteral("VIEWR"));
@@ -239,7 +239,7 @@ TEST_P(VendorMaintenanceTest, ViewVendorOnlyLooksASaveWithoutVendorsIsRefusedAnd
         d->reject();
     });
     list_->findChild<common::lists::CodeListPane*>()->edit();
-    EXPECT_EQ(prompter().messages(), QStringList({kNoRightMessage}));
+    EXPECT_EQ(prompter().messages(), QStringList({ui::kNoRightMessage}));
     EXPECT_EQ(count(QStringLiteral("Vendor Identification"), QStringLiteral("\"VendName\" = 'Lookonly Co'")), 1);
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 using data::Connection;
 
-// The catalogue values the test and the notice read.
+// The catalogue values the test and the notice read, and the product's stock: the sum of
+// its "P" places, nothing when it has none.
 struct ProductFacts {
     bool found = false;
     QString description;
@@ -25,14 +26,19 @@ struct ProductFacts {
     bool inMarcom = false;
     QVariant breakPt;
     QVariant maxOh;
+    std::optional<qint64> stock;
 };
 
+// Both in one statement: the test runs twice in every stock movement.
 ProductFacts productFacts(Connection& c, const QString& productId, const CustomerKey& key) {
-    static const QString sql =
-        QStringLiteral("SELECT \"Description\", \"SDType\", \"Obsolete\", \"InMarcom\", \"BreakPt\", \"MaxOH\" "
-                       "FROM \"Customer Product Identification\" WHERE ") +
-        CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?");
-    data::Recordset rows = c.select(sql, key.values() << productId.trimmed(), QString(), true);
+    static const QString sql = QStringLiteral(
+                                   "SELECT p.\"Description\", p.\"SDType\", p.\"Obsolete\", p.\"InMarcom\", p.\"BreakPt\", p.\"MaxOH\", "
+                                   "s.\"Places\", s.\"Stock\" FROM \"Customer Product Identification\" p CROSS JOIN "
+                                   "(SELECT COUNT(*) AS \"Places\", SUM(\"Qty\") AS \"Stock\" FROM \"Product Locations\" WHERE ") +
+                               CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Type\" = 'P') s WHERE ") +
+                               CustomerKey::where(QStringLiteral("p")) + QStringLiteral(" AND p.\"ProductIdentifier\" = ?");
+    const QVariantList item = key.values() << productId.trimmed();
+    data::Recordset rows = c.select(sql, item + item, QString(), true);
     ProductFacts f;
     if (rows.isEmpty()) return f;
     rows.moveFirst();
@@ -43,17 +49,9 @@ ProductFacts productFacts(Connection& c, const QString& productId, const Custome
     f.inMarcom = rows.value(QStringLiteral("InMarcom")).toInt() != 0;
     f.breakPt = rows.value(QStringLiteral("BreakPt"));
     f.maxOh = rows.value(QStringLiteral("MaxOH"));
+    if (rows.value(QStringLiteral("Places")).toLongLong() > 0)
+        f.stock = rows.value(QStringLiteral("Stock")).isNull() ? 0 : rows.value(QStringLiteral("Stock")).toLongLong();
     return f;
-}
-
-// The sum of the product's "P" places; nothing when it has none.
-std::optional<qint64> stockOf(Connection& c, const QString& productId, const CustomerKey& key) {
-    static const QString sql = QStringLiteral("SELECT COUNT(*), SUM(\"Qty\") FROM \"Product Locations\" WHERE ") +
-                               CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Type\" = 'P'");
-    data::Recordset r = c.select(sql, key.values() << productId.trimmed(), QString(), true);
-    r.moveFirst();
-    if (r.value(0).toInt() == 0) return std::nullopt;
-    return r.value(1).isNull() ? 0 : r.value(1).toLongLong();
 }
 
 bool atBreakPoint(const ProductFacts& f, std::optional<qint64> stock) {
@@ -89,10 +87,8 @@ Notice noticeOf(Connection& c, const QString& productId, const CustomerKey& key,
 }  // namespace
 
 bool IsAtBreakPoint(const QString& productId, const CustomerKey& key) {
-    Connection& c = data::MainConnection();
-    const std::optional<qint64> stock = stockOf(c, productId, key);
-    if (!stock) return false;
-    return atBreakPoint(productFacts(c, productId, key), stock);
+    const ProductFacts f = productFacts(data::MainConnection(), productId, key);
+    return atBreakPoint(f, f.stock);
 }
 
 UnsentNotices CheckBreakPoint(const QString& productId, bool wasAtBreakPoint, const QString& /*stockroom*/, const QString& /*location*/,
@@ -102,7 +98,7 @@ UnsentNotices CheckBreakPoint(const QString& productId, bool wasAtBreakPoint, co
     const ProductFacts f = productFacts(c, productId, key);
     if (!f.found || wasAtBreakPoint) return unsent;
     if (common::isNamedCustomer(common::kMarcomBreakPointCustomers, key.customerId) && !f.inMarcom) return unsent;
-    const std::optional<qint64> stock = stockOf(c, productId, key);
+    const std::optional<qint64> stock = f.stock;
     if (!atBreakPoint(f, stock)) return unsent;
     c.insert(QStringLiteral("Break Point History"), {{QStringLiteral("CustomerId"), key.customerId},
                                                      {QStringLiteral("Division"), key.division},

@@ -4,6 +4,7 @@
 #include "database/OnHand.h"
 #include "mail/ReceivedInventoryEmail.h"
 #include "platform/controls/FieldText.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Dialect.h"
@@ -59,13 +60,9 @@ Outcome failed(const QString& message, const QString& title) {
     return {false, n};
 }
 
-
-
-// The refusals of a product that is gone from the catalogue or keeps no stock.
-std::optional<Notice> stockingRefusal(Connection& c, const CustomerKey& key, const QString& product) {
-    static const QString sql = QStringLiteral("SELECT \"SDType\" FROM \"Customer Product Identification\" WHERE ") +
-                               CustomerKey::where() + QStringLiteral(" AND \"ProductIdentifier\" = ?");
-    data::Recordset rows = c.select(sql, key.values() << product, QString(), true);
+// The refusals of a product that is gone from the catalogue or keeps no stock, from its
+// catalogue row's SDType as the first column of `rows` (none: the product is gone).
+std::optional<Notice> stockingRefusal(data::Recordset& rows) {
     if (rows.isEmpty())
         return closing(QStringLiteral("This Item has been DELETED by another user!") + kTwoLines +
                            QStringLiteral("Unable to process transaction."),
@@ -76,6 +73,13 @@ std::optional<Notice> stockingRefusal(Connection& c, const CustomerKey& key, con
                            QStringLiteral("Unable to process transaction!"),
                        ui::MessageIcon::Warning);
     return std::nullopt;
+}
+
+std::optional<Notice> stockingRefusal(Connection& c, const CustomerKey& key, const QString& product) {
+    static const QString sql = QStringLiteral("SELECT \"SDType\" FROM \"Customer Product Identification\" WHERE ") + CustomerKey::where() +
+                               QStringLiteral(" AND \"ProductIdentifier\" = ?");
+    data::Recordset rows = c.select(sql, key.values() << product, QString(), true);
+    return stockingRefusal(rows);
 }
 
 // The quantity at one place of the product; nothing when the place has no row.
@@ -89,13 +93,22 @@ std::optional<qint64> placeQty(Connection& c, const CustomerKey& key, const QStr
     return qty.isNull() ? 0 : qty.toLongLong();
 }
 
-// What the customer's open order lines of the product still need from the on-hand place.
-qint64 reservedQty(Connection& c, const CustomerKey& key, const QString& product) {
+// What the customer's open order lines of the product still need from the on-hand place
+// (binds the key and the product).
+const QString& reservedSql() {
     static const QString sql = QStringLiteral("SELECT COALESCE(SUM(\"Qty\"), 0) FROM \"Order Detail\" WHERE ") +
                                CustomerKey::where() +
                                QStringLiteral(" AND \"PubId\" = ? AND \"SplitType\" IN ('S', 'O') "
                                               "AND \"Status\" IN ('STK', 'HOLD', 'PACK')");
-    return c.scalar(sql, key.values() << product).toLongLong();
+    return sql;
+}
+
+qint64 reservedQty(Connection& c, const CustomerKey& key, const QString& product) {
+    return c.scalar(reservedSql(), key.values() << product).toLongLong();
+}
+
+bool isOnHandPlace(const QString& stockroom, const QString& location) {
+    return stockroom.isEmpty() && location.compare(database::kOnHandLocation, Qt::CaseInsensitive) == 0;
 }
 
 struct Availability {
@@ -107,8 +120,7 @@ std::optional<Availability> availability(Connection& c, const CustomerKey& key, 
                                          const QString& location) {
     const std::optional<qint64> qty = placeQty(c, key, product, stockroom, location);
     if (!qty) return std::nullopt;
-    const bool onHand = stockroom.isEmpty() && location.compare(database::kOnHandLocation, Qt::CaseInsensitive) == 0;
-    return Availability{*qty, *qty - (onHand ? reservedQty(c, key, product) : 0)};
+    return Availability{*qty, *qty - (isOnHandPlace(stockroom, location) ? reservedQty(c, key, product) : 0)};
 }
 
 Notice negativeBalance(bool noRow) {
@@ -153,6 +165,57 @@ std::optional<Notice> receiptLineChanged(Connection& c, const ReceiptLine& line)
     n.icon = ui::MessageIcon::Warning;
     n.title = kNoChangesSaved;
     return n;
+}
+
+// The checks of an adjustment before its transaction, in one statement: the product's
+// catalogue row (stockingRefusal) and, for a decrease, whether the place has a row and can
+// give the quantity, keeping at the on-hand place what open order lines need.
+std::optional<Notice> adjustmentRefusal(Connection& c, const CustomerKey& key, const QString& product, const QString& stockroom,
+                                        const QString& location, int qty) {
+    if (qty >= 0) return stockingRefusal(c, key, product);
+    static const QString head = QStringLiteral("SELECT p.\"SDType\", (SELECT COALESCE(l.\"Qty\", 0) FROM \"Product Locations\" l WHERE ") +
+                                CustomerKey::where(QStringLiteral("l")) +
+                                QStringLiteral(
+                                    " AND l.\"ProductIdentifier\" = ? AND l.\"Stockroom\" = ? AND l.\"LocInStockroom\" = ? "
+                                    "AND l.\"Type\" = 'P') AS \"PlaceQty\", ");
+    static const QString tail = QStringLiteral(" FROM \"Customer Product Identification\" p WHERE ") +
+                                CustomerKey::where(QStringLiteral("p")) + QStringLiteral(" AND p.\"ProductIdentifier\" = ?");
+    static const QString keepingReserved = head + QLatin1Char('(') + reservedSql() + QStringLiteral(") AS \"Reserved\"") + tail;
+    static const QString plain = head + QStringLiteral("0 AS \"Reserved\"") + tail;
+    const bool onHand = isOnHandPlace(stockroom, location);
+    QVariantList params = key.values() << product << stockroom << location;
+    if (onHand) params << key.values() << product;
+    params << key.values() << product;
+    data::Recordset rows = c.select(onHand ? keepingReserved : plain, params, QString(), true);
+    if (std::optional<Notice> n = stockingRefusal(rows)) return n;
+    const QVariant placeQty = rows.value(QStringLiteral("PlaceQty"));
+    if (placeQty.isNull()) return negativeBalance(true);
+    if (placeQty.toLongLong() - rows.value(QStringLiteral("Reserved")).toLongLong() + qty < 0) return negativeBalance(false);
+    return std::nullopt;
+}
+
+// The guarded change of one place, in one statement that gives the place's quantity after
+// it: nothing changes, and nothing is given, when the place has no row or would fall below
+// zero, or when a decrease of the on-hand place would leave less than the open order lines
+// need (read in the same statement, under the product's stock lock).
+std::optional<qint64> changePlace(Connection& c, const CustomerKey& key, const QString& product, const QString& stockroom,
+                                  const QString& location, int qty) {
+    static const QString where = QStringLiteral(" WHERE ") + CustomerKey::where() +
+                                 QStringLiteral(
+                                     " AND \"ProductIdentifier\" = ? AND \"Stockroom\" = ? "
+                                     "AND \"LocInStockroom\" = ? AND \"Type\" = 'P'");
+    static const QString change = QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = COALESCE(\"Qty\", 0) + ?") + where +
+                                  QStringLiteral(" AND COALESCE(\"Qty\", 0) + ? >= 0");
+    static const QString keepingReserved = change + QStringLiteral(" AND COALESCE(\"Qty\", 0) + ? >= (") + reservedSql() + QLatin1Char(')');
+    static const QString after = QStringLiteral("SELECT \"Qty\" FROM \"Product Locations\"") + where;
+    const QVariantList place = key.values() << product << stockroom << location;
+    QVariantList params = QVariantList{qty} + place << qty;
+    const bool keep = qty < 0 && isOnHandPlace(stockroom, location);
+    if (keep) params << qty << key.values() << product;
+    const std::optional<QVariant> left =
+        c.dialect().writeReturning(c, keep ? keepingReserved : change, params, data::q(QStringLiteral("Qty")), after, place);
+    if (!left) return std::nullopt;
+    return left->toLongLong();
 }
 
 // A committed save: its break-point notices that did not go out warn of it.
@@ -230,33 +293,26 @@ Posted postAdjustment(const AdjustmentEntry& e) {
     lv::UnsentNotices unsent;
     try {
         // (A failure of the checks is the save's failure too: nothing is written yet.)
-        if (std::optional<Notice> n = stockingRefusal(c, e.key, e.productId)) return Outcome{false, n};
-        if (*qty < 0) {
-            const std::optional<Availability> a = availability(c, e.key, e.productId, stockroom, location);
-            if (!a) return Outcome{false, negativeBalance(true)};
-            if (a->free + *qty < 0) return Outcome{false, negativeBalance(false)};
-        }
+        if (std::optional<Notice> n = adjustmentRefusal(c, e.key, e.productId, stockroom, location, *qty)) return Outcome{false, n};
         data::Transaction tx(c);
         database::lockProductStock(c, e.key, e.productId);
         // Read under the lock: a workstation that crossed the break point meanwhile has noticed it.
         const bool wasAtBreakPoint = lv::IsAtBreakPoint(e.productId, e.key);
-        if (!placeQty(c, e.key, e.productId, stockroom, location)) {
-            tx.commit();  // nothing written: a caller's transaction goes on
-            return Outcome{false, closing(QStringLiteral("No Location Record for this Product - notify your administrator"),
-                                   ui::MessageIcon::Critical, QStringLiteral("No changes saved"))};
-        }
-        // The guarded change first: it locks the place, so the check that follows sees what
-        // another workstation may have taken meanwhile.
-        lv::UpdateProductLocationQty(*qty, e.key, e.productId, stockroom, location);
-        // The ledger's old quantity is always the place's, read after the change that locked it.
-        qint64 oldQty = 0;
-        if (*qty < 0) {
+        // The guarded change, with the check of what open order lines need, in one statement;
+        // the ledger's old quantity is the place's as that change left it.
+        const std::optional<qint64> after = changePlace(c, e.key, e.productId, stockroom, location, *qty);
+        if (!after) {
+            // Nothing changed: why is read now.
             const std::optional<Availability> a = availability(c, e.key, e.productId, stockroom, location);
-            if (!a || a->free < 0) throw Refused{negativeBalance(false)};
-            oldQty = a->qty - *qty;
-        } else {
-            oldQty = placeQty(c, e.key, e.productId, stockroom, location).value_or(*qty) - *qty;
+            if (!a) {
+                tx.commit();  // nothing written: a caller's transaction goes on
+                return Outcome{false, closing(QStringLiteral("No Location Record for this Product - notify your administrator"),
+                                              ui::MessageIcon::Critical, QStringLiteral("No changes saved"))};
+            }
+            if (a->qty + *qty < 0) throw database::placeBelowZero(e.productId.trimmed(), stockroom, location);
+            throw Refused{negativeBalance(false)};
         }
+        const qint64 oldQty = *after - *qty;
         const QDateTime now = QDateTime::currentDateTime();
         lv::InsertAdjustments(e.key, now.date(), timeText(now.time()), e.userId, *qty, e.productId, QStringLiteral("P"), stockroom,
                               location, QStringLiteral("ADJ"), e.comment, oldQty, e.reasonId);

@@ -3,6 +3,7 @@
 // call-out sheets when asked, and one error path.
 
 #include "DocumentFixture.h"
+#include "orders/documents/PackSlip.h"
 #include "orders/documents/ProcessOrder.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"

@@ -16,6 +16,7 @@
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
+#include "platform/data/FaultHook.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/Money.h"
 #include "platform/types/MoneyMath.h"

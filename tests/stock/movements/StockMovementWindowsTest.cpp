@@ -44,6 +44,7 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace data;
@@ -487,9 +488,10 @@ TEST_P(StockMovementWindowsTest, AFailingProductCheckIsTheReceiptsOwnFailure) {
     }
 }
 
-// The checks that come before the adjustment's transaction failing (the product's stocking,
-// and for a decrease the place's quantity and what open order lines need): the adjustment
-// says so as its save does, stays open and writes nothing; saved again, it goes through.
+// The check that comes before the adjustment's transaction failing (one statement: the
+// product's stocking, and for a decrease the place's quantity and what open order lines
+// need): the adjustment says so as its save does, stays open and writes nothing; saved
+// again, it goes through.
 TEST_P(StockMovementWindowsTest, AFailingProductCheckIsTheAdjustmentsOwnFailure) {
     SmtpProgramFolder folder;  // an increase's notice goes out
     struct Case {
@@ -497,7 +499,7 @@ TEST_P(StockMovementWindowsTest, AFailingProductCheckIsTheAdjustmentsOwnFailure)
         int failing;  // the statement of the save that fails
     };
     int onHand = ss::kOnHand;
-    for (const Case& k : {Case{5, 1}, Case{-5, 1}, Case{-5, 2}, Case{-5, 3}}) {
+    for (const Case& k : {Case{5, 1}, Case{-5, 1}}) {
         SCOPED_TRACE(QStringLiteral("%1, statement %2").arg(k.qty).arg(k.failing).toStdString());
         handOver(ss::kPlacedProduct);
         auto w = open<ProdAdjustments>(kAdjustmentWindow);
@@ -969,6 +971,104 @@ TEST_P(StockPlacesTest, TwoReceiptsIntoOnePlaceAtOnceEachCountTheOther) {
                               {plainKey().customerId, k.location})
                       .toInt(),
                   k.before + 5);
+    }
+}
+
+// Another workstation changes the on-hand place under the product's stock lock after this
+// adjustment's checks passed: the adjustment waits for the lock, then meets the change in
+// its guarded statement and is refused as its checks would have refused it, writing nothing.
+TEST_P(StockPlacesTest, ADecreaseOvertakenWhileItWaitsForTheStockIsRefusedAndWritesNothing) {
+    if (engine() == Engine::SQLite) GTEST_SKIP() << "an embedded database lets one writer in at a time";
+    const QString placeWhere = QStringLiteral(
+        " WHERE \"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"ProductIdentifier\" = ? "
+        "AND \"Stockroom\" = '' AND \"LocInStockroom\" = ? AND \"Type\" = 'P'");
+    const QVariantList placeKey = orderKey().values() << ss::kPlacedProduct << kOnHand;
+    struct Case {
+        const char* what;
+        std::function<void(Connection&)> otherWrite;
+        QVariant left;  // the place's quantity the other workstation left (none: the place is gone)
+        int qty;
+        QString message;
+    };
+    const auto setPlace = [&](qint64 qty) {
+        return [&, qty](Connection& c) {
+            c.exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = ?") + placeWhere, QVariantList{qty} + placeKey);
+        };
+    };
+    const Case cases[] = {
+        {"the place holds too little", setPlace(2), 2, -5,
+         QStringLiteral("Not enough of %1 at %2: the quantity would fall below zero.").arg(ss::kPlacedProduct, kOnHand)},
+        {"an open order line keeps what is left",
+         [&](Connection& c) {
+             c.insert(QStringLiteral("Order Detail"), {{QStringLiteral("CustomerId"), orderKey().customerId},
+                                                       {QStringLiteral("Division"), orderKey().division},
+                                                       {QStringLiteral("Department"), orderKey().department},
+                                                       {QStringLiteral("OrderId"), storedOrderId()},
+                                                       {QStringLiteral("SeqNo"), 91},
+                                                       {QStringLiteral("PubId"), ss::kPlacedProduct},
+                                                       {QStringLiteral("Status"), QStringLiteral("STK")},
+                                                       {QStringLiteral("SplitType"), QStringLiteral("S")},
+                                                       {QStringLiteral("Qty"), ss::kOnHand - 2}});
+         },
+         ss::kOnHand, -3, QStringLiteral("This transaction would result negative onhand balance!\r\n\r\nUnable to process!")},
+        {"the place is gone", [&](Connection& c) { c.exec(QStringLiteral("DELETE FROM \"Product Locations\"") + placeWhere, placeKey); },
+         QVariant(), -5, QStringLiteral("No Location Record for this Product - notify your administrator")},
+    };
+    const auto count = [](const char* table) {
+        return c_().scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table))).toInt();
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // Each case starts from the sample's stock, kept for no order line.
+        setPlace(ss::kOnHand)(c_());
+        c_().exec(QStringLiteral("DELETE FROM \"Order Detail\" WHERE \"CustomerId\" = ? AND \"OrderId\" = ? AND \"SeqNo\" = 91"),
+                  {orderKey().customerId, storedOrderId()});
+        const int ledgerRows = count("Adjustments");
+        const int layerRows = count("ProductValuationHistory");
+        std::atomic<bool> holding{false};
+        std::atomic<bool> posted{false};
+        QString failure;
+        std::thread other([&] {
+            try {
+                auto conn = db().otherConnection();
+                Transaction tx(*conn);
+                database::lockProductStock(*conn, orderKey(), ss::kPlacedProduct);
+                k.otherWrite(*conn);
+                holding = true;
+                // Commits once this workstation's adjustment waits for the product's stock.
+                QElapsedTimer waited;
+                waited.start();
+                while (!testsupport::anotherSessionWaitsForALock(*conn)) {
+                    if (posted || waited.elapsed() > 120000) throw std::runtime_error("the adjustment never waited for the stock");
+                    QThread::msleep(2);
+                }
+                tx.commit();
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+                holding = true;
+            }
+        });
+        while (!holding) QThread::msleep(1);
+        AdjustmentEntry e;
+        e.key = orderKey();
+        e.userId = kUser;
+        e.productId = ss::kPlacedProduct;
+        e.location = kOnHand;
+        e.quantity = QString::number(k.qty);
+        e.reason = QStringLiteral("Damaged");
+        e.reasonId = 2;
+        const Posted outcome = postAdjustment(e);
+        posted = true;
+        other.join();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_FALSE(outcome.outcome.saved);
+        ASSERT_TRUE(outcome.outcome.notice);
+        EXPECT_EQ(outcome.outcome.notice->message, k.message);
+        const QVariant left = place(QString(), kOnHand, orderKey());
+        EXPECT_EQ(left.isValid(), k.left.isValid());
+        EXPECT_EQ(left.toLongLong(), k.left.toLongLong()) << "as the other workstation left it";
+        EXPECT_EQ(count("Adjustments"), ledgerRows);
+        EXPECT_EQ(count("ProductValuationHistory"), layerRows);
     }
 }
 
