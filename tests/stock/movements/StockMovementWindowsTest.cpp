@@ -57,6 +57,18 @@ namespace {
 const QString kOnHand = database::kOnHandLocation;
 const QString kUser = QStringLiteral("MOVER");
 
+// On another workstation's connection: commits `tx` once a session waits for one of its locks;
+// throws `never` when none does within two minutes, or once `gaveUp` is set.
+void commitOnceAnotherSessionWaits(Connection& conn, Transaction& tx, const char* never, const std::atomic<bool>* gaveUp = nullptr) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!testsupport::anotherSessionWaitsForALock(conn)) {
+        if ((gaveUp && *gaveUp) || waited.elapsed() > 120000) throw std::runtime_error(never);
+        QThread::msleep(2);
+    }
+    tx.commit();
+}
+
 class StockMovementWindowsTest : public StockTest {
 protected:
     void SetUp() override {
@@ -942,13 +954,7 @@ TEST_P(StockPlacesTest, TwoReceiptsIntoOnePlaceAtOnceEachCountTheOther) {
                 conn->exec(k.otherWrite, plainKey().values() << ss::kPlacedProduct << k.stockroom << k.location);
                 holding = true;
                 // Commits once this workstation's receipt waits for the place.
-                QElapsedTimer waited;
-                waited.start();
-                while (!testsupport::anotherSessionWaitsForALock(*conn)) {
-                    if (waited.elapsed() > 120000) throw std::runtime_error("the receipt never waited for the place");
-                    QThread::msleep(2);
-                }
-                tx.commit();
+                commitOnceAnotherSessionWaits(*conn, tx, "the receipt never waited for the place");
             } catch (const std::exception& e) {
                 failure = QString::fromUtf8(e.what());
                 holding = true;
@@ -1036,13 +1042,7 @@ TEST_P(StockPlacesTest, ADecreaseOvertakenWhileItWaitsForTheStockIsRefusedAndWri
                 k.otherWrite(*conn);
                 holding = true;
                 // Commits once this workstation's adjustment waits for the product's stock.
-                QElapsedTimer waited;
-                waited.start();
-                while (!testsupport::anotherSessionWaitsForALock(*conn)) {
-                    if (posted || waited.elapsed() > 120000) throw std::runtime_error("the adjustment never waited for the stock");
-                    QThread::msleep(2);
-                }
-                tx.commit();
+                commitOnceAnotherSessionWaits(*conn, tx, "the adjustment never waited for the stock", &posted);
             } catch (const std::exception& e) {
                 failure = QString::fromUtf8(e.what());
                 holding = true;
