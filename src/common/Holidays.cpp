@@ -59,6 +59,13 @@ Holiday parseLine(QString line) {
     return {parseFileDate(line.left(11)), line.mid(12)};
 }
 
+// "Disk full", naming the file the disk did not take.
+RoutineError diskFullAt(const QString& path) {
+    RoutineError e = RoutineError::diskFull();
+    if (!path.isEmpty()) e.description += QStringLiteral(": the file '%1' could not be written").arg(QDir::toNativeSeparators(path));
+    return e;
+}
+
 RoutineError openError(const QString& path, bool forReading) {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists()) return RoutineError::pathNotFound();
@@ -142,7 +149,8 @@ bool HolidayTblWrite(const QDate& datHolidayDate, const QString& strHolidayName,
             const auto* file = qobject_cast<QFileDevice*>(&intFileHandle);
             const auto* whole = qobject_cast<files::WholeFile*>(&intFileHandle);
             const bool full = (file && file->error() == QFileDevice::ResourceError) || (whole && whole->diskFull());
-            throw full ? RoutineError::diskFull() : RoutineError::fileAccess();
+            if (!full) throw RoutineError::fileAccess();
+            throw diskFullAt(whole ? whole->path() : file ? file->fileName() : QString());
         }
         return true;
     } catch (const RoutineError& e) {
@@ -166,7 +174,7 @@ bool MakeHolidayFile(const QString& strFile, int intYearFrom, int intYearTo) {
             for (const Holiday& h : holidays)
                 if (!HolidayTblWrite(h.date, h.name, file)) return false;
         }
-        if (!file.commit()) throw file.diskFull() ? RoutineError::diskFull() : RoutineError::fileAccess();
+        if (!file.commit()) throw file.diskFull() ? diskFullAt(strFile) : RoutineError::fileAccess();
         return true;
     } catch (const RoutineError& e) {
         failHolidayRoutine(signature, QStringLiteral("MakeHolidayFile"), e);

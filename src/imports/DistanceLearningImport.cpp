@@ -27,6 +27,12 @@
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
 namespace imports {
 namespace {
 
@@ -169,20 +175,105 @@ void dlAddLine(orders::core::OrderWorkingSet& set, int seqNo, const QString& cod
     lines.update();
 }
 
+// What a write that failed left: the system's reason and, when part of its bytes could not
+// be cut off again, the size the file had before them (-1 otherwise).
+struct DlWriteFailure {
+    int error = 0;
+    qint64 partFrom = -1;
+
+    QString reason() const { return QString::fromLocal8Bit(std::strerror(error)); }
+};
+
 // A file that the records of orders are appended to, created when the first order is
 // written and kept open until the order file it belongs to has been read. Each order's
-// records reach the file before the next order starts.
+// records reach the file before the next order starts, all of them or none: a write that
+// fails partway (a filling disk) is cut off again, so the file never holds part of an order.
+// The lines of the order file whose records it took in this run are kept, to be named when
+// the disk does not confirm them at the end.
 class DlLogFile {
 public:
-    explicit DlLogFile(const QString& path) : file_(path) {}
-    void append(const QByteArray& bytes) {
-        if (!file_.isOpen() && !file_.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-        file_.write(bytes);
-        file_.flush();
+    // `removeIfLeftEmpty`: a file made here that no append reached is removed again; an order
+    // file, which others may write meanwhile, is left.
+    explicit DlLogFile(const QString& path, bool removeIfLeftEmpty = true) : path_(path), removeIfLeftEmpty_(removeIfLeftEmpty) {}
+    ~DlLogFile() { close(); }
+    DlLogFile(const DlLogFile&) = delete;
+    DlLogFile& operator=(const DlLogFile&) = delete;
+
+    const QString& path() const { return path_; }
+    const DlWriteFailure& failure() const { return failure_; }
+    int firstLine() const { return firstLine_; }
+    int lastLine() const { return lastLine_; }
+
+    // Appends the records of lines `first` to `last`; false when they were not written
+    // (failure() says why). With `sync` they are on the disk when it returns true.
+    bool append(const QByteArray& bytes, int first, int last, bool sync = false) {
+        if (fd_ < 0 && !open()) return false;
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) {
+            failure_ = {errno, -1};
+            return false;
+        }
+        // A device (as /dev/full) has no size to go back to.
+        const off_t before = S_ISREG(st.st_mode) ? st.st_size : -1;
+        qint64 done = 0;
+        int error = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : ENOSPC;
+                break;
+            }
+            done += n;
+        }
+        // Some file systems refuse the bytes only when they are synced (EINVAL: one that cannot sync).
+        if (error == 0 && sync && ::fsync(fd_) != 0 && errno != EINVAL) error = errno;
+        if (error != 0) {
+            failure_ = {error, -1};
+            if (done > 0 && before >= 0 && ::ftruncate(fd_, before) != 0) failure_.partFrom = before;
+            return false;
+        }
+        if (firstLine_ == 0) firstLine_ = first;
+        lastLine_ = last;
+        return true;
+    }
+    // Syncs what this run appended and closes the file; false (failure() says why) when the
+    // disk did not confirm it.
+    bool finish() {
+        bool synced = true;
+        if (fd_ >= 0 && firstLine_ > 0 && ::fsync(fd_) != 0 && errno != EINVAL) {
+            failure_ = {errno, -1};
+            synced = false;
+        }
+        close();
+        return synced;
     }
 
 private:
-    QFile file_;
+    bool open() {
+        const QByteArray native = QFile::encodeName(path_);
+        fd_ = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        created_ = fd_ >= 0;
+        if (fd_ < 0 && errno == EEXIST) fd_ = ::open(native.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd_ < 0) failure_ = {errno, -1};
+        return fd_ >= 0;
+    }
+    void close() {
+        if (fd_ < 0) return;
+        struct stat st {};
+        if (created_ && removeIfLeftEmpty_ && firstLine_ == 0 && ::fstat(fd_, &st) == 0 && st.st_size == 0)
+            ::unlink(QFile::encodeName(path_).constData());
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+    QString path_;
+    bool removeIfLeftEmpty_ = true;
+    int fd_ = -1;
+    bool created_ = false;
+    int firstLine_ = 0;  // the lines whose records this run appended; 0 while none
+    int lastLine_ = 0;
+    DlWriteFailure failure_;
 };
 
 // What the orders of one run share: the working set, made once and started afresh for
@@ -219,7 +310,8 @@ struct DlOutcome {
         NotAdded,
         Unknown
     } kind = Added;
-    QString text;  // for the summary: where and why; empty when added
+    QString text;        // for the summary: where and why; empty when added
+    bool logged = true;  // its records reached the file of its kind
 };
 
 // One order from its records. Its records are logged to the processed file when it was
@@ -279,19 +371,21 @@ DlOutcome dlImportOrder(const QList<DlRecord>& records, DlRunState& run, DlLogFi
         failure = refused.reason;
     } catch (const data::DbError& e) {
         if (e.kind() == data::ErrorKind::CommitUnknown) {
-            unknown.append(log + "\r\n");
-            return {DlOutcome::Unknown, QStringLiteral("line %1: not known whether order of %2 was added; check before importing it again")
-                                            .arg(atLine)
-                                            .arg(dlRequester(first))};
+            const bool logged = unknown.append(log + "\r\n", first.line, records.last().line);
+            return {DlOutcome::Unknown,
+                    QStringLiteral("line %1: not known whether order of %2 was added; check before importing it again")
+                        .arg(atLine)
+                        .arg(dlRequester(first)),
+                    logged};
         }
         failure = e.description();
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     }
-    (failure ? exceptions : processed).append(log + "\r\n");
-    if (!failure) return {};
-    if (requester.isEmpty()) return {DlOutcome::NotAdded, QStringLiteral("line %1: %2").arg(atLine).arg(*failure)};
-    return {DlOutcome::NotAdded, QStringLiteral("line %1, order of %2: %3").arg(atLine).arg(requester, *failure)};
+    const bool logged = (failure ? exceptions : processed).append(log + "\r\n", first.line, records.last().line);
+    if (!failure) return {DlOutcome::Added, QString(), logged};
+    if (requester.isEmpty()) return {DlOutcome::NotAdded, QStringLiteral("line %1: %2").arg(atLine).arg(*failure), logged};
+    return {DlOutcome::NotAdded, QStringLiteral("line %1, order of %2: %3").arg(atLine).arg(requester, *failure), logged};
 }
 
 // The name an order file is read under, in the processed folder: out of the listing, and
@@ -302,20 +396,23 @@ QString dlReadingPath(const QDir& processedFolder, const QString& name) {
     return path;
 }
 
-// Puts records that a cancelled run did not read back under the order file's name, after
-// any records that arrived meanwhile; false when they cannot be written.
-bool dlPutBack(const QString& path, const QList<QByteArray>& unread) {
+// Puts records that a stopped run did not read back under the order file's name, after any
+// records that arrived meanwhile, all of them or none; false (`failure` says why) when they
+// were not written.
+bool dlPutBack(const QString& path, const QList<QByteArray>& unread, int first, int last, DlWriteFailure& failure) {
     if (unread.isEmpty()) return true;
     QByteArray text;
     QFile arrived(path);
     if (arrived.size() > 0 && arrived.open(QIODevice::ReadOnly) && arrived.seek(arrived.size() - 1)) {
-        const QByteArray last = arrived.read(1);
-        if (last != "\n" && last != "\r") text += "\r\n";
+        const QByteArray end = arrived.read(1);
+        if (end != "\n" && end != "\r") text += "\r\n";
     }
     arrived.close();
     for (const QByteArray& line : unread) text += line + "\r\n";
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Append) && f.write(text) == text.size() && f.flush();
+    DlLogFile f(path, false);
+    if (f.append(text, first, last, true)) return true;
+    failure = f.failure();
+    return false;
 }
 
 }  // namespace
@@ -379,14 +476,21 @@ QString distanceLearningSummary(int found, int exceptions, const QStringList& fa
 
 QString distanceLearningSummary(const DistanceLearningRun& run) {
     QString text = dlSummary(run.found, run.exceptions, static_cast<int>(run.unknown.size()), run.failures);
-    if (run.unknown.isEmpty()) return text;
-    text += QStringLiteral("\n\nThe connection to the database was lost while saving (the records are in \"<order file>%1\"):")
-                .arg(kDlUnknownSuffix) +
-            dlListed(run.unknown);
-    if (run.leftForNextRun)
+    if (!run.unknown.isEmpty())
+        text += QStringLiteral("\n\nThe connection to the database was lost while saving (the records are in \"<order file>%1\"):")
+                    .arg(kDlUnknownSuffix) +
+                dlListed(run.unknown);
+    if (!run.keptAside.isEmpty()) {
+        text += QStringLiteral(
+                    "\n\nThe import stopped at '%1': not every record of it could be written where it belongs, and a "
+                    "message before this one says where each is.")
+                    .arg(run.keptAside);
+        if (run.leftForNextRun) text += QStringLiteral(" The order files after it were not read; they wait for the next run.");
+    } else if (!run.unknown.isEmpty() && run.leftForNextRun) {
         text += QStringLiteral(
             "\n\nThe import stopped there: the orders after it were not imported and wait in their files for the "
             "next run.");
+    }
     return text;
 }
 
@@ -401,8 +505,27 @@ QStringList distanceLearningFiles(const QString& folder) {
 
 namespace {
 
+// "line 3" or "lines 3 to 5"; `capital` begins a sentence with it.
+QString dlLineRange(int first, int last, bool capital = false) {
+    const QString text = first == last ? QStringLiteral("line %1").arg(first) : QStringLiteral("lines %1 to %2").arg(first).arg(last);
+    return capital ? text.at(0).toUpper() + text.mid(1) : text;
+}
+
+QString dlShown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Where a failed write left part of its bytes that could not be cut off again; empty when it
+// left none.
+QString dlPartLeft(const QString& path, const DlWriteFailure& failure) {
+    if (failure.partFrom < 0) return QString();
+    return QStringLiteral(" Part of them was left at the end of '%1', after its first %2 bytes: remove that part first.")
+        .arg(dlShown(path))
+        .arg(failure.partFrom);
+}
+
 // One order file, read under its reading name: its orders, then the processed and exception
-// files; on a stop the unread records go back under the file's name.
+// files; on a stop the unread records go back under the file's name. An order whose records
+// cannot be written to their file stops the run: its records, and every record not read, are
+// then kept in the reading file, and what is where is told line by line.
 class DlFileRun {
 public:
     DlFileRun(const QDir& dir, const QString& name, DlRunState& state, DistanceLearningRun& run, const std::function<bool(int)>& onOrder)
@@ -416,9 +539,11 @@ public:
           unknown_(dir.filePath(name + kDlUnknownSuffix)) {}
 
     void read(const QString& readingPath) {
+        readingPath_ = readingPath;
         ImportLineReader reader(readingPath, dir_.filePath(name_));
         ImportLine line;
         while (reader.next(line)) {
+            lastLine_ = line.number;
             if (stopped_) {
                 unread_ << line.bytes;
                 continue;
@@ -433,6 +558,7 @@ public:
                 // refused line is read to its end, so that none of it is put back short.
                 if (stopAsked_ && order_.isEmpty() && i == 0) {
                     stopped_ = true;
+                    firstUnread_ = line.number;
                     unread_ << line.bytes;
                     break;
                 }
@@ -442,28 +568,74 @@ public:
         }
         if (!stopped_ && (!finishOrder() || stopAsked_)) stopped_ = true;
     }
+    // Syncs the processed, exception and unknown files; a file the disk did not confirm is
+    // named by astrayText().
+    void finishLogs() {
+        for (DlLogFile* log : {&processed_, &exceptions_, &unknown_})
+            if (const int first = log->firstLine(), last = log->lastLine(); !log->finish())
+                unconfirmed_ << QStringLiteral(
+                                    "'%1' may lack the records of %2 that were written to it in this run: the disk did not "
+                                    "confirm them (%3).")
+                                    .arg(dlShown(log->path()), dlLineRange(first, last), log->failure().reason());
+    }
     bool stopped() const { return stopped_; }
     bool started() const { return started_; }
+    // Some record is not in the file it belongs in: the reading file is to be kept.
+    bool recordsAstray() const { return !lacking_.isEmpty() || !unconfirmed_.isEmpty(); }
+    bool writeFailed() const { return !lacking_.isEmpty(); }
     // The first line not imported when reading failed at `failedLine`.
-    int firstNotImported(int failedLine) const { return order_.isEmpty() ? failedLine : order_.first().line; }
+    int firstNotImported(int failedLine) const {
+        if (!unread_.isEmpty()) return firstUnread_;
+        return order_.isEmpty() ? failedLine : order_.first().line;
+    }
     const QList<QByteArray>& unread() const { return unread_; }
+    int firstUnread() const { return firstUnread_; }
+    int lastLine() const { return lastLine_; }
+    // Each file that lacks records it should hold, and which.
+    QString astrayText() const {
+        QString text;
+        for (const QString& entry : lacking_ + unconfirmed_) text += QLatin1Char('\n') + entry;
+        return text;
+    }
 
 private:
+    const DlLogFile& logOf(DlOutcome::Kind kind) const {
+        return kind == DlOutcome::Added ? processed_ : kind == DlOutcome::NotAdded ? exceptions_ : unknown_;
+    }
+
     bool finishOrder() {
         if (order_.isEmpty()) return true;
         ++run_.found;
+        const int first = order_.first().line;
+        const int last = order_.last().line;
         const DlOutcome outcome = dlImportOrder(order_, state_, processed_, exceptions_, unknown_, run_.lastOrderId);
         order_.clear();
+        // An order whose records missed their file says where they are instead.
+        const QString kept = outcome.logged ? QString()
+                                            : QStringLiteral("; its records could not be written to '%1' and are kept in '%2'")
+                                                  .arg(QFileInfo(logOf(outcome.kind).path()).fileName(), dlShown(readingPath_));
         if (outcome.kind == DlOutcome::NotAdded) {
             ++run_.exceptions;
-            run_.failures << name_ + QStringLiteral(", ") + outcome.text;
+            run_.failures << name_ + QStringLiteral(", ") + outcome.text + kept;
+        }
+        if (!outcome.logged) {
+            const DlLogFile& log = logOf(outcome.kind);
+            const QString what = outcome.kind == DlOutcome::Added      ? QStringLiteral("was added")
+                                 : outcome.kind == DlOutcome::NotAdded ? QStringLiteral("was not added")
+                                                                       : QStringLiteral("may have been added");
+            lacking_ << QStringLiteral("'%1' lacks the records of %2, an order that %3 (%4).")
+                                .arg(dlShown(log.path()), dlLineRange(first, last), what, log.failure().reason()) +
+                            dlPartLeft(log.path(), log.failure());
         }
         if (outcome.kind == DlOutcome::Unknown) {
             // The connection to the database failed: the run stops here, and the orders after
             // this one wait in their files for the next run.
-            run_.unknown << name_ + QStringLiteral(", ") + outcome.text;
+            run_.unknown << name_ + QStringLiteral(", ") + outcome.text + kept;
             return false;
         }
+        // A file that refused a write refuses the next: the run stops with the records not
+        // yet read, rather than spread them over more places.
+        if (!outcome.logged) return false;
         return !onOrder_ || onOrder_(run_.found);
     }
 
@@ -476,7 +648,12 @@ private:
     DlLogFile exceptions_;
     DlLogFile unknown_;
     QList<DlRecord> order_;
+    QString readingPath_;
     QList<QByteArray> unread_;
+    int firstUnread_ = 0;      // the line number of the first of unread_
+    int lastLine_ = 0;         // the last line read
+    QStringList lacking_;      // each order whose records could not be written to their file
+    QStringList unconfirmed_;  // each file whose records of this run the disk did not confirm
     bool stopped_ = false;
     bool stopAsked_ = false;  // the caller asked to stop once the current order is read
     bool started_ = false;
@@ -499,29 +676,65 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
         if (!QFile::rename(path, reading)) {
             if (settings::fileIsThere(path))
                 run.unreadable << QStringLiteral("The order file '%1' cannot be moved to '%2' to be read; it was left as it is.")
-                                      .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(reading));
+                                      .arg(dlShown(path), dlShown(reading));
             continue;
         }
         DlFileRun file(dir, name, state, run, onOrder);
         try {
             file.read(reading);
         } catch (const ImportError& e) {
+            file.finishLogs();
             // Nothing of the file imported yet: it goes back under its name for a later run.
             if (!file.started() && !settings::fileIsThere(path) && QFile::rename(reading, path))
                 run.unreadable << e.message() + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
             else
-                run.unreadable << e.message() + QStringLiteral("\nIts records from line %1 on were not imported; the file is kept as '%2'.")
-                                                    .arg(file.firstNotImported(e.lineNumber()))
-                                                    .arg(QDir::toNativeSeparators(reading));
-            continue;
-        }
-        if (file.stopped() && run.unknown.isEmpty()) run.cancelled = true;
-        if (file.stopped() && !file.unread().isEmpty()) run.leftForNextRun = true;
-        if (file.stopped() && !dlPutBack(path, file.unread())) {
-            run.unreadable << QStringLiteral("The records not yet imported cannot be written back to '%1'; they are kept in '%2'.")
-                                  .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(reading));
+                run.unreadable << e.message() +
+                                      QStringLiteral("\nIts records from line %1 on were not imported; the file is kept as '%2'.")
+                                          .arg(file.firstNotImported(e.lineNumber()))
+                                          .arg(dlShown(reading)) +
+                                      file.astrayText();
+            if (!file.recordsAstray()) continue;
+            run.keptAside = name;
+            if (&name != &files.last()) run.leftForNextRun = true;
             break;
         }
+        file.finishLogs();
+        if (file.stopped() && run.unknown.isEmpty() && !file.writeFailed()) run.cancelled = true;
+        DlWriteFailure putBack;
+        const bool putBackWritten = !file.stopped() || dlPutBack(path, file.unread(), file.firstUnread(), file.lastLine(), putBack);
+        if (!putBackWritten || file.recordsAstray()) {
+            // The reading file is the one place that holds every record: it stays, and each
+            // line of it is told as imported, not imported or kept where.
+            QString text = QStringLiteral(
+                               "Not every record of the order file '%1' could be written where it belongs; the file as it "
+                               "was read is kept as '%2'.")
+                               .arg(dlShown(path), dlShown(reading));
+            const bool unread = file.stopped() && !file.unread().isEmpty();
+            const int lastDone = unread ? file.firstUnread() - 1 : file.lastLine();
+            if (lastDone > 0)
+                text += QStringLiteral(
+                            "\n%1 of it %2 imported, but for the orders the summary names as not added or not known "
+                            "whether added: import none of them from it again.")
+                            .arg(dlLineRange(1, lastDone, true), lastDone > 1 ? QStringLiteral("were") : QStringLiteral("was"));
+            const bool many = file.firstUnread() < file.lastLine();
+            const QString notRead = dlLineRange(file.firstUnread(), file.lastLine(), true);
+            if (unread && putBackWritten)
+                text += QStringLiteral("\n%1 %2 not imported; %3 written back to '%4' for the next run.")
+                            .arg(notRead, many ? QStringLiteral("were") : QStringLiteral("was"),
+                                 many ? QStringLiteral("they were") : QStringLiteral("it was"), dlShown(path));
+            else if (unread)
+                text += QStringLiteral(
+                            "\n%1 %2 not imported, and could not be written back to '%3' (%4): once there is room, import "
+                            "%5 from this file, and nothing else of it.")
+                            .arg(notRead, many ? QStringLiteral("were") : QStringLiteral("was"), dlShown(path), putBack.reason(),
+                                 many ? QStringLiteral("them") : QStringLiteral("it")) +
+                        dlPartLeft(path, putBack);
+            run.unreadable << text + file.astrayText();
+            run.keptAside = name;
+            if (&name != &files.last()) run.leftForNextRun = true;
+            break;
+        }
+        if (file.stopped() && !file.unread().isEmpty()) run.leftForNextRun = true;
         QFile::setPermissions(reading, QFile::permissions(reading) | QFileDevice::WriteOwner);
         QFile::remove(reading);
         if (file.stopped()) {

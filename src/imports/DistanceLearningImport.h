@@ -49,7 +49,12 @@ struct DistanceLearningRun {
     QStringList failures;    // each failed order: "<file>, line <n>: <reason>"
     QStringList unknown;     // each order not known to be added: "<file>, line <n>: not known whether ..."
     bool leftForNextRun = false;  // the run stopped at such an order, with records or files left
-    QStringList unreadable;  // each order file that could not be read, and what became of it
+    // Each order file that could not be read, or whose records could not all be written where
+    // they belong, and what became of its records, line by line.
+    QStringList unreadable;
+    // The order file the run stopped at because its records could not all be written where
+    // they belong; its file as read is kept. Empty when none.
+    QString keptAside;
 };
 
 // The closing summary of a whole run: as above, with the orders not known to be added and
@@ -61,7 +66,10 @@ QString distanceLearningSummary(const DistanceLearningRun& run);
 // the next run, and is removed once every record is in the processed or the exception file.
 // A file that cannot be read is reported in `unreadable` and the run goes on. `onOrder` is
 // called after each order with the orders done so far; it returns false to stop: the
-// records not yet read go back under the file's name, and nothing is imported twice.
+// records not yet read go back under the file's name, all of them or none, and nothing is
+// imported twice. Each order's records reach their file whole or not at all; when they
+// cannot, or the put-back fails, the run stops, the file as read is kept and `unreadable`
+// tells which of its lines were imported and which are where.
 DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QStringList& files, const CustomerKey& key,
                                                 const DistanceLearningSettings& settings, data::Connection& c,
                                                 const std::function<bool(int ordersDone)>& onOrder = {});

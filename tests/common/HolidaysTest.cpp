@@ -209,7 +209,7 @@ TEST_F(HolidaysTest, WriteFailures) {
     EXPECT_EQ(prompter().shown()[0].text, "Error: 76. Path not found");
     EXPECT_EQ(prompter().shown()[0].title, "MakeHolidayFile");
     if (prompter().shown().size() > 1) {
-        EXPECT_EQ(prompter().shown()[1].text, "Error: 61. Disk full");
+        EXPECT_EQ(prompter().shown()[1].text, "Error: 61. Disk full: the file '/dev/full' could not be written");
         EXPECT_EQ(prompter().shown()[1].title, "HolidayTblWrite");
     }
 }

@@ -85,7 +85,6 @@ struct Case {
     std::function<QString(const QString& target)> write;   // returns what it says (empty when nothing)
     const char* sentence;                                  // a part of what the user is told on a full disk, besides the file's name
     bool keepsExisting = false;                            // a file that is never written over: none is made on a full disk
-    bool namesFile = true;                                 // false where the routine's own message names no file
 };
 
 // The permissions for owner, group and others.
@@ -173,7 +172,7 @@ TEST_P(FullDiskTest, AFileWrittenOnAFullDiskIsKeptWholeAndTheUserIsTold) {
          nullptr},
         {"a holiday file", inFolder("hol.txt"),
          [](const QString& t) { return common::DateFuncs::MakeHolidayFile(t, 2024, 2025) ? QString() : QStringLiteral("(failed)"); },
-         "Disk full", false, false},
+         "Disk full"},
         {"a new key file", inFolder("tessary.key"),
          [](const QString& t) {
              const cipher::KeyFileResult r = cipher::createKeyFile(t);
@@ -201,7 +200,7 @@ TEST_P(FullDiskTest, AFileWrittenOnAFullDiskIsKeptWholeAndTheUserIsTold) {
             said = told([&] { return c.write(target); });
         }
         if (c.sentence) EXPECT_TRUE(said.contains(QLatin1String(c.sentence))) << said.toStdString();
-        if (c.namesFile) EXPECT_TRUE(said.contains(QDir::toNativeSeparators(target))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(target))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("No space left on device")) || said.contains(QStringLiteral("Disk full")))
             << said.toStdString();
         EXPECT_EQ(targetFolder.entryList(QDir::Files | QDir::Hidden), before) << "a temporary is left, or the file is gone";
