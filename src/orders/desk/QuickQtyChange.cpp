@@ -117,13 +117,22 @@ const QString kSavedNeitherReroutedNorPrinted = QStringLiteral(
 const QString kSavedNotAllPrinted = QStringLiteral(
     "The quantities were saved, but not every document of the order was printed; please print it with Print Order at "
     "the order desk.");
-// What a failure says once the pages went out: printing the order again would print them twice.
-const core::SavedBefore::OncePrinted kSavedAndPrinted{
-    QStringLiteral("The quantities were saved and the list printed, but its print record could not be written: the order "
-                   "is not marked printed, and Print Order would print that list a second time. Hand out the pages that "
-                   "printed, and print the list again only if they are lost."),
-    QStringLiteral("The quantities were saved and the order's lists printed and were recorded, but the order could not be "
-                   "marked printed: press Print Order at the order desk, which prints nothing again and marks the order.")};
+// What a failure says once the pages went out: printing the order again would print them
+// twice. Print Order on an order that prints its lists by shipment prints none of them again;
+// on any other order it prints the order form again.
+core::SavedBefore::OncePrinted savedAndPrinted(bool listsByShipment) {
+    const QString notRecorded = QStringLiteral(
+        "The quantities were saved and the list printed, but its print record could not be written: the order is not marked "
+        "printed, and Print Order would print that list a second time. Hand out the pages that printed, and print the list "
+        "again only if they are lost.");
+    if (listsByShipment)
+        return {notRecorded, QStringLiteral("The quantities were saved and the order's lists printed and were recorded, but the order "
+                                            "could not be marked printed: press Print Order at the order desk, which prints nothing "
+                                            "again and marks the order.")};
+    return {notRecorded, QStringLiteral("The quantities were saved and the order's documents printed and were recorded, but the "
+                                        "order could not be marked printed: press Print Order at the order desk, which prints the "
+                                        "order form again and marks the order.")};
+}
 
 // What the reroute and the print after the change read of the order's header.
 struct RerouteFacts {
@@ -297,7 +306,8 @@ void QuickQtyChange::rerouteAndPrint(const OrderRef& order) {
             core::reportRoutineError(report, order.orderId, true, recipient, std::current_exception());
         }
     }
-    const core::SavedBefore saved(kSavedNotAllPrinted, kSavedAndPrinted);
+    const core::SavedBefore saved(kSavedNotAllPrinted,
+                                  savedAndPrinted(documents::printsOwnListsByShipment(order, facts->nOrderId, facts->type)));
     documents::ProcessOrder(order, facts->nOrderId, facts->status, facts->type, true, true, recipient);
 }
 

@@ -139,7 +139,12 @@ bool markOrderPrinted(const OrderRef& order, const QString& routine, bool emailE
             ui::msg(QStringLiteral("The Record you are trying to update has been changed by another user and I was unable to "
                                    "update the print flag. \r\n\r\nYour current list of orders will now be refreshed."),
                     ui::MessageIcon::Information);
-        else if (afterSave) core::showErrorReport(QStringLiteral("Order %1 could not be marked printed.").arg(orderId), fault);
+        else if (afterSave)
+            // What stopped it, what was saved and what to do: the error's number tells the user
+            // nothing more (the mailed report keeps it).
+            ui::msg(core::ReportsNameOrder::shown(QStringLiteral("Order %1 could not be marked printed.\r\n\r\n").arg(orderId) +
+                                                  fault.description),
+                    ui::MessageIcon::None, ui::kAppTitle);
         else
             ui::msg(QString::number(e.number()) + QStringLiteral("\r\n\r\n") + e.description());
     }

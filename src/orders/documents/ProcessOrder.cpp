@@ -63,13 +63,18 @@ Printing printPickLists(const OrderRef& order, const QList<qint32>& shipSeqNos, 
 // Nothing of the order was there to print. When it has shipments (or is closed) none of
 // them is left, and the order is marked printed here, also where an earlier mark was
 // refused; one with nothing allocated yet stays as it is. The user who asked for the
-// print-out hears why nothing came.
+// print-out hears why nothing came, and that the order was marked.
 void nothingToPrint(const OrderRef& order, bool closed, bool emailErrors, const QString& errorRecipient) {
     const bool allocated = closed || !shipSequences(QStringLiteral("proc_SelectOrderShipments"), order).isEmpty();
-    if (allocated) markOrderPrinted(order, QStringLiteral("ProcessOrder"), emailErrors, errorRecipient);
+    const bool marked = allocated && markOrderPrinted(order, QStringLiteral("ProcessOrder"), emailErrors, errorRecipient);
     if (emailErrors) return;
     if (!allocated)
         ui::msg(QStringLiteral("Order %1 has no pick and pack list to print: nothing of it is allocated yet.").arg(order.orderId),
+                ui::MessageIcon::Information);
+    else if (marked)
+        ui::msg(QStringLiteral("Order %1 has no shipment left to print a pick and pack list for (it is closed, or every shipment "
+                               "was printed), so it was marked printed. Reprint a shipment's list with Reprint.")
+                    .arg(order.orderId),
                 ui::MessageIcon::Information);
     else
         ui::msg(QStringLiteral("Order %1 has no shipment left to print a pick and pack list for (it is closed, or every shipment "
@@ -105,6 +110,10 @@ qint32 ProcessOrderCommand::execute() const {
 
 ProcessOrderCommand BuildProcessOrderCommand(const OrderRef& Order) { return ProcessOrderCommand{Order}; }
 
+bool printsOwnListsByShipment(const OrderRef& order, qint32 nOrderId, const QString& ordTyp) {
+    return IsAutoReroute(order.customer, ordTyp) && order.orderId == nOrderId;
+}
+
 void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStatus, const QString& OrdTyp, bool PrintBom,
                   bool EmailErrors, const QString& ErrorRecipient) {
     const qint32 OrderId = Order.orderId;
@@ -115,7 +124,7 @@ void ProcessOrder(const OrderRef& Order, qint32 nOrderId, const QString& OrdStat
         const bool closed = OrdStatus.trimmed() == QStringLiteral("CLSD");
         if (!closed) newShipSequence(Order);
         Printing own;
-        if (IsAutoReroute(Order.customer, OrdTyp) && OrderId == nOrderId) {
+        if (printsOwnListsByShipment(Order, nOrderId, OrdTyp)) {
             // Every own list left to print: the new ship sequence's and any an earlier print left.
             own = printPickLists(Order, shipSequences(QStringLiteral("proc_SelectOwnListsToPrint"), Order), OrdTyp, EmailErrors,
                                  ErrorRecipient);

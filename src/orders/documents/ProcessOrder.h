@@ -19,6 +19,11 @@ struct ProcessOrderCommand {
 };
 ProcessOrderCommand BuildProcessOrderCommand(const OrderRef& Order);
 
+// Whether Print Order prints the order's own pick and pack lists by shipment, each once (an
+// order of a type that reroutes by itself, numbered by this system); any other order's own
+// document is its order form, printed again on every Print Order.
+bool printsOwnListsByShipment(const OrderRef& order, qint32 nOrderId, const QString& ordTyp);
+
 // Errors end it through one path: mailed to ErrorRecipient (EmailErrors) or shown; the
 // document routines report theirs to the same recipient. Documents whose printer is not
 // chosen show in one preview at the end (or in the caller's open PreviewBatch), and the

@@ -402,6 +402,7 @@ void Connection::open() {
     if (!db.open()) throw unreachable(db.lastError().text());
     d_->mark.found = false;  // (asked again of each session)
     waitlimit::watch(*this);
+    waitlimit::boundBusyWait(*this, spec_.commandTimeoutSeconds * 1000);
     const faulthook::Uncounted setUp(*this);
     for (const QString& s : dialect().afterOpen(spec_)) exec(s);
     if (!d_->reopenCheck) return;

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -62,6 +65,32 @@ bool sameSocket(int a, int b) {
 }
 
 void cut(int socket) { ::shutdown(socket, SHUT_RDWR); }
+
+// When this thread's current wait for another writer of an SQLite file began.
+thread_local Clock::time_point busySince;
+
+// SQLite's busy handler: waits in short steps while another connection writes the file, for
+// at most the usual time-out (`usualMs`) from the first attempt, and never past the deadline
+// of a living bound; then the statement fails as busy (a time-out).
+int busyWait(void* usualMs, int attempts) {
+    const Clock::time_point now = Clock::now();
+    if (attempts == 0) busySince = now;
+    Clock::time_point end = busySince + std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(usualMs));
+    State& s = state();
+    if (s.active) {
+        std::lock_guard lock(s.mutex);
+        if (s.active) {
+            if (s.expired) return 0;
+            end = std::min(end, s.deadline);
+        }
+    }
+    if (now >= end) return 0;
+    // The steps of SQLite's own busy time-out.
+    static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const auto step = std::chrono::milliseconds(kSteps[std::min<std::size_t>(attempts, std::size(kSteps) - 1)]);
+    std::this_thread::sleep_for(std::min<Clock::duration>(step, end - now));
+    return 1;
+}
 
 }  // namespace
 
@@ -133,6 +162,16 @@ int openSeconds(int usual) {
     if (s.expired || left <= Clock::duration::zero()) throw DbError(ErrorKind::Timeout, DbError::plainDescription(ErrorKind::Timeout));
     const auto seconds = std::chrono::ceil<std::chrono::seconds>(left).count();
     return static_cast<int>(std::clamp<long long>(seconds, 1, usual));
+}
+
+void boundBusyWait(const Connection& connection, int usualMs) {
+    if (connection.engine() != Engine::SQLite || !connection.isOpen()) return;
+    const QSqlDriver* driver = connection.database().driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    // Without its handle the connection keeps the driver's plain busy time-out.
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return;
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    if (db) sqlite3_busy_handler(db, busyWait, reinterpret_cast<void*>(static_cast<std::intptr_t>(usualMs)));
 }
 
 }  // namespace waitlimit

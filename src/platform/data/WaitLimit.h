@@ -13,7 +13,8 @@
 //   }
 //
 // A bound opened inside another does nothing: the outer one holds. An embedded database
-// has no link to lose and is not cut.
+// has no link to lose and is not cut; its wait for another writer of its file ends by the
+// deadline (a time-out), whatever its usual busy time-out.
 
 #include <chrono>
 
@@ -44,6 +45,9 @@ void watch(const Connection& connection);
 // Before a connection is opened: throws a time-out once the deadline has passed; otherwise
 // the seconds the opening may wait, at most `usual`.
 int openSeconds(int usual);
+// After an SQLite connection is opened: its wait for another writer ends after `usualMs`, and
+// never past the deadline of a bound that lives then.
+void boundBusyWait(const Connection& connection, int usualMs);
 
 }  // namespace waitlimit
 }  // namespace data

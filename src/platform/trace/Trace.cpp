@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QStandardPaths>
 #include <QStringList>
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -36,8 +37,33 @@ std::vector<std::function<void()>>& recoveryHooks() {
     return hooks;
 }
 
+// A character that would hide or reorder what the log shows where it is read: a control
+// character (but tab and the line ends of multi-line messages), a line or paragraph separator,
+// or a bidirectional formatting mark.
+bool hidesText(char16_t u) {
+    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029 || u == 0x061c ||
+           u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+}
+
+// The text with each such character written as the \xNN escapes of its UTF-8 bytes, as the
+// control bytes of a logged reply are ("\xc2\x85" for NEL).
+QString escaped(const QString& text) {
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return hidesText(c.unicode()); })) return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (!hidesText(c.unicode())) {
+            out += c;
+            continue;
+        }
+        for (const char b : QString(c).toUtf8())
+            out += QStringLiteral("\\x") + QString::number(static_cast<unsigned char>(b), 16).rightJustified(2, QLatin1Char('0'));
+    }
+    return out;
+}
+
 void write(const QString& kind, const QString& text, bool error = false) {
-    const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + ' ' + kind + ' ' + text;
+    const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + ' ' + kind + ' ' + escaped(text);
     if (error)
         qCWarning(lcTrace).noquote() << line;
     else

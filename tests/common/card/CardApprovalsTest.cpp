@@ -13,6 +13,7 @@
 #include "platform/types/MoneyValue.h"
 #include "support/DbFixture.h"
 #include "support/FaultSweep.h"
+#include "support/FileWriteHolder.h"
 #include "support/LockHolder.h"
 
 #include <sys/resource.h>
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -453,6 +455,31 @@ TEST_P(CardApprovalsTest, TwoWorkstationsRecordingOneApprovalWriteOneRow) {
     EXPECT_EQ(rowsOf(QStringLiteral("V71")), 1);
     EXPECT_EQ(stateOf(a.chargeId), QStringLiteral("A"));
     EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+}
+
+// SQLite: another workstation writes the database file while an approval is recorded. The
+// recording ends by the card's bound (1 s here), not by the connection's busy time-out of
+// 180 s, as a database away; the approval stays kept and is recorded once the file is free.
+TEST_P(CardApprovalsTest, AnApprovalMeetingAnotherWriterOfTheFileEndsByTheCardsBound) {
+    if (engine() != data::Engine::SQLite) GTEST_SKIP() << "a server's waits are bounded by cutting the link";
+    const common::card::CardTransaction a = keptCharge(12, QStringLiteral("V81"));
+    const std::chrono::milliseconds usual = common::card::cardWaitLimit();
+    common::card::setCardWaitLimit(std::chrono::seconds(1));
+    const auto restore = qScopeGuard([usual] { common::card::setCardWaitLimit(usual); });
+    common::card::CardRecord r;
+    {
+        testsupport::FileWriteHolder other(db());
+        r = common::card::recordCardApproval(a);
+        EXPECT_FALSE(other.outwaited()) << "the recording waited until the other workstation gave up";
+        EXPECT_EQ(other.release(), QString());
+    }
+    EXPECT_EQ(r.outcome, common::card::CardRecording::Failed);
+    EXPECT_TRUE(r.databaseAway) << r.error.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("V81")), 0);
+    EXPECT_TRUE(file().contains("V81"));
+    EXPECT_EQ(common::card::recordKeptCardApprovals(), QString());
+    EXPECT_EQ(rowsOf(QStringLiteral("V81")), 1);
+    EXPECT_EQ(stateOf(a.chargeId), QStringLiteral("A"));
 }
 
 TESSARY_ENGINES(CardApprovalsTest);

@@ -369,7 +369,8 @@ TEST_P(QuickQtyTest, APrintThatFailsAfterTheCommitSaysTheQuantitiesWereSaved) {
 // The list of the rerouted change went out whole, and then its print record, or the order's
 // printed mark, cannot be written: the window closes on the saved change, and the message
 // says that the quantities were saved and the list printed, and what to do that does not
-// print the list again. After a refused mark, Print Order prints nothing and marks the order.
+// print the list again. After a refused mark, Print Order prints nothing, marks the order and
+// says so.
 TEST_P(QuickQtyTest, ARecordOrMarkRefusedAfterTheListPrintedSaysSoAndNeverSendsItToPrintAgain) {
     struct Case {
         const char* what;
@@ -419,6 +420,50 @@ TEST_P(QuickQtyTest, ARecordOrMarkRefusedAfterTheListPrintedSaysSoAndNeverSendsI
     spooler().jobs.clear();
     orders::documents::ProcessOrder({key(), order_}, order_, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
     EXPECT_TRUE(jobs().isEmpty());
+    EXPECT_EQ(prompter().messages(),
+              QStringList{QStringLiteral("Order %1 has no shipment left to print a pick and pack list for (it is closed, or every "
+                                         "shipment was printed), so it was marked printed. Reprint a shipment's list with Reprint.")
+                              .arg(order_)});
+    EXPECT_EQ(viewed(order_).toInt(), -1);
+}
+
+// The printed mark refused (the database's own refusal) after the quick change of a plain
+// order printed its order form: the message says what was saved, without the error's
+// number, and that Print Order prints the order form again and marks the order; and so
+// Print Order does.
+TEST_P(QuickQtyTest, AMarkRefusedOnAPlainOrderSaysThatPrintOrderPrintsTheFormAgain) {
+    data::MainConnection().exec(QStringLiteral("UPDATE \"Order Header\" SET \"OrdTyp\" = ? WHERE \"OrderId\" = ?"),
+                                {database::sample::kPlainType, order_});
+    grant({"QuickQtyChange"});
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    typeQty(w.get(), 0, "6");
+    prompter().reset();
+    spooler().jobs.clear();
+    data::watchStatements(data::MainConnection(), [](const QString& sql) {
+        if (sql.contains(QStringLiteral("SET \"Viewed\" = -1"))) {
+            data::watchStatements(data::MainConnection(), nullptr);
+            throw data::DbError::fromEngine(data::ErrorKind::RaisedError, QStringLiteral("refused for the test"), sql);
+        }
+    });
+    testsupport::click(w.get(), "cmdSave");
+    data::clearFault(data::MainConnection());
+    EXPECT_TRUE(w.closed());
+    ASSERT_EQ(jobs().size(), 1);
+    EXPECT_TRUE(jobs().first().text().contains(QStringLiteral("Order Form"))) << jobs().first().text().toStdString();
+    EXPECT_EQ(prompter().messages(),
+              QStringList{QStringLiteral("Order %1 could not be marked printed.\r\n\r\nThe database refused this work. The quantities "
+                                         "were saved and the order's documents printed and were recorded, but the order could not be "
+                                         "marked printed: press Print Order at the order desk, which prints the order form again and "
+                                         "marks the order.")
+                              .arg(order_)});
+    EXPECT_EQ(viewed(order_).toInt(), 0);
+
+    prompter().reset();
+    orders::documents::ProcessOrder({key(), order_}, order_, QStringLiteral("OPEN"), database::sample::kPlainType, false, false, QString());
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    ASSERT_EQ(jobs().size(), 2);
+    EXPECT_TRUE(jobs().last().text().contains(QStringLiteral("Order Form"))) << jobs().last().text().toStdString();
     EXPECT_EQ(viewed(order_).toInt(), -1);
 }
 

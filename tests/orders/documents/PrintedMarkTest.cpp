@@ -39,7 +39,8 @@ using testsupport::prompter;
 namespace {
 
 const QString kNothingLeft = QStringLiteral(
-    "Order %1 has no shipment left to print a pick and pack list for (it is closed, or every shipment was printed). "
+    "Order %1 has no shipment left to print a pick and pack list for (it is closed, or every shipment was printed), so it was "
+    "marked printed. "
     "Reprint a shipment's list with Reprint.");
 
 class PrintedMarkTest : public DocumentTest {

@@ -129,7 +129,8 @@ TEST_P(ProcessOrderTest, CallOutSheetsFollowOnlyWhenSomethingPrinted) {
     EXPECT_EQ(jobs().size(), 3);
 }
 
-// Print on a closed order that prints by shipment: nothing is left to print, and the user hears so.
+// Print on a closed order that prints by shipment: nothing is left to print, and the user hears so
+// and that the order was marked printed.
 TEST_P(ProcessOrderTest, AClosedOrderWithNothingLeftToPrintSaysSo) {
     const int order = newOrder(kRerouteType, QStringLiteral("CLSD"));
     addLine(order, 1, kStockProduct, QStringLiteral("SHIP"), 2);
@@ -137,7 +138,7 @@ TEST_P(ProcessOrderTest, AClosedOrderWithNothingLeftToPrintSaysSo) {
     EXPECT_TRUE(jobs().isEmpty());
     EXPECT_EQ(prompter().messages(),
               QStringList{QStringLiteral("Order %1 has no shipment left to print a pick and pack list for (it is closed, or every "
-                                         "shipment was printed). Reprint a shipment's list with Reprint.")
+                                         "shipment was printed), so it was marked printed. Reprint a shipment's list with Reprint.")
                               .arg(order)});
 }
 
@@ -203,7 +204,7 @@ TEST_P(ProcessOrderTest, NothingToPrintSaysWhetherNothingIsAllocatedYet) {
     EXPECT_EQ(prompter().messages(),
               (QStringList{QStringLiteral("Order %1 has no pick and pack list to print: nothing of it is allocated yet.").arg(waiting),
                            QStringLiteral("Order %1 has no shipment left to print a pick and pack list for (it is closed, or every "
-                                          "shipment was printed). Reprint a shipment's list with Reprint.")
+                                          "shipment was printed), so it was marked printed. Reprint a shipment's list with Reprint.")
                                .arg(done)}));
     EXPECT_EQ(viewed(waiting).toInt(), 0);
     EXPECT_EQ(viewed(done).toInt(), -1);
