@@ -37,7 +37,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -56,18 +55,6 @@ namespace {
 
 const QString kOnHand = database::kOnHandLocation;
 const QString kUser = QStringLiteral("MOVER");
-
-// On another workstation's connection: commits `tx` once a session waits for one of its locks;
-// throws `never` when none does within two minutes, or once `gaveUp` is set.
-void commitOnceAnotherSessionWaits(Connection& conn, Transaction& tx, const char* never, const std::atomic<bool>* gaveUp = nullptr) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!testsupport::anotherSessionWaitsForALock(conn)) {
-        if ((gaveUp && *gaveUp) || waited.elapsed() > 120000) throw std::runtime_error(never);
-        QThread::msleep(2);
-    }
-    tx.commit();
-}
 
 class StockMovementWindowsTest : public StockTest {
 protected:
