@@ -211,7 +211,7 @@ TEST_F(DemoBillingTest, TheInventoryReportEndsOnThePlacesAndAReceiptKeepsThePric
     };
     const Money before = price();
     data::Recordset line = data::MainConnection().select(
-        QStringLiteral("SELECT d.\"PurchaseId\", d.\"SeqNo\", d.\"VKCost\", d.\"VKSell\" FROM \"PurchaseDetail\" d WHERE "
+        QStringLiteral("SELECT d.\"PurchaseId\", d.\"SeqNo\", d.\"VKCost\", d.\"VKSell\", d.\"OrderQty\" FROM \"PurchaseDetail\" d WHERE "
                        "d.\"CustomerId\" = ? AND d.\"Division\" = ? AND d.\"Department\" = ? AND d.\"ProductIdentifier\" = ? "
                        "AND d.\"Status\" = 1 ORDER BY d.\"PurchaseId\" DESC, d.\"SeqNo\""),
         key.values() << product);
@@ -224,8 +224,12 @@ TEST_F(DemoBillingTest, TheInventoryReportEndsOnThePlacesAndAReceiptKeepsThePric
     r.location = database::sample::kStockLocation;
     r.quantity = QStringLiteral("20");
     r.keepsLayers = true;
-    r.line = stock::movements::ReceiptLine{line.value(0).toInt(), line.value(1).toInt(), moneyOfValue(line.value(2)).toDouble(),
-                                           moneyOfValue(line.value(3)).toDouble(), true};
+    r.line = stock::movements::ReceiptLine{line.value(0).toInt(),
+                                           line.value(1).toInt(),
+                                           moneyOfValue(line.value(2)).toDouble(),
+                                           moneyOfValue(line.value(3)).toDouble(),
+                                           true,
+                                           line.value(4).toLongLong()};
     ASSERT_TRUE(stock::movements::postReceipt(r).outcome.saved);
     EXPECT_EQ(before, *Money::parse(QStringLiteral("12.50")));
     EXPECT_EQ(price(), before);

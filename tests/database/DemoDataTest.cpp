@@ -262,12 +262,11 @@ TEST_P(DemoDataTest, TheLedgerLayersAndOrdersCarryWhatTheReportsRead) {
                                       {km.customerId, km.division, km.department, database::sample::kStockProduct, 0})
                   .rows.count(),
               0);
-    Recordset line =
-        c.select(QStringLiteral(
-                     "SELECT d.\"PurchaseId\", d.\"SeqNo\", d.\"VKCost\", d.\"VKSell\" FROM \"PurchaseDetail\" d JOIN \"PurchaseHeader\" h "
-                     "ON h.\"PurchaseId\" = d.\"PurchaseId\" WHERE d.\"CustomerId\" = 'KM1000' AND d.\"ProductIdentifier\" = ? "
-                     "AND d.\"Status\" = 1 AND h.\"PurchaseOrder\" LIKE '%DEMO%'"),
-                 {database::sample::kStockProduct});
+    Recordset line = c.select(QStringLiteral("SELECT d.\"PurchaseId\", d.\"SeqNo\", d.\"VKCost\", d.\"VKSell\", d.\"OrderQty\" "
+                                             "FROM \"PurchaseDetail\" d JOIN \"PurchaseHeader\" h ON h.\"PurchaseId\" = d.\"PurchaseId\" "
+                                             "WHERE d.\"CustomerId\" = 'KM1000' AND d.\"ProductIdentifier\" = ? "
+                                             "AND d.\"Status\" = 1 AND h.\"PurchaseOrder\" LIKE '%DEMO%'"),
+                              {database::sample::kStockProduct});
     ASSERT_EQ(line.count(), 1);
     stock::movements::ReceiptEntry r;
     r.key = km;
@@ -276,8 +275,12 @@ TEST_P(DemoDataTest, TheLedgerLayersAndOrdersCarryWhatTheReportsRead) {
     r.location = QStringLiteral("TOLVANE ONHAND");
     r.quantity = QStringLiteral("20");
     r.keepsLayers = true;
-    r.line = stock::movements::ReceiptLine{line.value(0).toInt(), line.value(1).toInt(), moneyOfValue(line.value(2)).toDouble(),
-                                           moneyOfValue(line.value(3)).toDouble(), true};
+    r.line = stock::movements::ReceiptLine{line.value(0).toInt(),
+                                           line.value(1).toInt(),
+                                           moneyOfValue(line.value(2)).toDouble(),
+                                           moneyOfValue(line.value(3)).toDouble(),
+                                           true,
+                                           line.value(4).toLongLong()};
     ASSERT_TRUE(stock::movements::postReceipt(r).outcome.saved);
     EXPECT_EQ(moneyOfValue(c.scalar(QStringLiteral("SELECT \"Price\" FROM \"Customer Product Identification\" WHERE "
                                                    "\"CustomerId\" = 'KM1000' AND \"ProductIdentifier\" = ?"),

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 namespace {
@@ -49,6 +51,51 @@ bool anotherSessionWaitsFor(data::Connection& holder) {
                .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
                                       "AND pid <> pg_backend_pid() AND pg_backend_pid() = ANY(pg_blocking_pids(pid))"))
                .toInt() > 0;
+}
+
+void commitOnceAnotherSessionWaits(data::Connection& conn, data::Transaction& tx, const char* never, const std::atomic<bool>* gaveUp) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!anotherSessionWaitsForALock(conn)) {
+        if ((gaveUp && *gaveUp) || waited.elapsed() > kPatienceMs) throw std::runtime_error(never);
+        QThread::msleep(2);
+    }
+    tx.commit();
+}
+
+void actWhileAnotherWorkstationWrites(const TestDatabase& db, const QString& sql, const QVariantList& values,
+                                      const std::function<void()>& act) {
+    if (db.engine() != data::Engine::PostgreSQL) {
+        db.otherConnection()->exec(sql, values);
+        act();
+        return;
+    }
+    std::atomic<bool> holding{false};
+    std::atomic<bool> acted{false};
+    QString failure;
+    std::thread other([&] {
+        try {
+            auto conn = db.otherConnection();
+            data::Transaction tx(*conn);
+            conn->exec(sql, values);
+            holding = true;
+            commitOnceAnotherSessionWaits(*conn, tx, "this workstation never waited for the other's write", &acted);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+            holding = true;
+        }
+    });
+    while (!holding) QThread::msleep(1);
+    try {
+        act();
+    } catch (...) {
+        acted = true;
+        other.join();
+        throw;
+    }
+    acted = true;
+    other.join();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 }
 
 void Workstation::mark(const QString& point) const {

@@ -17,12 +17,15 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace data {
 class Connection;
+class Transaction;
 }
 
 namespace testsupport {
@@ -38,6 +41,17 @@ int sessionsWaitingForALock(data::Connection& connection);
 // True when another session of the database waits for a lock that `holder` holds, looked at
 // afresh.
 bool anotherSessionWaitsFor(data::Connection& holder);
+// On another workstation's connection (PostgreSQL): commits `tx` once a session waits for one
+// of its locks; throws `never` when none does within two minutes, or once `gaveUp` is set.
+void commitOnceAnotherSessionWaits(data::Connection& conn, data::Transaction& tx, const char* never,
+                                   const std::atomic<bool>* gaveUp = nullptr);
+// Runs `act` on this workstation while another workstation writes `sql` (bound with `values`):
+// on PostgreSQL the other holds its write uncommitted until `act` waits for one of its locks,
+// then commits, so the write lands after any read `act` makes before it locks; on SQLite,
+// which lets one writer in at a time, the other commits before `act`. A write that `act`
+// never waits for fails the test.
+void actWhileAnotherWorkstationWrites(const TestDatabase& db, const QString& sql, const QVariantList& values,
+                                      const std::function<void()>& act);
 
 // A process that startWorkstation started: its number (1 or 2), the folder both share,
 // and the values the test handed over.

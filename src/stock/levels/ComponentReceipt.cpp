@@ -1,7 +1,7 @@
 #include "stock/levels/ComponentReceipt.h"
 
-#include "common/UnknownSave.h"
 #include "common/Session.h"
+#include "common/UnknownSave.h"
 #include "database/CostLayers.h"
 #include "database/OnHand.h"
 #include "platform/controls/DataControl.h"
@@ -14,6 +14,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyValue.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WindowRegistry.h"
@@ -32,14 +33,6 @@ namespace {
 
 const QString kReceiptSource = QStringLiteral("ComponentReceipt");
 
-// The open line of the order that the receipt names; nothing when it is not open.
-std::optional<data::Recordset> openComponentLine(const QString& componentId, int purchaseId, int seqNo) {
-    data::Recordset lines = SelectOpenPurchaseDetailsByProdID(componentPurchaseKey(), componentId, purchaseId);
-    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
-        if (lines.value(QStringLiteral("seqno")).toInt() == seqNo) return lines;
-    return std::nullopt;
-}
-
 }  // namespace
 
 const CustomerKey& componentPurchaseKey() {
@@ -47,36 +40,41 @@ const CustomerKey& componentPurchaseKey() {
     return key;
 }
 
-std::optional<QString> saveComponentReceipt(const ComponentReceiptEntry& e) {
-    if (e.purchaseId <= 0 || e.seqNo <= 0) return kPickComponentLine;
+std::optional<QString> saveComponentReceipt(const ComponentReceiptEntry& e, bool* lineChanged) {
+    if (lineChanged) *lineChanged = false;
+    if (e.purchaseId <= 0 || e.seqNo <= 0 || !e.shown) return kPickComponentLine;
     // The quantity as the number reader takes it ("1,500" is 1500); refused or below 1, it is refused.
     const controls::TypedNumber typed = controls::readTypedNumber(e.quantity, data::ColType::Int32);
     if (typed.refused() || typed.value.isNull() || typed.value.toLongLong() < 1) return kPositiveQuantity;
     const int qty = int(typed.value.toLongLong());
-    const std::optional<data::Recordset> line = openComponentLine(e.componentId, e.purchaseId, e.seqNo);
-    if (!line) return kPickComponentLine;
-    const Money cost = Money::fromDouble(line->value(QStringLiteral("vkCost")).toDouble());
-    const Money sell = Money::fromDouble(line->value(QStringLiteral("vkSell")).toDouble());
-    const bool owned = line->value(QStringLiteral("vkOwned")).toBool();
 
     data::Connection& c = data::MainConnection();
     data::Transaction tx(c);
+    // The line read locked: the receipt is decided, and its layer made, on what is stored,
+    // never on what the window read before another user re-costed, changed or closed it.
+    const std::optional<StoredPurchaseLine> line = lockPurchaseLine(c, e.purchaseId, e.seqNo);
+    if (std::optional<QString> changed = purchaseLineChange(line, e.seqNo, componentPurchaseKey(), e.componentId, *e.shown)) {
+        tx.commit();  // nothing written: a caller's transaction goes on
+        if (lineChanged) *lineChanged = true;
+        return changed;
+    }
     ReceivePurchaseLine(e.purchaseId, e.seqNo, qty, e.userId);
     const QDateTime now = QDateTime::currentDateTime();
     if (database::keepsLayers(c, e.key)) {
         database::NewLayer layer;
         layer.qty = qty;
-        layer.cost = cost;
-        layer.sell = sell;
+        layer.cost = line->cost;
+        layer.sell = line->sell;
         layer.refId = e.purchaseId;
         layer.seqNo = e.seqNo;
         layer.userId = e.userId;
         layer.reasonCode = QStringLiteral("REC");
         layer.valDate = now;
-        layer.owned = owned;
+        layer.owned = line->owned;
         const int valId = database::insertLayer(c, database::componentLayers(), e.key, e.componentId.trimmed(), layer);
-        database::insertLayerHistory(c, database::componentLayers(),
-                                     {e.userId, now, qty, cost, sell, QStringLiteral("REC"), valId, e.purchaseId, e.seqNo, owned});
+        database::insertLayerHistory(
+            c, database::componentLayers(),
+            {e.userId, now, qty, line->cost, line->sell, QStringLiteral("REC"), valId, e.purchaseId, e.seqNo, line->owned});
     }
     // The quantity before, from the write itself (a receipt on another workstation at the
     // same moment is counted in it).
@@ -150,17 +148,41 @@ void ComponentReceipt::fillLines() {
     const int purchaseId = cboPO->boundText().toInt();
     data::Recordset lines =
         SelectOpenPurchaseDetailsByProdID(componentPurchaseKey(), txtComponentId->text(), purchaseId);
+    // Each line keeps the terms it was read with, so that the receipt is refused when they
+    // changed before it is saved.
     QList<data::FieldInfo> fields{controls::workField(QStringLiteral("seqno"), data::ColType::Int32),
-                                  controls::workField(QStringLiteral("LineText"), data::ColType::Text, 120)};
+                                  controls::workField(QStringLiteral("LineText"), data::ColType::Text, 120),
+                                  controls::workField(QStringLiteral("OrderQty"), data::ColType::Int64),
+                                  controls::workField(QStringLiteral("vkCost"), data::ColType::Money),
+                                  controls::workField(QStringLiteral("vkSell"), data::ColType::Money),
+                                  controls::workField(QStringLiteral("vkOwned"), data::ColType::Int32)};
     QList<QVariantList> rows;
-    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
+        const QVariant ordered = lines.value(QStringLiteral("OrderQty"));
         rows << QVariantList{lines.value(QStringLiteral("seqno")),
                              QStringLiteral("%1: ordered %2, received %3")
                                  .arg(lines.value(QStringLiteral("seqno")).toInt())
-                                 .arg(lines.value(QStringLiteral("OrderQty")).toInt())
-                                 .arg(lines.value(QStringLiteral("RecQty")).toInt())};
+                                 .arg(ordered.toInt())
+                                 .arg(lines.value(QStringLiteral("RecQty")).toInt()),
+                             ordered.toLongLong(),
+                             QVariant::fromValue(moneyOfValue(lines.value(QStringLiteral("vkCost")))),
+                             QVariant::fromValue(moneyOfValue(lines.value(QStringLiteral("vkSell")))),
+                             lines.value(QStringLiteral("vkOwned")).toInt()};
+    }
     tdPurchaseDetail->setRowArray(fields, rows);
     cboLine->setCurrentIndex(rows.size() == 1 ? 0 : -1);
+}
+
+std::optional<ShownPurchaseLine> ComponentReceipt::shownLine(int seqNo) {
+    if (seqNo <= 0 ||
+        !tdPurchaseDetail->find([seqNo](const data::Recordset& r) { return r.value(QStringLiteral("seqno")).toInt() == seqNo; }, true))
+        return std::nullopt;
+    ShownPurchaseLine shown;
+    shown.orderQty = tdPurchaseDetail->value(QStringLiteral("OrderQty")).toLongLong();
+    shown.cost = moneyOfValue(tdPurchaseDetail->value(QStringLiteral("vkCost")));
+    shown.sell = moneyOfValue(tdPurchaseDetail->value(QStringLiteral("vkSell")));
+    shown.owned = tdPurchaseDetail->value(QStringLiteral("vkOwned")).toInt() != 0;
+    return shown;
 }
 
 void ComponentReceipt::cmdSave_Click() {
@@ -172,9 +194,11 @@ void ComponentReceipt::cmdSave_Click() {
     e.purchaseId = cboPO->currentIndex() < 0 ? 0 : cboPO->boundText().toInt();
     e.seqNo = cboLine->currentIndex() < 0 ? 0 : cboLine->boundText().toInt();
     e.quantity = txtQty->text();
+    e.shown = shownLine(e.seqNo);
     std::optional<QString> refused;
+    bool lineChanged = false;
     try {
-        refused = saveComponentReceipt(e);
+        refused = saveComponentReceipt(e, &lineChanged);
     } catch (const data::DbError& error) {
         // Perhaps saved: the window closes, so that the receipt is checked before it is keyed again.
         if (CloseOnUnknownCommit(error, this)) return;
@@ -183,6 +207,13 @@ void ComponentReceipt::cmdSave_Click() {
     if (refused) {
         ui::NormalCursor normal;
         ui::msg(*refused, ui::MessageIcon::Warning);
+        if (lineChanged) {
+            // The order's open lines as they are stored now, standing on the line the user
+            // had picked while it is still open, and on none otherwise.
+            fillLines();
+            if (shownLine(e.seqNo)) cboLine->setBoundText(e.seqNo);
+            else cboLine->setCurrentIndex(-1);  // never another line than the one picked
+        }
         return;
     }
     accept();

@@ -111,6 +111,7 @@ void ProdReceipts::cmdSave_Click() {
         line.cost = moneyOfValue(tdPurchaseDetail->value(QStringLiteral("vkCost"))).toDouble();
         line.sell = moneyOfValue(tdPurchaseDetail->value(QStringLiteral("vkSell"))).toDouble();
         line.owned = tdPurchaseDetail->value(QStringLiteral("vkOwned")).toInt() != 0;
+        line.orderQty = tdPurchaseDetail->value(QStringLiteral("OrderQty")).toLongLong();
         e.line = line;
     }
     const Outcome outcome = saveReceipt(e);

@@ -9,9 +9,9 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"
-#include "platform/types/MoneyValue.h"
 #include "platform/types/Values.h"
 #include "stock/levels/BreakPoint.h"
+#include "stock/levels/PurchaseLineCheck.h"
 #include "stock/levels/SharedInventory.h"
 #include "stock/movements/MovementWidgets.h"
 
@@ -130,38 +130,10 @@ Notice negativeBalance(bool noRow) {
                    ui::MessageIcon::Warning);
 }
 
-QString lineTermsText(const Money& cost, const Money& sell, bool owned) {
-    return QStringLiteral("cost %1, sell %2%3").arg(cost.toString(), sell.toString(), owned ? QStringLiteral(", owned") : QString());
-}
-
-// The receipt's purchase-order line read again and locked inside the receipt's transaction:
-// nothing when it is still open and holds the terms the window showed, else what the user
-// is told. The layer is then made at the terms stored, never at terms another user replaced.
-std::optional<Notice> receiptLineChanged(Connection& c, const ReceiptLine& line) {
-    data::Recordset rows =
-        c.select(QStringLiteral("SELECT \"Status\", \"VKCost\", \"VKSell\", \"VKOwned\", \"UserId\" FROM \"PurchaseDetail\" "
-                                "WHERE \"PurchaseId\" = ? AND \"SeqNo\" = ?") +
-                     c.dialect().lockRowsSuffix(),
-                 {line.purchaseId, line.seqNo}, QString(), true);
-    const Money shownCost = Money::fromDouble(line.cost), shownSell = Money::fromDouble(line.sell);
-    QString now;
-    if (rows.isEmpty()) {
-        now = QStringLiteral("It no longer exists.");
-    } else {
-        rows.moveFirst();
-        const bool open = rows.value(QStringLiteral("Status")).toInt() == 1;
-        const Money cost = moneyOfValue(rows.value(QStringLiteral("VKCost"))), sell = moneyOfValue(rows.value(QStringLiteral("VKSell")));
-        const bool owned = !IsNullValue(rows.value(QStringLiteral("VKOwned"))) && rows.value(QStringLiteral("VKOwned")).toInt() != 0;
-        if (open && cost == shownCost && sell == shownSell && owned == line.owned) return std::nullopt;
-        now = QStringLiteral("It is now: %1%2, last changed by %3.")
-                  .arg(lineTermsText(cost, sell, owned), open ? QString() : QStringLiteral(", closed"),
-                       trimBlanks(NullToText(rows.value(QStringLiteral("UserId")))));
-    }
+// The user's notice of a receipt refused on a purchase-order line changed since the window read it.
+Notice lineChangedNotice(const QString& message) {
     Notice n;
-    n.message = QStringLiteral("Line %1 of the purchase order was changed by another user since this window read it. Nothing was saved.")
-                    .arg(line.seqNo) +
-                kTwoLines + QStringLiteral("It was: %1. ").arg(lineTermsText(shownCost, shownSell, line.owned)) + now + kTwoLines +
-                QStringLiteral("The window now shows the order's open lines as they are stored.");
+    n.message = message;
     n.icon = ui::MessageIcon::Warning;
     n.title = kNoChangesSaved;
     return n;
@@ -353,10 +325,16 @@ Posted postReceipt(const ReceiptEntry& e) {
         // (A failure of the check is the save's failure too: nothing is written yet.)
         if (std::optional<Notice> n = stockingRefusal(c, e.key, e.productId)) return Outcome{false, n};
         data::Transaction tx(c);
+        // The line read again and locked: the receipt is decided, and its layer made, on what
+        // is stored, never on what the window read before another user changed it.
+        std::optional<lv::StoredPurchaseLine> stored;
         if (e.keepsLayers) {
-            if (std::optional<Notice> changed = receiptLineChanged(c, *e.line)) {
+            const ReceiptLine& l = *e.line;
+            stored = lv::lockPurchaseLine(c, l.purchaseId, l.seqNo);
+            const lv::ShownPurchaseLine shown{l.orderQty, Money::fromDouble(l.cost), Money::fromDouble(l.sell), l.owned};
+            if (std::optional<QString> changed = lv::purchaseLineChange(stored, l.seqNo, e.key, e.productId, shown)) {
                 tx.commit();  // nothing written: a caller's transaction goes on
-                Outcome o{false, changed};
+                Outcome o{false, lineChangedNotice(*changed)};
                 o.reread = true;
                 return o;
             }
@@ -372,8 +350,8 @@ Posted postReceipt(const ReceiptEntry& e) {
         lv::UpdateCPILastAdjDate(e.key, e.productId);
         if (e.keepsLayers) {
             const ReceiptLine& l = *e.line;
-            lv::InsertProductValuation(e.key, e.productId, *qty, l.cost, l.sell, l.purchaseId, l.seqNo, e.userId,
-                                       QStringLiteral("REC"), now, l.owned);
+            lv::InsertProductValuation(e.key, e.productId, *qty, stored->cost.toDouble(), stored->sell.toDouble(), l.purchaseId, l.seqNo,
+                                       e.userId, QStringLiteral("REC"), now, stored->owned);
             lv::UpdateCPIPriceBasedOnValuations(e.key, e.productId);
             lv::ReceivePurchaseLine(l.purchaseId, l.seqNo, *qty, e.userId);
         }

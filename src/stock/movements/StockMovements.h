@@ -95,6 +95,7 @@ struct ReceiptLine {
     double cost = 0;
     double sell = 0;
     bool owned = false;
+    qint64 orderQty = 0;  // the ordered quantity the window showed
 };
 
 struct ReceiptEntry : MovementEntry {
@@ -107,9 +108,10 @@ struct ReceiptEntry : MovementEntry {
 // re-activation, ledger row "REC", the stamp and, for a layer customer, the cost layer at
 // the line's cost, the price refresh and the line's received quantity, then the
 // break-point check, in one transaction; the notices follow the commit. The line is read
-// again, locked, inside the transaction: when it is no longer open or its cost, sell or
-// owned flag is no longer what the window showed, nothing is written and the outcome says
-// what it holds now (reread).
+// again, locked, inside the transaction: when it is no longer open, no longer a line of the
+// product, or its ordered quantity, cost, sell or owned flag is no longer what the window
+// showed, nothing is written and the outcome says what it holds now (reread). The layer is
+// made at the terms of that read.
 Outcome saveReceipt(const ReceiptEntry& entry);
 Posted postReceipt(const ReceiptEntry& entry);
 

@@ -12,6 +12,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyValue.h"
 #include "platform/types/Values.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
@@ -26,6 +27,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/StockFixture.h"
 #include "support/WindowRef.h"
+#include "support/Workstations.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -106,17 +108,27 @@ protected:
                                          {QStringLiteral("OrderDate"), QDate(2024, 3, 1)}, {QStringLiteral("VendorId"), world().vendorId},
                                          {QStringLiteral("UserId"), QStringLiteral("ADMIN")}})
                                    .toInt();
-        const CustomerKey& k = stock::levels::componentPurchaseKey();
-        c.insert(QStringLiteral("PurchaseDetail"),
-                 {{QStringLiteral("CustomerId"), k.customerId}, {QStringLiteral("Division"), k.division},
-                  {QStringLiteral("Department"), k.department}, {QStringLiteral("PurchaseId"), purchaseId},
-                  {QStringLiteral("SeqNo"), 1}, {QStringLiteral("Status"), 1}, {QStringLiteral("ProductIdentifier"), kAnalysisComponent},
-                  {QStringLiteral("OrderQty"), 20}, {QStringLiteral("RecQty"), 0},
-                  {QStringLiteral("VKCost"), QVariant::fromValue(Money::fromDouble(1.5))},
-                  {QStringLiteral("VKSell"), QVariant::fromValue(Money::fromDouble(2.25))}, {QStringLiteral("VKOwned"), -1}});
+        insertComponentLine(purchaseId);
         return purchaseId;
     }
-    // A receipt of the component against line 1 of the order.
+    // Line 1 of the order: 20 of the component ordered, none received, at 1.50 / 2.25, owned.
+    static void insertComponentLine(int purchaseId) {
+        const CustomerKey& k = stock::levels::componentPurchaseKey();
+        MainConnection().insert(QStringLiteral("PurchaseDetail"), {{QStringLiteral("CustomerId"), k.customerId},
+                                                                   {QStringLiteral("Division"), k.division},
+                                                                   {QStringLiteral("Department"), k.department},
+                                                                   {QStringLiteral("PurchaseId"), purchaseId},
+                                                                   {QStringLiteral("SeqNo"), 1},
+                                                                   {QStringLiteral("Status"), 1},
+                                                                   {QStringLiteral("ProductIdentifier"), kAnalysisComponent},
+                                                                   {QStringLiteral("OrderQty"), 20},
+                                                                   {QStringLiteral("RecQty"), 0},
+                                                                   {QStringLiteral("VKCost"), QVariant::fromValue(Money::fromDouble(1.5))},
+                                                                   {QStringLiteral("VKSell"), QVariant::fromValue(Money::fromDouble(2.25))},
+                                                                   {QStringLiteral("VKOwned"), -1},
+                                                                   {QStringLiteral("UserId"), QStringLiteral("ADMIN")}});
+    }
+    // A receipt of the component against line 1 of the order, as a window shows that line.
     stock::levels::ComponentReceiptEntry componentReceipt(int purchaseId, const QString& qty) const {
         stock::levels::ComponentReceiptEntry e;
         e.key = orderKey();
@@ -125,6 +137,7 @@ protected:
         e.purchaseId = purchaseId;
         e.seqNo = 1;
         e.quantity = qty;
+        e.shown = stock::levels::ShownPurchaseLine{20, Money::fromDouble(1.5), Money::fromDouble(2.25), true};
         return e;
     }
 
@@ -488,6 +501,90 @@ TEST_P(StockAnalysisTest, AComponentReceiptThatFillsTheLastOpenLineClosesItsOrde
     ASSERT_EQ(rows.count(), 2);
     rows.moveLast();
     EXPECT_EQ(rows.value(QStringLiteral("oldQty")).toInt(), 12);
+}
+
+// Another workstation closes the line with its own receipt, makes it a line of another
+// component, lowers its ordered quantity, deletes it or re-costs it after the receipt window
+// read it, and (PostgreSQL) holds that write until this Save waits for the line. The receipt
+// is refused, says what changed and by whom, receives and layers nothing, and the window shows
+// the order's open lines again, standing on the line only while it is open. A second Save on
+// the re-costed line receives at the stored cost.
+TEST_P(StockAnalysisTest, AComponentReceiptAgainstALineChangedElsewhereIsRefusedAndTheLineShownAgain) {
+    grant({QStringLiteral("Inventory")});
+    const int purchaseId = seedComponentOrder();
+    Session::instance().stock().CurrentComponentId = kAnalysisComponent;
+    const QString line = QStringLiteral(" WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 1");
+    const QString update = QStringLiteral("UPDATE \"PurchaseDetail\" SET ");
+    const QString was = QStringLiteral("It was: cost 1.5000, sell 2.2500, owned");
+    struct Case {
+        const char* what;
+        QString write;  // the other workstation's, on line 1
+        QString told;   // what the user reads of the line
+        bool open;      // the window still stands on the line
+        int left;       // the line's received quantity as the other workstation left it
+    };
+    const Case cases[] = {
+        {"closed by another receipt", update + QStringLiteral("\"RecQty\" = 20, \"Status\" = 0, \"UserId\" = 'RECVR'") + line,
+         was + QStringLiteral(". It is now: cost 1.5000, sell 2.2500, owned, closed, last changed by RECVR."), false, 20},
+        {"made a line of another component", update + QStringLiteral("\"ProductIdentifier\" = 'CMP-200', \"UserId\" = 'BUYER'") + line,
+         was + QStringLiteral(", for CMP-100. It is now: cost 1.5000, sell 2.2500, owned, for CMP-200, last changed by BUYER."), false, 0},
+        {"ordered less", update + QStringLiteral("\"OrderQty\" = 12, \"UserId\" = 'BUYER'") + line,
+         was + QStringLiteral(", ordered 20. It is now: cost 1.5000, sell 2.2500, owned, ordered 12, last changed by BUYER."), true, 0},
+        {"deleted", QStringLiteral("DELETE FROM \"PurchaseDetail\"") + line, was + QStringLiteral(". It no longer exists."), false, 0},
+        {"re-costed", update + QStringLiteral("\"VKCost\" = 3.1, \"UserId\" = 'BUYER'") + line,
+         was + QStringLiteral(". It is now: cost 3.1000, sell 2.2500, owned, last changed by BUYER."), true, 0},
+    };
+    const QStringList written{QStringLiteral("ComponentValuations"),  QStringLiteral("ComponentValuationHistory"),
+                              QStringLiteral("Adjustments"),          QStringLiteral("Product Locations"),
+                              QStringLiteral("Component Definition"), QStringLiteral("PurchaseHeader")};
+    const auto received = [&] {
+        return MainConnection().scalar(QStringLiteral("SELECT \"RecQty\" FROM \"PurchaseDetail\"") + line, {purchaseId});
+    };
+    OwnedWindow<QWidget> window;
+    WindowRef<stock::levels::ComponentReceipt> w;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        MainConnection().exec(QStringLiteral("DELETE FROM \"PurchaseDetail\"") + line, {purchaseId});
+        insertComponentLine(purchaseId);
+        window.reset(ui::WindowRegistry::create(stock::levels::kComponentReceipt));
+        w = qobject_cast<stock::levels::ComponentReceipt*>(window.get());
+        ASSERT_TRUE(w);
+        w->show();
+        settle();
+        ASSERT_TRUE(w->cboPO->setBoundText(purchaseId));
+        emit w->cboPO->activated(w->cboPO->currentIndex());
+        ASSERT_EQ(w->cboLine->currentIndex(), 0);
+        typeInto(w, QStringLiteral("txtQty"), QStringLiteral("5"));
+        prompter().reset();
+        const QString before = databaseSnapshot(MainConnection(), written);
+        actWhileAnotherWorkstationWrites(db(), k.write, {purchaseId}, [&] { click(w, QStringLiteral("cmdSave")); });
+        EXPECT_EQ(databaseSnapshot(MainConnection(), written).toStdString(), before.toStdString())
+            << "nothing received, layered or written in the ledger";
+        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(QLatin1Char('|')).toStdString();
+        const QString told = prompter().messages().first();
+        EXPECT_TRUE(
+            told.startsWith(QStringLiteral("Line 1 of the purchase order was changed by another user since this window "
+                                           "read it. Nothing was saved.")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(k.told)) << told.toStdString();
+        ASSERT_FALSE(w.closed());
+        EXPECT_EQ(w->cboLine->currentIndex(), k.open ? 0 : -1);
+        EXPECT_EQ(received().toInt(), k.left) << "as the other workstation left it";
+    }
+
+    // The re-costed line as the window now shows it: received at 3.10.
+    prompter().reset();
+    click(w, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(w.closed());
+    EXPECT_EQ(received().toInt(), 5);
+    Recordset layer =
+        MainConnection().select(QStringLiteral("SELECT \"Qty\", \"Cost\" FROM \"ComponentValuations\" WHERE \"ComponentId\" = ?"),
+                                {kAnalysisComponent}, QString(), true);
+    ASSERT_EQ(layer.count(), 1);
+    layer.moveFirst();
+    EXPECT_EQ(layer.value(0).toInt(), 5);
+    EXPECT_EQ(moneyOfValue(layer.value(1)), Money::fromDouble(3.1));
 }
 
 TEST_P(StockAnalysisTest, ACountTakesWhatAReceiptTakes) {

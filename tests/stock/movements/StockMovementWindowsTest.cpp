@@ -37,7 +37,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -56,18 +55,6 @@ namespace {
 
 const QString kOnHand = database::kOnHandLocation;
 const QString kUser = QStringLiteral("MOVER");
-
-// On another workstation's connection: commits `tx` once a session waits for one of its locks;
-// throws `never` when none does within two minutes, or once `gaveUp` is set.
-void commitOnceAnotherSessionWaits(Connection& conn, Transaction& tx, const char* never, const std::atomic<bool>* gaveUp = nullptr) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!testsupport::anotherSessionWaitsForALock(conn)) {
-        if ((gaveUp && *gaveUp) || waited.elapsed() > 120000) throw std::runtime_error(never);
-        QThread::msleep(2);
-    }
-    tx.commit();
-}
 
 class StockMovementWindowsTest : public StockTest {
 protected:
@@ -633,6 +620,53 @@ TEST_P(StockMovementWindowsTest, AReceiptAgainstALineChangedElsewhereIsRefusedAn
     EXPECT_EQ(w->tdPurchaseDetail->rowCount(), 0) << "the order has no open line of the product left";
 }
 
+// Another workstation makes the line one of another product, or lowers its ordered quantity,
+// after the receipt window read it, and (PostgreSQL) holds that write until this Save waits
+// for the line: the receipt is refused, says what changed and by whom, and writes nothing.
+TEST_P(StockMovementWindowsTest, AReceiptAgainstALineOfAnotherProductOrQuantityNowIsRefused) {
+    handOver(ss::kPlacedProduct, QStringLiteral("REC"));
+    const QString line = QStringLiteral(" WHERE \"PurchaseId\" = ? AND \"SeqNo\" = 1");
+    const QString was = QStringLiteral("It was: cost 2.9500, sell 4.2500, owned");
+    struct Case {
+        const char* what;
+        QString set;   // the other workstation's change of line 1
+        QString told;  // what the user reads of the line
+        int rows;      // the open lines of the product the window shows again
+    };
+    const Case cases[] = {
+        {"another product", QStringLiteral("\"ProductIdentifier\" = 'STK-999'"),
+         was + QStringLiteral(", for STK-500. It is now: cost 2.9500, sell 4.2500, owned, for STK-999, last changed by BUYER."), 0},
+        {"ordered less", QStringLiteral("\"OrderQty\" = 120"),
+         was + QStringLiteral(", ordered 200. It is now: cost 2.9500, sell 4.2500, owned, ordered 120, last changed by BUYER."), 1},
+    };
+    const QStringList written{QStringLiteral("Product Locations"),
+                              QStringLiteral("Adjustments"),
+                              QStringLiteral("ProductValuations"),
+                              QStringLiteral("ProductValuationHistory"),
+                              QStringLiteral("Customer Product Identification"),
+                              QStringLiteral("PurchaseHeader")};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c_().exec(QStringLiteral("UPDATE \"PurchaseDetail\" SET \"ProductIdentifier\" = ?, \"OrderQty\" = ?") + line,
+                  {ss::kPlacedProduct, ss::kOrdered, world().openPurchaseId});
+        auto w = open<ProdReceipts>(kReceiptWindow);
+        ASSERT_TRUE(w);
+        pick(w, QStringLiteral("cboPO"), world().openPurchaseId);
+        ASSERT_EQ(w->tdPurchaseDetail->rowCount(), 1);
+        typeInto(w, QStringLiteral("txtQty"), QStringLiteral("4"));
+        const QString before = databaseSnapshot(c_(), written);
+        actWhileAnotherWorkstationWrites(db(), QStringLiteral("UPDATE \"PurchaseDetail\" SET \"UserId\" = 'BUYER', ") + k.set + line,
+                                         {world().openPurchaseId}, [&] { click(w, QStringLiteral("cmdSave")); });
+        EXPECT_EQ(databaseSnapshot(c_(), written).toStdString(), before.toStdString()) << "nothing is written";
+        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(prompter().messages().first().contains(k.told)) << prompter().messages().first().toStdString();
+        ASSERT_FALSE(w.closed());
+        EXPECT_EQ(w->tdPurchaseDetail->rowCount(), k.rows);
+        EXPECT_EQ(c_().scalar(QStringLiteral("SELECT \"RecQty\" FROM \"PurchaseDetail\"") + line, {world().openPurchaseId}).toInt(),
+                  ss::kReceived);
+    }
+}
+
 TEST_P(StockMovementWindowsTest, TransfersKeepTheTotalAndWriteATranPairInTime) {
     // A 24-character location of the stockroom, where the product has no row yet.
     const QString wide = QStringLiteral("MEZZANINE-RACK-07-BIN-12");
@@ -808,7 +842,7 @@ TEST_P(StockMovementWindowsTest, ReceiptAndTransferAreAllOrNothing) {
     r.location = kEmptyPlace;  // the receipt creates the place
     r.quantity = QStringLiteral("7");
     r.keepsLayers = true;
-    r.line = ReceiptLine{world().openPurchaseId, 1, 2.95, 4.25, true};
+    r.line = ReceiptLine{world().openPurchaseId, 1, 2.95, 4.25, true, ss::kOrdered};
     expectAllOrNothing(c_(), [&] { postReceipt(r); });
 
     TransferEntry t;
@@ -891,7 +925,7 @@ protected:
         r.location = kOnHand;
         r.quantity = qty;
         r.keepsLayers = true;
-        r.line = ReceiptLine{world().openPurchaseId, 1, 2.95, 4.25, true};
+        r.line = ReceiptLine{world().openPurchaseId, 1, 2.95, 4.25, true, ss::kOrdered};
         return r;
     }
     // A program folder whose shared settings file holds only what is given under [DATA].
