@@ -50,6 +50,8 @@ private:
     void rereadCharged();
     void rereadTransactions();
     void setAmountToProcess();
+    QString chargesChanged(const QList<common::card::CountedCharge>& before, const QList<common::card::CountedCharge>& now) const;
+    QString leftToProcess(const QString& pressCharge) const;
     void setOrderParameters(controls::DataControl* dc);
     void showKeptApprovals();
     void showChargesUnderWay();
@@ -92,6 +94,7 @@ private:
 inline const QString kChargedMessage = QStringLiteral("AMOUNT SUCESSFULLY CHARGED");
 inline const QString kErrorMessage = QStringLiteral("ERROR");
 inline const QString kUnknownOutcomeMessage = QStringLiteral("OUTCOME UNKNOWN");
+inline const QString kChargedMeanwhileMessage = QStringLiteral("NOTHING SENT: THE ORDER WAS CHARGED MEANWHILE");
 inline const QString kNoShipSequenceMessage = QStringLiteral("Please select a ship sequence number!");
 inline const QString kNoCardNumberMessage = QStringLiteral("There is no card number to charge!");
 inline const QString kNoReferenceMessage =

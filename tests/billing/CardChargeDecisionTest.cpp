@@ -73,6 +73,7 @@ TEST_P(CardChargeDecisionTest, AWindowOpenedBeforeAnotherChargeSendsNothingOnIts
             EXPECT_TRUE(said.contains(kOtherTold)) << said.toStdString();
             EXPECT_TRUE(said.contains(QStringLiteral("Charged now: $130.00. Left to process: $20.00."))) << said.toStdString();
             EXPECT_EQ(chargeStates(order), QStringLiteral("U"));
+            EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMeanwhileMessage);
         }
         EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$130.00"));
         EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$20.00"));
@@ -87,6 +88,26 @@ TEST_P(CardChargeDecisionTest, AWindowOpenedBeforeAnotherChargeSendsNothingOnIts
         EXPECT_EQ(chargeStates(order), QStringLiteral("U A"));
         closeWindows();
     }
+}
+
+// Charged in full meanwhile: pressed on its stale figure, the window sends nothing, says that
+// nothing is left to charge (never to press Charge again), and its label says why nothing went.
+TEST_P(CardChargeDecisionTest, ChargedInFullMeanwhileTheWindowSaysNothingIsLeft) {
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("V9"));
+    ASSERT_NE(w, nullptr);
+    addCharge(order, 50, QStringLiteral("0"));
+    const int sent = peer().requests().size();
+    prompter().reset();
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_EQ(peer().requests().size(), sent);
+    ASSERT_EQ(prompter().messages().size(), 1);
+    const QString said = prompter().messages().first();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("Charged now: $150.00. Left to process: $0.00. Nothing is left to charge.")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Press Charge"))) << said.toStdString();
+    EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMeanwhileMessage);
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
 }
 
 // A charge whose workstation still holds it (it waits for the gateway, or keeps its approval to
