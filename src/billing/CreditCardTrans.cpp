@@ -303,6 +303,9 @@ bool CreditCardTrans::event(QEvent* e) {
 
 // Made active again, the window shows what the order has been charged now: others may have
 // charged it meanwhile (the charge itself is decided on what the database holds when it starts).
+// An amount the clerk typed stays while that is unchanged (the window comes back from its own
+// message box or from another window); once it has changed, the rest replaces it and the clerk
+// is told.
 void CreditCardTrans::Form_Activate() {
     gateway_ = card::readGatewaySettings();
     if (!readSinceActive_ && shown_) {
@@ -310,7 +313,7 @@ void CreditCardTrans::Form_Activate() {
         AfterSave(QStringLiteral("What the order has been charged could not be read again."), [this] { rereadTransactions(); });
         return;
     }
-    setAmountToProcess();
+    if (!amountTyped()) setAmountToProcess();
 }
 
 // The charged figure, and what it counts.
@@ -322,8 +325,12 @@ void CreditCardTrans::showCharged(const card::ChargedNow& charged) {
 
 // The order total less what has been charged.
 void CreditCardTrans::setAmountToProcess() {
-    txtChargeAmount_->setText(controls::formatNumber((moneyOfBox(txtOrderTotal_) - moneyOfBox(txtCharged_)).toDouble(), kMoneyFormat));
+    amountSet_ = controls::formatNumber((moneyOfBox(txtOrderTotal_) - moneyOfBox(txtCharged_)).toDouble(), kMoneyFormat);
+    txtChargeAmount_->setText(amountSet_);
 }
+
+// Process Amt holds something other than what the window last put there: the clerk's own amount.
+bool CreditCardTrans::amountTyped() const { return txtChargeAmount_->text() != amountSet_; }
 
 void CreditCardTrans::cmdCharge_Click() {
     const QString chosen = cboPackShipNum_->currentIndex() >= 0 ? cboPackShipNum_->currentText() : QString();
@@ -446,12 +453,25 @@ void CreditCardTrans::tellChargedMeanwhile(const card::SaleResult& result) {
     lblChargedMessage_->setText(kChargedMeanwhileMessage);
     const Money shown = charged_;
     AfterSave(QStringLiteral("Nothing was charged, but what the order has been charged could not be read again."),
-              [this] { rereadTransactions(); });
+              [this] { rereadTransactions(Typed::Replace); });
     QString text = QStringLiteral(
                        "The order was charged meanwhile: it has been charged %1, not %2 as this window showed. Nothing was sent to "
                        "the card gateway and the card was not charged.")
                        .arg(moneyText(QVariant::fromValue(result.chargedNow.total)), moneyText(QVariant::fromValue(shown)));
     text += changed + leftToProcess(QStringLiteral("Press Charge again to charge it, or type another amount."));
+    ui::msg(text, ui::MessageIcon::Warning);
+}
+
+// An amount the clerk typed gave way to the rest, as what the order has been charged changed
+// from `shown` (counting `counted`) while the window was not looking.
+void CreditCardTrans::tellTypedAmountReplaced(Money shown, const QList<card::CountedCharge>& counted, const QString& typed) {
+    QString text = QStringLiteral(
+                       "The order was charged meanwhile: it has been charged %1, not %2 as this window showed. The amount typed to "
+                       "process (%3) was replaced by what is left to process.")
+                       .arg(moneyText(QVariant::fromValue(charged_)), moneyText(QVariant::fromValue(shown)),
+                            typed.trimmed().isEmpty() ? QStringLiteral("blank") : typed);
+    text += chargesChanged(counted, counted_) + leftToProcess(QStringLiteral("Press Charge to charge it, or type another amount."));
+    ui::NormalCursor normal;
     ui::msg(text, ui::MessageIcon::Warning);
 }
 
@@ -599,15 +619,15 @@ void CreditCardTrans::showKeptApprovals() {
 }
 
 // The order's transactions read anew, then what it has been charged.
-void CreditCardTrans::rereadTransactions() {
+void CreditCardTrans::rereadTransactions(Typed typed) {
     RefreshRows(*datCreditCardTrans_);
-    rereadCharged();
+    rereadCharged(typed);
 }
 
 // What the order has been charged, read anew with its charges under way (and the approvals
 // kept on this workstation whose row is not listed), and the amount to process set to the
-// total less that.
-void CreditCardTrans::rereadCharged() {
+// total less that, unless the clerk typed it and `typed` keeps it.
+void CreditCardTrans::rereadCharged(Typed typed) {
     RefreshRows(*datUnderWay_);
     const data::Recordset info =
         data::CallProcedurePositional(QStringLiteral("proc_SelectCCInfo"),
@@ -618,9 +638,15 @@ void CreditCardTrans::rereadCharged() {
     showChargesUnderWay();
     showLateApprovals();
     showKeptApprovals();
+    const Money shown = charged_;
+    const QList<card::CountedCharge> counted = counted_;
+    const bool typedByClerk = amountTyped();
+    const QString entered = txtChargeAmount_->text();
     showCharged(card::readChargedNow(data::MainConnection(), order_));
     txtOrderTotal_->setText(moneyText(info.valueAt(0, info.fieldIndex(QStringLiteral("OrderTotal")))));
+    if (typedByClerk && typed == Typed::Keep && charged_.rounded(2) == shown.rounded(2)) return;
     setAmountToProcess();
+    if (typedByClerk && typed == Typed::Keep) tellTypedAmountReplaced(shown, counted, entered);
 }
 
 namespace {
