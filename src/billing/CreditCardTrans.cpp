@@ -56,6 +56,20 @@ QString underWayText(const data::Recordset& rows, int r) {
              v("UserId").toString());
 }
 
+// A charge counted as charged, as the clerk is told of it: amount, ship sequence, where, when, state.
+QString countedText(const card::CountedCharge& c) {
+    const QString where = c.kind == card::CountedCharge::Kind::Kept ? QStringLiteral("this workstation")
+                          : c.workstation.trimmed().isEmpty()       ? QStringLiteral("a workstation not recorded")
+                                                                    : c.workstation.trimmed();
+    const QString state = c.kind == card::CountedCharge::Kind::UnderWay ? QStringLiteral("under way")
+                          : c.kind == card::CountedCharge::Kind::Kept   ? QStringLiteral("approved, not yet recorded")
+                                                                        : QStringLiteral("approved");
+    return QStringLiteral("%1 for ship sequence %2 on %3 at %4 (%5)")
+        .arg(moneyText(QVariant::fromValue(c.amount)))
+        .arg(c.shipSeqNo)
+        .arg(where, types::general(c.when), state);
+}
+
 // The amount a money box shows; blank counts as 0.
 Money moneyOfBox(const QLineEdit* box) {
     const QString t = box->text().trimmed();
@@ -289,6 +303,9 @@ bool CreditCardTrans::event(QEvent* e) {
 
 // Made active again, the window shows what the order has been charged now: others may have
 // charged it meanwhile (the charge itself is decided on what the database holds when it starts).
+// An amount the clerk typed stays while that is unchanged (the window comes back from its own
+// message box or from another window); once it has changed, the rest replaces it and the clerk
+// is told.
 void CreditCardTrans::Form_Activate() {
     gateway_ = card::readGatewaySettings();
     if (!readSinceActive_ && shown_) {
@@ -296,7 +313,7 @@ void CreditCardTrans::Form_Activate() {
         AfterSave(QStringLiteral("What the order has been charged could not be read again."), [this] { rereadTransactions(); });
         return;
     }
-    setAmountToProcess();
+    if (!amountTyped()) setAmountToProcess();
 }
 
 // The charged figure, and what it counts.
@@ -308,8 +325,12 @@ void CreditCardTrans::showCharged(const card::ChargedNow& charged) {
 
 // The order total less what has been charged.
 void CreditCardTrans::setAmountToProcess() {
-    txtChargeAmount_->setText(controls::formatNumber((moneyOfBox(txtOrderTotal_) - moneyOfBox(txtCharged_)).toDouble(), kMoneyFormat));
+    amountSet_ = controls::formatNumber((moneyOfBox(txtOrderTotal_) - moneyOfBox(txtCharged_)).toDouble(), kMoneyFormat);
+    txtChargeAmount_->setText(amountSet_);
 }
+
+// Process Amt holds something other than what the window last put there: the clerk's own amount.
+bool CreditCardTrans::amountTyped() const { return txtChargeAmount_->text() != amountSet_; }
 
 void CreditCardTrans::cmdCharge_Click() {
     const QString chosen = cboPackShipNum_->currentIndex() >= 0 ? cboPackShipNum_->currentText() : QString();
@@ -428,41 +449,56 @@ void CreditCardTrans::afterCharge(const card::SaleResult& result, Money amount) 
 // reads the order again and tells the clerk what changed (where, when) and what is left now; a
 // second press charges that rest, or what the clerk types.
 void CreditCardTrans::tellChargedMeanwhile(const card::SaleResult& result) {
-    QSet<QString> before, now;
-    for (const card::CountedCharge& c : counted_) before.insert(c.key);
-    for (const card::CountedCharge& c : result.chargedNow.charges) now.insert(c.key);
-    auto said = [](const card::CountedCharge& c) {
-        const QString where = c.kind == card::CountedCharge::Kind::Kept ? QStringLiteral("this workstation")
-                              : c.workstation.trimmed().isEmpty()      ? QStringLiteral("a workstation not recorded")
-                                                                       : c.workstation.trimmed();
-        const QString state = c.kind == card::CountedCharge::Kind::UnderWay ? QStringLiteral("under way")
-                              : c.kind == card::CountedCharge::Kind::Kept   ? QStringLiteral("approved, not yet recorded")
-                                                                            : QStringLiteral("approved");
-        return QStringLiteral("%1 for ship sequence %2 on %3 at %4 (%5)")
-            .arg(moneyText(QVariant::fromValue(c.amount)))
-            .arg(c.shipSeqNo)
-            .arg(where, types::general(c.when), state);
-    };
-    QStringList added, gone;
-    for (const card::CountedCharge& c : result.chargedNow.charges)
-        if (!before.contains(c.key)) added << said(c);
-    for (const card::CountedCharge& c : counted_)
-        if (!now.contains(c.key)) gone << said(c);
-    lblChargedMessage_->setText(kErrorMessage);
+    const QString changed = chargesChanged(counted_, result.chargedNow.charges);
+    lblChargedMessage_->setText(kChargedMeanwhileMessage);
     const Money shown = charged_;
     AfterSave(QStringLiteral("Nothing was charged, but what the order has been charged could not be read again."),
-              [this] { rereadTransactions(); });
+              [this] { rereadTransactions(Typed::Replace); });
     QString text = QStringLiteral(
                        "The order was charged meanwhile: it has been charged %1, not %2 as this window showed. Nothing was sent to "
                        "the card gateway and the card was not charged.")
                        .arg(moneyText(QVariant::fromValue(result.chargedNow.total)), moneyText(QVariant::fromValue(shown)));
+    text += changed + leftToProcess(QStringLiteral("Press Charge again to charge it, or type another amount."));
+    ui::msg(text, ui::MessageIcon::Warning);
+}
+
+// An amount the clerk typed gave way to the rest, as what the order has been charged changed
+// from `shown` (counting `counted`) while the window was not looking.
+void CreditCardTrans::tellTypedAmountReplaced(Money shown, const QList<card::CountedCharge>& counted, const QString& typed) {
+    QString text = QStringLiteral(
+                       "The order was charged meanwhile: it has been charged %1, not %2 as this window showed. The amount typed to "
+                       "process (%3) was replaced by what is left to process.")
+                       .arg(moneyText(QVariant::fromValue(charged_)), moneyText(QVariant::fromValue(shown)),
+                            typed.trimmed().isEmpty() ? QStringLiteral("blank") : typed);
+    text += chargesChanged(counted, counted_) + leftToProcess(QStringLiteral("Press Charge to charge it, or type another amount."));
+    ui::NormalCursor normal;
+    ui::msg(text, ui::MessageIcon::Warning);
+}
+
+// What counts as charged now and did not before, and what no longer counts, each a paragraph
+// of its own; empty when the same charges count.
+QString CreditCardTrans::chargesChanged(const QList<card::CountedCharge>& before, const QList<card::CountedCharge>& now) const {
+    QSet<QString> was, is;
+    for (const card::CountedCharge& c : before) was.insert(c.key);
+    for (const card::CountedCharge& c : now) is.insert(c.key);
+    QStringList added, gone;
+    for (const card::CountedCharge& c : now)
+        if (!was.contains(c.key)) added << countedText(c);
+    for (const card::CountedCharge& c : before)
+        if (!is.contains(c.key)) gone << countedText(c);
+    QString text;
     if (!added.isEmpty()) text += QStringLiteral("\n\nCharged meanwhile: %1.").arg(added.join(QStringLiteral("; ")));
     if (!gone.isEmpty())
         text += QStringLiteral("\n\nNo longer counted as charged (declined, not sent or settled as not charged): %1.")
                     .arg(gone.join(QStringLiteral("; ")));
-    text += QStringLiteral("\n\nCharged now: %1. Left to process: %2. Press Charge again to charge it, or type another amount.")
-                .arg(txtCharged_->text(), txtChargeAmount_->text());
-    ui::msg(text, ui::MessageIcon::Warning);
+    return text;
+}
+
+// What the boxes say is charged and left, and `pressCharge` while something is left.
+QString CreditCardTrans::leftToProcess(const QString& pressCharge) const {
+    const bool left = (moneyOfBox(txtOrderTotal_) - moneyOfBox(txtCharged_)).rounded(2) > Money();
+    return QStringLiteral("\n\nCharged now: %1. Left to process: %2. %3")
+        .arg(txtCharged_->text(), txtChargeAmount_->text(), left ? pressCharge : QStringLiteral("Nothing is left to charge."));
 }
 
 // Settles the order's oldest charge under way, after the user has checked at the gateway:
@@ -583,15 +619,15 @@ void CreditCardTrans::showKeptApprovals() {
 }
 
 // The order's transactions read anew, then what it has been charged.
-void CreditCardTrans::rereadTransactions() {
+void CreditCardTrans::rereadTransactions(Typed typed) {
     RefreshRows(*datCreditCardTrans_);
-    rereadCharged();
+    rereadCharged(typed);
 }
 
 // What the order has been charged, read anew with its charges under way (and the approvals
 // kept on this workstation whose row is not listed), and the amount to process set to the
-// total less that.
-void CreditCardTrans::rereadCharged() {
+// total less that, unless the clerk typed it and `typed` keeps it.
+void CreditCardTrans::rereadCharged(Typed typed) {
     RefreshRows(*datUnderWay_);
     const data::Recordset info =
         data::CallProcedurePositional(QStringLiteral("proc_SelectCCInfo"),
@@ -602,9 +638,15 @@ void CreditCardTrans::rereadCharged() {
     showChargesUnderWay();
     showLateApprovals();
     showKeptApprovals();
+    const Money shown = charged_;
+    const QList<card::CountedCharge> counted = counted_;
+    const bool typedByClerk = amountTyped();
+    const QString entered = txtChargeAmount_->text();
     showCharged(card::readChargedNow(data::MainConnection(), order_));
     txtOrderTotal_->setText(moneyText(info.valueAt(0, info.fieldIndex(QStringLiteral("OrderTotal")))));
+    if (typedByClerk && typed == Typed::Keep && charged_.rounded(2) == shown.rounded(2)) return;
     setAmountToProcess();
+    if (typedByClerk && typed == Typed::Keep) tellTypedAmountReplaced(shown, counted, entered);
 }
 
 namespace {

@@ -47,9 +47,18 @@ private:
     void cmdCharge_Click();
     void cmdSettle_Click();
     void afterCharge(const common::card::SaleResult& result, Money amount);
-    void rereadCharged();
-    void rereadTransactions();
+    // How a reading of what the order has been charged treats an amount the clerk typed.
+    enum class Typed {
+        Keep,    // kept while the charged figure is unchanged; else replaced by the rest, and told
+        Replace  // replaced by the rest; the caller tells the clerk
+    };
+    void rereadCharged(Typed typed = Typed::Keep);
+    void rereadTransactions(Typed typed = Typed::Keep);
     void setAmountToProcess();
+    bool amountTyped() const;
+    void tellTypedAmountReplaced(Money shown, const QList<common::card::CountedCharge>& counted, const QString& typed);
+    QString chargesChanged(const QList<common::card::CountedCharge>& before, const QList<common::card::CountedCharge>& now) const;
+    QString leftToProcess(const QString& pressCharge) const;
     void setOrderParameters(controls::DataControl* dc);
     void showKeptApprovals();
     void showChargesUnderWay();
@@ -61,6 +70,7 @@ private:
     bool readSinceActive_ = false;  // the figures were read since the window was last left
     Money charged_;                 // what txtCharged shows
     QList<common::card::CountedCharge> counted_;  // what that counts
+    QString amountSet_;                           // what the window last put into txtChargeAmount
     common::card::GatewaySettings gateway_;  // read at every activation
     QString plainCardNumber_;  // the card record's number, deciphered
     controls::DataControl* datCCInfo_ = nullptr;
@@ -92,6 +102,7 @@ private:
 inline const QString kChargedMessage = QStringLiteral("AMOUNT SUCESSFULLY CHARGED");
 inline const QString kErrorMessage = QStringLiteral("ERROR");
 inline const QString kUnknownOutcomeMessage = QStringLiteral("OUTCOME UNKNOWN");
+inline const QString kChargedMeanwhileMessage = QStringLiteral("NOTHING SENT: THE ORDER WAS CHARGED MEANWHILE");
 inline const QString kNoShipSequenceMessage = QStringLiteral("Please select a ship sequence number!");
 inline const QString kNoCardNumberMessage = QStringLiteral("There is no card number to charge!");
 inline const QString kNoReferenceMessage =

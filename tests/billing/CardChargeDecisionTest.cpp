@@ -2,7 +2,8 @@
 // window opened before another workstation charged the order sends nothing on its stale figure
 // and says what was charged meanwhile; made active again, it shows fresh figures. A charge
 // that another workstation still holds cannot be settled, and can be once that holder is gone.
-// The card window's buttons take Tab in their order on screen, Enter, and their letters.
+// The card window's buttons take Tab in their order on screen, Enter, and their letters, also
+// from a text box, which then types nothing.
 
 #include "CardWindowFixture.h"
 
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -71,6 +73,7 @@ TEST_P(CardChargeDecisionTest, AWindowOpenedBeforeAnotherChargeSendsNothingOnIts
             EXPECT_TRUE(said.contains(kOtherTold)) << said.toStdString();
             EXPECT_TRUE(said.contains(QStringLiteral("Charged now: $130.00. Left to process: $20.00."))) << said.toStdString();
             EXPECT_EQ(chargeStates(order), QStringLiteral("U"));
+            EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMeanwhileMessage);
         }
         EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$130.00"));
         EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$20.00"));
@@ -85,6 +88,26 @@ TEST_P(CardChargeDecisionTest, AWindowOpenedBeforeAnotherChargeSendsNothingOnIts
         EXPECT_EQ(chargeStates(order), QStringLiteral("U A"));
         closeWindows();
     }
+}
+
+// Charged in full meanwhile: pressed on its stale figure, the window sends nothing, says that
+// nothing is left to charge (never to press Charge again), and its label says why nothing went.
+TEST_P(CardChargeDecisionTest, ChargedInFullMeanwhileTheWindowSaysNothingIsLeft) {
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("V9"));
+    ASSERT_NE(w, nullptr);
+    addCharge(order, 50, QStringLiteral("0"));
+    const int sent = peer().requests().size();
+    prompter().reset();
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_EQ(peer().requests().size(), sent);
+    ASSERT_EQ(prompter().messages().size(), 1);
+    const QString said = prompter().messages().first();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("Charged now: $150.00. Left to process: $0.00. Nothing is left to charge.")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Press Charge"))) << said.toStdString();
+    EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMeanwhileMessage);
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
 }
 
 // A charge whose workstation still holds it (it waits for the gateway, or keeps its approval to
@@ -196,6 +219,44 @@ TEST_P(CardChargeDecisionTest, TheButtonsTakeTabInTheirOrderEnterAndTheirLetters
     EXPECT_EQ(chargeStates(order), QStringLiteral("U A"));
     alt(Qt::Key_L);
     EXPECT_EQ(ui::WindowRegistry::find(billing::kCreditCardTransWindow), nullptr);
+}
+
+// Alt and a button's letter from a text box presses that button, as from anywhere else in the
+// window, and types nothing into the box: Settle asks, Charge sends the amount typed, Close
+// closes.
+TEST_P(CardChargeDecisionTest, AltAndALetterFromATextBoxPressesItsButtonAndTypesNothing) {
+    const struct {
+        Qt::Key key;
+        const char* box;
+    } letters[] = {{Qt::Key_S, "txtBillToName"}, {Qt::Key_C, "txtChargeAmount"}, {Qt::Key_L, "txtCreditCard"}};
+    for (const auto& letter : letters) {
+        SCOPED_TRACE(letter.box);
+        const int order = addCardOrder();
+        addChargeUnderWay(order, 50, kOther.left(35) + QChar(char(letter.key)));
+        auto w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        chooseShipment(w, 1);
+        typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$77.50"));
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        auto* box = child<QLineEdit>(w, QString::fromLatin1(letter.box));
+        const QString before = box->text();
+        box->setFocus();
+        prompter().reset();
+        if (letter.key == Qt::Key_S) prompter().answerCancel();
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=AL&RESPMSG=Approved"), 0, false});
+        const int sent = peer().requests().size();
+        QTest::keyClick(box, letter.key, Qt::AltModifier);
+        // Charge puts what is left after it into its box.
+        EXPECT_EQ(box->text(), letter.key == Qt::Key_C ? QStringLiteral("$22.50") : before);
+        settle();
+        EXPECT_EQ(prompter().questions().size(), letter.key == Qt::Key_S ? 1 : 0);
+        EXPECT_EQ(peer().requests().size(), sent + (letter.key == Qt::Key_C ? 1 : 0));
+        if (letter.key == Qt::Key_C) EXPECT_TRUE(peer().requests().last().body.contains("&AMT[4]=77.5&"));
+        EXPECT_EQ(chargeStates(order), letter.key == Qt::Key_C ? QStringLiteral("U A") : QStringLiteral("U"));
+        EXPECT_EQ(ui::WindowRegistry::find(billing::kCreditCardTransWindow) == nullptr, letter.key == Qt::Key_L);
+        closeWindows();
+    }
 }
 
 TESSARY_ENGINES(CardChargeDecisionTest);

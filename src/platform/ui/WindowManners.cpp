@@ -55,23 +55,29 @@ private:
 };
 
 // For a window inside the main window's workspace: Alt and a letter that one of its buttons
-// or labels underlines works that control, before the main window's menu of the same letter;
-// Escape that no control took closes the window (unless the window gave Escape a button).
+// or labels underlines works that control, before the main window's menu of the same letter
+// and before the control that has the focus (a text box would type the letter); Escape that
+// no control took closes the window (unless the window gave Escape a button).
+// It watches the application's events, since a control inside the window takes its keys before
+// they travel up to the window; it ends with the window.
 class ChildKeysFilter : public QObject {
 public:
-    explicit ChildKeysFilter(QWidget* window) : QObject(window), window_(window) {}
+    explicit ChildKeysFilter(QWidget* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            if (event->type() != QEvent::KeyPress || escapeHasButton()) return false;
+            // Only the Escape that reached the window itself.
+            if (watched != window_ || event->type() != QEvent::KeyPress || escapeHasButton()) return false;
             if (auto* frame = qobject_cast<QMdiSubWindow*>(window_->parentWidget())) frame->close();
             else window_->close();
             return true;
         }
         if (key->modifiers() != Qt::AltModifier || key->key() < Qt::Key_A || key->key() > Qt::Key_Z) return false;
+        // A key for the window or a control of it, not for a window of its own that it opened.
+        auto* receiver = qobject_cast<QWidget*>(watched);
+        if (!receiver || !window_->isAncestorOf(receiver)) return false;
         QWidget* control = underlined(QKeySequence(Qt::ALT | Qt::Key(key->key())));
         if (!control) return false;
         event->accept();
@@ -596,7 +602,7 @@ void fitTitle(QWidget* window) {
     if (window->width() < needed) window->resize(needed, window->height());
 }
 
-void childWindowKeys(QWidget* window) { window->installEventFilter(new ChildKeysFilter(window)); }
+void childWindowKeys(QWidget* window) { new ChildKeysFilter(window); }
 
 void escapeClicks(QWidget* window, QAbstractButton* button) { window->installEventFilter(new EscapeFilter(window, button)); }
 
