@@ -214,6 +214,7 @@ TEST_P(CardChargeDecisionTest, TheButtonsTakeTabInTheirOrderEnterAndTheirLetters
     prompter().answerCancel();
     alt(Qt::Key_S);
     EXPECT_EQ(prompter().questions().size(), 2);
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=AK&RESPMSG=Approved"), 0, false});
     alt(Qt::Key_C);
     EXPECT_EQ(peer().requests().size(), sent + 1);
     EXPECT_EQ(chargeStates(order), QStringLiteral("U A"));
