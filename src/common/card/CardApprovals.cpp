@@ -238,6 +238,12 @@ bool writeApprovalFile(const QList<KeptApproval>& kept, QString* error) {
         ok = fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeApprovalBytes(fd, QJsonDocument(list).toJson()) && ::fsync(fd) == 0;
         if (fd >= 0 && ::close(fd) != 0) ok = false;
         ok = ok && ::rename(fresh.constData(), path.constData()) == 0;
+        // A new file not renamed into place is removed, whatever failed: the old one stays.
+        if (!ok) {
+            const int failed = errno;
+            ::unlink(fresh.constData());
+            errno = failed;
+        }
     }
     if (ok) {
         const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -413,7 +413,8 @@ TEST_P(CardApprovalsTest, EachWriteOfAChargesRowsIsAllOrNothing) {
 
 // The file of kept approvals written where no byte more fits (a file-size limit stands in for
 // a full disk, so the writer's own write calls fail): the approvals kept before stay whole in
-// it and the caller is told; with room again the approval is kept.
+// it, no new file is left beside it, and the caller is told; with room again the approval is
+// kept.
 TEST_P(CardApprovalsTest, AnApprovalThatCannotBeWrittenLeavesTheKeptOnesWhole) {
     keptCharge(12, QStringLiteral("V91"));
     const QByteArray before = file();
@@ -434,6 +435,8 @@ TEST_P(CardApprovalsTest, AnApprovalThatCannotBeWrittenLeavesTheKeptOnesWhole) {
     }
     EXPECT_NE(said, QString());
     EXPECT_EQ(file(), before);
+    // The new file that could not be written whole is not left beside it.
+    EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath() + QStringLiteral(".new")));
     EXPECT_EQ(common::card::keepCardApproval(second, start.charge), QString());
     EXPECT_GT(file().size(), before.size());
 }
