@@ -1,5 +1,6 @@
 #include "common/card/CardApprovals.h"
 
+#include "common/Session.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
@@ -7,6 +8,7 @@
 #include "platform/data/WaitLimit.h"
 #include "platform/settings/IniFile.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/DateText.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,6 +23,7 @@
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSysInfo>
 #include <QUuid>
 #include <cmath>
 #include <limits>
@@ -356,21 +359,71 @@ bool olderApprovalIsStored(data::Connection& c, const CardTransaction& a) {
         .isValid();
 }
 
-// Records an approval an older build kept, as that build did, inside the caller's bound.
-CardRecord recordOlderApprovalWithin(const data::WaitLimit& bound, const KeptApproval& k) {
+// The charge an older build's entry stands for once it is noted: its identifier is made from
+// the entry's own values, so that one entry is noted once however often it is met (a second
+// program of the user, a copy of the file, a round whose forgetting failed), and an entry with
+// other values is noted on its own.
+QString olderEntryChargeId(const KeptApproval& k) {
+    static const QUuid kOlderEntries(QStringLiteral("{5b0e7d2c-3f1a-4c62-9d4e-6a1f0b8c7e31}"));
     const CardTransaction& a = k.approval;
-    return writeCardRows(bound, QStringLiteral("The approval %1 of order %2").arg(a.reference).arg(a.order.orderId),
-                         [&](data::Connection& c) {
-                             {
-                                 data::Transaction tx(c);
-                                 c.lockWriters(QStringLiteral("CreditCardTransactions PNRef ") + a.reference.trimmed());
-                                 if (!olderApprovalIsStored(c, a))
-                                     data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), cardTransactionRow(a), c);
-                                 tx.commit();
-                             }
-                             forgetOnceReadBack([&] { return olderApprovalIsStored(c, a); },
-                                                [&k](const KeptApproval& e) { return sameOlderApproval(e, k); }, a.reference);
-                         });
+    const QStringList values{k.database,
+                             a.order.customer.customerId.trimmed().toUpper(),
+                             a.order.customer.division.trimmed().toUpper(),
+                             a.order.customer.department.trimmed().toUpper(),
+                             QString::number(a.order.orderId),
+                             QString::number(a.shipSeqNo),
+                             a.when.toString(Qt::ISODateWithMs),
+                             QString::number(a.amount.raw()),
+                             a.reference.trimmed().toUpper()};
+    return QUuid::createUuidV5(kOlderEntries, values.join(QLatin1Char('\n'))).toString(QUuid::WithoutBraces);
+}
+
+bool chargeRowIsStored(data::Connection& c, const QString& chargeId) {
+    return c.scalar(QStringLiteral("SELECT 1 FROM \"CardCharges\" WHERE \"ChargeId\" = ?"), {chargeId}).isValid();
+}
+
+// Notes, in the open transaction, the charge an older build's entry stands for: under way for
+// the entry's order, ship sequence and amount, started at the entry's time, marked with its
+// reference (KeptReference), and held by no workstation. Nothing is written when the charge is
+// noted already, or when the older build stored the entry's row itself; true when written now.
+bool noteOlderCharge(data::Connection& c, const CardTransaction& a, const QString& id) {
+    c.lockWriters(QStringList{cardOrderLock(a.order), cardChargeLock(id)});
+    if (chargeRowIsStored(c, id) || olderApprovalIsStored(c, a)) return false;
+    const CustomerKey& key = a.order.customer;
+    c.insert(QStringLiteral("CardCharges"), {{QStringLiteral("ChargeId"), id},
+                                             {QStringLiteral("CustomerId"), key.customerId},
+                                             {QStringLiteral("Division"), key.division},
+                                             {QStringLiteral("Department"), key.department},
+                                             {QStringLiteral("OrderId"), a.order.orderId},
+                                             {QStringLiteral("ShipSeqNo"), a.shipSeqNo},
+                                             {QStringLiteral("Amount"), QVariant::fromValue(a.amount)},
+                                             {QStringLiteral("Started"), a.when},
+                                             {QStringLiteral("Workstation"), QSysInfo::machineHostName().left(100)},
+                                             {QStringLiteral("UserId"), Session::instance().currentUserId().trimmed().left(5)},
+                                             {QStringLiteral("State"), QStringLiteral("U")},
+                                             {QStringLiteral("KeptReference"), storableCardText(a.reference)}});
+    return true;
+}
+
+// An older build's entry names no charge, so nothing checks its order, ship sequence or amount:
+// it is never recorded from the file. Inside the caller's bound it becomes a charge under way
+// (noteOlderCharge) that every workstation counts as charged and that only a user with the
+// right CCProcessing ends, having checked it at the gateway (Settle). The entry leaves the file
+// once that charge, or the row the older build stored itself, is read back; notedNow says
+// whether the charge was noted by this call.
+CardRecord noteOlderApprovalWithin(const data::WaitLimit& bound, const KeptApproval& k, bool* notedNow) {
+    const CardTransaction& a = k.approval;
+    const QString id = olderEntryChargeId(k);
+    const QString what = QStringLiteral("The approval %1 of order %2 kept by an older build").arg(a.reference).arg(a.order.orderId);
+    return writeCardRows(bound, what, [&](data::Connection& c) {
+        {
+            data::Transaction tx(c);
+            *notedNow = noteOlderCharge(c, a, id);
+            tx.commit();
+        }
+        forgetOnceReadBack([&] { return chargeRowIsStored(c, id) || olderApprovalIsStored(c, a); },
+                           [&k](const KeptApproval& e) { return sameOlderApproval(e, k); }, a.reference);
+    });
 }
 
 // --- what the clerk is told -----------------------------------------------------------------
@@ -391,7 +444,14 @@ struct RoundTold {
     QStringList differs;            // each approval that differs from its charge's row, told
     QStringList late;               // each approval recorded after its charge had ended, told
     QStringList failed;             // each approval whose record failed or waits, with why
+    QStringList olderNoted;         // each older build's entry noted as a charge under way
 };
+
+// What rounds that tell nothing noted of older builds' entries, for the next round that tells.
+QStringList& olderNotedUntold() {
+    static QStringList noted;
+    return noted;
+}
 
 QString notRecordedNotice(const RoundTold& round) {
     const QList<KeptApproval>& elsewhere = round.elsewhere;
@@ -417,6 +477,12 @@ QString notRecordedNotice(const RoundTold& round) {
                     "made before them), so they are not recorded in it: %1. They stay kept on this workstation.")
                     .arg(items.join(QStringLiteral("; ")));
     }
+    if (!round.olderNoted.isEmpty())
+        said << QStringLiteral(
+                    "Card approvals kept on this workstation by an older build name no charge, so they are not recorded from "
+                    "the file, whose values may have been changed: %1. Each counts as a charge under way of its order until a "
+                    "user with the card right has checked it at the card gateway and settled it in the order's card window.")
+                    .arg(round.olderNoted.join(QStringLiteral("; ")));
     said << round.differs;
     if (!round.failed.isEmpty())
         said << QStringLiteral(
@@ -459,7 +525,7 @@ CardRecord recordCardApproval(const CardTransaction& approval) {
     return recordApprovalWithin(bound, approval);
 }
 
-QString recordKeptCardApprovals() {
+QString recordKeptCardApprovals(KeptRound kind) {
     if (data::MainTransactionOpen()) return QString();
     QString fault;
     const std::optional<QList<KeptApproval>> kept = readKeptApprovals(&fault);
@@ -500,10 +566,15 @@ QString recordKeptCardApprovals() {
             continue;
         }
         const data::WaitLimit bound{std::chrono::milliseconds(left)};
-        const CardRecord r = k.olderBuild() ? recordOlderApprovalWithin(bound, k) : recordApprovalWithin(bound, k.approval);
+        bool notedNow = false;
+        const CardRecord r = k.olderBuild() ? noteOlderApprovalWithin(bound, k, &notedNow) : recordApprovalWithin(bound, k.approval);
         switch (r.outcome) {
             case CardRecording::Stored:
                 if (!r.told.isEmpty()) told.late << r.told;
+                // Its charge under way counts in its place, should it stay in the file.
+                if (k.olderBuild()) setAsideCharges().insert(olderEntryChargeId(k));
+                if (notedNow)
+                    told.olderNoted << QStringLiteral("%1, approved on %2").arg(approvalText(k.approval), types::general(k.approval.when));
                 break;
             case CardRecording::NotHeld:
                 told.notHeld << k;
@@ -523,6 +594,12 @@ QString recordKeptCardApprovals() {
             }
         }
     }
+    if (kind == KeptRound::Untold) {
+        olderNotedUntold() << told.olderNoted;
+    } else {
+        told.olderNoted = olderNotedUntold() + told.olderNoted;
+        olderNotedUntold().clear();
+    }
     return notRecordedNotice(told);
 }
 
@@ -532,7 +609,7 @@ void recordKeptCardApprovalsAfterCommits() {
         if (!keptHereWait || running || cardRowsBeingWritten()) return;
         running = true;
         const auto done = qScopeGuard([] { running = false; });
-        recordKeptCardApprovals();
+        recordKeptCardApprovals(KeptRound::Untold);
     });
 }
 
@@ -550,7 +627,8 @@ QList<CardTransaction> keptCardApprovals(const OrderRef& order) {
     const QString identity = knownCardDatabaseIdentity();
     const QString olderText = cardSettingsText();
     for (const KeptApproval& k : *kept) {
-        if (keptHere(k, identity, olderText) && k.approval.order == order && !setAsideCharges().contains(k.approval.chargeId))
+        if (keptHere(k, identity, olderText) && k.approval.order == order &&
+            !setAsideCharges().contains(k.olderBuild() ? olderEntryChargeId(k) : k.approval.chargeId))
             out << k.approval;
     }
     return out;

@@ -313,29 +313,93 @@ TEST_P(CardApprovalsTest, ApprovalsUnderOneReferenceEachKeepTheirRow) {
     EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
 }
 
-// Entries an older build kept are recorded as it did, but matched by their reference together
-// with their order, ship sequence and amount: a row of another order under the same reference
-// does not stand for one. An entry kept where the settings named another database stays, told.
-TEST_P(CardApprovalsTest, AnOlderBuildsApprovalsAreMatchedByReferenceAndOrder) {
-    const common::card::CardTransaction other = approval(99, QStringLiteral("V91"));
-    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), common::card::cardTransactionRow(other),
-                                  data::MainConnection());
-    const common::card::CardTransaction mine = approval(12, QStringLiteral("V91"));
-    const common::card::CardTransaction stored = approval(13, QStringLiteral("V92"));
-    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), common::card::cardTransactionRow(stored),
-                                  data::MainConnection());
-    const common::card::CardTransaction elsewhere = approval(14, QStringLiteral("V93"));
-    writeFile(QJsonDocument(QJsonArray{olderEntry(mine, olderDatabaseText()), olderEntry(stored, olderDatabaseText()),
-                                       olderEntry(elsewhere, QStringLiteral("SQLite\n\n0\n/elsewhere/tessary.db\n"))})
-                  .toJson());
+// Entries an older build kept name no charge, so nothing checks their values: none is ever
+// recorded from the file. Kept for this database: one edited to $5,000.00, a copy of a recorded
+// $50.00 approval with another amount, and a genuine one each become a charge under way of
+// their order, marked with their reference, counted, and told by their order; one whose row
+// the older build stored itself leaves the file; one kept where the settings named another
+// database stays, told. Met again (a copy of the file), nothing more is noted. A user with the
+// card right then decides each: the copy cannot be settled as charged under the recorded
+// reference, the edited one is settled as not charged, the genuine one as charged: recorded
+// once, and never again.
+TEST_P(CardApprovalsTest, AnOlderBuildsEntryIsRecordedOnlyWhenAUserDecides) {
+    using common::card::CardRecording;
+    data::Connection& c = data::MainConnection();
+    common::card::CardTransaction recorded = approval(13, QStringLiteral("R50"));
+    recorded.amount = Money::fromDouble(50);
+    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), common::card::cardTransactionRow(recorded), c);
+    common::card::CardTransaction edited = approval(12, QStringLiteral("E1"));
+    edited.amount = Money::fromDouble(5000);
+    common::card::CardTransaction copy = recorded;
+    copy.amount = Money::fromDouble(75);
+    copy.when = copy.when.addSecs(60);
+    const common::card::CardTransaction genuine = approval(14, QStringLiteral("G1"));
+    const common::card::CardTransaction elsewhere = approval(15, QStringLiteral("V93"));
+    const QByteArray older = QJsonDocument(QJsonArray{olderEntry(edited, olderDatabaseText()), olderEntry(copy, olderDatabaseText()),
+                                                      olderEntry(genuine, olderDatabaseText()), olderEntry(recorded, olderDatabaseText()),
+                                                      olderEntry(elsewhere, QStringLiteral("SQLite\n\n0\n/elsewhere/tessary.db\n"))})
+                                 .toJson();
+    writeFile(older);
+    auto transactions = [&c] { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\"")).toInt(); };
+    auto underWay = [&c] {
+        const data::Recordset rows = c.select(QStringLiteral(
+            "SELECT \"ChargeId\", \"OrderId\", \"Amount\", \"KeptReference\" FROM \"CardCharges\" WHERE \"State\" = 'U' ORDER BY "
+            "\"OrderId\""));
+        QStringList out;
+        for (int r = 0; r < rows.count(); ++r)
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(rows.valueAt(r, 1).toInt())
+                       .arg(moneyOfValue(rows.valueAt(r, 2)).toString(), rows.valueAt(r, 3).toString());
+        return out;
+    };
+    auto chargeOf = [&c](int order) {
+        return c.scalar(QStringLiteral("SELECT \"ChargeId\" FROM \"CardCharges\" WHERE \"OrderId\" = ?"), {order}).toString();
+    };
 
     const QString told = common::card::recordKeptCardApprovals();
-    EXPECT_EQ(rowsOf(QStringLiteral("V91")), 2);
-    EXPECT_EQ(rowsOf(QStringLiteral("V92")), 1);
-    EXPECT_EQ(rowsOf(QStringLiteral("V93")), 0);
-    EXPECT_TRUE(told.contains(QStringLiteral("(reference V93), kept for SQLite 0 /elsewhere/tessary.db"))) << told.toStdString();
+    EXPECT_EQ(transactions(), 1);
+    const QStringList noted{QStringLiteral("12 5000.0000 E1"), QStringLiteral("13 75.0000 R50"), QStringLiteral("14 40.0000 G1")};
+    EXPECT_EQ(underWay(), noted);
+    for (const char* said : {"$5,000.00 for order 12, ship sequence 1 (reference E1), approved on 03/02/2026",
+                             "$75.00 for order 13, ship sequence 1 (reference R50)", "$40.00 for order 14, ship sequence 1 (reference G1)",
+                             "not recorded from the file", "(reference V93), kept for SQLite 0 /elsewhere/tessary.db"})
+        EXPECT_TRUE(told.contains(QLatin1String(said))) << said << "\n" << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("$50.00 for order 13"))) << told.toStdString();
     const QByteArray left = file();
-    EXPECT_TRUE(left.contains("V93") && !left.contains("V91") && !left.contains("V92")) << left.constData();
+    EXPECT_TRUE(left.contains("V93") && !left.contains("E1") && !left.contains("R50") && !left.contains("G1")) << left.constData();
+    // Counted as charged where the entry was: now as its charge under way.
+    EXPECT_EQ(common::card::readChargedNow(c, edited.order).total, Money::fromDouble(5000));
+    EXPECT_EQ(common::card::readChargedNow(c, copy.order).total, Money::fromDouble(125));
+
+    // The same entries met again: nothing more is noted or recorded.
+    writeFile(older);
+    common::card::recordKeptCardApprovals();
+    EXPECT_EQ(underWay(), noted);
+    EXPECT_EQ(transactions(), 1);
+    EXPECT_EQ(file(), left);
+
+    // Decided by a user with the card right after checking at the gateway.
+    const common::card::CardRecord twice = common::card::settleCardCharge(chargeOf(13), true, QStringLiteral("r50 "));
+    EXPECT_EQ(twice.outcome, CardRecording::Failed);
+    EXPECT_TRUE(twice.error.contains(QStringLiteral("reference r50 is recorded already, as the approval of $50.00 for order 13")))
+        << twice.error.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("R50")), 1);
+    EXPECT_EQ(common::card::settleCardCharge(chargeOf(13), false, QString()).outcome, CardRecording::Stored);
+    EXPECT_EQ(common::card::settleCardCharge(chargeOf(12), false, QString()).outcome, CardRecording::Stored);
+    EXPECT_EQ(common::card::settleCardCharge(chargeOf(14), true, QStringLiteral("G1")).outcome, CardRecording::Stored);
+    EXPECT_NE(common::card::settleCardCharge(chargeOf(14), true, QStringLiteral("G1")).outcome, CardRecording::Stored);
+    writeFile(older);
+    common::card::recordKeptCardApprovals();
+    EXPECT_TRUE(underWay().isEmpty());
+    EXPECT_EQ(rowsOf(QStringLiteral("R50")), 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("E1")), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("G1")), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\" WHERE \"Amount\" = ?"),
+                       {QVariant::fromValue(Money::fromDouble(5000))})
+                  .toInt(),
+              0);
+    EXPECT_EQ(common::card::readChargedNow(c, genuine.order).total, Money::fromDouble(40));
+    EXPECT_EQ(file(), left);
 }
 
 // A file that cannot be read, whole or in one field of one entry, is told with its path and
