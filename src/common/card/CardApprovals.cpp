@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSysInfo>
@@ -185,6 +186,28 @@ bool approvalFileIsThere() {
     return ::lstat(QFile::encodeName(cardApprovalsPath()).constData(), &st) == 0 || errno != ENOENT;
 }
 
+// Hands each approval of the file's bytes to `take`, in order; false (error says why) when the
+// bytes are no list of approvals or any entry does not read.
+bool parseApprovals(const QByteArray& bytes, const std::function<void(KeptApproval&&)>& take, QString* error) {
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
+    if (parse.error != QJsonParseError::NoError || !doc.isArray()) {
+        *error = parse.error != QJsonParseError::NoError ? parse.errorString() : QStringLiteral("it holds no list of approvals");
+        return false;
+    }
+    const QJsonArray entries = doc.array();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QString why = QStringLiteral("it is not an approval");
+        std::optional<KeptApproval> k = entries.at(i).isObject() ? approvalFromJson(entries.at(i).toObject(), &why) : std::nullopt;
+        if (!k) {
+            *error = QStringLiteral("approval %1 of %2: %3").arg(i + 1).arg(entries.size()).arg(why);
+            return false;
+        }
+        take(std::move(*k));
+    }
+    return true;
+}
+
 // The approvals in the file; nothing when it cannot be read or any entry does not read (error
 // says why). A missing file holds none.
 std::optional<QList<KeptApproval>> readApprovalFile(QString* error) {
@@ -194,23 +217,10 @@ std::optional<QList<KeptApproval>> readApprovalFile(QString* error) {
         *error = file.errorString();
         return std::nullopt;
     }
-    QJsonParseError parse;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
-    if (parse.error != QJsonParseError::NoError || !doc.isArray()) {
-        *error = parse.error != QJsonParseError::NoError ? parse.errorString() : QStringLiteral("it holds no list of approvals");
-        return std::nullopt;
-    }
     QList<KeptApproval> out;
-    const QJsonArray entries = doc.array();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        QString why = QStringLiteral("it is not an approval");
-        const std::optional<KeptApproval> k = entries.at(i).isObject() ? approvalFromJson(entries.at(i).toObject(), &why) : std::nullopt;
-        if (!k) {
-            *error = QStringLiteral("approval %1 of %2: %3").arg(i + 1).arg(entries.size()).arg(why);
-            return std::nullopt;
-        }
-        out << *k;
-    }
+    if (!parseApprovals(
+            file.readAll(), [&out](KeptApproval&& k) { out << std::move(k); }, error))
+        return std::nullopt;
     return out;
 }
 
@@ -273,21 +283,119 @@ bool changeApprovalFile(const std::function<void(QList<KeptApproval>&)>& change,
     return writeApprovalFile(*kept, error);
 }
 
-// The approvals kept; nothing (fault says why) when the file cannot be read.
-std::optional<QList<KeptApproval>> readKeptApprovals(QString* fault) {
-    // Nothing kept: no lock file is made either.
-    if (!approvalFileIsThere()) return QList<KeptApproval>();
-    const ApprovalFileLock lock;
-    QString error;
-    std::optional<QList<KeptApproval>> kept = readApprovalFile(&error);
-    if (!kept) {
-        *fault = QStringLiteral(
-                     "The card approvals kept on this workstation cannot be read from %1 (%2). Approvals may be waiting "
-                     "in it, not yet recorded: no card can be charged on this workstation until the file can be read.")
-                     .arg(QDir::toNativeSeparators(cardApprovalsPath()), error);
-        trace::logError(kApprovalSource, kApprovalSignature, *fault);
+// What the file holds for the main database, in full, and of what it holds for others only as
+// much as is told: a round stays cheap however many approvals other databases have waiting.
+struct KeptView {
+    QList<KeptApproval> here;       // kept for the main database (keptHere)
+    QList<KeptApproval> elsewhere;  // the first kElsewhereListed kept for other databases
+    qsizetype elsewhereCount = 0;
+    bool mayBeHere = false;  // kept for a database this one may be, its identity unknown now
+};
+constexpr qsizetype kElsewhereListed = 10;
+
+// A fingerprint of the file's whole content, read a piece at a time so that no copy of a
+// large file is held: the content read last is parsed again only when this differs.
+struct ContentPrint {
+    qint64 size = -1;
+    size_t hash = 0;
+    bool operator==(const ContentPrint&) const = default;
+};
+constexpr qint64 kPrintPiece = 1 << 20;
+
+size_t printPiece(size_t hash, QByteArrayView piece) { return qHashMulti(0, hash, qHash(piece, 0)); }
+
+ContentPrint printOf(const QByteArray& bytes) {
+    ContentPrint p{bytes.size(), 0};
+    for (qint64 at = 0; at < bytes.size(); at += kPrintPiece)
+        p.hash = printPiece(p.hash, QByteArrayView(bytes).sliced(at, std::min(kPrintPiece, bytes.size() - at)));
+    return p;
+}
+
+// The fingerprint of the open file, read from its start in the same pieces; nothing when it
+// cannot be read.
+std::optional<ContentPrint> printOf(QFile& file) {
+    ContentPrint p{0, 0};
+    QByteArray piece(kPrintPiece, Qt::Uninitialized);
+    for (bool end = false; !end;) {
+        qint64 filled = 0;
+        while (filled < kPrintPiece) {
+            const qint64 n = file.read(piece.data() + filled, kPrintPiece - filled);
+            if (n < 0) return std::nullopt;
+            if (n == 0) {
+                end = true;
+                break;
+            }
+            filled += n;
+        }
+        if (filled > 0) p.hash = printPiece(p.hash, QByteArrayView(piece.constData(), filled));
+        p.size += filled;
     }
-    return kept;
+    return p;
+}
+
+// The file's content last parsed, for the main database as then named, and what it held.
+struct ViewRead {
+    ContentPrint print;
+    QString identity, olderText;
+    std::optional<KeptView> view;
+    QString error;  // why it could not be read, without a view
+};
+std::optional<ViewRead>& lastViewRead() {
+    static std::optional<ViewRead> read;
+    return read;
+}
+
+// Parses the file's content for the main database of `identity` (and of `olderText`, for an
+// older build's entries).
+ViewRead parseView(const QByteArray& bytes, const QString& identity, const QString& olderText) {
+    ViewRead read{printOf(bytes), identity, olderText, KeptView{}, QString()};
+    KeptView& v = *read.view;
+    const bool parsed = parseApprovals(
+        bytes,
+        [&](KeptApproval&& k) {
+            if (keptHere(k, identity, olderText)) {
+                v.here << std::move(k);
+            } else if (k.olderBuild() || !identity.isEmpty()) {
+                if (v.elsewhereCount++ < kElsewhereListed) v.elsewhere << std::move(k);
+            } else {
+                v.mayBeHere = true;
+            }
+        },
+        &read.error);
+    if (!parsed) read.view.reset();
+    return read;
+}
+
+// The approvals kept, as a view for the main database of `identity`; nothing (fault says why)
+// when the file cannot be read. The file is parsed again only when its content, or the
+// database, differs from the last parse.
+std::optional<KeptView> readKeptView(const QString& identity, const QString& olderText, QString* fault) {
+    // Nothing kept: no lock file is made either.
+    if (!approvalFileIsThere()) return KeptView{};
+    const ApprovalFileLock lock;
+    QFile file(cardApprovalsPath());
+    std::optional<ViewRead>& last = lastViewRead();
+    QString error;
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+    } else {
+        const std::optional<ContentPrint> print = printOf(file);
+        if (!print) {
+            error = file.errorString();
+        } else if (!last || last->print != *print || last->identity != identity || last->olderText != olderText) {
+            last.reset();
+            file.seek(0);
+            last = parseView(file.readAll(), identity, olderText);
+        }
+        if (print && last) error = last->error;
+    }
+    if (error.isEmpty() && last && last->view) return last->view;
+    *fault = QStringLiteral(
+                 "The card approvals kept on this workstation cannot be read from %1 (%2). Approvals may be waiting "
+                 "in it, not yet recorded: no card can be charged on this workstation until the file can be read.")
+                 .arg(QDir::toNativeSeparators(cardApprovalsPath()), error);
+    trace::logError(kApprovalSource, kApprovalSignature, *fault);
+    return std::nullopt;
 }
 
 void forget(const std::function<bool(const KeptApproval&)>& recorded, const QString& what) {
@@ -439,7 +547,8 @@ QString approvalText(const CardTransaction& a) {
 // What a round of recording tells the clerk of the approvals it could not record here, and of
 // those it recorded after their charge had ended.
 struct RoundTold {
-    QList<KeptApproval> elsewhere;  // kept for another database
+    QList<KeptApproval> elsewhere;  // kept for another database: the first few
+    qsizetype elsewhereCount = 0;   // and how many in all
     QList<KeptApproval> notHeld;    // for charges this database does not hold
     QStringList differs;            // each approval that differs from its charge's row, told
     QStringList late;               // each approval recorded after its charge had ended, told
@@ -464,6 +573,8 @@ QString notRecordedNotice(const RoundTold& round) {
                 k.olderBuild() ? QString(k.database).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified() : k.databaseName;
             items << QStringLiteral("%1, kept for %2").arg(approvalText(k.approval), name);
         }
+        if (round.elsewhereCount > elsewhere.size())
+            items.last() += QStringLiteral(", and %1 more").arg(QLocale::c().toString(round.elsewhereCount - elsewhere.size()));
         said << QStringLiteral(
                     "Card approvals kept on this workstation for another database are not recorded in this one: %1. They "
                     "will be recorded when this workstation works on that database again.")
@@ -527,12 +638,11 @@ CardRecord recordCardApproval(const CardTransaction& approval) {
 
 QString recordKeptCardApprovals(KeptRound kind) {
     if (data::MainTransactionOpen()) return QString();
-    QString fault;
-    const std::optional<QList<KeptApproval>> kept = readKeptApprovals(&fault);
-    keptHereWait = false;
-    if (!kept) return fault;
-    setAsideCharges().clear();
-    if (kept->isEmpty()) return QString();
+    if (!approvalFileIsThere()) {
+        keptHereWait = false;
+        setAsideCharges().clear();
+        return QString();
+    }
     // Work that follows earlier commits of the main connection, learnt stored while the
     // approvals are recorded, waits until they are: it then runs outside their bounds.
     const CardFollowUpHold held;
@@ -549,15 +659,18 @@ QString recordKeptCardApprovals(KeptRound kind) {
         identity = cardDatabaseIdentity();
     }
     const QString olderText = cardSettingsText();
+    QString fault;
+    const std::optional<KeptView> kept = readKeptView(identity, olderText, &fault);
+    keptHereWait = false;
+    if (!kept) return fault;
+    setAsideCharges().clear();
     RoundTold told;
+    told.elsewhere = kept->elsewhere;
+    told.elsewhereCount = kept->elsewhereCount;
+    // Kept for a database this one may be, when its identity cannot be read now.
+    keptHereWait = kept->mayBeHere;
     QString away;  // why the rest wait, once they do
-    for (const KeptApproval& k : *kept) {
-        if (!keptHere(k, identity, olderText)) {
-            // Kept for a database this one may be, when its identity cannot be read now.
-            if (k.olderBuild() || !identity.isEmpty()) told.elsewhere << k;
-            else keptHereWait = true;
-            continue;
-        }
+    for (const KeptApproval& k : kept->here) {
         const qint64 left = limit - round.elapsed();
         if (away.isEmpty() && left <= 0) away = data::DbError::plainDescription(data::ErrorKind::Timeout);
         if (!away.isEmpty()) {
@@ -615,20 +728,17 @@ void recordKeptCardApprovalsAfterCommits() {
 
 QString keptCardApprovalsFault() {
     QString fault;
-    readKeptApprovals(&fault);
+    readKeptView(knownCardDatabaseIdentity(), cardSettingsText(), &fault);
     return fault;
 }
 
 QList<CardTransaction> keptCardApprovals(const OrderRef& order) {
     QString fault;
-    const std::optional<QList<KeptApproval>> kept = readKeptApprovals(&fault);
+    const std::optional<KeptView> kept = readKeptView(knownCardDatabaseIdentity(), cardSettingsText(), &fault);
     if (!kept) return {};
     QList<CardTransaction> out;
-    const QString identity = knownCardDatabaseIdentity();
-    const QString olderText = cardSettingsText();
-    for (const KeptApproval& k : *kept) {
-        if (keptHere(k, identity, olderText) && k.approval.order == order &&
-            !setAsideCharges().contains(k.olderBuild() ? olderEntryChargeId(k) : k.approval.chargeId))
+    for (const KeptApproval& k : kept->here) {
+        if (k.approval.order == order && !setAsideCharges().contains(k.olderBuild() ? olderEntryChargeId(k) : k.approval.chargeId))
             out << k.approval;
     }
     return out;

@@ -313,6 +313,42 @@ TEST_P(CardApprovalsTest, ApprovalsUnderOneReferenceEachKeepTheirRow) {
     EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
 }
 
+// Approvals kept for other databases, more than are worth listing: a round tells the first ten
+// and how many more. An approval kept for this database's charge is recorded as soon as the
+// file's content says so, even edited in place to the same size and time.
+TEST_P(CardApprovalsTest, ManyApprovalsKeptForOtherDatabasesAreToldInShort) {
+    for (int i = 0; i < 25; ++i)
+        ASSERT_EQ(common::card::keepCardApproval(approval(100 + i, QStringLiteral("X%1").arg(i)),
+                                                 {QStringLiteral("6c1f3a40-0000-4000-8000-0000000001%1").arg(i, 2, 10, QLatin1Char('0')),
+                                                  QStringLiteral("another identity"), kOtherDatabase}),
+                  QString());
+    const QString notHeld = QStringLiteral("6c1f3a40-0000-4000-8000-0000000002ff");
+    const QString here = common::card::cardDatabaseIdentity();
+    ASSERT_EQ(common::card::keepCardApproval(approval(12, QStringLiteral("V77")), {notHeld, here, common::card::cardDatabaseName()}),
+              QString());
+    const QString told = common::card::recordKeptCardApprovals();
+    EXPECT_EQ(told.count(QStringLiteral(", kept for ") + kOtherDatabase), 10) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("(reference X9), kept for %1, and 15 more. They will be recorded").arg(kOtherDatabase)))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("charges this database does not hold"))) << told.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("V77")), 0);
+
+    // The entry made to name a charge this database holds, its size and time kept.
+    const common::card::CardChargeStart start = common::card::startCardCharge(approval(12, {}).order, 1, Money::fromDouble(40));
+    ASSERT_EQ(start.record.outcome, common::card::CardRecording::Stored);
+    const QDateTime modified = QFileInfo(common::card::cardApprovalsPath()).lastModified();
+    QByteArray bytes = file();
+    ASSERT_EQ(bytes.count(notHeld.toLatin1()), 1);
+    writeFile(bytes.replace(notHeld.toLatin1(), start.charge.id.toLatin1()));
+    {
+        QFile f(common::card::cardApprovalsPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    common::card::recordKeptCardApprovals();
+    EXPECT_EQ(rowsOf(QStringLiteral("V77")), 1);
+    EXPECT_EQ(stateOf(start.charge.id), QStringLiteral("A"));
+}
+
 // Entries an older build kept name no charge, so nothing checks their values: none is ever
 // recorded from the file. Kept for this database: one edited to $5,000.00, a copy of a recorded
 // $50.00 approval with another amount, and a genuine one each become a charge under way of
