@@ -562,6 +562,17 @@ QStringList& olderNotedUntold() {
     return noted;
 }
 
+// A round that tells nothing keeps what it noted of older builds' entries; one that tells says
+// what those noted before it too.
+void passOnOlderNoted(KeptRound kind, QStringList& noted) {
+    if (kind == KeptRound::Untold) {
+        olderNotedUntold() << noted;
+        return;
+    }
+    noted = olderNotedUntold() + noted;
+    olderNotedUntold().clear();
+}
+
 QString notRecordedNotice(const RoundTold& round) {
     const QList<KeptApproval>& elsewhere = round.elsewhere;
     const QList<KeptApproval>& notHeld = round.notHeld;
@@ -641,7 +652,9 @@ QString recordKeptCardApprovals(KeptRound kind) {
     if (!approvalFileIsThere()) {
         keptHereWait = false;
         setAsideCharges().clear();
-        return QString();
+        RoundTold told;
+        passOnOlderNoted(kind, told.olderNoted);
+        return notRecordedNotice(told);
     }
     // Work that follows earlier commits of the main connection, learnt stored while the
     // approvals are recorded, waits until they are: it then runs outside their bounds.
@@ -707,12 +720,7 @@ QString recordKeptCardApprovals(KeptRound kind) {
             }
         }
     }
-    if (kind == KeptRound::Untold) {
-        olderNotedUntold() << told.olderNoted;
-    } else {
-        told.olderNoted = olderNotedUntold() + told.olderNoted;
-        olderNotedUntold().clear();
-    }
+    passOnOlderNoted(kind, told.olderNoted);
     return notRecordedNotice(told);
 }
 

@@ -438,6 +438,22 @@ TEST_P(CardApprovalsTest, AnOlderBuildsEntryIsRecordedOnlyWhenAUserDecides) {
     EXPECT_EQ(file(), left);
 }
 
+// An older build's entry noted by a round whose caller tells nothing (the one-minute timer,
+// the round after a commit or before a charge): the next round that is told names its order,
+// once.
+TEST_P(CardApprovalsTest, AnOlderBuildsEntryNotedUntoldIsToldByTheNextRound) {
+    const common::card::CardTransaction older = approval(16, QStringLiteral("U1"));
+    writeFile(QJsonDocument(QJsonArray{olderEntry(older, olderDatabaseText())}).toJson());
+    common::card::recordKeptCardApprovals(common::card::KeptRound::Untold);
+    EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+    const QString told = common::card::recordKeptCardApprovals();
+    EXPECT_TRUE(told.contains(QStringLiteral("not recorded from the file")) &&
+                told.contains(QStringLiteral("$40.00 for order 16, ship sequence 1 (reference U1)")))
+        << told.toStdString();
+    EXPECT_EQ(common::card::recordKeptCardApprovals(), QString());
+    EXPECT_EQ(rowsOf(QStringLiteral("U1")), 0);
+}
+
 // A file that cannot be read, whole or in one field of one entry, is told with its path and
 // that approvals may wait in it; nothing of it is recorded (never an amount of $0.00), nothing
 // more is kept in it, and it is left byte for byte as it was.
