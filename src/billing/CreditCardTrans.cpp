@@ -48,9 +48,16 @@ QString moneyText(const QVariant& value) {
     return value.isNull() || !value.isValid() ? QString() : controls::formatNumber(moneyOfValue(value).toDouble(), kMoneyFormat);
 }
 
-// A charge under way as the window names it: amount, ship sequence, start, workstation, user.
+// A charge under way as the window names it: amount, ship sequence, start, workstation, user;
+// one that stands for an approval an older build kept, with the entry's time and reference.
 QString underWayText(const data::Recordset& rows, int r) {
     auto v = [&](const char* f) { return rows.valueAt(r, rows.fieldIndex(QString::fromLatin1(f))); };
+    if (const QVariant kept = v("KeptReference"); !kept.isNull())
+        return QStringLiteral(
+                   "%1 for ship sequence %2, approved on %3 under the gateway's reference %4 as an older build kept it on %5, "
+                   "not recorded from its file: check it at the card gateway")
+            .arg(moneyText(v("Amount")), v("ShipSeqNo").toString(), types::general(v("Started").toDateTime()), kept.toString(),
+                 v("Workstation").toString());
     return QStringLiteral("%1 for ship sequence %2, started %3 on %4 by %5")
         .arg(moneyText(v("Amount")), v("ShipSeqNo").toString(), types::general(v("Started").toDateTime()), v("Workstation").toString(),
              v("UserId").toString());

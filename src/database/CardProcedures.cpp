@@ -8,7 +8,8 @@
 //   none).
 // proc_SelectCCTransactions (same parameters): the order's transactions, oldest first, with
 //   the 23 columns that proc_InsertCCTransaction writes.
-// proc_SelectCCChargesUnderWay (same parameters): the order's charges under way, oldest first.
+// proc_SelectCCChargesUnderWay (same parameters): the order's charges under way, oldest first,
+//   with the reference of the older build's kept approval a charge stands for (KeptReference).
 // proc_InsertCCTransaction (@pOrderId ... @pAVSZip, @pChargeId: the 23 columns in their order):
 //   one row.
 
@@ -76,7 +77,13 @@ Table chargesTable() {
               << longText(QStringLiteral("Reference"))
               // An approval recorded after the charge had ended (its gateway reference), and the
               // user with the right CCProcessing whom the card window first told of it.
-              << longText(QStringLiteral("LateReference")) << text(QStringLiteral("LateSeenBy"), 5) << dateTime(QStringLiteral("LateSeen"));
+              << longText(QStringLiteral("LateReference")) << text(QStringLiteral("LateSeenBy"), 5)
+              << dateTime(QStringLiteral("LateSeen"))
+              // A charge that stands for an approval an older build kept on a workstation
+              // without its charge (the reference the entry gives; Null for every other
+              // charge): started at the entry's time, held by no workstation, and never
+              // recorded from the entry, only settled by a user after checking at the gateway.
+              << longText(QStringLiteral("KeptReference"));
     t.primaryKey = {QStringLiteral("ChargeId")};
     t.indexes = {customerKeyAnd({QStringLiteral("OrderId")})};
     return t;
@@ -106,7 +113,7 @@ void selectCCInfo(ProcContext& ctx) {
 
 void selectCCChargesUnderWay(ProcContext& ctx) {
     ctx.setRows(ctx.db().select(QStringLiteral("SELECT \"ChargeId\", \"ShipSeqNo\", \"Amount\", \"Started\", \"Workstation\", "
-                                               "\"UserId\" FROM \"CardCharges\" WHERE ") +
+                                               "\"UserId\", \"KeptReference\" FROM \"CardCharges\" WHERE ") +
                                     kCardKeyAndOrder + QStringLiteral(" AND \"State\" = 'U' ORDER BY \"Started\", \"ChargeId\""),
                                 orderKeyInputs(ctx), QString(), true));
 }

@@ -155,7 +155,7 @@ int runApplication(int argc, char* argv[]) {
     // Approvals kept on this workstation are recorded once a minute too, whatever else runs.
     QTimer keptApprovals;
     keptApprovals.setInterval(std::chrono::minutes(1));
-    QObject::connect(&keptApprovals, &QTimer::timeout, [] { common::card::recordKeptCardApprovals(); });
+    QObject::connect(&keptApprovals, &QTimer::timeout, [] { common::card::recordKeptCardApprovals(common::card::KeptRound::Untold); });
     keptApprovals.start();
     return QApplication::exec();
 }

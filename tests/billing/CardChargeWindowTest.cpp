@@ -19,6 +19,9 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 
@@ -414,6 +417,74 @@ TEST_P(CardChargeWindowTest, WorkThatFollowsAnEarlierCommitRunsAfterTheKeptAppro
               QVariant(QStringLiteral("555")));
     EXPECT_EQ(approvedRows(order), QStringLiteral("50.00 V85"));
     EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+}
+
+// Two approvals an older build kept for the order (of $150.00) without their charge: one
+// edited to $5,000.00, and a genuine one of $40.00. The window opened on the order records
+// neither from the file: it names the order, counts each as a charge under way showing its
+// amount, time and reference from the file, and the clerk with the card right settles each
+// after checking at the gateway: the edited one as not charged (no row at its amount), the
+// genuine one as charged under its reference (recorded once).
+TEST_P(CardChargeWindowTest, AnOlderBuildsKeptApprovalIsDecidedByTheClerk) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow);
+    const int order = addCardOrder();
+    auto entry = [order](const char* when, const char* amount, const char* reference) {
+        QJsonObject o{{QStringLiteral("database"), common::card::cardSettingsText()},
+                      {QStringLiteral("customerId"), billingCustomer().customerId},
+                      {QStringLiteral("division"), billingCustomer().division},
+                      {QStringLiteral("department"), billingCustomer().department},
+                      {QStringLiteral("orderId"), order},
+                      {QStringLiteral("shipSeqNo"), 1},
+                      {QStringLiteral("when"), QLatin1String(when)},
+                      {QStringLiteral("amount"), QLatin1String(amount)},
+                      {QStringLiteral("reference"), QLatin1String(reference)},
+                      {QStringLiteral("result"), QStringLiteral("0")}};
+        for (const char* name :
+             {"account", "expDate", "comment1", "comment2", "address", "zip", "message", "approvalCode", "avsAddress", "avsZip"})
+            o.insert(QLatin1String(name), QString());
+        return o;
+    };
+    {
+        QFile file(common::card::cardApprovalsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonArray{entry("2026-03-01T09:00:00.000", "5000", "E1"), entry("2026-03-02T10:15:30.000", "40", "G1")})
+                       .toJson());
+    }
+    auto w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    const QString notice = label(w, "lblNotRecorded")->text();
+    EXPECT_TRUE(notice.contains(QStringLiteral("$5,000.00 for order %1, ship sequence 1 (reference E1)").arg(order)) &&
+                notice.contains(QStringLiteral("not recorded from the file")))
+        << notice.toStdString();
+    const QString underWay = label(w, "lblUnderWay")->text();
+    EXPECT_TRUE(underWay.contains(
+        QStringLiteral("$5,000.00 for ship sequence 1, approved on 03/01/2026 9:00:00 AM under the gateway's reference E1")))
+        << underWay.toStdString();
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$5,040.00"));
+    EXPECT_EQ(approvedRows(order), QString());
+    EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+
+    prompter().reset();
+    prompter().answerNo();
+    click(w, QStringLiteral("cmdSettle"));
+    prompter().answerYes();
+    prompter().answerText(QStringLiteral("G1"));
+    click(w, QStringLiteral("cmdSettle"));
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+    ASSERT_EQ(prompter().questions().size(), 2);
+    EXPECT_TRUE(
+        prompter().questions().at(0).contains(QStringLiteral("$5,000.00 for ship sequence 1, approved on 03/01/2026 9:00:00 AM "
+                                                             "under the gateway's reference E1")))
+        << prompter().questions().at(0).toStdString();
+    EXPECT_TRUE(
+        prompter().questions().at(1).contains(QStringLiteral("$40.00 for ship sequence 1, approved on 03/02/2026 10:15:30 AM "
+                                                             "under the gateway's reference G1")))
+        << prompter().questions().at(1).toStdString();
+    EXPECT_EQ(chargeStates(order), QStringLiteral("X C"));
+    EXPECT_EQ(approvedRows(order), QStringLiteral("40.00 G1"));
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$40.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$110.00"));
 }
 
 TESSARY_ENGINES(CardChargeWindowTest);

@@ -1,5 +1,6 @@
 #include "common/card/CardApprovals.h"
 
+#include "common/Session.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
@@ -7,6 +8,7 @@
 #include "platform/data/WaitLimit.h"
 #include "platform/settings/IniFile.h"
 #include "platform/trace/Trace.h"
+#include "platform/types/DateText.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,8 +21,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSysInfo>
 #include <QUuid>
 #include <cmath>
 #include <limits>
@@ -182,6 +186,28 @@ bool approvalFileIsThere() {
     return ::lstat(QFile::encodeName(cardApprovalsPath()).constData(), &st) == 0 || errno != ENOENT;
 }
 
+// Hands each approval of the file's bytes to `take`, in order; false (error says why) when the
+// bytes are no list of approvals or any entry does not read.
+bool parseApprovals(const QByteArray& bytes, const std::function<void(KeptApproval&&)>& take, QString* error) {
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
+    if (parse.error != QJsonParseError::NoError || !doc.isArray()) {
+        *error = parse.error != QJsonParseError::NoError ? parse.errorString() : QStringLiteral("it holds no list of approvals");
+        return false;
+    }
+    const QJsonArray entries = doc.array();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QString why = QStringLiteral("it is not an approval");
+        std::optional<KeptApproval> k = entries.at(i).isObject() ? approvalFromJson(entries.at(i).toObject(), &why) : std::nullopt;
+        if (!k) {
+            *error = QStringLiteral("approval %1 of %2: %3").arg(i + 1).arg(entries.size()).arg(why);
+            return false;
+        }
+        take(std::move(*k));
+    }
+    return true;
+}
+
 // The approvals in the file; nothing when it cannot be read or any entry does not read (error
 // says why). A missing file holds none.
 std::optional<QList<KeptApproval>> readApprovalFile(QString* error) {
@@ -191,23 +217,10 @@ std::optional<QList<KeptApproval>> readApprovalFile(QString* error) {
         *error = file.errorString();
         return std::nullopt;
     }
-    QJsonParseError parse;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
-    if (parse.error != QJsonParseError::NoError || !doc.isArray()) {
-        *error = parse.error != QJsonParseError::NoError ? parse.errorString() : QStringLiteral("it holds no list of approvals");
-        return std::nullopt;
-    }
     QList<KeptApproval> out;
-    const QJsonArray entries = doc.array();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        QString why = QStringLiteral("it is not an approval");
-        const std::optional<KeptApproval> k = entries.at(i).isObject() ? approvalFromJson(entries.at(i).toObject(), &why) : std::nullopt;
-        if (!k) {
-            *error = QStringLiteral("approval %1 of %2: %3").arg(i + 1).arg(entries.size()).arg(why);
-            return std::nullopt;
-        }
-        out << *k;
-    }
+    if (!parseApprovals(
+            file.readAll(), [&out](KeptApproval&& k) { out << std::move(k); }, error))
+        return std::nullopt;
     return out;
 }
 
@@ -238,6 +251,12 @@ bool writeApprovalFile(const QList<KeptApproval>& kept, QString* error) {
         ok = fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeApprovalBytes(fd, QJsonDocument(list).toJson()) && ::fsync(fd) == 0;
         if (fd >= 0 && ::close(fd) != 0) ok = false;
         ok = ok && ::rename(fresh.constData(), path.constData()) == 0;
+        // A new file not renamed into place is removed, whatever failed: the old one stays.
+        if (!ok) {
+            const int failed = errno;
+            ::unlink(fresh.constData());
+            errno = failed;
+        }
     }
     if (ok) {
         const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -264,21 +283,119 @@ bool changeApprovalFile(const std::function<void(QList<KeptApproval>&)>& change,
     return writeApprovalFile(*kept, error);
 }
 
-// The approvals kept; nothing (fault says why) when the file cannot be read.
-std::optional<QList<KeptApproval>> readKeptApprovals(QString* fault) {
-    // Nothing kept: no lock file is made either.
-    if (!approvalFileIsThere()) return QList<KeptApproval>();
-    const ApprovalFileLock lock;
-    QString error;
-    std::optional<QList<KeptApproval>> kept = readApprovalFile(&error);
-    if (!kept) {
-        *fault = QStringLiteral(
-                     "The card approvals kept on this workstation cannot be read from %1 (%2). Approvals may be waiting "
-                     "in it, not yet recorded: no card can be charged on this workstation until the file can be read.")
-                     .arg(QDir::toNativeSeparators(cardApprovalsPath()), error);
-        trace::logError(kApprovalSource, kApprovalSignature, *fault);
+// What the file holds for the main database, in full, and of what it holds for others only as
+// much as is told: a round stays cheap however many approvals other databases have waiting.
+struct KeptView {
+    QList<KeptApproval> here;       // kept for the main database (keptHere)
+    QList<KeptApproval> elsewhere;  // the first kElsewhereListed kept for other databases
+    qsizetype elsewhereCount = 0;
+    bool mayBeHere = false;  // kept for a database this one may be, its identity unknown now
+};
+constexpr qsizetype kElsewhereListed = 10;
+
+// A fingerprint of the file's whole content, read a piece at a time so that no copy of a
+// large file is held: the content read last is parsed again only when this differs.
+struct ContentPrint {
+    qint64 size = -1;
+    size_t hash = 0;
+    bool operator==(const ContentPrint&) const = default;
+};
+constexpr qint64 kPrintPiece = 1 << 20;
+
+size_t printPiece(size_t hash, QByteArrayView piece) { return qHashMulti(0, hash, qHash(piece, 0)); }
+
+ContentPrint printOf(const QByteArray& bytes) {
+    ContentPrint p{bytes.size(), 0};
+    for (qint64 at = 0; at < bytes.size(); at += kPrintPiece)
+        p.hash = printPiece(p.hash, QByteArrayView(bytes).sliced(at, std::min(kPrintPiece, bytes.size() - at)));
+    return p;
+}
+
+// The fingerprint of the open file, read from its start in the same pieces; nothing when it
+// cannot be read.
+std::optional<ContentPrint> printOf(QFile& file) {
+    ContentPrint p{0, 0};
+    QByteArray piece(kPrintPiece, Qt::Uninitialized);
+    for (bool end = false; !end;) {
+        qint64 filled = 0;
+        while (filled < kPrintPiece) {
+            const qint64 n = file.read(piece.data() + filled, kPrintPiece - filled);
+            if (n < 0) return std::nullopt;
+            if (n == 0) {
+                end = true;
+                break;
+            }
+            filled += n;
+        }
+        if (filled > 0) p.hash = printPiece(p.hash, QByteArrayView(piece.constData(), filled));
+        p.size += filled;
     }
-    return kept;
+    return p;
+}
+
+// The file's content last parsed, for the main database as then named, and what it held.
+struct ViewRead {
+    ContentPrint print;
+    QString identity, olderText;
+    std::optional<KeptView> view;
+    QString error;  // why it could not be read, without a view
+};
+std::optional<ViewRead>& lastViewRead() {
+    static std::optional<ViewRead> read;
+    return read;
+}
+
+// Parses the file's content for the main database of `identity` (and of `olderText`, for an
+// older build's entries).
+ViewRead parseView(const QByteArray& bytes, const QString& identity, const QString& olderText) {
+    ViewRead read{printOf(bytes), identity, olderText, KeptView{}, QString()};
+    KeptView& v = *read.view;
+    const bool parsed = parseApprovals(
+        bytes,
+        [&](KeptApproval&& k) {
+            if (keptHere(k, identity, olderText)) {
+                v.here << std::move(k);
+            } else if (k.olderBuild() || !identity.isEmpty()) {
+                if (v.elsewhereCount++ < kElsewhereListed) v.elsewhere << std::move(k);
+            } else {
+                v.mayBeHere = true;
+            }
+        },
+        &read.error);
+    if (!parsed) read.view.reset();
+    return read;
+}
+
+// The approvals kept, as a view for the main database of `identity`; nothing (fault says why)
+// when the file cannot be read. The file is parsed again only when its content, or the
+// database, differs from the last parse.
+std::optional<KeptView> readKeptView(const QString& identity, const QString& olderText, QString* fault) {
+    // Nothing kept: no lock file is made either.
+    if (!approvalFileIsThere()) return KeptView{};
+    const ApprovalFileLock lock;
+    QFile file(cardApprovalsPath());
+    std::optional<ViewRead>& last = lastViewRead();
+    QString error;
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+    } else {
+        const std::optional<ContentPrint> print = printOf(file);
+        if (!print) {
+            error = file.errorString();
+        } else if (!last || last->print != *print || last->identity != identity || last->olderText != olderText) {
+            last.reset();
+            file.seek(0);
+            last = parseView(file.readAll(), identity, olderText);
+        }
+        if (print && last) error = last->error;
+    }
+    if (error.isEmpty() && last && last->view) return last->view;
+    *fault = QStringLiteral(
+                 "The card approvals kept on this workstation cannot be read from %1 (%2). Approvals may be waiting "
+                 "in it, not yet recorded: no card can be charged on this workstation until the file can be read.")
+                 .arg(QDir::toNativeSeparators(cardApprovalsPath()), error);
+    trace::logError(kApprovalSource, kApprovalSignature, *fault);
+    return std::nullopt;
 }
 
 void forget(const std::function<bool(const KeptApproval&)>& recorded, const QString& what) {
@@ -350,21 +467,71 @@ bool olderApprovalIsStored(data::Connection& c, const CardTransaction& a) {
         .isValid();
 }
 
-// Records an approval an older build kept, as that build did, inside the caller's bound.
-CardRecord recordOlderApprovalWithin(const data::WaitLimit& bound, const KeptApproval& k) {
+// The charge an older build's entry stands for once it is noted: its identifier is made from
+// the entry's own values, so that one entry is noted once however often it is met (a second
+// program of the user, a copy of the file, a round whose forgetting failed), and an entry with
+// other values is noted on its own.
+QString olderEntryChargeId(const KeptApproval& k) {
+    static const QUuid kOlderEntries(QStringLiteral("{5b0e7d2c-3f1a-4c62-9d4e-6a1f0b8c7e31}"));
     const CardTransaction& a = k.approval;
-    return writeCardRows(bound, QStringLiteral("The approval %1 of order %2").arg(a.reference).arg(a.order.orderId),
-                         [&](data::Connection& c) {
-                             {
-                                 data::Transaction tx(c);
-                                 c.lockWriters(QStringLiteral("CreditCardTransactions PNRef ") + a.reference.trimmed());
-                                 if (!olderApprovalIsStored(c, a))
-                                     data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), cardTransactionRow(a), c);
-                                 tx.commit();
-                             }
-                             forgetOnceReadBack([&] { return olderApprovalIsStored(c, a); },
-                                                [&k](const KeptApproval& e) { return sameOlderApproval(e, k); }, a.reference);
-                         });
+    const QStringList values{k.database,
+                             a.order.customer.customerId.trimmed().toUpper(),
+                             a.order.customer.division.trimmed().toUpper(),
+                             a.order.customer.department.trimmed().toUpper(),
+                             QString::number(a.order.orderId),
+                             QString::number(a.shipSeqNo),
+                             a.when.toString(Qt::ISODateWithMs),
+                             QString::number(a.amount.raw()),
+                             a.reference.trimmed().toUpper()};
+    return QUuid::createUuidV5(kOlderEntries, values.join(QLatin1Char('\n'))).toString(QUuid::WithoutBraces);
+}
+
+bool chargeRowIsStored(data::Connection& c, const QString& chargeId) {
+    return c.scalar(QStringLiteral("SELECT 1 FROM \"CardCharges\" WHERE \"ChargeId\" = ?"), {chargeId}).isValid();
+}
+
+// Notes, in the open transaction, the charge an older build's entry stands for: under way for
+// the entry's order, ship sequence and amount, started at the entry's time, marked with its
+// reference (KeptReference), and held by no workstation. Nothing is written when the charge is
+// noted already, or when the older build stored the entry's row itself; true when written now.
+bool noteOlderCharge(data::Connection& c, const CardTransaction& a, const QString& id) {
+    c.lockWriters(QStringList{cardOrderLock(a.order), cardChargeLock(id)});
+    if (chargeRowIsStored(c, id) || olderApprovalIsStored(c, a)) return false;
+    const CustomerKey& key = a.order.customer;
+    c.insert(QStringLiteral("CardCharges"), {{QStringLiteral("ChargeId"), id},
+                                             {QStringLiteral("CustomerId"), key.customerId},
+                                             {QStringLiteral("Division"), key.division},
+                                             {QStringLiteral("Department"), key.department},
+                                             {QStringLiteral("OrderId"), a.order.orderId},
+                                             {QStringLiteral("ShipSeqNo"), a.shipSeqNo},
+                                             {QStringLiteral("Amount"), QVariant::fromValue(a.amount)},
+                                             {QStringLiteral("Started"), a.when},
+                                             {QStringLiteral("Workstation"), QSysInfo::machineHostName().left(100)},
+                                             {QStringLiteral("UserId"), Session::instance().currentUserId().trimmed().left(5)},
+                                             {QStringLiteral("State"), QStringLiteral("U")},
+                                             {QStringLiteral("KeptReference"), storableCardText(a.reference)}});
+    return true;
+}
+
+// An older build's entry names no charge, so nothing checks its order, ship sequence or amount:
+// it is never recorded from the file. Inside the caller's bound it becomes a charge under way
+// (noteOlderCharge) that every workstation counts as charged and that only a user with the
+// right CCProcessing ends, having checked it at the gateway (Settle). The entry leaves the file
+// once that charge, or the row the older build stored itself, is read back; notedNow says
+// whether the charge was noted by this call.
+CardRecord noteOlderApprovalWithin(const data::WaitLimit& bound, const KeptApproval& k, bool* notedNow) {
+    const CardTransaction& a = k.approval;
+    const QString id = olderEntryChargeId(k);
+    const QString what = QStringLiteral("The approval %1 of order %2 kept by an older build").arg(a.reference).arg(a.order.orderId);
+    return writeCardRows(bound, what, [&](data::Connection& c) {
+        {
+            data::Transaction tx(c);
+            *notedNow = noteOlderCharge(c, a, id);
+            tx.commit();
+        }
+        forgetOnceReadBack([&] { return chargeRowIsStored(c, id) || olderApprovalIsStored(c, a); },
+                           [&k](const KeptApproval& e) { return sameOlderApproval(e, k); }, a.reference);
+    });
 }
 
 // --- what the clerk is told -----------------------------------------------------------------
@@ -380,12 +547,31 @@ QString approvalText(const CardTransaction& a) {
 // What a round of recording tells the clerk of the approvals it could not record here, and of
 // those it recorded after their charge had ended.
 struct RoundTold {
-    QList<KeptApproval> elsewhere;  // kept for another database
+    QList<KeptApproval> elsewhere;  // kept for another database: the first few
+    qsizetype elsewhereCount = 0;   // and how many in all
     QList<KeptApproval> notHeld;    // for charges this database does not hold
     QStringList differs;            // each approval that differs from its charge's row, told
     QStringList late;               // each approval recorded after its charge had ended, told
     QStringList failed;             // each approval whose record failed or waits, with why
+    QStringList olderNoted;         // each older build's entry noted as a charge under way
 };
+
+// What rounds that tell nothing noted of older builds' entries, for the next round that tells.
+QStringList& olderNotedUntold() {
+    static QStringList noted;
+    return noted;
+}
+
+// A round that tells nothing keeps what it noted of older builds' entries; one that tells says
+// what those noted before it too.
+void passOnOlderNoted(KeptRound kind, QStringList& noted) {
+    if (kind == KeptRound::Untold) {
+        olderNotedUntold() << noted;
+        return;
+    }
+    noted = olderNotedUntold() + noted;
+    olderNotedUntold().clear();
+}
 
 QString notRecordedNotice(const RoundTold& round) {
     const QList<KeptApproval>& elsewhere = round.elsewhere;
@@ -398,6 +584,8 @@ QString notRecordedNotice(const RoundTold& round) {
                 k.olderBuild() ? QString(k.database).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified() : k.databaseName;
             items << QStringLiteral("%1, kept for %2").arg(approvalText(k.approval), name);
         }
+        if (round.elsewhereCount > elsewhere.size())
+            items.last() += QStringLiteral(", and %1 more").arg(QLocale::c().toString(round.elsewhereCount - elsewhere.size()));
         said << QStringLiteral(
                     "Card approvals kept on this workstation for another database are not recorded in this one: %1. They "
                     "will be recorded when this workstation works on that database again.")
@@ -411,6 +599,12 @@ QString notRecordedNotice(const RoundTold& round) {
                     "made before them), so they are not recorded in it: %1. They stay kept on this workstation.")
                     .arg(items.join(QStringLiteral("; ")));
     }
+    if (!round.olderNoted.isEmpty())
+        said << QStringLiteral(
+                    "Card approvals kept on this workstation by an older build name no charge, so they are not recorded from "
+                    "the file, whose values may have been changed: %1. Each counts as a charge under way of its order until a "
+                    "user with the card right has checked it at the card gateway and settled it in the order's card window.")
+                    .arg(round.olderNoted.join(QStringLiteral("; ")));
     said << round.differs;
     if (!round.failed.isEmpty())
         said << QStringLiteral(
@@ -453,14 +647,15 @@ CardRecord recordCardApproval(const CardTransaction& approval) {
     return recordApprovalWithin(bound, approval);
 }
 
-QString recordKeptCardApprovals() {
+QString recordKeptCardApprovals(KeptRound kind) {
     if (data::MainTransactionOpen()) return QString();
-    QString fault;
-    const std::optional<QList<KeptApproval>> kept = readKeptApprovals(&fault);
-    keptHereWait = false;
-    if (!kept) return fault;
-    setAsideCharges().clear();
-    if (kept->isEmpty()) return QString();
+    if (!approvalFileIsThere()) {
+        keptHereWait = false;
+        setAsideCharges().clear();
+        RoundTold told;
+        passOnOlderNoted(kind, told.olderNoted);
+        return notRecordedNotice(told);
+    }
     // Work that follows earlier commits of the main connection, learnt stored while the
     // approvals are recorded, waits until they are: it then runs outside their bounds.
     const CardFollowUpHold held;
@@ -477,15 +672,18 @@ QString recordKeptCardApprovals() {
         identity = cardDatabaseIdentity();
     }
     const QString olderText = cardSettingsText();
+    QString fault;
+    const std::optional<KeptView> kept = readKeptView(identity, olderText, &fault);
+    keptHereWait = false;
+    if (!kept) return fault;
+    setAsideCharges().clear();
     RoundTold told;
+    told.elsewhere = kept->elsewhere;
+    told.elsewhereCount = kept->elsewhereCount;
+    // Kept for a database this one may be, when its identity cannot be read now.
+    keptHereWait = kept->mayBeHere;
     QString away;  // why the rest wait, once they do
-    for (const KeptApproval& k : *kept) {
-        if (!keptHere(k, identity, olderText)) {
-            // Kept for a database this one may be, when its identity cannot be read now.
-            if (k.olderBuild() || !identity.isEmpty()) told.elsewhere << k;
-            else keptHereWait = true;
-            continue;
-        }
+    for (const KeptApproval& k : kept->here) {
         const qint64 left = limit - round.elapsed();
         if (away.isEmpty() && left <= 0) away = data::DbError::plainDescription(data::ErrorKind::Timeout);
         if (!away.isEmpty()) {
@@ -494,10 +692,15 @@ QString recordKeptCardApprovals() {
             continue;
         }
         const data::WaitLimit bound{std::chrono::milliseconds(left)};
-        const CardRecord r = k.olderBuild() ? recordOlderApprovalWithin(bound, k) : recordApprovalWithin(bound, k.approval);
+        bool notedNow = false;
+        const CardRecord r = k.olderBuild() ? noteOlderApprovalWithin(bound, k, &notedNow) : recordApprovalWithin(bound, k.approval);
         switch (r.outcome) {
             case CardRecording::Stored:
                 if (!r.told.isEmpty()) told.late << r.told;
+                // Its charge under way counts in its place, should it stay in the file.
+                if (k.olderBuild()) setAsideCharges().insert(olderEntryChargeId(k));
+                if (notedNow)
+                    told.olderNoted << QStringLiteral("%1, approved on %2").arg(approvalText(k.approval), types::general(k.approval.when));
                 break;
             case CardRecording::NotHeld:
                 told.notHeld << k;
@@ -517,6 +720,7 @@ QString recordKeptCardApprovals() {
             }
         }
     }
+    passOnOlderNoted(kind, told.olderNoted);
     return notRecordedNotice(told);
 }
 
@@ -526,25 +730,23 @@ void recordKeptCardApprovalsAfterCommits() {
         if (!keptHereWait || running || cardRowsBeingWritten()) return;
         running = true;
         const auto done = qScopeGuard([] { running = false; });
-        recordKeptCardApprovals();
+        recordKeptCardApprovals(KeptRound::Untold);
     });
 }
 
 QString keptCardApprovalsFault() {
     QString fault;
-    readKeptApprovals(&fault);
+    readKeptView(knownCardDatabaseIdentity(), cardSettingsText(), &fault);
     return fault;
 }
 
 QList<CardTransaction> keptCardApprovals(const OrderRef& order) {
     QString fault;
-    const std::optional<QList<KeptApproval>> kept = readKeptApprovals(&fault);
+    const std::optional<KeptView> kept = readKeptView(knownCardDatabaseIdentity(), cardSettingsText(), &fault);
     if (!kept) return {};
     QList<CardTransaction> out;
-    const QString identity = knownCardDatabaseIdentity();
-    const QString olderText = cardSettingsText();
-    for (const KeptApproval& k : *kept) {
-        if (keptHere(k, identity, olderText) && k.approval.order == order && !setAsideCharges().contains(k.approval.chargeId))
+    for (const KeptApproval& k : kept->here) {
+        if (k.approval.order == order && !setAsideCharges().contains(k.olderBuild() ? olderEntryChargeId(k) : k.approval.chargeId))
             out << k.approval;
     }
     return out;

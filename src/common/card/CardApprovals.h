@@ -15,9 +15,12 @@
 //
 // The file is read strictly: a file that cannot be read, or an entry with a field that does
 // not read, stops every charge on this workstation, is told with its path, and is never
-// emptied, rewritten or removed. Entries kept by an older build (no charge identifier, the
-// database named by its connection's text) are recorded as that build did, matched by their
-// reference, order, ship sequence and amount, where the settings name the database as they did.
+// emptied, rewritten or removed. An entry kept by an older build (no charge identifier, the
+// database named by its connection's text) is never recorded from the file, where the settings
+// name the database as they did: it becomes a charge under way of its order, ship sequence and
+// amount, marked with its reference, which every workstation counts and a user with the right
+// CCProcessing settles after checking at the gateway; it stays in the file, counted for its
+// order, until that charge is read back (or the row the older build stored itself).
 
 #include "common/card/CardCharges.h"
 
@@ -46,9 +49,15 @@ CardRecord recordCardDecline(const CardTransaction& decline);
 // (CardFollowUpHold). Failures go to the trace log. Returns what the clerk is to be told,
 // empty when nothing: the file cannot be read; approvals kept for another database, or for
 // charges this database does not hold; approvals that differ from their charge's row (which
-// stay kept); approvals recorded after their charge had ended; approvals that could not be
-// recorded now, with why.
-QString recordKeptCardApprovals();
+// stay kept); approvals recorded after their charge had ended; older builds' entries noted as
+// charges under way, naming their orders; approvals that could not be recorded now, with why.
+// A round whose caller shows nothing of what it returns (Untold) keeps what it noted of older
+// builds' entries for the next round that is told.
+enum class KeptRound {
+    Told,
+    Untold
+};
+QString recordKeptCardApprovals(KeptRound kind = KeptRound::Told);
 // From now on, records kept approvals after every outermost commit of the main connection,
 // while any kept for its database wait (costing a commit nothing otherwise).
 void recordKeptCardApprovalsAfterCommits();

@@ -166,6 +166,24 @@ QString lateApprovalText(const OrderRef& order, qint16 shipSeqNo, Money amount, 
         .arg(chargeText(order, shipSeqNo, amount), reference.trimmed(), how);
 }
 
+// Why a charge cannot be settled as charged under the gateway's reference: an approved row
+// under that reference is stored already, of another charge or of none (an older build's). The
+// same money is never recorded twice; empty when none is stored.
+QString referenceRecordedText(data::Connection& c, const QString& chargeId, const QString& reference) {
+    if (reference.trimmed().isEmpty()) return QString();
+    const data::Recordset rows =
+        c.select(QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\" FROM "
+                                "\"CreditCardTransactions\" WHERE \"PNRef\" = ? AND \"Result\" = '0' AND (\"ChargeId\" IS NULL OR "
+                                "\"ChargeId\" <> ?) ORDER BY \"TransId\""),
+                 {storableCardText(reference.trimmed()), chargeId}, QString(), true);
+    if (rows.count() == 0) return QString();
+    return QStringLiteral(
+               "the gateway's reference %1 is recorded already, as the approval of %2, and is not recorded twice. If this "
+               "charge is that one, settle it as not charged. Nothing was changed")
+        .arg(reference.trimmed(),
+             chargeText(chargeOrder(rows), static_cast<qint16>(rows.valueAt(0, 4).toInt()), moneyOfValue(rows.valueAt(0, 5))));
+}
+
 }  // namespace
 
 QVariantList cardTransactionRow(const CardTransaction& t) {
@@ -195,6 +213,8 @@ QString cardChargeLock(const QString& chargeId) { return QStringLiteral("CardCha
 QString cardChargeHoldLock(const QString& chargeId) { return QStringLiteral("CardCharge sent ") + chargeId.trimmed(); }
 
 QString cardOrderLock(const OrderRef& order) { return QStringLiteral("CardOrder %1").arg(order.orderId); }
+
+QString cardReferenceLock(const QString& reference) { return QStringLiteral("CardReference ") + reference.trimmed().toLower(); }
 
 std::chrono::milliseconds cardWaitLimit() { return waitLimit(); }
 
@@ -522,7 +542,7 @@ CardRecord endCardChargeNotSent(const QString& chargeId) {
 
 CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString& reference) {
     bool underWay = true;
-    QString running;
+    QString refused;  // why it is not settled, once it is refused
     const data::WaitLimit bound(cardWaitLimit());
     CardRecord r = writeCardRows(bound, QStringLiteral("The settling of card charge %1").arg(chargeId), [&](data::Connection& c) {
         data::Transaction tx(c);
@@ -535,16 +555,20 @@ CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString
         if (!underWay) return;
         const OrderRef order{CustomerKey(of.valueAt(0, 0).toString(), of.valueAt(0, 1).toString(), of.valueAt(0, 2).toString()),
                              of.valueAt(0, 3).toInt()};
-        c.lockWriters(QStringList{cardOrderLock(order), cardChargeLock(chargeId)});
+        QStringList locks{cardOrderLock(order), cardChargeLock(chargeId)};
+        if (charged) locks << cardReferenceLock(reference);
+        c.lockWriters(locks);
         const data::Recordset row = c.select(columns + QStringLiteral(" AND \"State\" = ?"), {chargeId, kUnderWay}, QString(), true);
         underWay = row.count() > 0;
         if (!underWay) return;
         // The workstation that sends it can still record its outcome: settling now could count
         // a charge twice or not at all.
         if (cardChargeStillRunning(c, chargeId)) {
-            running = stillRunningText(row.valueAt(0, 6).toString(), row.valueAt(0, 7).toDateTime());
+            refused = stillRunningText(row.valueAt(0, 6).toString(), row.valueAt(0, 7).toDateTime());
             return;
         }
+        // The same money is never recorded twice under one gateway reference.
+        if (charged && !(refused = referenceRecordedText(c, chargeId, reference)).isEmpty()) return;
         if (charged && !chargeIsRecorded(c, chargeId)) {
             CardTransaction t;
             t.order = order;
@@ -561,9 +585,9 @@ CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString
         endCharge(c, chargeId, charged ? kSettledCharged : kSettledNotCharged, charged ? reference.trimmed() : QString());
         tx.commit();
     });
-    if (r.outcome == CardRecording::Stored && !running.isEmpty()) {
+    if (r.outcome == CardRecording::Stored && !refused.isEmpty()) {
         r.outcome = CardRecording::Failed;
-        r.error = r.cause = running;
+        r.error = r.cause = refused;
     } else if (r.outcome == CardRecording::Stored && !underWay) {
         r.outcome = CardRecording::Failed;
         r.error = r.cause = QStringLiteral(

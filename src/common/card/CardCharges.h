@@ -144,7 +144,9 @@ CardRecord endCardChargeNotSent(const QString& chargeId);
 // and the charge ended as settled charged, in one transaction) or not charged. Refuses
 // (Failed, error says why) a charge that is no longer under way, and one that the workstation
 // that started it can still finish (cardChargeStillRunning): its outcome is recorded when it
-// arrives. Takes the order's lock, then the charge's.
+// arrives. Refuses as charged under a gateway reference recorded already as approved for another
+// charge (or for none): the same money is never recorded twice. Takes the order's lock and the
+// charge's (and the reference's, settled as charged).
 CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString& reference);
 
 // What writeApprovalRows found and did: Stored (written now, or before), NotHeld or Differs;
@@ -243,5 +245,8 @@ QString cardChargeHoldLock(const QString& chargeId);
 // The writer lock every start, record, decline and settle of a charge of the order takes,
 // inside its transaction and before the charge's own lock.
 QString cardOrderLock(const OrderRef& order);
+// The writer lock a settling as charged takes on the gateway's reference it records (with the
+// order's and the charge's, at once), so that two settlings never record one reference twice.
+QString cardReferenceLock(const QString& reference);
 
 }  // namespace common::card

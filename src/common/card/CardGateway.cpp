@@ -402,7 +402,7 @@ SaleResult ProcessCardSale(const CardSale& sale) {
     // Work that follows earlier commits, learnt stored while the charge runs, waits until it is done.
     const CardFollowUpHold held;
     // Approvals this workstation keeps go to the database first, where it can take them.
-    recordKeptCardApprovals();
+    recordKeptCardApprovals(KeptRound::Untold);
     // The charge is under way in the database before its request goes out: every workstation
     // counts it as charged from now on.
     const OrderRef order{CustomerKey(sale.customerId, sale.division, sale.department), sale.orderId};

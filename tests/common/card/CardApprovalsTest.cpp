@@ -315,29 +315,145 @@ TEST_P(CardApprovalsTest, ApprovalsUnderOneReferenceEachKeepTheirRow) {
     EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
 }
 
-// Entries an older build kept are recorded as it did, but matched by their reference together
-// with their order, ship sequence and amount: a row of another order under the same reference
-// does not stand for one. An entry kept where the settings named another database stays, told.
-TEST_P(CardApprovalsTest, AnOlderBuildsApprovalsAreMatchedByReferenceAndOrder) {
-    const common::card::CardTransaction other = approval(99, QStringLiteral("V91"));
-    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), common::card::cardTransactionRow(other),
-                                  data::MainConnection());
-    const common::card::CardTransaction mine = approval(12, QStringLiteral("V91"));
-    const common::card::CardTransaction stored = approval(13, QStringLiteral("V92"));
-    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), common::card::cardTransactionRow(stored),
-                                  data::MainConnection());
-    const common::card::CardTransaction elsewhere = approval(14, QStringLiteral("V93"));
-    writeFile(QJsonDocument(QJsonArray{olderEntry(mine, olderDatabaseText()), olderEntry(stored, olderDatabaseText()),
-                                       olderEntry(elsewhere, QStringLiteral("SQLite\n\n0\n/elsewhere/tessary.db\n"))})
-                  .toJson());
+// Approvals kept for other databases, more than are worth listing: a round tells the first ten
+// and how many more. An approval kept for this database's charge is recorded as soon as the
+// file's content says so, even edited in place to the same size and time.
+TEST_P(CardApprovalsTest, ManyApprovalsKeptForOtherDatabasesAreToldInShort) {
+    for (int i = 0; i < 25; ++i)
+        ASSERT_EQ(common::card::keepCardApproval(approval(100 + i, QStringLiteral("X%1").arg(i)),
+                                                 {QStringLiteral("6c1f3a40-0000-4000-8000-0000000001%1").arg(i, 2, 10, QLatin1Char('0')),
+                                                  QStringLiteral("another identity"), kOtherDatabase}),
+                  QString());
+    const QString notHeld = QStringLiteral("6c1f3a40-0000-4000-8000-0000000002ff");
+    const QString here = common::card::cardDatabaseIdentity();
+    ASSERT_EQ(common::card::keepCardApproval(approval(12, QStringLiteral("V77")), {notHeld, here, common::card::cardDatabaseName()}),
+              QString());
+    const QString told = common::card::recordKeptCardApprovals();
+    EXPECT_EQ(told.count(QStringLiteral(", kept for ") + kOtherDatabase), 10) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("(reference X9), kept for %1, and 15 more. They will be recorded").arg(kOtherDatabase)))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("charges this database does not hold"))) << told.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("V77")), 0);
+
+    // The entry made to name a charge this database holds, its size and time kept.
+    const common::card::CardChargeStart start = common::card::startCardCharge(approval(12, {}).order, 1, Money::fromDouble(40));
+    ASSERT_EQ(start.record.outcome, common::card::CardRecording::Stored);
+    const QDateTime modified = QFileInfo(common::card::cardApprovalsPath()).lastModified();
+    QByteArray bytes = file();
+    ASSERT_EQ(bytes.count(notHeld.toLatin1()), 1);
+    writeFile(bytes.replace(notHeld.toLatin1(), start.charge.id.toLatin1()));
+    {
+        QFile f(common::card::cardApprovalsPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    common::card::recordKeptCardApprovals();
+    EXPECT_EQ(rowsOf(QStringLiteral("V77")), 1);
+    EXPECT_EQ(stateOf(start.charge.id), QStringLiteral("A"));
+}
+
+// Entries an older build kept name no charge, so nothing checks their values: none is ever
+// recorded from the file. Kept for this database: one edited to $5,000.00, a copy of a recorded
+// $50.00 approval with another amount, and a genuine one each become a charge under way of
+// their order, marked with their reference, counted, and told by their order; one whose row
+// the older build stored itself leaves the file; one kept where the settings named another
+// database stays, told. Met again (a copy of the file), nothing more is noted. A user with the
+// card right then decides each: the copy cannot be settled as charged under the recorded
+// reference, the edited one is settled as not charged, the genuine one as charged: recorded
+// once, and never again.
+TEST_P(CardApprovalsTest, AnOlderBuildsEntryIsRecordedOnlyWhenAUserDecides) {
+    using common::card::CardRecording;
+    data::Connection& c = data::MainConnection();
+    common::card::CardTransaction recorded = approval(13, QStringLiteral("R50"));
+    recorded.amount = Money::fromDouble(50);
+    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), common::card::cardTransactionRow(recorded), c);
+    common::card::CardTransaction edited = approval(12, QStringLiteral("E1"));
+    edited.amount = Money::fromDouble(5000);
+    common::card::CardTransaction copy = recorded;
+    copy.amount = Money::fromDouble(75);
+    copy.when = copy.when.addSecs(60);
+    const common::card::CardTransaction genuine = approval(14, QStringLiteral("G1"));
+    const common::card::CardTransaction elsewhere = approval(15, QStringLiteral("V93"));
+    const QByteArray older = QJsonDocument(QJsonArray{olderEntry(edited, olderDatabaseText()), olderEntry(copy, olderDatabaseText()),
+                                                      olderEntry(genuine, olderDatabaseText()), olderEntry(recorded, olderDatabaseText()),
+                                                      olderEntry(elsewhere, QStringLiteral("SQLite\n\n0\n/elsewhere/tessary.db\n"))})
+                                 .toJson();
+    writeFile(older);
+    auto transactions = [&c] { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\"")).toInt(); };
+    auto underWay = [&c] {
+        const data::Recordset rows = c.select(QStringLiteral(
+            "SELECT \"ChargeId\", \"OrderId\", \"Amount\", \"KeptReference\" FROM \"CardCharges\" WHERE \"State\" = 'U' ORDER BY "
+            "\"OrderId\""));
+        QStringList out;
+        for (int r = 0; r < rows.count(); ++r)
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(rows.valueAt(r, 1).toInt())
+                       .arg(moneyOfValue(rows.valueAt(r, 2)).toString(), rows.valueAt(r, 3).toString());
+        return out;
+    };
+    auto chargeOf = [&c](int order) {
+        return c.scalar(QStringLiteral("SELECT \"ChargeId\" FROM \"CardCharges\" WHERE \"OrderId\" = ?"), {order}).toString();
+    };
 
     const QString told = common::card::recordKeptCardApprovals();
-    EXPECT_EQ(rowsOf(QStringLiteral("V91")), 2);
-    EXPECT_EQ(rowsOf(QStringLiteral("V92")), 1);
-    EXPECT_EQ(rowsOf(QStringLiteral("V93")), 0);
-    EXPECT_TRUE(told.contains(QStringLiteral("(reference V93), kept for SQLite 0 /elsewhere/tessary.db"))) << told.toStdString();
+    EXPECT_EQ(transactions(), 1);
+    const QStringList noted{QStringLiteral("12 5000.0000 E1"), QStringLiteral("13 75.0000 R50"), QStringLiteral("14 40.0000 G1")};
+    EXPECT_EQ(underWay(), noted);
+    for (const char* said : {"$5,000.00 for order 12, ship sequence 1 (reference E1), approved on 03/02/2026",
+                             "$75.00 for order 13, ship sequence 1 (reference R50)", "$40.00 for order 14, ship sequence 1 (reference G1)",
+                             "not recorded from the file", "(reference V93), kept for SQLite 0 /elsewhere/tessary.db"})
+        EXPECT_TRUE(told.contains(QLatin1String(said))) << said << "\n" << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("$50.00 for order 13"))) << told.toStdString();
     const QByteArray left = file();
-    EXPECT_TRUE(left.contains("V93") && !left.contains("V91") && !left.contains("V92")) << left.constData();
+    EXPECT_TRUE(left.contains("V93") && !left.contains("E1") && !left.contains("R50") && !left.contains("G1")) << left.constData();
+    // Counted as charged where the entry was: now as its charge under way.
+    EXPECT_EQ(common::card::readChargedNow(c, edited.order).total, Money::fromDouble(5000));
+    EXPECT_EQ(common::card::readChargedNow(c, copy.order).total, Money::fromDouble(125));
+
+    // The same entries met again: nothing more is noted or recorded.
+    writeFile(older);
+    common::card::recordKeptCardApprovals();
+    EXPECT_EQ(underWay(), noted);
+    EXPECT_EQ(transactions(), 1);
+    EXPECT_EQ(file(), left);
+
+    // Decided by a user with the card right after checking at the gateway.
+    const common::card::CardRecord twice = common::card::settleCardCharge(chargeOf(13), true, QStringLiteral("r50 "));
+    EXPECT_EQ(twice.outcome, CardRecording::Failed);
+    EXPECT_TRUE(twice.error.contains(QStringLiteral("reference r50 is recorded already, as the approval of $50.00 for order 13")))
+        << twice.error.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("R50")), 1);
+    EXPECT_EQ(common::card::settleCardCharge(chargeOf(13), false, QString()).outcome, CardRecording::Stored);
+    EXPECT_EQ(common::card::settleCardCharge(chargeOf(12), false, QString()).outcome, CardRecording::Stored);
+    EXPECT_EQ(common::card::settleCardCharge(chargeOf(14), true, QStringLiteral("G1")).outcome, CardRecording::Stored);
+    EXPECT_NE(common::card::settleCardCharge(chargeOf(14), true, QStringLiteral("G1")).outcome, CardRecording::Stored);
+    writeFile(older);
+    common::card::recordKeptCardApprovals();
+    EXPECT_TRUE(underWay().isEmpty());
+    EXPECT_EQ(rowsOf(QStringLiteral("R50")), 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("E1")), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("G1")), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\" WHERE \"Amount\" = ?"),
+                       {QVariant::fromValue(Money::fromDouble(5000))})
+                  .toInt(),
+              0);
+    EXPECT_EQ(common::card::readChargedNow(c, genuine.order).total, Money::fromDouble(40));
+    EXPECT_EQ(file(), left);
+}
+
+// An older build's entry noted by a round whose caller tells nothing (the one-minute timer,
+// the round after a commit or before a charge): the next round that is told names its order,
+// once.
+TEST_P(CardApprovalsTest, AnOlderBuildsEntryNotedUntoldIsToldByTheNextRound) {
+    const common::card::CardTransaction older = approval(16, QStringLiteral("U1"));
+    writeFile(QJsonDocument(QJsonArray{olderEntry(older, olderDatabaseText())}).toJson());
+    common::card::recordKeptCardApprovals(common::card::KeptRound::Untold);
+    EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+    const QString told = common::card::recordKeptCardApprovals();
+    EXPECT_TRUE(told.contains(QStringLiteral("not recorded from the file")) &&
+                told.contains(QStringLiteral("$40.00 for order 16, ship sequence 1 (reference U1)")))
+        << told.toStdString();
+    EXPECT_EQ(common::card::recordKeptCardApprovals(), QString());
+    EXPECT_EQ(rowsOf(QStringLiteral("U1")), 0);
 }
 
 // A file that cannot be read, whole or in one field of one entry, is told with its path and
@@ -415,7 +531,8 @@ TEST_P(CardApprovalsTest, EachWriteOfAChargesRowsIsAllOrNothing) {
 
 // The file of kept approvals written where no byte more fits (a file-size limit stands in for
 // a full disk, so the writer's own write calls fail): the approvals kept before stay whole in
-// it and the caller is told; with room again the approval is kept.
+// it, no new file is left beside it, and the caller is told; with room again the approval is
+// kept.
 TEST_P(CardApprovalsTest, AnApprovalThatCannotBeWrittenLeavesTheKeptOnesWhole) {
     keptCharge(12, QStringLiteral("V91"));
     const QByteArray before = file();
@@ -436,6 +553,8 @@ TEST_P(CardApprovalsTest, AnApprovalThatCannotBeWrittenLeavesTheKeptOnesWhole) {
     }
     EXPECT_NE(said, QString());
     EXPECT_EQ(file(), before);
+    // The new file that could not be written whole is not left beside it.
+    EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath() + QStringLiteral(".new")));
     EXPECT_EQ(common::card::keepCardApproval(second, start.charge), QString());
     EXPECT_GT(file().size(), before.size());
 }
