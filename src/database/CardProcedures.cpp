@@ -62,9 +62,9 @@ const TableDeclaration transactionsDeclaration(transactionsTable());
 
 // A charge's row: written and committed before its request goes out, State "U" (under way)
 // until its outcome is recorded ("A" approved, "D" declined), it is known not to have gone out
-// ("N"), or a user settles it after checking at the gateway ("C" charged, "X" not charged). An
-// approval that lands on a charge already ended is recorded all the same and marked on it.
-// Rows are never deleted.
+// ("N"), or a user settles it after checking at the gateway ("C" charged, "X" not charged),
+// which it may only once its deadline has passed. An approval that lands on a charge already
+// ended is recorded all the same and marked on it. Rows are never deleted.
 Table chargesTable() {
     Table t;
     t.name = QStringLiteral("CardCharges");
@@ -76,7 +76,11 @@ Table chargesTable() {
               << longText(QStringLiteral("Reference"))
               // An approval recorded after the charge had ended (its gateway reference), and the
               // user with the right CCProcessing whom the card window first told of it.
-              << longText(QStringLiteral("LateReference")) << text(QStringLiteral("LateSeenBy"), 5) << dateTime(QStringLiteral("LateSeen"));
+              << longText(QStringLiteral("LateReference")) << text(QStringLiteral("LateSeenBy"), 5)
+              << dateTime(QStringLiteral("LateSeen"))
+              // The latest moment the charge's request can still be answered, in UTC on the
+              // database's clock: Settle waits for it. Null in rows of older builds.
+              << dateTime(QStringLiteral("Deadline"));
     t.primaryKey = {QStringLiteral("ChargeId")};
     t.indexes = {customerKeyAnd({QStringLiteral("OrderId")})};
     return t;
