@@ -3,8 +3,10 @@
 // could not record yet, and the first records it once its database takes its writes again;
 // and when the first is killed while the gateway holds its reply (so that nothing of the
 // approval reaches its disk), the second sees the charge under way, settles it after checking
-// at the gateway, and charges only the rest. The card is never charged more than the order
-// owes, and each approval has one row.
+// at the gateway once the request's deadline has passed, and charges only the rest. Settle
+// waits for a workstation that sends, also on SQLite with that workstation reaching the file
+// through a link, and for the request's deadline when the sender's lock session is lost. The
+// card is never charged more than the order owes, and each approval has one row.
 
 #include "CardWindowFixture.h"
 
