@@ -223,6 +223,54 @@ TEST_P(CardChargeDecisionTest, AChargeIsNotSettledBeforeItsDeadline) {
     EXPECT_EQ(chargeStates(order), QStringLiteral("U"));
 }
 
+// Just before its request goes out, a charge is confirmed on the database: sent only while this
+// workstation still holds it, it is still under way, and at least half the gateway's time is
+// left before its deadline (the request then waits no longer than that deadline).
+TEST_P(CardChargeDecisionTest, AChargeGoesOutOnlyWhileItIsHeldUnderWayAndInTime) {
+    int order = addCardOrder();
+    const auto start = [&order](std::chrono::milliseconds timeout) {
+        return common::card::startCardCharge({billingCustomer(), order}, 2, Money::fromDouble(10), std::nullopt, timeout);
+    };
+    const std::chrono::milliseconds timeout = std::chrono::seconds(30);
+    common::card::CardChargeStart held = start(timeout);
+    ASSERT_EQ(held.record.outcome, common::card::CardRecording::Stored);
+    const common::card::CardSending fresh = common::card::confirmCardChargeSending(held.charge, timeout);
+    EXPECT_TRUE(fresh.go) << fresh.why.toStdString();
+    EXPECT_GT(fresh.allowed.count(), 15000);
+    EXPECT_LE(fresh.allowed.count(), 30000);
+
+    // Ended meanwhile.
+    ASSERT_EQ(common::card::endCardChargeNotSent(held.charge.id).outcome, common::card::CardRecording::Stored);
+    EXPECT_FALSE(common::card::confirmCardChargeSending(held.charge, timeout).go);
+
+    // Its deadline passed: less than half of the time left.
+    order = addCardOrder();
+    common::card::CardChargeStart late = start(std::chrono::milliseconds(400));
+    ASSERT_EQ(late.record.outcome, common::card::CardRecording::Stored);
+    waitForDeadlines(order);
+    EXPECT_FALSE(common::card::confirmCardChargeSending(late.charge, std::chrono::milliseconds(400)).go);
+    ASSERT_EQ(common::card::endCardChargeNotSent(late.charge.id).outcome, common::card::CardRecording::Stored);
+
+    // Its hold lost: on PostgreSQL its session ended at the server, on SQLite let go of.
+    common::card::CardChargeStart lost = start(timeout);
+    ASSERT_EQ(lost.record.outcome, common::card::CardRecording::Stored);
+    const QString lock = common::card::cardChargeHoldLock(lost.charge.id);
+    if (engine() == data::Engine::PostgreSQL) {
+        data::Connection& c = data::MainConnection();
+        const QString holds = QStringLiteral(
+            "FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 1 AND granted AND pid <> pg_backend_pid() AND database = "
+            "(SELECT oid FROM pg_database WHERE datname = current_database())");
+        ASSERT_TRUE(c.scalar(QStringLiteral("SELECT pg_terminate_backend(pid) ") + holds).toBool());
+    } else {
+        data::ReleaseProcessLock(lock);
+    }
+    waitUntilLetGo(lock);
+    const common::card::CardSending unheld = common::card::confirmCardChargeSending(lost.charge, timeout);
+    EXPECT_FALSE(unheld.go);
+    EXPECT_TRUE(unheld.why.contains(QStringLiteral("no longer holds the charge"))) << unheld.why.toStdString();
+    lost.hold.reset();
+}
+
 // Two users settle one charge at once: the second, asked while the first settles, is told that
 // the charge was settled meanwhile, by whom and when, never that its sender can still finish it.
 TEST_P(CardChargeDecisionTest, TheSecondOfTwoSettlingIsToldItWasSettledMeanwhile) {
