@@ -140,6 +140,12 @@ TEST_P(CardChargeDecisionTest, AChargeItsWorkstationStillHoldsIsNotSettled) {
         if (engine() == data::Engine::PostgreSQL) {
             session = db().otherConnection();
             ASSERT_TRUE(session->dialect().takeProcessLock(*session, lock));
+            // The session that holds it has the server probe its link, so that a computer that
+            // vanishes loses it within about a minute: silent 30 s, then every 10 s, 3 missed.
+            for (const auto& [setting, seconds] : {std::pair{"tcp_keepalives_idle", "30"}, {"tcp_keepalives_interval", "10"},
+                                                  {"tcp_keepalives_count", "3"}})
+                EXPECT_EQ(session->scalar(QStringLiteral("SHOW %1").arg(QLatin1String(setting))).toString(), QLatin1String(seconds))
+                    << setting;
         } else {
             if (i == 0) ASSERT_TRUE(QFile::link(file, paths.at(0)));
             if (i == 1) ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(paths.at(1)).constData()), 0);
