@@ -521,12 +521,17 @@ void CreditCardTrans::cmdSettle_Click() {
     // when its outcome arrives.
     int row = 0;
     auto id = [&rows](int r) { return rows.valueAt(r, rows.fieldIndex(QStringLiteral("ChargeId"))).toString(); };
-    while (row < rows.count() && card::cardChargeStillRunning(data::MainConnection(), id(row))) ++row;
+    QString why;
+    for (; row < rows.count(); ++row) {
+        const QString notYet = card::whyNotSettledYet(data::MainConnection(), id(row));
+        if (notYet.isEmpty()) break;
+        if (why.isEmpty()) why = notYet;
+    }
     if (row == rows.count()) {
-        ui::msg(QStringLiteral("The charge under way of %1 cannot be settled yet: %2.")
-                    .arg(underWayText(rows, 0),
-                         card::stillRunningText(rows.valueAt(0, rows.fieldIndex(QStringLiteral("Workstation"))).toString(),
-                                                rows.valueAt(0, rows.fieldIndex(QStringLiteral("Started"))).toDateTime())),
+        // The reason names its workstation and start.
+        auto v = [&rows](const char* f) { return rows.valueAt(0, rows.fieldIndex(QString::fromLatin1(f))); };
+        ui::msg(QStringLiteral("The charge under way of %1 for ship sequence %2 cannot be settled yet: %3.")
+                    .arg(moneyText(v("Amount")), v("ShipSeqNo").toString(), why),
                 ui::MessageIcon::Warning);
         return;
     }
@@ -585,9 +590,15 @@ void CreditCardTrans::showLateApprovals() {
     const QStringList told = card::unseenLateApprovals(order_, &charges);
     for (const QString& t : told)
         if (!lateTold_.contains(t)) lateTold_ << t;
-    lblLateApprovals_->setText(lateTold_.join(QStringLiteral("\n\n")));
+    const bool marks = UserHasRight(QStringLiteral("CCProcessing"));
+    QString text = lateTold_.join(QStringLiteral("\n\n"));
+    if (marks && !lateTold_.isEmpty())
+        text += QStringLiteral(
+            "\n\nShown to you, this notice is marked as seen: it stays here while this window is open, and no card window shows "
+            "it again.");
+    lblLateApprovals_->setText(text);
     lblLateApprovals_->setVisible(!lateTold_.isEmpty());
-    if (UserHasRight(QStringLiteral("CCProcessing"))) card::markLateApprovalsSeen(charges);
+    if (marks) card::markLateApprovalsSeen(charges);
 }
 
 // The order's approvals kept on this workstation whose row the list does not show: said under

@@ -63,9 +63,9 @@ const TableDeclaration transactionsDeclaration(transactionsTable());
 
 // A charge's row: written and committed before its request goes out, State "U" (under way)
 // until its outcome is recorded ("A" approved, "D" declined), it is known not to have gone out
-// ("N"), or a user settles it after checking at the gateway ("C" charged, "X" not charged). An
-// approval that lands on a charge already ended is recorded all the same and marked on it.
-// Rows are never deleted.
+// ("N"), or a user settles it after checking at the gateway ("C" charged, "X" not charged),
+// which it may only once its deadline has passed. An approval that lands on a charge already
+// ended is recorded all the same and marked on it. Rows are never deleted.
 Table chargesTable() {
     Table t;
     t.name = QStringLiteral("CardCharges");
@@ -83,7 +83,10 @@ Table chargesTable() {
               // without its charge (the reference the entry gives; Null for every other
               // charge): started at the entry's time, held by no workstation, and never
               // recorded from the entry, only settled by a user after checking at the gateway.
-              << longText(QStringLiteral("KeptReference"));
+              << longText(QStringLiteral("KeptReference"))
+              // The latest moment the charge's request can still be answered, in UTC on the
+              // database's clock: Settle waits for it. Null in rows of older builds.
+              << dateTime(QStringLiteral("Deadline"));
     t.primaryKey = {QStringLiteral("ChargeId")};
     t.indexes = {customerKeyAnd({QStringLiteral("OrderId")})};
     return t;

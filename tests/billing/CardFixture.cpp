@@ -2,6 +2,7 @@
 
 #include "common/Session.h"
 #include "common/UserRights.h"
+#include "common/card/CardCharges.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
@@ -22,6 +23,7 @@ QStringList& terminal() {
 }
 QMutex terminalLock;
 QtMessageHandler previousHandler = nullptr;
+std::chrono::milliseconds usualDeadlineMargin{0};
 
 void keepMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     {
@@ -62,6 +64,10 @@ void CardTest::SetUp() {
     qputenv("AppData", userDir_.path().toLocal8Bit());
     trace::setLogFilePath(userDir_.filePath(QStringLiteral("trace.log")));
     terminal().clear();
+    // A charge's deadline is its gateway's time-out alone: one started without a request can be
+    // settled at once.
+    usualDeadlineMargin = common::card::cardDeadlineMargin();
+    common::card::setCardDeadlineMargin(std::chrono::milliseconds(0));
     previousHandler = qInstallMessageHandler(keepMessage);
     const QString user = settings::userIniPath();
     WriteIniString(user, QStringLiteral("Misc"), QStringLiteral("ONE"), enciphered(QStringLiteral("web'user")));
@@ -73,6 +79,7 @@ void CardTest::TearDown() {
     qInstallMessageHandler(previousHandler);
     previousHandler = nullptr;
     Session::instance().settings().CcProcessor.clear();
+    common::card::setCardDeadlineMargin(usualDeadlineMargin);
     settings::setProgramFolder(QString());
     qunsetenv("AppData");
     trace::setLogFilePath(QString());

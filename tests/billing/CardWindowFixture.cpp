@@ -16,9 +16,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QThread>
 
 namespace billingtest {
 
@@ -150,6 +152,26 @@ QString CardWindowFixture::addChargeUnderWay(int order, double amount, const QSt
                                    {QStringLiteral("UserId"), QStringLiteral("ANN")},
                                    {QStringLiteral("State"), QStringLiteral("U")}});
     return id;
+}
+
+QString CardWindowFixture::chargeUnderWay(int order) {
+    return data::MainConnection()
+        .scalar(QStringLiteral("SELECT \"ChargeId\" FROM \"CardCharges\" WHERE \"OrderId\" = ? AND \"State\" = 'U' ORDER BY "
+                               "\"Started\", \"ChargeId\""),
+                {order})
+        .toString();
+}
+
+void CardWindowFixture::waitForDeadlines(int order) {
+    data::Connection& c = data::MainConnection();
+    const QDateTime last =
+        c.scalar(QStringLiteral("SELECT MAX(\"Deadline\") FROM \"CardCharges\" WHERE \"OrderId\" = ?"), {order}).toDateTime();
+    if (!last.isValid()) return;
+    const QDateTime deadline(last.date(), last.time(), Qt::UTC);
+    QElapsedTimer waited;
+    waited.start();
+    while (data::DatabaseNowUtc(c) <= deadline && waited.elapsed() < 120000) QThread::msleep(20);
+    ASSERT_GT(data::DatabaseNowUtc(c), deadline) << "the charge's deadline did not pass";
 }
 
 QString CardWindowFixture::approvedRows(int order) {

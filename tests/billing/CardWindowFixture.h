@@ -72,6 +72,12 @@ protected:
     // 03/02/2026 2:05:09 PM.
     static QString addChargeUnderWay(int order, double amount, const QString& id);
 
+    // The identifier of the order's charge under way (the oldest); empty when none is.
+    static QString chargeUnderWay(int order);
+    // Waits, polling, until the database's clock has passed the deadline of every charge of the
+    // order that records one.
+    static void waitForDeadlines(int order);
+
     std::unique_ptr<data::Connection> other_;
 };
 

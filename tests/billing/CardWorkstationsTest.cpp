@@ -3,8 +3,10 @@
 // could not record yet, and the first records it once its database takes its writes again;
 // and when the first is killed while the gateway holds its reply (so that nothing of the
 // approval reaches its disk), the second sees the charge under way, settles it after checking
-// at the gateway, and charges only the rest. The card is never charged more than the order
-// owes, and each approval has one row.
+// at the gateway once the request's deadline has passed, and charges only the rest. Settle
+// waits for a workstation that sends, also on SQLite with that workstation reaching the file
+// through a link, and for the request's deadline when the sender's lock session is lost. The
+// card is never charged more than the order owes, and each approval has one row.
 
 #include "CardWindowFixture.h"
 
@@ -12,6 +14,7 @@
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "common/card/CardApprovals.h"
+#include "common/card/CardCharges.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
@@ -26,9 +29,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 using namespace billingtest;
@@ -54,6 +58,8 @@ std::optional<Workstation> cardWorkstation() {
     WriteIniString(settings::userIniPath(), QStringLiteral("Misc"), QStringLiteral("ONE"), enciphered(QStringLiteral("web'user")));
     WriteIniString(settings::userIniPath(), QStringLiteral("Misc"), QStringLiteral("TWO"), enciphered(QStringLiteral("p&ss=wörd")));
     Session::instance().settings().CcProcessor = common::card::kPayflow;
+    // A charge's deadline is its gateway's time-out alone.
+    common::card::setCardDeadlineMargin(std::chrono::milliseconds(0));
     Session::instance().setCurrentCustomer(billingCustomer(), Session::Refresh::ByCaller);
     Session::instance().setCurrentUserId(QStringLiteral("CARD"));
     ResetUserRights();
@@ -180,20 +186,33 @@ TEST(CardHeldChargeWorker, ChargesWhenStartedAsAWorkstation) {
     data::ResetConnections();
 }
 
+const char* const kOnAServer = "these workstations share a database on a server";
+
 class CardWorkstationsTest : public CardWindowFixture {
 protected:
     void SetUp() override {
         CardWindowFixture::SetUp();
-        if (engine() == data::Engine::SQLite) GTEST_SKIP() << "workstations share a database on a server";
         signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
         configure(common::card::kPayflow);
         order_ = addCardOrder();
     }
-    QHash<QString, QString> values() const { return {{kProgramFolder, settings::programFolder()}, {kOrder, QString::number(order_)}}; }
+    // On SQLite the workstations reach the database file through a symbolic link to it, this
+    // process by its own path.
+    QHash<QString, QString> values() {
+        QHash<QString, QString> v{{kProgramFolder, settings::programFolder()}, {kOrder, QString::number(order_)}};
+        if (engine() == data::Engine::SQLite) {
+            const QString file = data::MainConnection().spec().database;
+            const QString link = QDir(db().tempPath()).filePath(QStringLiteral("linked.db"));
+            if (!QFileInfo(link).isSymLink()) EXPECT_TRUE(QFile::link(file, link));
+            v.insert(kWorkstationConnectString, QStringLiteral("Provider=SQLite;Data Source=") + link);
+        }
+        return v;
+    }
     int order_ = 0;
 };
 
 TEST_P(CardWorkstationsTest, ASecondWorkstationIsOfferedOnlyTheRestWhileTheFirstHoldsAnUnrecordedApproval) {
+    if (engine() == data::Engine::SQLite) GTEST_SKIP() << kOnAServer;
     const int sent = peer().requests().size();
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=V%1&RESPMSG=Approved").arg(order_), 0, false});
     const QStringList results = runTwoWorkstations(db(), QStringLiteral("CardSecondWorkstationWorker.*"), values());
@@ -212,6 +231,7 @@ TEST_P(CardWorkstationsTest, ASecondWorkstationIsOfferedOnlyTheRestWhileTheFirst
 }
 
 TEST_P(CardWorkstationsTest, AWorkstationKilledBeforeItKeptTheApprovalLeavesItsChargeUnderWay) {
+    if (engine() == data::Engine::SQLite) GTEST_SKIP() << kOnAServer;
     const int sent = peer().requests().size();
     // The gateway holds its reply to the first workstation until long after it is killed.
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=VA1&RESPMSG=Approved"), 60, false});
@@ -225,6 +245,8 @@ TEST_P(CardWorkstationsTest, AWorkstationKilledBeforeItKeptTheApprovalLeavesItsC
     first->kill();
     ASSERT_TRUE(first->waitForFinished(20000));
     EXPECT_EQ(chargeStates(order_), QStringLiteral("U"));
+    // Its request could be answered until its deadline.
+    waitForDeadlines(order_);
 
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=VB1&RESPMSG=Approved"), 0, false});
     const std::unique_ptr<QProcess> second =
@@ -244,6 +266,7 @@ TEST_P(CardWorkstationsTest, AWorkstationKilledBeforeItKeptTheApprovalLeavesItsC
 // order after order: one charge goes out, the other workstation sends nothing and is told what
 // was charged meanwhile. The card is never charged more than the order owes.
 TEST_P(CardWorkstationsTest, TwoWorkstationsPressingChargeAtOnceChargeTheRestOnce) {
+    if (engine() == data::Engine::SQLite) GTEST_SKIP() << kOnAServer;
     QStringList orders;
     for (int i = 0; i < 4; ++i) {
         const int order = addCardOrder();
@@ -269,8 +292,10 @@ TEST_P(CardWorkstationsTest, TwoWorkstationsPressingChargeAtOnceChargeTheRestOnc
 }
 
 // Settle while another workstation's request is held by the gateway: refused, naming the
-// workstation and the time; its approval is then recorded into its charge, and the card was
-// charged once. Settle right after such a workstation is killed: allowed at once.
+// workstation and the time, in the window and again under the charge's locks; its approval is
+// then recorded into its charge, and the card was charged once. Settle after such a workstation
+// is killed: allowed as soon as its request's deadline has passed. On SQLite the workstation
+// that sends reaches the database file through a symbolic link.
 TEST_P(CardWorkstationsTest, SettleWaitsForTheWorkstationThatSendsTheCharge) {
     const QString host = QSysInfo::machineHostName();
     for (const bool killed : {false, true}) {
@@ -293,9 +318,13 @@ TEST_P(CardWorkstationsTest, SettleWaitsForTheWorkstationThatSendsTheCharge) {
         click(w, QStringLiteral("cmdSettle"));
         EXPECT_TRUE(prompter().questions().isEmpty());
         ASSERT_EQ(prompter().messages().size(), 1);
-        EXPECT_TRUE(prompter().messages().first().contains(QStringLiteral("workstation %1 started it on ").arg(host)))
-            << prompter().messages().first().toStdString();
-        EXPECT_TRUE(prompter().messages().first().contains(QStringLiteral("its outcome will be recorded when it arrives")));
+        const QString said = prompter().messages().first();
+        EXPECT_EQ(said.count(QStringLiteral("workstation %1 started it on ").arg(host)), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("its outcome will be recorded when it arrives"))) << said.toStdString();
+        // Asked again where it is decided, under the charge's locks, past the window's look.
+        const common::card::CardRecord refused = common::card::settleCardCharge(chargeUnderWay(order_), false, QString());
+        EXPECT_EQ(refused.outcome, common::card::CardRecording::Failed);
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("workstation %1 started it on ").arg(host))) << refused.error.toStdString();
         EXPECT_EQ(chargeStates(order_), QStringLiteral("U"));
         closeWindows();
 
@@ -305,6 +334,7 @@ TEST_P(CardWorkstationsTest, SettleWaitsForTheWorkstationThatSendsTheCharge) {
         } else {
             first->kill();
             ASSERT_TRUE(first->waitForFinished(20000));
+            waitForDeadlines(order_);
             w = openFromDesk(order_);
             ASSERT_NE(w, nullptr);
             prompter().reset();
@@ -317,6 +347,53 @@ TEST_P(CardWorkstationsTest, SettleWaitsForTheWorkstationThatSendsTheCharge) {
         EXPECT_EQ(peer().requests().size(), sent + 1);
         EXPECT_EQ(charged(order_), Money::fromDouble(killed ? 100 : 150));
     }
+}
+
+// The session that holds a sending workstation's charge is ended at the server while the
+// gateway holds its request: Settle is refused all the same until the request's deadline, and
+// the approval is recorded into the charge still under way. The card is charged once.
+TEST_P(CardWorkstationsTest, ALostLockSessionDoesNotLetSettleThroughBeforeTheDeadline) {
+    if (engine() == data::Engine::SQLite) GTEST_SKIP() << kOnAServer;
+    configure(common::card::kPayflow, 20);
+    addCharge(order_, 100, QStringLiteral("0"));
+    const int sent = peer().requests().size();
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=VS1&RESPMSG=Approved"), 6.0, false});
+    QTemporaryDir folder;
+    const std::unique_ptr<QProcess> first = startWorkstation(1, folder.path(), db(), QStringLiteral("CardHeldChargeWorker.*"), values());
+    QElapsedTimer waited;
+    waited.start();
+    while (peer().requests().size() <= sent && waited.elapsed() < 120000) QThread::msleep(20);
+    ASSERT_EQ(peer().requests().size(), sent + 1) << "the first workstation's request did not come";
+
+    // Process locks are the only one-key advisory locks: the first workstation's hold.
+    data::Connection& c = data::MainConnection();
+    const QString holds = QStringLiteral(
+        "FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 1 AND granted AND pid <> pg_backend_pid() AND database = "
+        "(SELECT oid FROM pg_database WHERE datname = current_database())");
+    ASSERT_TRUE(c.scalar(QStringLiteral("SELECT pg_terminate_backend(pid) ") + holds).toBool());
+    waited.restart();
+    while (c.scalar(QStringLiteral("SELECT COUNT(*) ") + holds).toInt() > 0 && waited.elapsed() < 120000) QThread::msleep(20);
+    ASSERT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) ") + holds).toInt(), 0);
+
+    auto w = openFromDesk(order_);
+    ASSERT_NE(w, nullptr);
+    prompter().reset();
+    click(w, QStringLiteral("cmdSettle"));
+    EXPECT_TRUE(prompter().questions().isEmpty());
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().messages().first().contains(QStringLiteral("the card gateway can still answer its request until")))
+        << prompter().messages().first().toStdString();
+    const common::card::CardRecord refused = common::card::settleCardCharge(chargeUnderWay(order_), false, QString());
+    EXPECT_EQ(refused.outcome, common::card::CardRecording::Failed);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("the card gateway can still answer its request until")))
+        << refused.error.toStdString();
+    closeWindows();
+
+    EXPECT_EQ(finishWorkstation(*first, 1, folder.path()).toStdString(), ":$150.00/$0.00");
+    EXPECT_EQ(chargeStates(order_), QStringLiteral("A"));
+    EXPECT_EQ(peer().requests().size(), sent + 1);
+    EXPECT_TRUE(approvedRows(order_).endsWith(QStringLiteral("), 50.00 VS1"))) << approvedRows(order_).toStdString();
+    EXPECT_EQ(charged(order_), Money::fromDouble(150));
 }
 
 TESSARY_ENGINES(CardWorkstationsTest);

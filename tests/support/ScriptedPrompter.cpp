@@ -1,6 +1,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace testsupport {
 
@@ -26,6 +27,7 @@ QString ScriptedPrompter::lastMessage() const {
 void ScriptedPrompter::reset() {
     queue_.clear();
     shown_.clear();
+    whileAsked_ = nullptr;
 }
 
 std::optional<ScriptedPrompter::Item> ScriptedPrompter::take(const QString& kind, const QString& text) {
@@ -48,6 +50,7 @@ bool ScriptedPrompter::question(const QString& text, const QString& title, bool)
 
 ui::Answer ScriptedPrompter::questionYesNoCancel(const QString& text, const QString& title) {
     shown_.push_back({QStringLiteral("question"), text, title, ui::MessageIcon::Question});
+    if (const std::function<void()> happen = std::exchange(whileAsked_, nullptr)) happen();
     auto item = take(QStringLiteral("question"), text);
     if (!item) return ui::Answer::Cancel;
     if (auto* a = std::get_if<ui::Answer>(&*item)) return *a;

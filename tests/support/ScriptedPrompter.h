@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <deque>
+#include <functional>
 #include <variant>
 
 namespace testsupport {
@@ -27,6 +28,9 @@ public:
     void answerCancel() { queue_.push_back(ui::Answer::Cancel); }
     void answerText(const QString& text) { queue_.push_back(text); }
     void answerPrinter(const ui::PrinterChoice& c) { queue_.push_back(c); }
+    // Runs `happen` once, when the next question is asked and before it is answered: what
+    // another user does while this one reads the question.
+    void whileAsked(std::function<void()> happen) { whileAsked_ = std::move(happen); }
 
     const QList<Shown>& shown() const { return shown_; }
     QStringList messages() const;   // texts of the messages (not the questions)
@@ -53,6 +57,7 @@ private:
 
     std::deque<Item> queue_;
     QList<Shown> shown_;
+    std::function<void()> whileAsked_;
 };
 
 // A prompter for tests that open many windows, which may say things while they open with

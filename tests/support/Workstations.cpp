@@ -142,8 +142,9 @@ std::optional<Workstation> thisWorkstation() {
     w.folder = env.value(kFolder);
     w.values = env;
     auto& cs = data::ConnectionSettings::instance();
-    cs.Provider = QStringLiteral("PostgreSQL");
-    cs.ConnectString = env.value(kDatabase);
+    cs.ConnectString = env.value(kWorkstationConnectString, env.value(kDatabase));
+    cs.Provider = cs.ConnectString.contains(QStringLiteral("Provider=SQLite"), Qt::CaseInsensitive) ? QStringLiteral("SQLite")
+                                                                                                    : QStringLiteral("PostgreSQL");
     cs.UserName = env.value(kUser);
     return w;
 }

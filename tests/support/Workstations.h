@@ -1,7 +1,7 @@
 #pragma once
-// Two workstations against one PostgreSQL server: the running test program started again
-// as two more processes, each running only the worker tests it is told to, against the
-// test's database. A worker test returns at once in an ordinary run (thisWorkstation()
+// Two workstations against one database (on a PostgreSQL server, or one SQLite file): the
+// running test program started again as two more processes, each running only the worker
+// tests it is told to, against the test's database. A worker test returns at once in an ordinary run (thisWorkstation()
 // gives nothing there).
 //
 //   TEST(MyWorker, Works) {
@@ -74,6 +74,11 @@ struct Workstation {
     // The result finishWorkstation hands to the test.
     void writeResult(const QByteArray& result) const;
 };
+
+// A value that startWorkstation's `values` may carry: the connect string by which the
+// workstation reaches the test's database in place of the test's own (an SQLite file through a
+// link, say).
+inline const QString kWorkstationConnectString = QStringLiteral("TESSARY_WORKSTATION_CONNECT");
 
 // This process's workstation, with the connection settings pointed at the test's database;
 // nothing in an ordinary run.

@@ -492,7 +492,7 @@ bool chargeRowIsStored(data::Connection& c, const QString& chargeId) {
 
 // Notes, in the open transaction, the charge an older build's entry stands for: under way for
 // the entry's order, ship sequence and amount, started at the entry's time, marked with its
-// reference (KeptReference), and held by no workstation. Nothing is written when the charge is
+// reference (KeptReference), held by no workstation, and past its deadline. Nothing is written when the charge is
 // noted already, or when the older build stored the entry's row itself; true when written now.
 bool noteOlderCharge(data::Connection& c, const CardTransaction& a, const QString& id) {
     c.lockWriters(QStringList{cardOrderLock(a.order), cardChargeLock(id)});
@@ -509,7 +509,9 @@ bool noteOlderCharge(data::Connection& c, const CardTransaction& a, const QStrin
                                              {QStringLiteral("Workstation"), QSysInfo::machineHostName().left(100)},
                                              {QStringLiteral("UserId"), Session::instance().currentUserId().trimmed().left(5)},
                                              {QStringLiteral("State"), QStringLiteral("U")},
-                                             {QStringLiteral("KeptReference"), storableCardText(a.reference)}});
+                                             {QStringLiteral("KeptReference"), storableCardText(a.reference)},
+                                             // No request of it is out: Settle need not wait.
+                                             {QStringLiteral("Deadline"), data::DatabaseNowUtc(c)}});
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/FaultHook.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Schema.h"
@@ -17,9 +18,10 @@
 #include "platform/ui/Prompter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
-#include <QSet>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSysInfo>
 #include <QUuid>
 
@@ -43,6 +45,32 @@ int writesRunning = 0;
 std::chrono::milliseconds& waitLimit() {
     static std::chrono::milliseconds limit{std::chrono::seconds(20)};
     return limit;
+}
+
+std::chrono::milliseconds& deadlineMargin() {
+    static std::chrono::milliseconds margin{std::chrono::seconds(10)};
+    return margin;
+}
+
+// The longest an older build, which records no deadline, could wait for the gateway's answer:
+// its TIMEOUT setting at most 32,767 seconds. A minute more covers the time before its request
+// went out and a workstation clock that differs from this one's.
+constexpr qint64 kOlderBuildLongestWaitSeconds = 32767 + 60;
+
+// A date and time stored as UTC, read back.
+QDateTime storedUtc(const QVariant& v) {
+    const QDateTime at = v.toDateTime();
+    return at.isValid() ? QDateTime(at.date(), at.time(), Qt::UTC) : QDateTime();
+}
+
+// The moment after which the charge's request can no longer be answered, in UTC on the
+// database's clock: the deadline its row records. A row written by an older build records
+// none: its start (that workstation's clock, written as local time) plus the longest such a
+// build could wait. Invalid when the row holds neither.
+QDateTime chargeDeadline(const QVariant& deadline, const QVariant& started) {
+    if (const QDateTime d = storedUtc(deadline); d.isValid()) return d;
+    const QDateTime s = started.toDateTime();
+    return s.isValid() ? s.toUTC().addSecs(kOlderBuildLongestWaitSeconds) : QDateTime();
 }
 
 QHash<QString, QString>& identitiesRead() {
@@ -149,17 +177,24 @@ QString chargeText(const OrderRef& order, qint16 shipSeqNo, Money amount) {
         .arg(shipSeqNo);
 }
 
-// What the clerk is told of an approval recorded after its charge had ended (state).
-QString lateApprovalText(const OrderRef& order, qint16 shipSeqNo, Money amount, const QString& reference, const QString& state,
-                         const QString& endedReference, const QString& endedBy, const QDateTime& ended) {
+// How a charge ended (state), by whom and when, where its row says so.
+QString endedText(const QString& state, const QString& endedReference, const QString& endedBy, const QDateTime& ended) {
     QString how = state == kNotSent             ? QStringLiteral("ended as not sent")
                   : state == kDeclined          ? QStringLiteral("recorded as declined")
+                  : state == kApproved          ? QStringLiteral("recorded as approved")
                   : state == kSettledNotCharged ? QStringLiteral("settled as not charged")
                   : state == kSettledCharged
                       ? QStringLiteral("settled as charged under the gateway's reference %1").arg(endedReference.trimmed())
                       : QStringLiteral("ended");
     if (!endedBy.trimmed().isEmpty()) how += QStringLiteral(" by %1").arg(endedBy.trimmed());
     if (ended.isValid()) how += QStringLiteral(" on %1").arg(types::general(ended));
+    return how;
+}
+
+// What the clerk is told of an approval recorded after its charge had ended (state).
+QString lateApprovalText(const OrderRef& order, qint16 shipSeqNo, Money amount, const QString& reference, const QString& state,
+                         const QString& endedReference, const QString& endedBy, const QDateTime& ended) {
+    const QString how = endedText(state, endedReference, endedBy, ended);
     return QStringLiteral(
                "The card approval of %1 (the gateway's reference %2) came after its charge had been %3. It is recorded as "
                "charged: the card may have been charged twice. Check at the card gateway and refund what was charged twice.")
@@ -217,6 +252,10 @@ QString cardOrderLock(const OrderRef& order) { return QStringLiteral("CardOrder 
 QString cardReferenceLock(const QString& reference) { return QStringLiteral("CardReference ") + reference.trimmed().toLower(); }
 
 std::chrono::milliseconds cardWaitLimit() { return waitLimit(); }
+
+std::chrono::milliseconds cardDeadlineMargin() { return deadlineMargin(); }
+
+void setCardDeadlineMargin(std::chrono::milliseconds margin) { deadlineMargin() = margin; }
 
 void setCardWaitLimit(std::chrono::milliseconds limit) { waitLimit() = limit; }
 
@@ -353,12 +392,17 @@ QString storableCardText(const QString& text) {
 QStringList unseenLateApprovals(const OrderRef& order, QStringList* chargeIds) {
     QVariantList values = order.customer.values();
     values << order.orderId;
+    // Marked late when this build recorded it; an older build writes its approval's row into a
+    // charge already settled as not charged or ended as not sent without a mark.
     const data::Recordset rows = data::MainConnection().select(
-        QStringLiteral("SELECT \"ChargeId\", \"ShipSeqNo\", \"Amount\", \"LateReference\", \"State\", \"Reference\", "
-                       "\"EndedBy\", \"Ended\" FROM %1 WHERE %2 AND \"OrderId\" = ? AND \"LateReference\" IS NOT NULL AND "
-                       "\"LateSeenBy\" IS NULL ORDER BY \"Started\", \"ChargeId\"")
-            .arg(data::q(kCharges), CustomerKey::where()),
-        values, QString(), true);
+        QStringLiteral("SELECT u.\"ChargeId\", u.\"ShipSeqNo\", u.\"Amount\", COALESCE(u.\"LateReference\", (SELECT "
+                       "MIN(t.\"PNRef\") FROM \"CreditCardTransactions\" t WHERE t.\"ChargeId\" = u.\"ChargeId\" AND t.\"Result\" = "
+                       "'0')), u.\"State\", u.\"Reference\", u.\"EndedBy\", u.\"Ended\" FROM %1 u WHERE %2 AND u.\"OrderId\" = ? "
+                       "AND u.\"LateSeenBy\" IS NULL AND (u.\"LateReference\" IS NOT NULL OR (u.\"State\" IN (?, ?) AND EXISTS "
+                       "(SELECT 1 FROM \"CreditCardTransactions\" t WHERE t.\"ChargeId\" = u.\"ChargeId\" AND t.\"Result\" = "
+                       "'0'))) ORDER BY u.\"Started\", u.\"ChargeId\"")
+            .arg(data::q(kCharges), CustomerKey::where(QStringLiteral("u"))),
+        values + QVariantList{kSettledNotCharged, kNotSent}, QString(), true);
     QStringList told;
     for (int r = 0; r < rows.count(); ++r) {
         auto v = [&](int col) { return rows.valueAt(r, col); };
@@ -375,8 +419,7 @@ void markLateApprovalsSeen(const QStringList& chargeIds) {
     writeCardRows(bound, QStringLiteral("The note that late card approvals were seen"), [&chargeIds](data::Connection& c) {
         data::Transaction tx(c);
         for (const QString& id : chargeIds)
-            c.exec(QStringLiteral("UPDATE %1 SET \"LateSeenBy\" = ?, \"LateSeen\" = ? WHERE \"ChargeId\" = ? AND \"LateReference\" IS "
-                                  "NOT NULL AND \"LateSeenBy\" IS NULL")
+            c.exec(QStringLiteral("UPDATE %1 SET \"LateSeenBy\" = ?, \"LateSeen\" = ? WHERE \"ChargeId\" = ? AND \"LateSeenBy\" IS NULL")
                        .arg(data::q(kCharges)),
                    {userId(), QDateTime::currentDateTime(), id});
         tx.commit();
@@ -417,18 +460,81 @@ QString stillRunningText(const QString& workstation, const QDateTime& started) {
         .arg(workstation.trimmed().isEmpty() ? QStringLiteral("(unnamed)") : workstation.trimmed(), types::general(started));
 }
 
+QString whyNotSettledYet(data::Connection& c, const QString& chargeId) {
+    const data::Recordset row =
+        c.select(QStringLiteral("SELECT \"State\", \"Workstation\", \"Started\", \"Deadline\" FROM %1 WHERE \"ChargeId\" = ?")
+                     .arg(data::q(kCharges)),
+                 {chargeId}, QString(), true);
+    if (row.count() == 0 || row.valueAt(0, 0).toString() != kUnderWay) return QString();
+    const QString workstation = row.valueAt(0, 1).toString().trimmed();
+    const QDateTime started = row.valueAt(0, 2).toDateTime();
+    // Whatever any lock says: a lock can be lost while the request is still out.
+    if (const QDateTime deadline = chargeDeadline(row.valueAt(0, 3), row.valueAt(0, 2));
+        deadline.isValid() && data::DatabaseNowUtc(c) < deadline)
+        return QStringLiteral(
+                   "workstation %1 started it on %2, and the card gateway can still answer its request until %3 (by the "
+                   "database's clock): its outcome will be recorded when it arrives. Nothing was changed")
+            .arg(workstation.isEmpty() ? QStringLiteral("(unnamed)") : workstation, types::general(started),
+                 types::general(deadline.toLocalTime()));
+    if (cardChargeStillRunning(c, chargeId)) return stillRunningText(workstation, started);
+    return QString();
+}
+
+CardSending confirmCardChargeSending(const CardCharge& charge, std::chrono::milliseconds requestTimeout) {
+    CardSending out;
+    // Lost with its session (PostgreSQL) or its file: a workstation settling meanwhile would no
+    // longer see this one sending.
+    if (!data::ProcessLockHeldHere(cardChargeHoldLock(charge.id))) {
+        out.why = QStringLiteral("This workstation no longer holds the charge in the database (its hold was lost).");
+        return out;
+    }
+    try {
+        const data::WaitLimit bound(cardWaitLimit());
+        QElapsedTimer asked;
+        asked.start();
+        data::Connection& c = data::MainConnection();
+        // A check, not part of the charge's writes: the fault hook does not count it.
+        const data::faulthook::Uncounted check(c);
+        const data::Recordset row =
+            c.select(QStringLiteral("SELECT \"State\", \"Deadline\" FROM %1 WHERE \"ChargeId\" = ?").arg(data::q(kCharges)), {charge.id},
+                     QString(), true);
+        const QDateTime now = data::DatabaseNowUtc(c);
+        // The database read its clock at most this long before the request goes out.
+        const qint64 late = asked.elapsed();
+        if (row.count() == 0 || row.valueAt(0, 0).toString() != kUnderWay) {
+            out.why = QStringLiteral("The charge was ended in the database meanwhile.");
+            return out;
+        }
+        const QDateTime deadline = storedUtc(row.valueAt(0, 1));
+        const qint64 left = deadline.isValid() ? now.msecsTo(deadline) - late : 0;
+        // Less than half the gateway's time would rather end in an unknown outcome.
+        if (left <= 0 || left < requestTimeout.count() / 2) {
+            out.why = QStringLiteral("The database answered too slowly: too little of the time the charge's request may take was left.");
+            return out;
+        }
+        out.allowed = std::min(requestTimeout, std::chrono::milliseconds(left));
+        out.go = true;
+    } catch (const data::DbError& e) {
+        trace::logError(kSource, kSignature,
+                        QStringLiteral("The check before card charge %1 went out failed: %2").arg(charge.id, e.traceText()));
+        out.why = QStringLiteral("Whether the charge may still go out could not be read (Error %1: %2).")
+                      .arg(e.number())
+                      .arg(data::DbError::plainDescription(e.kind()));
+    }
+    return out;
+}
+
 ChargedNow readChargedNow(data::Connection& c, const OrderRef& order) {
-    const CustomerKey& k = order.customer;
-    const QVariantList key{k.customerId, k.division, k.department, order.orderId};
-    const QString where = QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ?");
+    QVariantList key = order.customer.values();
+    key << order.orderId;
+    const QString where = CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?");
     ChargedNow out;
-    const data::Recordset rows = c.select(
-        QStringLiteral("SELECT t.\"TransId\", t.\"ChargeId\", t.\"Amount\", t.\"ShipSeqNo\", t.\"TransDate\", t.\"PNRef\", "
-                       "t.\"Result\", u.\"Workstation\", u.\"UserId\" FROM \"CreditCardTransactions\" t LEFT JOIN %1 u ON "
-                       "u.\"ChargeId\" = t.\"ChargeId\" WHERE t.\"CustomerId\" = ? AND t.\"Division\" = ? AND t.\"Department\" = ? AND "
-                       "t.\"OrderId\" = ? ORDER BY t.\"TransId\"")
-            .arg(data::q(kCharges)),
-        key, QString(), true);
+    const data::Recordset rows =
+        c.select(QStringLiteral("SELECT t.\"TransId\", t.\"ChargeId\", t.\"Amount\", t.\"ShipSeqNo\", t.\"TransDate\", t.\"PNRef\", "
+                                "t.\"Result\", u.\"Workstation\", u.\"UserId\" FROM \"CreditCardTransactions\" t LEFT JOIN %1 u ON "
+                                "u.\"ChargeId\" = t.\"ChargeId\" WHERE %2 AND t.\"OrderId\" = ? ORDER BY t.\"TransId\"")
+                     .arg(data::q(kCharges), CustomerKey::where(QStringLiteral("t"))),
+                 key, QString(), true);
     QSet<QString> recorded;
     QSet<QString> listed;  // reference, ship sequence and amount of every row
     for (int r = 0; r < rows.count(); ++r) {
@@ -485,7 +591,8 @@ void endStartsNotSent(data::Connection& c, const OrderRef& order) {
 
 }  // namespace
 
-CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount, std::optional<Money> chargedShown) {
+CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount, std::optional<Money> chargedShown,
+                                std::chrono::milliseconds requestTimeout) {
     CardChargeStart out;
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     out.charge.id = id;
@@ -506,6 +613,8 @@ CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money a
             out.chargedMeanwhile = true;
             return;
         }
+        // On the database's clock, which every workstation settling it reads.
+        out.charge.deadline = data::DatabaseNowUtc(c).addMSecs((requestTimeout + cardDeadlineMargin()).count());
         const CustomerKey& k = order.customer;
         c.insert(kCharges, {{QStringLiteral("ChargeId"), id},
                             {QStringLiteral("CustomerId"), k.customerId},
@@ -517,7 +626,8 @@ CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money a
                             {QStringLiteral("Started"), QDateTime::currentDateTime()},
                             {QStringLiteral("Workstation"), workstationName()},
                             {QStringLiteral("UserId"), userId()},
-                            {QStringLiteral("State"), kUnderWay}});
+                            {QStringLiteral("State"), kUnderWay},
+                            {QStringLiteral("Deadline"), out.charge.deadline}});
         // Nothing is sent when the answer to this commit is lost; should the server say later
         // that it was stored, the row is ended then, so that it does not count for nothing.
         tx.afterCommit([id, order, shipSeqNo, amount] {
@@ -542,31 +652,35 @@ CardRecord endCardChargeNotSent(const QString& chargeId) {
 
 CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString& reference) {
     bool underWay = true;
-    QString refused;  // why it is not settled, once it is refused
+    QString refused, ended;  // why it is not settled, once it is refused; how it ended meanwhile
     const data::WaitLimit bound(cardWaitLimit());
     CardRecord r = writeCardRows(bound, QStringLiteral("The settling of card charge %1").arg(chargeId), [&](data::Connection& c) {
         data::Transaction tx(c);
-        const QString columns = QStringLiteral(
-            "SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\", \"Workstation\", "
-            "\"Started\" FROM %1 WHERE \"ChargeId\" = ?")
-                                    .arg(data::q(kCharges));
+        const QString columns =
+            QStringLiteral(
+                "SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\", \"State\", "
+                "\"Reference\", \"EndedBy\", \"Ended\" FROM %1 WHERE \"ChargeId\" = ?")
+                .arg(data::q(kCharges));
         const data::Recordset of = c.select(columns, {chargeId}, QString(), true);
         underWay = of.count() > 0;
         if (!underWay) return;
-        const OrderRef order{CustomerKey(of.valueAt(0, 0).toString(), of.valueAt(0, 1).toString(), of.valueAt(0, 2).toString()),
-                             of.valueAt(0, 3).toInt()};
+        const OrderRef order = chargeOrder(of);
         QStringList locks{cardOrderLock(order), cardChargeLock(chargeId)};
         if (charged) locks << cardReferenceLock(reference);
         c.lockWriters(locks);
-        const data::Recordset row = c.select(columns + QStringLiteral(" AND \"State\" = ?"), {chargeId, kUnderWay}, QString(), true);
-        underWay = row.count() > 0;
-        if (!underWay) return;
-        // The workstation that sends it can still record its outcome: settling now could count
-        // a charge twice or not at all.
-        if (cardChargeStillRunning(c, chargeId)) {
-            refused = stillRunningText(row.valueAt(0, 6).toString(), row.valueAt(0, 7).toDateTime());
+        const data::Recordset row = c.select(columns, {chargeId}, QString(), true);
+        underWay = row.count() > 0 && row.valueAt(0, 6).toString() == kUnderWay;
+        if (!underWay) {
+            // Another user settled it, or its workstation recorded its outcome, meanwhile.
+            if (row.count() > 0)
+                ended = endedText(row.valueAt(0, 6).toString(), row.valueAt(0, 7).toString(), row.valueAt(0, 8).toString(),
+                                  row.valueAt(0, 9).toDateTime());
             return;
         }
+        // Its request can still be answered, or the workstation that sends it can still record
+        // its outcome: settling now could count a charge twice or not at all.
+        refused = whyNotSettledYet(c, chargeId);
+        if (!refused.isEmpty()) return;
         // The same money is never recorded twice under one gateway reference.
         if (charged && !(refused = referenceRecordedText(c, chargeId, reference)).isEmpty()) return;
         if (charged && !chargeIsRecorded(c, chargeId)) {
@@ -590,9 +704,11 @@ CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString
         r.error = r.cause = refused;
     } else if (r.outcome == CardRecording::Stored && !underWay) {
         r.outcome = CardRecording::Failed;
-        r.error = r.cause = QStringLiteral(
-            "The charge is no longer under way: its outcome was recorded, or it was settled, meanwhile. "
-            "Nothing was changed.");
+        r.error = r.cause = ended.isEmpty()
+                                ? QStringLiteral(
+                                      "The charge is no longer under way: its outcome was recorded, or it was settled, "
+                                      "meanwhile. Nothing was changed.")
+                                : QStringLiteral("The charge is no longer under way: it was %1 meanwhile. Nothing was changed.").arg(ended);
     }
     return r;
 }

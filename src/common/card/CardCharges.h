@@ -4,8 +4,9 @@
 // identifier the program makes, naming the workstation, the user and the time. Every
 // workstation counts such a row as charged (proc_SelectCCInfo) until it ends: its approval or
 // decline is recorded with its transaction row, its request is known not to have gone out, or
-// a user with the right CCProcessing settles it after checking at the gateway. Nothing else
-// ends it, and no row is ever deleted. Every write of a charge takes the writer lock of its
+// a user with the right CCProcessing settles it after checking at the gateway, which may only be
+// once the latest moment its request can still be answered has passed. Nothing else ends it,
+// and no row is ever deleted. Every write of a charge takes the writer lock of its
 // identifier, inside its transaction, and every wait on the database here is bounded
 // (cardWaitLimit).
 
@@ -70,6 +71,7 @@ struct CardCharge {
     QString id;            // made by the program
     QString database;      // the identity of the database that holds its row
     QString databaseName;  // how the settings named that database, for messages
+    QDateTime deadline;    // the latest moment its request can be answered, UTC on the database's clock
 };
 
 // One amount that counts as charged on an order.
@@ -129,24 +131,39 @@ struct CardChargeStart {
     bool chargedMeanwhile = false;
     ChargedNow chargedNow;  // what the start found counted as charged
 };
-// Writes and commits the charge's row under way on the main connection, within the bound;
+// Writes and commits the charge's row under way on the main connection, within the bound, with
+// its deadline: the database's clock now, plus `requestTimeout` (the longest its request may take
+// once it goes out: the gateway's time-out) and cardDeadlineMargin();
 // the request may go out only when it is Stored. Inside its transaction, under the order's
 // lock (cardOrderLock), it reads again what the order has been charged (readChargedNow); when
 // `chargedShown` (what the window showed as charged) is given and differs from it, nothing is
 // written and chargedMeanwhile says so. The charge is held by this process (CardChargeHold)
 // from before its row is committed. When the answer to its commit is lost, the row is ended as
 // not sent once the server says that it was stored.
-CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount, std::optional<Money> chargedShown = std::nullopt);
+CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount, std::optional<Money> chargedShown = std::nullopt,
+                                std::chrono::milliseconds requestTimeout = {});
+
+// Whether the charge's request may go out now, asked just before it does: this process still
+// holds the charge (CardChargeHold), and on the database the charge is still under way and at
+// least half of `requestTimeout` is left before its deadline (the time this check took counted
+// as spent). allowed: how long the request may then take, never past the deadline; why: why
+// not, for the clerk. Nothing is written.
+struct CardSending {
+    bool go = false;
+    std::chrono::milliseconds allowed{0};
+    QString why;
+};
+CardSending confirmCardChargeSending(const CardCharge& charge, std::chrono::milliseconds requestTimeout);
 // Ends a charge whose request is known not to have gone out, if it is still under way.
 CardRecord endCardChargeNotSent(const QString& chargeId);
 // Settles a charge under way, as a user with the right CCProcessing does after checking at the
 // gateway: charged (an approved transaction row of its amount under the gateway's reference,
 // and the charge ended as settled charged, in one transaction) or not charged. Refuses
-// (Failed, error says why) a charge that is no longer under way, and one that the workstation
-// that started it can still finish (cardChargeStillRunning): its outcome is recorded when it
-// arrives. Refuses as charged under a gateway reference recorded already as approved for another
-// charge (or for none): the same money is never recorded twice. Takes the order's lock and the
-// charge's (and the reference's, settled as charged).
+// (Failed, error says why) a charge that is no longer under way (saying how it ended, by whom
+// and when), and one that can still be finished (whyNotSettledYet): its outcome is recorded
+// when it arrives. Refuses as charged under a gateway reference recorded already as approved for
+// another charge (or for none): the same money is never recorded twice. Takes the order's lock
+// and the charge's (and the reference's, settled as charged), and decides under them.
 CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString& reference);
 
 // What writeApprovalRows found and did: Stored (written now, or before), NotHeld or Differs;
@@ -177,6 +194,13 @@ bool approvalIsRecorded(data::Connection& c, const QString& chargeId, const QStr
 // True while the workstation that started the charge can still finish it: its process holds
 // the charge (CardChargeHold). Asked on `c` without waiting.
 bool cardChargeStillRunning(data::Connection& c, const QString& chargeId);
+// Why the charge, under way, cannot be settled now, naming its workstation and start once;
+// empty when it can (or is no longer under way). Until its deadline has passed on the database's
+// clock its request can still be answered, whatever any lock says; after it, the workstation
+// can still finish it while it holds the charge (cardChargeStillRunning). A row of an older
+// build records no deadline: its request is taken as answerable until its start plus the
+// longest an older build could wait for the gateway (32,767 seconds, and a minute).
+QString whyNotSettledYet(data::Connection& c, const QString& chargeId);
 // Why a charge under way cannot be settled while it runs, naming its workstation and start.
 QString stillRunningText(const QString& workstation, const QDateTime& started);
 
@@ -190,7 +214,9 @@ bool chargeIsRecorded(data::Connection& c, const QString& chargeId);
 QString storableCardText(const QString& text);
 
 // The order's approvals recorded after their charge had ended that no user with the right
-// CCProcessing has seen yet, as the card window tells them; chargeIds gets their charges.
+// CCProcessing has seen yet, as the card window tells them; chargeIds gets their charges. Those
+// this build marked (LateReference), and an approved row that an older build wrote into a
+// charge already settled as not charged or ended as not sent.
 QStringList unseenLateApprovals(const OrderRef& order, QStringList* chargeIds);
 // Marks the charges' late approvals as seen by the signed-in user, within the bound; a failure
 // is logged, and they are told again next time.
@@ -220,6 +246,10 @@ QString cardDatabaseName();
 // approval within a minute whatever the link does. Tests shorten it.
 std::chrono::milliseconds cardWaitLimit();
 void setCardWaitLimit(std::chrono::milliseconds limit);
+// What a charge's deadline adds to its gateway's time-out: the time from the start's reading of
+// the database's clock to its request going out. 10 seconds; tests shorten it.
+std::chrono::milliseconds cardDeadlineMargin();
+void setCardDeadlineMargin(std::chrono::milliseconds margin);
 
 // While one lives, the work that follows earlier commits of the main connection, learnt
 // stored meanwhile, waits (Connection::holdLateFollowUp): it runs once the hold ends, after the

@@ -406,7 +406,8 @@ SaleResult ProcessCardSale(const CardSale& sale) {
     // The charge is under way in the database before its request goes out: every workstation
     // counts it as charged from now on.
     const OrderRef order{CustomerKey(sale.customerId, sale.division, sale.department), sale.orderId};
-    const CardChargeStart start = startCardCharge(order, sale.shipSeqNo, sale.amount, sale.chargedShown);
+    const std::chrono::milliseconds requestTimeout = std::chrono::seconds(sale.gateway.timeoutSeconds());
+    const CardChargeStart start = startCardCharge(order, sale.shipSeqNo, sale.amount, sale.chargedShown, requestTimeout);
     if (start.record.outcome != CardRecording::Stored) return refused(notStarted(start.record));
     if (start.chargedMeanwhile) {
         SaleResult r = refused(QStringLiteral("The order was charged meanwhile: it has been charged %1, not %2 as shown. Nothing was "
@@ -417,7 +418,16 @@ SaleResult ProcessCardSale(const CardSale& sale) {
         return r;
     }
 
-    const net::HttpsReply answer = net::post(payflow ? payflowRequest(sale) : usBankRequest(sale));
+    // Still this workstation's, still under way, and time left before its deadline: a Settle
+    // elsewhere waits for that deadline, so the request never outlives it.
+    const CardSending sending = confirmCardChargeSending(start.charge, requestTimeout);
+    if (!sending.go)
+        return refused(QStringLiteral("Nothing was sent to the card gateway and the card was not charged.\n") + sending.why +
+                           endNotSent(start.charge.id),
+                       SaleOutcome::NotSent);
+    net::HttpsRequest request = payflow ? payflowRequest(sale) : usBankRequest(sale);
+    request.totalTimeoutMilliseconds = sending.allowed.count();
+    const net::HttpsReply answer = net::post(request);
     SaleResult result;
     if (!answer.ok()) {
         if (answer.outcomeUnknown()) result = refused(kUnknownMessage.arg(answer.error) + kCountedUntilSettled, SaleOutcome::Unknown);

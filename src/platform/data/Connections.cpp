@@ -192,6 +192,19 @@ void ReleaseProcessLock(const QString& name) {
     }
 }
 
+bool ProcessLockHeldHere(const QString& name) {
+    try {
+        Connection& c = lockConnection();
+        return c.dialect().processLockHeldHere(c, name);
+    } catch (const DbError& e) {
+        trace::logError(QStringLiteral("Connections"), QStringLiteral("ProcessLockHeldHere"),
+                        QStringLiteral("Whether the lock %1 is still held could not be asked: %2").arg(name, e.traceText()));
+        return false;
+    }
+}
+
+QDateTime DatabaseNowUtc(Connection& c) { return c.dialect().databaseNowUtc(c); }
+
 bool ProcessLockHeld(const QString& name) {
     Connection& c = MainConnection();
     return c.dialect().processLockHeld(c, name);

@@ -5,6 +5,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -87,6 +88,11 @@ void PrepareProcessLocks();
 bool TakeProcessLock(const QString& name);
 void ReleaseProcessLock(const QString& name);
 bool ProcessLockHeld(const QString& name);
+// True when this process still holds the lock it took (on PostgreSQL: the lock's session, as
+// the server knows it now, holds it); false also when that cannot be asked (logged).
+bool ProcessLockHeldHere(const QString& name);
+// The database's clock now, in UTC, read on `c` (Dialect::databaseNowUtc).
+QDateTime DatabaseNowUtc(Connection& c);
 
 // Updatable recordset on the main connection; changes go to the unique table (or, when it
 // is blank, to the single table of the statement).

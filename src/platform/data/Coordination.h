@@ -47,9 +47,19 @@
 // space of its own, or a file beside an SQLite database) until its outcome is recorded, and
 // Settle refuses while it is held: an older build would charge on what its window showed and
 // settle a charge still being sent.
+// 8: a charge's row under way records the latest moment its request can still be answered
+// ("Deadline", on the database's clock), and Settle refuses until it has passed, whatever any
+// lock says; the process lock of an SQLite database is a byte of the database file itself,
+// no longer a file in "<database>.locks": an older build writes no deadline, and its SQLite
+// locks are not seen (rows without a deadline are waited for as long as an older build could
+// wait, CardCharges.cpp). An approval an older build kept without its charge becomes a
+// charge under way that a user settles ("KeptReference"), never recorded from the file, and
+// Settle as charged takes the writer lock of the gateway's reference ("CardReference ...") and
+// refuses a reference recorded already: an older build would record such an entry from its
+// file and settle without that lock.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 7;
+inline constexpr int kCoordinationVersion = 8;
 
 }  // namespace data

@@ -5,6 +5,7 @@
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -48,6 +49,17 @@ QStringList indexStatementsOf(const Table& t) {
 bool identityIsRowid(const Table& t) {
     const Column* id = t.identity();
     return id && t.primaryKey.size() == 1 && t.primaryKey.first().compare(id->name, Qt::CaseInsensitive) == 0;
+}
+
+// A time the database gave as "yyyy-MM-dd HH:mm:ss.zzz" in UTC.
+QDateTime utcOfText(const QString& text) {
+    // Read as date and time apart: a UTC time may be one the local zone skips.
+    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+    QTime time = QTime::fromString(text.mid(11, 12), QStringLiteral("HH:mm:ss.zzz"));
+    if (!time.isValid()) time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid())
+        throw DbError(ErrorKind::Statement, QStringLiteral("The database gave no readable time: %1").arg(text));
+    return QDateTime(date, time, Qt::UTC);
 }
 
 // "Name" -> Name (and "" -> ").
@@ -296,15 +308,14 @@ public:
     bool tryRaiseCoordination(Connection&) const override { return true; }
     void endRaiseCoordination(Connection&) const override {}
     QStringList coordinationHolders(Connection&) const override { return {}; }
-    // A file beside the database, locked by flock (FileLocks.h).
-    bool takeProcessLock(Connection& c, const QString& name) const override {
-        return filelocks::take(filelocks::lockFilePath(c.spec().database, name));
-    }
-    void releaseProcessLock(Connection& c, const QString& name) const override {
-        filelocks::release(filelocks::lockFilePath(c.spec().database, name));
-    }
-    bool processLockHeld(Connection& c, const QString& name) const override {
-        return filelocks::heldElsewhere(filelocks::lockFilePath(c.spec().database, name));
+    // A byte of the database file itself, found by what the file is (FileLocks.h).
+    bool takeProcessLock(Connection& c, const QString& name) const override { return filelocks::take(c.spec().database, name); }
+    void releaseProcessLock(Connection& c, const QString& name) const override { filelocks::release(c.spec().database, name); }
+    bool processLockHeld(Connection& c, const QString& name) const override { return filelocks::held(c.spec().database, name); }
+    bool processLockHeldHere(Connection& c, const QString& name) const override { return filelocks::heldHere(c.spec().database, name); }
+    // The machine's clock, which is the file's: SQLite has no clock of its own.
+    QDateTime databaseNowUtc(Connection& c) const override {
+        return utcOfText(c.scalar(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%f', 'now')")).toString());
     }
     QString lockRowsSuffix() const override { return QString(); }
 
@@ -632,16 +643,46 @@ public:
     }
 
     // Session-level on the connection kept for them, in a key space of their own, keyed by the
-    // schema and the name.
+    // schema and the name. The session that takes one asks the server to probe its link
+    // (keepalives after 30 s of silence, every 10 s, 3 unanswered end it), so that the lock of
+    // a computer that vanished ends within about a minute rather than the system's two hours.
     bool takeProcessLock(Connection& c, const QString& name) const override {
         if (!c.isOpen()) c.open();
-        return c.scalar(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(processLockKey()), {name}).toBool();
+        return c
+            .scalar(QStringLiteral("SELECT pg_try_advisory_lock(%1) FROM (SELECT set_config('tcp_keepalives_idle', '%2', false), "
+                                   "set_config('tcp_keepalives_interval', '%3', false), set_config('tcp_keepalives_count', '%4', "
+                                   "false)) AS keepalive")
+                        .arg(processLockKey())
+                        .arg(kKeepaliveIdleSeconds)
+                        .arg(kKeepaliveIntervalSeconds)
+                        .arg(kKeepaliveCount),
+                    {name})
+            .toBool();
     }
     void releaseProcessLock(Connection& c, const QString& name) const override {
         if (c.isOpen()) c.scalar(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(processLockKey()), {name});
     }
+    // Looked up, never tried: a try would hold the lock until the asking transaction ends, and
+    // another asking meanwhile would take it for a workstation still sending.
     bool processLockHeld(Connection& c, const QString& name) const override {
-        return !c.scalar(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1)").arg(processLockKey()), {name}).toBool();
+        return c
+            .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks l, (SELECT %1 AS k) AS lock WHERE %2)")
+                        .arg(processLockKey(), processLockRow()),
+                    {name})
+            .toBool();
+    }
+    bool processLockHeldHere(Connection& c, const QString& name) const override {
+        if (!c.isOpen()) return false;
+        return c
+            .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks l, (SELECT %1 AS k) AS lock WHERE %2 AND l.pid = "
+                                   "pg_backend_pid())")
+                        .arg(processLockKey(), processLockRow()),
+                    {name})
+            .toBool();
+    }
+    QDateTime databaseNowUtc(Connection& c) const override {
+        return utcOfText(
+            c.scalar(QStringLiteral("SELECT to_char(clock_timestamp() AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.MS')")).toString());
     }
 
     QString lockRowsSuffix() const override { return QStringLiteral(" FOR UPDATE"); }
@@ -722,6 +763,17 @@ private:
     static QString processLockKey() {
         return QStringLiteral("hashtextextended(current_schema() || '/' || CAST(? AS text), %1)").arg(kProcessLockKey);
     }
+    // The granted row of pg_locks of the process lock whose key is lock.k: a one-key advisory
+    // lock shows the key's high half as classid and its low half as objid, objsubid 1.
+    static QString processLockRow() {
+        return QStringLiteral(
+            "l.locktype = 'advisory' AND l.granted AND l.database = (SELECT oid FROM pg_database WHERE datname = "
+            "current_database()) AND l.objsubid = 1 AND CAST(l.classid AS bigint) = ((lock.k >> 32) & 4294967295) AND "
+            "CAST(l.objid AS bigint) = (lock.k & 4294967295)");
+    }
+    static constexpr int kKeepaliveIdleSeconds = 30;
+    static constexpr int kKeepaliveIntervalSeconds = 10;
+    static constexpr int kKeepaliveCount = 3;
 
     // Class 08 (connection exception), the server ending the session (57P01 to 57P03), or
     // libpq's own words when the server went away without a code.

@@ -7,6 +7,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Schema.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSqlError>
 #include <QStringList>
@@ -101,17 +102,24 @@ public:
     // transactions: no other process (nor another connection of this one) can take one while it
     // is held, and a process that ends lets go of all of its own at once. PostgreSQL: a
     // session-level advisory lock of the connection `c`, which must be one kept for these locks
-    // alone (a transaction's end leaves it held; a lost connection lets go of it); SQLite: an
-    // exclusive flock of a file named by the lock in the folder "<database file>.locks", which
-    // the system ends with the process. Names are the same lock when they are equal text.
-    // Takes the lock without waiting; false when another holds it. Throws DbError when it
+    // alone (a transaction's end leaves it held; a lost connection lets go of it), whose session
+    // asks the server to end it within about a minute of its computer falling silent; SQLite: a
+    // byte of the database file itself (FileLocks.h), found from the file whatever path reaches
+    // it, which the system ends with the process. Names are the same lock when they are equal
+    // text. Takes the lock without waiting; false when another holds it. Throws DbError when it
     // cannot be asked.
     virtual bool takeProcessLock(Connection& c, const QString& name) const = 0;
     virtual void releaseProcessLock(Connection& c, const QString& name) const = 0;
-    // True when some other process or connection holds the lock now; asked without waiting on
-    // any connection `c` of the database (inside a transaction on PostgreSQL, the lock is then
-    // kept from others until it ends).
+    // True when some process or connection holds the lock now; asked without waiting, and
+    // without taking it, on any connection `c` of the database.
     virtual bool processLockHeld(Connection& c, const QString& name) const = 0;
+    // True when the lock that this process took on `c` is still held there: on PostgreSQL, by
+    // c's session as the server knows it now (false once that session has ended, also after a
+    // reconnect).
+    virtual bool processLockHeldHere(Connection& c, const QString& name) const = 0;
+    // The database's clock now, in UTC (on SQLite, the clock of the machine that runs the
+    // statement, which is the file's). Read fresh, also inside a transaction.
+    virtual QDateTime databaseNowUtc(Connection& c) const = 0;
     // Ends a SELECT whose rows stay locked against other writers until the transaction ends
     // (PostgreSQL: FOR UPDATE; SQLite: nothing, its writing transaction already holds them).
     virtual QString lockRowsSuffix() const = 0;

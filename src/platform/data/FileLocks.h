@@ -1,24 +1,33 @@
 #pragma once
-// Locks held on files beside an SQLite database, for as long as the process that took them
-// lets them be: an exclusive flock on the file of each lock, which no other process (nor
-// another opening of the file in this one) can take meanwhile, and which the system ends with
-// the process, however it ends. The SQLite dialect's process locks (Dialect::takeProcessLock).
+// Locks held on an SQLite database file itself, for as long as the process that took them lets
+// them be: the SQLite dialect's process locks (Dialect::takeProcessLock). Each lock is one byte
+// of the database file, far beyond the bytes SQLite locks, locked exclusively as an open file
+// description lock (F_OFD_SETLK). The file is found by what it is (its device and inode), not
+// by the path that reaches it: a symbolic link, a hard link and a relative path to one database
+// all meet the same locks, and no file beside the database can be removed or named differently
+// to lose one. The system ends them with the process, however it ends.
+//
+// The process keeps one descriptor of each database file it locks open until it ends: closing
+// any descriptor of a file would let go of the locks SQLite's own connections of this process
+// hold on it.
 
 #include <QString>
 
 namespace data::filelocks {
 
-// The file of lock `name` for the database file `database`: in the folder
-// "<database>.locks", named by the lock's name percent-encoded, so that two names never share
-// a file.
-QString lockFilePath(const QString& database, const QString& name);
-// Takes the lock of the file without waiting, making the file and its folder where missing;
-// false when another holds it. Throws DbError when the file cannot be made or locked.
-bool take(const QString& path);
-// Lets go of a lock this process took, and removes its file.
-void release(const QString& path);
-// True when another holds the lock now; asked without waiting, and without keeping it. A lock
-// found free leaves no file behind.
-bool heldElsewhere(const QString& path);
+// The byte of the database file that is lock `name`: made from the name's SHA-256, the same in
+// every build and on every computer, so that two names share a byte only by chance of 2^-40.
+qint64 lockByte(const QString& name);
+// Takes lock `name` of the database file `database` without waiting; false when another
+// process (or another opening of the file) holds it. Throws DbError when the file cannot be
+// opened or locked.
+bool take(const QString& database, const QString& name);
+// Lets go of a lock this process took.
+void release(const QString& database, const QString& name);
+// True when the lock is held now, by this process or another; asked without waiting, and
+// without taking it. Throws DbError when the file cannot be asked.
+bool held(const QString& database, const QString& name);
+// True when this process holds the lock now.
+bool heldHere(const QString& database, const QString& name);
 
 }  // namespace data::filelocks

@@ -129,7 +129,8 @@ HttpsReply post(const HttpsRequest& request) {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(qMax(1, request.connectTimeoutSeconds)));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(qMax(1, request.totalTimeoutSeconds)));
+    if (request.totalTimeoutMilliseconds > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMilliseconds));
+    else curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(qMax(1, request.totalTimeoutSeconds)));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
 
     const CURLcode rc = curl_easy_perform(c);

@@ -19,6 +19,7 @@ struct HttpsRequest {
     QString caFile;                                // empty: the system's trusted certificates
     int connectTimeoutSeconds = 10;
     int totalTimeoutSeconds = 30;
+    qint64 totalTimeoutMilliseconds = 0;  // when above 0, the total time-out in its place
     qsizetype maxReplyBytes = 64 * 1024;  // a longer reply is cut off as it is read (Failure::TooLong)
 };
 

@@ -36,8 +36,11 @@ protected:
         DbTest::SetUp();
         qputenv("AppData", folder_.path().toLocal8Bit());
         Session::instance().setCurrentUserId(QStringLiteral("CARD"));
+        // Charges started here send nothing: settled at once.
+        common::card::setCardDeadlineMargin(std::chrono::milliseconds(0));
     }
     void TearDown() override {
+        common::card::setCardDeadlineMargin(std::chrono::seconds(10));
         qunsetenv("AppData");
         DbTest::TearDown();
     }
