@@ -6,6 +6,7 @@
 #include "platform/data/Schema.h"
 #include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
+#include "support/TraceLog.h"
 #include "platform/types/Money.h"
 #include "support/DbFixture.h"
 
@@ -13,7 +14,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTime>
 #include <cstdint>
 #include <functional>
@@ -533,12 +533,8 @@ TEST_P(RecordsetTest, AChangeOfLetterCaseAloneByAnotherUserIsAConflict) {
 }
 
 TEST_P(RecordsetTest, AFailingStatementNeverLogsASecret) {
-    QTemporaryDir dir;
-    const QString log = dir.filePath(QStringLiteral("trace.log"));
-    trace::setLogFilePath(log);
-    struct Restore {
-        ~Restore() { trace::setLogFilePath(QString()); }
-    } restore;
+    const PrivateTraceLog traceLog;
+    const QString& log = traceLog.path();
     Connection& c = MainConnection();
     const QString sql = QStringLiteral("INSERT INTO \"Security\" (\"UserId\", \"Password\") VALUES (?, ?)");
     // Bound as a secret, the value is stored as it is.

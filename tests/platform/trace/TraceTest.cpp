@@ -2,9 +2,9 @@
 // written: characters that would break the line or turn the text around are escaped.
 
 #include "platform/trace/Trace.h"
+#include "support/TraceLog.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,8 @@ namespace {
 // log file as the escapes of its UTF-8 bytes, and never raw; tab, line ends, plain accented
 // and other scripts' letters stay as they are.
 TEST(TraceTest, CharactersThatBreakOrReorderALineAreEscaped) {
-    QTemporaryDir dir;
-    const QString log = dir.filePath(QStringLiteral("trace.log"));
-    trace::setLogFilePath(log);
-    struct Restore {
-        ~Restore() { trace::setLogFilePath(QString()); }
-    } restore;
+    const PrivateTraceLog traceLog;
+    const QString& log = traceLog.path();
     const struct {
         const char* what;
         char16_t ch;

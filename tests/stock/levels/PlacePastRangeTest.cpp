@@ -7,12 +7,11 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Schema.h"
 #include "platform/trace/Trace.h"
+#include "support/TraceLog.h"
 #include "stock/movements/StockMovements.h"
 #include "support/StockFixture.h"
 
 #include <gtest/gtest.h>
-#include <QFile>
-#include <QTemporaryDir>
 
 using namespace data;
 using namespace stock::movements;
@@ -57,15 +56,10 @@ TEST_P(PlacePastRangeTest, IsListedByTheUpgradeAndBroughtBackByAnAdjustment) {
     c_().exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = 3000000000") + placeWhere(), place());
     c_().exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
 
-    QTemporaryDir dir;
-    trace::setLogFilePath(dir.filePath(QStringLiteral("trace.log")));
-    struct Restore {
-        ~Restore() { trace::setLogFilePath(QString()); }
-    } restore;
+    const PrivateTraceLog traceLog;
     Schema::upgrade(c_());
-    QFile log(dir.filePath(QStringLiteral("trace.log")));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString listed = QString::fromUtf8(log.readAll());
+    const QString listed = traceLog.text();
+    ASSERT_FALSE(listed.isEmpty());
     const QString expected = QStringLiteral(
                                  "Kept past its column's range: table Product Locations, CustomerId=%1, Division=, Department=, "
                                  "ProductIdentifier=%2, Type=P, Stockroom=%3, LocInStockroom=%4, column Qty, value 3000000000")
