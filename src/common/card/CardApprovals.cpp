@@ -1,6 +1,5 @@
 #include "common/card/CardApprovals.h"
 
-#include "common/Session.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
@@ -24,7 +23,6 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QSet>
-#include <QSysInfo>
 #include <QUuid>
 #include <cmath>
 #include <limits>
@@ -492,26 +490,14 @@ bool chargeRowIsStored(data::Connection& c, const QString& chargeId) {
 
 // Notes, in the open transaction, the charge an older build's entry stands for: under way for
 // the entry's order, ship sequence and amount, started at the entry's time, marked with its
-// reference (KeptReference), held by no workstation, and past its deadline. Nothing is written when the charge is
-// noted already, or when the older build stored the entry's row itself; true when written now.
+// reference (KeptReference), held by no workstation, and past its deadline. Nothing is written
+// when the charge is noted already, or when the older build stored the entry's row itself; true
+// when written now.
 bool noteOlderCharge(data::Connection& c, const CardTransaction& a, const QString& id) {
     c.lockWriters(QStringList{cardOrderLock(a.order), cardChargeLock(id)});
     if (chargeRowIsStored(c, id) || olderApprovalIsStored(c, a)) return false;
-    const CustomerKey& key = a.order.customer;
-    c.insert(QStringLiteral("CardCharges"), {{QStringLiteral("ChargeId"), id},
-                                             {QStringLiteral("CustomerId"), key.customerId},
-                                             {QStringLiteral("Division"), key.division},
-                                             {QStringLiteral("Department"), key.department},
-                                             {QStringLiteral("OrderId"), a.order.orderId},
-                                             {QStringLiteral("ShipSeqNo"), a.shipSeqNo},
-                                             {QStringLiteral("Amount"), QVariant::fromValue(a.amount)},
-                                             {QStringLiteral("Started"), a.when},
-                                             {QStringLiteral("Workstation"), QSysInfo::machineHostName().left(100)},
-                                             {QStringLiteral("UserId"), Session::instance().currentUserId().trimmed().left(5)},
-                                             {QStringLiteral("State"), QStringLiteral("U")},
-                                             {QStringLiteral("KeptReference"), storableCardText(a.reference)},
-                                             // No request of it is out: Settle need not wait.
-                                             {QStringLiteral("Deadline"), data::DatabaseNowUtc(c)}});
+    // No request of it is out: Settle need not wait.
+    insertChargeUnderWay(c, id, a.order, a.shipSeqNo, a.amount, a.when, data::DatabaseNowUtc(c), QVariant(storableCardText(a.reference)));
     return true;
 }
 

@@ -319,6 +319,24 @@ bool approvalIsRecorded(data::Connection& c, const QString& chargeId, const QStr
            (state == kSettledCharged && sameReference(r.valueAt(0, 1).toString(), reference));
 }
 
+void insertChargeUnderWay(data::Connection& c, const QString& chargeId, const OrderRef& order, qint16 shipSeqNo, Money amount,
+                          const QDateTime& started, const QDateTime& deadline, const QVariant& keptReference) {
+    const CustomerKey& k = order.customer;
+    c.insert(kCharges, {{QStringLiteral("ChargeId"), chargeId},
+                        {QStringLiteral("CustomerId"), k.customerId},
+                        {QStringLiteral("Division"), k.division},
+                        {QStringLiteral("Department"), k.department},
+                        {QStringLiteral("OrderId"), order.orderId},
+                        {QStringLiteral("ShipSeqNo"), shipSeqNo},
+                        {QStringLiteral("Amount"), QVariant::fromValue(amount)},
+                        {QStringLiteral("Started"), started},
+                        {QStringLiteral("Workstation"), workstationName()},
+                        {QStringLiteral("UserId"), userId()},
+                        {QStringLiteral("State"), kUnderWay},
+                        {QStringLiteral("KeptReference"), keptReference},
+                        {QStringLiteral("Deadline"), deadline}});
+}
+
 ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& approval) {
     const QString& id = approval.chargeId;
     const QString read = QStringLiteral(
@@ -615,19 +633,7 @@ CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money a
         }
         // On the database's clock, which every workstation settling it reads.
         out.charge.deadline = data::DatabaseNowUtc(c).addMSecs((requestTimeout + cardDeadlineMargin()).count());
-        const CustomerKey& k = order.customer;
-        c.insert(kCharges, {{QStringLiteral("ChargeId"), id},
-                            {QStringLiteral("CustomerId"), k.customerId},
-                            {QStringLiteral("Division"), k.division},
-                            {QStringLiteral("Department"), k.department},
-                            {QStringLiteral("OrderId"), order.orderId},
-                            {QStringLiteral("ShipSeqNo"), shipSeqNo},
-                            {QStringLiteral("Amount"), QVariant::fromValue(amount)},
-                            {QStringLiteral("Started"), QDateTime::currentDateTime()},
-                            {QStringLiteral("Workstation"), workstationName()},
-                            {QStringLiteral("UserId"), userId()},
-                            {QStringLiteral("State"), kUnderWay},
-                            {QStringLiteral("Deadline"), out.charge.deadline}});
+        insertChargeUnderWay(c, id, order, shipSeqNo, amount, QDateTime::currentDateTime(), out.charge.deadline);
         // Nothing is sent when the answer to this commit is lost; should the server say later
         // that it was stored, the row is ended then, so that it does not count for nothing.
         tx.afterCommit([id, order, shipSeqNo, amount] {

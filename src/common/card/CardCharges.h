@@ -173,6 +173,12 @@ struct ApprovalRows {
     CardRecording outcome = CardRecording::Stored;
     QString told;
 };
+// Writes, in the open transaction, the row of a charge under way for the order, ship sequence
+// and amount, naming this workstation and the signed-in user; keptReference marks one that
+// stands for an approval an older build kept without its charge.
+void insertChargeUnderWay(data::Connection& c, const QString& chargeId, const OrderRef& order, qint16 shipSeqNo, Money amount,
+                          const QDateTime& started, const QDateTime& deadline, const QVariant& keptReference = QVariant());
+
 // What the approval of the charge does to its rows, in the open transaction, under the order's
 // lock and then the charge's (read from the charge's row): the transaction row is written with
 // the order, ship sequence and amount of the charge's row, never the approval's own, and
