@@ -12,6 +12,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
+#include "platform/files/WholeFile.h"
 #include "platform/settings/IniFile.h"
 #include "platform/types/Values.h"
 #include "platform/ui/BusyCursor.h"
@@ -216,16 +217,7 @@ public:
         // A device (as /dev/full) has no size to go back to.
         const off_t before = S_ISREG(st.st_mode) ? st.st_size : -1;
         qint64 done = 0;
-        int error = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                error = n < 0 ? errno : ENOSPC;
-                break;
-            }
-            done += n;
-        }
+        int error = files::writeAll(fd_, bytes.constData(), bytes.size(), &done);
         // Some file systems refuse the bytes only when they are synced (EINVAL: one that cannot sync).
         if (error == 0 && sync && ::fsync(fd_) != 0 && errno != EINVAL) error = errno;
         if (error != 0) {

@@ -5,6 +5,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/WaitLimit.h"
+#include "platform/files/WholeFile.h"
 #include "platform/settings/IniFile.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/DateText.h"
@@ -222,15 +223,6 @@ std::optional<QList<KeptApproval>> readApprovalFile(QString* error) {
     return out;
 }
 
-bool writeApprovalBytes(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0) return false;
-        done += n;
-    }
-    return true;
-}
 
 // Replaces the file with the approvals, owner-only, on disk before it returns: a new file
 // written and synced, then renamed over the old one, and the folder synced. An empty list
@@ -246,7 +238,9 @@ bool writeApprovalFile(const QList<KeptApproval>& kept, QString* error) {
         for (const KeptApproval& k : kept) list << approvalToJson(k);
         const QByteArray fresh = path + ".new";
         const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        ok = fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeApprovalBytes(fd, QJsonDocument(list).toJson()) && ::fsync(fd) == 0;
+        const QByteArray bytes = QJsonDocument(list).toJson();
+        ok = fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && files::writeAll(fd, bytes.constData(), bytes.size()) == 0 &&
+             ::fsync(fd) == 0;
         if (fd >= 0 && ::close(fd) != 0) ok = false;
         ok = ok && ::rename(fresh.constData(), path.constData()) == 0;
         // A new file not renamed into place is removed, whatever failed: the old one stays.

@@ -129,6 +129,23 @@ bool WholeFile::open(OpenMode mode) {
     return QIODevice::open(mode | Unbuffered);
 }
 
+int writeAll(int fd, const char* data, qint64 size, qint64* written) {
+    qint64 done = 0;
+    int error = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    if (written) *written = done;
+    if (error != 0) errno = error;
+    return error;
+}
+
 qint64 WholeFile::readData(char*, qint64) { return -1; }
 
 qint64 WholeFile::writeData(const char* data, qint64 size) {
@@ -137,17 +154,11 @@ qint64 WholeFile::writeData(const char* data, qint64 size) {
         pending_.append(data, size);
         return size;
     }
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd_, data + done, size_t(size - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            fail(n < 0 ? errno : ENOSPC);
-            return -1;
-        }
-        done += n;
+    if (const int error = writeAll(fd_, data, size)) {
+        fail(error);
+        return -1;
     }
-    return done;
+    return size;
 }
 
 bool WholeFile::commit() {

@@ -74,6 +74,11 @@ private:
     QByteArray pending_;    // what an in-place commit writes
 };
 
+// Writes every byte to the open file descriptor, going on after an interrupted write: 0 when
+// all went, else the system's reason (ENOSPC when the file took no more), also left in errno.
+// `written`, when given, gets how many bytes went.
+int writeAll(int fd, const char* data, qint64 size, qint64* written = nullptr);
+
 // Writes the bytes as the whole new content of the file. Empty when written; otherwise the
 // system's reason (for example "No space left on device"), the old file being kept.
 QString writeWholeFile(const QString& path, const QByteArray& bytes);
