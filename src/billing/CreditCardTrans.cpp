@@ -371,6 +371,10 @@ void CreditCardTrans::cmdCharge_Click() {
         txtCreditCard_->setFocus();
         return;
     }
+    if (!moreThanLeftConfirmed(*amount)) {
+        txtChargeAmount_->setFocus();
+        return;
+    }
     ui::BusyCursor busy;
     card::CardSale sale;
     sale.gateway = gateway_;
@@ -453,6 +457,21 @@ void CreditCardTrans::afterCharge(const card::SaleResult& result, Money amount) 
     } else if (result.outcome != card::SaleOutcome::Declined) {
         AfterSave(QStringLiteral("The amount charged and the charges under way could not be read again."), [this] { rereadCharged(); });
     }
+}
+
+// An amount above what is left to charge (the total less what has been charged, as the window
+// shows them) goes out only when the clerk says so; an amount of $0.00 or less is refused when
+// it is sent, and asks nothing. Whether the amount may go out.
+bool CreditCardTrans::moreThanLeftConfirmed(Money amount) {
+    const Money left = (total_ - charged_).rounded(2);
+    if (amount.rounded(2) <= Money() || amount.rounded(2) <= left) return true;
+    const QString sent = moneyText(QVariant::fromValue(amount.rounded(2)));
+    return ui::Prompter::instance().question(
+        QStringLiteral("Charge %1? That is more than is left to charge on the order: %2 (order total %3, charged %4).\n\nYes: %1 "
+                       "is sent to the card gateway. No: nothing is sent.")
+            .arg(sent, moneyText(QVariant::fromValue(left)), moneyText(QVariant::fromValue(total_)),
+                 moneyText(QVariant::fromValue(charged_))),
+        ui::kAppTitle, true);
 }
 
 // Nothing was sent: the order's total, or what it has been charged, was otherwise than the

@@ -66,6 +66,7 @@ private:
     QString typedReplaced(const QString& typed) const;
     QString chargesChanged(const QList<common::card::CountedCharge>& before, const QList<common::card::CountedCharge>& now) const;
     QString leftToProcess(const QString& pressCharge) const;
+    bool moreThanLeftConfirmed(Money amount);
     void setOrderParameters(controls::DataControl* dc);
     void showKeptApprovals();
     void showChargesUnderWay();

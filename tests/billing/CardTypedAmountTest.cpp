@@ -1,7 +1,8 @@
 // The amount the clerk types into the card window stays as typed: through each refusal of
 // Charge (its message box in front and gone again), a decline, and a switch to another window
 // and back, and the next press sends it. When what the order has been charged changed
-// meanwhile, or the order's total did, the rest replaces it and the clerk is told what happened.
+// meanwhile, or the order's total did, the rest replaces it and the clerk is told what happened;
+// more than the rest goes out only after the clerk's Yes.
 
 #include "CardWindowFixture.h"
 
@@ -301,6 +302,47 @@ TEST_P(CardTypedAmountTest, TheMessageThatReplacesATypedAmountSaysWhatHappenedAn
         EXPECT_EQ(charged(order), Money::fromDouble(150));
         closeWindows();
     }
+}
+
+// More than is left to charge goes out only after the clerk's Yes to a question that names the
+// amount and the rest: No sends nothing and keeps the amount typed. A Yes given while another
+// workstation lowered the total sends nothing either.
+TEST_P(CardTypedAmountTest, AnAmountAboveTheRestIsSentOnlyAfterYes) {
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("V80"));
+    ASSERT_NE(w, nullptr);
+    typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("80"));
+    const int sent = peer().requests().size();
+    prompter().reset();
+    prompter().answerNo();
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_EQ(prompter().questions(),
+              QStringList{QStringLiteral("Charge $80.00? That is more than is left to charge on the order: $50.00 (order total "
+                                         "$150.00, charged $100.00).\n\nYes: $80.00 is sent to the card gateway. No: nothing is sent.")});
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+    EXPECT_EQ(peer().requests().size(), sent);
+    EXPECT_EQ(chargeStates(order), QString());
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("80"));
+
+    // The total lowered while the question waits: the Yes was given on a rest that is gone.
+    prompter().reset();
+    prompter().whileAsked([this, order] { setTotalElsewhere(db(), order, 140); });
+    prompter().answerYes();
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_EQ(peer().requests().size(), sent);
+    EXPECT_EQ(chargeStates(order), QString());
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().messages().first().startsWith(QStringLiteral("The order's total changed meanwhile: it is $140.00, not $150.00")))
+        << prompter().messages().first().toStdString();
+
+    typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("80"));
+    prompter().reset();
+    prompter().answerYes();
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_EQ(prompter().questions().size(), 1);
+    ASSERT_EQ(peer().requests().size(), sent + 1);
+    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[2]=80&")) << peer().requests().last().body.constData();
+    EXPECT_EQ(charged(order), Money::fromDouble(180));
 }
 
 TESSARY_ENGINES(CardTypedAmountTest);
