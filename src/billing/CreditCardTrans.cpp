@@ -77,12 +77,6 @@ QString countedText(const card::CountedCharge& c) {
         .arg(where, types::general(c.when), state);
 }
 
-// The amount a money box shows; blank counts as 0.
-Money moneyOfBox(const QLineEdit* box) {
-    const QString t = box->text().trimmed();
-    return t.isEmpty() ? Money() : Money::parse(t).value_or(Money());
-}
-
 QLineEdit* lineBox(QWidget* parent, const QString& name, bool readOnly) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
@@ -185,9 +179,9 @@ void CreditCardTrans::build() {
     recordBoxes_ << std::pair{txtMonth_, QStringLiteral("CCExpM")} << std::pair{txtYear_, QStringLiteral("CCExpY")};
     auto* txtSubtotal = new QLabel(QStringLiteral("Subtotal"), this);
     txtSubtotal->setObjectName(QStringLiteral("txtSubtotal"));
-    QLineEdit* subtotal = lineBox(this, QStringLiteral("txtOrderSubtotal"), true);
+    QLineEdit* subtotal = txtOrderSubtotal_ = lineBox(this, QStringLiteral("txtOrderSubtotal"), true);
     card->addRow(txtSubtotal, subtotal);
-    QLineEdit* handling = lineBox(this, QStringLiteral("txtHandling"), true);
+    QLineEdit* handling = txtHandling_ = lineBox(this, QStringLiteral("txtHandling"), true);
     card->addRow(QStringLiteral("Handling:"), handling);
     txtOrderTotal_ = lineBox(this, QStringLiteral("txtOrderTotal"), true);
     card->addRow(QStringLiteral("Order Total:"), txtOrderTotal_);
@@ -293,6 +287,7 @@ void CreditCardTrans::datCCInfo_OpenDataComplete() {
     showLateApprovals();
     showKeptApprovals();
     showCharged(card::readChargedNow(data::MainConnection(), order_));
+    total_ = moneyOfValue(datCCInfo_->value(QStringLiteral("OrderTotal")));
     plainCardNumber_ = card::DecipherCardNumber(datCCInfo_->value(QStringLiteral("CCNo")).toString());
     const bool pcard = UserHasRight(QStringLiteral("PCard"));
     txtCreditCard_->setText(pcard || plainCardNumber_.isEmpty() ? plainCardNumber_ : card::maskCardNumber(plainCardNumber_));
@@ -308,11 +303,11 @@ bool CreditCardTrans::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-// Made active again, the window shows what the order has been charged now: others may have
-// charged it meanwhile (the charge itself is decided on what the database holds when it starts).
-// An amount the clerk typed stays while that is unchanged (the window comes back from its own
-// message box or from another window); once it has changed, the rest replaces it and the clerk
-// is told.
+// Made active again, the window shows the order's total and what it has been charged now:
+// others may have changed either meanwhile (the charge itself is decided on what the database
+// holds when it starts). An amount the clerk typed stays while both are unchanged (the window
+// comes back from its own message box or from another window); once either has changed, the
+// rest replaces it and the clerk is told.
 void CreditCardTrans::Form_Activate() {
     gateway_ = card::readGatewaySettings();
     if (!readSinceActive_ && shown_) {
@@ -330,9 +325,17 @@ void CreditCardTrans::showCharged(const card::ChargedNow& charged) {
     txtCharged_->setText(moneyText(QVariant::fromValue(charged_)));
 }
 
+// The order's totals as read again.
+void CreditCardTrans::showTotals(const QVariant& subtotal, const QVariant& handling, const QVariant& total) {
+    txtOrderSubtotal_->setText(moneyText(subtotal));
+    txtHandling_->setText(moneyText(handling));
+    txtOrderTotal_->setText(moneyText(total));
+    total_ = moneyOfValue(total);
+}
+
 // The order total less what has been charged.
 void CreditCardTrans::setAmountToProcess() {
-    amountSet_ = controls::formatNumber((moneyOfBox(txtOrderTotal_) - moneyOfBox(txtCharged_)).toDouble(), kMoneyFormat);
+    amountSet_ = controls::formatNumber((total_ - charged_).toDouble(), kMoneyFormat);
     txtChargeAmount_->setText(amountSet_);
 }
 
@@ -368,6 +371,10 @@ void CreditCardTrans::cmdCharge_Click() {
         txtCreditCard_->setFocus();
         return;
     }
+    if (!moreThanLeftConfirmed(*amount)) {
+        txtChargeAmount_->setFocus();
+        return;
+    }
     ui::BusyCursor busy;
     card::CardSale sale;
     sale.gateway = gateway_;
@@ -384,7 +391,7 @@ void CreditCardTrans::cmdCharge_Click() {
     sale.amount = amount->rounded(2);
     sale.street = txtBillToAddr1_->text();
     sale.postalCode = txtBillToPostal_->text();
-    sale.chargedShown = charged_;
+    sale.shown = card::RestShown{total_, charged_};
 
     // The button stays disabled while the sale runs, and comes back on every path.
     // Settle waits too: the window's own charge is not one to settle.
@@ -395,9 +402,9 @@ void CreditCardTrans::cmdCharge_Click() {
     cmdCharge_->setEnabled(false);
     cmdSettle_->setEnabled(false);
     const card::SaleResult result = card::ProcessCardSale(sale);
-    if (result.chargedMeanwhile) {
+    if (result.chargedMeanwhile || result.totalChanged) {
         busy.release();
-        tellChargedMeanwhile(result);
+        tellChangedMeanwhile(result);
         return;
     }
     afterCharge(result, sale.amount);
@@ -452,34 +459,83 @@ void CreditCardTrans::afterCharge(const card::SaleResult& result, Money amount) 
     }
 }
 
-// Nothing was sent: the order had been charged otherwise than the window showed. The window
-// reads the order again and tells the clerk what changed (where, when) and what is left now; a
-// second press charges that rest, or what the clerk types.
-void CreditCardTrans::tellChargedMeanwhile(const card::SaleResult& result) {
+// An amount above what is left to charge (the total less what has been charged, as the window
+// shows them) goes out only when the clerk says so; an amount of $0.00 or less is refused when
+// it is sent, and asks nothing. Whether the amount may go out.
+bool CreditCardTrans::moreThanLeftConfirmed(Money amount) {
+    const Money left = (total_ - charged_).rounded(2);
+    if (amount.rounded(2) <= Money() || amount.rounded(2) <= left) return true;
+    const QString sent = moneyText(QVariant::fromValue(amount.rounded(2)));
+    return ui::Prompter::instance().question(
+        QStringLiteral("Charge %1? That is more than is left to charge on the order: %2 (order total %3, charged %4).\n\nYes: %1 "
+                       "is sent to the card gateway. No: nothing is sent.")
+            .arg(sent, moneyText(QVariant::fromValue(left)), moneyText(QVariant::fromValue(total_)),
+                 moneyText(QVariant::fromValue(charged_))),
+        ui::kAppTitle, true);
+}
+
+// Nothing was sent: the order's total, or what it has been charged, was otherwise than the
+// window showed. The window reads the order again and tells the clerk what changed (where,
+// when), that an amount typed gave way to what is left now, and what a second press charges.
+void CreditCardTrans::tellChangedMeanwhile(const card::SaleResult& result) {
+    const card::RestShown shown{total_, charged_};
     const QString changed = chargesChanged(counted_, result.chargedNow.charges);
-    lblChargedMessage_->setText(kChargedMeanwhileMessage);
-    const Money shown = charged_;
-    AfterSave(QStringLiteral("Nothing was charged, but what the order has been charged could not be read again."),
+    const bool typedByClerk = amountTyped();
+    const QString entered = txtChargeAmount_->text();
+    lblChargedMessage_->setText(result.totalChanged ? kTotalChangedMessage : kChargedMeanwhileMessage);
+    AfterSave(QStringLiteral("Nothing was charged, but the order's total and what it has been charged could not be read again."),
               [this] { rereadTransactions(Typed::Replace); });
-    QString text = QStringLiteral(
-                       "The order was charged meanwhile: it has been charged %1, not %2 as this window showed. Nothing was sent to "
-                       "the card gateway and the card was not charged.")
-                       .arg(moneyText(QVariant::fromValue(result.chargedNow.total)), moneyText(QVariant::fromValue(shown)));
-    text += changed + leftToProcess(QStringLiteral("Press Charge again to charge it, or type another amount."));
+    QString text = whatChanged(shown, result.totalChanged ? result.totalNow : shown.total,
+                               result.chargedMeanwhile ? result.chargedNow.total : shown.charged, nullptr) +
+                   QStringLiteral(" Nothing was sent to the card gateway and the card was not charged.");
+    if (typedByClerk && txtChargeAmount_->text() != entered) text += typedReplaced(entered);
+    text += changed + leftToProcess(QStringLiteral("Press Charge again to charge %1, or type another amount."));
     ui::msg(text, ui::MessageIcon::Warning);
 }
 
-// An amount the clerk typed gave way to the rest, as what the order has been charged changed
-// from `shown` (counting `counted`) while the window was not looking.
-void CreditCardTrans::tellTypedAmountReplaced(Money shown, const QList<card::CountedCharge>& counted, const QString& typed) {
-    QString text = QStringLiteral(
-                       "The order was charged meanwhile: it has been charged %1, not %2 as this window showed. The amount typed to "
-                       "process (%3) was replaced by what is left to process.")
-                       .arg(moneyText(QVariant::fromValue(charged_)), moneyText(QVariant::fromValue(shown)),
-                            typed.trimmed().isEmpty() ? QStringLiteral("blank") : typed);
-    text += chargesChanged(counted, counted_) + leftToProcess(QStringLiteral("Press Charge to charge it, or type another amount."));
+// An amount the clerk typed gave way to the rest, as the order's total or what it has been
+// charged changed from `shown` (counting `counted`) while the window was not looking, or as the
+// clerk settled `settledNotCharged` as not charged.
+void CreditCardTrans::tellTypedAmountReplaced(const card::RestShown& shown, const QList<card::CountedCharge>& counted, const QString& typed,
+                                              const QString& settledNotCharged) {
+    // The charge settled here is named once, by what the clerk did.
+    QList<card::CountedCharge> before = counted;
+    std::optional<card::CountedCharge> settled;
+    for (qsizetype i = 0; !settledNotCharged.isEmpty() && i < before.size(); ++i)
+        if (before[i].key == settledNotCharged) {
+            settled = before.takeAt(i);
+            break;
+        }
+    QString text = whatChanged(shown, total_, charged_, settled ? &*settled : nullptr) + typedReplaced(typed);
+    text += chargesChanged(before, counted_) + leftToProcess(QStringLiteral("Press Charge to charge %1, or type another amount."));
     ui::NormalCursor normal;
     ui::msg(text, ui::MessageIcon::Warning);
+}
+
+// What happened to the figures the window showed, now that the order's total is `total` and it
+// has been charged `charged`: a sentence for each that changed.
+QString CreditCardTrans::whatChanged(const card::RestShown& shown, Money total, Money charged, const card::CountedCharge* settled) const {
+    auto money = [](Money m) { return moneyText(QVariant::fromValue(m)); };
+    QStringList said;
+    if (total.rounded(2) != shown.total.rounded(2))
+        said << QStringLiteral("The order's total changed meanwhile: it is %1, not %2 as this window showed.")
+                    .arg(money(total), money(shown.total));
+    if (charged.rounded(2) == shown.charged.rounded(2)) return said.join(QLatin1Char(' '));
+    const QString figure = QStringLiteral("has been charged %1, not %2 as this window showed.").arg(money(charged), money(shown.charged));
+    if (settled)
+        said << QStringLiteral(
+                    "The charge of %1 for ship sequence %2 that you settled as not charged no longer counts as charged: the "
+                    "order %3")
+                    .arg(money(settled->amount), QString::number(settled->shipSeqNo), figure);
+    else if (charged.rounded(2) > shown.charged.rounded(2)) said << QStringLiteral("The order was charged meanwhile: it ") + figure;
+    else said << QStringLiteral("What the order has been charged went down meanwhile: it ") + figure;
+    return said.join(QLatin1Char(' '));
+}
+
+// That the amount the clerk typed was replaced, with both amounts.
+QString CreditCardTrans::typedReplaced(const QString& typed) const {
+    return QStringLiteral(" The amount typed to process (%1) was replaced by what is left to process (%2).")
+        .arg(typed.trimmed().isEmpty() ? QStringLiteral("blank") : typed, txtChargeAmount_->text());
 }
 
 // What counts as charged now and did not before, and what no longer counts, each a paragraph
@@ -501,11 +557,13 @@ QString CreditCardTrans::chargesChanged(const QList<card::CountedCharge>& before
     return text;
 }
 
-// What the boxes say is charged and left, and `pressCharge` while something is left.
+// What the boxes say of the total, what is charged and what is left, and `pressCharge` (with
+// the amount the next press sends) while something is left.
 QString CreditCardTrans::leftToProcess(const QString& pressCharge) const {
-    const bool left = (moneyOfBox(txtOrderTotal_) - moneyOfBox(txtCharged_)).rounded(2) > Money();
-    return QStringLiteral("\n\nCharged now: %1. Left to process: %2. %3")
-        .arg(txtCharged_->text(), txtChargeAmount_->text(), left ? pressCharge : QStringLiteral("Nothing is left to charge."));
+    const bool left = (total_ - charged_).rounded(2) > Money();
+    return QStringLiteral("\n\nOrder total: %1. Charged now: %2. Left to process: %3. %4")
+        .arg(txtOrderTotal_->text(), txtCharged_->text(), txtChargeAmount_->text(),
+             left ? pressCharge.arg(txtChargeAmount_->text()) : QStringLiteral("Nothing is left to charge."));
 }
 
 // Settles the order's oldest charge under way, after the user has checked at the gateway:
@@ -552,7 +610,9 @@ void CreditCardTrans::cmdSettle_Click() {
     }
     const card::CardRecord settled = card::settleCardCharge(chargeId, charged, reference);
     AfterSave(QStringLiteral("The charge was settled, but the list of transactions or the amount charged could not be read again."),
-              [this] { rereadTransactions(); });
+              [this, settledNot = !charged && settled.outcome == card::CardRecording::Stored ? chargeId : QString()] {
+                  rereadTransactions(Typed::Keep, settledNot);
+              });
     if (settled.outcome == card::CardRecording::Stored) return;
     ui::msg(settled.outcome == card::CardRecording::Unknown
                 ? QStringLiteral("The connection to the database was lost while the charge was being settled: it is not known whether "
@@ -637,15 +697,15 @@ void CreditCardTrans::showKeptApprovals() {
 }
 
 // The order's transactions read anew, then what it has been charged.
-void CreditCardTrans::rereadTransactions(Typed typed) {
+void CreditCardTrans::rereadTransactions(Typed typed, const QString& settledNotCharged) {
     RefreshRows(*datCreditCardTrans_);
-    rereadCharged(typed);
+    rereadCharged(typed, settledNotCharged);
 }
 
-// What the order has been charged, read anew with its charges under way (and the approvals
-// kept on this workstation whose row is not listed), and the amount to process set to the
-// total less that, unless the clerk typed it and `typed` keeps it.
-void CreditCardTrans::rereadCharged(Typed typed) {
+// The order's total and what it has been charged, read anew with its charges under way (and
+// the approvals kept on this workstation whose row is not listed), and the amount to process
+// set to the total less that, unless the clerk typed it and `typed` keeps it.
+void CreditCardTrans::rereadCharged(Typed typed, const QString& settledNotCharged) {
     RefreshRows(*datUnderWay_);
     const data::Recordset info =
         data::CallProcedurePositional(QStringLiteral("proc_SelectCCInfo"),
@@ -656,15 +716,18 @@ void CreditCardTrans::rereadCharged(Typed typed) {
     showChargesUnderWay();
     showLateApprovals();
     showKeptApprovals();
-    const Money shown = charged_;
+    const card::RestShown shown{total_, charged_};
     const QList<card::CountedCharge> counted = counted_;
     const bool typedByClerk = amountTyped();
     const QString entered = txtChargeAmount_->text();
     showCharged(card::readChargedNow(data::MainConnection(), order_));
-    txtOrderTotal_->setText(moneyText(info.valueAt(0, info.fieldIndex(QStringLiteral("OrderTotal")))));
-    if (typedByClerk && typed == Typed::Keep && charged_.rounded(2) == shown.rounded(2)) return;
+    auto column = [&info](const char* name) { return info.valueAt(0, info.fieldIndex(QString::fromLatin1(name))); };
+    showTotals(column("OrderSubtotal"), column("Handling"), column("OrderTotal"));
+    // The rest the clerk typed against is the same while both figures are.
+    const bool same = charged_.rounded(2) == shown.charged.rounded(2) && total_.rounded(2) == shown.total.rounded(2);
+    if (typedByClerk && typed == Typed::Keep && same) return;
     setAmountToProcess();
-    if (typedByClerk && typed == Typed::Keep) tellTypedAmountReplaced(shown, counted, entered);
+    if (typedByClerk && typed == Typed::Keep) tellTypedAmountReplaced(shown, counted, entered, settledNotCharged);
 }
 
 namespace {

@@ -43,22 +43,30 @@ private:
     void datCCInfo_OpenDataComplete();
     void Form_Activate();
     void showCharged(const common::card::ChargedNow& charged);
-    void tellChargedMeanwhile(const common::card::SaleResult& result);
+    void showTotals(const QVariant& subtotal, const QVariant& handling, const QVariant& total);
+    void tellChangedMeanwhile(const common::card::SaleResult& result);
     void cmdCharge_Click();
     void cmdSettle_Click();
     void afterCharge(const common::card::SaleResult& result, Money amount);
-    // How a reading of what the order has been charged treats an amount the clerk typed.
+    // How a reading of the order's total and what it has been charged treats an amount the
+    // clerk typed.
     enum class Typed {
-        Keep,    // kept while the charged figure is unchanged; else replaced by the rest, and told
+        Keep,    // kept while both figures are unchanged; else replaced by the rest, and told
         Replace  // replaced by the rest; the caller tells the clerk
     };
-    void rereadCharged(Typed typed = Typed::Keep);
-    void rereadTransactions(Typed typed = Typed::Keep);
+    // settledNotCharged: the charge the clerk has just settled as not charged, which is why
+    // what the order has been charged went down.
+    void rereadCharged(Typed typed = Typed::Keep, const QString& settledNotCharged = QString());
+    void rereadTransactions(Typed typed = Typed::Keep, const QString& settledNotCharged = QString());
     void setAmountToProcess();
     bool amountTyped() const;
-    void tellTypedAmountReplaced(Money shown, const QList<common::card::CountedCharge>& counted, const QString& typed);
+    void tellTypedAmountReplaced(const common::card::RestShown& shown, const QList<common::card::CountedCharge>& counted,
+                                 const QString& typed, const QString& settledNotCharged);
+    QString whatChanged(const common::card::RestShown& shown, Money total, Money charged, const common::card::CountedCharge* settled) const;
+    QString typedReplaced(const QString& typed) const;
     QString chargesChanged(const QList<common::card::CountedCharge>& before, const QList<common::card::CountedCharge>& now) const;
     QString leftToProcess(const QString& pressCharge) const;
+    bool moreThanLeftConfirmed(Money amount);
     void setOrderParameters(controls::DataControl* dc);
     void showKeptApprovals();
     void showChargesUnderWay();
@@ -69,6 +77,7 @@ private:
     bool shown_ = false;
     bool readSinceActive_ = false;  // the figures were read since the window was last left
     Money charged_;                 // what txtCharged shows
+    Money total_;                   // what txtOrderTotal shows
     QList<common::card::CountedCharge> counted_;  // what that counts
     QString amountSet_;                           // what the window last put into txtChargeAmount
     common::card::GatewaySettings gateway_;  // read at every activation
@@ -82,6 +91,8 @@ private:
     QLineEdit* txtYear_ = nullptr;
     QLineEdit* txtBillToAddr1_ = nullptr;
     QLineEdit* txtBillToPostal_ = nullptr;
+    QLineEdit* txtOrderSubtotal_ = nullptr;
+    QLineEdit* txtHandling_ = nullptr;
     QLineEdit* txtOrderTotal_ = nullptr;
     QLineEdit* txtCharged_ = nullptr;
     QLineEdit* txtChargeAmount_ = nullptr;
@@ -103,6 +114,7 @@ inline const QString kChargedMessage = QStringLiteral("AMOUNT SUCESSFULLY CHARGE
 inline const QString kErrorMessage = QStringLiteral("ERROR");
 inline const QString kUnknownOutcomeMessage = QStringLiteral("OUTCOME UNKNOWN");
 inline const QString kChargedMeanwhileMessage = QStringLiteral("NOTHING SENT: THE ORDER WAS CHARGED MEANWHILE");
+inline const QString kTotalChangedMessage = QStringLiteral("NOTHING SENT: THE ORDER'S TOTAL CHANGED MEANWHILE");
 inline const QString kNoShipSequenceMessage = QStringLiteral("Please select a ship sequence number!");
 inline const QString kNoCardNumberMessage = QStringLiteral("There is no card number to charge!");
 inline const QString kNoReferenceMessage =

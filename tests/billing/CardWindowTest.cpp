@@ -205,9 +205,10 @@ TEST_P(CardWindowTest, AfterAnApprovalASecondPressSendsNothingAndTheRowNamesTheT
     EXPECT_EQ(transactions(order).count(), 2);
     EXPECT_EQ(prompter().messages().size(), 1);
 
-    // A new amount typed is charged.
+    // A new amount typed is charged, once the clerk confirms it is more than is left.
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=V3&RESPMSG=Approved"), 0, false});
     typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$5.00"));
+    prompter().answerYes();
     click(w, QStringLiteral("cmdCharge"));
     ASSERT_EQ(peer().requests().size(), sent + 2);
     EXPECT_TRUE(peer().requests().last().body.contains("AMT[1]=5&"));
@@ -552,6 +553,7 @@ TEST_P(CardWindowTest, ALinkThatStopsForwardingHoldsTheClerkNoLongerThanTheBound
     // A Charge while the link is still down: the check before the request is bounded too.
     typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$5.00"));
     prompter().reset();
+    prompter().answerYes();
     pressed.restart();
     click(w, QStringLiteral("cmdCharge"));
     EXPECT_LT(pressed.elapsed(), 30000);

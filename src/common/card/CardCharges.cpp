@@ -607,9 +607,18 @@ void endStartsNotSent(data::Connection& c, const OrderRef& order) {
         });
 }
 
+// The order's total as its header holds it now on `c`; none counts as 0.
+Money orderTotalNow(data::Connection& c, const OrderRef& order) {
+    QVariantList key = order.customer.values();
+    key << order.orderId;
+    return moneyOfValue(c.scalar(QStringLiteral("SELECT \"OrderTotal\" FROM \"Order Header\" WHERE ") + CustomerKey::where() +
+                                     QStringLiteral(" AND \"OrderId\" = ?"),
+                                 key));
+}
+
 }  // namespace
 
-CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount, std::optional<Money> chargedShown,
+CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount, std::optional<RestShown> shown,
                                 std::chrono::milliseconds requestTimeout) {
     CardChargeStart out;
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -627,9 +636,12 @@ CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money a
         c.lockWriters(cardOrderLock(order));
         endStartsNotSent(c, order);
         out.chargedNow = readChargedNow(c, order);
-        if (chargedShown && out.chargedNow.total.rounded(2) != chargedShown->rounded(2)) {
-            out.chargedMeanwhile = true;
-            return;
+        out.totalNow = orderTotalNow(c, order);
+        if (shown) {
+            // The rest the clerk was offered rests on both figures.
+            out.chargedMeanwhile = out.chargedNow.total.rounded(2) != shown->charged.rounded(2);
+            out.totalChanged = out.totalNow.rounded(2) != shown->total.rounded(2);
+            if (out.chargedMeanwhile || out.totalChanged) return;
         }
         // On the database's clock, which every workstation settling it reads.
         out.charge.deadline = data::DatabaseNowUtc(c).addMSecs((requestTimeout + cardDeadlineMargin()).count());
@@ -642,7 +654,7 @@ CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money a
         tx.commit();
     });
     if (out.record.outcome == CardRecording::Unknown) startsNotSent().insert(id, order.orderId);
-    if (out.record.outcome != CardRecording::Stored || out.chargedMeanwhile) out.hold.reset();
+    if (out.record.outcome != CardRecording::Stored || out.chargedMeanwhile || out.totalChanged) out.hold.reset();
     return out;
 }
 

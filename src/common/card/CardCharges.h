@@ -121,26 +121,35 @@ private:
 // is held on a session that has lasted; nothing is told when it cannot be.
 void prepareCardChargeHolds();
 
+// What a window showed of an order when its clerk pressed Charge: the rest it offered is the
+// total less what was charged.
+struct RestShown {
+    Money total;
+    Money charged;
+};
+
 struct CardChargeStart {
     CardRecord record;
     CardCharge charge;
     // Stored only: this process holds the charge (CardChargeHold) until this ends.
     std::shared_ptr<CardChargeHold> hold;
-    // The charged amount the window showed differed from what the order had been charged when
-    // the row was to be written: nothing was written and nothing may be sent.
+    // What the window showed differed from what the order held when the row was to be written
+    // (what it had been charged, its total, or both): nothing was written and nothing may be sent.
     bool chargedMeanwhile = false;
+    bool totalChanged = false;
     ChargedNow chargedNow;  // what the start found counted as charged
+    Money totalNow;         // and the order's total it found
 };
 // Writes and commits the charge's row under way on the main connection, within the bound, with
 // its deadline: the database's clock now, plus `requestTimeout` (the longest its request may take
 // once it goes out: the gateway's time-out) and cardDeadlineMargin();
 // the request may go out only when it is Stored. Inside its transaction, under the order's
-// lock (cardOrderLock), it reads again what the order has been charged (readChargedNow); when
-// `chargedShown` (what the window showed as charged) is given and differs from it, nothing is
-// written and chargedMeanwhile says so. The charge is held by this process (CardChargeHold)
-// from before its row is committed. When the answer to its commit is lost, the row is ended as
-// not sent once the server says that it was stored.
-CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount, std::optional<Money> chargedShown = std::nullopt,
+// lock (cardOrderLock), it reads again what the order has been charged (readChargedNow) and the
+// order's total; when `shown` (what the window showed) is given and either differs from it to
+// the cent, nothing is written and chargedMeanwhile or totalChanged says so. The charge is held
+// by this process (CardChargeHold) from before its row is committed. When the answer to its
+// commit is lost, the row is ended as not sent once the server says that it was stored.
+CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount, std::optional<RestShown> shown = std::nullopt,
                                 std::chrono::milliseconds requestTimeout = {});
 
 // Whether the charge's request may go out now, asked just before it does: this process still

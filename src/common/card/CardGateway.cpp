@@ -407,14 +407,22 @@ SaleResult ProcessCardSale(const CardSale& sale) {
     // counts it as charged from now on.
     const OrderRef order{CustomerKey(sale.customerId, sale.division, sale.department), sale.orderId};
     const std::chrono::milliseconds requestTimeout = std::chrono::seconds(sale.gateway.timeoutSeconds());
-    const CardChargeStart start = startCardCharge(order, sale.shipSeqNo, sale.amount, sale.chargedShown, requestTimeout);
+    const CardChargeStart start = startCardCharge(order, sale.shipSeqNo, sale.amount, sale.shown, requestTimeout);
     if (start.record.outcome != CardRecording::Stored) return refused(notStarted(start.record));
-    if (start.chargedMeanwhile) {
-        SaleResult r = refused(QStringLiteral("The order was charged meanwhile: it has been charged %1, not %2 as shown. Nothing was "
-                                              "sent to the card gateway and the card was not charged.")
-                                   .arg(cardAmountText(start.chargedNow.total), cardAmountText(sale.chargedShown.value_or(Money()))));
-        r.chargedMeanwhile = true;
+    if (start.chargedMeanwhile || start.totalChanged) {
+        const RestShown shown = sale.shown.value_or(RestShown{});
+        QString said;
+        if (start.totalChanged)
+            said += QStringLiteral("The order's total changed meanwhile: it is %1, not %2 as shown. ")
+                        .arg(cardAmountText(start.totalNow), cardAmountText(shown.total));
+        if (start.chargedMeanwhile)
+            said += QStringLiteral("What the order has been charged changed meanwhile: it has been charged %1, not %2 as shown. ")
+                        .arg(cardAmountText(start.chargedNow.total), cardAmountText(shown.charged));
+        SaleResult r = refused(said + QStringLiteral("Nothing was sent to the card gateway and the card was not charged."));
+        r.chargedMeanwhile = start.chargedMeanwhile;
+        r.totalChanged = start.totalChanged;
         r.chargedNow = start.chargedNow;
+        r.totalNow = start.totalNow;
         return r;
     }
 

@@ -63,10 +63,10 @@ struct CardSale {
     Money amount;
     QString street;
     QString postalCode;
-    // What the window showed as charged on the order when Charge was pressed: the charge is
-    // sent only when the order has been charged exactly that when its row is written. Nothing:
-    // no such check (a sale no window offered).
-    std::optional<Money> chargedShown;
+    // What the window showed of the order when Charge was pressed, its total and what it had
+    // been charged: the charge is sent only when the order holds exactly both when its row is
+    // written. Nothing: no such check (a sale no window offered).
+    std::optional<RestShown> shown;
 };
 
 // What the gateway answered.
@@ -93,21 +93,24 @@ struct SaleResult {
     bool started = false;        // the charge was noted under way (and its request sent)
     QString message;             // for the user, empty for a plain approval or decline
     GatewayReply reply;
-    // Refused, nothing sent: the order had been charged otherwise than the window showed.
+    // Refused, nothing sent: the order had been charged otherwise than the window showed, or
+    // its total was otherwise, or both.
     bool chargedMeanwhile = false;
+    bool totalChanged = false;
     ChargedNow chargedNow;  // then: what counted as charged when that was found
+    Money totalNow;         // and the order's total
 };
 
 // Sends the sale and records it; the gateway is the session's CcProcessor. Checks the right
 // CCProcessing and refuses an amount of 0 or less; sends nothing while the approvals kept on
 // this workstation cannot be read, nor unless the charge's row under way is committed in the
 // main database (CardCharges.h), so that every workstation counts it and an approval
-// can be recorded, nor when the order has been charged otherwise than sale.chargedShown says.
+// can be recorded, nor when the order's total or what it has been charged is otherwise than
+// sale.shown says.
 // This process holds the charge (CardChargeHold) until its outcome is recorded: while an
-// approval is kept unrecorded on this workstation, until it is recorded. A request known not to have gone out ends the charge; one whose outcome is
-// unknown leaves it under way, to be settled after checking at the gateway. The gateway's
-// reference of every approval goes to the trace log, and an approval whose row is not known
-// to be stored is told as charged, with that reference.
+// approval is kept unrecorded on this workstation, until it is recorded. A request known not to have gone out ends the charge; one whose
+// outcome is unknown leaves it under way, to be settled after checking at the gateway. The gateway's reference of every approval goes to
+// the trace log, and an approval whose row is not known to be stored is told as charged, with that reference.
 SaleResult ProcessCardSale(const CardSale& sale);
 
 // The stored card number made readable: deciphered, trimmed, each blank made "-". A value
