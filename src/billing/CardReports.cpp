@@ -61,25 +61,30 @@ QDateTime boundOf(const QVariant& v, bool last) {
 const QString kCustomer = CustomerKey::displaySql(QStringLiteral("t")) + QStringLiteral(" AS \"Customer\"");
 
 // Parameters: first and last day. Every card transaction of those days, by customer and time.
+// A settled row that its charge's own approval replaced is listed, its message saying so, with
+// no amount: it counts in no total.
 data::Recordset transactionRows(const QVariantList& p) {
     return data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT ") + kCustomer +
-            QStringLiteral(", t.\"TransDate\", t.\"OrderId\", t.\"ShipSeqNo\", t.\"Account\", t.\"Amount\", t.\"Result\", "
+            QStringLiteral(", t.\"TransDate\", t.\"OrderId\", t.\"ShipSeqNo\", t.\"Account\", CASE WHEN t.\"ReplacedBy\" IS NULL "
+                           "THEN t.\"Amount\" END AS \"Amount\", t.\"Result\", "
                            "t.\"RespMsg\", t.\"PNRef\", t.\"AuthCodeRecv\", t.\"Comment2\" FROM \"CreditCardTransactions\" t "
                            "WHERE t.\"TransDate\" >= ? AND t.\"TransDate\" <= ? ORDER BY t.\"CustomerId\", t.\"Division\", "
                            "t.\"Department\", t.\"TransDate\", t.\"TransId\""),
         QString(), {boundOf(p.value(0), false), boundOf(p.value(1), true)});
 }
 
-// Parameters: first and last moment. The approved charges of that time, each under the bill
-// types of its shipment's lines ("PB", or "DS, PB" for a shipment of both).
+// Parameters: first and last moment. The approved charges of that time (a settled row that its
+// charge's own approval replaced is none), each under the bill types of its shipment's lines
+// ("PB", or "DS, PB" for a shipment of both).
 data::Recordset reconciliationRows(const QVariantList& p) {
     data::Recordset charges = data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT t.\"TransId\", ") + kCustomer +
-            QStringLiteral(", t.\"TransDate\", t.\"OrderId\", t.\"ShipSeqNo\", t.\"Amount\", t.\"PNRef\", "
-                           "d.\"BillType\" FROM \"CreditCardTransactions\" t LEFT JOIN \"Order Detail\" d ON "
-                           "d.\"OrderId\" = t.\"OrderId\" AND d.\"ShipSeqNo\" = t.\"ShipSeqNo\" WHERE t.\"Result\" = '0' "
-                           "AND t.\"TransDate\" >= ? AND t.\"TransDate\" <= ? ORDER BY t.\"TransId\", d.\"BillType\""),
+            QStringLiteral(
+                ", t.\"TransDate\", t.\"OrderId\", t.\"ShipSeqNo\", t.\"Amount\", t.\"PNRef\", "
+                "d.\"BillType\" FROM \"CreditCardTransactions\" t LEFT JOIN \"Order Detail\" d ON "
+                "d.\"OrderId\" = t.\"OrderId\" AND d.\"ShipSeqNo\" = t.\"ShipSeqNo\" WHERE t.\"Result\" = '0' "
+                "AND t.\"ReplacedBy\" IS NULL AND t.\"TransDate\" >= ? AND t.\"TransDate\" <= ? ORDER BY t.\"TransId\", d.\"BillType\""),
         QString(), {boundOf(p.value(0), false), boundOf(p.value(1), true)});
     data::Recordset rows = data::Recordset::detached({{QStringLiteral("Bill Type"), data::ColType::Text},
                                                       {QStringLiteral("Customer"), data::ColType::Text},

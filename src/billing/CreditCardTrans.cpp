@@ -613,7 +613,10 @@ void CreditCardTrans::cmdSettle_Click() {
               [this, settledNot = !charged && settled.outcome == card::CardRecording::Stored ? chargeId : QString()] {
                   rereadTransactions(Typed::Keep, settledNot);
               });
-    if (settled.outcome == card::CardRecording::Stored) return;
+    if (settled.outcome == card::CardRecording::Stored) {
+        if (!settled.told.isEmpty()) ui::msg(settled.told, ui::MessageIcon::Warning);
+        return;
+    }
     ui::msg(settled.outcome == card::CardRecording::Unknown
                 ? QStringLiteral("The connection to the database was lost while the charge was being settled: it is not known whether "
                                  "it was. The window shows what the database holds now.")
@@ -641,13 +644,14 @@ bool CreditCardTrans::settleOffered() const {
     return datUnderWay_->recordset().count() > 0 && UserHasRight(QStringLiteral("CCProcessing"));
 }
 
-// The order's approvals recorded after their charge had ended, which no user with the right
-// CCProcessing has seen yet: said under the charges under way for as long as the window is
-// open, and, shown to such a user, marked seen by that user, so that no other window tells
-// them again.
+// The order's approvals recorded after their charge had ended, and those recorded under a gateway
+// reference that another charge's row holds too (where either charge is this order's), which no
+// user with the right CCProcessing has seen yet in this order's window: said under the charges
+// under way for as long as the window is open, and, shown to such a user, marked seen by that
+// user, so that no other window of the order tells them again.
 void CreditCardTrans::showLateApprovals() {
-    QStringList charges;
-    const QStringList told = card::unseenLateApprovals(order_, &charges);
+    QStringList charges, doubled;
+    const QStringList told = card::unseenLateApprovals(order_, &charges) + card::unseenDoubledReferences(order_, &doubled);
     for (const QString& t : told)
         if (!lateTold_.contains(t)) lateTold_ << t;
     const bool marks = UserHasRight(QStringLiteral("CCProcessing"));
@@ -658,7 +662,10 @@ void CreditCardTrans::showLateApprovals() {
             "it again.");
     lblLateApprovals_->setText(text);
     lblLateApprovals_->setVisible(!lateTold_.isEmpty());
-    if (marks) card::markLateApprovalsSeen(charges);
+    if (marks) {
+        card::markLateApprovalsSeen(charges);
+        card::markDoubledReferencesSeen(order_, doubled);
+    }
 }
 
 // The order's approvals kept on this workstation whose row the list does not show: said under

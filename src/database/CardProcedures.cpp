@@ -4,8 +4,8 @@
 //
 // proc_SelectCCInfo (@pCustomerId, @pDivision, @pDepartment, @pOrderId): the order's card
 //   and bill-to columns, its totals, and Charged: the sum of the amounts of the order's
-//   transactions whose result is exactly "0" and of its charges under way (0 when there is
-//   none).
+//   transactions whose result is exactly "0" and that no later approval replaced, and of its
+//   charges under way (0 when there is none).
 // proc_SelectCCTransactions (same parameters): the order's transactions, oldest first, with
 //   the 23 columns that proc_InsertCCTransaction writes.
 // proc_SelectCCChargesUnderWay (same parameters): the order's charges under way, oldest first,
@@ -53,6 +53,10 @@ Table transactionsTable() {
     t.name = kTable;
     t.columns = {identity(QStringLiteral("TransId"))};
     t.columns << transactionColumns();
+    // An approved row that no longer counts anywhere: a charge settled as charged whose own
+    // approval came later, which replaced it (the identity of that approval's row). Null for
+    // every row that counts.
+    t.columns << int32(QStringLiteral("ReplacedBy"));
     t.primaryKey = {QStringLiteral("TransId")};
     t.uniques = {{QStringLiteral("ChargeId")}};
     t.indexes = {customerKeyAnd({QStringLiteral("OrderId")})};
@@ -86,7 +90,13 @@ Table chargesTable() {
               << longText(QStringLiteral("KeptReference"))
               // The latest moment the charge's request can still be answered, in UTC on the
               // database's clock: Settle waits for it. Null in rows of older builds.
-              << dateTime(QStringLiteral("Deadline"));
+              << dateTime(QStringLiteral("Deadline"))
+              // The charge's approval was recorded under a gateway reference that an approved
+              // row of another charge (or of none) holds already: the identity of that row; the
+              // user with the right CCProcessing whom the card window of the charge's order
+              // first told of it, and the one whom that of the row's order first told.
+              << int32(QStringLiteral("DoubledRow")) << text(QStringLiteral("DoubledSeenBy"), 5) << dateTime(QStringLiteral("DoubledSeen"))
+              << text(QStringLiteral("DoubledOtherSeenBy"), 5) << dateTime(QStringLiteral("DoubledOtherSeen"));
     t.primaryKey = {QStringLiteral("ChargeId")};
     t.indexes = {customerKeyAnd({QStringLiteral("OrderId")})};
     return t;
@@ -107,7 +117,8 @@ void selectCCInfo(ProcContext& ctx) {
                        "h.\"BillToPostal\", h.\"BillToCtry\", h.\"BillToPhone\", h.\"ThirdPartyPO\", "
                        "COALESCE((SELECT SUM(t.\"Amount\") FROM \"CreditCardTransactions\" t WHERE ") +
             kCardKeyAndOrder +
-            QStringLiteral(" AND t.\"Result\" = '0'), 0) + COALESCE((SELECT SUM(u.\"Amount\") FROM \"CardCharges\" u WHERE ") +
+            QStringLiteral(" AND t.\"Result\" = '0' AND t.\"ReplacedBy\" IS NULL), 0) + COALESCE((SELECT SUM(u.\"Amount\") FROM "
+                           "\"CardCharges\" u WHERE ") +
             kCardKeyAndOrder +
             QStringLiteral(" AND u.\"State\" = 'U'), 0) AS \"Charged\" FROM \"Order Header\" h WHERE h.\"CustomerId\" = ? "
                            "AND h.\"Division\" = ? AND h.\"Department\" = ? AND h.\"OrderId\" = ?"),

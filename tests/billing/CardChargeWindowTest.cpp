@@ -1,6 +1,7 @@
 // The card window and the charges under way: a charge under way counts as charged and is
 // settled by the clerk after checking at the gateway; two orders approved under one gateway
-// reference each keep their row; a file of kept approvals that cannot be read stops charging;
+// reference each keep their row and are told; an approval of a charge settled as charged counts
+// once; a file of kept approvals that cannot be read stops charging;
 // the window opened while the database is down says why; a charge whose start's commit lost
 // its answer sends nothing and ends once known; and work that follows an earlier commit,
 // learnt stored during a charge, runs after it, outside its bound.
@@ -145,13 +146,22 @@ TEST_P(CardChargeWindowTest, AChargeUnderWayCountsUntilTheClerkSettlesIt) {
 
 // Two orders approved under one gateway reference, the first also declined under it before:
 // the second order's approval keeps a row of its own, its window counts it, and a second press
-// sends nothing. The card is charged no more than each order owes.
+// sends nothing. The card is charged no more than each order owes. The second order's clerk is
+// told that the first order's charge holds the reference too, with who recorded it and when; the
+// first order's window tells it as well, once, and neither tells it again.
 TEST_P(CardChargeWindowTest, TwoOrdersApprovedUnderOneReferenceEachKeepTheirRow) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
     configure(common::card::kPayflow);
     const int first = addCardOrder();
     const int second = addCardOrder();
     const int sent = peer().requests().size();
+    const QString doubled = QStringLiteral(
+                                "The card approval of $150.00 for order %1 of %3, ship sequence 2 (the gateway's reference R1) is "
+                                "recorded, as the card was charged, but that reference is recorded already as the approval of $150.00 "
+                                "for order %2 of %3, ship sequence 2, whose charge was recorded as approved by CARD on ")
+                                .arg(second)
+                                .arg(first)
+                                .arg(billingCustomer().display());
     for (const auto& [order, answer] : {std::pair{first, QStringLiteral("RESULT=12&PNREF=R1&RESPMSG=Declined")},
                                         std::pair{first, QStringLiteral("RESULT=0&PNREF=R1&RESPMSG=Approved")},
                                         std::pair{second, QStringLiteral("RESULT=0&PNREF=R1&RESPMSG=Approved")}}) {
@@ -161,17 +171,27 @@ TEST_P(CardChargeWindowTest, TwoOrdersApprovedUnderOneReferenceEachKeepTheirRow)
         peer().answer({200, answer, 0, false});
         prompter().reset();
         click(w, QStringLiteral("cmdCharge"));
-        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+        if (order == first) {
+            EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+        } else {
+            ASSERT_EQ(prompter().messages().size(), 1);
+            EXPECT_TRUE(prompter().messages().first().startsWith(doubled)) << prompter().messages().first().toStdString();
+            EXPECT_TRUE(label(w, "lblLateApprovals")->text().startsWith(doubled)) << label(w, "lblLateApprovals")->text().toStdString();
+        }
         closeWindows();
     }
     EXPECT_EQ(peer().requests().size(), sent + 3);
-    for (const int order : {first, second}) {
+    // The first order's window tells it the first time only; the second's told it already.
+    for (const auto& [order, tells] : {std::pair{first, true}, std::pair{second, false}, std::pair{first, false}}) {
         SCOPED_TRACE(order);
         EXPECT_EQ(approvedRows(order).count(QStringLiteral(" R1")), 1);
         EXPECT_EQ(charged(order), Money::fromDouble(150));
         auto w = openFromDesk(order);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+        EXPECT_EQ(label(w, "lblLateApprovals")->isVisible(), tells);
+        if (tells)
+            EXPECT_TRUE(label(w, "lblLateApprovals")->text().startsWith(doubled)) << label(w, "lblLateApprovals")->text().toStdString();
         chooseShipment(w, 1);
         click(w, QStringLiteral("cmdCharge"));
         closeWindows();
@@ -397,6 +417,53 @@ TEST_P(CardChargeWindowTest, AnApprovalOfASettledChargeIsToldInTheWindowUntilSee
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(label(w, "lblLateApprovals")->isVisible());
     EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$50.00"));
+}
+
+// An approval kept on this workstation (reference V86) lands on a charge that a clerk settled
+// meanwhile as charged under a mistyped reference (V68): the window opened on the order records
+// it as the same charge. It counts $50.00 once, in the window and in what the order reports as
+// charged; the list keeps the settled row, saying what replaced it; the window tells both
+// references and amounts, never that the card may have been charged twice, and, seen by the
+// clerk with the card right, not again.
+TEST_P(CardChargeWindowTest, AnApprovalOfAChargeSettledUnderAMistypedReferenceCountsOnce) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow);
+    const int order = addCardOrder();
+    const QString id = keepApproval(order, QStringLiteral("V86"));
+    ASSERT_EQ(common::card::settleCardCharge(id, true, QStringLiteral("V68")).outcome, common::card::CardRecording::Stored);
+    auto w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$50.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$100.00"));
+    EXPECT_EQ(charged(order), Money::fromDouble(50));
+    const QString told = label(w, "lblLateApprovals")->text();
+    EXPECT_TRUE(label(w, "lblLateApprovals")->isVisible());
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The card approval of $50.00 for order %1 of %2, ship sequence 2 (the gateway's reference "
+                                               "V86) came after its charge had been settled as charged under the gateway's reference V68 "
+                                               "by CARD on ")
+                                    .arg(order)
+                                    .arg(billingCustomer().display())))
+        << told.toStdString();
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("the gateway's reference V86 and amount $50.00 are recorded for it in place of the reference "
+                                     "V68 and amount $50.00 it was settled under")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("charged twice"))) << told.toStdString();
+    // Listed by their time: the approval's (when the gateway approved it), then the settling's.
+    const data::Recordset rows = transactions(order);
+    QStringList listed;
+    for (int r = 0; r < rows.count(); ++r)
+        listed << rows.valueAt(r, rows.fieldIndex(QStringLiteral("PNRef"))).toString() + QLatin1Char(' ') +
+                      rows.valueAt(r, rows.fieldIndex(QStringLiteral("RespMsg"))).toString();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("V86 "), QStringLiteral("V68 Settled as charged by CARD. Replaced by the gateway's "
+                                                                          "approval under reference V86: not counted")}));
+    EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+    closeWindows();
+    w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(label(w, "lblLateApprovals")->isVisible());
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$50.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$100.00"));
 }
 
 // PostgreSQL: an earlier save lost its commit's answer; the recording of the approvals kept here

@@ -1,11 +1,13 @@
 // The card reports as a user meets them: the date checks in their order, the parameters
 // each report receives for one day, the workbooks read back by openpyxl (the whole end day
-// counted, the next day not; the reconciliation lists approved charges by bill type), the
-// right they need and the menu entries that open them.
+// counted, the next day not; the reconciliation lists approved charges by bill type), a charge
+// settled and then approved totalled once, the right they need and the menu entries that open
+// them.
 
 #include "CardFixture.h"
 
 #include "billing/CardReports.h"
+#include "common/card/CardApprovals.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/data/Connections.h"
 #include "platform/ui/WindowRegistry.h"
@@ -16,7 +18,9 @@
 #include "support/WindowRef.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 
 using namespace billingtest;
@@ -138,6 +142,53 @@ TEST_P(CardReportsTest, CustomersReadWithoutTheirBlankParts) {
         EXPECT_TRUE(book.contains(QStringLiteral("\"ACME / EAST / SALES\""))) << book.toStdString();
         EXPECT_FALSE(book.contains(QStringLiteral("KM1000 /"))) << book.toStdString();
     }
+}
+
+// A charge of $40.00 settled as charged under a mistyped reference, then its own approval
+// recorded: the card report lists both rows, the settled one saying what replaced it and
+// without an amount, and totals $40.00; the reconciliation lists the approval alone. Nothing
+// totals $80.00.
+TEST_P(CardReportsTest, AChargeSettledAndThenApprovedCountsOnce) {
+    const int order = addOrder(QStringLiteral("DS"));
+    addLine(order, 1, QStringLiteral("C-1"), QStringLiteral("SHIP"), at(2025, 3, 5),
+            {{QStringLiteral("ShipSeqNo"), 1}, {QStringLiteral("BillType"), QStringLiteral("PB")}});
+    common::card::CardTransaction a;
+    a.order = {billingCustomer(), order};
+    a.shipSeqNo = 1;
+    a.when = QDateTime::currentDateTime();
+    a.account = QStringLiteral("************1111");
+    a.amount = Money::fromDouble(40);
+    a.reference = QStringLiteral("X40");
+    a.result = QStringLiteral("0");
+    a.chargeId = common::card::startCardCharge(a.order, 1, a.amount).charge.id;
+    ASSERT_EQ(common::card::settleCardCharge(a.chargeId, true, QStringLiteral("Y40")).outcome, common::card::CardRecording::Stored);
+    ASSERT_EQ(common::card::recordCardApproval(a).outcome, common::card::CardRecording::Stored);
+    // The workbook's cells: texts as they are, numbers as whole cents.
+    auto cells = [this](const char* name) {
+        open(name);
+        setDates(QDate::currentDate(), QDate::currentDate());
+        const QJsonObject book = QJsonDocument::fromJson(exported(QString::fromLatin1(name)).toUtf8()).object();
+        QStringList out;
+        for (const QJsonValue sheet : book.value(QStringLiteral("sheets")).toArray()) {
+            const QJsonObject all = book.value(sheet.toString()).toObject().value(QStringLiteral("cells")).toObject();
+            for (const QJsonValue cell : all) {
+                const QJsonValue v = cell.toObject().value(QStringLiteral("v"));
+                out << (v.isDouble() ? QString::number(qRound64(v.toDouble() * 100)) : v.toString());
+            }
+        }
+        return out;
+    };
+    const QStringList cards = cells("CreditCardReport");
+    EXPECT_TRUE(cards.contains(QStringLiteral("X40")) && cards.contains(QStringLiteral("Y40"))) << cards.join('|').toStdString();
+    EXPECT_TRUE(
+        cards.contains(QStringLiteral("Settled as charged by CARD. Replaced by the gateway's approval under reference X40: not "
+                                      "counted")))
+        << cards.join('|').toStdString();
+    EXPECT_TRUE(cards.contains(QStringLiteral("4000"))) << cards.join('|').toStdString();
+    EXPECT_FALSE(cards.contains(QStringLiteral("8000"))) << cards.join('|').toStdString();
+    const QStringList recon = cells("CreditCardReconReport");
+    EXPECT_TRUE(recon.contains(QStringLiteral("X40")) && recon.contains(QStringLiteral("4000"))) << recon.join('|').toStdString();
+    EXPECT_FALSE(recon.contains(QStringLiteral("Y40")) || recon.contains(QStringLiteral("8000"))) << recon.join('|').toStdString();
 }
 
 TEST_P(CardReportsTest, MenuEntriesOpenThemWithTheRight) {

@@ -5,7 +5,8 @@
 // approval reaches its disk), the second sees the charge under way, settles it after checking
 // at the gateway once the request's deadline has passed, and charges only the rest. Settle
 // waits for a workstation that sends, also on SQLite with that workstation reaching the file
-// through a link, and for the request's deadline when the sender's lock session is lost. The
+// through a link, and for the request's deadline when the sender's lock session is lost. A
+// settling and an approval under one gateway reference at one moment decide on each other. The
 // card is never charged more than the order owes, and each approval has one row.
 
 #include "CardWindowFixture.h"
@@ -30,6 +31,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -186,6 +190,64 @@ TEST(CardHeldChargeWorker, ChargesWhenStartedAsAWorkstation) {
     data::ResetConnections();
 }
 
+// What the two workstations of a round write at one moment: workstation 1 settles a charge as
+// charged; workstation 2 records an approval by the reply's record, from its file, or by a
+// decision on an older build's entry; kFirst names the one whose write lands first, held
+// uncommitted until the other has written too or waits for it.
+const QString kSettleCharge = QStringLiteral("CARD_SETTLE_CHARGE");
+const QString kSettleReference = QStringLiteral("CARD_SETTLE_REFERENCE");
+const QString kApprovalRoad = QStringLiteral("CARD_APPROVAL_ROAD");
+const QString kApprovalCharge = QStringLiteral("CARD_APPROVAL_CHARGE");
+const QString kApprovalReference = QStringLiteral("CARD_APPROVAL_REFERENCE");
+const QString kFirst = QStringLiteral("CARD_FIRST");
+
+TEST(CardReferenceRaceWorker, WritesWhenStartedAsAWorkstation) {
+    const std::optional<Workstation> ws = cardWorkstation();
+    if (!ws) return;
+    using namespace common::card;
+    auto value = [&ws](const QString& name) { return ws->values.value(name); };
+    std::function<QString()> write;
+    if (ws->number == 1) {
+        write = [&] {
+            const CardRecord r = settleCardCharge(value(kSettleCharge), true, value(kSettleReference));
+            return r.outcome == CardRecording::Stored ? QStringLiteral("settled") : QStringLiteral("refused: ") + r.error;
+        };
+    } else {
+        CardTransaction a;
+        a.order = {billingCustomer(), workstationOrder(*ws)};
+        a.shipSeqNo = 1;
+        a.when = QDateTime::currentDateTime();
+        a.account = QStringLiteral("************1111");
+        a.amount = Money::fromDouble(50);
+        a.reference = value(kApprovalReference);
+        a.result = QStringLiteral("0");
+        a.chargeId = value(kApprovalCharge);
+        const QString road = value(kApprovalRoad);
+        if (road == QLatin1String("file"))
+            EXPECT_EQ(keepCardApproval(a, {a.chargeId, cardDatabaseIdentity(), cardDatabaseName()}), QString());
+        write = [a, road] {
+            if (road == QLatin1String("file")) return QStringLiteral("recorded: ") + recordKeptCardApprovals();
+            const CardRecord r = road == QLatin1String("reply") ? recordCardApproval(a) : settleCardCharge(a.chargeId, true, a.reference);
+            return r.outcome == CardRecording::Stored ? QStringLiteral("recorded: ") + r.told : QStringLiteral("refused: ") + r.error;
+        };
+    }
+    QString result;
+    ws->barrier(QStringLiteral("start"));
+    if (value(kFirst).toInt() == ws->number) {
+        data::Transaction held;
+        result = write();
+        ws->mark(QStringLiteral("written"));
+        ws->waitForOrForItsLockWait(QStringLiteral("done"));
+        held.commit();
+    } else {
+        ws->waitFor(QStringLiteral("written"));
+        result = write();
+        ws->mark(QStringLiteral("done"));
+    }
+    ws->writeResult(QString::number(ws->number).toUtf8() + ": " + result.toUtf8());
+    data::ResetConnections();
+}
+
 const char* const kOnAServer = "these workstations share a database on a server";
 
 class CardWorkstationsTest : public CardWindowFixture {
@@ -274,7 +336,7 @@ TEST_P(CardWorkstationsTest, TwoWorkstationsPressingChargeAtOnceChargeTheRestOnc
         orders << QString::number(order);
     }
     const int sent = peer().requests().size();
-    peer().answer({200, QStringLiteral("RESULT=0&PNREF=VR&RESPMSG=Approved"), 0.2, false});
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=VR{n}&RESPMSG=Approved"), 0.2, false});
     QHash<QString, QString> v = values();
     v.insert(kOrders, orders.join(QLatin1Char(',')));
     const QStringList results = runTwoWorkstations(db(), QStringLiteral("CardRaceWorker.*"), v);
@@ -394,6 +456,116 @@ TEST_P(CardWorkstationsTest, ALostLockSessionDoesNotLetSettleThroughBeforeTheDea
     EXPECT_EQ(peer().requests().size(), sent + 1);
     EXPECT_TRUE(approvedRows(order_).endsWith(QStringLiteral("), 50.00 VS1"))) << approvedRows(order_).toStdString();
     EXPECT_EQ(charged(order_), Money::fromDouble(150));
+}
+
+// A settling as charged and an approval under one gateway reference at one moment, on two
+// workstations, the one held open until the other has written or waits for it: each decides on
+// what the other wrote. Settled first under a reference that the approval of another order's
+// charge then brings (from the file, or by a decision on an older build's entry), the approval
+// is recorded and told, naming the settled charge, in both orders' windows; the approval first,
+// the settling is refused. A charge settled under a mistyped reference while its approval is
+// recorded from the file counts once. No charge counts twice untold.
+TEST_P(CardWorkstationsTest, ASettlingAndAnApprovalUnderOneReferenceAtOneMomentDecideOnEachOther) {
+    if (engine() == data::Engine::SQLite) GTEST_SKIP() << kOnAServer;
+    using namespace common::card;
+    const struct {
+        const char* name;
+        int first;
+        const char* road;
+        bool sameCharge;  // the settling is of the approval's own charge, under a mistyped reference
+    } rounds[] = {
+        {"settled, then an approval from the file", 1, "file", false},
+        {"an approval by the reply's record, then settled", 2, "reply", false},
+        {"settled, then an older build's entry decided", 1, "older", false},
+        {"settled under a mistyped reference, then its approval from the file", 1, "file", true},
+    };
+    data::Connection& c = data::MainConnection();
+    auto counting = [&c](const QString& reference) {
+        return c
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\" WHERE \"PNRef\" = ? AND \"Result\" = '0' AND "
+                                   "\"ReplacedBy\" IS NULL"),
+                    {reference})
+            .toInt();
+    };
+    int n = 0;
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.name);
+        const int mine = addCardOrder(), other = addCardOrder();
+        const QString reference = QStringLiteral("RR%1").arg(++n);
+        // Started here and no longer held: both can be settled at once.
+        auto charge = [](int order) { return startCardCharge({billingCustomer(), order}, 1, Money::fromDouble(50)).charge.id; };
+        QString approvalCharge;
+        if (QLatin1String(round.road) == QLatin1String("older")) {
+            // The older build's entry noted as a charge under way of its order, here.
+            QJsonObject o{{QStringLiteral("database"), cardSettingsText()},
+                          {QStringLiteral("customerId"), billingCustomer().customerId},
+                          {QStringLiteral("division"), billingCustomer().division},
+                          {QStringLiteral("department"), billingCustomer().department},
+                          {QStringLiteral("orderId"), mine},
+                          {QStringLiteral("shipSeqNo"), 1},
+                          {QStringLiteral("when"), QStringLiteral("2026-03-02T10:15:30.000")},
+                          {QStringLiteral("amount"), QStringLiteral("50")},
+                          {QStringLiteral("reference"), reference},
+                          {QStringLiteral("result"), QStringLiteral("0")}};
+            for (const char* name :
+                 {"account", "expDate", "comment1", "comment2", "address", "zip", "message", "approvalCode", "avsAddress", "avsZip"})
+                o.insert(QLatin1String(name), QString());
+            QFile file(cardApprovalsPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QJsonDocument(QJsonArray{o}).toJson());
+            file.close();
+            recordKeptCardApprovals();
+            approvalCharge = chargeUnderWay(mine);
+            ASSERT_FALSE(approvalCharge.isEmpty());
+        } else {
+            approvalCharge = charge(mine);
+        }
+        QHash<QString, QString> v = values();
+        v.insert(kOrder, QString::number(mine));
+        v.insert(kApprovalRoad, QLatin1String(round.road));
+        v.insert(kApprovalCharge, approvalCharge);
+        v.insert(kApprovalReference, reference);
+        v.insert(kSettleCharge, round.sameCharge ? approvalCharge : charge(other));
+        v.insert(kSettleReference, round.sameCharge ? QStringLiteral("RY%1").arg(n) : reference);
+        v.insert(kFirst, QString::number(round.first));
+        const QStringList results = runTwoWorkstations(db(), QStringLiteral("CardReferenceRaceWorker.*"), v);
+        ASSERT_EQ(results.size(), 2);
+        const QString& settling = results.at(0);
+        const QString& approving = results.at(1);
+        if (round.sameCharge) {
+            EXPECT_EQ(settling.toStdString(), "1: settled");
+            EXPECT_TRUE(approving.contains(QStringLiteral("the gateway's reference %1 and amount $50.00 are recorded for it in place of "
+                                                          "the reference RY%2 and amount $50.00")
+                                               .arg(reference)
+                                               .arg(n)))
+                << approving.toStdString();
+            EXPECT_EQ(charged(mine), Money::fromDouble(50));
+            EXPECT_EQ(counting(reference), 1);
+        } else if (round.first == 1) {
+            EXPECT_EQ(settling.toStdString(), "1: settled");
+            EXPECT_TRUE(approving.contains(QStringLiteral("is recorded already as the approval of $50.00 for order %1 of %2, ship "
+                                                          "sequence 1, whose charge was settled as charged under the gateway's "
+                                                          "reference %3 by CARD on ")
+                                               .arg(other)
+                                               .arg(billingCustomer().display(), reference)))
+                << approving.toStdString();
+            EXPECT_EQ(counting(reference), 2);
+            for (const int order : {mine, other}) {
+                QStringList charges;
+                EXPECT_EQ(unseenDoubledReferences({billingCustomer(), order}, &charges).size(), 1) << order;
+            }
+        } else {
+            EXPECT_TRUE(settling.startsWith(QStringLiteral("1: refused: the gateway's reference %1 is recorded already, as the approval "
+                                                           "of $50.00 for order %2")
+                                                .arg(reference)
+                                                .arg(mine)))
+                << settling.toStdString();
+            EXPECT_TRUE(approving.startsWith(QStringLiteral("2: recorded"))) << approving.toStdString();
+            EXPECT_EQ(counting(reference), 1);
+            EXPECT_EQ(chargeStates(other), QStringLiteral("U"));
+        }
+        EXPECT_EQ(charged(mine), Money::fromDouble(50));
+    }
 }
 
 TESSARY_ENGINES(CardWorkstationsTest);

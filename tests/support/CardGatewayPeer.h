@@ -22,7 +22,7 @@ struct GatewayRequest {
 
 struct GatewayRule {
     int status = 200;
-    QString body;
+    QString body;  // "{n}" in it becomes the request's number
     double delaySeconds = 0;
     bool drop = false;  // close the connection without an answer
 };

@@ -6,7 +6,8 @@ listens on a free port of 127.0.0.1 and writes it to --port-file once it listens
 request is recorded as NNN.json (the request line and the headers in their order) and
 NNN.body (the body's bytes). The answer follows the rule in --dir/reply.json, read anew for
 each request: {"status": 200, "body": "RESULT=0", "delay": 0, "drop": false}; "drop" closes
-the connection without an answer, "delay" waits that many seconds first. Exits by itself
+the connection without an answer, "delay" waits that many seconds first; "{n}" in the body
+becomes the request's number. Exits by itself
 after --lifetime seconds.
 """
 import argparse
@@ -43,7 +44,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.rfile.read(length) if length else b""
         with Handler.lock:
             Handler.count += 1
-            base = os.path.join(self.folder, "%03d" % Handler.count)
+            number = Handler.count
+            base = os.path.join(self.folder, "%03d" % number)
         with open(base + ".body", "wb") as f:
             f.write(body)
         with open(base + ".json.part", "w") as f:
@@ -59,7 +61,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if rule.get("drop"):
             self.close_connection = True
             return
-        payload = rule.get("body", "").encode("utf-8")
+        # "{n}" in the body becomes the request's number: each approval a reference of its own.
+        payload = rule.get("body", "").replace("{n}", str(number)).encode("utf-8")
         try:
             self.send_response(rule.get("status", 200))
             self.send_header("Content-Type", "text/plain")

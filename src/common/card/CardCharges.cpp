@@ -201,22 +201,86 @@ QString lateApprovalText(const OrderRef& order, qint16 shipSeqNo, Money amount, 
         .arg(chargeText(order, shipSeqNo, amount), reference.trimmed(), how);
 }
 
-// Why a charge cannot be settled as charged under the gateway's reference: an approved row
-// under that reference is stored already, of another charge or of none (an older build's). The
-// same money is never recorded twice; empty when none is stored.
-QString referenceRecordedText(data::Connection& c, const QString& chargeId, const QString& reference) {
-    if (reference.trimmed().isEmpty()) return QString();
+// An approved row that counts (no later approval replaced it).
+struct CountingRow {
+    int transId = 0;
+    OrderRef order;
+    qint16 shipSeqNo = 0;
+    Money amount;
+};
+
+// The first approved row that counts under the gateway's reference, of another charge than
+// `chargeId` or of none; nothing when none is stored (or the reference is blank).
+std::optional<CountingRow> countingRowUnder(data::Connection& c, const QString& chargeId, const QString& reference) {
+    if (reference.trimmed().isEmpty()) return std::nullopt;
     const data::Recordset rows =
-        c.select(QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\" FROM "
-                                "\"CreditCardTransactions\" WHERE \"PNRef\" = ? AND \"Result\" = '0' AND (\"ChargeId\" IS NULL OR "
-                                "\"ChargeId\" <> ?) ORDER BY \"TransId\""),
+        c.select(QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\", \"TransId\" "
+                                "FROM \"CreditCardTransactions\" WHERE \"PNRef\" = ? AND \"Result\" = '0' AND \"ReplacedBy\" IS NULL AND "
+                                "(\"ChargeId\" IS NULL OR \"ChargeId\" <> ?) ORDER BY \"TransId\""),
                  {storableCardText(reference.trimmed()), chargeId}, QString(), true);
-    if (rows.count() == 0) return QString();
+    if (rows.count() == 0) return std::nullopt;
+    return CountingRow{rows.valueAt(0, 6).toInt(), chargeOrder(rows), static_cast<qint16>(rows.valueAt(0, 4).toInt()),
+                       moneyOfValue(rows.valueAt(0, 5))};
+}
+
+// Why a charge cannot be settled as charged under the gateway's reference: an approved row
+// that counts under that reference is stored already, of another charge or of none (an older
+// build's). A settling is never the money's only witness, so it never records a reference
+// twice; empty when none is stored.
+QString referenceRecordedText(data::Connection& c, const QString& chargeId, const QString& reference) {
+    const std::optional<CountingRow> other = countingRowUnder(c, chargeId, reference);
+    if (!other) return QString();
     return QStringLiteral(
                "the gateway's reference %1 is recorded already, as the approval of %2, and is not recorded twice. If this "
                "charge is that one, settle it as not charged. Nothing was changed")
-        .arg(reference.trimmed(),
-             chargeText(chargeOrder(rows), static_cast<qint16>(rows.valueAt(0, 4).toInt()), moneyOfValue(rows.valueAt(0, 5))));
+        .arg(reference.trimmed(), chargeText(other->order, other->shipSeqNo, other->amount));
+}
+
+// What the clerk is told of the approval of the charge, recorded under a gateway reference that
+// an approved row of another charge (or of none) held already (the charge's DoubledRow): both
+// charges, the other's order, and how the other charge ended, by whom and when. Empty when the
+// charge marks none.
+QString doubledReferenceText(data::Connection& c, const QString& chargeId) {
+    const data::Recordset rows = c.select(
+        QStringLiteral(
+            "SELECT u.\"CustomerId\", u.\"Division\", u.\"Department\", u.\"OrderId\", u.\"ShipSeqNo\", u.\"Amount\", "
+            "COALESCE(u.\"LateReference\", u.\"Reference\"), o.\"CustomerId\", o.\"Division\", o.\"Department\", o.\"OrderId\", "
+            "o.\"ShipSeqNo\", o.\"Amount\", o.\"TransDate\", v.\"State\", v.\"Reference\", v.\"EndedBy\", v.\"Ended\" FROM %1 u JOIN "
+            "\"CreditCardTransactions\" o ON o.\"TransId\" = u.\"DoubledRow\" LEFT JOIN %1 v ON v.\"ChargeId\" = COALESCE(o.\"ChargeId\", "
+            "(SELECT n.\"ChargeId\" FROM \"CreditCardTransactions\" n WHERE n.\"TransId\" = o.\"ReplacedBy\")) WHERE u.\"ChargeId\" = ?")
+            .arg(data::q(kCharges)),
+        {chargeId}, QString(), true);
+    if (rows.count() == 0) return QString();
+    auto v = [&rows](int col) { return rows.valueAt(0, col); };
+    const OrderRef order{CustomerKey(v(0).toString(), v(1).toString(), v(2).toString()), v(3).toInt()};
+    const OrderRef otherOrder{CustomerKey(v(7).toString(), v(8).toString(), v(9).toString()), v(10).toInt()};
+    const QString how = v(14).isNull() ? QStringLiteral("recorded without a charge on %1").arg(types::general(v(13).toDateTime()))
+                                       : QStringLiteral("whose charge was %1")
+                                             .arg(endedText(v(14).toString(), v(15).toString(), v(16).toString(), v(17).toDateTime()));
+    return QStringLiteral(
+               "The card approval of %1 (the gateway's reference %2) is recorded, as the card was charged, but that reference is "
+               "recorded already as the approval of %3, %4. One gateway reference is one charge: one of the two orders may count "
+               "a charge it never had. Check the reference at the card gateway.")
+        .arg(chargeText(order, static_cast<qint16>(v(4).toInt()), moneyOfValue(v(5))), v(6).toString().trimmed(),
+             chargeText(otherOrder, static_cast<qint16>(v(11).toInt()), moneyOfValue(v(12))), how);
+}
+
+// Marks on the charge, in the open transaction, that its approval is recorded under a
+// reference the row `other` holds too.
+void markDoubledReference(data::Connection& c, const QString& chargeId, const CountingRow& other) {
+    c.exec(QStringLiteral("UPDATE %1 SET \"DoubledRow\" = ? WHERE \"ChargeId\" = ?").arg(data::q(kCharges)), {other.transId, chargeId});
+}
+
+// What the clerk is told of the approval of a charge already settled as charged: the same
+// money, counted once, under the gateway's reference and amount in place of the settled ones.
+QString replacedSettlingText(const OrderRef& order, qint16 shipSeqNo, Money amount, const QString& reference,
+                             const QString& settledReference, Money settledAmount, const QString& endedBy, const QDateTime& ended) {
+    return QStringLiteral(
+               "The card approval of %1 (the gateway's reference %2) came after its charge had been %3. It is the same charge and "
+               "counts once: the gateway's reference %2 and amount %4 are recorded for it in place of the reference %5 and amount "
+               "%6 it was settled under. The settled row stays listed and no longer counts.")
+        .arg(chargeText(order, shipSeqNo, amount), reference.trimmed(), endedText(kSettledCharged, settledReference, endedBy, ended),
+             cardAmountText(amount), settledReference.trimmed(), cardAmountText(settledAmount));
 }
 
 }  // namespace
@@ -249,7 +313,10 @@ QString cardChargeHoldLock(const QString& chargeId) { return QStringLiteral("Car
 
 QString cardOrderLock(const OrderRef& order) { return QStringLiteral("CardOrder %1").arg(order.orderId); }
 
-QString cardReferenceLock(const QString& reference) { return QStringLiteral("CardReference ") + reference.trimmed().toLower(); }
+QString cardReferenceLock(const QString& reference) {
+    // As the reference is stored: a reply may hold characters the database does not take.
+    return QStringLiteral("CardReference ") + storableCardText(reference.trimmed()).toLower();
+}
 
 std::chrono::milliseconds cardWaitLimit() { return waitLimit(); }
 
@@ -337,6 +404,48 @@ void insertChargeUnderWay(data::Connection& c, const QString& chargeId, const Or
                         {QStringLiteral("Deadline"), deadline}});
 }
 
+namespace {
+
+// The approval `t` of a charge settled as charged under another reference, in the open
+// transaction under its locks (`charge`: its row as writeApprovalRows reads it): the same money.
+// The approval's row becomes the charge's, under the gateway's reference; the settled row stays
+// listed, names the row that replaced it (ReplacedBy) and no longer counts. The charge marks the
+// approval (LateReference), so that its order's card window tells it until a user with the
+// right CCProcessing has seen it. Returns what the clerk is told.
+QString replaceSettledRow(data::Connection& c, CardTransaction t, const data::Recordset& charge) {
+    const QString id = t.chargeId;
+    const data::Recordset settled = c.select(QStringLiteral("SELECT \"TransId\", \"PNRef\", \"Amount\", \"RespMsg\" FROM "
+                                                            "\"CreditCardTransactions\" WHERE \"ChargeId\" = ? AND \"Result\" = '0' AND "
+                                                            "\"ReplacedBy\" IS NULL"),
+                                             {id}, QString(), true);
+    QString settledReference = charge.valueAt(0, 7).toString();
+    Money settledAmount = t.amount;
+    if (settled.count() > 0) {
+        settledReference = settled.valueAt(0, 1).toString();
+        settledAmount = moneyOfValue(settled.valueAt(0, 2));
+        // The charge's unique row passes to the approval's.
+        c.exec(QStringLiteral("UPDATE \"CreditCardTransactions\" SET \"ChargeId\" = NULL WHERE \"TransId\" = ?"), {settled.valueAt(0, 0)});
+    } else if (chargeIsRecorded(c, id)) {
+        t.chargeId.clear();
+    }
+    writeTransaction(c, t);
+    if (settled.count() > 0) {
+        const QVariant replacing =
+            c.scalar(QStringLiteral("SELECT \"TransId\" FROM \"CreditCardTransactions\" WHERE \"ChargeId\" = ?"), {id});
+        const QString message = settled.valueAt(0, 3).toString().trimmed();
+        const QString note =
+            QStringLiteral("Replaced by the gateway's approval under reference %1: not counted").arg(t.reference.trimmed());
+        c.exec(QStringLiteral("UPDATE \"CreditCardTransactions\" SET \"ReplacedBy\" = ?, \"RespMsg\" = ? WHERE \"TransId\" = ?"),
+               {replacing, storableCardText(message.isEmpty() ? note : message + QStringLiteral(". ") + note), settled.valueAt(0, 0)});
+    }
+    c.exec(QStringLiteral("UPDATE %1 SET \"LateReference\" = ? WHERE \"ChargeId\" = ?").arg(data::q(kCharges)),
+           {storableCardText(t.reference), id});
+    return replacedSettlingText(t.order, t.shipSeqNo, t.amount, t.reference, settledReference, settledAmount,
+                                charge.valueAt(0, 9).toString(), charge.valueAt(0, 10).toDateTime());
+}
+
+}  // namespace
+
 ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& approval) {
     const QString& id = approval.chargeId;
     const QString read = QStringLiteral(
@@ -344,7 +453,7 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
                              "\"State\", \"Reference\", \"LateReference\", \"EndedBy\", \"Ended\" FROM %1 WHERE \"ChargeId\" = ?")
                              .arg(data::q(kCharges));
     // A charge's row never changes its order: read first to name the order's lock, then read
-    // again under both locks.
+    // again under the locks.
     data::Recordset row = c.select(read, {id}, QString(), true);
     if (row.count() == 0) {
         c.lockWriters(cardChargeLock(id));
@@ -352,7 +461,11 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
         endKeptHoldAfterCommit(c, id);
         return {CardRecording::Stored, QString()};
     }
-    c.lockWriters(QStringList{cardOrderLock(chargeOrder(row)), cardChargeLock(id)});
+    // The reference's lock with the order's and the charge's, at once, as a settling as
+    // charged takes them: whichever of the two comes second finds the other's row.
+    QStringList locks{cardOrderLock(chargeOrder(row)), cardChargeLock(id)};
+    if (!approval.reference.trimmed().isEmpty()) locks << cardReferenceLock(approval.reference);
+    c.lockWriters(locks);
     row = c.select(read, {id}, QString(), true);
     const QString state = row.valueAt(0, 6).toString();
     const QString endedReference = row.valueAt(0, 7).toString();
@@ -375,22 +488,32 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
         trace::logError(kSource, kSignature, told);
         return {CardRecording::Differs, told};
     }
+    // Another charge (or a row of none) holds the reference already: the money was taken all
+    // the same, so the approval is recorded, and marked to be told in both orders' windows.
+    const std::optional<CountingRow> doubled = countingRowUnder(c, id, approval.reference);
+    if (doubled) markDoubledReference(c, id, *doubled);
+    const auto toldWith = [&](const QString& told) {
+        QStringList said;
+        if (!told.isEmpty()) said << told;
+        if (doubled) said << doubledReferenceText(c, id);
+        for (const QString& s : said) trace::logError(kSource, kSignature, s);
+        return ApprovalRows{CardRecording::Stored, said.join(QStringLiteral("\n\n"))};
+    };
     if (state == kUnderWay) {
         writeTransaction(c, t);
         endCharge(c, id, kApproved, approval.reference);
-        return {CardRecording::Stored, QString()};
+        return toldWith(QString());
     }
+    endKeptHoldAfterCommit(c, id);
+    if (state == kSettledCharged) return toldWith(replaceSettledRow(c, t, row));
     // The charge had ended: the money was taken all the same. Its approved row names the charge
     // unless a row of it is stored (a decline, a settling), which the charge's unique row keeps.
     if (chargeIsRecorded(c, id)) t.chargeId.clear();
-    endKeptHoldAfterCommit(c, id);
     writeTransaction(c, t);
     c.exec(QStringLiteral("UPDATE %1 SET \"LateReference\" = ? WHERE \"ChargeId\" = ?").arg(data::q(kCharges)),
            {storableCardText(approval.reference), id});
-    const QString told = lateApprovalText(t.order, t.shipSeqNo, t.amount, approval.reference, state, endedReference,
-                                          row.valueAt(0, 9).toString(), row.valueAt(0, 10).toDateTime());
-    trace::logError(kSource, kSignature, told);
-    return {CardRecording::Stored, told};
+    return toldWith(lateApprovalText(t.order, t.shipSeqNo, t.amount, approval.reference, state, endedReference,
+                                     row.valueAt(0, 9).toString(), row.valueAt(0, 10).toDateTime()));
 }
 
 QString storableCardText(const QString& text) {
@@ -411,22 +534,30 @@ QStringList unseenLateApprovals(const OrderRef& order, QStringList* chargeIds) {
     QVariantList values = order.customer.values();
     values << order.orderId;
     // Marked late when this build recorded it; an older build writes its approval's row into a
-    // charge already settled as not charged or ended as not sent without a mark.
+    // charge already settled as not charged or ended as not sent without a mark. A charge
+    // settled as charged whose approval replaced its settled row gives that row's amount.
     const data::Recordset rows = data::MainConnection().select(
         QStringLiteral("SELECT u.\"ChargeId\", u.\"ShipSeqNo\", u.\"Amount\", COALESCE(u.\"LateReference\", (SELECT "
                        "MIN(t.\"PNRef\") FROM \"CreditCardTransactions\" t WHERE t.\"ChargeId\" = u.\"ChargeId\" AND t.\"Result\" = "
-                       "'0')), u.\"State\", u.\"Reference\", u.\"EndedBy\", u.\"Ended\" FROM %1 u WHERE %2 AND u.\"OrderId\" = ? "
-                       "AND u.\"LateSeenBy\" IS NULL AND (u.\"LateReference\" IS NOT NULL OR (u.\"State\" IN (?, ?) AND EXISTS "
-                       "(SELECT 1 FROM \"CreditCardTransactions\" t WHERE t.\"ChargeId\" = u.\"ChargeId\" AND t.\"Result\" = "
-                       "'0'))) ORDER BY u.\"Started\", u.\"ChargeId\"")
+                       "'0')), u.\"State\", u.\"Reference\", u.\"EndedBy\", u.\"Ended\", (SELECT MIN(r.\"Amount\") FROM "
+                       "\"CreditCardTransactions\" r JOIN \"CreditCardTransactions\" n ON n.\"TransId\" = r.\"ReplacedBy\" WHERE "
+                       "n.\"ChargeId\" = u.\"ChargeId\") FROM %1 u WHERE %2 AND u.\"OrderId\" = ? AND u.\"LateSeenBy\" IS NULL AND "
+                       "(u.\"LateReference\" IS NOT NULL OR (u.\"State\" IN (?, ?) AND EXISTS (SELECT 1 FROM "
+                       "\"CreditCardTransactions\" t WHERE t.\"ChargeId\" = u.\"ChargeId\" AND t.\"Result\" = '0'))) ORDER BY "
+                       "u.\"Started\", u.\"ChargeId\"")
             .arg(data::q(kCharges), CustomerKey::where(QStringLiteral("u"))),
         values + QVariantList{kSettledNotCharged, kNotSent}, QString(), true);
     QStringList told;
     for (int r = 0; r < rows.count(); ++r) {
         auto v = [&](int col) { return rows.valueAt(r, col); };
         *chargeIds << v(0).toString();
-        told << lateApprovalText(order, static_cast<qint16>(v(1).toInt()), moneyOfValue(v(2)), v(3).toString(), v(4).toString(),
-                                 v(5).toString(), v(6).toString(), v(7).toDateTime());
+        const auto shipSeqNo = static_cast<qint16>(v(1).toInt());
+        if (v(4).toString() == kSettledCharged && !v(8).isNull())
+            told << replacedSettlingText(order, shipSeqNo, moneyOfValue(v(2)), v(3).toString(), v(5).toString(), moneyOfValue(v(8)),
+                                         v(6).toString(), v(7).toDateTime());
+        else
+            told << lateApprovalText(order, shipSeqNo, moneyOfValue(v(2)), v(3).toString(), v(4).toString(), v(5).toString(),
+                                     v(6).toString(), v(7).toDateTime());
     }
     return told;
 }
@@ -440,6 +571,50 @@ void markLateApprovalsSeen(const QStringList& chargeIds) {
             c.exec(QStringLiteral("UPDATE %1 SET \"LateSeenBy\" = ?, \"LateSeen\" = ? WHERE \"ChargeId\" = ? AND \"LateSeenBy\" IS NULL")
                        .arg(data::q(kCharges)),
                    {userId(), QDateTime::currentDateTime(), id});
+        tx.commit();
+    });
+}
+
+QStringList unseenDoubledReferences(const OrderRef& order, QStringList* chargeIds) {
+    QVariantList values = order.customer.values();
+    values << order.orderId;
+    values += values;
+    data::Connection& c = data::MainConnection();
+    const data::Recordset rows = c.select(
+        QStringLiteral("SELECT u.\"ChargeId\" FROM %1 u JOIN \"CreditCardTransactions\" o ON o.\"TransId\" = u.\"DoubledRow\" WHERE "
+                       "(%2 AND u.\"OrderId\" = ? AND u.\"DoubledSeenBy\" IS NULL) OR (%3 AND o.\"OrderId\" = ? AND "
+                       "u.\"DoubledOtherSeenBy\" IS NULL) ORDER BY u.\"Started\", u.\"ChargeId\"")
+            .arg(data::q(kCharges), CustomerKey::where(QStringLiteral("u")), CustomerKey::where(QStringLiteral("o"))),
+        values, QString(), true);
+    QStringList told;
+    for (int r = 0; r < rows.count(); ++r) {
+        const QString id = rows.valueAt(r, 0).toString();
+        *chargeIds << id;
+        told << doubledReferenceText(c, id);
+    }
+    return told;
+}
+
+void markDoubledReferencesSeen(const OrderRef& order, const QStringList& chargeIds) {
+    if (chargeIds.isEmpty()) return;
+    const data::WaitLimit bound(cardWaitLimit());
+    writeCardRows(bound, QStringLiteral("The note that doubled gateway references were seen"), [&](data::Connection& c) {
+        QVariantList key = order.customer.values();
+        key << order.orderId;
+        const QVariantList seen{userId(), QDateTime::currentDateTime()};
+        data::Transaction tx(c);
+        for (const QString& id : chargeIds) {
+            // Seen for this order: the charge's own, the other row's, or both.
+            c.exec(QStringLiteral("UPDATE %1 SET \"DoubledSeenBy\" = ?, \"DoubledSeen\" = ? WHERE \"ChargeId\" = ? AND \"DoubledSeenBy\" "
+                                  "IS NULL AND %2 AND \"OrderId\" = ?")
+                       .arg(data::q(kCharges), CustomerKey::where()),
+                   seen + QVariantList{id} + key);
+            c.exec(QStringLiteral("UPDATE %1 SET \"DoubledOtherSeenBy\" = ?, \"DoubledOtherSeen\" = ? WHERE \"ChargeId\" = ? AND "
+                                  "\"DoubledOtherSeenBy\" IS NULL AND EXISTS (SELECT 1 FROM \"CreditCardTransactions\" o WHERE "
+                                  "o.\"TransId\" = %1.\"DoubledRow\" AND %2 AND o.\"OrderId\" = ?)")
+                       .arg(data::q(kCharges), CustomerKey::where(QStringLiteral("o"))),
+                   seen + QVariantList{id} + key);
+        }
         tx.commit();
     });
 }
@@ -548,9 +723,10 @@ ChargedNow readChargedNow(data::Connection& c, const OrderRef& order) {
     const QString where = CustomerKey::where() + QStringLiteral(" AND \"OrderId\" = ?");
     ChargedNow out;
     const data::Recordset rows =
-        c.select(QStringLiteral("SELECT t.\"TransId\", t.\"ChargeId\", t.\"Amount\", t.\"ShipSeqNo\", t.\"TransDate\", t.\"PNRef\", "
-                                "t.\"Result\", u.\"Workstation\", u.\"UserId\" FROM \"CreditCardTransactions\" t LEFT JOIN %1 u ON "
-                                "u.\"ChargeId\" = t.\"ChargeId\" WHERE %2 AND t.\"OrderId\" = ? ORDER BY t.\"TransId\"")
+        c.select(QStringLiteral(
+                     "SELECT t.\"TransId\", t.\"ChargeId\", t.\"Amount\", t.\"ShipSeqNo\", t.\"TransDate\", t.\"PNRef\", "
+                     "t.\"Result\", u.\"Workstation\", u.\"UserId\", t.\"ReplacedBy\" FROM \"CreditCardTransactions\" t LEFT JOIN %1 u ON "
+                     "u.\"ChargeId\" = t.\"ChargeId\" WHERE %2 AND t.\"OrderId\" = ? ORDER BY t.\"TransId\"")
                      .arg(data::q(kCharges), CustomerKey::where(QStringLiteral("t"))),
                  key, QString(), true);
     QSet<QString> recorded;
@@ -561,7 +737,8 @@ ChargedNow readChargedNow(data::Connection& c, const OrderRef& order) {
         const auto seq = static_cast<qint16>(rows.valueAt(r, 3).toInt());
         if (!chargeId.isEmpty()) recorded.insert(chargeId);
         listed.insert(listedKey(rows.valueAt(r, 5).toString(), seq, amount));
-        if (rows.valueAt(r, 6).toString() != QLatin1String("0")) continue;
+        // A settled row that its charge's own approval replaced counts no more.
+        if (rows.valueAt(r, 6).toString() != QLatin1String("0") || !rows.valueAt(r, 9).isNull()) continue;
         out.charges.append({CountedCharge::Kind::Approved, chargeId.isEmpty() ? QStringLiteral("T") + rows.valueAt(r, 0).toString() : chargeId,
                             amount, seq, rows.valueAt(r, 4).toDateTime(), rows.valueAt(r, 7).toString(), rows.valueAt(r, 8).toString()});
     }
@@ -671,13 +848,14 @@ CardRecord endCardChargeNotSent(const QString& chargeId) {
 CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString& reference) {
     bool underWay = true;
     QString refused, ended;  // why it is not settled, once it is refused; how it ended meanwhile
+    QString told;            // a reference recorded already for another charge, recorded again
     const data::WaitLimit bound(cardWaitLimit());
     CardRecord r = writeCardRows(bound, QStringLiteral("The settling of card charge %1").arg(chargeId), [&](data::Connection& c) {
         data::Transaction tx(c);
         const QString columns =
             QStringLiteral(
                 "SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\", \"State\", "
-                "\"Reference\", \"EndedBy\", \"Ended\" FROM %1 WHERE \"ChargeId\" = ?")
+                "\"Reference\", \"EndedBy\", \"Ended\", \"KeptReference\" FROM %1 WHERE \"ChargeId\" = ?")
                 .arg(data::q(kCharges));
         const data::Recordset of = c.select(columns, {chargeId}, QString(), true);
         underWay = of.count() > 0;
@@ -699,8 +877,12 @@ CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString
         // its outcome: settling now could count a charge twice or not at all.
         refused = whyNotSettledYet(c, chargeId);
         if (!refused.isEmpty()) return;
-        // The same money is never recorded twice under one gateway reference.
-        if (charged && !(refused = referenceRecordedText(c, chargeId, reference)).isEmpty()) return;
+        // A settling never records a gateway reference twice. A charge that stands for an approval
+        // an older build kept is the approval's own record: the money was taken, so it is
+        // recorded all the same, and told in both orders' windows.
+        const bool keptEntry = !row.valueAt(0, 10).isNull();
+        if (charged && !keptEntry && !(refused = referenceRecordedText(c, chargeId, reference)).isEmpty()) return;
+        const std::optional<CountingRow> doubled = charged && keptEntry ? countingRowUnder(c, chargeId, reference) : std::nullopt;
         if (charged && !chargeIsRecorded(c, chargeId)) {
             CardTransaction t;
             t.order = order;
@@ -715,8 +897,14 @@ CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString
             writeTransaction(c, t);
         }
         endCharge(c, chargeId, charged ? kSettledCharged : kSettledNotCharged, charged ? reference.trimmed() : QString());
+        if (doubled) {
+            markDoubledReference(c, chargeId, *doubled);
+            told = doubledReferenceText(c, chargeId);
+            trace::logError(kSource, kSignature, told);
+        }
         tx.commit();
     });
+    if (r.outcome == CardRecording::Stored) r.told = told;
     if (r.outcome == CardRecording::Stored && !refused.isEmpty()) {
         r.outcome = CardRecording::Failed;
         r.error = r.cause = refused;

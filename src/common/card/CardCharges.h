@@ -61,7 +61,8 @@ struct CardRecord {
     QString error;  // "Error <number>: <plain sentence>", for a failure
     QString cause;  // the plain sentence alone
     QString told;   // what the clerk is told of an approval recorded after its charge had ended,
-                    // or of one that differs from its charge's row
+                    // of one that differs from its charge's row, or of one recorded under a
+                    // gateway reference another charge's approved row holds too
     bool databaseAway = false;  // a failure because the database could not be reached or did
                                 // not answer in time: a write that follows would fail alike
 };
@@ -95,8 +96,9 @@ struct ChargedNow {
     QList<CountedCharge> charges;
 };
 // Reads what counts as charged on the order on `c` (inside its transaction where one is open):
-// the approved transaction rows, the charges under way, and the approvals kept on this
-// workstation whose row is not stored and whose charge is not listed under way.
+// the approved transaction rows that no later approval replaced, the charges under way, and the
+// approvals kept on this workstation whose row is not stored and whose charge is not listed
+// under way.
 ChargedNow readChargedNow(data::Connection& c, const OrderRef& order);
 
 // While one lives, no other workstation can settle the charge: the process lock of the charge
@@ -170,9 +172,12 @@ CardRecord endCardChargeNotSent(const QString& chargeId);
 // and the charge ended as settled charged, in one transaction) or not charged. Refuses
 // (Failed, error says why) a charge that is no longer under way (saying how it ended, by whom
 // and when), and one that can still be finished (whyNotSettledYet): its outcome is recorded
-// when it arrives. Refuses as charged under a gateway reference recorded already as approved for
-// another charge (or for none): the same money is never recorded twice. Takes the order's lock
-// and the charge's (and the reference's, settled as charged), and decides under them.
+// when it arrives. Refuses as charged under a gateway reference that an approved row of another
+// charge (or of none) holds already: a settling never records one reference twice. A charge
+// that stands for an approval an older build kept (KeptReference) is that approval's record:
+// settled as charged under such a reference it is recorded all the same, marked (DoubledRow)
+// and told (told; unseenDoubledReferences). Takes the order's lock and the charge's (and the
+// reference's, settled as charged), and decides under them.
 CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString& reference);
 
 // What writeApprovalRows found and did: Stored (written now, or before), NotHeld or Differs;
@@ -189,8 +194,9 @@ void insertChargeUnderWay(data::Connection& c, const QString& chargeId, const Or
                           const QDateTime& started, const QDateTime& deadline, const QVariant& keptReference = QVariant());
 
 // What the approval of the charge does to its rows, in the open transaction, under the order's
-// lock and then the charge's (read from the charge's row): the transaction row is written with
-// the order, ship sequence and amount of the charge's row, never the approval's own, and
+// lock, the charge's and the gateway reference's at once (the order read from the charge's
+// row): the transaction row is written with the order, ship sequence and amount of the
+// charge's row, never the approval's own, and
 // - nothing, when the approval is recorded already (approvalIsRecorded);
 // - nothing (Differs, told names both) when the approval names another order, ship sequence
 //   or amount than the charge's row;
@@ -198,13 +204,22 @@ void insertChargeUnderWay(data::Connection& c, const QString& chargeId, const Or
 // - a charge already ended (not sent, declined, settled): the money was taken, so its approved
 //   row is written and the charge's row marks the late approval (LateReference) until a user
 //   with the right CCProcessing has seen it in the order's card window; told says that the
-//   card may have been charged twice. A charge settled as charged under the approval's own
-//   reference is the same money: nothing is written.
+//   card may have been charged twice;
+// - a charge settled as charged: the same money. Under the approval's own reference nothing is
+//   written. Under another, the approval's row becomes the charge's, under the gateway's
+//   reference; the settled row stays listed but names the row that replaced it (ReplacedBy)
+//   and counts nowhere; the charge marks the approval (LateReference) and told gives both
+//   references and amounts, until seen as above.
+// An approval recorded under a gateway reference that an approved row of another charge (or of
+// none) holds already is recorded all the same (the money was taken): the charge marks that
+// row (DoubledRow), and told names it, its order, and how its charge ended, by whom and when,
+// as both orders' card windows do until a user with the right CCProcessing has seen it
+// there (unseenDoubledReferences).
 // NotHeld when the database holds no row of the charge.
 ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& approval);
 // Whether the approval of the charge, under the gateway's reference, is recorded: its charge
-// ended as approved, its late approval marked, or the charge settled as charged under that
-// reference.
+// ended as approved, its late approval marked (also one that replaced a settled row), or the
+// charge settled as charged under that reference.
 bool approvalIsRecorded(data::Connection& c, const QString& chargeId, const QString& reference);
 // True while the workstation that started the charge can still finish it: its process holds
 // the charge (CardChargeHold). Asked on `c` without waiting.
@@ -236,6 +251,15 @@ QStringList unseenLateApprovals(const OrderRef& order, QStringList* chargeIds);
 // Marks the charges' late approvals as seen by the signed-in user, within the bound; a failure
 // is logged, and they are told again next time.
 void markLateApprovalsSeen(const QStringList& chargeIds);
+// The approvals recorded under a gateway reference that an approved row of another charge (or
+// of none) held already, where either of the two is the order's, that no user with the right
+// CCProcessing has seen yet in a card window of this order, as that window tells them (the
+// other order's tells them too, until seen there); chargeIds gets the charges whose approval
+// came second.
+QStringList unseenDoubledReferences(const OrderRef& order, QStringList* chargeIds);
+// Marks them seen for the order by the signed-in user, as markLateApprovalsSeen does: no card
+// window of that order tells them again.
+void markDoubledReferencesSeen(const OrderRef& order, const QStringList& chargeIds);
 
 // Runs one write of card rows on the main connection within `bound`, any failure told as its
 // outcome (and logged, naming `what`).
@@ -290,8 +314,9 @@ QString cardChargeHoldLock(const QString& chargeId);
 // The writer lock every start, record, decline and settle of a charge of the order takes,
 // inside its transaction and before the charge's own lock.
 QString cardOrderLock(const OrderRef& order);
-// The writer lock a settling as charged takes on the gateway's reference it records (with the
-// order's and the charge's, at once), so that two settlings never record one reference twice.
+// The writer lock a settling as charged and a recording of an approval take on the gateway's
+// reference they record (with the order's and the charge's, at once), so that each decides
+// on what the other wrote under that reference.
 QString cardReferenceLock(const QString& reference);
 
 }  // namespace common::card

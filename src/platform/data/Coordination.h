@@ -57,9 +57,15 @@
 // Settle as charged takes the writer lock of the gateway's reference ("CardReference ...") and
 // refuses a reference recorded already: an older build would record such an entry from its
 // file and settle without that lock.
+// 9: a recording of an approval takes the writer lock of its gateway reference ("CardReference
+// ...") with its order's and its charge's, at once, and decides under it: an approval of a
+// charge settled as charged under another reference replaces the settled row, which then names
+// its replacement ("ReplacedBy") and counts nowhere, and one under a reference that another
+// charge's row holds is recorded and marked ("DoubledRow"): an older build would record an
+// approval without that lock, count a replaced row, and tell no doubled reference.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 8;
+inline constexpr int kCoordinationVersion = 9;
 
 }  // namespace data

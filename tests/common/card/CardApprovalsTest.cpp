@@ -207,11 +207,11 @@ TEST_P(CardApprovalsTest, EachKeptApprovalIsRecordedOnItsOwnWithItsChargesValues
     EXPECT_EQ(counted, QStringList{QStringLiteral("W3")});
 }
 
-// An approval that lands on a charge already ended (not sent, declined, settled as not charged,
-// settled as charged under another reference) is recorded once, with its charge's order and
-// amount, the clerk is told that the card may have been charged twice, and the order's card
-// window tells it until a user with the card right has seen it. One settled as charged under
-// the approval's own reference is the same money: nothing more is written or said.
+// An approval that lands on a charge already ended (not sent, declined, settled as not charged)
+// is recorded once, with its charge's order and amount, the clerk is told that the card may
+// have been charged twice, and the order's card window tells it until a user with the card
+// right has seen it. One settled as charged under the approval's own reference is the same
+// money: nothing more is written or said.
 TEST_P(CardApprovalsTest, AnApprovalOfAnEndedChargeIsRecordedAndTold) {
     const struct {
         const char* name;
@@ -229,8 +229,6 @@ TEST_P(CardApprovalsTest, AnApprovalOfAnEndedChargeIsRecordedAndTold) {
          true, 1},
         {"settled not charged", [](const common::card::CardTransaction& a) { common::card::settleCardCharge(a.chargeId, false, {}); }, true,
          1},
-        {"settled charged under another reference",
-         [](const common::card::CardTransaction& a) { common::card::settleCardCharge(a.chargeId, true, QStringLiteral("S1")); }, true, 2},
         {"settled charged under its reference",
          [](const common::card::CardTransaction& a) { common::card::settleCardCharge(a.chargeId, true, a.reference.toLower()); }, false, 1},
     };
@@ -279,6 +277,193 @@ TEST_P(CardApprovalsTest, AnApprovalOfAnEndedChargeIsRecordedAndTold) {
         EXPECT_EQ(common::card::recordKeptCardApprovals(), QString());
         EXPECT_EQ(approved(), c.approvedRows);
         EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+    }
+}
+
+// A charge whose approval (reference X) waits to be recorded is settled as charged under a
+// mistyped reference Y. The approval, recorded by the reply's road or from the file, is the same
+// money: the charge counts $40.00 once, under the gateway's reference; the settled row stays
+// listed, saying what replaced it, and counts nowhere. The clerk is told both references, never
+// that the card may have been charged twice, and the order's card window tells it until a user
+// with the card right has seen it; met again, the approval adds nothing. Recorded before the
+// settling, the approval makes the settling refused.
+TEST_P(CardApprovalsTest, AnApprovalOfAChargeSettledAsChargedCountsOnce) {
+    using namespace common::card;
+    data::Connection& c = data::MainConnection();
+    const std::pair<const char*, std::function<QString(const CardTransaction&)>> roads[] = {
+        {"the reply's record", [](const CardTransaction& a) { return recordCardApproval(a).told; }},
+        {"the file", [](const CardTransaction&) { return recordKeptCardApprovals(); }},
+    };
+    auto counted = [&c](const CardTransaction& a) { return readChargedNow(c, a.order).total; };
+    auto rows = [&c](int order) {
+        const data::Recordset r = c.select(QStringLiteral("SELECT \"PNRef\", \"ChargeId\", \"ReplacedBy\", \"RespMsg\" FROM "
+                                                          "\"CreditCardTransactions\" WHERE \"OrderId\" = ? ORDER BY \"TransId\""),
+                                           {order});
+        QStringList out;
+        for (int i = 0; i < r.count(); ++i)
+            out << QStringLiteral("%1%2%3 %4")
+                       .arg(r.valueAt(i, 0).toString(), r.valueAt(i, 1).isNull() ? QString() : QStringLiteral(" (its charge)"),
+                            r.valueAt(i, 2).isNull() ? QString() : QStringLiteral(" (replaced)"), r.valueAt(i, 3).toString());
+        return out;
+    };
+    int order = 60;
+    for (const auto& [name, record] : roads) {
+        SCOPED_TRACE(name);
+        ++order;
+        const QString x = QStringLiteral("X%1").arg(order), y = QStringLiteral("Y%1").arg(order);
+        const CardTransaction a = keptCharge(order, x);
+        ASSERT_EQ(settleCardCharge(a.chargeId, true, y).outcome, CardRecording::Stored);
+        EXPECT_EQ(counted(a), Money::fromDouble(40));
+        const QString told = record(a);
+        const QString said = QStringLiteral(
+                                 "The card approval of $40.00 for order %1 of ACME / EAST / SALES, ship sequence 1 (the gateway's "
+                                 "reference %2) came after its charge had been settled as charged under the gateway's reference %3 by "
+                                 "CARD on ")
+                                 .arg(order)
+                                 .arg(x, y);
+        EXPECT_TRUE(told.startsWith(said)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("It is the same charge and counts once: the gateway's reference %1 and amount $40.00 are "
+                                                 "recorded for it in place of the reference %2 and amount $40.00 it was settled under.")
+                                      .arg(x, y)))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("charged twice")) || told.contains(QStringLiteral("refund"))) << told.toStdString();
+        EXPECT_EQ(counted(a), Money::fromDouble(40));
+        EXPECT_EQ(rows(order), (QStringList{QStringLiteral("%1 (replaced) Settled as charged by CARD. Replaced by the gateway's approval "
+                                                           "under reference %2: not counted")
+                                                .arg(y, x),
+                                            QStringLiteral("%1 (its charge) ").arg(x)}));
+        EXPECT_FALSE(QFile::exists(cardApprovalsPath()));
+        QStringList charges;
+        const QStringList unseen = unseenLateApprovals(a.order, &charges);
+        ASSERT_EQ(unseen.size(), 1);
+        EXPECT_EQ(unseen.first(), told);
+        markLateApprovalsSeen(charges);
+        EXPECT_TRUE(unseenLateApprovals(a.order, &charges).isEmpty());
+
+        // Kept again (a second program of the user, or a copy of the file): nothing more.
+        ASSERT_EQ(keepCardApproval(a, {a.chargeId, cardDatabaseIdentity(), cardDatabaseName()}), QString());
+        EXPECT_EQ(recordKeptCardApprovals(), QString());
+        EXPECT_EQ(rows(order).size(), 2);
+        EXPECT_EQ(counted(a), Money::fromDouble(40));
+    }
+    // The approval first: the settling finds the charge recorded and writes nothing.
+    ++order;
+    const CardTransaction first = keptCharge(order, QStringLiteral("X%1").arg(order));
+    ASSERT_EQ(recordCardApproval(first).outcome, CardRecording::Stored);
+    const CardRecord refused = settleCardCharge(first.chargeId, true, QStringLiteral("Y%1").arg(order));
+    EXPECT_EQ(refused.outcome, CardRecording::Failed);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("recorded as approved"))) << refused.error.toStdString();
+    EXPECT_EQ(rows(order), QStringList{QStringLiteral("X%1 (its charge) ").arg(order)});
+    EXPECT_EQ(counted(first), Money::fromDouble(40));
+}
+
+// An approval under a gateway reference that an approved row holds already (another order's
+// charge settled as charged under it, or a row an older build wrote without a charge) is
+// recorded all the same, since the money was taken, by each road that records one: the reply's
+// record, the file, and a user's decision on an older build's entry. The clerk is told of the
+// other row, its order, and who settled it and when; the card window of each order tells it
+// until a user with the card right has seen it there. Recorded first, such an approval makes a
+// settling of another charge under its reference refused.
+TEST_P(CardApprovalsTest, AnApprovalUnderAReferenceAnotherChargeHoldsIsRecordedAndToldInBothOrders) {
+    using namespace common::card;
+    data::Connection& c = data::MainConnection();
+    // The charge an older build's entry of the order stands for, noted from the file.
+    auto olderEntryCharge = [&c](int order, const QString& reference) {
+        writeFile(QJsonDocument(QJsonArray{olderEntry(approval(order, reference), olderDatabaseText())}).toJson());
+        recordKeptCardApprovals();
+        return c
+            .scalar(QStringLiteral("SELECT \"ChargeId\" FROM \"CardCharges\" WHERE \"OrderId\" = ? AND \"KeptReference\" IS NOT NULL"),
+                    {order})
+            .toString();
+    };
+    const std::pair<const char*, std::function<CardRecord(int, const QString&)>> roads[] = {
+        {"the reply's record", [](int order, const QString& reference) { return recordCardApproval(keptCharge(order, reference)); }},
+        {"the file",
+         [](int order, const QString& reference) {
+             keptCharge(order, reference);
+             CardRecord r;
+             r.outcome = CardRecording::Stored;
+             r.told = recordKeptCardApprovals();
+             return r;
+         }},
+        {"an older build's entry decided",
+         [&](int order, const QString& reference) { return settleCardCharge(olderEntryCharge(order, reference), true, reference); }},
+    };
+    const std::pair<const char*, std::function<QString(int, const QString&)>> holders[] = {
+        {"another order's charge settled as charged",
+         [](int order, const QString& reference) {
+             // Its hold ends with the start: no workstation sends it any more.
+             const QString id = startCardCharge(approval(order, reference).order, 1, Money::fromDouble(50)).charge.id;
+             EXPECT_EQ(settleCardCharge(id, true, reference).outcome, CardRecording::Stored);
+             return QStringLiteral("whose charge was settled as charged under the gateway's reference %1 by CARD on ").arg(reference);
+         }},
+        {"a row of no charge",
+         [&c](int order, const QString& reference) {
+             CardTransaction row = approval(order, reference);
+             row.amount = Money::fromDouble(50);
+             data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), cardTransactionRow(row), c);
+             return QStringLiteral("recorded without a charge on 03/02/2026");
+         }},
+    };
+    auto counting = [&c](const QString& reference) {
+        return c
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\" WHERE \"PNRef\" = ? AND \"Result\" = '0' AND "
+                                   "\"ReplacedBy\" IS NULL"),
+                    {reference})
+            .toInt();
+    };
+    auto unseen = [](int order) {
+        QStringList charges;
+        const QStringList told = unseenDoubledReferences(
+            {CustomerKey(QStringLiteral("ACME"), QStringLiteral("EAST"), QStringLiteral("SALES")), order}, &charges);
+        return std::pair{told, charges};
+    };
+    int order = 70;
+    for (const auto& [road, approve] : roads) {
+        for (const auto& [holder, hold] : holders) {
+            SCOPED_TRACE(std::string(road) + ", " + holder);
+            const int mine = ++order, other = ++order;
+            const QString reference = QStringLiteral("D%1").arg(mine);
+            const QString how = hold(other, reference);
+            const CardRecord r = approve(mine, reference);
+            EXPECT_EQ(r.outcome, CardRecording::Stored) << r.error.toStdString();
+            EXPECT_EQ(counting(reference), 2);
+            EXPECT_EQ(readChargedNow(c, approval(mine, reference).order).total, Money::fromDouble(40));
+            const QString said = QStringLiteral(
+                                     "The card approval of $40.00 for order %1 of ACME / EAST / SALES, ship sequence 1 (the gateway's "
+                                     "reference %2) is recorded, as the card was charged, but that reference is recorded already as "
+                                     "the approval of $50.00 for order %3 of ACME / EAST / SALES, ship sequence 1, %4")
+                                     .arg(mine)
+                                     .arg(reference)
+                                     .arg(other)
+                                     .arg(how);
+            EXPECT_TRUE(r.told.contains(said)) << r.told.toStdString();
+            EXPECT_FALSE(r.told.contains(QStringLiteral("came after its charge"))) << r.told.toStdString();
+            // Told in each order's card window until seen there.
+            for (const int seenIn : {mine, other}) {
+                const auto [told, charges] = unseen(seenIn);
+                ASSERT_EQ(told.size(), 1) << seenIn;
+                EXPECT_TRUE(told.first().startsWith(said)) << told.first().toStdString();
+            }
+            markDoubledReferencesSeen({approval(mine, reference).order.customer, mine}, unseen(mine).second);
+            EXPECT_TRUE(unseen(mine).first.isEmpty());
+            EXPECT_EQ(unseen(other).first.size(), 1);
+            markDoubledReferencesSeen({approval(other, reference).order.customer, other}, unseen(other).second);
+            EXPECT_TRUE(unseen(other).first.isEmpty());
+            EXPECT_FALSE(QFile::exists(cardApprovalsPath()));
+        }
+        // The approval first: a settling of another charge under its reference is refused.
+        SCOPED_TRACE(std::string(road) + ", the approval first");
+        const int mine = ++order, other = ++order;
+        const QString reference = QStringLiteral("D%1").arg(mine);
+        ASSERT_EQ(approve(mine, reference).outcome, CardRecording::Stored);
+        const QString id = startCardCharge(approval(other, reference).order, 1, Money::fromDouble(50)).charge.id;
+        const CardRecord refused = settleCardCharge(id, true, reference);
+        EXPECT_EQ(refused.outcome, CardRecording::Failed);
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("is recorded already, as the approval of $40.00 for order %1").arg(mine)))
+            << refused.error.toStdString();
+        EXPECT_EQ(counting(reference), 1);
+        EXPECT_TRUE(unseen(mine).first.isEmpty());
     }
 }
 
@@ -360,9 +545,8 @@ TEST_P(CardApprovalsTest, ManyApprovalsKeptForOtherDatabasesAreToldInShort) {
 // their order, marked with their reference, counted, and told by their order; one whose row
 // the older build stored itself leaves the file; one kept where the settings named another
 // database stays, told. Met again (a copy of the file), nothing more is noted. A user with the
-// card right then decides each: the copy cannot be settled as charged under the recorded
-// reference, the edited one is settled as not charged, the genuine one as charged: recorded
-// once, and never again.
+// card right then decides each: the copy and the edited one are settled as not charged, the
+// genuine one as charged: recorded once, and never again.
 TEST_P(CardApprovalsTest, AnOlderBuildsEntryIsRecordedOnlyWhenAUserDecides) {
     using common::card::CardRecording;
     data::Connection& c = data::MainConnection();
@@ -420,11 +604,6 @@ TEST_P(CardApprovalsTest, AnOlderBuildsEntryIsRecordedOnlyWhenAUserDecides) {
     EXPECT_EQ(file(), left);
 
     // Decided by a user with the card right after checking at the gateway.
-    const common::card::CardRecord twice = common::card::settleCardCharge(chargeOf(13), true, QStringLiteral("r50 "));
-    EXPECT_EQ(twice.outcome, CardRecording::Failed);
-    EXPECT_TRUE(twice.error.contains(QStringLiteral("reference r50 is recorded already, as the approval of $50.00 for order 13")))
-        << twice.error.toStdString();
-    EXPECT_EQ(rowsOf(QStringLiteral("R50")), 1);
     EXPECT_EQ(common::card::settleCardCharge(chargeOf(13), false, QString()).outcome, CardRecording::Stored);
     EXPECT_EQ(common::card::settleCardCharge(chargeOf(12), false, QString()).outcome, CardRecording::Stored);
     EXPECT_EQ(common::card::settleCardCharge(chargeOf(14), true, QStringLiteral("G1")).outcome, CardRecording::Stored);
@@ -506,7 +685,8 @@ TEST_P(CardApprovalsTest, AFileThatCannotBeReadIsToldAndLeftAsItIs) {
 }
 
 // Each write of a charge's rows is all or nothing: an approval's record (its row and the end of
-// its charge), a decline's, and a settling as charged (its row and the charge's end).
+// its charge), a decline's, a settling as charged (its row and the charge's end), an approval
+// that replaces a settled row, and one under a reference another charge's row holds.
 TEST_P(CardApprovalsTest, EachWriteOfAChargesRowsIsAllOrNothing) {
     data::Connection& c = data::MainConnection();
     common::card::CardTransaction approved = approval(12, QStringLiteral("V71"));
@@ -530,6 +710,25 @@ TEST_P(CardApprovalsTest, EachWriteOfAChargesRowsIsAllOrNothing) {
     EXPECT_GE(sweep([&] { common::card::writeDeclineRows(c, declined); }), 3);
     EXPECT_GE(testsupport::expectAllOrNothing(c, [&] { common::card::settleCardCharge(approved.chargeId, true, QStringLiteral("V72")); }),
               3);
+    // An approval of a charge settled as charged under another reference: the settled row
+    // handing its charge on, the approval's row, the settled row marked replaced, and the mark
+    // on the charge.
+    common::card::CardTransaction replacing = approval(13, QStringLiteral("V74"));
+    replacing.chargeId = common::card::startCardCharge(replacing.order, 1, replacing.amount).charge.id;
+    ASSERT_EQ(common::card::settleCardCharge(replacing.chargeId, true, QStringLiteral("V75")).outcome, common::card::CardRecording::Stored);
+    EXPECT_GE(sweep([&] { common::card::writeApprovalRows(c, replacing); }), 8);
+    // An approval under a reference another charge's row holds: its row, the end of its charge,
+    // and the mark of the doubled reference.
+    common::card::CardTransaction doubled = approval(14, QStringLiteral("V75"));
+    doubled.chargeId = common::card::startCardCharge(doubled.order, 1, doubled.amount).charge.id;
+    EXPECT_GE(sweep([&] { common::card::writeApprovalRows(c, doubled); }), 5);
+    // An older build's entry settled as charged under such a reference: its row, the end of its
+    // charge, and the mark.
+    writeFile(QJsonDocument(QJsonArray{olderEntry(approval(15, QStringLiteral("V75")), olderDatabaseText())}).toJson());
+    common::card::recordKeptCardApprovals();
+    const QString older = c.scalar(QStringLiteral("SELECT \"ChargeId\" FROM \"CardCharges\" WHERE \"OrderId\" = 15")).toString();
+    ASSERT_FALSE(older.isEmpty());
+    EXPECT_GE(testsupport::expectAllOrNothing(c, [&] { common::card::settleCardCharge(older, true, QStringLiteral("V75")); }), 5);
 }
 
 // The file of kept approvals written where no byte more fits (a file-size limit stands in for
