@@ -57,9 +57,16 @@
 // Settle as charged takes the writer lock of the gateway's reference ("CardReference ...") and
 // refuses a reference recorded already: an older build would record such an entry from its
 // file and settle without that lock.
+// 9: every writer that puts stock into a place of a stockroom (a receipt, an adjustment, a
+// transfer, a count, the older adjustment editor, the stockroom dictionary import) or adds a
+// location to it takes the stockroom's writer lock ("stockroom/..." beside the products'
+// "stock/...", database::lockStock) and refuses a stockroom or location that no longer exists;
+// the delete of a stockroom or location takes the same lock and counts the stock held there
+// under it: an older build would put stock into a stockroom being deleted, or delete one that
+// was being given stock.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 8;
+inline constexpr int kCoordinationVersion = 9;
 
 }  // namespace data
