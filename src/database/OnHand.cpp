@@ -12,6 +12,7 @@ using data::q;
 
 const QString kLocations = QStringLiteral("Product Locations");
 const QString kStockLockPrefix = QStringLiteral("stock/");
+const QString kStockroomLockPrefix = QStringLiteral("stockroom/");
 
 // The condition that picks one place of an item; binds key, item, type, stockroom, location.
 QString placeCondition() {
@@ -123,16 +124,21 @@ data::DbError placeBelowZero(const QString& itemId, const QString& stockroom, co
 
 void lockProductStock(data::Connection& c, const CustomerKey& key, const QString& productId) { lockProductsStock(c, key, {productId}); }
 
-void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds) {
+void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds) { lockStock(c, key, productIds, {}); }
+
+void lockStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds, const QStringList& stockrooms) {
     if (!c.inTransaction()) throw std::logic_error("The stock of a product is locked inside a transaction only.");
-    // The database folds the names as it compares the product key and takes the locks in the
-    // order of what it locks; blanks around a value are no part of it. A change of these names
-    // raises data::kCoordinationVersion (platform/data/Coordination.h): a workstation of an
-    // older build would take other locks and hand out the same units.
+    // The database folds the names as it compares the product key and the stockroom code, and
+    // takes the locks in the order of what it locks; blanks around a value are no part of it.
+    // A change of these names raises data::kCoordinationVersion (platform/data/Coordination.h):
+    // a workstation of an older build would take other locks and hand out the same units, or
+    // put stock into a stockroom being deleted.
+    const QString keyPart = QStringLiteral("%1/%2/%3/").arg(key.customerId.trimmed(), key.division.trimmed(), key.department.trimmed());
     QStringList names;
-    for (const QString& id : productIds)
-        names << kStockLockPrefix + QStringLiteral("%1/%2/%3/%4")
-                                        .arg(key.customerId.trimmed(), key.division.trimmed(), key.department.trimmed(), id.trimmed());
+    for (const QString& id : productIds) names << kStockLockPrefix + keyPart + id.trimmed();
+    for (const QString& room : stockrooms)
+        if (!room.trimmed().isEmpty()) names << kStockroomLockPrefix + keyPart + room.trimmed();
+    if (names.isEmpty()) return;
     try {
         c.lockWriters(names);
     } catch (const data::DbError& e) {
@@ -141,6 +147,23 @@ void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStrin
         if (e.kind() != data::ErrorKind::Concurrency && e.kind() != data::ErrorKind::Timeout) throw;
         throw data::DbError::nothingSaved(e.kind(), kStockBusyCause, e.statement(), e.detail());
     }
+}
+
+std::optional<QString> missingPlace(data::Connection& c, const CustomerKey& key, const QString& stockroom, const QString& location) {
+    const QString room = stockroom.trimmed();
+    if (room.isEmpty()) return std::nullopt;
+    const QString where = CustomerKey::where(QStringLiteral("s")) + QStringLiteral(" AND s.%1 = ?").arg(q(QStringLiteral("Code")));
+    const QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 d WHERE %2 AND d.%3 = ?) FROM %4 s WHERE %5")
+                            .arg(q(QStringLiteral("Stockroom Detail")),
+                                 CustomerKey::where(QStringLiteral("d")) + QStringLiteral(" AND d.%1 = ?").arg(q(QStringLiteral("Code"))),
+                                 q(QStringLiteral("Location")), q(QStringLiteral("Stockrooms")), where);
+    const QVariant locations = c.scalar(sql, key.values() << room << location.trimmed() << key.values() << room);
+    if (!locations.isValid())
+        return QStringLiteral("Stockroom %1 no longer exists: it was deleted meanwhile. Nothing was saved.").arg(room);
+    if (locations.toInt() == 0)
+        return QStringLiteral("Location %1 of Stockroom %2 no longer exists: it was deleted meanwhile. Nothing was saved.")
+            .arg(location.trimmed(), room);
+    return std::nullopt;
 }
 
 }  // namespace database

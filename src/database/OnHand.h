@@ -69,6 +69,24 @@ void lockProductStock(data::Connection& c, const CustomerKey& key, const QString
 // deadlock, the statement time-out) the error says so plainly (kStockBusyMessage).
 void lockProductsStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds);
 
+// The same, together with the locks of the stockrooms named (empty names, the on-hand place's,
+// are passed over), all in one round trip and one order. A stockroom's lock is taken by every
+// writer that puts stock into a place of it or adds a location to it, and by the delete of
+// the stockroom or one of its locations: the delete counts the stock held under it, and a
+// writer finds under it whether the stockroom and location still exist (missingPlace), so
+// that no stock is ever left in a place whose stockroom or location is gone. PostgreSQL: a
+// writer lock named by the stockroom's customer key and code; SQLite: the transaction's own
+// write lock.
+void lockStock(data::Connection& c, const CustomerKey& key, const QStringList& productIds, const QStringList& stockrooms);
+inline void lockStockrooms(data::Connection& c, const CustomerKey& key, const QStringList& stockrooms) {
+    lockStock(c, key, {}, stockrooms);
+}
+
+// Why stock cannot go into the place at `stockroom` / `location`, read under the stockroom's
+// lock: the stockroom, or that location of it, no longer exists. Nothing for a place that
+// exists, and for the on-hand place (an empty stockroom).
+std::optional<QString> missingPlace(data::Connection& c, const CustomerKey& key, const QString& stockroom, const QString& location);
+
 // Whether the open transaction holds the stock lock of any product.
 bool holdsProductStockLock(const data::Connection& c);
 

@@ -12,6 +12,7 @@
 #include "support/Drive.h"
 #include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -29,18 +30,20 @@ class StockroomsTest : public ::testing::TestWithParam<data::Engine> {
 protected:
     void SetUp() override {
         database_ = std::make_unique<CodeDatabase>(GetParam());
-        data::Connection& c = data::MainConnection();
-        for (const char* room : {"WH1", "WH2"}) {
-            c.insert(QStringLiteral("Stockrooms"), keyed({{QStringLiteral("Code"), QString::fromLatin1(room)},
-                                                          {QStringLiteral("Description"), QStringLiteral("Room")}}));
-            database::ensureStockroomOnHandLocation(c, kFirst, QString::fromLatin1(room));
-            c.insert(QStringLiteral("Stockroom Detail"), keyed({{QStringLiteral("Code"), QString::fromLatin1(room)},
-                                                                {QStringLiteral("Location"), QStringLiteral("A-01")},
-                                                                {QStringLiteral("Inventory"), 1}}));
-        }
         // WH1 / A-01 holds stock; WH2 / A-01 has an empty place.
-        place(QStringLiteral("WH1"), QStringLiteral("A-01"), 5);
-        place(QStringLiteral("WH2"), QStringLiteral("A-01"), 0);
+        seedRoom(QStringLiteral("WH1"), 5);
+        seedRoom(QStringLiteral("WH2"), 0);
+    }
+    // A stockroom with its on-hand location and A-01, where P-1 lies `qty` times.
+    static void seedRoom(const QString& room, int qty) {
+        data::Connection& c = data::MainConnection();
+        c.insert(QStringLiteral("Stockrooms"),
+                 keyed({{QStringLiteral("Code"), room}, {QStringLiteral("Description"), QStringLiteral("Room")}}));
+        database::ensureStockroomOnHandLocation(c, kFirst, room);
+        c.insert(QStringLiteral("Stockroom Detail"), keyed({{QStringLiteral("Code"), room},
+                                                            {QStringLiteral("Location"), QStringLiteral("A-01")},
+                                                            {QStringLiteral("Inventory"), 1}}));
+        place(room, QStringLiteral("A-01"), qty);
     }
     void TearDown() override {
         closeList(window_);
@@ -155,6 +158,94 @@ TEST_P(StockroomsTest, StockStillHeldRefusesTheDelete) {
     EXPECT_EQ(count(QStringLiteral("Stockroom Detail"), QStringLiteral("\"Code\" = 'WH2'")), 0);
     EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"Stockroom\" = 'WH2'")), 0);
     EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"Stockroom\" = 'WH1'")), 1);
+}
+
+// Another workstation puts stock into the empty stockroom while the user reads the question:
+// the delete counts it inside its transaction, refuses, and deletes nothing.
+TEST_P(StockroomsTest, StockPutThereWhileTheDeleteIsAskedRefusesIt) {
+    ASSERT_TRUE(open());
+    auto* sm = qobject_cast<stock::levels::StockroomMaintenance*>(window_.data());
+    const struct {
+        const char* what;
+        QString button;
+        QString message;
+    } cases[] = {{"the stockroom", QStringLiteral("cmdDelete1"), stock::levels::kStockroomHeldMessage},
+                 {"its location", QStringLiteral("cmdDelete2"), stock::levels::kLocationHeldMessage}};
+    const QString atPlace = QStringLiteral("\"Stockroom\" = 'WH2' AND \"LocInStockroom\" = 'A-01'");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        data::MainConnection().exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = 0 WHERE ") + atPlace);
+        prompter().reset();
+        moveTo(QStringLiteral("WH2"));
+        ASSERT_TRUE(sm->locations()->dataControl()->find(
+            [](const data::Recordset& r) { return r.value(QStringLiteral("Location")).toString() == QStringLiteral("A-01"); }, true));
+        prompter().answerYes();
+        prompter().whileAsked([&] {
+            database_->db().otherConnection()->exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = 7 WHERE ") + atPlace);
+        });
+        click(window_, k.button);
+        EXPECT_EQ(prompter().questions().size(), 1);
+        EXPECT_EQ(prompter().messages(), QStringList{k.message});
+        EXPECT_EQ(count(QStringLiteral("Stockrooms"), QStringLiteral("\"Code\" = 'WH2'")), 1);
+        EXPECT_EQ(count(QStringLiteral("Stockroom Detail"), QStringLiteral("\"Code\" = 'WH2'")), 2);
+        EXPECT_EQ(count(QStringLiteral("Product Locations"), atPlace + QStringLiteral(" AND \"Qty\" = 7")), 1);
+    }
+}
+
+// Another workstation deletes the empty stockroom while a location is being added to it, and
+// (PostgreSQL) holds its delete until the add waits for the stockroom's lock: the location is
+// refused and not stored.
+TEST_P(StockroomsTest, ALocationAddedToAStockroomDeletedMeanwhileIsRefused) {
+    ASSERT_TRUE(open());
+    moveTo(QStringLiteral("WH2"));
+    driveEditor(QStringLiteral("StockroomLocationUpdate"), [](QDialog* d) {
+        typeInto(d, QStringLiteral("txtLocation"), QStringLiteral("B-02"));
+        click(d, QStringLiteral("cmdSave"));
+        if (d->isVisible()) d->reject();
+    });
+    testsupport::actWhileAnotherWorkstationWrites(
+        database_->db(),
+        [](data::Connection& other) {
+            stock::levels::deleteEmptyPlaces(other, kFirst, QStringLiteral("WH2"), QString());
+            other.exec(QStringLiteral("DELETE FROM \"Stockrooms\" WHERE \"Code\" = 'WH2'"));
+        },
+        [&] { click(window_, QStringLiteral("TData2_btnAdd")); });
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().messages().first().contains(
+        QStringLiteral("Stockroom WH2 no longer exists: it was deleted meanwhile. Nothing was saved.")))
+        << prompter().messages().first().toStdString();
+    EXPECT_EQ(count(QStringLiteral("Stockroom Detail"), QStringLiteral("\"Code\" = 'WH2'")), 0);
+}
+
+// Whichever statement of the delete fails, the empty stockroom goes with its locations and
+// places or stays whole.
+TEST_P(StockroomsTest, AnEmptyStockroomGoesWholeOrNotAtAll) {
+    ASSERT_TRUE(open());
+    data::Connection& c = data::MainConnection();
+    const QString before = databaseSnapshot(c, kStockTables);
+    int statements = 0;
+    for (int n = 0; n == 0 || n <= statements; ++n) {
+        SCOPED_TRACE(n);
+        if (!window_) open();
+        moveTo(QStringLiteral("WH2"));
+        prompter().reset();
+        prompter().answerYes();
+        if (n == 0) data::resetStatementCount(c);
+        else data::failStatement(c, n);
+        click(window_, QStringLiteral("cmdDelete1"));
+        if (n == 0) statements = data::statementsExecuted(c);
+        data::clearFault(c);
+        if (prompter().questions().isEmpty()) prompter().reset();  // the read before the question failed
+        if (count(QStringLiteral("Stockrooms"), QStringLiteral("\"Code\" = 'WH2'")) == 1) {
+            EXPECT_EQ(databaseSnapshot(c, kStockTables).toStdString(), before.toStdString());
+            continue;
+        }
+        EXPECT_EQ(count(QStringLiteral("Stockroom Detail"), QStringLiteral("\"Code\" = 'WH2'")), 0);
+        EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"Stockroom\" = 'WH2'")), 0);
+        seedRoom(QStringLiteral("WH2"), 0);
+        if (window_) window_->mainPane()->refresh();
+    }
+    EXPECT_GT(statements, 3);
 }
 
 // The on-hand location stays an inventory location; a location that holds stock stops being

@@ -3,6 +3,7 @@
 // record it refuses; and the sync on its own.
 
 #include "common/Session.h"
+#include "common/lists/CodeTable.h"
 #include "imports/ImportFile.h"
 #include "imports/RefreshStockroom.h"
 #include "imports/StockroomDictionary.h"
@@ -10,13 +11,16 @@
 #include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/Transaction.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
+#include "stock/levels/StockroomMaintenance.h"
 #include "support/DbFixture.h"
 #include "support/FaultSweep.h"
 #include "support/ImportFiles.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Workstations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -270,9 +274,11 @@ TEST_P(RefreshStockroomTest, FailedWriteKeepsTheRecordsBeforeIt) {
         lines << stockroomDictionaryLine(QStringLiteral("QUIB"), QStringLiteral("P-%1").arg(i), QStringLiteral("L"), QStringLiteral("000001"),
                              QStringLiteral("Item"));
     writeDictionary(lines);
-    // Two backups, eight statements for the first record (its stockroom is new), seven for
-    // the second; the 19th is the insert of the third record's product.
-    data::failStatement(c(), 19, data::ErrorKind::Constraint, QStringLiteral("refused"));
+    // Two backups, eight statements for the first record (its stockroom is new; on PostgreSQL
+    // a ninth takes the stockroom's lock, which the chunk then holds), seven for the second;
+    // the next is the insert of the third record's product.
+    const int thirdProduct = engine() == data::Engine::PostgreSQL ? 20 : 19;
+    data::failStatement(c(), thirdProduct, data::ErrorKind::Constraint, QStringLiteral("refused"));
     const RefreshResult r = run();
     data::clearFault(c());
     EXPECT_EQ(r.outcome, RefreshOutcome::Failed);
@@ -338,6 +344,41 @@ TEST_P(RefreshStockroomTest, OnHandSyncAddsOnlyWhatIsMissingAllOrNothing) {
     EXPECT_EQ(count(QStringLiteral("Stockroom Detail"), QStringLiteral("\"Code\" = 'ROOM' AND \"Location\" = 'TOLVANE ONHAND'")), 1);
     EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"CustomerId\" = 'KM1000' AND \"Qty\" = 8")), 1);  // EAST kept
     EXPECT_EQ(count(QStringLiteral("Product Locations"), QStringLiteral("\"CustomerId\" = 'KM1000' AND \"Qty\" = 0")), 1);
+}
+
+// The import puts stock into a stockroom while another workstation deletes the stockroom:
+// the delete waits for the import's lock (PostgreSQL) or comes after it (SQLite), counts what
+// it put there and is refused, so no stock is left in a stockroom that is gone.
+TEST_P(RefreshStockroomTest, AStockroomBeingGivenStockIsNotDeleted) {
+    addProduct(kRefreshKey, QStringLiteral("FORM-7"));
+    c().exec(
+        QStringLiteral("INSERT INTO \"Stockrooms\" (\"CustomerId\", \"Division\", \"Department\", \"Code\") "
+                       "VALUES ('DIC100', '', '', 'TRNG')"));
+    c().exec(
+        QStringLiteral("INSERT INTO \"Stockroom Detail\" (\"CustomerId\", \"Division\", \"Department\", \"Code\", \"Location\") "
+                       "VALUES ('DIC100', '', '', 'TRNG', 'BIN 4')"));
+    addPlace(kRefreshKey, QStringLiteral("FORM-7"), QStringLiteral("TRNG"), QStringLiteral("BIN 4"), 0);
+    writeDictionary({stockroomDictionaryLine(QStringLiteral("TRNG"), QStringLiteral("FORM-7"), QStringLiteral("BIN 4"),
+                                             QStringLiteral("000021"), QStringLiteral("Form seven"))});
+    RefreshResult imported;
+    std::optional<QString> refused;
+    testsupport::actWhileAnotherWorkstationWrites(
+        db(), [&](data::Connection& other) { imported = runStockroomRefresh(folder_, kRefreshKey, 100, {}, other); },
+        [&] {
+            data::Transaction tx(c());
+            try {
+                stock::levels::deleteEmptyPlaces(c(), kRefreshKey, QStringLiteral("TRNG"), QString());
+                c().exec(QStringLiteral("DELETE FROM \"Stockrooms\" WHERE \"CustomerId\" = 'DIC100' AND \"Code\" = 'TRNG'"));
+                tx.commit();
+            } catch (const common::lists::DeleteRefused& r) {
+                refused = r.message;
+            }
+        });
+    ASSERT_EQ(imported.outcome, RefreshOutcome::Done) << imported.message.toStdString();
+    EXPECT_EQ(refused.value_or(QString()), stock::levels::kStockroomHeldMessage);
+    EXPECT_EQ(placeQty(kRefreshKey, QStringLiteral("FORM-7"), QStringLiteral("TRNG"), QStringLiteral("BIN 4")).toInt(), 21);
+    EXPECT_EQ(count(QStringLiteral("Stockrooms"), QStringLiteral("\"Code\" = 'TRNG'")), 1);
+    EXPECT_EQ(count(QStringLiteral("Stockroom Detail"), QStringLiteral("\"Code\" = 'TRNG' AND \"Location\" = 'BIN 4'")), 1);
 }
 
 // The menu's window, run twice at once on a file whose lines end in a lone CR with a blank

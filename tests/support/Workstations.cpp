@@ -65,8 +65,19 @@ void commitOnceAnotherSessionWaits(data::Connection& conn, data::Transaction& tx
 
 void actWhileAnotherWorkstationWrites(const TestDatabase& db, const QString& sql, const QVariantList& values,
                                       const std::function<void()>& act) {
+    actWhileAnotherWorkstationWrites(
+        db, [&](data::Connection& conn) { conn.exec(sql, values); }, act);
+}
+
+void actWhileAnotherWorkstationWrites(const TestDatabase& db, const std::function<void(data::Connection&)>& write,
+                                      const std::function<void()>& act) {
     if (db.engine() != data::Engine::PostgreSQL) {
-        db.otherConnection()->exec(sql, values);
+        {
+            auto conn = db.otherConnection();
+            data::Transaction tx(*conn);
+            write(*conn);
+            tx.commit();
+        }
         act();
         return;
     }
@@ -77,7 +88,7 @@ void actWhileAnotherWorkstationWrites(const TestDatabase& db, const QString& sql
         try {
             auto conn = db.otherConnection();
             data::Transaction tx(*conn);
-            conn->exec(sql, values);
+            write(*conn);
             holding = true;
             commitOnceAnotherSessionWaits(*conn, tx, "this workstation never waited for the other's write", &acted);
         } catch (const std::exception& e) {

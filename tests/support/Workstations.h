@@ -52,6 +52,10 @@ void commitOnceAnotherSessionWaits(data::Connection& conn, data::Transaction& tx
 // never waits for fails the test.
 void actWhileAnotherWorkstationWrites(const TestDatabase& db, const QString& sql, const QVariantList& values,
                                       const std::function<void()>& act);
+// The same, the other workstation's write being `write` on its own connection, inside its
+// transaction (the locks it takes there are held until that commits).
+void actWhileAnotherWorkstationWrites(const TestDatabase& db, const std::function<void(data::Connection&)>& write,
+                                      const std::function<void()>& act);
 
 // A process that startWorkstation started: its number (1 or 2), the folder both share,
 // and the values the test handed over.

@@ -222,6 +222,8 @@ void CodeListPane::dataControlDelete(bool* cancel) {
     try {
         ui::BusyCursor busy;
         deleteCurrentRow();
+    } catch (const DeleteRefused& refused) {
+        ui::msg(refused.message, ui::MessageIcon::Warning);
     } catch (const data::DbError& e) {
         // Perhaps deleted: the list shows what the server holds, for the user to check.
         if (TellUnknownSave(e, [this] { rereadRows(); })) return;
@@ -266,6 +268,9 @@ void CodeListPane::remove() {
     if (!ui::ask(kDeleteQuestion)) return;
     try {
         deleteCurrentRow();
+    } catch (const DeleteRefused& refused) {
+        ui::msg(refused.message, ui::MessageIcon::Warning);
+        return;
     } catch (const data::DbError& e) {
         if (TellUnknownSave(e, [this] { rereadRows(); })) return;
         ui::msg(data::failedWriteMessage(QStringLiteral("Unable to delete record."), e));

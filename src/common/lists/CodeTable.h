@@ -101,6 +101,11 @@ struct MasterLink {
     QString masterField;  // column of the master's rows
 };
 
+// A delete refused inside its transaction, on what the hook read there (cascadeDelete).
+struct DeleteRefused {
+    QString message;
+};
+
 // The small hooks by which a table adds to the common steps. All are optional.
 struct CodeHooks {
     // After the working copy has opened and the common values are stamped (the customer
@@ -110,7 +115,8 @@ struct CodeHooks {
     // hook has shown its own message and moved the focus).
     std::function<bool(CodeEditor& editor)> validate;
     // Runs inside the delete's transaction before the current row is deleted: removes the
-    // rows that belong to it. `row` is the list's current row.
+    // rows that belong to it. `row` is the list's current row. It may refuse the delete by
+    // throwing DeleteRefused: nothing is deleted, and the user reads its message.
     std::function<void(data::Connection& connection, const data::Recordset& row)> cascadeDelete;
     // Runs inside the save's transaction, after the row is written: rows that belong to it
     // and must be written with it (the new row is the list's current row; an item's on-hand

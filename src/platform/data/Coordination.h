@@ -63,6 +63,13 @@
 // its replacement ("ReplacedBy") and counts nowhere, and one under a reference that another
 // charge's row holds is recorded and marked ("DoubledRow"): an older build would record an
 // approval without that lock, count a replaced row, and tell no doubled reference.
+// Also 9: every writer that puts stock into a place of a stockroom (a receipt, an adjustment, a
+// transfer, a count, the older adjustment editor, the stockroom dictionary import) or adds a
+// location to it takes the stockroom's writer lock ("stockroom/..." beside the products'
+// "stock/...", database::lockStock) and refuses a stockroom or location that no longer exists;
+// the delete of a stockroom or location takes the same lock and counts the stock held there
+// under it: an older build would put stock into a stockroom being deleted, or delete one that
+// was being given stock.
 
 namespace data {
 

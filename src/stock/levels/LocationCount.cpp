@@ -16,7 +16,13 @@ std::optional<QString> saveLocationCount(const LocationCount& c) {
     if (c.counted < 0) return kCountNotWhole;
     data::Connection& db = data::MainConnection();
     data::Transaction tx(db);
-    database::lockProductStock(db, c.key, c.productId);
+    database::lockStock(db, c.key, {c.productId}, {c.stockroom});
+    // Stock counted into a place whose stockroom or location was deleted meanwhile is refused.
+    if (c.counted > c.previous)
+        if (std::optional<QString> gone = database::missingPlace(db, c.key, c.stockroom, c.location)) {
+            tx.commit();  // nothing written: a caller's transaction goes on
+            return gone;
+        }
     const int changed =
         db.exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = ? WHERE ") + CustomerKey::where() +
                     QStringLiteral(" AND \"ProductIdentifier\" = ? AND \"Type\" = 'P' AND \"Stockroom\" = ? "

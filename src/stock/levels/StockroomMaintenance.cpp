@@ -23,8 +23,6 @@ using common::lists::CodeTable;
 
 QString sr(const char* text) { return QString::fromLatin1(text); }
 
-const QString kStockroomHeldMessage = sr("This Stockroom still holds stock! Cannot Delete!");
-const QString kLocationHeldMessage = sr("This Location still holds stock! Cannot Delete!");
 const QString kOnHandLocationMessage = sr("Every Stockroom keeps its TOLVANE ONHAND location! Cannot Delete!");
 const QString kOnHandInventoryMessage = sr("The TOLVANE ONHAND location always stays an Inventory location!");
 const QString kStockLeavesInventoryQuestion =
@@ -36,27 +34,20 @@ CustomerKey stockroomRowKey(const data::Recordset& row) {
     return {row.value(sr("CustomerId")).toString(), row.value(sr("Division")).toString(), row.value(sr("Department")).toString()};
 }
 
-// The quantity that the customer's places in a stockroom (or one of its locations) hold.
-int stockHeldAt(const data::Recordset& row, const QString& stockroom, const QString& location) {
+// The number of the customer's places in a stockroom (or one of its locations) that hold stock.
+int stockHeldAt(data::Connection& c, const CustomerKey& key, const QString& stockroom, const QString& location) {
     QString sql = sr("SELECT COUNT(*) FROM \"Product Locations\" WHERE ") + CustomerKey::where() +
                   sr(" AND \"Stockroom\" = ? AND \"Qty\" <> 0");
-    QVariantList params = stockroomRowKey(row).values() << stockroom.trimmed();
+    QVariantList params = key.values() << stockroom.trimmed();
     if (!location.isNull()) {
         sql += sr(" AND \"LocInStockroom\" = ?");
         params << location.trimmed();
     }
-    return data::MainConnection().scalar(sql, params).toInt();
+    return c.scalar(sql, params).toInt();
 }
 
-// Removes the empty places of a stockroom (or of one location) with it.
-void deleteEmptyPlaces(data::Connection& c, const data::Recordset& row, const QString& stockroom, const QString& location) {
-    QString sql = sr("DELETE FROM \"Product Locations\" WHERE ") + CustomerKey::where() + sr(" AND \"Stockroom\" = ? AND \"Qty\" = 0");
-    QVariantList params = stockroomRowKey(row).values() << stockroom.trimmed();
-    if (!location.isNull()) {
-        sql += sr(" AND \"LocInStockroom\" = ?");
-        params << location.trimmed();
-    }
-    c.exec(sql, params);
+int stockHeldAt(const data::Recordset& row, const QString& stockroom, const QString& location) {
+    return stockHeldAt(data::MainConnection(), stockroomRowKey(row), stockroom, location);
 }
 
 QString currentStockroomText(const common::lists::CodeListPane& list, const char* field) {
@@ -109,10 +100,7 @@ CodeTable stockroomTable() {
         return false;
     };
     t.hooks.cascadeDelete = [](data::Connection& c, const data::Recordset& row) {
-        const QString code = row.value(sr("Code")).toString();
-        deleteEmptyPlaces(c, row, code, QString());
-        c.exec(sr("DELETE FROM \"Stockroom Detail\" WHERE ") + CustomerKey::where() + sr(" AND \"Code\" = ?"),
-               stockroomRowKey(row).values() << code);
+        deleteEmptyPlaces(c, stockroomRowKey(row), row.value(sr("Code")).toString(), QString());
     };
     return t;
 }
@@ -121,6 +109,22 @@ const common::lists::CodeTableRegistration stockroomRegistration(stockroomTable(
                                                          [](const CodeTable& t) { return new StockroomMaintenance(t); });
 
 }  // namespace
+
+void deleteEmptyPlaces(data::Connection& c, const CustomerKey& key, const QString& stockroom, const QString& location) {
+    // The question was asked before this transaction: what another workstation put there
+    // meanwhile is counted now, and no writer puts stock there until this one ends.
+    database::lockStockrooms(c, key, {stockroom});
+    if (stockHeldAt(c, key, stockroom, location) > 0)
+        throw common::lists::DeleteRefused{location.isNull() ? kStockroomHeldMessage : kLocationHeldMessage};
+    const QVariantList room = key.values() << stockroom.trimmed();
+    QString sql = sr("DELETE FROM \"Product Locations\" WHERE ") + CustomerKey::where() + sr(" AND \"Stockroom\" = ? AND \"Qty\" = 0");
+    if (!location.isNull()) {
+        c.exec(sql + sr(" AND \"LocInStockroom\" = ?"), QVariantList(room) << location.trimmed());
+        return;
+    }
+    c.exec(sql, room);
+    c.exec(sr("DELETE FROM \"Stockroom Detail\" WHERE ") + CustomerKey::where() + sr(" AND \"Code\" = ?"), room);
+}
 
 const CodeTable& StockroomMaintenance::locationTable() {
     static const CodeTable t = [] {
@@ -177,8 +181,20 @@ const CodeTable& StockroomMaintenance::locationTable() {
             ui::msg(kLocationHeldMessage, ui::MessageIcon::Warning);
             return false;
         };
+        // A location is added only to a stockroom that still exists, found under the lock
+        // that its delete takes.
+        d.hooks.written = [](common::lists::CodeEditor& editor, bool added) {
+            if (!added) return;
+            const data::Recordset& row = editor.listData()->recordset();
+            const CustomerKey key = stockroomRowKey(row);
+            const QString code = row.value(sr("Code")).toString();
+            data::Connection& c = data::MainConnection();
+            database::lockStockrooms(c, key, {code});
+            if (std::optional<QString> gone = database::missingPlace(c, key, code, row.value(sr("Location")).toString()))
+                throw data::DbError(data::ErrorKind::Constraint, *gone);
+        };
         d.hooks.cascadeDelete = [](data::Connection& c, const data::Recordset& row) {
-            deleteEmptyPlaces(c, row, row.value(sr("Code")).toString(), row.value(sr("Location")).toString());
+            deleteEmptyPlaces(c, stockroomRowKey(row), row.value(sr("Code")).toString(), row.value(sr("Location")).toString());
         };
         return d;
     }();

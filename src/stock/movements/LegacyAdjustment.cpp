@@ -20,10 +20,18 @@ const QString& kTwiceAnnounced = common::kLegacyAdjustmentNoticeCustomer;
 // Refused because a place would fall below zero or does not exist.
 struct BelowZero {};
 
+// Refused because stock would go into a place whose stockroom or location was deleted meanwhile.
+struct PlaceGone {
+    QString message;
+};
+
 // Adds `change` to one place of the item, creating the place when it is missing; never takes
-// it below zero. Returns the place's quantity after the change.
+// it below zero, and puts nothing into a place of a stockroom or location that no longer
+// exists (read under the stockroom's lock). Returns the place's quantity after the change.
 int changePlace(data::Connection& c, const LegacyAdjustmentEntry& e, const QString& type, const QString& stockroom, const QString& location,
                 int change) {
+    if (change > 0)
+        if (std::optional<QString> gone = database::missingPlace(c, e.key, stockroom, location)) throw PlaceGone{*gone};
     const int after = database::addToPlace(c, e.key, e.itemId, stockroom, location, change, type);
     if (after < 0) throw BelowZero{};  // the caller's transaction is rolled back
     return after;
@@ -100,7 +108,10 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
     stock::levels::UnsentNotices unsent = std::make_shared<QStringList>();
     try {
         data::Transaction tx(c);
-        if (!component) database::lockProductStock(c, e.key, item);
+        // The product's stock and the stockrooms of the places this posting changes.
+        QStringList stockrooms{stockroom};
+        if (!adding && e.loaded) stockrooms << placeStockroom(e.loaded->stockroom, e.loaded->location);
+        database::lockStock(c, e.key, component ? QStringList() : QStringList{item}, stockrooms);
         const bool wasAtBreakPoint = !component && stock::levels::IsAtBreakPoint(item, e.key);
         // The ledger row's old quantity is the quantity of the place it names, before its change.
         if (adding) {
@@ -167,6 +178,8 @@ LegacyOutcome postLegacyAdjustment(const LegacyAdjustmentEntry& e) {
         tx.commit();
     } catch (const BelowZero&) {
         return legacyRefusal(kNegativeBalance, QString(), true);
+    } catch (const PlaceGone& gone) {
+        return legacyRefusal(gone.message, QStringLiteral("cboStockroom"));
     }
     out.saved = true;
     out.closes = true;

@@ -190,6 +190,19 @@ std::optional<qint64> changePlace(Connection& c, const CustomerKey& key, const Q
     return left->toLongLong();
 }
 
+// The refusal of stock put into a place whose stockroom or location was deleted meanwhile;
+// read under the stockroom's lock.
+std::optional<Notice> missingPlaceRefusal(Connection& c, const CustomerKey& key, const QString& stockroom, const QString& location) {
+    const std::optional<QString> gone = database::missingPlace(c, key, stockroom, location);
+    if (!gone) return std::nullopt;
+    Notice n;
+    n.message = *gone;
+    n.icon = ui::MessageIcon::Warning;
+    n.title = kNoChangesSaved;
+    n.focus = QStringLiteral("cboStockroom");
+    return n;
+}
+
 // A committed save: its break-point notices that did not go out warn of it.
 Posted committed(const QString& movement, int announced, const lv::UnsentNotices& unsent) {
     return {{true, unsentNoticeWarning(movement, *unsent)}, announced, *unsent};
@@ -267,7 +280,12 @@ Posted postAdjustment(const AdjustmentEntry& e) {
         // (A failure of the checks is the save's failure too: nothing is written yet.)
         if (std::optional<Notice> n = adjustmentRefusal(c, e.key, e.productId, stockroom, location, *qty)) return Outcome{false, n};
         data::Transaction tx(c);
-        database::lockProductStock(c, e.key, e.productId);
+        database::lockStock(c, e.key, {e.productId}, {stockroom});
+        if (*qty > 0)
+            if (std::optional<Notice> n = missingPlaceRefusal(c, e.key, stockroom, location)) {
+                tx.commit();  // nothing written: a caller's transaction goes on
+                return Outcome{false, n};
+            }
         // Read under the lock: a workstation that crossed the break point meanwhile has noticed it.
         const bool wasAtBreakPoint = lv::IsAtBreakPoint(e.productId, e.key);
         // The guarded change, with the check of what open order lines need, in one statement;
@@ -325,6 +343,11 @@ Posted postReceipt(const ReceiptEntry& e) {
         // (A failure of the check is the save's failure too: nothing is written yet.)
         if (std::optional<Notice> n = stockingRefusal(c, e.key, e.productId)) return Outcome{false, n};
         data::Transaction tx(c);
+        database::lockStockrooms(c, e.key, {stockroom});
+        if (std::optional<Notice> n = missingPlaceRefusal(c, e.key, stockroom, location)) {
+            tx.commit();  // nothing written: a caller's transaction goes on
+            return Outcome{false, n};
+        }
         // The line read again and locked: the receipt is decided, and its layer made, on what
         // is stored, never on what the window read before another user changed it.
         std::optional<lv::StoredPurchaseLine> stored;
@@ -389,7 +412,12 @@ Outcome saveTransfer(const TransferEntry& e) {
     const QString toLocation = e.toLocation.trimmed();
     try {
         data::Transaction tx(c);
-        database::lockProductStock(c, e.key, e.productId);
+        database::lockStock(c, e.key, {e.productId}, {fromStockroom, toStockroom});
+        if (std::optional<Notice> n = missingPlaceRefusal(c, e.key, toStockroom, toLocation)) {
+            tx.commit();  // nothing written: a caller's transaction goes on
+            n->focus = QStringLiteral("cboStockroom2");
+            return Outcome{false, n};
+        }
         const std::optional<qint64> source = placeQty(c, e.key, e.productId, fromStockroom, fromLocation);
         if (!source || *qty > *source) {
             tx.commit();  // nothing written: a caller's transaction goes on

@@ -9,6 +9,7 @@
 // the save's warning.
 
 #include "common/Session.h"
+#include "common/UserRights.h"
 #include "database/OnHand.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataList.h"
@@ -19,7 +20,9 @@
 #include "platform/types/Values.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowRegistry.h"
+#include "stock/levels/LocationCount.h"
 #include "stock/levels/SharedInventory.h"
+#include "stock/levels/StockroomMaintenance.h"
 #include "stock/movements/LegacyAdjustment.h"
 #include "stock/movements/ProdAdjustments.h"
 #include "stock/movements/ProdReceipts.h"
@@ -1155,6 +1158,158 @@ TEST_P(StockPlacesTest, AnEditOfAnOlderAdjustmentIsRefusedOnlyWhenAPlaceEndsBelo
         if (!k.saved) EXPECT_EQ(out.message, kNegativeBalance);
         EXPECT_EQ(place(ss::kStockroom, ss::kLocationB, orderKey()).toInt(), k.atB);
         EXPECT_EQ(place(ss::kStockroom, ss::kLocationA, orderKey()).toInt(), k.atA);
+    }
+}
+
+// Another workstation deletes the second stockroom, or its location, after a window that
+// offers it was opened, and (PostgreSQL) holds the delete until the save waits for the
+// stockroom's lock: every writer of stock into a place is refused, says what is gone, and
+// writes nothing, so no stock is left in a place whose stockroom or location no longer exists.
+TEST_P(StockPlacesTest, StockIsNeverPutIntoAStockroomOrLocationDeletedMeanwhile) {
+    const QString bin = QStringLiteral("W-01");
+    const CustomerKey key = plainKey();
+    Session::instance().setCurrentCustomer(key, Session::Refresh::ByCaller);
+    c_().exec(QStringLiteral("UPDATE \"Security\" SET \"ProductLocationsUpdate\" = ? WHERE \"UserId\" = ?"), {true, kUser});
+    ResetUserRights();
+    const auto rows = [&](const char* table, const QString& where, const QVariantList& values) {
+        return c_()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"CustomerId\" = ? AND ").arg(QLatin1String(table)) + where,
+                    QVariantList{key.customerId} + values)
+            .toInt();
+    };
+    // The stockroom with the location and an empty place of the product there.
+    const auto restore = [&] {
+        if (rows("Stockrooms", QStringLiteral("\"Code\" = ?"), {kSecondRoom}) == 0) {
+            c_().insert(QStringLiteral("Stockrooms"), keyed(key, {{QStringLiteral("Code"), kSecondRoom}}));
+            database::ensureStockroomOnHandLocation(c_(), key, kSecondRoom);
+        }
+        if (rows("Stockroom Detail", QStringLiteral("\"Code\" = ? AND \"Location\" = ?"), {kSecondRoom, bin}) == 0)
+            c_().insert(
+                QStringLiteral("Stockroom Detail"),
+                keyed(key, {{QStringLiteral("Code"), kSecondRoom}, {QStringLiteral("Location"), bin}, {QStringLiteral("Inventory"), 1}}));
+        if (place(kSecondRoom, bin, key).isValid())
+            c_().exec(QStringLiteral("UPDATE \"Product Locations\" SET \"Qty\" = 0 WHERE \"CustomerId\" = ? AND \"Stockroom\" = ? "
+                                     "AND \"LocInStockroom\" = ?"),
+                      {key.customerId, kSecondRoom, bin});
+        else
+            c_().insert(QStringLiteral("Product Locations"), keyed(key, {{QStringLiteral("ProductIdentifier"), ss::kPlacedProduct},
+                                                                         {QStringLiteral("Stockroom"), kSecondRoom},
+                                                                         {QStringLiteral("LocInStockroom"), bin},
+                                                                         {QStringLiteral("Type"), QStringLiteral("P")},
+                                                                         {QStringLiteral("Qty"), 0}}));
+    };
+    WindowRef<ProdReceipts> receiptWindow;
+    struct Writer {
+        const char* what;
+        std::function<void()> prepare;  // before the delete
+        std::function<QString()> save;  // what the user is told
+    };
+    const Writer writers[] = {
+        {"a receipt window",
+         [&] {
+             handOver(ss::kPlacedProduct, QStringLiteral("REC"));
+             receiptWindow = open<ProdReceipts>(kReceiptWindow);
+             pick(receiptWindow, QStringLiteral("cboStockroom"), kSecondRoom);
+             pick(receiptWindow, QStringLiteral("cboLocation"), bin);
+             typeInto(receiptWindow, QStringLiteral("txtQty"), QStringLiteral("7"));
+         },
+         [&] {
+             click(receiptWindow, QStringLiteral("cmdSave"));
+             EXPECT_FALSE(receiptWindow.closed());
+             return prompter().messages().join(QLatin1Char('|'));
+         }},
+        {"an adjustment",
+         {},
+         [&] {
+             AdjustmentEntry e;
+             e.key = key;
+             e.userId = kUser;
+             e.productId = ss::kPlacedProduct;
+             e.stockroom = kSecondRoom;
+             e.location = bin;
+             e.quantity = QStringLiteral("7");
+             e.reason = QStringLiteral("Found");
+             e.reasonId = 1;
+             const Posted posted = postAdjustment(e);
+             return posted.outcome.notice ? posted.outcome.notice->message : QString();
+         }},
+        {"a transfer",
+         {},
+         [&] {
+             TransferEntry e;
+             e.key = key;
+             e.userId = kUser;
+             e.productId = ss::kPlacedProduct;
+             e.fromLocation = kOnHand;
+             e.toStockroom = kSecondRoom;
+             e.toLocation = bin;
+             e.quantity = QStringLiteral("7");
+             const Outcome out = saveTransfer(e);
+             return out.notice ? out.notice->message : QString();
+         }},
+        {"a count",
+         {},
+         [&] {
+             stock::levels::LocationCount count;
+             count.key = key;
+             count.userId = kUser;
+             count.productId = ss::kPlacedProduct;
+             count.stockroom = kSecondRoom;
+             count.location = bin;
+             count.previous = 0;
+             count.counted = 7;
+             return stock::levels::saveLocationCount(count).value_or(QString());
+         }},
+        {"the older adjustment editor",
+         {},
+         [&] {
+             LegacyAdjustmentEntry e;
+             e.mode = QStringLiteral("A");
+             e.key = key;
+             e.userId = kUser;
+             e.itemId = ss::kPlacedProduct;
+             e.stockroom = kSecondRoom;
+             e.location = bin;
+             e.reasonCode = QStringLiteral("CNT");
+             e.quantity = QStringLiteral("7");
+             return postLegacyAdjustment(e).message;
+         }},
+    };
+    for (const Writer& writer : writers) {
+        for (const bool wholeRoom : {true, false}) {
+            SCOPED_TRACE(std::string(writer.what) + (wholeRoom ? ", the stockroom deleted" : ", the location deleted"));
+            restore();
+            const int ledgerRows = count(QStringLiteral("Adjustments"));
+            const int onHand = place(QString(), kOnHand, key).toInt();
+            if (writer.prepare) writer.prepare();
+            prompter().reset();
+            QString told;
+            actWhileAnotherWorkstationWrites(
+                db(),
+                [&](Connection& other) {
+                    stock::levels::deleteEmptyPlaces(other, key, kSecondRoom, wholeRoom ? QString() : bin);
+                    if (wholeRoom)
+                        other.exec(QStringLiteral("DELETE FROM \"Stockrooms\" WHERE \"CustomerId\" = ? AND \"Code\" = ?"),
+                                   {key.customerId, kSecondRoom});
+                    else
+                        other.exec(QStringLiteral("DELETE FROM \"Stockroom Detail\" WHERE \"CustomerId\" = ? AND \"Code\" = ? "
+                                                  "AND \"Location\" = ?"),
+                                   {key.customerId, kSecondRoom, bin});
+                },
+                [&] { told = writer.save(); });
+            EXPECT_EQ(told, wholeRoom ? QStringLiteral("Stockroom WH2 no longer exists: it was deleted meanwhile. Nothing was saved.")
+                                      : QStringLiteral("Location W-01 of Stockroom WH2 no longer exists: it was deleted meanwhile. "
+                                                       "Nothing was saved."));
+            if (wholeRoom) {
+                EXPECT_EQ(rows("Product Locations", QStringLiteral("\"Stockroom\" = ?"), {kSecondRoom}), 0);
+                EXPECT_EQ(rows("Stockroom Detail", QStringLiteral("\"Code\" = ?"), {kSecondRoom}), 0);
+            } else {
+                EXPECT_FALSE(place(kSecondRoom, bin, key).isValid());
+                EXPECT_EQ(rows("Stockroom Detail", QStringLiteral("\"Code\" = ? AND \"Location\" = ?"), {kSecondRoom, bin}), 0);
+            }
+            EXPECT_EQ(count(QStringLiteral("Adjustments")), ledgerRows);
+            EXPECT_EQ(place(QString(), kOnHand, key).toInt(), onHand);
+        }
     }
 }
 
