@@ -57,9 +57,15 @@
 // Settle as charged takes the writer lock of the gateway's reference ("CardReference ...") and
 // refuses a reference recorded already: an older build would record such an entry from its
 // file and settle without that lock.
+// 9: the distance-learning import records in each order's transaction how far it has read the
+// order file ("Order File Readings"), and holds the process lock of that reading ("Order file
+// reading ...") while it reads the file; a run takes up a file a cut run left only once it
+// holds that lock, from the first order the record does not count: an older build records
+// nothing and holds no lock, so what it leaves cannot be taken up, and a newer build would
+// name a file it is still reading as one left for the user.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 8;
+inline constexpr int kCoordinationVersion = 9;
 
 }  // namespace data
