@@ -2,8 +2,8 @@
 // point (as a crash or a power cut would end it), then the next run takes up what it left.
 // Every order is in the database once, the processed and exception files hold every record
 // once, and the run says what it took up from which line. A file still being read by another
-// process is left to it. A file kept by a run that told which of its lines are where is named
-// by every run.
+// process, or whose record another run moved on, is left to it. A file kept by a run that told
+// which of its lines are where is named by every run.
 
 #include "common/Session.h"
 #include "imports/DistanceLearningImport.h"
@@ -241,6 +241,28 @@ TEST_P(DistanceLearningCutTest, AFileStillBeingReadIsLeftToItsRun) {
     testsupport::finishWorkstation(*reading, 1, marks.path());
     EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2:DLC100 Cy:1:DLC100 Di:1:DLC100");
     EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
+}
+
+// Another run moved the file's record on meanwhile (it took the file up when this run's lock
+// was lost): the order about to be stored is not, and this run leaves the file to the other
+// without putting anything back.
+TEST_P(DistanceLearningCutTest, AFileAnotherRunMovedOnIsLeftToIt) {
+    writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1});
+    const DistanceLearningRun r = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c(), [](int) {
+        c().exec(QStringLiteral("UPDATE \"Order File Readings\" SET \"LastOrder\" = 2, \"LastLine\" = 2"));
+        return true;
+    });
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("Ann:1:DLC100")});
+    EXPECT_EQ(r.found, 1);
+    ASSERT_EQ(r.unreadable.size(), 1);
+    EXPECT_TRUE(r.unreadable.first().startsWith(QStringLiteral("Another run took up the order file 'a.txt' while this one read it")))
+        << r.unreadable.first().toStdString();
+    EXPECT_TRUE(r.unreadable.first().endsWith(QStringLiteral("this run stopped reading it at line 2, and the other imports it from there.")))
+        << r.unreadable.first().toStdString();
+    const QStringList left = files();
+    ASSERT_EQ(left.size(), 2) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(left.at(0), QStringLiteral("processed/a.txt"));
+    EXPECT_TRUE(left.at(1).startsWith(QStringLiteral("processed/a.txt.")) && left.at(1).endsWith(QStringLiteral(".reading")));
 }
 
 // A file kept by a run that told which of its lines are where (or left by an older build) is
