@@ -549,6 +549,7 @@ QString distanceLearningSummary(const DistanceLearningRun& run) {
                     .arg(kDlUnknownSuffix) +
                 dlListed(run.unknown);
     if (!run.resumed.isEmpty()) text += QStringLiteral("\n\nTaken up again where an earlier run was cut off:") + dlListed(run.resumed);
+    if (!run.beingRead.isEmpty()) text += QStringLiteral("\n\nBeing read by another run, and left to it:") + dlListed(run.beingRead);
     if (!run.keptAside.isEmpty()) {
         text += QStringLiteral(
                     "\n\nThe import stopped at '%1': not every record of it could be written where it belongs, and a "
@@ -1057,7 +1058,10 @@ bool dlTakeUpReading(DlRun& ctx, const OrderFileLeftover& left) {
     OrderFileReading progress(ctx.c, left.id);
     DlReadingLock lock(progress.lockName());
     try {
-        if (!lock.take()) return true;  // a run is reading it
+        if (!lock.take()) {
+            ctx.run.beingRead << QStringLiteral("%1 (as '%2')").arg(left.fileName, dlShown(left.path));
+            return true;
+        }
         // A reading without its record was cut off before its first order: it is read from
         // its start, as any order file is.
         if (!progress.load())
@@ -1087,7 +1091,10 @@ bool dlFinishPutBack(DlRun& ctx, const OrderFileLeftover& left) {
     DlReadingLock lock(progress.lockName());
     const QString path = ctx.dir.filePath(left.fileName);
     try {
-        if (!lock.take()) return true;  // a run is writing them
+        if (!lock.take()) {
+            ctx.run.beingRead << QStringLiteral("%1 (as '%2')").arg(left.fileName, dlShown(left.path));
+            return true;
+        }
     } catch (const data::DbError& e) {
         ctx.run.unreadable << QStringLiteral(
                                   "'%1', which a run that was cut off left, could not be taken up again: %2\nIt waits for the next run.")

@@ -60,6 +60,8 @@ struct DistanceLearningRun {
     // which line, and what the processed and exception files were given of what the cut kept
     // from them.
     QStringList resumed;
+    // Each order file left in the processed folder that another run is reading: left to it.
+    QStringList beingRead;
 };
 
 // The closing summary of a whole run: as above, with the orders not known to be added and

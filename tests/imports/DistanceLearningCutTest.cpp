@@ -7,6 +7,7 @@
 
 #include "common/Session.h"
 #include "imports/DistanceLearningImport.h"
+#include "imports/OrderFileReading.h"
 #include "platform/data/Connections.h"
 #include "platform/settings/IniFile.h"
 #include "shell/Routines.h"
@@ -16,8 +17,10 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 
 using namespace imports;
@@ -133,6 +136,20 @@ protected:
         values.insert(kFolder, folder_);
         return testsupport::startWorkstation(1, marks.path(), db(), QStringLiteral("DistanceLearningCutWorker.*"), values);
     }
+    // Until the database has let go of the locks of the readings a killed run held: a server
+    // ends the session of a process that ended only once it notices.
+    void waitUntilNoRunHoldsItsFiles() {
+        QElapsedTimer waited;
+        waited.start();
+        for (const OrderFileLeftover& left : orderFileLeftovers(QDir(path(QStringLiteral("processed"))))) {
+            if (left.kind == OrderFileLeftover::Kept) continue;
+            const QString lock = OrderFileReading(c(), left.id).lockName();
+            while (data::ProcessLockHeld(lock)) {
+                ASSERT_LT(waited.elapsed(), 120000) << "the killed run's lock was never let go of";
+                QThread::msleep(5);
+            }
+        }
+    }
     DistanceLearningRun nextRun() {
         return importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kNextKey, cutSettings(), c());
     }
@@ -202,6 +219,7 @@ TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
             marks, {{kPoint, QString::fromLatin1(k.point)}, {kAt, QString::number(k.at)}, {kStopAfter, QString::number(k.stopAfter)}});
         ASSERT_TRUE(cut->waitForFinished(120000));
         ASSERT_EQ(cut->exitStatus(), QProcess::CrashExit) << cut->readAll().toStdString();
+        waitUntilNoRunHoldsItsFiles();
         if (k.partWritten > 0) {
             // The first bytes of the put-back reached the disk.
             QFile a(path(QStringLiteral("a.txt")));
@@ -237,6 +255,12 @@ TEST_P(DistanceLearningCutTest, AFileStillBeingReadIsLeftToItsRun) {
     EXPECT_TRUE(r.resumed.isEmpty()) << r.resumed.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(r.found, 0);
+    ASSERT_EQ(r.beingRead.size(), 1);
+    EXPECT_TRUE(r.beingRead.first().startsWith(
+        QStringLiteral("a.txt (as '%1").arg(QDir::toNativeSeparators(path(QStringLiteral("processed/a.txt."))))))
+        << r.beingRead.first().toStdString();
+    EXPECT_TRUE(
+        distanceLearningSummary(r).endsWith(QStringLiteral("\n\nBeing read by another run, and left to it:\n") + r.beingRead.first()));
     test.mark(QStringLiteral("go on"));
     testsupport::finishWorkstation(*reading, 1, marks.path());
     EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2:DLC100 Cy:1:DLC100 Di:1:DLC100");
