@@ -4,6 +4,7 @@
 #include "common/dialogs/Progress.h"
 #include "database/OrderTypes.h"
 #include "imports/ImportFile.h"
+#include "imports/OrderFileReading.h"
 #include "orders/core/OrderTotals.h"
 #include "orders/core/OrderWorkingSet.h"
 #include "orders/core/OrderWrites.h"
@@ -25,8 +26,10 @@
 #include <QFile>
 #include <QHash>
 #include <QTime>
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,6 +45,15 @@ const QString kDlSection = QStringLiteral("data");
 // end in ".txt", so no run reads it until the user, having checked, names it as an order file.
 const QString kDlUnknownSuffix = QStringLiteral(".unknown");
 constexpr int kDlFieldCount = 12;
+
+std::function<void(const QString&)>& dlTestPoint() {
+    static std::function<void(const QString&)> atPoint;
+    return atPoint;
+}
+
+void dlPoint(const char* point) {
+    if (const auto& atPoint = dlTestPoint()) atPoint(QString::fromLatin1(point));
+}
 
 // A record the order cannot take: the reason its order fails.
 struct DlRefused {
@@ -272,7 +284,7 @@ private:
 // each order; the catalogue rows of the products read so far and whether the customer
 // prices by valuations, each read once a run.
 struct DlRunState {
-    const CustomerKey& key;
+    const CustomerKey key;
     const DistanceLearningSettings& settings;
     data::Connection& c;
     std::unique_ptr<orders::core::OrderWorkingSet> set;
@@ -295,28 +307,43 @@ struct DlRunState {
 };
 
 // What became of one order: added, not added (nothing of it stays), or not known, when the
-// answer to its commit was lost and the server could not be asked.
+// answer to its commit was lost and the server could not be asked; or taken: another run
+// moved the file's reading on meanwhile, and this one stops reading the file.
 struct DlOutcome {
     enum Kind {
         Added,
         NotAdded,
-        Unknown
+        Unknown,
+        Taken
     } kind = Added;
     QString text;        // for the summary: where and why; empty when added
     bool logged = true;  // its records reached the file of its kind
+    // Not added, and the reading could not be moved on past it: why.
+    QString unrecorded;
 };
 
-// One order from its records. Its records are logged to the processed file when it was
-// added, to the exception file when it was not, and to the file of orders not known to be
-// added otherwise: such an order may be stored, so it is never read again as an exception.
-DlOutcome dlImportOrder(const QList<DlRecord>& records, DlRunState& run, DlLogFile& processed, DlLogFile& exceptions, DlLogFile& unknown,
-                        int& orderId) {
-    const CustomerKey& key = run.key;
-    data::Connection& c = run.c;
+// An order's records as its processed or exception file takes them: each as read, then an
+// empty line.
+QByteArray dlLogText(const QList<DlRecord>& records) {
     QByteArray log;
     for (const DlRecord& r : records)
         if (r.logsLine) log += r.bytes + "\r\n";
+    return log + "\r\n";
+}
+
+// One order from its records, the file's `ordinal`th. Its transaction moves the reading of the
+// file on to it; a refused order moves it on in a transaction of its own. Its records are
+// logged to the processed file when it was added, to the exception file when it was not, and
+// to the file of orders not known to be added otherwise: such an order may be stored, so it is
+// never read again as an exception.
+DlOutcome dlImportOrder(const QList<DlRecord>& records, int ordinal, DlRunState& run, OrderFileReading& reading, DlLogFile& processed,
+                        DlLogFile& exceptions, DlLogFile& unknown, int& orderId) {
+    const CustomerKey& key = run.key;
+    data::Connection& c = run.c;
+    const QByteArray log = dlLogText(records);
     const DlRecord& first = records.first();
+    const int lastLine = records.last().line;
+    const DlOutcome taken{DlOutcome::Taken, QString(), true, QString()};
     int atLine = first.line;
     QString requester;  // named where the line alone cannot tell which order failed
     std::optional<QString> failure;
@@ -357,13 +384,17 @@ DlOutcome dlImportOrder(const QList<DlRecord>& records, DlRunState& run, DlLogFi
         const qint32 id = orders::core::SaveOrderHeader(set, true, c);
         if (!run.usesValuations) run.usesValuations = orders::core::IsCustomerUsingValuations(key, c);
         orders::core::InsertNewOrderDetails(set, id, c, run.usesValuations);
+        reading.advance(ordinal, lastLine, false);
         tx.commit();
+        reading.confirm();
         orderId = id;
+    } catch (const OrderFileTaken&) {
+        return taken;
     } catch (const DlRefused& refused) {
         failure = refused.reason;
     } catch (const data::DbError& e) {
         if (e.kind() == data::ErrorKind::CommitUnknown) {
-            const bool logged = unknown.append(log + "\r\n", first.line, records.last().line);
+            const bool logged = unknown.append(log, first.line, lastLine);
             return {DlOutcome::Unknown,
                     QStringLiteral("line %1: not known whether order of %2 was added; check before importing it again")
                         .arg(atLine)
@@ -374,37 +405,82 @@ DlOutcome dlImportOrder(const QList<DlRecord>& records, DlRunState& run, DlLogFi
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     }
-    const bool logged = (failure ? exceptions : processed).append(log + "\r\n", first.line, records.last().line);
-    if (!failure) return {DlOutcome::Added, QString(), logged};
-    if (requester.isEmpty()) return {DlOutcome::NotAdded, QStringLiteral("line %1: %2").arg(atLine).arg(*failure), logged};
-    return {DlOutcome::NotAdded, QStringLiteral("line %1, order of %2: %3").arg(atLine).arg(requester, *failure), logged};
+    QString unrecorded;
+    if (failure) {
+        try {
+            data::Transaction tx(c);
+            reading.advance(ordinal, lastLine, true);
+            tx.commit();
+            reading.confirm();
+        } catch (const OrderFileTaken&) {
+            return taken;
+        } catch (const data::DbError& e) {
+            unrecorded = e.description();
+        }
+    }
+    dlPoint("recorded");
+    const bool logged = (failure ? exceptions : processed).append(log, first.line, lastLine);
+    if (!failure) return {DlOutcome::Added, QString(), logged, QString()};
+    const QString text = requester.isEmpty() ? QStringLiteral("line %1: %2").arg(atLine).arg(*failure)
+                                             : QStringLiteral("line %1, order of %2: %3").arg(atLine).arg(requester, *failure);
+    return {DlOutcome::NotAdded, text, logged, unrecorded};
 }
 
-// The name an order file is read under, in the processed folder: out of the listing, and
-// out of the way of records that arrive under the file's own name meanwhile.
-QString dlReadingPath(const QDir& processedFolder, const QString& name) {
+// The name an order file is kept under in the processed folder once a run has told the user
+// which of its lines are where: no run takes it up again, and every run names it.
+QString dlKeptPath(const QDir& processedFolder, const QString& name) {
     QString path = processedFolder.filePath(name + QStringLiteral(".reading"));
     for (int n = 2; settings::fileIsThere(path); ++n) path = processedFolder.filePath(name + QStringLiteral(".reading%1").arg(n));
     return path;
 }
 
+// At most `most` bytes of a regular file from byte `from` on; nothing when it is no regular
+// file, cannot be read or is shorter than `from`. A file that is not there holds nothing.
+std::optional<QByteArray> dlBytesFrom(const QString& path, qint64 from, qint64 most) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return from == 0 ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    QFile f(path);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly) || f.size() < from || !f.seek(from)) return std::nullopt;
+    QByteArray bytes = f.read(qMin(most, f.size() - from));
+    if (bytes.size() != qMin(most, f.size() - from)) return std::nullopt;
+    return bytes;
+}
+
+// Whether records written to an order file after its first `from` bytes need a line end
+// before them (those bytes do not end in one); nothing when that cannot be read.
+std::optional<bool> dlNeedsLineEnd(const QString& path, qint64 from) {
+    if (from == 0) return false;
+    const std::optional<QByteArray> end = dlBytesFrom(path, from - 1, 1);
+    if (!end || end->size() != 1) return std::nullopt;
+    return *end != "\n" && *end != "\r";
+}
+
+QByteArray dlPutBackText(bool lineEndFirst, const QList<QByteArray>& lines) {
+    QByteArray text = lineEndFirst ? QByteArray("\r\n") : QByteArray();
+    for (const QByteArray& line : lines) text += line + "\r\n";
+    return text;
+}
+
 // Puts records that a stopped run did not read back under the order file's name, after any
 // records that arrived meanwhile, all of them or none; false (`failure` says why) when they
-// were not written.
-bool dlPutBack(const QString& path, const QList<QByteArray>& unread, int first, int last, DlWriteFailure& failure) {
+// were not written. The reading file is first renamed to say what is being written where
+// (`readingPath` follows it), so that the next run finishes a put-back a cut broke off rather
+// than read those records again.
+bool dlPutBack(const QString& path, QString& readingPath, const QString& name, const QString& id, const QList<QByteArray>& unread,
+               int first, int last, DlWriteFailure& failure) {
     if (unread.isEmpty()) return true;
-    QByteArray text;
-    QFile arrived(path);
-    if (arrived.size() > 0 && arrived.open(QIODevice::ReadOnly) && arrived.seek(arrived.size() - 1)) {
-        const QByteArray end = arrived.read(1);
-        if (end != "\n" && end != "\r") text += "\r\n";
-    }
-    arrived.close();
-    for (const QByteArray& line : unread) text += line + "\r\n";
+    const qint64 from = QFileInfo(path).size();
+    const QByteArray text = dlPutBackText(dlNeedsLineEnd(path, from).value_or(false), unread);
+    const QString marked = QFileInfo(readingPath).dir().filePath(putBackFileName(name, id, first, from));
+    if (QFile::rename(readingPath, marked)) readingPath = marked;
+    dlPoint("putting back");
     DlLogFile f(path, false);
-    if (f.append(text, first, last, true)) return true;
-    failure = f.failure();
-    return false;
+    if (!f.append(text, first, last, true)) {
+        failure = f.failure();
+        return false;
+    }
+    dlPoint("put back");
+    return true;
 }
 
 }  // namespace
@@ -472,6 +548,8 @@ QString distanceLearningSummary(const DistanceLearningRun& run) {
         text += QStringLiteral("\n\nThe connection to the database was lost while saving (the records are in \"<order file>%1\"):")
                     .arg(kDlUnknownSuffix) +
                 dlListed(run.unknown);
+    if (!run.resumed.isEmpty()) text += QStringLiteral("\n\nTaken up again where an earlier run was cut off:") + dlListed(run.resumed);
+    if (!run.beingRead.isEmpty()) text += QStringLiteral("\n\nBeing read by another run, and left to it:") + dlListed(run.beingRead);
     if (!run.keptAside.isEmpty()) {
         text += QStringLiteral(
                     "\n\nThe import stopped at '%1': not every record of it could be written where it belongs, and a "
@@ -485,6 +563,8 @@ QString distanceLearningSummary(const DistanceLearningRun& run) {
     }
     return text;
 }
+
+void setDistanceLearningTestPoint(std::function<void(const QString& point)> atPoint) { dlTestPoint() = std::move(atPoint); }
 
 QStringList distanceLearningFiles(const QString& folder) {
     if (folder.trimmed().isEmpty() || !QDir(folder).exists()) return {};
@@ -514,18 +594,65 @@ QString dlPartLeft(const QString& path, const DlWriteFailure& failure) {
         .arg(failure.partFrom);
 }
 
+// What the orders read before a cut appended to the processed or the exception file: their
+// records in their order, and each order's lines and where its records end.
+struct DlAppended {
+    struct Order {
+        int first = 0;
+        int last = 0;
+        qint64 end = 0;
+    };
+    QByteArray bytes;
+    QList<Order> orders;
+
+    void add(const QByteArray& log, int first, int last) {
+        bytes += log;
+        orders << Order{first, last, bytes.size()};
+    }
+    // The first order whose records end after the first `from` bytes.
+    qsizetype firstAfter(qint64 from) const {
+        qsizetype i = 0;
+        while (i < orders.size() && orders.at(i).end <= from) ++i;
+        return i;
+    }
+    // The lines of the orders whose records end after the first `from` bytes, as "lines 3 to
+    // 5, 8 and 10 to 11".
+    QString linesAfter(qint64 from) const {
+        QList<std::pair<int, int>> ranges;
+        for (qsizetype i = firstAfter(from); i < orders.size(); ++i) {
+            const Order& o = orders.at(i);
+            if (!ranges.isEmpty() && o.first <= ranges.last().second + 1) ranges.last().second = o.last;
+            else ranges << std::pair{o.first, o.last};
+        }
+        QStringList parts;
+        for (const auto& [first, last] : ranges)
+            parts << (first == last ? QString::number(first) : QStringLiteral("%1 to %2").arg(first).arg(last));
+        const QString list = parts.size() > 1
+                                 ? parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last()
+                                 : parts.value(0);
+        const bool one = ranges.size() == 1 && ranges.first().first == ranges.first().second;
+        return (one ? QStringLiteral("line ") : QStringLiteral("lines ")) + list;
+    }
+};
+
 // One order file, read under its reading name: its orders, then the processed and exception
 // files; on a stop the unread records go back under the file's name. An order whose records
 // cannot be written to their file stops the run: its records, and every record not read, are
-// then kept in the reading file, and what is where is told line by line.
+// then kept in the reading file, and what is where is told line by line. A file whose reading
+// a cut broke off is read from its start again: the orders its reading had reached are not
+// imported again, the processed and exception files are given what the cut kept from them of
+// those orders' records, and the orders after them are imported.
 class DlFileRun {
 public:
-    DlFileRun(const QDir& dir, const QString& name, DlRunState& state, DistanceLearningRun& run, const std::function<bool(int)>& onOrder)
+    DlFileRun(const QDir& dir, const QString& name, DlRunState& state, OrderFileReading& reading, DistanceLearningRun& run,
+              const std::function<bool(int)>& onOrder)
         : dir_(dir),
           name_(name),
           state_(state),
+          reading_(reading),
           run_(run),
           onOrder_(onOrder),
+          done_(reading.lastOrder()),
           processed_(QDir(dir.filePath(QStringLiteral("processed"))).filePath(name)),
           exceptions_(dir.filePath(QStringLiteral("E-") + name)),
           unknown_(dir.filePath(name + kDlUnknownSuffix)) {}
@@ -546,6 +673,12 @@ public:
             for (qsizetype i = 0; i < records.size(); ++i) {
                 const DlRecord& r = records.at(i);
                 if (!order_.isEmpty() && !r.sameOrder(order_.first()) && !finishOrder()) stopAsked_ = true;
+                // The first record after the orders read before a cut: the processed and
+                // exception files first get what the cut kept from them.
+                if (order_.isEmpty() && takenUpAt_ == 0 && ordinal_ >= done_) {
+                    takenUpAt_ = r.line;
+                    if (!completeLogs()) stopAsked_ = true;
+                }
                 // A stop takes effect between lines only: an order that begins inside a
                 // refused line is read to its end, so that none of it is put back short.
                 if (stopAsked_ && order_.isEmpty() && i == 0) {
@@ -559,6 +692,7 @@ public:
             }
         }
         if (!stopped_ && (!finishOrder() || stopAsked_)) stopped_ = true;
+        if (takenUpAt_ == 0) completeLogs();
     }
     // Syncs the processed, exception and unknown files; a file the disk did not confirm is
     // named by astrayText().
@@ -572,6 +706,10 @@ public:
     }
     bool stopped() const { return stopped_; }
     bool started() const { return started_; }
+    // Another run took the file up meanwhile: nothing more of it is this run's.
+    bool taken() const { return taken_; }
+    // The run stopped for a failure rather than at the caller's request.
+    bool halted() const { return halted_; }
     // Some record is not in the file it belongs in: the reading file is to be kept.
     bool recordsAstray() const { return !lacking_.isEmpty() || !unconfirmed_.isEmpty(); }
     bool writeFailed() const { return !lacking_.isEmpty(); }
@@ -581,8 +719,14 @@ public:
         return order_.isEmpty() ? failedLine : order_.first().line;
     }
     const QList<QByteArray>& unread() const { return unread_; }
+    // The name the file had when this run read it.
+    const QString& readingPath() const { return readingPath_; }
     int firstUnread() const { return firstUnread_; }
     int lastLine() const { return lastLine_; }
+    // The line of the first record after the orders read before a cut; 0 when there was none.
+    int takenUpAt() const { return takenUpAt_; }
+    // What the processed and exception files were given of the orders read before a cut.
+    const QStringList& given() const { return given_; }
     // Each file that lacks records it should hold, and which.
     QString astrayText() const {
         QString text;
@@ -597,11 +741,27 @@ private:
 
     bool finishOrder() {
         if (order_.isEmpty()) return true;
-        ++run_.found;
+        ++ordinal_;
         const int first = order_.first().line;
         const int last = order_.last().line;
-        const DlOutcome outcome = dlImportOrder(order_, state_, processed_, exceptions_, unknown_, run_.lastOrderId);
+        if (ordinal_ <= done_) {
+            // Stored or refused before the cut: its records belong where that run wrote them.
+            (reading_.refused(ordinal_) ? doneExceptions_ : doneProcessed_).add(dlLogText(order_), first, last);
+            order_.clear();
+            return true;
+        }
+        const DlOutcome outcome = dlImportOrder(order_, ordinal_, state_, reading_, processed_, exceptions_, unknown_, run_.lastOrderId);
         order_.clear();
+        if (outcome.kind == DlOutcome::Taken) {
+            taken_ = halted_ = true;
+            run_.unreadable << QStringLiteral(
+                                   "Another run took up the order file '%1' while this one read it (as '%2'): this run stopped "
+                                   "reading it at line %3, and the other imports it from there.")
+                                   .arg(name_, dlShown(readingPath_))
+                                   .arg(first);
+            return false;
+        }
+        ++run_.found;
         // An order whose records missed their file says where they are instead.
         const QString kept = outcome.logged ? QString()
                                             : QStringLiteral("; its records could not be written to '%1' and are kept in '%2'")
@@ -628,28 +788,377 @@ private:
         // A file that refused a write refuses the next: the run stops with the records not
         // yet read, rather than spread them over more places.
         if (!outcome.logged) return false;
+        if (!outcome.unrecorded.isEmpty()) {
+            // The database took no record of how far the file was read: the run stops before
+            // the next order, which would otherwise not be known to follow this one.
+            halted_ = true;
+            run_.unreadable << QStringLiteral(
+                                   "How far the order file '%1' was read could not be recorded after its %2 (%3): the import "
+                                   "stopped there.")
+                                   .arg(name_, dlLineRange(first, last), outcome.unrecorded);
+            return false;
+        }
+        dlPoint("written");
         return !onOrder_ || onOrder_(run_.found);
+    }
+
+    // Gives the processed and exception files the records of the orders read before a cut that
+    // the cut kept from them; false when a file cannot take them (lacking_ says which).
+    bool completeLogs() {
+        if (done_ == 0) return true;
+        const bool processed = completeLog(processed_, doneProcessed_, reading_.processedFrom(), QStringLiteral("were added"));
+        const bool exceptions = completeLog(exceptions_, doneExceptions_, reading_.exceptionsFrom(), QStringLiteral("were not added"));
+        return processed && exceptions;
+    }
+
+    // `log` holds after its first `from` bytes what the orders read before the cut appended
+    // there, or the first part of it: the rest is appended. Anything else there is told.
+    bool completeLog(DlLogFile& log, const DlAppended& done, qint64 from, const QString& what) {
+        if (done.orders.isEmpty()) return true;
+        const std::optional<QByteArray> there = dlBytesFrom(log.path(), from, done.bytes.size());
+        if (!there || !done.bytes.startsWith(*there)) {
+            run_.unreadable << QStringLiteral(
+                                   "'%1' does not hold after its first %2 bytes what a run that was cut off wrote there: check "
+                                   "that it holds the records of %3 of '%4', orders that %5 before the cut.")
+                                   .arg(dlShown(log.path()))
+                                   .arg(from)
+                                   .arg(done.linesAfter(0), name_, what);
+            return true;
+        }
+        if (there->size() == done.bytes.size()) return true;
+        const QString lines = done.linesAfter(there->size());
+        if (!log.append(done.bytes.mid(there->size()), done.orders.at(done.firstAfter(there->size())).first, done.orders.last().last)) {
+            lacking_ << QStringLiteral("'%1' lacks the records of %2, orders that %3 before a cut (%4).")
+                                .arg(dlShown(log.path()), lines, what, log.failure().reason()) +
+                            dlPartLeft(log.path(), log.failure());
+            return false;
+        }
+        given_ << QStringLiteral("'%1' was given the records of %2, which the cut had kept from it").arg(dlShown(log.path()), lines);
+        return true;
     }
 
     const QDir& dir_;
     QString name_;
     DlRunState& state_;
+    OrderFileReading& reading_;
     DistanceLearningRun& run_;
     const std::function<bool(int)>& onOrder_;
+    const int done_;  // the orders stored or refused before a cut
     DlLogFile processed_;
     DlLogFile exceptions_;
     DlLogFile unknown_;
+    DlAppended doneProcessed_;
+    DlAppended doneExceptions_;
     QList<DlRecord> order_;
+    int ordinal_ = 0;  // the orders of the file finished so far
     QString readingPath_;
     QList<QByteArray> unread_;
     int firstUnread_ = 0;      // the line number of the first of unread_
     int lastLine_ = 0;         // the last line read
+    int takenUpAt_ = 0;
     QStringList lacking_;      // each order whose records could not be written to their file
     QStringList unconfirmed_;  // each file whose records of this run the disk did not confirm
+    QStringList given_;
     bool stopped_ = false;
     bool stopAsked_ = false;  // the caller asked to stop once the current order is read
     bool started_ = false;
+    bool taken_ = false;
+    bool halted_ = false;
 };
+
+// The process lock of a reading, held while this run reads its file; let go of when this ends.
+class DlReadingLock {
+public:
+    explicit DlReadingLock(const QString& name) : name_(name) {}
+    ~DlReadingLock() {
+        if (held_) data::ReleaseProcessLock(name_);
+    }
+    DlReadingLock(const DlReadingLock&) = delete;
+    DlReadingLock& operator=(const DlReadingLock&) = delete;
+    // False when another process holds it; throws DbError when the database cannot be asked.
+    bool take() { return held_ = data::TakeProcessLock(name_); }
+
+private:
+    QString name_;
+    bool held_ = false;
+};
+
+// What the files of one run share.
+struct DlRun {
+    QDir dir;
+    QDir processedFolder;
+    const CustomerKey& key;
+    const DistanceLearningSettings& settings;
+    data::Connection& c;
+    DistanceLearningRun& run;
+    const std::function<bool(int)>& onOrder;
+    QStringList files;  // the order files this run reads
+    std::vector<std::unique_ptr<DlRunState>> states;
+
+    // The orders of a file taken up again go to the customer of the run that began it.
+    DlRunState& stateFor(const CustomerKey& k) {
+        for (const auto& s : states)
+            if (s->key == k) return *s;
+        states.push_back(std::unique_ptr<DlRunState>(new DlRunState{k, settings, c, nullptr, {}, std::nullopt}));
+        return *states.back();
+    }
+    qint64 sizeOf(const QString& path) const { return QFileInfo(path).size(); }
+    QString processedPath(const QString& name) const { return processedFolder.filePath(name); }
+    QString exceptionsPath(const QString& name) const { return dir.filePath(QStringLiteral("E-") + name); }
+};
+
+// Renames a reading file whose records were told line by line to a name no run takes up again;
+// the name it has then, and why it kept its own when it could not be renamed. What this run
+// said of its orders names the file by that name, rather than `named`.
+QString dlKeepAside(DlRun& ctx, const QString& name, QString& reading, QString named) {
+    const QString kept = dlKeptPath(ctx.processedFolder, name);
+    if (QFile::rename(reading, kept)) {
+        for (QStringList* told : {&ctx.run.failures, &ctx.run.unknown})
+            for (QString& entry : *told) entry.replace(dlShown(named), dlShown(kept));
+        reading = kept;
+        return dlShown(kept);
+    }
+    return dlShown(reading) + QStringLiteral(
+                                  " (it could not be renamed to '%1': rename it so, or the next run takes it up again from where "
+                                  "this one stopped)")
+                                  .arg(dlShown(kept));
+}
+
+// Removes a reading file once every record of it is where it belongs. One that cannot be
+// removed is renamed as kept, which every run names until it is removed.
+void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading) {
+    QFile::setPermissions(reading, QFile::permissions(reading) | QFileDevice::WriteOwner);
+    QFile file(reading);
+    if (file.remove()) return;
+    const QString why = file.errorString();
+    const QString was = dlShown(reading);
+    const QString kept = dlKeepAside(ctx, name, reading, was);
+    ctx.run.unreadable << QStringLiteral(
+                              "'%1' could not be removed (%2), although every record of it is where this run's summary says: it "
+                              "is kept as '%3'.")
+                              .arg(was, why, kept);
+}
+
+// Reads an order file from its reading file and puts back, keeps or removes it; `takenUp` for
+// one whose reading a cut broke off. False when the run stops there.
+bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReading& progress, bool takenUp) {
+    DistanceLearningRun& run = ctx.run;
+    const QString path = ctx.dir.filePath(name);
+    DlFileRun file(ctx.dir, name, ctx.stateFor(progress.key()), progress, run, ctx.onOrder);
+    const auto tellTakenUp = [&] {
+        if (!takenUp) return;
+        QString entry = file.takenUpAt() > 0 ? name + QStringLiteral(", from line %1").arg(file.takenUpAt())
+                                             : name + QStringLiteral(": nothing of it was left to import");
+        if (progress.key() != ctx.key) entry += QStringLiteral(", as orders of %1 as that run imported them").arg(progress.key().display());
+        for (const QString& given : file.given()) entry += QStringLiteral("; ") + given;
+        run.resumed << entry;
+    };
+    try {
+        file.read(reading);
+    } catch (const ImportError& e) {
+        file.finishLogs();
+        tellTakenUp();
+        // Nothing of it imported yet: it goes back under its name for a later run.
+        if (!takenUp && !file.started() && !settings::fileIsThere(path) && QFile::rename(reading, path)) {
+            run.unreadable << e.message() + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
+            return true;
+        }
+        // A file taken up fails perhaps before the first order not imported: no line is named then.
+        const int from = takenUp && file.takenUpAt() == 0 ? 0 : file.firstNotImported(e.lineNumber());
+        if (!file.recordsAstray()) {
+            // Its record says how far it was read: the next run takes it up again from there.
+            run.unreadable << e.message() +
+                                  (from > 0 ? QStringLiteral("\nIts records from line %1 on were not imported; ").arg(from)
+                                            : QStringLiteral("\n")) +
+                                  QStringLiteral("the file is kept as '%1', and the next run takes it up again.").arg(dlShown(reading));
+            return true;
+        }
+        const QString kept = dlKeepAside(ctx, name, reading, file.readingPath());
+        run.unreadable
+            << e.message() +
+                   QStringLiteral("\nIts records from line %1 on were not imported; the file is kept as '%2'.").arg(from).arg(kept) +
+                   file.astrayText();
+        run.keptAside = name;
+        return false;
+    }
+    file.finishLogs();
+    tellTakenUp();
+    // The other run reads the file now: nothing of it is this one's.
+    if (file.taken()) return true;
+    if (file.stopped() && run.unknown.isEmpty() && !file.writeFailed() && !file.halted()) run.cancelled = true;
+    DlWriteFailure putBack;
+    const bool putBackWritten =
+        !file.stopped() || dlPutBack(path, reading, name, progress.id(), file.unread(), file.firstUnread(), file.lastLine(), putBack);
+    if (!putBackWritten || file.recordsAstray()) {
+        // The reading file is the one place that holds every record: it stays, and each
+        // line of it is told as imported, not imported or kept where.
+        const QString kept = dlKeepAside(ctx, name, reading, file.readingPath());
+        QString text = QStringLiteral(
+                           "Not every record of the order file '%1' could be written where it belongs; the file as it "
+                           "was read is kept as '%2'.")
+                           .arg(dlShown(path), kept);
+        const bool unread = file.stopped() && !file.unread().isEmpty();
+        const int lastDone = unread ? file.firstUnread() - 1 : file.lastLine();
+        if (lastDone > 0)
+            text += QStringLiteral(
+                        "\n%1 of it %2 imported, but for the orders the summary names as not added or not known "
+                        "whether added: import none of them from it again.")
+                        .arg(dlLineRange(1, lastDone, true), lastDone > 1 ? QStringLiteral("were") : QStringLiteral("was"));
+        const bool many = file.firstUnread() < file.lastLine();
+        const QString notRead = dlLineRange(file.firstUnread(), file.lastLine(), true);
+        if (unread && putBackWritten)
+            text += QStringLiteral("\n%1 %2 not imported; %3 written back to '%4' for the next run.")
+                        .arg(notRead, many ? QStringLiteral("were") : QStringLiteral("was"),
+                             many ? QStringLiteral("they were") : QStringLiteral("it was"), dlShown(path));
+        else if (unread)
+            text += QStringLiteral(
+                        "\n%1 %2 not imported, and could not be written back to '%3' (%4): once there is room, import "
+                        "%5 from this file, and nothing else of it.")
+                        .arg(notRead, many ? QStringLiteral("were") : QStringLiteral("was"), dlShown(path), putBack.reason(),
+                             many ? QStringLiteral("them") : QStringLiteral("it")) +
+                    dlPartLeft(path, putBack);
+        run.unreadable << text + file.astrayText();
+        run.keptAside = name;
+        return false;
+    }
+    if (file.stopped() && !file.unread().isEmpty()) run.leftForNextRun = true;
+    dlRemoveReading(ctx, name, reading);
+    return !file.stopped();
+}
+
+// Moves an order file aside under a new reading and reads it. False when the run stops there.
+bool dlReadNewFile(DlRun& ctx, const QString& name) {
+    const QString path = ctx.dir.filePath(name);
+    if (!settings::fileIsThere(path)) return true;  // taken by another run meanwhile
+    QDir().mkpath(ctx.processedFolder.path());
+    OrderFileReading progress(ctx.c, OrderFileReading::newId());
+    const QString reading = ctx.processedFolder.filePath(readingFileName(name, progress.id()));
+    DlReadingLock lock(progress.lockName());
+    try {
+        lock.take();  // a new reading's, which no other run knows
+    } catch (const data::DbError& e) {
+        ctx.run.unreadable << QStringLiteral("The order file '%1' was not read: %2\nIt waits in the folder for the next run.")
+                                  .arg(dlShown(path), e.description());
+        return false;
+    }
+    if (!QFile::rename(path, reading)) {
+        if (settings::fileIsThere(path))
+            ctx.run.unreadable << QStringLiteral("The order file '%1' cannot be moved to '%2' to be read; it was left as it is.")
+                                      .arg(dlShown(path), dlShown(reading));
+        return true;
+    }
+    dlPoint("moved aside");
+    progress.start(ctx.key, name, ctx.sizeOf(reading), ctx.sizeOf(ctx.processedPath(name)), ctx.sizeOf(ctx.exceptionsPath(name)));
+    return dlReadFile(ctx, name, reading, progress, false);
+}
+
+// Takes up an order file whose reading a cut broke off, from the first order its record does
+// not count as stored or refused. False when the run stops there.
+bool dlTakeUpReading(DlRun& ctx, const OrderFileLeftover& left) {
+    OrderFileReading progress(ctx.c, left.id);
+    DlReadingLock lock(progress.lockName());
+    try {
+        if (!lock.take()) {
+            ctx.run.beingRead << QStringLiteral("%1 (as '%2')").arg(left.fileName, dlShown(left.path));
+            return true;
+        }
+        // A reading without its record was cut off before its first order: it is read from
+        // its start, as any order file is.
+        if (!progress.load())
+            progress.start(ctx.key, left.fileName, ctx.sizeOf(left.path), ctx.sizeOf(ctx.processedPath(left.fileName)),
+                           ctx.sizeOf(ctx.exceptionsPath(left.fileName)));
+    } catch (const data::DbError& e) {
+        ctx.run.unreadable << QStringLiteral(
+                                  "'%1', which a run that was cut off left, could not be taken up again: %2\nIt waits for the next run.")
+                                  .arg(dlShown(left.path), e.description());
+        return false;
+    }
+    if (ctx.sizeOf(left.path) < progress.fileSize()) {
+        ctx.run.unreadable << QStringLiteral(
+                                  "'%1' holds the order file '%2' as a run that was cut off read it, but it is shorter now than when "
+                                  "that run moved it aside, so no run takes it up again. %3 of it were imported or refused; import the "
+                                  "others from it, then remove it.")
+                                  .arg(dlShown(left.path), left.fileName, dlLineRange(1, progress.lastLine(), true));
+        return true;
+    }
+    return dlReadFile(ctx, left.fileName, left.path, progress, true);
+}
+
+// Finishes writing back the records a stopped run was putting back under the order file's name
+// when it was cut off, and reads that file in this run. False when the run stops there.
+bool dlFinishPutBack(DlRun& ctx, const OrderFileLeftover& left) {
+    OrderFileReading progress(ctx.c, left.id);
+    DlReadingLock lock(progress.lockName());
+    const QString path = ctx.dir.filePath(left.fileName);
+    try {
+        if (!lock.take()) {
+            ctx.run.beingRead << QStringLiteral("%1 (as '%2')").arg(left.fileName, dlShown(left.path));
+            return true;
+        }
+    } catch (const data::DbError& e) {
+        ctx.run.unreadable << QStringLiteral(
+                                  "'%1', which a run that was cut off left, could not be taken up again: %2\nIt waits for the next run.")
+                                  .arg(dlShown(left.path), e.description());
+        return false;
+    }
+    QList<QByteArray> lines;
+    int last = 0;
+    try {
+        ImportLineReader reader(left.path);
+        ImportLine line;
+        while (reader.next(line)) {
+            if (line.number >= left.putBackLine) lines << line.bytes;
+            last = line.number;
+        }
+    } catch (const ImportError& e) {
+        ctx.run.unreadable << e.message() + QStringLiteral(
+                                                "\nIt holds lines %1 on of the order file '%2', which a run that was cut off was writing "
+                                                "back there; they were not imported.")
+                                                .arg(left.putBackLine)
+                                                .arg(dlShown(path));
+        return true;
+    }
+    const std::optional<bool> lineEnd = dlNeedsLineEnd(path, left.putBackFrom);
+    const QByteArray text = dlPutBackText(lineEnd.value_or(false), lines);
+    const std::optional<QByteArray> there = lineEnd ? dlBytesFrom(path, left.putBackFrom, text.size()) : std::nullopt;
+    const QString range = dlLineRange(left.putBackLine, qMax(left.putBackLine, last));
+    if (!there || !text.startsWith(*there)) {
+        ctx.run.unreadable << QStringLiteral(
+                                  "'%1' holds %2 of the order file '%3', which were not imported: a run that was cut off was writing "
+                                  "them back there after its first %4 bytes, and what follows those bytes now is not the start of "
+                                  "them. Put into '%3' those of them it lacks, then remove '%1'.")
+                                  .arg(dlShown(left.path), range, dlShown(path))
+                                  .arg(left.putBackFrom);
+        return true;
+    }
+    if (there->size() < text.size()) {
+        DlLogFile f(path, false);
+        if (!f.append(text.mid(there->size()), left.putBackLine, last, true)) {
+            ctx.run.unreadable << QStringLiteral(
+                                      "'%1' holds %2 of the order file '%3', which were not imported: a run that was cut off was "
+                                      "writing them back there, and the rest of them could not be written (%4). The next run tries again.")
+                                          .arg(dlShown(left.path), range, dlShown(path), f.failure().reason()) +
+                                      dlPartLeft(path, f.failure());
+            return false;
+        }
+    }
+    QString marked = left.path;
+    dlRemoveReading(ctx, left.fileName, marked);
+    ctx.run.resumed << left.fileName +
+                           QStringLiteral(": %1, which a stopped run was writing back when it was cut off, are back in it").arg(range);
+    if (!ctx.files.contains(left.fileName)) ctx.files << left.fileName;
+    return true;
+}
+
+// What every run says of a reading file that no run takes up again, until it is removed.
+QString dlKeptText(const QDir& dir, const OrderFileLeftover& left) {
+    return QStringLiteral(
+               "'%1' holds the order file '%2' as a run read it that did not finish it, and no run takes it up again. The "
+               "messages of that run said which of its records are where; those in '%3' were imported and those in '%4' "
+               "were not. Remove it once every record of it is imported.")
+        .arg(dlShown(left.path), left.fileName, dlShown(QDir(dir.filePath(QStringLiteral("processed"))).filePath(left.fileName)),
+             dlShown(dir.filePath(QStringLiteral("E-") + left.fileName)));
+}
 
 }  // namespace
 
@@ -657,83 +1166,30 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
                                                 const DistanceLearningSettings& settings, data::Connection& c,
                                                 const std::function<bool(int)>& onOrder) {
     DistanceLearningRun run;
-    DlRunState state{key, settings, c, nullptr, {}, std::nullopt};
     const QDir dir(folder);
-    const QDir processedFolder(dir.filePath(QStringLiteral("processed")));
-    for (const QString& name : files) {
-        const QString path = dir.filePath(name);
-        if (!settings::fileIsThere(path)) continue;  // taken by another run meanwhile
-        QDir().mkpath(processedFolder.path());
-        const QString reading = dlReadingPath(processedFolder, name);
-        if (!QFile::rename(path, reading)) {
-            if (settings::fileIsThere(path))
-                run.unreadable << QStringLiteral("The order file '%1' cannot be moved to '%2' to be read; it was left as it is.")
-                                      .arg(dlShown(path), dlShown(reading));
+    DlRun ctx{dir, QDir(dir.filePath(QStringLiteral("processed"))), key, settings, c, run, onOrder, files, {}};
+    const QList<OrderFileLeftover> leftovers =
+        folder.trimmed().isEmpty() ? QList<OrderFileLeftover>() : orderFileLeftovers(ctx.processedFolder);
+    for (const OrderFileLeftover& left : leftovers)
+        if (left.kind == OrderFileLeftover::Kept) run.unreadable << dlKeptText(dir, left);
+    // What runs that were cut off left comes first: their records are older than the files'.
+    bool goOn = true;
+    bool more = false;  // something is left for the next run once the run stops
+    for (qsizetype i = 0; i < leftovers.size(); ++i) {
+        const OrderFileLeftover& left = leftovers.at(i);
+        if (left.kind == OrderFileLeftover::Kept) continue;
+        if (!goOn) {
+            more = true;
             continue;
         }
-        DlFileRun file(dir, name, state, run, onOrder);
-        try {
-            file.read(reading);
-        } catch (const ImportError& e) {
-            file.finishLogs();
-            // Nothing of the file imported yet: it goes back under its name for a later run.
-            if (!file.started() && !settings::fileIsThere(path) && QFile::rename(reading, path))
-                run.unreadable << e.message() + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
-            else
-                run.unreadable << e.message() +
-                                      QStringLiteral("\nIts records from line %1 on were not imported; the file is kept as '%2'.")
-                                          .arg(file.firstNotImported(e.lineNumber()))
-                                          .arg(dlShown(reading)) +
-                                      file.astrayText();
-            if (!file.recordsAstray()) continue;
-            run.keptAside = name;
-            if (&name != &files.last()) run.leftForNextRun = true;
-            break;
-        }
-        file.finishLogs();
-        if (file.stopped() && run.unknown.isEmpty() && !file.writeFailed()) run.cancelled = true;
-        DlWriteFailure putBack;
-        const bool putBackWritten = !file.stopped() || dlPutBack(path, file.unread(), file.firstUnread(), file.lastLine(), putBack);
-        if (!putBackWritten || file.recordsAstray()) {
-            // The reading file is the one place that holds every record: it stays, and each
-            // line of it is told as imported, not imported or kept where.
-            QString text = QStringLiteral(
-                               "Not every record of the order file '%1' could be written where it belongs; the file as it "
-                               "was read is kept as '%2'.")
-                               .arg(dlShown(path), dlShown(reading));
-            const bool unread = file.stopped() && !file.unread().isEmpty();
-            const int lastDone = unread ? file.firstUnread() - 1 : file.lastLine();
-            if (lastDone > 0)
-                text += QStringLiteral(
-                            "\n%1 of it %2 imported, but for the orders the summary names as not added or not known "
-                            "whether added: import none of them from it again.")
-                            .arg(dlLineRange(1, lastDone, true), lastDone > 1 ? QStringLiteral("were") : QStringLiteral("was"));
-            const bool many = file.firstUnread() < file.lastLine();
-            const QString notRead = dlLineRange(file.firstUnread(), file.lastLine(), true);
-            if (unread && putBackWritten)
-                text += QStringLiteral("\n%1 %2 not imported; %3 written back to '%4' for the next run.")
-                            .arg(notRead, many ? QStringLiteral("were") : QStringLiteral("was"),
-                                 many ? QStringLiteral("they were") : QStringLiteral("it was"), dlShown(path));
-            else if (unread)
-                text += QStringLiteral(
-                            "\n%1 %2 not imported, and could not be written back to '%3' (%4): once there is room, import "
-                            "%5 from this file, and nothing else of it.")
-                            .arg(notRead, many ? QStringLiteral("were") : QStringLiteral("was"), dlShown(path), putBack.reason(),
-                                 many ? QStringLiteral("them") : QStringLiteral("it")) +
-                        dlPartLeft(path, putBack);
-            run.unreadable << text + file.astrayText();
-            run.keptAside = name;
-            if (&name != &files.last()) run.leftForNextRun = true;
-            break;
-        }
-        if (file.stopped() && !file.unread().isEmpty()) run.leftForNextRun = true;
-        QFile::setPermissions(reading, QFile::permissions(reading) | QFileDevice::WriteOwner);
-        QFile::remove(reading);
-        if (file.stopped()) {
-            if (&name != &files.last()) run.leftForNextRun = true;
-            break;
-        }
+        goOn = left.kind == OrderFileLeftover::Reading ? dlTakeUpReading(ctx, left) : dlFinishPutBack(ctx, left);
     }
+    if (!goOn && !ctx.files.isEmpty()) more = true;
+    for (qsizetype i = 0; goOn && i < ctx.files.size(); ++i) {
+        goOn = dlReadNewFile(ctx, ctx.files.at(i));
+        if (!goOn) more = i + 1 < ctx.files.size();
+    }
+    if (more) run.leftForNextRun = true;
     return run;
 }
 
@@ -755,9 +1211,16 @@ void ImportDistanceLearningOrders() {
     // The settings file as it stands now: a folder set while the program runs counts.
     const QString folder = settings::distanceLearningFolder();
     const QStringList files = distanceLearningFiles(folder);
-    if (files.isEmpty()) {
+    const QList<OrderFileLeftover> leftovers = files.isEmpty() && QDir(folder).exists() && !folder.trimmed().isEmpty()
+                                                   ? orderFileLeftovers(QDir(QDir(folder).filePath(QStringLiteral("processed"))))
+                                                   : QList<OrderFileLeftover>();
+    const bool toTakeUp = std::any_of(leftovers.cbegin(), leftovers.cend(),
+                                      [](const OrderFileLeftover& left) { return left.kind != OrderFileLeftover::Kept; });
+    if (files.isEmpty() && !toTakeUp) {
         ui::msg(QStringLiteral("Text file could NOT be found!\n\n") +
                 lookedForText(QStringLiteral("*.txt"), folder, QStringLiteral("DistanceLearningDirectory")));
+        // What earlier runs kept is named by every run until it is removed.
+        for (const OrderFileLeftover& left : leftovers) ui::msg(dlKeptText(QDir(folder), left), ui::MessageIcon::Critical);
         return;
     }
     if (!ui::ask(QStringLiteral("Distance Learning file found. Continue with load?"))) return;

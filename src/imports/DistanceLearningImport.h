@@ -4,8 +4,9 @@
 // current customer. A run of consecutive records with the same first name, last name and
 // address line 1 is one order, each record one line for one unit. Each order is written in
 // its own transaction through the order core's numbering and writes (header and lines, no
-// more); its records are appended to "processed\<file>" when it is added and to "E-<file>"
-// beside the file when it fails. Exception files are not read as order files. An order whose
+// more), which also records how far its file has been read (OrderFileReading.h); its records
+// are appended to "processed\<file>" when it is added and to "E-<file>" beside the file when
+// it fails. Exception files are not read as order files. An order whose
 // commit has an unknown outcome (the connection lost, the server not to be asked) may be
 // stored: its records go to "<file>.unknown" beside the file, to be checked before they are
 // imported again, and the run stops there.
@@ -55,6 +56,12 @@ struct DistanceLearningRun {
     // The order file the run stopped at because its records could not all be written where
     // they belong; its file as read is kept. Empty when none.
     QString keptAside;
+    // Each order file whose reading a cut broke off and that this run took up again: from
+    // which line, and what the processed and exception files were given of what the cut kept
+    // from them.
+    QStringList resumed;
+    // Each order file left in the processed folder that another run is reading: left to it.
+    QStringList beingRead;
 };
 
 // The closing summary of a whole run: as above, with the orders not known to be added and
@@ -62,8 +69,14 @@ struct DistanceLearningRun {
 QString distanceLearningSummary(const DistanceLearningRun& run);
 
 // Imports the given files (names within `folder`, in that order). Each file is first moved
-// to "processed\<file>.reading", so that records written to the folder meanwhile wait for
-// the next run, and is removed once every record is in the processed or the exception file.
+// to "processed\<file>.<reading>.reading", so that records written to the folder meanwhile
+// wait for the next run, and is removed once every record is in the processed or the
+// exception file. Before them, the run takes up every order file that a run cut off left in
+// the processed folder and no run is reading: from the first order not stored or refused,
+// giving the processed and exception files what the cut kept from them, or it finishes
+// putting back the records such a run was putting back. A file kept by a run that told the
+// user which of its lines are where ("processed\<file>.reading") is named in `unreadable` by
+// every run until it is removed.
 // A file that cannot be read is reported in `unreadable` and the run goes on. `onOrder` is
 // called after each order with the orders done so far; it returns false to stop: the
 // records not yet read go back under the file's name, all of them or none, and nothing is
@@ -73,6 +86,13 @@ QString distanceLearningSummary(const DistanceLearningRun& run);
 DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QStringList& files, const CustomerKey& key,
                                                 const DistanceLearningSettings& settings, data::Connection& c,
                                                 const std::function<bool(int ordersDone)>& onOrder = {});
+
+// Named points of a run, for tests that end the process at one of them: "moved aside" once an
+// order file is under its reading name, "recorded" once an order's transaction (or a refused
+// order's record) is committed, "written" once its records are in their file, "putting back"
+// once the records a stopped run did not read are about to be written back, "put back" once
+// they are. Empty: none.
+void setDistanceLearningTestPoint(std::function<void(const QString& point)> atPoint);
 
 // The order files of the folder: "*.txt" but the "E-" exception files, in name order,
 // listed once when a run starts.

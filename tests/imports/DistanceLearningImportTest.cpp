@@ -9,6 +9,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Schema.h"
 #include "platform/settings/IniFile.h"
 #include "shell/Routines.h"
 #include "support/DbFixture.h"
@@ -394,13 +395,20 @@ TEST_P(DistanceLearningImportTest, OrdersStoreTheirTotalsAsTheEditorWould) {
     EXPECT_EQ(testsupport::totalsUnlikeTheEditors(kDlKey, id), "");
 }
 
+// Every table but the record of how far a file was read, which a refused order moves on.
 TEST_P(DistanceLearningImportTest, OrderWritesAreAllOrNothing) {
     const QByteArray rec = dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St");
-    testsupport::expectAllOrNothing(c(), [&] {
-        QFile::remove(QDir(folder_).filePath(QStringLiteral("E-one.txt")));  // a failed run's records are not read again
-        writeFile(QStringLiteral("one.txt"), {rec, dlLine("ABCDE-KIT22", "Ann", "Lee", "9 Elm St")});
-        run();
-    });
+    QStringList tables;
+    for (const data::Table* t : data::Schema::tables())
+        if (t->name != QLatin1String("Order File Readings")) tables << t->name;
+    testsupport::expectAllOrNothing(
+        c(),
+        [&] {
+            QFile::remove(QDir(folder_).filePath(QStringLiteral("E-one.txt")));  // a failed run's records are not read again
+            writeFile(QStringLiteral("one.txt"), {rec, dlLine("ABCDE-KIT22", "Ann", "Lee", "9 Elm St")});
+            run();
+        },
+        tables);
 }
 
 TEST_P(DistanceLearningImportTest, CancelKeepsTheUnreadRecords) {

@@ -70,6 +70,12 @@
 // the delete of a stockroom or location takes the same lock and counts the stock held there
 // under it: an older build would put stock into a stockroom being deleted, or delete one that
 // was being given stock.
+// Also 9: the distance-learning import records in each order's transaction how far it has read the
+// order file ("Order File Readings"), and holds the process lock of that reading ("Order file
+// reading ...") while it reads the file; a run takes up a file a cut run left only once it
+// holds that lock, from the first order the record does not count: an older build records
+// nothing and holds no lock, so what it leaves cannot be taken up, and a newer build would
+// name a file it is still reading as one left for the user.
 
 namespace data {
 

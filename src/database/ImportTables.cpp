@@ -1,0 +1,42 @@
+// The order files the distance-learning import reads: one row per file moved aside to be read,
+// made by the transaction of its first order (stored or refused) and moved on by each later
+// order's, so that a run cut off (a crash, a power cut) is taken up again by the next run from
+// exactly the first order not stored or refused, and the processed and exception files are
+// given what the cut kept from them. A row stays once its file is gone: a reading's identifier
+// is never used again, and a reading file without a row is one of which no order was stored,
+// which holds only while no row goes before its file.
+
+#include "database/OrderColumns.h"
+#include "platform/data/Schema.h"
+
+namespace {
+
+using namespace data;
+
+Table orderFileReadings() {
+    Table t;
+    t.name = QStringLiteral("Order File Readings");
+    // The identifier that the reading file's name carries ("<file>.<ReadingId>.reading").
+    t.columns = {text(QStringLiteral("ReadingId"), 32, false)};
+    // The customer the file's orders belong to: the one current when its reading began.
+    t.columns << database::customerKeyColumns();
+    t.columns << text(QStringLiteral("FileName"), 255, false)
+              // The reading file's size when it was moved aside: one found shorter is not the same.
+              << int64(QStringLiteral("FileSize"), false)
+              // The sizes of the processed and the exception file when the reading began: what
+              // the reading appended to them follows.
+              << int64(QStringLiteral("ProcessedFrom"), false)
+              << int64(QStringLiteral("ExceptionsFrom"), false)
+              // The orders of the file (counted from 1) that are stored or refused, and the last
+              // line of the last of them.
+              << int32(QStringLiteral("LastOrder"), false)
+              << int32(QStringLiteral("LastLine"), false)
+              // The numbers of the orders among them that were refused, each followed by a comma.
+              << longText(QStringLiteral("Refused"));
+    t.primaryKey = {QStringLiteral("ReadingId")};
+    return t;
+}
+
+const TableDeclaration orderFileReadingsTable(orderFileReadings());
+
+}  // namespace

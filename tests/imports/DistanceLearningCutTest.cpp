@@ -1,0 +1,332 @@
+// The distance-learning import cut off: a process of its own runs it and is killed at a named
+// point (as a crash or a power cut would end it), then the next run takes up what it left.
+// Every order is in the database once, the processed and exception files hold every record
+// once, and the run says what it took up from which line. A file still being read by another
+// process, or whose record another run moved on, is left to it. A file kept by a run that told
+// which of its lines are where is named by every run.
+
+#include "common/Session.h"
+#include "imports/DistanceLearningImport.h"
+#include "imports/OrderFileReading.h"
+#include "platform/data/Connections.h"
+#include "platform/settings/IniFile.h"
+#include "shell/Routines.h"
+#include "support/DbFixture.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Workstations.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+
+using namespace imports;
+using data::MainConnection;
+using testsupport::Workstation;
+
+namespace {
+
+const CustomerKey kCutKey(QStringLiteral("DLC100"), QString(), QString());
+const CustomerKey kNextKey(QStringLiteral("DLC200"), QString(), QString());
+
+const QString kFolder = QStringLiteral("DL_FOLDER");
+const QString kPoint = QStringLiteral("DL_POINT");     // where the run is cut
+const QString kAt = QStringLiteral("DL_AT");           // at the how-manieth time it gets there
+const QString kStopAfter = QStringLiteral("DL_STOP");  // orders after which the run is stopped (0: none)
+const QString kWait = QStringLiteral("DL_WAIT");       // "1": the run waits there for the test rather than being cut
+
+DistanceLearningSettings cutSettings() {
+    DistanceLearningSettings s;
+    s.firmPhone = QStringLiteral("8005550134");
+    s.siteAddresses = {QStringLiteral("1 Main St"), QString(), QString(), QString()};
+    return s;
+}
+
+QByteArray cutLine(const char* code, const char* first) {
+    return QByteArray(code) + "|" + first + "|Lee|9 Elm St|Suite 2|Springfield|IL|USA|62701||a@b.example|Training";
+}
+
+const QByteArray kAnn1 = cutLine("ABCDE-BOOK1", "Ann");
+const QByteArray kAnn2 = cutLine("ABCDE-KIT22", "Ann");
+const QByteArray kBo = cutLine("ABCDE-X", "Bo");  // a product code too short: refused
+const QByteArray kCy = cutLine("ABCDE-BOOK1", "Cy");
+const QByteArray kDi1 = cutLine("ABCDE-BOOK1", "Di");
+const QByteArray kDi2 = cutLine("ABCDE-KIT22", "Di");
+const QByteArray kEd = cutLine("ABCDE-BOOK1", "Ed");
+const QByteArray kFay = cutLine("ABCDE-BOOK1", "Fay");
+const QByteArray kGus = cutLine("ABCDE-BOOK1", "Gus");  // arrives in the order file while a stopped run puts back
+
+// Runs the import of the test's folder as the current customer's, and ends this process at the
+// named point (or waits there until the test marks "go on").
+TEST(DistanceLearningCutWorker, ImportsWhenStartedAsAWorkstation) {
+    const std::optional<Workstation> w = testsupport::thisWorkstation();
+    if (!w) return;
+    const QString folder = w->values.value(kFolder);
+    const QString point = w->values.value(kPoint);
+    const int at = w->values.value(kAt).toInt();
+    const int stopAfter = w->values.value(kStopAfter).toInt();
+    const bool wait = w->values.value(kWait) == QLatin1String("1");
+    int reached = 0;
+    setDistanceLearningTestPoint([&](const QString& p) {
+        if (p != point || ++reached != at) return;
+        if (!wait) ::raise(SIGKILL);
+        w->mark(QStringLiteral("reading"));
+        w->waitFor(QStringLiteral("go on"));
+    });
+    importDistanceLearningFiles(folder, distanceLearningFiles(folder), kCutKey, cutSettings(), MainConnection(), [&](int done) {
+        if (stopAfter == 0 || done < stopAfter) return true;
+        // A record arrives under the file's name, without a line end, just before the stop.
+        QFile f(QDir(folder).filePath(QStringLiteral("a.txt")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(kGus) == kGus.size());
+        return false;
+    });
+    setDistanceLearningTestPoint({});
+    if (!wait) ADD_FAILURE() << "the run was not cut at " << point.toStdString();
+    data::ResetConnections();
+}
+
+class DistanceLearningCutTest : public testsupport::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        folder_ = db().tempPath() + QStringLiteral("/dl");
+        QDir().mkpath(folder_);
+        for (const CustomerKey& key : {kCutKey, kNextKey})
+            for (const char* id : {"BOOK1", "KIT22"})
+                c().exec(QStringLiteral("INSERT INTO \"Customer Product Identification\" (\"CustomerId\", \"Division\", "
+                                        "\"Department\", \"ProductIdentifier\", \"RevisionNumber\", \"Description\", \"BillType\", "
+                                        "\"SDType\", \"Release\", \"PackageQuantity\", \"Price\") VALUES (?, '', '', ?, 'A', 'Guide', "
+                                        "'G', 'S', 1, 1, 12.5)"),
+                         {key.customerId, QString::fromLatin1(id)});
+    }
+    static data::Connection& c() { return MainConnection(); }
+    QString path(const QString& name) const { return QDir(folder_).filePath(name); }
+    void writeFile(const QString& name, const QList<QByteArray>& lines) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines.join("\r\n"));
+    }
+    QByteArray readFile(const QString& name) {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // The files of the folder and of its processed folder.
+    QStringList files() {
+        QStringList names = QDir(folder_).entryList(QDir::Files | QDir::System, QDir::Name);
+        for (const QString& n : QDir(path(QStringLiteral("processed"))).entryList(QDir::Files | QDir::System, QDir::Name))
+            names << QStringLiteral("processed/") + n;
+        return names;
+    }
+    // Each order: its requester, lines and customer, sorted.
+    QStringList stored() {
+        QStringList out;
+        data::Recordset r =
+            c().select(QStringLiteral("SELECT h.\"ReqFirst\", h.\"CustomerId\", (SELECT COUNT(*) FROM \"Order Detail\" d "
+                                      "WHERE d.\"OrderId\" = h.\"OrderId\") FROM \"Order Header\" h"));
+        for (r.moveFirst(); !r.eof(); r.moveNext())
+            out << r.value(0).toString() + QLatin1Char(':') + r.value(2).toString() + QLatin1Char(':') + r.value(1).toString();
+        out.sort();
+        return out;
+    }
+    // Starts the import in a process of its own, with `values` naming where it is cut.
+    std::unique_ptr<QProcess> startCutRun(const QTemporaryDir& marks, QHash<QString, QString> values) {
+        values.insert(kFolder, folder_);
+        return testsupport::startWorkstation(1, marks.path(), db(), QStringLiteral("DistanceLearningCutWorker.*"), values);
+    }
+    // Until the database has let go of the locks of the readings a killed run held: a server
+    // ends the session of a process that ended only once it notices.
+    void waitUntilNoRunHoldsItsFiles() {
+        QElapsedTimer waited;
+        waited.start();
+        for (const OrderFileLeftover& left : orderFileLeftovers(QDir(path(QStringLiteral("processed"))))) {
+            if (left.kind == OrderFileLeftover::Kept) continue;
+            const QString lock = OrderFileReading(c(), left.id).lockName();
+            while (data::ProcessLockHeld(lock)) {
+                ASSERT_LT(waited.elapsed(), 120000) << "the killed run's lock was never let go of";
+                QThread::msleep(5);
+            }
+        }
+    }
+    DistanceLearningRun nextRun() {
+        return importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kNextKey, cutSettings(), c());
+    }
+
+    QString folder_;
+};
+
+// The run is cut between an order file's move and its first order, between orders, between
+// an order's commit and the writing of its records (added and refused), and while a stopped
+// run writes the records it did not read back to the order file (before any of them, after
+// part of them, after all of them). The next run, as another customer, leaves nothing of the
+// first file unimported and imports nothing twice.
+TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
+    const QByteArray processedOfCut = kAnn1 + "\r\n" + kAnn2 + "\r\n\r\n" + kCy + "\r\n\r\n";
+    const QByteArray restOfFile = kDi1 + "\r\n" + kDi2 + "\r\n\r\n" + kEd + "\r\n\r\n";
+    const QByteArray putBack = "\r\n" + kDi1 + "\r\n" + kDi2 + "\r\n" + kEd + "\r\n";
+    const QString processed = QDir::toNativeSeparators(path(QStringLiteral("processed/a.txt")));
+    const QString exceptions = QDir::toNativeSeparators(path(QStringLiteral("E-a.txt")));
+    const QString ofFirstCustomer = QStringLiteral(", as orders of DLC100 as that run imported them");
+    const QString writtenBack =
+        QStringLiteral("a.txt: lines 5 to 7, which a stopped run was writing back when it was cut off, are back in it");
+    const QStringList ofFirst = {"Ann:2:DLC100", "Cy:1:DLC100", "Di:2:DLC100", "Ed:1:DLC100", "Fay:1:DLC200"};
+    const QStringList putBackStored = {"Ann:2:DLC100", "Cy:1:DLC100", "Di:2:DLC200", "Ed:1:DLC200", "Fay:1:DLC200", "Gus:1:DLC200"};
+    const struct {
+        const char* what;
+        const char* point;
+        int at;
+        int stopAfter;
+        qsizetype partWritten;  // bytes of the put-back on the disk when it was cut
+        QString resumed;
+        QStringList stored;
+        QByteArray processed;  // processed\a.txt once the next run is done
+    } cases[] = {
+        {"moved aside",
+         "moved aside",
+         1,
+         0,
+         0,
+         QStringLiteral("a.txt, from line 1"),
+         {"Ann:2:DLC200", "Cy:1:DLC200", "Di:2:DLC200", "Ed:1:DLC200", "Fay:1:DLC200"},
+         processedOfCut + restOfFile},
+        {"between orders", "written", 1, 0, 0, QStringLiteral("a.txt, from line 3") + ofFirstCustomer, ofFirst,
+         processedOfCut + restOfFile},
+        {"between an order's commit and its records", "recorded", 3, 0, 0,
+         QStringLiteral("a.txt, from line 5") + ofFirstCustomer +
+             QStringLiteral("; '%1' was given the records of line 4, which the cut had kept from it").arg(processed),
+         ofFirst, processedOfCut + restOfFile},
+        {"between a refused order's record and its records", "recorded", 2, 0, 0,
+         QStringLiteral("a.txt, from line 4") + ofFirstCustomer +
+             QStringLiteral("; '%1' was given the records of line 3, which the cut had kept from it").arg(exceptions),
+         ofFirst, processedOfCut + restOfFile},
+        {"before the put-back", "putting back", 1, 3, 0, writtenBack, putBackStored, processedOfCut + kGus + "\r\n\r\n" + restOfFile},
+        {"during the put-back", "putting back", 1, 3, 40, writtenBack, putBackStored, processedOfCut + kGus + "\r\n\r\n" + restOfFile},
+        {"after the put-back", "put back", 1, 3, 0, writtenBack, putBackStored, processedOfCut + kGus + "\r\n\r\n" + restOfFile},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        c().exec(QStringLiteral("DELETE FROM \"Order Detail\""));
+        c().exec(QStringLiteral("DELETE FROM \"Order Header\""));
+        QDir(folder_).removeRecursively();
+        QDir().mkpath(folder_);
+        writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kBo, kCy, kDi1, kDi2, kEd});
+        writeFile(QStringLiteral("b.txt"), {kFay});
+
+        QTemporaryDir marks;
+        const std::unique_ptr<QProcess> cut = startCutRun(
+            marks, {{kPoint, QString::fromLatin1(k.point)}, {kAt, QString::number(k.at)}, {kStopAfter, QString::number(k.stopAfter)}});
+        ASSERT_TRUE(cut->waitForFinished(120000));
+        ASSERT_EQ(cut->exitStatus(), QProcess::CrashExit) << cut->readAll().toStdString();
+        waitUntilNoRunHoldsItsFiles();
+        if (k.partWritten > 0) {
+            // The first bytes of the put-back reached the disk.
+            QFile a(path(QStringLiteral("a.txt")));
+            ASSERT_TRUE(a.open(QIODevice::Append));
+            a.write(putBack.left(k.partWritten));
+        }
+
+        const DistanceLearningRun r = nextRun();
+        EXPECT_EQ(r.resumed.join(QLatin1Char('\n')).toStdString(), k.resumed.toStdString());
+        EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), k.stored.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(), k.processed.toStdString());
+        EXPECT_EQ(readFile(QStringLiteral("E-a.txt")).toStdString(), (kBo + "\r\n\r\n").toStdString());
+        EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "E-a.txt processed/a.txt processed/b.txt");
+        EXPECT_TRUE(
+            distanceLearningSummary(r).contains(QStringLiteral("\n\nTaken up again where an earlier run was cut off:\n") + k.resumed));
+    }
+}
+
+// A file another process is reading is not taken up: that process goes on with it, and every
+// order is stored once.
+TEST_P(DistanceLearningCutTest, AFileStillBeingReadIsLeftToItsRun) {
+    writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kCy, kDi1});
+    QTemporaryDir marks;
+    const std::unique_ptr<QProcess> reading =
+        startCutRun(marks, {{kPoint, QStringLiteral("written")}, {kAt, QStringLiteral("1")}, {kWait, QStringLiteral("1")}});
+    Workstation test;
+    test.number = 2;
+    test.folder = marks.path();
+    test.waitFor(QStringLiteral("reading"));
+
+    const DistanceLearningRun r = nextRun();
+    EXPECT_TRUE(r.resumed.isEmpty()) << r.resumed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.found, 0);
+    ASSERT_EQ(r.beingRead.size(), 1);
+    EXPECT_TRUE(r.beingRead.first().startsWith(
+        QStringLiteral("a.txt (as '%1").arg(QDir::toNativeSeparators(path(QStringLiteral("processed/a.txt."))))))
+        << r.beingRead.first().toStdString();
+    EXPECT_TRUE(
+        distanceLearningSummary(r).endsWith(QStringLiteral("\n\nBeing read by another run, and left to it:\n") + r.beingRead.first()));
+    test.mark(QStringLiteral("go on"));
+    testsupport::finishWorkstation(*reading, 1, marks.path());
+    EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2:DLC100 Cy:1:DLC100 Di:1:DLC100");
+    EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
+}
+
+// Another run moved the file's record on meanwhile (it took the file up when this run's lock
+// was lost): the order about to be stored is not, and this run leaves the file to the other
+// without putting anything back.
+TEST_P(DistanceLearningCutTest, AFileAnotherRunMovedOnIsLeftToIt) {
+    writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1});
+    const DistanceLearningRun r = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c(), [](int) {
+        c().exec(QStringLiteral("UPDATE \"Order File Readings\" SET \"LastOrder\" = 2, \"LastLine\" = 2"));
+        return true;
+    });
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("Ann:1:DLC100")});
+    EXPECT_EQ(r.found, 1);
+    ASSERT_EQ(r.unreadable.size(), 1);
+    EXPECT_TRUE(r.unreadable.first().startsWith(QStringLiteral("Another run took up the order file 'a.txt' while this one read it")))
+        << r.unreadable.first().toStdString();
+    EXPECT_TRUE(r.unreadable.first().endsWith(QStringLiteral("this run stopped reading it at line 2, and the other imports it from there.")))
+        << r.unreadable.first().toStdString();
+    const QStringList left = files();
+    ASSERT_EQ(left.size(), 2) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(left.at(0), QStringLiteral("processed/a.txt"));
+    EXPECT_TRUE(left.at(1).startsWith(QStringLiteral("processed/a.txt.")) && left.at(1).endsWith(QStringLiteral(".reading")));
+}
+
+// A file kept by a run that told which of its lines are where (or left by an older build) is
+// named by every run until it is removed, also by one that finds no order file.
+TEST_P(DistanceLearningCutTest, AKeptFileIsNamedAtEveryRun) {
+    QDir().mkpath(path(QStringLiteral("processed")));
+    writeFile(QStringLiteral("processed/a.txt.reading"), {kAnn1});
+    const QString named =
+        QStringLiteral(
+            "'%1' holds the order file 'a.txt' as a run read it that did not finish it, and no run takes it up again. The "
+            "messages of that run said which of its records are where; those in '%2' were imported and those in '%3' were "
+            "not. Remove it once every record of it is imported.")
+            .arg(QDir::toNativeSeparators(path(QStringLiteral("processed/a.txt.reading"))),
+                 QDir::toNativeSeparators(path(QStringLiteral("processed/a.txt"))),
+                 QDir::toNativeSeparators(path(QStringLiteral("E-a.txt"))));
+    Session::instance().setCurrentCustomer(kNextKey, Session::Refresh::ByCaller);
+    const QString programFolder = settings::programFolder();
+    settings::setProgramFolder(db().tempPath());
+    WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("DistanceLearningDirectory"), folder_);
+    for (const bool withOrderFile : {false, true, false}) {
+        SCOPED_TRACE(withOrderFile ? "an order file" : "no order file");
+        if (withOrderFile) writeFile(QStringLiteral("b.txt"), {kFay});
+        testsupport::prompter().reset();
+        if (withOrderFile) testsupport::prompter().answerYes();
+        ASSERT_TRUE(shell::Routines::run(QStringLiteral("ImportDistanceLearningOrders")));
+        const QStringList messages = testsupport::prompter().messages();
+        ASSERT_EQ(messages.size(), 2) << messages.join(QStringLiteral("\n--\n")).toStdString();
+        if (withOrderFile) {
+            EXPECT_EQ(messages.at(0).toStdString(), named.toStdString());
+            EXPECT_EQ(messages.at(1), QStringLiteral("1 --> orders found\n1 --> orders added"));
+        } else {
+            EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("Text file could NOT be found!"))) << messages.at(0).toStdString();
+            EXPECT_EQ(messages.at(1).toStdString(), named.toStdString());
+        }
+    }
+    EXPECT_EQ(readFile(QStringLiteral("processed/a.txt.reading")), kAnn1);
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("Fay:1:DLC200")});
+    settings::setProgramFolder(programFolder);
+}
+
+TESSARY_ENGINES(DistanceLearningCutTest);
+
+}  // namespace
