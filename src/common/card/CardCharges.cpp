@@ -524,13 +524,13 @@ CardSending confirmCardChargeSending(const CardCharge& charge, std::chrono::mill
             return out;
         }
         const QDateTime deadline = storedUtc(row.valueAt(0, 1));
-        const qint64 left = deadline.isValid() ? now.msecsTo(deadline) - late : 0;
-        // Less than half the gateway's time would rather end in an unknown outcome.
-        if (left <= 0 || left < requestTimeout.count() / 2) {
+        const std::chrono::milliseconds left(deadline.isValid() ? now.msecsTo(deadline) - late : 0);
+        if (cardGatewayTimeoutSeconds(left, requestTimeout) <= 0) {
             out.why = QStringLiteral("The database answered too slowly: too little of the time the charge's request may take was left.");
             return out;
         }
-        out.allowed = std::min(requestTimeout, std::chrono::milliseconds(left));
+        out.allowed = std::min(requestTimeout, left);
+        out.answerBy = std::chrono::steady_clock::now() + left;
         out.go = true;
     } catch (const data::DbError& e) {
         trace::logError(kSource, kSignature,
@@ -540,6 +540,13 @@ CardSending confirmCardChargeSending(const CardCharge& charge, std::chrono::mill
                       .arg(data::DbError::plainDescription(e.kind()));
     }
     return out;
+}
+
+int cardGatewayTimeoutSeconds(std::chrono::milliseconds left, std::chrono::milliseconds requestTimeout) {
+    // Less than half the gateway's time would rather end in an unknown outcome.
+    if (left < requestTimeout / 2) return 0;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::min(left - kCardRequestTransit, requestTimeout));
+    return seconds.count() >= 1 ? static_cast<int>(seconds.count()) : 0;
 }
 
 ChargedNow readChargedNow(data::Connection& c, const OrderRef& order) {
