@@ -164,9 +164,12 @@ TEST_P(CardChargeDecisionTest, AChargeItsWorkstationStillHoldsIsNotSettled) {
             session = db().otherConnection();
             ASSERT_TRUE(session->dialect().takeProcessLock(*session, lock));
             // The session that holds it has the server probe its link, so that a computer that
-            // vanishes loses it within about a minute: silent 30 s, then every 10 s, 3 missed.
-            for (const auto& [setting, seconds] : {std::pair{"tcp_keepalives_idle", "30"}, {"tcp_keepalives_interval", "10"},
-                                                  {"tcp_keepalives_count", "3"}})
+            // vanishes loses it within about a minute: silent 30 s, then every 10 s, 3 missed;
+            // and an answer it has not acknowledged for 60,000 ms ends it too.
+            for (const auto& [setting, seconds] : {std::pair{"tcp_keepalives_idle", "30"},
+                                                   {"tcp_keepalives_interval", "10"},
+                                                   {"tcp_keepalives_count", "3"},
+                                                   {"tcp_user_timeout", "60000"}})
                 EXPECT_EQ(session->scalar(QStringLiteral("SHOW %1").arg(QLatin1String(setting))).toString(), QLatin1String(seconds))
                     << setting;
         } else {
