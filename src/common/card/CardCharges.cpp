@@ -114,7 +114,7 @@ CardRecord failureOf(const QString& what, const data::DbError& e, bool late) {
     // engine said.
     const QString plain = cause.cause().startsWith(data::kEarlierCommitUnanswered) ? data::kEarlierCommitUnanswered
                                                                                    : data::DbError::plainDescription(cause.kind());
-    trace::logError(kSource, kSignature, QStringLiteral("%1 could not be written: %2").arg(what, e.traceText()));
+    trace::logError(kSource, kSignature, QStringLiteral("%1 could not be written: %2").arg(trace::valueText(what), e.traceText()));
     const data::ErrorKind kind = cause.kind();
     const bool away = kind == data::ErrorKind::Unreachable || kind == data::ErrorKind::ConnectionLost || kind == data::ErrorKind::Timeout ||
                       kind == data::ErrorKind::NewerDatabase || kind == data::ErrorKind::CommitUnknown;
@@ -279,7 +279,9 @@ CardRecord writeCardRows(const data::WaitLimit& bound, const QString& what, cons
     } catch (const data::DbError& e) {
         return failureOf(what, e, bound.expired());
     } catch (const std::exception& e) {
-        trace::logError(kSource, kSignature, QStringLiteral("%1 could not be written: %2").arg(what, QString::fromUtf8(e.what())));
+        trace::logError(
+            kSource, kSignature,
+            QStringLiteral("%1 could not be written: %2").arg(trace::valueText(what), trace::valueText(QString::fromUtf8(e.what()))));
         return {CardRecording::Failed, QString::fromUtf8(e.what()), QString::fromUtf8(e.what())};
     }
 }
@@ -372,7 +374,7 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
                 "database, %3. It is not recorded, and stays kept on this workstation: check the charge at the card gateway.")
                 .arg(chargeText(approval.order, approval.shipSeqNo, approval.amount), approval.reference,
                      chargeText(t.order, t.shipSeqNo, t.amount));
-        trace::logError(kSource, kSignature, told);
+        trace::logError(kSource, kSignature, trace::valueText(told));
         return {CardRecording::Differs, told};
     }
     if (state == kUnderWay) {
@@ -389,7 +391,7 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
            {storableCardText(approval.reference), id});
     const QString told = lateApprovalText(t.order, t.shipSeqNo, t.amount, approval.reference, state, endedReference,
                                           row.valueAt(0, 9).toString(), row.valueAt(0, 10).toDateTime());
-    trace::logError(kSource, kSignature, told);
+    trace::logError(kSource, kSignature, trace::valueText(told));
     return {CardRecording::Stored, told};
 }
 

@@ -358,7 +358,7 @@ void recordAnswer(const CardSale& sale, const CardCharge& charge, SaleResult& re
                            .arg(amountText(sale.amount))
                            .arg(sale.orderId)
                            .arg(sale.shipSeqNo)
-                           .arg(result.reply.reference));
+                           .arg(trace::valueText(result.reply.reference)));
     // An approval is on this workstation's disk before its row is written.
     CardTransaction row = transactionOf(sale, result.reply);
     row.chargeId = charge.id;
