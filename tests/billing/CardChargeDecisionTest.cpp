@@ -457,6 +457,34 @@ TEST_P(CardChargeDecisionTest, AltAndALetterFromATextBoxPressesItsButtonAndTypes
     }
 }
 
+// Alt and the letter of a greyed button (Settle, with no charge under way) from a text box
+// types nothing into the box and does nothing else.
+TEST_P(CardChargeDecisionTest, AltAndAGreyedButtonsLetterFromATextBoxTypesNothing) {
+    const int order = addCardOrder();
+    auto w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    auto* settleButton = child<QAbstractButton>(w, QStringLiteral("cmdSettle"));
+    ASSERT_TRUE(settleButton->isVisible());
+    ASSERT_FALSE(settleButton->isEnabled());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const int sent = peer().requests().size();
+    for (const char* name : {"txtChargeAmount", "txtBillToName"}) {
+        SCOPED_TRACE(name);
+        auto* box = child<QLineEdit>(w, QString::fromLatin1(name));
+        const QString before = box->text();
+        box->setFocus();
+        prompter().reset();
+        QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        settle();
+        EXPECT_EQ(box->text(), before);
+        EXPECT_TRUE(prompter().questions().isEmpty());
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+    }
+    EXPECT_EQ(peer().requests().size(), sent);
+    EXPECT_EQ(chargeStates(order), QString());
+}
+
 TESSARY_ENGINES(CardChargeDecisionTest);
 
 }  // namespace
