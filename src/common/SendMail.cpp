@@ -66,7 +66,7 @@ bool sendWithRetry(const smtp::Message& message, const QString& caller, QString*
         if (r.ok) return true;
         failure = r.error;
         trace::logError(kSendMailSource, alternate ? caller + QStringLiteral(" (alternate server)") : caller,
-                        QStringLiteral("%1: %2").arg(what, r.error));
+                        QStringLiteral("%1: %2").arg(what, trace::valueText(r.error)));
     }
     if (reason) *reason = failure;
     return false;

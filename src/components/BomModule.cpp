@@ -140,10 +140,12 @@ void copyBomProc(data::ProcContext& ctx) {
     transaction.commit();
 }
 
-// A pricing error is logged and shown, and the routine leaves with the price so far.
-void reportPriceError(const QString& message) {
-    trace::logError(kBomModuleSource, QStringLiteral("Function CalcComponentPrice"), message);
-    ui::msg(message);
+// A pricing error is logged and shown, and the routine leaves with the price so far: the
+// error's number on a line of its own when it has one, then the error's text.
+void reportPriceError(const QString& number, const QString& error) {
+    const QString lead = number.isEmpty() ? QString() : QStringLiteral("Error Number %1\n").arg(number);
+    trace::logError(kBomModuleSource, QStringLiteral("Function CalcComponentPrice"), lead + trace::valueText(error));
+    ui::msg(lead + error);
 }
 
 QList<data::ProcParam> lineParams() {
@@ -229,9 +231,9 @@ Money CalcComponentPrice(const QString& componentId, qint32 quantity, QString* t
             price = baselinePrice(componentId).value_or(Money());
         }
     } catch (const data::DbError& e) {
-        reportPriceError(QStringLiteral("Error Number %1\n%2").arg(e.number()).arg(e.description()));
+        reportPriceError(QString::number(e.number()), e.description());
     } catch (const std::exception& e) {
-        reportPriceError(QString::fromUtf8(e.what()));
+        reportPriceError(QString(), QString::fromUtf8(e.what()));
     }
     if (typeOfPrice) *typeOfPrice = type;
     return price;

@@ -70,7 +70,8 @@ void UnsentOrderMail::tell(const QString& lead) {
 
 void UnsentOrderMail::keep(const QVariant& orderId, const QString& reason) {
     const QString order = valueText(orderId).trimmed();
-    trace::logInfo(QStringLiteral("UnsentOrderMail"), QStringLiteral("The e-mail of order %1 was not sent: %2").arg(order, reason));
+    trace::logInfo(QStringLiteral("UnsentOrderMail"),
+                   QStringLiteral("The e-mail of order %1 was not sent: %2").arg(trace::valueText(order), trace::valueText(reason)));
     if (UnsentOrderMail* collector = innermostUnsentMail()) {
         collector->failures_.append({order, reason});
         return;

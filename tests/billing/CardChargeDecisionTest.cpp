@@ -164,9 +164,12 @@ TEST_P(CardChargeDecisionTest, AChargeItsWorkstationStillHoldsIsNotSettled) {
             session = db().otherConnection();
             ASSERT_TRUE(session->dialect().takeProcessLock(*session, lock));
             // The session that holds it has the server probe its link, so that a computer that
-            // vanishes loses it within about a minute: silent 30 s, then every 10 s, 3 missed.
-            for (const auto& [setting, seconds] : {std::pair{"tcp_keepalives_idle", "30"}, {"tcp_keepalives_interval", "10"},
-                                                  {"tcp_keepalives_count", "3"}})
+            // vanishes loses it within about a minute: silent 30 s, then every 10 s, 3 missed;
+            // and an answer it has not acknowledged for 60,000 ms ends it too.
+            for (const auto& [setting, seconds] : {std::pair{"tcp_keepalives_idle", "30"},
+                                                   {"tcp_keepalives_interval", "10"},
+                                                   {"tcp_keepalives_count", "3"},
+                                                   {"tcp_user_timeout", "60000"}})
                 EXPECT_EQ(session->scalar(QStringLiteral("SHOW %1").arg(QLatin1String(setting))).toString(), QLatin1String(seconds))
                     << setting;
         } else {
@@ -452,6 +455,34 @@ TEST_P(CardChargeDecisionTest, AltAndALetterFromATextBoxPressesItsButtonAndTypes
         EXPECT_EQ(ui::WindowRegistry::find(billing::kCreditCardTransWindow) == nullptr, letter.key == Qt::Key_L);
         closeWindows();
     }
+}
+
+// Alt and the letter of a greyed button (Settle, with no charge under way) from a text box
+// types nothing into the box and does nothing else.
+TEST_P(CardChargeDecisionTest, AltAndAGreyedButtonsLetterFromATextBoxTypesNothing) {
+    const int order = addCardOrder();
+    auto w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    auto* settleButton = child<QAbstractButton>(w, QStringLiteral("cmdSettle"));
+    ASSERT_TRUE(settleButton->isVisible());
+    ASSERT_FALSE(settleButton->isEnabled());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const int sent = peer().requests().size();
+    for (const char* name : {"txtChargeAmount", "txtBillToName"}) {
+        SCOPED_TRACE(name);
+        auto* box = child<QLineEdit>(w, QString::fromLatin1(name));
+        const QString before = box->text();
+        box->setFocus();
+        prompter().reset();
+        QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        settle();
+        EXPECT_EQ(box->text(), before);
+        EXPECT_TRUE(prompter().questions().isEmpty());
+        EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+    }
+    EXPECT_EQ(peer().requests().size(), sent);
+    EXPECT_EQ(chargeStates(order), QString());
 }
 
 TESSARY_ENGINES(CardChargeDecisionTest);

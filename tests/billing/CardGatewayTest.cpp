@@ -20,6 +20,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QThread>
+#include <QTimeZone>
 
 using namespace billingtest;
 using common::card::ProcessCardSale;
@@ -42,6 +44,8 @@ QStringList gatewayHeaders(const testsupport::GatewayRequest& r) {
 }
 
 TEST_P(CardGatewayTest, PayflowRequestCarriesLengthTaggedValues) {
+    // The whole TIMEOUT is left when the request goes out.
+    common::card::setCardDeadlineMargin(std::chrono::seconds(2));
     configure(common::card::kPayflow, 7);
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=V1&RESPMSG=Approved"), 0, false});
     common::card::ProcessCardSale(sale(517));
@@ -268,6 +272,59 @@ TEST_P(CardGatewayTest, ATimeOutAnswersInTimeAndSaysTheOutcomeIsUnknown) {
     EXPECT_EQ(r.outcome, common::card::SaleOutcome::Unknown);
     EXPECT_TRUE(r.message.contains(QStringLiteral("Whether the card was charged is unknown")));
     EXPECT_EQ(transactions(order).count(), 0);
+}
+
+// The write of a charge's row under way is held (a slow link to the database) until only part
+// of the time before its deadline is left. The gateway is then told a time-out that ends by
+// that deadline, in whole seconds, as the peer receives it; or, when too little is left (less
+// than half of TIMEOUT, or not a whole second), nothing goes out and the charge ends as not
+// sent. A time-out of 0 is never told.
+TEST_P(CardGatewayTest, TheGatewayIsToldOnlyTheTimeLeftBeforeTheChargesDeadline) {
+    const struct {
+        const char* what;
+        int timeout;         // TIMEOUT, seconds
+        qint64 leftAfterMs;  // what the held write leaves of the time before the deadline
+        bool sent;
+    } cases[] = {
+        {"most of TIMEOUT left", 4, 3400, true},
+        {"less than half of TIMEOUT left", 4, 1500, false},
+        {"less than a second left", 1, 800, false},
+    };
+    const std::chrono::milliseconds margin(1000);
+    common::card::setCardDeadlineMargin(margin);
+    data::Connection& c = data::MainConnection();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        configure(common::card::kPayflow, k.timeout);
+        const int order = addCardOrder();
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=VT%1").arg(k.timeout * 10000 + k.leftAfterMs), 0, false});
+        const int sent = requestCount();
+        // Held once the deadline was read: from the database's clock then, it ends no later
+        // than TIMEOUT and the margin later.
+        data::watchStatements(c, [&](const QString& sql) {
+            if (!sql.contains(QStringLiteral("INSERT INTO \"CardCharges\""))) return;
+            data::watchStatements(c, nullptr);
+            const QDateTime release = data::DatabaseNowUtc(c).addMSecs(k.timeout * 1000 + margin.count() - k.leftAfterMs);
+            while (data::DatabaseNowUtc(c) < release) QThread::msleep(20);
+        });
+        const common::card::SaleResult r = common::card::ProcessCardSale(sale(order));
+        data::clearFault(c);
+        const QVariant stored = c.scalar(QStringLiteral("SELECT \"Deadline\" FROM \"CardCharges\" WHERE \"OrderId\" = ?"), {order});
+        const QDateTime deadline(stored.toDateTime().date(), stored.toDateTime().time(), QTimeZone::utc());
+        ASSERT_TRUE(deadline.isValid());
+        const QList<testsupport::GatewayRequest> requests = peer().requests().mid(sent);
+        for (const testsupport::GatewayRequest& request : requests) {
+            bool number = false;
+            const int told = request.header(QStringLiteral("X-VPS-Timeout")).toInt(&number);
+            EXPECT_TRUE(number && told >= 1 && told <= k.timeout) << request.header(QStringLiteral("X-VPS-Timeout")).toStdString();
+            EXPECT_LE(request.received.addSecs(told), deadline)
+                << "received " << request.received.toString(Qt::ISODateWithMs).toStdString() << ", told " << told << " s, deadline "
+                << deadline.toString(Qt::ISODateWithMs).toStdString();
+        }
+        EXPECT_EQ(requests.size(), k.sent ? 1 : 0);
+        EXPECT_EQ(r.outcome, k.sent ? common::card::SaleOutcome::Approved : common::card::SaleOutcome::NotSent) << r.message.toStdString();
+        EXPECT_EQ(chargeStates(order), k.sent ? QStringLiteral("A") : QStringLiteral("N"));
+    }
 }
 
 TEST_P(CardGatewayTest, AnUntrustedCertificateIsRefusedAndWritesNothing) {

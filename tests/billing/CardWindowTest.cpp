@@ -96,7 +96,7 @@ TEST_P(CardWindowTest, ChargesTheChosenShipmentAndListsIt) {
     click(w, QStringLiteral("cmdCharge"));
     EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kErrorMessage);
     EXPECT_EQ(grid->model()->rowCount(), 4);
-    configure(common::card::kPayflow, 1);
+    configure(common::card::kPayflow, 2);
     reactivate(w);
     peer().answer({200, QStringLiteral("RESULT=0"), 5, false});
     prompter().reset();

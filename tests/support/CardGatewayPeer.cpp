@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 
 namespace testsupport {
 
@@ -64,6 +65,7 @@ QList<GatewayRequest> CardGatewayPeer::requests() const {
         for (const QJsonValue& h : o.value(QStringLiteral("headers")).toArray())
             r.headers << std::pair{h.toArray().at(0).toString(), h.toArray().at(1).toString()};
         r.body = body.readAll();
+        r.received = QDateTime::fromMSecsSinceEpoch(qRound64(o.value(QStringLiteral("received")).toDouble() * 1000), QTimeZone::utc());
         out << r;
     }
     return out;

@@ -4,6 +4,7 @@
 // request and answers by the rule the test sets.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -17,6 +18,7 @@ struct GatewayRequest {
     QString requestLine;                          // "POST /path HTTP/1.1"
     QList<std::pair<QString, QString>> headers;   // in the order received
     QByteArray body;
+    QDateTime received;                           // when its headers had come, by the peer's clock (UTC)
     QString header(const QString& name) const;    // the first of that name (case aside)
 };
 

@@ -3,7 +3,8 @@
 
 Makes a certificate for 127.0.0.1 with the openssl command (cert.pem and key.pem in --dir),
 listens on a free port of 127.0.0.1 and writes it to --port-file once it listens. Every
-request is recorded as NNN.json (the request line and the headers in their order) and
+request is recorded as NNN.json (the request line, the headers in their order and the moment
+its headers had come, in seconds since 1970 on this computer's clock) and
 NNN.body (the body's bytes). The answer follows the rule in --dir/reply.json, read anew for
 each request: {"status": 200, "body": "RESULT=0", "delay": 0, "drop": false}; "drop" closes
 the connection without an answer, "delay" waits that many seconds first; "{n}" in the body
@@ -40,6 +41,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def do_POST(self):
+        received = time.time()
         length = int(self.headers.get("Content-Length", "0") or 0)
         body = self.rfile.read(length) if length else b""
         with Handler.lock:
@@ -49,7 +51,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(base + ".body", "wb") as f:
             f.write(body)
         with open(base + ".json.part", "w") as f:
-            json.dump({"requestline": self.requestline, "headers": [[k, v] for k, v in self.headers.items()]}, f)
+            json.dump({"requestline": self.requestline, "headers": [[k, v] for k, v in self.headers.items()],
+                       "received": received}, f)
         os.replace(base + ".json.part", base + ".json")
         try:
             with open(os.path.join(self.folder, "reply.json")) as f:

@@ -386,7 +386,7 @@ std::optional<KeptView> readKeptView(const QString& identity, const QString& old
                  "The card approvals kept on this workstation cannot be read from %1 (%2). Approvals may be waiting "
                  "in it, not yet recorded: no card can be charged on this workstation until the file can be read.")
                  .arg(QDir::toNativeSeparators(cardApprovalsPath()), error);
-    trace::logError(kApprovalSource, kApprovalSignature, *fault);
+    trace::logError(kApprovalSource, kApprovalSignature, trace::valueText(*fault));
     return std::nullopt;
 }
 
@@ -394,7 +394,8 @@ void forget(const std::function<bool(const KeptApproval&)>& recorded, const QStr
     QString error;
     if (!changeApprovalFile([&recorded](QList<KeptApproval>& kept) { kept.removeIf(recorded); }, &error))
         trace::logError(kApprovalSource, kApprovalSignature,
-                        QStringLiteral("The approval %1, recorded, could not be taken out of the file: %2").arg(what, error));
+                        QStringLiteral("The approval %1, recorded, could not be taken out of the file: %2")
+                            .arg(trace::valueText(what), trace::valueText(error)));
 }
 
 // Takes a recorded approval out of the file once its row is read back stored; when the read
@@ -404,8 +405,9 @@ void forgetOnceReadBack(const std::function<bool()>& stored, const std::function
     try {
         if (stored()) forget(recorded, reference);
     } catch (const data::DbError& e) {
-        trace::logError(kApprovalSource, kApprovalSignature,
-                        QStringLiteral("The card transaction %1 was recorded but not read back: %2").arg(reference, e.traceText()));
+        trace::logError(
+            kApprovalSource, kApprovalSignature,
+            QStringLiteral("The card transaction %1 was recorded but not read back: %2").arg(trace::valueText(reference), e.traceText()));
     }
 }
 
@@ -434,7 +436,7 @@ CardRecord recordApprovalWithin(const data::WaitLimit& bound, const CardTransact
         r.error = r.cause = QStringLiteral("this database holds no row of the charge");
         trace::logError(kApprovalSource, kApprovalSignature,
                         QStringLiteral("The approval %1 of card charge %2 is kept: this database holds no row of the charge.")
-                            .arg(a.reference, a.chargeId));
+                            .arg(trace::valueText(a.reference), a.chargeId));
     } else if (held.outcome == CardRecording::Differs) {
         r.outcome = CardRecording::Differs;
         r.error = r.cause = held.told;
@@ -610,7 +612,8 @@ QString keepCardApproval(const CardTransaction& approval, const CardCharge& char
         return QString();
     }
     trace::logError(kApprovalSource, kApprovalSignature,
-                    QStringLiteral("The approval %1 could not be kept on this workstation: %2").arg(approval.reference, error));
+                    QStringLiteral("The approval %1 could not be kept on this workstation: %2")
+                        .arg(trace::valueText(approval.reference), trace::valueText(error)));
     return error;
 }
 

@@ -114,7 +114,7 @@ CardRecord failureOf(const QString& what, const data::DbError& e, bool late) {
     // engine said.
     const QString plain = cause.cause().startsWith(data::kEarlierCommitUnanswered) ? data::kEarlierCommitUnanswered
                                                                                    : data::DbError::plainDescription(cause.kind());
-    trace::logError(kSource, kSignature, QStringLiteral("%1 could not be written: %2").arg(what, e.traceText()));
+    trace::logError(kSource, kSignature, QStringLiteral("%1 could not be written: %2").arg(trace::valueText(what), e.traceText()));
     const data::ErrorKind kind = cause.kind();
     const bool away = kind == data::ErrorKind::Unreachable || kind == data::ErrorKind::ConnectionLost || kind == data::ErrorKind::Timeout ||
                       kind == data::ErrorKind::NewerDatabase || kind == data::ErrorKind::CommitUnknown;
@@ -346,7 +346,9 @@ CardRecord writeCardRows(const data::WaitLimit& bound, const QString& what, cons
     } catch (const data::DbError& e) {
         return failureOf(what, e, bound.expired());
     } catch (const std::exception& e) {
-        trace::logError(kSource, kSignature, QStringLiteral("%1 could not be written: %2").arg(what, QString::fromUtf8(e.what())));
+        trace::logError(
+            kSource, kSignature,
+            QStringLiteral("%1 could not be written: %2").arg(trace::valueText(what), trace::valueText(QString::fromUtf8(e.what()))));
         return {CardRecording::Failed, QString::fromUtf8(e.what()), QString::fromUtf8(e.what())};
     }
 }
@@ -485,7 +487,7 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
                 "database, %3. It is not recorded, and stays kept on this workstation: check the charge at the card gateway.")
                 .arg(chargeText(approval.order, approval.shipSeqNo, approval.amount), approval.reference,
                      chargeText(t.order, t.shipSeqNo, t.amount));
-        trace::logError(kSource, kSignature, told);
+        trace::logError(kSource, kSignature, trace::valueText(told));
         return {CardRecording::Differs, told};
     }
     // Another charge (or a row of none) holds the reference already: the money was taken all
@@ -496,7 +498,7 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
         QStringList said;
         if (!told.isEmpty()) said << told;
         if (doubled) said << doubledReferenceText(c, id);
-        for (const QString& s : said) trace::logError(kSource, kSignature, s);
+        for (const QString& s : said) trace::logError(kSource, kSignature, trace::valueText(s));
         return ApprovalRows{CardRecording::Stored, said.join(QStringLiteral("\n\n"))};
     };
     if (state == kUnderWay) {
@@ -699,13 +701,13 @@ CardSending confirmCardChargeSending(const CardCharge& charge, std::chrono::mill
             return out;
         }
         const QDateTime deadline = storedUtc(row.valueAt(0, 1));
-        const qint64 left = deadline.isValid() ? now.msecsTo(deadline) - late : 0;
-        // Less than half the gateway's time would rather end in an unknown outcome.
-        if (left <= 0 || left < requestTimeout.count() / 2) {
+        const std::chrono::milliseconds left(deadline.isValid() ? now.msecsTo(deadline) - late : 0);
+        if (cardGatewayTimeoutSeconds(left, requestTimeout) <= 0) {
             out.why = QStringLiteral("The database answered too slowly: too little of the time the charge's request may take was left.");
             return out;
         }
-        out.allowed = std::min(requestTimeout, std::chrono::milliseconds(left));
+        out.allowed = std::min(requestTimeout, left);
+        out.answerBy = std::chrono::steady_clock::now() + left;
         out.go = true;
     } catch (const data::DbError& e) {
         trace::logError(kSource, kSignature,
@@ -715,6 +717,13 @@ CardSending confirmCardChargeSending(const CardCharge& charge, std::chrono::mill
                       .arg(data::DbError::plainDescription(e.kind()));
     }
     return out;
+}
+
+int cardGatewayTimeoutSeconds(std::chrono::milliseconds left, std::chrono::milliseconds requestTimeout) {
+    // Less than half the gateway's time would rather end in an unknown outcome.
+    if (left < requestTimeout / 2) return 0;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::min(left - kCardRequestTransit, requestTimeout));
+    return seconds.count() >= 1 ? static_cast<int>(seconds.count()) : 0;
 }
 
 ChargedNow readChargedNow(data::Connection& c, const OrderRef& order) {
@@ -900,7 +909,7 @@ CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString
         if (doubled) {
             markDoubledReference(c, chargeId, *doubled);
             told = doubledReferenceText(c, chargeId);
-            trace::logError(kSource, kSignature, told);
+            trace::logError(kSource, kSignature, trace::valueText(told));
         }
         tx.commit();
     });

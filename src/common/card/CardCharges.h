@@ -155,16 +155,25 @@ CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money a
                                 std::chrono::milliseconds requestTimeout = {});
 
 // Whether the charge's request may go out now, asked just before it does: this process still
-// holds the charge (CardChargeHold), and on the database the charge is still under way and at
-// least half of `requestTimeout` is left before its deadline (the time this check took counted
-// as spent). allowed: how long the request may then take, never past the deadline; why: why
-// not, for the clerk. Nothing is written.
+// holds the charge (CardChargeHold), and on the database the charge is still under way and
+// enough is left before its deadline to tell the gateway a time-out (cardGatewayTimeoutSeconds;
+// the time this check took counted as spent). allowed: how long the request may then take,
+// never past the deadline; answerBy: the deadline on this computer's steady clock, never
+// later than it is; why: why not, for the clerk. Nothing is written.
 struct CardSending {
     bool go = false;
     std::chrono::milliseconds allowed{0};
+    std::chrono::steady_clock::time_point answerBy;
     QString why;
 };
 CardSending confirmCardChargeSending(const CardCharge& charge, std::chrono::milliseconds requestTimeout);
+// The time-out a request tells its gateway when `left` is left before its charge's deadline
+// as it goes out: the whole seconds left once kCardRequestTransit is set aside for the request
+// to reach the gateway, rounded down, and at most `requestTimeout`; so the gateway's time ends
+// no later than the deadline. 0 when too little is left to send it: less than half of
+// `requestTimeout`, or less than one whole second.
+inline constexpr std::chrono::milliseconds kCardRequestTransit{500};
+int cardGatewayTimeoutSeconds(std::chrono::milliseconds left, std::chrono::milliseconds requestTimeout);
 // Ends a charge whose request is known not to have gone out, if it is still under way.
 CardRecord endCardChargeNotSent(const QString& chargeId);
 // Settles a charge under way, as a user with the right CCProcessing does after checking at the

@@ -23,6 +23,8 @@ namespace common::card {
 namespace {
 
 constexpr int kDefaultTimeoutSeconds = 30;
+// The header that tells Payflow how long it may take to answer.
+const QByteArray kPayflowTimeoutHeader = QByteArrayLiteral("X-VPS-Timeout");
 
 // A stored enciphered text made readable: trimmed, deciphered, trimmed, each blank "-".
 QString decipherText(const QString& stored) {
@@ -226,7 +228,7 @@ net::HttpsRequest payflowRequest(const CardSale& sale) {
     net::HttpsRequest r;
     r.url = QStringLiteral("https://") + g.server.trimmed() + QLatin1Char(':') + QString::number(g.port.trimmed().toUShort());
     r.headers = {{"Content-Type", "text/namevalue"},
-                 {"X-VPS-Timeout", QByteArray::number(g.timeoutSeconds())},
+                 {kPayflowTimeoutHeader, QByteArray::number(g.timeoutSeconds())},
                  {"X-VPS-Request-ID", requestId(sale).toUtf8()}};
     const QList<QByteArray> fields{tagged("USER", g.user.trimmed()),
                                    tagged("VENDOR", g.vendor.trimmed()),
@@ -356,7 +358,7 @@ void recordAnswer(const CardSale& sale, const CardCharge& charge, SaleResult& re
                            .arg(amountText(sale.amount))
                            .arg(sale.orderId)
                            .arg(sale.shipSeqNo)
-                           .arg(result.reply.reference));
+                           .arg(trace::valueText(result.reply.reference)));
     // An approval is on this workstation's disk before its row is written.
     CardTransaction row = transactionOf(sale, result.reply);
     row.chargeId = charge.id;
@@ -434,10 +436,26 @@ SaleResult ProcessCardSale(const CardSale& sale) {
                            endNotSent(start.charge.id),
                        SaleOutcome::NotSent);
     net::HttpsRequest request = payflow ? payflowRequest(sale) : usBankRequest(sale);
-    request.totalTimeoutMilliseconds = sending.allowed.count();
+    // Never waiting past the deadline; decided again once the connection stands: the gateway is
+    // told the time left until the deadline, and nothing goes out when too little is left.
+    const std::chrono::steady_clock::time_point answerBy = sending.answerBy;
+    const auto untilDeadline = std::chrono::duration_cast<std::chrono::milliseconds>(answerBy - std::chrono::steady_clock::now());
+    request.totalTimeoutMilliseconds = std::max<qint64>(1, std::min(sending.allowed, untilDeadline).count());
+    request.lastMoment = [answerBy, requestTimeout]() -> std::optional<QByteArray> {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(answerBy - std::chrono::steady_clock::now());
+        const int seconds = cardGatewayTimeoutSeconds(left, requestTimeout);
+        if (seconds <= 0) return std::nullopt;
+        return QByteArray::number(seconds);
+    };
+    if (payflow) request.lastMomentHeader = kPayflowTimeoutHeader;
     const net::HttpsReply answer = net::post(request);
     SaleResult result;
-    if (!answer.ok()) {
+    if (answer.failure == net::Failure::Withheld) {
+        result = refused(QStringLiteral("Nothing was sent to the card gateway and the card was not charged.\nThe connection to the card "
+                                        "gateway took too long: too little of the time the charge's request may take was left.") +
+                             endNotSent(start.charge.id),
+                         SaleOutcome::NotSent);
+    } else if (!answer.ok()) {
         if (answer.outcomeUnknown()) result = refused(kUnknownMessage.arg(answer.error) + kCountedUntilSettled, SaleOutcome::Unknown);
         else result = refused(answer.error + QStringLiteral(" Nothing was charged.") + endNotSent(start.charge.id), SaleOutcome::NotSent);
     } else {

@@ -108,9 +108,13 @@ struct SaleResult {
 // can be recorded, nor when the order's total or what it has been charged is otherwise than
 // sale.shown says.
 // This process holds the charge (CardChargeHold) until its outcome is recorded: while an
-// approval is kept unrecorded on this workstation, until it is recorded. A request known not to have gone out ends the charge; one whose
-// outcome is unknown leaves it under way, to be settled after checking at the gateway. The gateway's reference of every approval goes to
-// the trace log, and an approval whose row is not known to be stored is told as charged, with that reference.
+// approval is kept unrecorded on this workstation, until it is recorded. A request known not
+// to have gone out ends the charge; one whose outcome is unknown leaves it under way, to be
+// settled after checking at the gateway. Once the connection to the gateway stands, the
+// request goes out only while enough is left before the charge's deadline
+// (cardGatewayTimeoutSeconds), and Payflow is told the time-out that ends by then in place of
+// the whole TIMEOUT. The gateway's reference of every approval goes to the trace log, and an
+// approval whose row is not known to be stored is told as charged, with that reference.
 SaleResult ProcessCardSale(const CardSale& sale);
 
 // The stored card number made readable: deciphered, trimmed, each blank made "-". A value
@@ -130,7 +134,8 @@ QString expiryYearText(const QString& year);
 // The expiry month as two digits ("5" gives "05"); text that is not a number stays as it is.
 QString expiryMonthText(const QString& month);
 
-// The requests as they go out.
+// The requests as they go out when the whole TIMEOUT is left (ProcessCardSale tells the time
+// left in the end).
 net::HttpsRequest payflowRequest(const CardSale& sale);
 net::HttpsRequest usBankRequest(const CardSale& sale);
 // The replies as read: each element split at its first "=" only; a later value of a name wins.

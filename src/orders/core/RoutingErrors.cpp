@@ -142,13 +142,14 @@ void showErrorReport(const QString& sentence, const ErrorParts& parts) {
 void reportError(bool emailErrors, const QString& recipient, const QString& subject, const QString& routine,
                  qint64 orderId, const QString& sentence, const ErrorParts& parts) {
     const QString source = QStringLiteral("routing");
-    trace::logError(source, routine, QStringLiteral("order %1: %2 %3").arg(orderId).arg(parts.number).arg(parts.description));
+    trace::logError(source, routine,
+                    QStringLiteral("order %1: %2 %3").arg(orderId).arg(parts.number).arg(trace::valueText(parts.description)));
     try {
         if (emailErrors && mailErrorReport(recipient, subject, routine, orderId, parts)) return;
         showErrorReport(sentence, parts);
     } catch (const std::exception& e) {
         // Nowhere left to report to: the trace log keeps it.
-        trace::logError(source, routine, QStringLiteral("the report failed: ") + QString::fromLocal8Bit(e.what()));
+        trace::logError(source, routine, QStringLiteral("the report failed: ") + trace::valueText(QString::fromLocal8Bit(e.what())));
     }
 }
 

@@ -247,7 +247,7 @@ bool OrderMaint::rerouteRow(int position, const QString& sender, QStringList* fa
         error = QStringLiteral("Unknown error");
     }
     error = core::orderNamed(orderId, error);
-    trace::logError(kDeskActionsSource, QStringLiteral("RerouteOrder"), error);
+    trace::logError(kDeskActionsSource, QStringLiteral("RerouteOrder"), trace::valueText(error));
     *failures << error;
     return false;
 }

@@ -114,6 +114,9 @@ QString dateText(const QVariant& value) {
 const QString kSavedNeitherReroutedNorPrinted = QStringLiteral(
     "The quantities were saved, but the order was neither rerouted nor printed; please reroute it and print it at the "
     "order desk.");
+const QString kSavedNotPrinted = QStringLiteral(
+    "The quantities were saved, but the order's documents were not printed; please print it with Print Order at the order "
+    "desk.");
 const QString kSavedNotAllPrinted = QStringLiteral(
     "The quantities were saved, but not every document of the order was printed; please print it with Print Order at "
     "the order desk.");
@@ -306,8 +309,18 @@ void QuickQtyChange::rerouteAndPrint(const OrderRef& order) {
             core::reportRoutineError(report, order.orderId, true, recipient, std::current_exception());
         }
     }
-    const core::SavedBefore saved(kSavedNotAllPrinted,
-                                  savedAndPrinted(documents::printsOwnListsByShipment(order, facts->nOrderId, facts->type)));
+    bool listsByShipment = false;
+    try {
+        listsByShipment = documents::printsOwnListsByShipment(order, facts->nOrderId, facts->type);
+    } catch (...) {
+        // Read before anything prints: the quantities are saved, and nothing of the order printed.
+        const core::SavedBefore saved(kSavedNotPrinted);
+        core::reportRoutineError(
+            {QStringLiteral("Process Order"), QStringLiteral("The following error occurred while processing the order.  ")}, order.orderId,
+            false, QString(), std::current_exception());
+        return;
+    }
+    const core::SavedBefore saved(kSavedNotAllPrinted, savedAndPrinted(listsByShipment));
     documents::ProcessOrder(order, facts->nOrderId, facts->status, facts->type, true, true, recipient);
 }
 

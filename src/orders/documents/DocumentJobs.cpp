@@ -27,7 +27,8 @@ bool reportOutcomeUnknown(const ErrorReport& how, const QString& subject, const 
         if (how.EmailErrors && core::mailErrorReport(how.ErrorRecipient, subject, routine, orderId, {fault.number, text})) return true;
         ui::msg(text, ui::MessageIcon::Information);
     } catch (const std::exception& e) {
-        trace::logError(QStringLiteral("routing"), routine, QStringLiteral("the report failed: ") + QString::fromLocal8Bit(e.what()));
+        trace::logError(QStringLiteral("routing"), routine,
+                        QStringLiteral("the report failed: ") + trace::valueText(QString::fromLocal8Bit(e.what())));
     }
     return true;
 }

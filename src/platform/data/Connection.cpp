@@ -216,7 +216,7 @@ DbError failedTransactionError(bool lost) {
 QString describeParams(const QVariantList& params) {
     QStringList parts;
     for (const QVariant& p : params)
-        parts << (trace::isSecret(p) ? trace::kSecretMark : p.isNull() ? QStringLiteral("Null") : p.toString().left(80));
+        parts << (trace::isSecret(p) ? trace::kSecretMark : p.isNull() ? QStringLiteral("Null") : trace::valueText(p.toString().left(80)));
     return parts.join(QStringLiteral(", "));
 }
 

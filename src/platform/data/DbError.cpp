@@ -1,5 +1,6 @@
 #include "platform/data/DbError.h"
 
+#include "platform/trace/Trace.h"
 #include "platform/types/OverflowError.h"
 
 namespace data {
@@ -128,7 +129,9 @@ DbError DbError::sayingNothingSaved() const {
 DbError DbError::asWriteFailure() const { return kind_ == ErrorKind::Unreachable ? sayingNothingSaved() : *this; }
 
 QString DbError::traceText() const {
-    return detail_.isEmpty() ? description_ : description_ + QStringLiteral(" [") + detail_ + QLatin1Char(']');
+    // The engine's words quote the statement's values, and a description may quote a value too.
+    const QString text = detail_.isEmpty() ? description_ : description_ + QStringLiteral(" [") + detail_ + QLatin1Char(']');
+    return trace::valueText(text);
 }
 
 void throwUnknownName(const QString& name, const QString& where) {

@@ -60,7 +60,8 @@ public:
     // The same failure as a write that met it tells it: a server that could not be reached
     // was sent nothing, so it says that nothing was saved.
     DbError asWriteFailure() const;
-    // What the trace log keeps: the description and the engine's own words.
+    // What the trace log keeps: the description and the engine's own words, as a value
+    // (trace::valueText).
     QString traceText() const;
     // A commit whose outcome is not known (CommitUnknown): the server's id of its
     // transaction, to ask the server again later (Connection::commitOutcome).

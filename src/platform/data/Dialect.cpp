@@ -644,18 +644,23 @@ public:
 
     // Session-level on the connection kept for them, in a key space of their own, keyed by the
     // schema and the name. The session that takes one asks the server to probe its link
-    // (keepalives after 30 s of silence, every 10 s, 3 unanswered end it), so that the lock of
-    // a computer that vanished ends within about a minute rather than the system's two hours.
+    // (keepalives after 30 s of silence, every 10 s, 3 unanswered end it), and to give up an
+    // answer its computer has not acknowledged for a minute (tcp_user_timeout: keepalives are not
+    // sent while one waits), so that the lock of a computer that vanished ends within about a
+    // minute rather than the system's two hours, or its quarter of an hour of resending. A
+    // server without that setting (before PostgreSQL 12) goes on without it.
     bool takeProcessLock(Connection& c, const QString& name) const override {
         if (!c.isOpen()) c.open();
         return c
             .scalar(QStringLiteral("SELECT pg_try_advisory_lock(%1) FROM (SELECT set_config('tcp_keepalives_idle', '%2', false), "
                                    "set_config('tcp_keepalives_interval', '%3', false), set_config('tcp_keepalives_count', '%4', "
-                                   "false)) AS keepalive")
+                                   "false), CASE WHEN current_setting('tcp_user_timeout', true) IS NOT NULL THEN "
+                                   "set_config('tcp_user_timeout', '%5', false) END) AS keepalive")
                         .arg(processLockKey())
                         .arg(kKeepaliveIdleSeconds)
                         .arg(kKeepaliveIntervalSeconds)
-                        .arg(kKeepaliveCount),
+                        .arg(kKeepaliveCount)
+                        .arg(kUnacknowledgedMilliseconds),
                     {name})
             .toBool();
     }
@@ -774,6 +779,7 @@ private:
     static constexpr int kKeepaliveIdleSeconds = 30;
     static constexpr int kKeepaliveIntervalSeconds = 10;
     static constexpr int kKeepaliveCount = 3;
+    static constexpr int kUnacknowledgedMilliseconds = 60000;
 
     // Class 08 (connection exception), the server ending the session (57P01 to 57P03), or
     // libpq's own words when the server went away without a code.

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <QUrl>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -33,6 +34,37 @@ size_t collectBody(char* data, size_t size, size_t count, void* target) {
     }
     sink->body->append(data, bytes);
     return size * count;
+}
+
+// The request's last-moment decision (HttpsRequest::lastMoment), asked by libcurl once the
+// connection stands and before it writes the request. Its header's line in the header list
+// is written over in place: libcurl reads the list only as it writes the request.
+struct LastMoment {
+    const HttpsRequest* request = nullptr;
+    char* line = nullptr;  // the header's line in the list, or none
+    qsizetype room = 0;    // the bytes that line holds, its closing NUL included
+    bool withheld = false;
+};
+
+// The line of the last-moment header holds this much, so that its value can grow in place.
+constexpr qsizetype kLastMomentRoom = 64;
+
+int decideAtLastMoment(void* data, char*, char*, int, int) {
+    auto* moment = static_cast<LastMoment*>(data);
+    std::optional<QByteArray> value;
+    try {
+        value = moment->request->lastMoment();
+    } catch (...) {
+        value.reset();
+    }
+    if (value && moment->line) {
+        const QByteArray line = moment->request->lastMomentHeader + ": " + *value;
+        if (line.size() < moment->room && !value->contains('\r') && !value->contains('\n'))
+            std::memcpy(moment->line, line.constData(), line.size() + 1);
+        else value.reset();
+    }
+    moment->withheld = !value;
+    return value ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
 // A failure after the connection stood may have reached the gateway: its outcome is unknown.
@@ -70,6 +102,8 @@ QString describe(Failure f) {
     case Failure::Dropped: return QStringLiteral("The connection to the gateway broke before its answer came.");
     case Failure::TooLong:
         return QStringLiteral("The gateway's answer was too long and was cut off.");
+    case Failure::Withheld:
+        return QStringLiteral("The request was not sent to the gateway.");
     case Failure::Other:
     case Failure::None: break;
     }
@@ -98,10 +132,19 @@ HttpsReply post(const HttpsRequest& request) {
     std::unique_ptr<curl_slist, HttpsSlistDeleter> headers;
     // libcurl's own "Expect: 100-continue" would hold the body back; it is not sent.
     QList<QByteArray> lines;
-    for (const auto& [name, value] : request.headers) lines << name + ": " + value;
+    qsizetype lastMomentLine = -1;
+    for (const auto& [name, value] : request.headers) {
+        lines << name + ": " + value;
+        if (request.lastMoment && !request.lastMomentHeader.isEmpty() && name == request.lastMomentHeader) {
+            lastMomentLine = lines.size() - 1;
+            lines.last() = lines.last().leftJustified(kLastMomentRoom - 1, ' ');
+        }
+    }
     lines << QByteArray("Expect:");
-    for (const QByteArray& line : lines) {
-        curl_slist* next = curl_slist_append(headers.get(), line.constData());
+    LastMoment moment{&request};
+    curl_slist* added = nullptr;  // the list's last node
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        curl_slist* next = curl_slist_append(headers.get(), lines.at(i).constData());
         if (!next) {
             reply.failure = Failure::Other;
             reply.error = QStringLiteral("Out of memory while preparing the request.");
@@ -109,6 +152,11 @@ HttpsReply post(const HttpsRequest& request) {
         }
         (void)headers.release();
         headers.reset(next);
+        added = added ? added->next : next;
+        if (i == lastMomentLine) {
+            moment.line = added->data;
+            moment.room = lines.at(i).size() + 1;
+        }
     }
     const QByteArray address = url.toEncoded();
     const QByteArray caFile = request.caFile.toLocal8Bit();
@@ -132,13 +180,17 @@ HttpsReply post(const HttpsRequest& request) {
     if (request.totalTimeoutMilliseconds > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMilliseconds));
     else curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(qMax(1, request.totalTimeoutSeconds)));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    if (request.lastMoment) {
+        curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, &decideAtLastMoment);
+        curl_easy_setopt(c, CURLOPT_PREREQDATA, &moment);
+    }
 
     const CURLcode rc = curl_easy_perform(c);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     reply.status = static_cast<int>(status);
     if (rc != CURLE_OK) {
-        reply.failure = sink.overflowed ? Failure::TooLong : failureOf(rc);
+        reply.failure = moment.withheld ? Failure::Withheld : sink.overflowed ? Failure::TooLong : failureOf(rc);
         reply.error = describe(reply.failure) + QStringLiteral(" (") +
                       QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)).trimmed() +
                       QLatin1Char(')');

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace net {
@@ -21,6 +23,12 @@ struct HttpsRequest {
     int totalTimeoutSeconds = 30;
     qint64 totalTimeoutMilliseconds = 0;  // when above 0, the total time-out in its place
     qsizetype maxReplyBytes = 64 * 1024;  // a longer reply is cut off as it is read (Failure::TooLong)
+    // When set, asked once the connection stands (its secure handshake done), just before
+    // anything of the request goes out: the value of the header `lastMomentHeader` names (one of
+    // `headers`, sent with this value in place of its own), or nothing, and then nothing of the
+    // request is sent (Failure::Withheld). With no such header, it only says whether to send.
+    std::function<std::optional<QByteArray>()> lastMoment;
+    QByteArray lastMomentHeader;
 };
 
 enum class Failure {
@@ -31,6 +39,7 @@ enum class Failure {
     TimedOut,    // no complete reply within the time-out
     Dropped,     // the connection broke after the request went out
     TooLong,     // the reply was longer than maxReplyBytes; reading stopped there
+    Withheld,    // lastMoment said not to send: nothing of the request went out
     Other,
 };
 

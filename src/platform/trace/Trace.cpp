@@ -89,8 +89,16 @@ void write(const QString& kind, const QString& text, bool error = false) {
 
 QString formatArgs(std::initializer_list<Arg> args) {
     QStringList parts;
-    for (const Arg& a : args) parts << a.name + '=' + a.text;
+    for (const Arg& a : args) parts << a.name + '=' + valueText(a.text);
     return '(' + parts.join(QStringLiteral(", ")) + ')';
+}
+
+QString valueText(const QString& value) {
+    if (!value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n'))) return value;
+    QString out = value;
+    out.replace(QLatin1Char('\r'), QLatin1String("\\x0d"));
+    out.replace(QLatin1Char('\n'), QLatin1String("\\x0a"));
+    return out;
 }
 
 QString logFilePath() {
@@ -147,7 +155,8 @@ bool guard(const QString& source, const QString& signature, const std::function<
     } catch (...) {
         message = QStringLiteral("Unknown error");
     }
-    logError(source, signature, message);
+    // The error's text was made elsewhere and may quote any value.
+    logError(source, signature, valueText(message));
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     for (const auto& hook : recoveryHooks()) {
         try {

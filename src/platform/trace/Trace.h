@@ -34,8 +34,15 @@ struct Arg {
     QString text;
 };
 
-// "(a=1, b=x)" as the trace shows a call's arguments.
+// "(a=1, b=x)" as the trace shows a call's arguments, each value as valueText gives it.
 QString formatArgs(std::initializer_list<Arg> args);
+
+// A value as a log message quotes it (an argument, a bound value, a name, reference or text
+// from the database, a file, a peer or a user, the text of an error raised elsewhere): its
+// carriage returns and line feeds written \x0d and \x0a, so that no value starts a line of the
+// log of its own. The message's own line breaks stay; the log escapes the other characters that
+// would hide text wherever they stand.
+QString valueText(const QString& value);
 
 void logEntry(const QString& source, const QString& signature, const QString& args);
 void logExit(const QString& source, const QString& signature);

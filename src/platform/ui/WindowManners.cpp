@@ -56,8 +56,9 @@ private:
 
 // For a window inside the main window's workspace: Alt and a letter that one of its buttons
 // or labels underlines works that control, before the main window's menu of the same letter
-// and before the control that has the focus (a text box would type the letter); Escape that
-// no control took closes the window (unless the window gave Escape a button).
+// and before the control that has the focus (a text box would type the letter); a letter that
+// only a greyed control underlines does nothing at all. Escape that no control took closes the
+// window (unless the window gave Escape a button).
 // It watches the application's events, since a control inside the window takes its keys before
 // they travel up to the window; it ends with the window.
 class ChildKeysFilter : public QObject {
@@ -78,10 +79,11 @@ public:
         // A key for the window or a control of it, not for a window of its own that it opened.
         auto* receiver = qobject_cast<QWidget*>(watched);
         if (!receiver || !window_->isAncestorOf(receiver)) return false;
-        QWidget* control = underlined(QKeySequence(Qt::ALT | Qt::Key(key->key())));
-        if (!control) return false;
+        bool greyed = false;
+        QWidget* control = underlined(QKeySequence(Qt::ALT | Qt::Key(key->key())), &greyed);
+        if (!control && !greyed) return false;
         event->accept();
-        if (event->type() == QEvent::KeyPress) {
+        if (control && event->type() == QEvent::KeyPress) {
             if (auto* button = qobject_cast<QAbstractButton*>(control)) button->click();
             else if (auto* label = qobject_cast<QLabel*>(control)) label->buddy()->setFocus(Qt::ShortcutFocusReason);
         }
@@ -95,14 +97,17 @@ private:
         return false;
     }
 
-    // The visible, enabled button or buddied label whose caption underlines the letter.
-    QWidget* underlined(const QKeySequence& keys) const {
+    // The visible, enabled button or buddied label whose caption underlines the letter;
+    // greyed: a visible one that is greyed underlines it.
+    QWidget* underlined(const QKeySequence& keys, bool* greyed) const {
         for (QWidget* w : window_->findChildren<QWidget*>()) {
-            if (!w->isVisible() || !w->isEnabled()) continue;
+            if (!w->isVisible()) continue;
             QString caption;
             if (auto* button = qobject_cast<QAbstractButton*>(w)) caption = button->text();
             else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) caption = label->text();
-            if (!caption.isEmpty() && QKeySequence::mnemonic(caption) == keys) return w;
+            if (caption.isEmpty() || QKeySequence::mnemonic(caption) != keys) continue;
+            if (w->isEnabled()) return w;
+            *greyed = true;
         }
         return nullptr;
     }

@@ -88,9 +88,9 @@ bool mayCloseWindow(QWidget* window);
 
 // For a window inside the main window's workspace: Alt and a letter underlined in one of its
 // buttons (or buddied labels) works that control rather than the main window's menu of the
-// same letter, from whichever control of the window has the focus (a text box types nothing),
-// and Escape that no control takes closes the window, unless escapeClicks gave Escape a button
-// of its own.
+// same letter, from whichever control of the window has the focus (a text box types nothing);
+// the letter of a greyed button does nothing, there or anywhere. Escape that no control takes
+// closes the window, unless escapeClicks gave Escape a button of its own.
 void childWindowKeys(QWidget* window);
 
 // For a list window's showEvent: the first time the window is shown in an MDI frame other

@@ -196,7 +196,7 @@ void ProductValuationMaint::showEvent(QShowEvent* event) {
     } catch (const std::exception& e) {
         const auto* db = dynamic_cast<const data::DbError*>(&e);
         const QString message = db ? db->description() : QString::fromUtf8(e.what());
-        trace::logError(kValuationSource, QStringLiteral("Sub Form_Activate"), message);
+        trace::logError(kValuationSource, QStringLiteral("Sub Form_Activate"), trace::valueText(message));
         {
             ui::NormalCursor normal;
             ui::msg(message, ui::MessageIcon::Critical, QStringLiteral("Load Valuations Form"));

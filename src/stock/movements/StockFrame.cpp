@@ -196,7 +196,7 @@ void StockFrame::activate() {
     } catch (const std::exception& e) {
         const QString message = dynamic_cast<const data::DbError*>(&e) ? static_cast<const data::DbError&>(e).description()
                                                                         : QString::fromUtf8(e.what());
-        trace::logError(source(), QStringLiteral("Sub Form_Activate"), message);
+        trace::logError(source(), QStringLiteral("Sub Form_Activate"), trace::valueText(message));
         ui::msg(message, ui::MessageIcon::Critical, loadErrorTitle());
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
     }

@@ -345,6 +345,44 @@ TEST_P(QuickQtyTest, AFailedReadAfterTheCommitSaysTheQuantitiesWereSavedAndWhatD
     printOrderPrintsShipment5AndMarks();
 }
 
+// The order type's setting, read after the reroute to choose the documents, cannot be read:
+// the window closes on the saved change, and the report says that the quantities were saved
+// and the order's documents not printed. Nothing printed; Print Order then prints the new
+// shipment's list and marks the order.
+TEST_P(QuickQtyTest, AFailedReadBeforeThePrintSaysTheQuantitiesWereSavedAndNothingPrinted) {
+    orders::documents::ProcessOrder({key(), order_}, order_, QStringLiteral("OPEN"), QStringLiteral("RR"), false, false, QString());
+    ASSERT_EQ(jobs().size(), 2);
+    grant({"QuickQtyChange"});
+    auto w = openWindow();
+    ASSERT_TRUE(w);
+    typeQty(w.get(), 0, "6");
+    prompter().reset();
+    // After the commit the header is read again, the reroute reads the type's AutoReroute, and
+    // then the documents read it: that read fails.
+    bool headerRead = false;
+    int typeReads = 0;
+    data::watchStatements(data::MainConnection(), [&](const QString& sql) {
+        if (sql.contains(QStringLiteral("\"nOrderId\" FROM \"Order Header\""))) headerRead = true;
+        if (!headerRead || !sql.contains(QStringLiteral("\"AutoReroute\"")) || ++typeReads < 2) return;
+        data::watchStatements(data::MainConnection(), nullptr);
+        throw data::DbError(data::ErrorKind::Statement, QStringLiteral("Refused for the test"), sql);
+    });
+    testsupport::click(w.get(), "cmdSave");
+    data::clearFault(data::MainConnection());
+    EXPECT_EQ(typeReads, 2);
+    EXPECT_TRUE(w.closed());
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join(" | ").toStdString();
+    EXPECT_TRUE(prompter().lastMessage().endsWith(QStringLiteral(
+        "The quantities were saved, but the order's documents were not printed; please print it with Print Order at the order desk.")))
+        << prompter().lastMessage().toStdString();
+    EXPECT_EQ(column("Qty"), (QList<int>{6, 2, 2, 2, 2}));
+    EXPECT_EQ(column("ShipSeqNo"), (QList<int>{0, 0, 0, 3, 4}));
+    EXPECT_EQ(jobs().size(), 2);
+    EXPECT_EQ(viewed(order_).toInt(), 0);
+
+    printOrderPrintsShipment5AndMarks();
+}
+
 // The documents after a rerouted change cannot print (the order type names a report file the
 // folder lacks): the window closes on the saved change, and the report says that the
 // quantities were saved but not every document printed.

@@ -5,6 +5,7 @@
 #include "platform/data/Connections.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"
+#include "platform/trace/Trace.h"
 #include "support/DbFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ void expectKind(const DbError& e, ErrorKind kind, int number, const QString& pla
     EXPECT_EQ(e.number(), number);
     EXPECT_EQ(e.description(), plain.isEmpty() ? DbError::plainDescription(kind) : plain) << e.detail().toStdString();
     EXPECT_FALSE(e.detail().isEmpty()) << "the engine's words are kept for the trace log";
-    EXPECT_TRUE(e.traceText().contains(e.detail()));
+    // As a value of the log: its line breaks escaped.
+    EXPECT_TRUE(e.traceText().contains(trace::valueText(e.detail()))) << e.traceText().toStdString();
 }
 
 const QString kInsert = QStringLiteral("INSERT INTO \"SiteOption\" (\"Name\") VALUES ('X')");

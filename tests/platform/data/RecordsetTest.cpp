@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTime>
 #include <cstdint>
 #include <functional>
@@ -530,6 +531,28 @@ TEST_P(RecordsetTest, AChangeOfLetterCaseAloneByAnotherUserIsAConflict) {
     notes.setValue(QStringLiteral("Note"), QStringLiteral("mine"));
     notes.update();
     EXPECT_EQ(scalar(QStringLiteral("SELECT \"Note\" FROM \"FixtureNotes\"")).toString(), QStringLiteral("mine"));
+}
+
+// A failing statement whose bound values hold line breaks: the log keeps each value, and the
+// database's own words that quote one, on the statement's line, so a value holding a whole
+// forged entry never starts a line of the log.
+TEST_P(RecordsetTest, AFailingStatementsValuesStayOnItsLineInTheLog) {
+    const PrivateTraceLog traceLog;
+    const QString forged = QStringLiteral("2026-01-01T00:00:00.000 ERROR Forged entry");
+    Connection& c = MainConnection();
+    const QString sql = QStringLiteral("INSERT INTO \"Security\" (\"UserId\", \"UserName\") VALUES (?, ?)");
+    const QString user = QStringLiteral("A\r\nB");
+    const QString name = QStringLiteral("Ann\n") + forged;
+    c.exec(sql, {user, name});
+    EXPECT_THROW(c.exec(sql, {user, name}), DbError);
+    const QString text = traceLog.text();
+    EXPECT_TRUE(text.contains(QStringLiteral("A\\x0d\\x0aB, Ann\\x0a") + forged)) << text.toStdString();
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) {
+        EXPECT_FALSE(line.startsWith(forged)) << text.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT")).match(line).hasMatch()) << text.toStdString();
+    }
 }
 
 TEST_P(RecordsetTest, AFailingStatementNeverLogsASecret) {

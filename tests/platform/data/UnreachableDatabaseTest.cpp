@@ -55,9 +55,10 @@ TEST_P(UnreachableDatabaseTest, AWriteSaysPlainlyThatNothingWasSavedAndTheDriver
             } catch (const DbError& e) {
                 EXPECT_EQ(e.kind(), ErrorKind::Unreachable);
                 EXPECT_EQ(e.description(), k.said);
-                // The driver's words name the database; the trace log keeps them.
+                // The driver's words name the database; the trace log keeps them, their line
+                // breaks escaped.
                 EXPECT_TRUE(e.detail().contains(c.spec().database)) << e.detail().toStdString();
-                EXPECT_TRUE(traceLog().contains(e.detail())) << traceLog().toStdString();
+                EXPECT_TRUE(traceLog().contains(trace::valueText(e.detail()))) << traceLog().toStdString();
             }
             EXPECT_FALSE(c.inTransaction());
         }

@@ -1,10 +1,13 @@
 // The trace log shows every logged value on the line it belongs to and in the order it was
-// written: characters that would break the line or turn the text around are escaped.
+// written: characters that would break the line or turn the text around are escaped, and a line
+// break inside a value never starts a line of its own.
 
 #include "platform/trace/Trace.h"
 #include "support/TraceLog.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,37 @@ TEST(TraceTest, CharactersThatBreakOrReorderALineAreEscaped) {
         EXPECT_TRUE(written.contains(QStringLiteral("Sub Traced (value=") + shown + QLatin1Char(')'))) << written.toStdString();
         EXPECT_EQ(written.contains(QChar(k.ch)), !k.escaped) << written.toStdString();
         EXPECT_EQ(written.count(QLatin1Char('\n')), 3) << "one line for each entry";
+    }
+}
+
+// A line break inside a value (a call's argument, the text of an error an event handler met)
+// is written as its escape, so a value that holds a whole forged entry stays inside the line it
+// belongs to; the line breaks of a message itself stay.
+TEST(TraceTest, ALineBreakInsideAValueNeverStartsALineOfItsOwn) {
+    const PrivateTraceLog traceLog;
+    const QString forged = QStringLiteral("2026-01-01T00:00:00.000 ERROR Forged entry");
+    const struct {
+        const char* what;
+        const char* lineBreak;
+        const char* escaped;
+    } cases[] = {{"CR LF", "\r\n", "\\x0d\\x0a"}, {"LF", "\n", "\\x0a"}, {"CR", "\r", "\\x0d"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        QFile::remove(traceLog.path());
+        const QString value = QStringLiteral("V77") + QString::fromLatin1(k.lineBreak) + forged;
+        { TRACE_SCOPE(QStringLiteral("TraceTest"), QStringLiteral("Sub Traced"), {"reference", value}); }
+        trace::guard(QStringLiteral("TraceTest"), QStringLiteral("Sub cmdSave_Click"), [&value] {
+            throw std::runtime_error(QStringLiteral("Type mismatch: \"%1\" is not a number").arg(value).toStdString());
+        });
+        trace::logError(QStringLiteral("TraceTest"), QStringLiteral("Sub Own"), QStringLiteral("first line\nsecond line"));
+        const QString written = traceLog.text();
+        const QString shown = QStringLiteral("V77") + QString::fromLatin1(k.escaped) + forged;
+        EXPECT_TRUE(written.contains(QStringLiteral("Sub Traced (reference=") + shown + QLatin1Char(')'))) << written.toStdString();
+        EXPECT_TRUE(written.contains(QStringLiteral("Sub cmdSave_Click: Type mismatch: \"") + shown + QLatin1Char('"')))
+            << written.toStdString();
+        EXPECT_TRUE(written.contains(QStringLiteral("Sub Own: first line\nsecond line\n"))) << written.toStdString();
+        for (const QString& line : written.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+            EXPECT_FALSE(line.startsWith(forged)) << written.toStdString();
     }
 }
 
