@@ -3,12 +3,14 @@
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/WaitLimit.h"
 #include "platform/files/WholeFile.h"
 #include "platform/settings/IniFile.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/DateText.h"
+#include "platform/types/MoneyValue.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -121,7 +123,24 @@ std::optional<qint64> wholeField(const QJsonObject& o, const char* name, qint64 
     return static_cast<qint64>(d);
 }
 
-// The entry as kept; nothing (why says which field) when any field is missing or does not read.
+// Whether the amount, as the text gives it, is more than $0.00 and holds no part of a cent.
+bool positiveInCents(const QString& text, Money amount) {
+    if (amount <= Money() || amount.raw() % 100 != 0) return false;
+    // The text may give places that the amount rounded away.
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    for (qsizetype i = dot < 0 ? text.size() : dot + 3; i < text.size(); ++i)
+        if (text.at(i).isDigit() && text.at(i) != QLatin1Char('0')) return false;
+    return true;
+}
+
+// A value of an entry as a message shows it: quoted, its first 20 characters.
+QString shownValue(const QString& value) {
+    const QString shown = storableCardText(value.left(20));
+    return QStringLiteral("\"%1%2\"").arg(shown, value.size() > 20 ? QStringLiteral("...") : QString());
+}
+
+// The entry as kept; nothing (why says which field, and why) when any field is missing or does
+// not read, or the entry is no approval of a positive amount in cents.
 std::optional<KeptApproval> approvalFromJson(const QJsonObject& o, QString* why) {
     auto refuse = [why](const char* field) {
         *why = QStringLiteral("its %1 cannot be read").arg(QLatin1String(field));
@@ -146,6 +165,16 @@ std::optional<KeptApproval> approvalFromJson(const QJsonObject& o, QString* why)
     if (!o.value(QLatin1String("when")).isString() || !t.when.isValid()) return refuse("when");
     const std::optional<Money> amount = o.value(QLatin1String("amount")).isString() ? Money::parse(s("amount")) : std::nullopt;
     if (!amount) return refuse("amount");
+    // Only an approval is kept, and no build kept one of $0.00 or less or of a part of a cent:
+    // an entry that says otherwise was changed, and nothing of it can be counted.
+    if (!positiveInCents(s("amount"), *amount)) {
+        *why = QStringLiteral("its amount %1 is not a positive amount in cents").arg(shownValue(s("amount")));
+        return std::nullopt;
+    }
+    if (s("result") != QLatin1String("0")) {
+        *why = QStringLiteral("its result %1 is not 0, the result of an approval").arg(shownValue(s("result")));
+        return std::nullopt;
+    }
     k.database = s("database");
     t.order = {CustomerKey(s("customerId"), s("division"), s("department")), static_cast<qint32>(*orderId)};
     t.shipSeqNo = static_cast<qint16>(*shipSeqNo);
@@ -478,42 +507,105 @@ QString olderEntryChargeId(const KeptApproval& k) {
     return QUuid::createUuidV5(kOlderEntries, values.join(QLatin1Char('\n'))).toString(QUuid::WithoutBraces);
 }
 
-bool chargeRowIsStored(data::Connection& c, const QString& chargeId) {
-    return c.scalar(QStringLiteral("SELECT 1 FROM \"CardCharges\" WHERE \"ChargeId\" = ?"), {chargeId}).isValid();
+// The charge a kept approval is of: its own, or for an older build's entry the one it is
+// noted as.
+QString keptChargeId(const KeptApproval& k) { return k.olderBuild() ? olderEntryChargeId(k) : k.approval.chargeId; }
+
+// The charge row of the identifier: whether there is one, and whether it holds the entry's
+// order, ship sequence and amount (held gets them, as the clerk is told them, when it does not).
+enum class ChargeRow {
+    None,
+    Holds,
+    HoldsOther
+};
+ChargeRow olderChargeRow(data::Connection& c, const QString& id, const CardTransaction& a, QString* held = nullptr) {
+    const data::Recordset row = c.select(QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", "
+                                                        "\"Amount\" FROM \"CardCharges\" WHERE \"ChargeId\" = ?"),
+                                         {id}, QString(), true);
+    if (row.count() == 0) return ChargeRow::None;
+    const OrderRef order{CustomerKey(row.valueAt(0, 0).toString(), row.valueAt(0, 1).toString(), row.valueAt(0, 2).toString()),
+                         row.valueAt(0, 3).toInt()};
+    const auto shipSeqNo = static_cast<qint16>(row.valueAt(0, 4).toInt());
+    const Money amount = moneyOfValue(row.valueAt(0, 5));
+    if (order == a.order && shipSeqNo == a.shipSeqNo && amount == a.amount) return ChargeRow::Holds;
+    if (held)
+        *held = QStringLiteral("%1 for order %2 of %3, ship sequence %4")
+                    .arg(cardAmountText(amount))
+                    .arg(order.orderId)
+                    .arg(order.customer.display())
+                    .arg(shipSeqNo);
+    return ChargeRow::HoldsOther;
 }
+
+// What noting an older build's entry did: noted it now, found it noted (or stored by the older
+// build) already, or found its identifier taken by a charge of other values (told names both).
+struct OlderNoting {
+    bool notedNow = false;
+    QString differs;
+};
 
 // Notes, in the open transaction, the charge an older build's entry stands for: under way for
 // the entry's order, ship sequence and amount, started at the entry's time, marked with its
 // reference (KeptReference), held by no workstation, and past its deadline. Nothing is written
-// when the charge is noted already, or when the older build stored the entry's row itself; true
-// when written now.
-bool noteOlderCharge(data::Connection& c, const CardTransaction& a, const QString& id) {
+// when the charge is noted already, when the older build stored the entry's row itself, or when
+// the entry's identifier names a charge of another order, ship sequence or amount.
+OlderNoting noteOlderCharge(data::Connection& c, const CardTransaction& a, const QString& id) {
     c.lockWriters(QStringList{cardOrderLock(a.order), cardChargeLock(id)});
-    if (chargeRowIsStored(c, id) || olderApprovalIsStored(c, a)) return false;
+    OlderNoting out;
+    QString held;
+    switch (olderChargeRow(c, id, a, &held)) {
+        case ChargeRow::Holds:
+            return out;
+        case ChargeRow::HoldsOther:
+            out.differs = QStringLiteral(
+                              "The card approval kept on this workstation by an older build as %1 for order %2 of %3, ship sequence "
+                              "%4 (the gateway's reference %5) names the same charge as one the database holds as %6. It is not "
+                              "noted or counted, and stays kept on this workstation: check it at the card gateway.")
+                              .arg(cardAmountText(a.amount))
+                              .arg(a.order.orderId)
+                              .arg(a.order.customer.display())
+                              .arg(a.shipSeqNo)
+                              .arg(storableCardText(a.reference), held);
+            trace::logError(kApprovalSource, kApprovalSignature, out.differs);
+            return out;
+        case ChargeRow::None:
+            break;
+    }
+    if (olderApprovalIsStored(c, a)) return out;
     // No request of it is out: Settle need not wait.
     insertChargeUnderWay(c, id, a.order, a.shipSeqNo, a.amount, a.when, data::DatabaseNowUtc(c), QVariant(storableCardText(a.reference)));
-    return true;
+    out.notedNow = true;
+    return out;
 }
 
 // An older build's entry names no charge, so nothing checks its order, ship sequence or amount:
 // it is never recorded from the file. Inside the caller's bound it becomes a charge under way
 // (noteOlderCharge) that every workstation counts as charged and that only a user with the
 // right CCProcessing ends, having checked it at the gateway (Settle). The entry leaves the file
-// once that charge, or the row the older build stored itself, is read back; notedNow says
-// whether the charge was noted by this call.
+// once that charge, holding its order, ship sequence and amount, or the row the older build
+// stored itself, is read back; notedNow says whether the charge was noted by this call. An
+// entry whose identifier names a charge of other values is Differs, told.
 CardRecord noteOlderApprovalWithin(const data::WaitLimit& bound, const KeptApproval& k, bool* notedNow) {
     const CardTransaction& a = k.approval;
     const QString id = olderEntryChargeId(k);
     const QString what = QStringLiteral("The approval %1 of order %2 kept by an older build").arg(a.reference).arg(a.order.orderId);
-    return writeCardRows(bound, what, [&](data::Connection& c) {
+    OlderNoting noting;
+    CardRecord r = writeCardRows(bound, what, [&](data::Connection& c) {
         {
             data::Transaction tx(c);
-            *notedNow = noteOlderCharge(c, a, id);
+            noting = noteOlderCharge(c, a, id);
             tx.commit();
         }
-        forgetOnceReadBack([&] { return chargeRowIsStored(c, id) || olderApprovalIsStored(c, a); },
+        if (!noting.differs.isEmpty()) return;
+        forgetOnceReadBack([&] { return olderChargeRow(c, id, a) == ChargeRow::Holds || olderApprovalIsStored(c, a); },
                            [&k](const KeptApproval& e) { return sameOlderApproval(e, k); }, a.reference);
     });
+    *notedNow = noting.notedNow;
+    if (r.outcome == CardRecording::Stored && !noting.differs.isEmpty()) {
+        r.outcome = CardRecording::Differs;
+        r.error = r.cause = r.told = noting.differs;
+    }
+    return r;
 }
 
 // --- what the clerk is told -----------------------------------------------------------------
@@ -680,7 +772,7 @@ QString recordKeptCardApprovals(KeptRound kind) {
             case CardRecording::Stored:
                 if (!r.told.isEmpty()) told.late << r.told;
                 // Its charge under way counts in its place, should it stay in the file.
-                if (k.olderBuild()) setAsideCharges().insert(olderEntryChargeId(k));
+                if (k.olderBuild()) setAsideCharges().insert(keptChargeId(k));
                 if (notedNow)
                     told.olderNoted << QStringLiteral("%1, approved on %2").arg(approvalText(k.approval), types::general(k.approval.when));
                 break;
@@ -690,7 +782,7 @@ QString recordKeptCardApprovals(KeptRound kind) {
                 break;
             case CardRecording::Differs:
                 told.differs << r.told;
-                setAsideCharges().insert(k.approval.chargeId);
+                setAsideCharges().insert(keptChargeId(k));
                 break;
             case CardRecording::Failed:
             case CardRecording::Unknown: {
@@ -728,8 +820,7 @@ QList<CardTransaction> keptCardApprovals(const OrderRef& order) {
     if (!kept) return {};
     QList<CardTransaction> out;
     for (const KeptApproval& k : kept->here) {
-        if (k.approval.order == order && !setAsideCharges().contains(k.olderBuild() ? olderEntryChargeId(k) : k.approval.chargeId))
-            out << k.approval;
+        if (k.approval.order == order && !setAsideCharges().contains(keptChargeId(k))) out << k.approval;
     }
     return out;
 }

@@ -14,13 +14,17 @@
 // (cardWaitLimit).
 //
 // The file is read strictly: a file that cannot be read, or an entry with a field that does
-// not read, stops every charge on this workstation, is told with its path, and is never
-// emptied, rewritten or removed. An entry kept by an older build (no charge identifier, the
-// database named by its connection's text) is never recorded from the file, where the settings
-// name the database as they did: it becomes a charge under way of its order, ship sequence and
-// amount, marked with its reference, which every workstation counts and a user with the right
-// CCProcessing settles after checking at the gateway; it stays in the file, counted for its
-// order, until that charge is read back (or the row the older build stored itself).
+// not read or that is no approval (an amount that is not a positive amount in cents, a result
+// other than "0"), stops every charge on this workstation, is told with its path, the entry and
+// why, and is never emptied, rewritten or removed. An entry kept by an older build (no charge
+// identifier, the database named by its connection's text) is never recorded from the file,
+// where the settings name the database as they did: it becomes a charge under way of its
+// order, ship sequence and amount, marked with its reference, which every workstation counts
+// and a user with the right CCProcessing settles after checking at the gateway; it stays in
+// the file, counted for its order, until that charge is read back holding the entry's order,
+// ship sequence and amount (or the row the older build stored itself is). An entry whose
+// charge the database holds with other values is not noted or counted, stays in the file and
+// is told with both.
 
 #include "common/card/CardCharges.h"
 

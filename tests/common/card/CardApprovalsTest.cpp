@@ -459,6 +459,82 @@ TEST_P(CardApprovalsTest, AnOlderBuildsEntryNotedUntoldIsToldByTheNextRound) {
     EXPECT_EQ(rowsOf(QStringLiteral("U1")), 0);
 }
 
+// An entry that is no approval, an older build's or this one's: an amount of less than $0.00,
+// of $0.00, or of a part of a cent (also in places that round away), or a result other than
+// "0" (a decline). The file is told as one that cannot be read, naming the entry and why, and
+// is left as it is; nothing of it is noted or counted, not even its genuine entries, and
+// nothing more is kept in it.
+TEST_P(CardApprovalsTest, AnEntryThatIsNoApprovalIsToldAsUnreadableAndCountsNothing) {
+    const struct {
+        const char* name;
+        const char* field;
+        const char* value;
+        const char* why;
+        bool olderBuild;
+    } cases[] = {
+        {"negative", "amount", "-100.00", "its amount \"-100.00\" is not a positive amount in cents", true},
+        {"zero", "amount", "0.00", "its amount \"0.00\" is not a positive amount in cents", true},
+        {"part of a cent", "amount", "40.005", "its amount \"40.005\" is not a positive amount in cents", true},
+        {"places rounded away", "amount", "40.00001", "its amount \"40.00001\" is not a positive amount in cents", true},
+        {"decline", "result", "12", "its result \"12\" is not 0, the result of an approval", true},
+        {"negative, of a charge", "amount", "-100.00", "its amount \"-100.00\" is not a positive amount in cents", false},
+    };
+    data::Connection& c = data::MainConnection();
+    const QJsonObject genuine = olderEntry(approval(14, QStringLiteral("G1")), olderDatabaseText());
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        QJsonObject entry = olderEntry(approval(12, QStringLiteral("B1")), olderDatabaseText());
+        if (!k.olderBuild) {
+            entry.insert(QStringLiteral("database"), common::card::cardDatabaseIdentity());
+            entry.insert(QStringLiteral("databaseName"), common::card::cardDatabaseName());
+            entry.insert(QStringLiteral("chargeId"), QStringLiteral("6c1f3a40-0000-4000-8000-000000000401"));
+        }
+        entry.insert(QLatin1String(k.field), QLatin1String(k.value));
+        const QByteArray bytes = QJsonDocument(QJsonArray{genuine, entry}).toJson();
+        writeFile(bytes);
+
+        const QString told = common::card::recordKeptCardApprovals();
+        EXPECT_TRUE(told.contains(common::card::cardApprovalsPath()) && told.contains(QStringLiteral("Approvals may be waiting in it")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("approval 2 of 2: ") + QLatin1String(k.why))) << told.toStdString();
+        EXPECT_EQ(common::card::keptCardApprovalsFault(), told);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CardCharges\"")).toInt(), 0);
+        EXPECT_EQ(common::card::readChargedNow(c, approval(12, {}).order).total, Money());
+        EXPECT_EQ(common::card::readChargedNow(c, approval(14, {}).order).total, Money());
+        EXPECT_NE(common::card::keepCardApproval(approval(12, QStringLiteral("V64")), {}), QString());
+        EXPECT_EQ(file(), bytes);
+    }
+}
+
+// An older build's entry whose charge (the identifier its values make) the database holds with
+// other values, here another amount: the entry is neither noted nor counted, stays in the file,
+// and each round tells both; what its order counts is that charge alone.
+TEST_P(CardApprovalsTest, AnOlderEntryWhoseChargeHoldsOtherValuesStaysKeptAndIsTold) {
+    data::Connection& c = data::MainConnection();
+    const common::card::CardTransaction entry = approval(12, QStringLiteral("T1"));
+    const QByteArray bytes = QJsonDocument(QJsonArray{olderEntry(entry, olderDatabaseText())}).toJson();
+    writeFile(bytes);
+    common::card::recordKeptCardApprovals();
+    ASSERT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+    c.exec(QStringLiteral("UPDATE \"CardCharges\" SET \"Amount\" = ? WHERE \"KeptReference\" = 'T1'"),
+           {QVariant::fromValue(Money::fromDouble(45))});
+
+    writeFile(bytes);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QString told = common::card::recordKeptCardApprovals();
+        EXPECT_TRUE(told.contains(QStringLiteral(
+            "kept on this workstation by an older build as $40.00 for order 12 of ACME / EAST / SALES, ship sequence 1 (the "
+            "gateway's reference T1) names the same charge as one the database holds as $45.00 for order 12 of ACME / EAST / "
+            "SALES, ship sequence 1.")))
+            << told.toStdString();
+        EXPECT_EQ(file(), bytes);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CardCharges\"")).toInt(), 1);
+        EXPECT_EQ(common::card::readChargedNow(c, entry.order).total, Money::fromDouble(45));
+        EXPECT_TRUE(common::card::keptCardApprovals(entry.order).isEmpty());
+    }
+}
+
 // A file that cannot be read, whole or in one field of one entry, is told with its path and
 // that approvals may wait in it; nothing of it is recorded (never an amount of $0.00), nothing
 // more is kept in it, and it is left byte for byte as it was.
