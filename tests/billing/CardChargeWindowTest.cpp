@@ -11,6 +11,7 @@
 #include "common/card/CardApprovals.h"
 #include "orders/desk/OrderDesk.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/MoneyValue.h"
@@ -534,6 +535,26 @@ TEST_P(CardChargeWindowTest, AnOlderBuildsEntryThatIsNoApprovalSendsNothing) {
         closeWindows();
         QFile::remove(common::card::cardApprovalsPath());
     }
+}
+
+// Twelve approvals kept for the order whose recording finds no time left as the window opens:
+// the window tells the first ten and how many more, and so does the round's notice.
+TEST_P(CardChargeWindowTest, ManyApprovalsKeptForTheOrderAreToldInShort) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow);
+    const int order = addCardOrder();
+    for (int i = 0; i < 12; ++i) keepApproval(order, QStringLiteral("K%1").arg(i));
+    const std::chrono::milliseconds usual = common::card::cardWaitLimit();
+    common::card::setCardWaitLimit(std::chrono::milliseconds(0));
+    auto w = openFromDesk(order);
+    common::card::setCardWaitLimit(usual);
+    ASSERT_NE(w, nullptr);
+    const QString notice = label(w, "lblNotRecorded")->text();
+    EXPECT_TRUE(notice.contains(QStringLiteral("$50.00 (reference K9), and 2 more. It will be recorded"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(
+        QStringLiteral("(reference K9) (%1), and 2 more. They stay kept").arg(data::DbError::plainDescription(data::ErrorKind::Timeout))))
+        << notice.toStdString();
+    EXPECT_LT(notice.size(), 3000);
 }
 
 TESSARY_ENGINES(CardChargeWindowTest);

@@ -47,7 +47,8 @@ CardRecord recordCardApproval(const CardTransaction& approval);
 CardRecord recordCardDecline(const CardTransaction& decline);
 
 // Records each approval kept for the main database on its own (its own transaction, and its
-// own bound within the round's one bound), so that one that fails never holds back another;
+// own bound within the round's one bound, which also covers reading the file and taking the
+// recorded ones out of it in one rewrite), so that one that fails never holds back another;
 // once the database cannot be reached or the round's time is up, the rest wait for the next
 // round. Work that follows earlier commits, learnt meanwhile, waits until the round is done
 // (CardFollowUpHold). Failures go to the trace log. Returns what the clerk is to be told,
@@ -55,6 +56,7 @@ CardRecord recordCardDecline(const CardTransaction& decline);
 // charges this database does not hold; approvals that differ from their charge's row (which
 // stay kept); approvals recorded after their charge had ended; older builds' entries noted as
 // charges under way, naming their orders; approvals that could not be recorded now, with why.
+// Each kind is told in short: the first few named, the rest counted.
 // A round whose caller shows nothing of what it returns (Untold) keeps what it noted of older
 // builds' entries for the next round that is told.
 enum class KeptRound {

@@ -7,6 +7,7 @@
 
 #include "common/Session.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
@@ -352,6 +353,51 @@ TEST_P(CardApprovalsTest, ManyApprovalsKeptForOtherDatabasesAreToldInShort) {
     common::card::recordKeptCardApprovals();
     EXPECT_EQ(rowsOf(QStringLiteral("V77")), 1);
     EXPECT_EQ(stateOf(start.charge.id), QStringLiteral("A"));
+}
+
+// Approvals kept for this database, more than are worth listing, of each kind a round tells:
+// of charges this database does not hold, differing from their charge, and an older build's
+// entries noted as charges under way. Each kind is told by its first ten and how many more.
+// With no time left, a round records nothing and tells the approvals that wait the same way.
+TEST_P(CardApprovalsTest, ManyApprovalsKeptForThisDatabaseAreToldInShort) {
+    const QString here = common::card::cardDatabaseIdentity();
+    QJsonArray older;
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_EQ(common::card::keepCardApproval(approval(200 + i, QStringLiteral("H%1").arg(i)),
+                                                 {QStringLiteral("6c1f3a40-0000-4000-8000-0000000003%1").arg(i, 2, 10, QLatin1Char('0')),
+                                                  here, common::card::cardDatabaseName()}),
+                  QString());
+        common::card::CardTransaction differs = approval(300 + i, QStringLiteral("D%1").arg(i));
+        const common::card::CardChargeStart start = common::card::startCardCharge(differs.order, 1, Money::fromDouble(50));
+        ASSERT_EQ(common::card::keepCardApproval(differs, start.charge), QString());
+        older << olderEntry(approval(400 + i, QStringLiteral("O%1").arg(i)), olderDatabaseText());
+    }
+    QJsonArray all = QJsonDocument::fromJson(file()).array();
+    for (const QJsonValue& o : older) all << o;
+    writeFile(QJsonDocument(all).toJson());
+
+    const QString told = common::card::recordKeptCardApprovals();
+    EXPECT_EQ(told.count(QStringLiteral("does not match its charge in the database")), 10) << told.toStdString();
+    for (const QString& said :
+         {QStringLiteral("(reference H9), kept for %1, and 2 more. They stay kept").arg(common::card::cardDatabaseName()),
+          QStringLiteral("And 2 more card approvals of this kind, each named in the trace log."),
+          QStringLiteral("approved on 03/02/2026 10:15:30 AM, and 2 more. Each counts as a charge under way")})
+        EXPECT_TRUE(told.contains(said)) << said.toStdString() << "\n" << told.toStdString();
+    EXPECT_LT(told.size(), 8000);
+    EXPECT_EQ(
+        data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CardCharges\" WHERE \"KeptReference\" IS NOT NULL")).toInt(),
+        12);
+
+    const std::chrono::milliseconds usual = common::card::cardWaitLimit();
+    common::card::setCardWaitLimit(std::chrono::milliseconds(0));
+    const auto restore = qScopeGuard([usual] { common::card::setCardWaitLimit(usual); });
+    const QByteArray before = file();
+    const QString waiting = common::card::recordKeptCardApprovals();
+    EXPECT_TRUE(waiting.contains(
+        QStringLiteral("(reference D4) (%1), and 14 more. They stay kept").arg(data::DbError::plainDescription(data::ErrorKind::Timeout))))
+        << waiting.toStdString();
+    EXPECT_LT(waiting.size(), 3000);
+    EXPECT_EQ(file(), before);
 }
 
 // Entries an older build kept name no charge, so nothing checks their values: none is ever
