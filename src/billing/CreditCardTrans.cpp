@@ -681,15 +681,20 @@ void CreditCardTrans::showKeptApprovals() {
         if (const QString id = v("ChargeId").toString(); !id.isEmpty()) recorded.insert(id);
         listed.append({v("PNRef").toString().trimmed().toUpper(), static_cast<qint16>(v("ShipSeqNo").toInt()), moneyOfValue(v("Amount"))});
     }
+    // However many there are, the first few are named and the rest counted.
+    constexpr qsizetype kNamed = 10;
     QStringList told;
+    qsizetype unnamed = 0;
     for (const card::CardTransaction& a : card::keptCardApprovals(order_)) {
         // An older build's approval is listed when a row has its reference, ship sequence and amount.
         const bool shown = a.chargeId.isEmpty() ? !a.reference.trimmed().isEmpty() &&
                                                       listed.contains({a.reference.trimmed().toUpper(), a.shipSeqNo, a.amount})
                                                 : recorded.contains(a.chargeId);
         if (shown) continue;
-        told << QStringLiteral("%1 (reference %2)").arg(moneyText(QVariant::fromValue(a.amount)), a.reference);
+        if (told.size() == kNamed) ++unnamed;
+        else told << QStringLiteral("%1 (reference %2)").arg(moneyText(QVariant::fromValue(a.amount)), a.reference);
     }
+    if (unnamed > 0) told.last() += QStringLiteral(", and %1 more").arg(unnamed);
     QStringList said;
     if (!told.isEmpty())
         said << QStringLiteral(

@@ -16,9 +16,14 @@
 #include "database/OrderColumns.h"
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Schema.h"
+#include "platform/data/UpgradeSteps.h"
+#include "platform/trace/Trace.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -65,11 +70,15 @@ Table transactionsTable() {
 
 const TableDeclaration transactionsDeclaration(transactionsTable());
 
+// An amount of more than $0.00, however the engine keeps it (SQLite may keep an amount as text).
+const QString kPositiveAmount = QStringLiteral("(\"Amount\" IS NOT NULL AND CAST(\"Amount\" AS NUMERIC) > 0)");
+
 // A charge's row: written and committed before its request goes out, State "U" (under way)
 // until its outcome is recorded ("A" approved, "D" declined), it is known not to have gone out
 // ("N"), or a user settles it after checking at the gateway ("C" charged, "X" not charged),
-// which it may only once its deadline has passed. An approval that lands on a charge already
-// ended is recorded all the same and marked on it. Rows are never deleted.
+// which it may only once its deadline has passed. A row under way is of more than $0.00. An
+// approval that lands on a charge already ended is recorded all the same and marked on it.
+// Rows are never deleted.
 Table chargesTable() {
     Table t;
     t.name = QStringLiteral("CardCharges");
@@ -99,10 +108,40 @@ Table chargesTable() {
               << text(QStringLiteral("DoubledOtherSeenBy"), 5) << dateTime(QStringLiteral("DoubledOtherSeen"));
     t.primaryKey = {QStringLiteral("ChargeId")};
     t.indexes = {customerKeyAnd({QStringLiteral("OrderId")})};
+    // A charge under way counts as charged: one of $0.00 or less would lower what its order
+    // has been charged.
+    t.checks = {{QStringLiteral("UnderWayAmount"), QStringLiteral("\"State\" <> 'U' OR ") + kPositiveAmount}};
     return t;
 }
 
 const TableDeclaration chargesDeclaration(chargesTable());
+
+// A charge under way of $0.00 or less, which builds before the check could note for an
+// approval an older build kept with such an amount, stands for no sale a gateway was sent
+// (none is sent of such an amount). Before the check is added it is ended as not sent, its row
+// kept and named in the trace log, so that it no longer lowers what its order has been charged.
+void endChargesUnderWayOfNoAmount(Connection& c) {
+    const QString table = QStringLiteral("CardCharges");
+    if (!c.dialect().existingTables(c).contains(table, Qt::CaseInsensitive)) return;
+    const QStringList columns = c.dialect().existingColumns(c, table);
+    for (const char* needed : {"ChargeId", "OrderId", "Amount", "State", "Ended"})
+        if (!columns.contains(QLatin1String(needed), Qt::CaseInsensitive)) return;
+    const QString which = QStringLiteral(" FROM \"CardCharges\" WHERE \"State\" = 'U' AND NOT ") + kPositiveAmount;
+    const Recordset rows =
+        c.select(QStringLiteral("SELECT \"ChargeId\", \"OrderId\", \"Amount\"") + which + QStringLiteral(" ORDER BY \"ChargeId\""), {},
+                 QString(), true);
+    if (rows.count() == 0) return;
+    for (int r = 0; r < rows.count(); ++r)
+        trace::logInfo(QStringLiteral("CardProcedures.cpp"),
+                       QStringLiteral("Ended as not sent by the upgrade: the card charge %1 of order %2 was under way for %3, an "
+                                      "amount no card gateway is sent")
+                           .arg(rows.valueAt(r, 0).toString(), rows.valueAt(r, 1).toString(),
+                                rows.valueAt(r, 2).isNull() ? QStringLiteral("no amount") : rows.valueAt(r, 2).toString()));
+    c.exec(QStringLiteral("UPDATE \"CardCharges\" SET \"State\" = 'N', \"Ended\" = ? WHERE \"State\" = 'U' AND NOT ") + kPositiveAmount,
+           {QDateTime::currentDateTime()});
+}
+
+const UpgradeStepRegistration chargesUnderWayOfNoAmountStep(endChargesUnderWayOfNoAmount);
 
 const QString kCardKeyAndOrder =
     QStringLiteral("\"CustomerId\" = ? AND \"Division\" = ? AND \"Department\" = ? AND \"OrderId\" = ?");

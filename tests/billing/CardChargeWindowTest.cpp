@@ -12,6 +12,7 @@
 #include "common/card/CardApprovals.h"
 #include "orders/desk/OrderDesk.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/MoneyValue.h"
@@ -69,6 +70,29 @@ protected:
         EXPECT_EQ(start.record.outcome, common::card::CardRecording::Stored);
         EXPECT_EQ(common::card::keepCardApproval(a, start.charge), QString());
         return start.charge.id;
+    }
+    // An approval of ship sequence 1 as an older build kept it for the main database, without
+    // its charge.
+    static QJsonObject olderEntry(int order, const char* when, const char* amount, const char* reference, const char* result = "0") {
+        QJsonObject o{{QStringLiteral("database"), common::card::cardSettingsText()},
+                      {QStringLiteral("customerId"), billingCustomer().customerId},
+                      {QStringLiteral("division"), billingCustomer().division},
+                      {QStringLiteral("department"), billingCustomer().department},
+                      {QStringLiteral("orderId"), order},
+                      {QStringLiteral("shipSeqNo"), 1},
+                      {QStringLiteral("when"), QLatin1String(when)},
+                      {QStringLiteral("amount"), QLatin1String(amount)},
+                      {QStringLiteral("reference"), QLatin1String(reference)},
+                      {QStringLiteral("result"), QLatin1String(result)}};
+        for (const char* name :
+             {"account", "expDate", "comment1", "comment2", "address", "zip", "message", "approvalCode", "avsAddress", "avsZip"})
+            o.insert(QLatin1String(name), QString());
+        return o;
+    }
+    static void keepOlderEntries(const QJsonArray& entries) {
+        QFile file(common::card::cardApprovalsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(entries).toJson());
     }
 };
 
@@ -496,28 +520,8 @@ TEST_P(CardChargeWindowTest, AnOlderBuildsKeptApprovalIsDecidedByTheClerk) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
     configure(common::card::kPayflow);
     const int order = addCardOrder();
-    auto entry = [order](const char* when, const char* amount, const char* reference) {
-        QJsonObject o{{QStringLiteral("database"), common::card::cardSettingsText()},
-                      {QStringLiteral("customerId"), billingCustomer().customerId},
-                      {QStringLiteral("division"), billingCustomer().division},
-                      {QStringLiteral("department"), billingCustomer().department},
-                      {QStringLiteral("orderId"), order},
-                      {QStringLiteral("shipSeqNo"), 1},
-                      {QStringLiteral("when"), QLatin1String(when)},
-                      {QStringLiteral("amount"), QLatin1String(amount)},
-                      {QStringLiteral("reference"), QLatin1String(reference)},
-                      {QStringLiteral("result"), QStringLiteral("0")}};
-        for (const char* name :
-             {"account", "expDate", "comment1", "comment2", "address", "zip", "message", "approvalCode", "avsAddress", "avsZip"})
-            o.insert(QLatin1String(name), QString());
-        return o;
-    };
-    {
-        QFile file(common::card::cardApprovalsPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(QJsonArray{entry("2026-03-01T09:00:00.000", "5000", "E1"), entry("2026-03-02T10:15:30.000", "40", "G1")})
-                       .toJson());
-    }
+    keepOlderEntries(
+        {olderEntry(order, "2026-03-01T09:00:00.000", "5000", "E1"), olderEntry(order, "2026-03-02T10:15:30.000", "40", "G1")});
     auto w = openFromDesk(order);
     ASSERT_NE(w, nullptr);
     const QString notice = label(w, "lblNotRecorded")->text();
@@ -552,6 +556,72 @@ TEST_P(CardChargeWindowTest, AnOlderBuildsKeptApprovalIsDecidedByTheClerk) {
     EXPECT_EQ(approvedRows(order), QStringLiteral("40.00 G1"));
     EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$40.00"));
     EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$110.00"));
+}
+
+// An order of $150.00 charged $50.00, with an entry an older build kept for it that is no
+// approval: of -$100.00, of $0.00, of a part of a cent, or a decline. The window counts none of
+// it, tells the file as one that cannot be read, naming the entry and why, and Charge sends
+// nothing to the gateway.
+TEST_P(CardChargeWindowTest, AnOlderBuildsEntryThatIsNoApprovalSendsNothing) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow);
+    const struct {
+        const char* amount;
+        const char* result;
+        const char* why;
+    } cases[] = {
+        {"-100.00", "0", "its amount \"-100.00\" is not a positive amount in cents"},
+        {"0", "0", "its amount \"0\" is not a positive amount in cents"},
+        {"40.005", "0", "its amount \"40.005\" is not a positive amount in cents"},
+        {"40", "12", "its result \"12\" is not 0, the result of an approval"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount + std::string(" ") + c.result);
+        const int order = addCardOrder();
+        addCharge(order, 50, QStringLiteral("0"));
+        const QString approved = approvedRows(order);
+        keepOlderEntries({olderEntry(order, "2026-03-01T09:00:00.000", c.amount, "B1", c.result)});
+        auto w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        const QString notice = label(w, "lblNotRecorded")->text();
+        EXPECT_TRUE(notice.contains(common::card::cardApprovalsPath()) &&
+                    notice.contains(QStringLiteral("approval 1 of 1: ") + QLatin1String(c.why)))
+            << notice.toStdString();
+        EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$50.00"));
+        chooseShipment(w, 1);
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=S1&RESPMSG=Approved"), 0, false});
+        const int sent = peer().requests().size();
+        prompter().reset();
+        click(w, QStringLiteral("cmdCharge"));
+        EXPECT_EQ(peer().requests().size(), sent);
+        ASSERT_EQ(prompter().messages().size(), 1);
+        EXPECT_TRUE(prompter().messages().first().startsWith(QStringLiteral("Nothing was sent to the card gateway")))
+            << prompter().messages().first().toStdString();
+        EXPECT_EQ(chargeStates(order), QString());
+        EXPECT_EQ(approvedRows(order), approved);
+        closeWindows();
+        QFile::remove(common::card::cardApprovalsPath());
+    }
+}
+
+// Twelve approvals kept for the order whose recording finds no time left as the window opens:
+// the window tells the first ten and how many more, and so does the round's notice.
+TEST_P(CardChargeWindowTest, ManyApprovalsKeptForTheOrderAreToldInShort) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow);
+    const int order = addCardOrder();
+    for (int i = 0; i < 12; ++i) keepApproval(order, QStringLiteral("K%1").arg(i));
+    const std::chrono::milliseconds usual = common::card::cardWaitLimit();
+    common::card::setCardWaitLimit(std::chrono::milliseconds(0));
+    auto w = openFromDesk(order);
+    common::card::setCardWaitLimit(usual);
+    ASSERT_NE(w, nullptr);
+    const QString notice = label(w, "lblNotRecorded")->text();
+    EXPECT_TRUE(notice.contains(QStringLiteral("$50.00 (reference K9), and 2 more. It will be recorded"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(
+        QStringLiteral("(reference K9) (%1), and 2 more. They stay kept").arg(data::DbError::plainDescription(data::ErrorKind::Timeout))))
+        << notice.toStdString();
+    EXPECT_LT(notice.size(), 3000);
 }
 
 TESSARY_ENGINES(CardChargeWindowTest);

@@ -27,6 +27,7 @@ struct TableShape {
     QStringList indexes;
     QHash<QString, int> textLimits;  // lower-cased column -> size the database enforces
     QHash<QString, qint64> wholeNumberLimits;  // lower-cased column -> largest value it takes
+    QStringList checks;                        // the declared checks' constraints, lower-cased
 };
 
 // "name:type" of every column, for readable comparisons.
@@ -46,6 +47,10 @@ TableShape shapeOf(Connection& c, const QString& table) {
                                                "AND name NOT LIKE 'sqlite_autoindex%'"),
                                 {table});
         for (ix.moveFirst(); !ix.eof(); ix.moveNext()) s.indexes << ix.value(0).toString();
+        const QString sql = c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).toString();
+        static const QRegularExpression named(QStringLiteral("CONSTRAINT \"([^\"]*)\" CHECK"));
+        for (auto it = named.globalMatch(sql); it.hasNext();)
+            if (const QString name = it.next().captured(1); !name.endsWith(QLatin1String("__range"))) s.checks << name.toLower();
     } else {
         Recordset cols = c.select(QStringLiteral("SELECT column_name, udt_name FROM information_schema.columns "
                                                  "WHERE table_schema = current_schema() AND table_name = ?"),
@@ -56,8 +61,14 @@ TableShape shapeOf(Connection& c, const QString& table) {
                                                "AND tablename = ? AND indexname NOT LIKE '%_pkey'"),
                                 {table});
         for (ix.moveFirst(); !ix.eof(); ix.moveNext()) s.indexes << ix.value(0).toString();
+        // The length checks the server names "<table>_<column>_check" are not declared ones.
+        Recordset checks = c.select(QStringLiteral("SELECT conname FROM pg_constraint WHERE conrelid = to_regclass(?)::oid AND "
+                                                   "contype = 'c' AND conname NOT LIKE '%\\_check'"),
+                                    {q(table)});
+        for (checks.moveFirst(); !checks.eof(); checks.moveNext()) s.checks << checks.value(0).toString().toLower();
     }
     s.indexes.sort();
+    s.checks.sort();
     s.textLimits = c.dialect().textLimits(c, *Schema::table(table));
     s.wholeNumberLimits = c.dialect().wholeNumberLimits(c, *Schema::table(table));
     return s;
@@ -93,6 +104,7 @@ Table olderLayout(const Table& t) {
     old.columns.clear();
     old.uniques.clear();
     old.indexes.clear();
+    old.checks.clear();
     bool otherKept = false;
     for (const Column& c : t.columns) {
         const bool key = t.primaryKey.contains(c.name, Qt::CaseInsensitive);
@@ -186,6 +198,23 @@ TEST_P(SchemaTest, UpgradeFromOlderLayoutGivesTheWholeNumberRangesOfAFreshDataba
                     << col.name.toStdString();
         EXPECT_EQ(upgraded.value(t->name).wholeNumberLimits, fresh.value(t->name).wholeNumberLimits);
     }
+}
+
+// Every declared check is held by a fresh database and added by an upgrade.
+TEST_P(SchemaTest, UpgradeFromOlderLayoutGivesTheChecksOfAFreshDatabase) {
+    QMap<QString, TableShape> fresh, upgraded;
+    compareWithUpgraded(fresh, upgraded);
+    int declared = 0;
+    for (const Table* t : Schema::tables()) {
+        SCOPED_TRACE(t->name.toStdString());
+        QStringList names;
+        for (const Check& check : t->checks) names << (t->name + QStringLiteral("__") + check.name).toLower();
+        names.sort();
+        declared += int(names.size());
+        EXPECT_EQ(fresh.value(t->name).checks, names);
+        EXPECT_EQ(upgraded.value(t->name).checks, names);
+    }
+    EXPECT_GT(declared, 0);
 }
 
 // A database of a build that held whole numbers without their range: the upgrade gives the

@@ -14,13 +14,17 @@
 // (cardWaitLimit).
 //
 // The file is read strictly: a file that cannot be read, or an entry with a field that does
-// not read, stops every charge on this workstation, is told with its path, and is never
-// emptied, rewritten or removed. An entry kept by an older build (no charge identifier, the
-// database named by its connection's text) is never recorded from the file, where the settings
-// name the database as they did: it becomes a charge under way of its order, ship sequence and
-// amount, marked with its reference, which every workstation counts and a user with the right
-// CCProcessing settles after checking at the gateway; it stays in the file, counted for its
-// order, until that charge is read back (or the row the older build stored itself).
+// not read or that is no approval (an amount that is not a positive amount in cents, a result
+// other than "0"), stops every charge on this workstation, is told with its path, the entry and
+// why, and is never emptied, rewritten or removed. An entry kept by an older build (no charge
+// identifier, the database named by its connection's text) is never recorded from the file,
+// where the settings name the database as they did: it becomes a charge under way of its
+// order, ship sequence and amount, marked with its reference, which every workstation counts
+// and a user with the right CCProcessing settles after checking at the gateway; it stays in
+// the file, counted for its order, until that charge is read back holding the entry's order,
+// ship sequence and amount (or the row the older build stored itself is). An entry whose
+// charge the database holds with other values is not noted or counted, stays in the file and
+// is told with both.
 
 #include "common/card/CardCharges.h"
 
@@ -43,7 +47,8 @@ CardRecord recordCardApproval(const CardTransaction& approval);
 CardRecord recordCardDecline(const CardTransaction& decline);
 
 // Records each approval kept for the main database on its own (its own transaction, and its
-// own bound within the round's one bound), so that one that fails never holds back another;
+// own bound within the round's one bound, which also covers reading the file and taking the
+// recorded ones out of it in one rewrite), so that one that fails never holds back another;
 // once the database cannot be reached or the round's time is up, the rest wait for the next
 // round. Work that follows earlier commits, learnt meanwhile, waits until the round is done
 // (CardFollowUpHold). Failures go to the trace log. Returns what the clerk is to be told,
@@ -51,6 +56,7 @@ CardRecord recordCardDecline(const CardTransaction& decline);
 // charges this database does not hold; approvals that differ from their charge's row (which
 // stay kept); approvals recorded after their charge had ended; older builds' entries noted as
 // charges under way, naming their orders; approvals that could not be recorded now, with why.
+// Each kind is told in short: the first few named, the rest counted.
 // A round whose caller shows nothing of what it returns (Untold) keeps what it noted of older
 // builds' entries for the next round that is told.
 enum class KeptRound {

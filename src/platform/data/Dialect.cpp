@@ -195,6 +195,7 @@ public:
         for (const Column& c : t.columns) cols << columnDefinition(t, c, false);
         if (!t.primaryKey.isEmpty() && !identityIsRowid(t))
             cols << QStringLiteral("PRIMARY KEY (%1)").arg(columnList(t.primaryKey));
+        for (const Check& check : t.checks) cols << checkConstraint(t, check);
         QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(q(t.name), cols.join(QStringLiteral(", ")))};
         out << machinery(t) << indexStatementsOf(t);
         return out;
@@ -374,6 +375,24 @@ public:
         if (changed != sql) rewriteTableSql(c, t, changed);
     }
 
+    QSet<QString> heldChecks(Connection& c, const Table& t) const override {
+        const QString sql = tableSql(c, t);
+        QSet<QString> out;
+        for (const Check& check : t.checks)
+            if (sql.contains(QStringLiteral("CONSTRAINT %1 CHECK ").arg(q(checkName(t, check))))) out.insert(checkName(t, check).toLower());
+        return out;
+    }
+
+    // Written into the table's statement, after its last definition, as a fresh table has it.
+    void addCheck(Connection& c, const Table& t, const Check& check) const override {
+        QString sql = tableSql(c, t);
+        const qsizetype end = sql.lastIndexOf(QLatin1Char(')'));
+        if (end < 0 || !sql.mid(end + 1).trimmed().isEmpty())
+            throw DbError(ErrorKind::Schema, QStringLiteral("The statement of table %1 cannot take a check: %2").arg(t.name, sql));
+        sql.insert(end, QStringLiteral(", ") + checkConstraint(t, check));
+        rewriteTableSql(c, t, sql);
+    }
+
     bool isReadOnly(Connection& c) const override {
         QSqlQuery query(c.database());
         if (query.exec(QStringLiteral("PRAGMA query_only")) && query.next() && query.value(0).toInt() != 0) return true;
@@ -472,6 +491,7 @@ public:
         QStringList cols;
         for (const Column& c : t.columns) cols << columnDefinition(t, c);
         if (!t.primaryKey.isEmpty()) cols << QStringLiteral("PRIMARY KEY (%1)").arg(columnList(t.primaryKey));
+        for (const Check& check : t.checks) cols << checkConstraint(t, check);
         QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(q(t.name), cols.join(QStringLiteral(", ")))};
         out << machinery(t) << indexStatementsOf(t);
         return out;
@@ -721,6 +741,19 @@ public:
     }
     void addWholeNumberRanges(Connection&, const Table&, const QList<Column>&) const override {}
 
+    QSet<QString> heldChecks(Connection& c, const Table& t) const override {
+        QSet<QString> out;
+        Recordset rs = c.select(QStringLiteral("SELECT conname FROM pg_constraint WHERE conrelid = to_regclass(?)::oid AND contype = 'c'"),
+                                {q(t.name)});
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out.insert(rs.value(0).toString().toLower());
+        return out;
+    }
+
+    // The server checks every stored row as it adds it.
+    void addCheck(Connection& c, const Table& t, const Check& check) const override {
+        c.exec(QStringLiteral("ALTER TABLE %1 ADD %2").arg(q(t.name), checkConstraint(t, check)));
+    }
+
     bool isReadOnly(Connection& c) const override {
         return c.scalar(QStringLiteral("SELECT current_setting('transaction_read_only')")).toString() ==
                QLatin1String("on");
@@ -826,6 +859,12 @@ QString Dialect::defaultLiteral(const Column& c) {
         case ColType::Money: return QString::number(c.defaultValue.toDouble(), 'g', 17);
         default: return QString::number(c.defaultValue.toLongLong());
     }
+}
+
+QString Dialect::checkName(const Table& table, const Check& check) { return table.name + QStringLiteral("__") + check.name; }
+
+QString Dialect::checkConstraint(const Table& table, const Check& check) {
+    return QStringLiteral("CONSTRAINT %1 CHECK (%2)").arg(q(checkName(table, check)), check.condition);
 }
 
 QString Dialect::sizeCheck(const Column& c, const QString& lengthFunction) {

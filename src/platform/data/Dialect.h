@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QStringList>
 #include <optional>
@@ -137,6 +138,15 @@ public:
     // holds none (SQLite: a check in the table's statement), and brings a check written in an
     // earlier form to the present one. The rows are kept as they are.
     virtual void addWholeNumberRanges(Connection& c, const Table& table, const QList<Column>& columns) const = 0;
+    // The constraint names (checkName) of the table's declared checks that the database holds,
+    // lower-cased.
+    virtual QSet<QString> heldChecks(Connection& c, const Table& table) const = 0;
+    // Adds a declared check to an existing table whose rows all meet it.
+    virtual void addCheck(Connection& c, const Table& table, const Check& check) const = 0;
+    // The name of a declared check's constraint, and the constraint as a table's statement
+    // holds it.
+    static QString checkName(const Table& table, const Check& check);
+    static QString checkConstraint(const Table& table, const Check& check);
     // True when the connection's database accepts no changes.
     virtual bool isReadOnly(Connection& c) const = 0;
 

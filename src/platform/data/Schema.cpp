@@ -209,6 +209,20 @@ void addWholeNumberRanges(Connection& c, const Table& t) {
     c.dialect().addWholeNumberRanges(c, t, missing);
 }
 
+// The declared checks the table lacks, each added once every stored row meets it: a row that
+// breaks one stops the upgrade, which an upgrade step must deal with first.
+void addChecks(Connection& c, const Table& t) {
+    if (t.checks.isEmpty()) return;
+    const QSet<QString> held = c.dialect().heldChecks(c, t);
+    for (const Check& check : t.checks) {
+        if (held.contains(Dialect::checkName(t, check).toLower())) continue;
+        if (c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE NOT (%2)").arg(q(t.name), check.condition)).isValid())
+            throw DbError(ErrorKind::Schema,
+                          QStringLiteral("Rows of table %1 break its check %2 (%3)").arg(t.name, check.name, check.condition));
+        c.dialect().addCheck(c, t, check);
+    }
+}
+
 // Lists in the trace each row that an older build stored with a 16- or 32-bit number past
 // its column's range (SQLite kept them; the range checks keep them too): table, key, column
 // and value, so that they can be found and brought back. A later write that brings such a
@@ -279,6 +293,7 @@ void upgradeTables(Connection& connection, const QList<const Table*>& tables) {
             flush();
             changeTextSizes(connection, *t);
             addWholeNumberRanges(connection, *t);
+            addChecks(connection, *t);
             if (connection.engine() == Engine::SQLite) listRowsPastRange(connection, *t);
         } catch (const DbError& e) {
             throw DbError(ErrorKind::Schema,

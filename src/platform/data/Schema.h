@@ -24,12 +24,20 @@ struct Column {
     bool secret = false;      // a password, card data or cipher text: bound, never logged
 };
 
+// A condition every row of a table meets, written in the SQL both engines read alike; the
+// database holds it as the constraint "<table>__<name>" and refuses a write that breaks it.
+struct Check {
+    QString name;
+    QString condition;
+};
+
 struct Table {
     QString name;
     QList<Column> columns;
     QStringList primaryKey;
     QList<QStringList> uniques;   // further unique keys
     QList<QStringList> indexes;   // plain indexes
+    QList<Check> checks;
 
     const Column* column(const QString& name) const;
     int columnIndex(const QString& name) const;
@@ -92,7 +100,8 @@ public:
 
     // Creates every declared table that is missing, adds missing columns and indexes to
     // existing ones, changes text sizes to the declared ones, gives whole-number columns the
-    // range of their kind where the engine holds none, installs the row-version and
+    // range of their kind where the engine holds none, adds the declared checks a table lacks
+    // (refused, as a Schema error, while a stored row breaks one), installs the row-version and
     // identity machinery, runs populate and records the version and this build's
     // coordination version. Everything runs in one transaction under the engine's lock
     // (Dialect::lockSchema), so concurrent upgrades run one after the other; a database that

@@ -7,6 +7,7 @@
 
 #include "common/Session.h"
 #include "platform/data/Connections.h"
+#include "platform/data/DbError.h"
 #include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
@@ -539,6 +540,51 @@ TEST_P(CardApprovalsTest, ManyApprovalsKeptForOtherDatabasesAreToldInShort) {
     EXPECT_EQ(stateOf(start.charge.id), QStringLiteral("A"));
 }
 
+// Approvals kept for this database, more than are worth listing, of each kind a round tells:
+// of charges this database does not hold, differing from their charge, and an older build's
+// entries noted as charges under way. Each kind is told by its first ten and how many more.
+// With no time left, a round records nothing and tells the approvals that wait the same way.
+TEST_P(CardApprovalsTest, ManyApprovalsKeptForThisDatabaseAreToldInShort) {
+    const QString here = common::card::cardDatabaseIdentity();
+    QJsonArray older;
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_EQ(common::card::keepCardApproval(approval(200 + i, QStringLiteral("H%1").arg(i)),
+                                                 {QStringLiteral("6c1f3a40-0000-4000-8000-0000000003%1").arg(i, 2, 10, QLatin1Char('0')),
+                                                  here, common::card::cardDatabaseName()}),
+                  QString());
+        common::card::CardTransaction differs = approval(300 + i, QStringLiteral("D%1").arg(i));
+        const common::card::CardChargeStart start = common::card::startCardCharge(differs.order, 1, Money::fromDouble(50));
+        ASSERT_EQ(common::card::keepCardApproval(differs, start.charge), QString());
+        older << olderEntry(approval(400 + i, QStringLiteral("O%1").arg(i)), olderDatabaseText());
+    }
+    QJsonArray all = QJsonDocument::fromJson(file()).array();
+    for (const QJsonValue& o : older) all << o;
+    writeFile(QJsonDocument(all).toJson());
+
+    const QString told = common::card::recordKeptCardApprovals();
+    EXPECT_EQ(told.count(QStringLiteral("does not match its charge in the database")), 10) << told.toStdString();
+    for (const QString& said :
+         {QStringLiteral("(reference H9), kept for %1, and 2 more. They stay kept").arg(common::card::cardDatabaseName()),
+          QStringLiteral("And 2 more card approvals of this kind, each named in the trace log."),
+          QStringLiteral("approved on 03/02/2026 10:15:30 AM, and 2 more. Each counts as a charge under way")})
+        EXPECT_TRUE(told.contains(said)) << said.toStdString() << "\n" << told.toStdString();
+    EXPECT_LT(told.size(), 8000);
+    EXPECT_EQ(
+        data::MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CardCharges\" WHERE \"KeptReference\" IS NOT NULL")).toInt(),
+        12);
+
+    const std::chrono::milliseconds usual = common::card::cardWaitLimit();
+    common::card::setCardWaitLimit(std::chrono::milliseconds(0));
+    const auto restore = qScopeGuard([usual] { common::card::setCardWaitLimit(usual); });
+    const QByteArray before = file();
+    const QString waiting = common::card::recordKeptCardApprovals();
+    EXPECT_TRUE(waiting.contains(
+        QStringLiteral("(reference D4) (%1), and 14 more. They stay kept").arg(data::DbError::plainDescription(data::ErrorKind::Timeout))))
+        << waiting.toStdString();
+    EXPECT_LT(waiting.size(), 3000);
+    EXPECT_EQ(file(), before);
+}
+
 // Entries an older build kept name no charge, so nothing checks their values: none is ever
 // recorded from the file. Kept for this database: one edited to $5,000.00, a copy of a recorded
 // $50.00 approval with another amount, and a genuine one each become a charge under way of
@@ -636,6 +682,82 @@ TEST_P(CardApprovalsTest, AnOlderBuildsEntryNotedUntoldIsToldByTheNextRound) {
         << told.toStdString();
     EXPECT_EQ(common::card::recordKeptCardApprovals(), QString());
     EXPECT_EQ(rowsOf(QStringLiteral("U1")), 0);
+}
+
+// An entry that is no approval, an older build's or this one's: an amount of less than $0.00,
+// of $0.00, or of a part of a cent (also in places that round away), or a result other than
+// "0" (a decline). The file is told as one that cannot be read, naming the entry and why, and
+// is left as it is; nothing of it is noted or counted, not even its genuine entries, and
+// nothing more is kept in it.
+TEST_P(CardApprovalsTest, AnEntryThatIsNoApprovalIsToldAsUnreadableAndCountsNothing) {
+    const struct {
+        const char* name;
+        const char* field;
+        const char* value;
+        const char* why;
+        bool olderBuild;
+    } cases[] = {
+        {"negative", "amount", "-100.00", "its amount \"-100.00\" is not a positive amount in cents", true},
+        {"zero", "amount", "0.00", "its amount \"0.00\" is not a positive amount in cents", true},
+        {"part of a cent", "amount", "40.005", "its amount \"40.005\" is not a positive amount in cents", true},
+        {"places rounded away", "amount", "40.00001", "its amount \"40.00001\" is not a positive amount in cents", true},
+        {"decline", "result", "12", "its result \"12\" is not 0, the result of an approval", true},
+        {"negative, of a charge", "amount", "-100.00", "its amount \"-100.00\" is not a positive amount in cents", false},
+    };
+    data::Connection& c = data::MainConnection();
+    const QJsonObject genuine = olderEntry(approval(14, QStringLiteral("G1")), olderDatabaseText());
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        QJsonObject entry = olderEntry(approval(12, QStringLiteral("B1")), olderDatabaseText());
+        if (!k.olderBuild) {
+            entry.insert(QStringLiteral("database"), common::card::cardDatabaseIdentity());
+            entry.insert(QStringLiteral("databaseName"), common::card::cardDatabaseName());
+            entry.insert(QStringLiteral("chargeId"), QStringLiteral("6c1f3a40-0000-4000-8000-000000000401"));
+        }
+        entry.insert(QLatin1String(k.field), QLatin1String(k.value));
+        const QByteArray bytes = QJsonDocument(QJsonArray{genuine, entry}).toJson();
+        writeFile(bytes);
+
+        const QString told = common::card::recordKeptCardApprovals();
+        EXPECT_TRUE(told.contains(common::card::cardApprovalsPath()) && told.contains(QStringLiteral("Approvals may be waiting in it")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("approval 2 of 2: ") + QLatin1String(k.why))) << told.toStdString();
+        EXPECT_EQ(common::card::keptCardApprovalsFault(), told);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CardCharges\"")).toInt(), 0);
+        EXPECT_EQ(common::card::readChargedNow(c, approval(12, {}).order).total, Money());
+        EXPECT_EQ(common::card::readChargedNow(c, approval(14, {}).order).total, Money());
+        EXPECT_NE(common::card::keepCardApproval(approval(12, QStringLiteral("V64")), {}), QString());
+        EXPECT_EQ(file(), bytes);
+    }
+}
+
+// An older build's entry whose charge (the identifier its values make) the database holds with
+// other values, here another amount: the entry is neither noted nor counted, stays in the file,
+// and each round tells both; what its order counts is that charge alone.
+TEST_P(CardApprovalsTest, AnOlderEntryWhoseChargeHoldsOtherValuesStaysKeptAndIsTold) {
+    data::Connection& c = data::MainConnection();
+    const common::card::CardTransaction entry = approval(12, QStringLiteral("T1"));
+    const QByteArray bytes = QJsonDocument(QJsonArray{olderEntry(entry, olderDatabaseText())}).toJson();
+    writeFile(bytes);
+    common::card::recordKeptCardApprovals();
+    ASSERT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+    c.exec(QStringLiteral("UPDATE \"CardCharges\" SET \"Amount\" = ? WHERE \"KeptReference\" = 'T1'"),
+           {QVariant::fromValue(Money::fromDouble(45))});
+
+    writeFile(bytes);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QString told = common::card::recordKeptCardApprovals();
+        EXPECT_TRUE(told.contains(QStringLiteral(
+            "kept on this workstation by an older build as $40.00 for order 12 of ACME / EAST / SALES, ship sequence 1 (the "
+            "gateway's reference T1) names the same charge as one the database holds as $45.00 for order 12 of ACME / EAST / "
+            "SALES, ship sequence 1.")))
+            << told.toStdString();
+        EXPECT_EQ(file(), bytes);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CardCharges\"")).toInt(), 1);
+        EXPECT_EQ(common::card::readChargedNow(c, entry.order).total, Money::fromDouble(45));
+        EXPECT_TRUE(common::card::keptCardApprovals(entry.order).isEmpty());
+    }
 }
 
 // A file that cannot be read, whole or in one field of one entry, is told with its path and
