@@ -488,8 +488,9 @@ bool readBack(const std::function<bool()>& stored, const QString& reference) {
     try {
         return stored();
     } catch (const data::DbError& e) {
-        trace::logError(kApprovalSource, kApprovalSignature,
-                        QStringLiteral("The card transaction %1 was recorded but not read back: %2").arg(trace::valueText(reference), e.traceText()));
+        trace::logError(
+            kApprovalSource, kApprovalSignature,
+            QStringLiteral("The card transaction %1 was recorded but not read back: %2").arg(trace::valueText(reference), e.traceText()));
         return false;
     }
 }
@@ -504,8 +505,9 @@ void forget(const QSet<QString>& charges, const QString& what) {
                 kept.removeIf([&charges](const KeptApproval& k) { return charges.contains(keptChargeId(k)); });
             },
             &error))
-        trace::logError(kApprovalSource, kApprovalSignature,
-                        QStringLiteral("%1, recorded, could not be taken out of the file: %2").arg(trace::valueText(what), trace::valueText(error)));
+        trace::logError(
+            kApprovalSource, kApprovalSignature,
+            QStringLiteral("%1, recorded, could not be taken out of the file: %2").arg(trace::valueText(what), trace::valueText(error)));
 }
 
 // The file's content last parsed is `before` less the approvals at the places, now written as
@@ -553,7 +555,8 @@ void forgetAt(const KeptView& view, const QList<qsizetype>& places, const QSet<Q
                 QString error;
                 if (!writeApprovalBytes(kept, &error)) {
                     trace::logError(kApprovalSource, kApprovalSignature,
-                                    QStringLiteral("%1, recorded, could not be taken out of the file: %2").arg(trace::valueText(what), trace::valueText(error)));
+                                    QStringLiteral("%1, recorded, could not be taken out of the file: %2")
+                                        .arg(trace::valueText(what), trace::valueText(error)));
                     return;
                 }
                 keepViewOf(kept, view.print, places);
