@@ -1,7 +1,8 @@
 // The rows of card charges: a charge under way is of more than $0.00, on both engines and
 // however the amount is kept, in a fresh database and in one upgraded from a build without
 // that check, whose charges under way of $0.00 or less the upgrade ends as not sent, keeping
-// every row.
+// every row. The upgrade from a build that counted a settled charge's own approval as a
+// second charge, and told no doubled gateway reference, counts it once and marks the other.
 
 #include "platform/data/Connections.h"
 #include "platform/data/Dialect.h"
@@ -98,6 +99,77 @@ TEST_P(CardChargesTest, AnUpgradeEndsChargesUnderWayOfNoAmountAndKeepsEveryRow) 
     EXPECT_TRUE(refused([&] { addCharge(*c, QStringLiteral("C6"), money(0), QStringLiteral("U")); }));
     Schema::upgrade(*c);  // a second run changes nothing
     EXPECT_EQ(rows(*c).size(), 5);
+}
+
+// A database of a build that recorded the approval of a charge settled as charged under
+// another reference as a second approved row, and an approval under a reference another
+// charge's settled row held without a mark: the upgrade makes the approval the charge's row
+// and the settled row one it replaced (counted nowhere, kept and listed), and marks the
+// doubled reference; a charge approved alone, and a settling without a later approval, stay
+// as they are.
+TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADoubledReference) {
+    testsupport::TestDatabase older(engine(), false);
+    auto c = older.otherConnection();
+    const QStringList newer{QStringLiteral("ReplacedBy"),  QStringLiteral("DoubledRow"),         QStringLiteral("DoubledSeenBy"),
+                            QStringLiteral("DoubledSeen"), QStringLiteral("DoubledOtherSeenBy"), QStringLiteral("DoubledOtherSeen")};
+    for (const QString& name : {QStringLiteral("CreditCardTransactions"), QStringLiteral("CardCharges")}) {
+        Table t = *Schema::table(name);
+        t.columns.removeIf([&newer](const Column& col) { return newer.contains(col.name); });
+        t.checks.clear();
+        for (const QString& s : c->dialect().createTable(t)) c->exec(s);
+    }
+    auto charge = [&](const QString& id, int orderId, const QString& state, const QString& reference, const QVariant& late) {
+        c->exec(QStringLiteral("INSERT INTO \"CardCharges\" (\"ChargeId\", \"CustomerId\", \"Division\", \"Department\", \"OrderId\", "
+                               "\"ShipSeqNo\", \"Amount\", \"State\", \"Reference\", \"LateReference\") VALUES (?, 'ACME', 'EAST', "
+                               "'SALES', ?, 1, ?, ?, ?, ?)"),
+                {id, orderId, money(400000), state, reference, late});
+    };
+    auto row = [&](const QVariant& chargeId, int orderId, const QString& reference, const QString& message) {
+        c->exec(QStringLiteral("INSERT INTO \"CreditCardTransactions\" (\"OrderId\", \"ShipSeqNo\", \"CustomerId\", \"Division\", "
+                               "\"Department\", \"Amount\", \"PNRef\", \"Result\", \"RespMsg\", \"ChargeId\") VALUES (?, 1, 'ACME', "
+                               "'EAST', 'SALES', ?, ?, '0', ?, ?)"),
+                {orderId, money(400000), reference, message, chargeId});
+        return c->scalar(QStringLiteral("SELECT MAX(\"TransId\") FROM \"CreditCardTransactions\"")).toInt();
+    };
+    // Settled as charged under Y, then its own approval under X, recorded as a row of no charge.
+    charge(QStringLiteral("S1"), 12, QStringLiteral("C"), QStringLiteral("Y1"), QStringLiteral("X1"));
+    const int settled = row(QStringLiteral("S1"), 12, QStringLiteral("Y1"), QStringLiteral("Settled as charged by ANN"));
+    const int approval = row(QVariant(), 12, QStringLiteral("X1"), QStringLiteral("Approved"));
+    // Approved under Z; another order's charge then settled as charged under Z.
+    charge(QStringLiteral("A2"), 13, QStringLiteral("A"), QStringLiteral("Z2"), QVariant());
+    const int first = row(QStringLiteral("A2"), 13, QStringLiteral("Z2"), QStringLiteral("Approved"));
+    charge(QStringLiteral("S3"), 14, QStringLiteral("C"), QStringLiteral("Z2"), QVariant());
+    row(QStringLiteral("S3"), 14, QStringLiteral("Z2"), QStringLiteral("Settled as charged by BOB"));
+    // Settled alone, and approved alone.
+    charge(QStringLiteral("S4"), 15, QStringLiteral("C"), QStringLiteral("W4"), QVariant());
+    row(QStringLiteral("S4"), 15, QStringLiteral("W4"), QStringLiteral("Settled as charged by ANN"));
+    charge(QStringLiteral("A5"), 16, QStringLiteral("A"), QStringLiteral("V5"), QVariant());
+    row(QStringLiteral("A5"), 16, QStringLiteral("V5"), QStringLiteral("Approved"));
+
+    Schema::upgrade(*c);
+    Schema::upgrade(*c);  // a second run changes nothing
+    auto counted = [&](int orderId) {
+        return moneyOfValue(c->scalar(QStringLiteral("SELECT SUM(\"Amount\") FROM \"CreditCardTransactions\" WHERE \"OrderId\" = ? "
+                                                     "AND \"Result\" = '0' AND \"ReplacedBy\" IS NULL"),
+                                      {orderId}))
+            .toString();
+    };
+    for (int orderId : {12, 13, 14, 15, 16}) EXPECT_EQ(counted(orderId), QStringLiteral("40.0000")) << orderId;
+    const Recordset s = c->select(QStringLiteral("SELECT \"ChargeId\", \"ReplacedBy\", \"RespMsg\" FROM \"CreditCardTransactions\" WHERE "
+                                                 "\"TransId\" = ?"),
+                                  {settled});
+    EXPECT_TRUE(s.valueAt(0, 0).isNull());
+    EXPECT_EQ(s.valueAt(0, 1).toInt(), approval);
+    EXPECT_EQ(s.valueAt(0, 2).toString(),
+              QStringLiteral("Settled as charged by ANN. Replaced by the gateway's approval under reference X1: not counted"));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT \"ChargeId\" FROM \"CreditCardTransactions\" WHERE \"TransId\" = ?"), {approval}).toString(),
+              QStringLiteral("S1"));
+    const Recordset marks =
+        c->select(QStringLiteral("SELECT \"ChargeId\", \"DoubledRow\" FROM \"CardCharges\" WHERE \"DoubledRow\" IS NOT NULL"));
+    ASSERT_EQ(marks.count(), 1);
+    EXPECT_EQ(marks.valueAt(0, 0).toString(), QStringLiteral("S3"));
+    EXPECT_EQ(marks.valueAt(0, 1).toInt(), first);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\" WHERE \"ReplacedBy\" IS NOT NULL")).toInt(), 1);
 }
 
 TESSARY_ENGINES(CardChargesTest);
