@@ -1,19 +1,24 @@
+// A card charge's row from its start: the database it is in (settings, identity, name), its
+// locks and bounds, the writes of card rows, the hold of a charge being sent, its start, the
+// check just before its request goes out, what counts as charged on an order, and its end as
+// not sent. How a charge ends otherwise is in CardChargeOutcomes.cpp; what the clerk is told of
+// late and doubled approvals, in CardChargeNotices.cpp.
+
 #include "common/card/CardCharges.h"
 
 #include "common/Session.h"
 #include "common/card/CardApprovals.h"
+#include "common/card/CardChargeInternals.h"
 #include "platform/controls/FieldText.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/FaultHook.h"
-#include "platform/data/Procedures.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Schema.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/WaitLimit.h"
 #include "platform/trace/Trace.h"
-#include "platform/types/DateText.h"
 #include "platform/types/MoneyValue.h"
 #include "platform/ui/Prompter.h"
 
@@ -28,18 +33,6 @@
 namespace common::card {
 namespace {
 
-const QString kSource = QStringLiteral("CreditCardProcessing");
-const QString kSignature = QStringLiteral("CardCharges");
-const QString kCharges = QStringLiteral("CardCharges");
-
-// The states of a charge's row.
-const QString kUnderWay = QStringLiteral("U");
-const QString kApproved = QStringLiteral("A");
-const QString kDeclined = QStringLiteral("D");
-const QString kNotSent = QStringLiteral("N");
-const QString kSettledCharged = QStringLiteral("C");
-const QString kSettledNotCharged = QStringLiteral("X");
-
 int writesRunning = 0;
 
 std::chrono::milliseconds& waitLimit() {
@@ -52,33 +45,10 @@ std::chrono::milliseconds& deadlineMargin() {
     return margin;
 }
 
-// The longest an older build, which records no deadline, could wait for the gateway's answer:
-// its TIMEOUT setting at most 32,767 seconds. A minute more covers the time before its request
-// went out and a workstation clock that differs from this one's.
-constexpr qint64 kOlderBuildLongestWaitSeconds = 32767 + 60;
-
-// A date and time stored as UTC, read back.
-QDateTime storedUtc(const QVariant& v) {
-    const QDateTime at = v.toDateTime();
-    return at.isValid() ? QDateTime(at.date(), at.time(), Qt::UTC) : QDateTime();
-}
-
-// The moment after which the charge's request can no longer be answered, in UTC on the
-// database's clock: the deadline its row records. A row written by an older build records
-// none: its start (that workstation's clock, written as local time) plus the longest such a
-// build could wait. Invalid when the row holds neither.
-QDateTime chargeDeadline(const QVariant& deadline, const QVariant& started) {
-    if (const QDateTime d = storedUtc(deadline); d.isValid()) return d;
-    const QDateTime s = started.toDateTime();
-    return s.isValid() ? s.toUTC().addSecs(kOlderBuildLongestWaitSeconds) : QDateTime();
-}
-
 QHash<QString, QString>& identitiesRead() {
     static QHash<QString, QString> read;
     return read;
 }
-
-QString userId() { return Session::instance().currentUserId().trimmed().left(5); }
 
 // A row as an older build's kept approval is matched with it: reference, ship sequence, amount.
 QString listedKey(const QString& reference, qint16 shipSeqNo, Money amount) {
@@ -98,13 +68,6 @@ QSet<QString>& keptHolds() {
 QHash<QString, qint32>& startsNotSent() {
     static QHash<QString, qint32> ids;
     return ids;
-}
-
-// After the open transaction commits, a hold kept for the charge ends: its outcome is written.
-void endKeptHoldAfterCommit(data::Connection& c, const QString& chargeId) {
-    c.afterCommit([chargeId] {
-        if (keptHolds().remove(chargeId)) data::ReleaseProcessLock(cardChargeHoldLock(chargeId));
-    });
 }
 
 CardRecord failureOf(const QString& what, const data::DbError& e, bool late) {
@@ -129,20 +92,6 @@ CardRecord failureOf(const QString& what, const data::DbError& e, bool late) {
     return r;
 }
 
-// Ends the charge's row in `state` when it is still under way; false when it is not.
-bool endCharge(data::Connection& c, const QString& chargeId, const QString& state, const QString& reference) {
-    endKeptHoldAfterCommit(c, chargeId);
-    return c.exec(QStringLiteral("UPDATE %1 SET \"State\" = ?, \"Ended\" = ?, \"EndedBy\" = ?, \"Reference\" = ? WHERE \"ChargeId\" "
-                                 "= ? AND \"State\" = ?")
-                      .arg(data::q(kCharges)),
-                  {state, QDateTime::currentDateTime(), userId(), storableCardText(reference), chargeId, kUnderWay})
-               .rowsAffected > 0;
-}
-
-void writeTransaction(data::Connection& c, const CardTransaction& t) {
-    data::CallProcedurePositional(QStringLiteral("proc_InsertCCTransaction"), cardTransactionRow(t), c);
-}
-
 // A charge whose start was learnt stored only after the clerk was told that nothing was sent:
 // it is ended as not sent, or the clerk is told why it still counts.
 void endChargeLearntLate(const QString& chargeId, const OrderRef& order, qint16 shipSeqNo, Money amount) {
@@ -158,132 +107,29 @@ void endChargeLearntLate(const QString& chargeId, const OrderRef& order, qint16 
             ui::MessageIcon::Warning);
 }
 
-// The order of a charge's row read with its key first.
-OrderRef chargeOrder(const data::Recordset& row) {
-    return {CustomerKey(row.valueAt(0, 0).toString(), row.valueAt(0, 1).toString(), row.valueAt(0, 2).toString()),
-            row.valueAt(0, 3).toInt()};
-}
-
-// Two gateway references are one when their text is, blanks and letter case aside.
-bool sameReference(const QString& a, const QString& b) {
-    return !a.trimmed().isEmpty() && a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
-QString chargeText(const OrderRef& order, qint16 shipSeqNo, Money amount) {
-    return QStringLiteral("%1 for order %2 of %3, ship sequence %4")
-        .arg(cardAmountText(amount))
-        .arg(order.orderId)
-        .arg(order.customer.display())
-        .arg(shipSeqNo);
-}
-
-// How a charge ended (state), by whom and when, where its row says so.
-QString endedText(const QString& state, const QString& endedReference, const QString& endedBy, const QDateTime& ended) {
-    QString how = state == kNotSent             ? QStringLiteral("ended as not sent")
-                  : state == kDeclined          ? QStringLiteral("recorded as declined")
-                  : state == kApproved          ? QStringLiteral("recorded as approved")
-                  : state == kSettledNotCharged ? QStringLiteral("settled as not charged")
-                  : state == kSettledCharged
-                      ? QStringLiteral("settled as charged under the gateway's reference %1").arg(endedReference.trimmed())
-                      : QStringLiteral("ended");
-    if (!endedBy.trimmed().isEmpty()) how += QStringLiteral(" by %1").arg(endedBy.trimmed());
-    if (ended.isValid()) how += QStringLiteral(" on %1").arg(types::general(ended));
-    return how;
-}
-
-// What the clerk is told of an approval recorded after its charge had ended (state).
-QString lateApprovalText(const OrderRef& order, qint16 shipSeqNo, Money amount, const QString& reference, const QString& state,
-                         const QString& endedReference, const QString& endedBy, const QDateTime& ended) {
-    const QString how = endedText(state, endedReference, endedBy, ended);
-    return QStringLiteral(
-               "The card approval of %1 (the gateway's reference %2) came after its charge had been %3. It is recorded as "
-               "charged: the card may have been charged twice. Check at the card gateway and refund what was charged twice.")
-        .arg(chargeText(order, shipSeqNo, amount), reference.trimmed(), how);
-}
-
-// An approved row that counts (no later approval replaced it).
-struct CountingRow {
-    int transId = 0;
-    OrderRef order;
-    qint16 shipSeqNo = 0;
-    Money amount;
-};
-
-// The first approved row that counts under the gateway's reference, of another charge than
-// `chargeId` or of none; nothing when none is stored (or the reference is blank).
-std::optional<CountingRow> countingRowUnder(data::Connection& c, const QString& chargeId, const QString& reference) {
-    if (reference.trimmed().isEmpty()) return std::nullopt;
-    const data::Recordset rows =
-        c.select(QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\", \"TransId\" "
-                                "FROM \"CreditCardTransactions\" WHERE \"PNRef\" = ? AND \"Result\" = '0' AND \"ReplacedBy\" IS NULL AND "
-                                "(\"ChargeId\" IS NULL OR \"ChargeId\" <> ?) ORDER BY \"TransId\""),
-                 {storableCardText(reference.trimmed()), chargeId}, QString(), true);
-    if (rows.count() == 0) return std::nullopt;
-    return CountingRow{rows.valueAt(0, 6).toInt(), chargeOrder(rows), static_cast<qint16>(rows.valueAt(0, 4).toInt()),
-                       moneyOfValue(rows.valueAt(0, 5))};
-}
-
-// Why a charge cannot be settled as charged under the gateway's reference: an approved row
-// that counts under that reference is stored already, of another charge or of none (an older
-// build's). A settling is never the money's only witness, so it never records a reference
-// twice; empty when none is stored.
-QString referenceRecordedText(data::Connection& c, const QString& chargeId, const QString& reference) {
-    const std::optional<CountingRow> other = countingRowUnder(c, chargeId, reference);
-    if (!other) return QString();
-    return QStringLiteral(
-               "the gateway's reference %1 is recorded already, as the approval of %2, and is not recorded twice. If this "
-               "charge is that one, settle it as not charged. Nothing was changed")
-        .arg(reference.trimmed(), chargeText(other->order, other->shipSeqNo, other->amount));
-}
-
-// What the clerk is told of the approval of the charge, recorded under a gateway reference that
-// an approved row of another charge (or of none) held already (the charge's DoubledRow): both
-// charges, the other's order, and how the other charge ended, by whom and when. Empty when the
-// charge marks none.
-QString doubledReferenceText(data::Connection& c, const QString& chargeId) {
-    const data::Recordset rows = c.select(
-        QStringLiteral(
-            "SELECT u.\"CustomerId\", u.\"Division\", u.\"Department\", u.\"OrderId\", u.\"ShipSeqNo\", u.\"Amount\", "
-            "COALESCE(u.\"LateReference\", u.\"Reference\"), o.\"CustomerId\", o.\"Division\", o.\"Department\", o.\"OrderId\", "
-            "o.\"ShipSeqNo\", o.\"Amount\", o.\"TransDate\", v.\"State\", v.\"Reference\", v.\"EndedBy\", v.\"Ended\" FROM %1 u JOIN "
-            "\"CreditCardTransactions\" o ON o.\"TransId\" = u.\"DoubledRow\" LEFT JOIN %1 v ON v.\"ChargeId\" = COALESCE(o.\"ChargeId\", "
-            "(SELECT n.\"ChargeId\" FROM \"CreditCardTransactions\" n WHERE n.\"TransId\" = o.\"ReplacedBy\")) WHERE u.\"ChargeId\" = ?")
-            .arg(data::q(kCharges)),
-        {chargeId}, QString(), true);
-    if (rows.count() == 0) return QString();
-    auto v = [&rows](int col) { return rows.valueAt(0, col); };
-    const OrderRef order{CustomerKey(v(0).toString(), v(1).toString(), v(2).toString()), v(3).toInt()};
-    const OrderRef otherOrder{CustomerKey(v(7).toString(), v(8).toString(), v(9).toString()), v(10).toInt()};
-    const QString how = v(14).isNull() ? QStringLiteral("recorded without a charge on %1").arg(types::general(v(13).toDateTime()))
-                                       : QStringLiteral("whose charge was %1")
-                                             .arg(endedText(v(14).toString(), v(15).toString(), v(16).toString(), v(17).toDateTime()));
-    return QStringLiteral(
-               "The card approval of %1 (the gateway's reference %2) is recorded, as the card was charged, but that reference is "
-               "recorded already as the approval of %3, %4. One gateway reference is one charge: one of the two orders may count "
-               "a charge it never had. Check the reference at the card gateway.")
-        .arg(chargeText(order, static_cast<qint16>(v(4).toInt()), moneyOfValue(v(5))), v(6).toString().trimmed(),
-             chargeText(otherOrder, static_cast<qint16>(v(11).toInt()), moneyOfValue(v(12))), how);
-}
-
-// Marks on the charge, in the open transaction, that its approval is recorded under a
-// reference the row `other` holds too.
-void markDoubledReference(data::Connection& c, const QString& chargeId, const CountingRow& other) {
-    c.exec(QStringLiteral("UPDATE %1 SET \"DoubledRow\" = ? WHERE \"ChargeId\" = ?").arg(data::q(kCharges)), {other.transId, chargeId});
-}
-
-// What the clerk is told of the approval of a charge already settled as charged: the same
-// money, counted once, under the gateway's reference and amount in place of the settled ones.
-QString replacedSettlingText(const OrderRef& order, qint16 shipSeqNo, Money amount, const QString& reference,
-                             const QString& settledReference, Money settledAmount, const QString& endedBy, const QDateTime& ended) {
-    return QStringLiteral(
-               "The card approval of %1 (the gateway's reference %2) came after its charge had been %3. It is the same charge and "
-               "counts once: the gateway's reference %2 and amount %4 are recorded for it in place of the reference %5 and amount "
-               "%6 it was settled under. The settled row stays listed and no longer counts.")
-        .arg(chargeText(order, shipSeqNo, amount), reference.trimmed(), endedText(kSettledCharged, settledReference, endedBy, ended),
-             cardAmountText(amount), settledReference.trimmed(), cardAmountText(settledAmount));
-}
-
 }  // namespace
+
+QDateTime storedUtc(const QVariant& v) {
+    const QDateTime at = v.toDateTime();
+    return at.isValid() ? QDateTime(at.date(), at.time(), Qt::UTC) : QDateTime();
+}
+
+QString userId() { return Session::instance().currentUserId().trimmed().left(5); }
+
+void endKeptHoldAfterCommit(data::Connection& c, const QString& chargeId) {
+    c.afterCommit([chargeId] {
+        if (keptHolds().remove(chargeId)) data::ReleaseProcessLock(cardChargeHoldLock(chargeId));
+    });
+}
+
+bool endCharge(data::Connection& c, const QString& chargeId, const QString& state, const QString& reference) {
+    endKeptHoldAfterCommit(c, chargeId);
+    return c.exec(QStringLiteral("UPDATE %1 SET \"State\" = ?, \"Ended\" = ?, \"EndedBy\" = ?, \"Reference\" = ? WHERE \"ChargeId\" "
+                                 "= ? AND \"State\" = ?")
+                      .arg(data::q(kCharges)),
+                  {state, QDateTime::currentDateTime(), userId(), storableCardText(reference), chargeId, kUnderWay})
+               .rowsAffected > 0;
+}
 
 QVariantList cardTransactionRow(const CardTransaction& t) {
     const CustomerKey& k = t.order.customer;
@@ -378,16 +224,6 @@ bool chargeIsRecorded(data::Connection& c, const QString& chargeId) {
     return c.scalar(QStringLiteral("SELECT 1 FROM \"CreditCardTransactions\" WHERE \"ChargeId\" = ?"), {chargeId}).isValid();
 }
 
-bool approvalIsRecorded(data::Connection& c, const QString& chargeId, const QString& reference) {
-    const data::Recordset r =
-        c.select(QStringLiteral("SELECT \"State\", \"Reference\", \"LateReference\" FROM %1 WHERE \"ChargeId\" = ?").arg(data::q(kCharges)),
-                 {chargeId}, QString(), true);
-    if (r.count() == 0) return false;
-    const QString state = r.valueAt(0, 0).toString();
-    return state == kApproved || !r.valueAt(0, 2).isNull() ||
-           (state == kSettledCharged && sameReference(r.valueAt(0, 1).toString(), reference));
-}
-
 void insertChargeUnderWay(data::Connection& c, const QString& chargeId, const OrderRef& order, qint16 shipSeqNo, Money amount,
                           const QDateTime& started, const QDateTime& deadline, const QVariant& keptReference) {
     const CustomerKey& k = order.customer;
@@ -406,118 +242,6 @@ void insertChargeUnderWay(data::Connection& c, const QString& chargeId, const Or
                         {QStringLiteral("Deadline"), deadline}});
 }
 
-namespace {
-
-// The approval `t` of a charge settled as charged under another reference, in the open
-// transaction under its locks (`charge`: its row as writeApprovalRows reads it): the same money.
-// The approval's row becomes the charge's, under the gateway's reference; the settled row stays
-// listed, names the row that replaced it (ReplacedBy) and no longer counts. The charge marks the
-// approval (LateReference), so that its order's card window tells it until a user with the
-// right CCProcessing has seen it. Returns what the clerk is told.
-QString replaceSettledRow(data::Connection& c, CardTransaction t, const data::Recordset& charge) {
-    const QString id = t.chargeId;
-    const data::Recordset settled = c.select(QStringLiteral("SELECT \"TransId\", \"PNRef\", \"Amount\", \"RespMsg\" FROM "
-                                                            "\"CreditCardTransactions\" WHERE \"ChargeId\" = ? AND \"Result\" = '0' AND "
-                                                            "\"ReplacedBy\" IS NULL"),
-                                             {id}, QString(), true);
-    QString settledReference = charge.valueAt(0, 7).toString();
-    Money settledAmount = t.amount;
-    if (settled.count() > 0) {
-        settledReference = settled.valueAt(0, 1).toString();
-        settledAmount = moneyOfValue(settled.valueAt(0, 2));
-        // The charge's unique row passes to the approval's.
-        c.exec(QStringLiteral("UPDATE \"CreditCardTransactions\" SET \"ChargeId\" = NULL WHERE \"TransId\" = ?"), {settled.valueAt(0, 0)});
-    } else if (chargeIsRecorded(c, id)) {
-        t.chargeId.clear();
-    }
-    writeTransaction(c, t);
-    if (settled.count() > 0) {
-        const QVariant replacing =
-            c.scalar(QStringLiteral("SELECT \"TransId\" FROM \"CreditCardTransactions\" WHERE \"ChargeId\" = ?"), {id});
-        const QString message = settled.valueAt(0, 3).toString().trimmed();
-        const QString note =
-            QStringLiteral("Replaced by the gateway's approval under reference %1: not counted").arg(t.reference.trimmed());
-        c.exec(QStringLiteral("UPDATE \"CreditCardTransactions\" SET \"ReplacedBy\" = ?, \"RespMsg\" = ? WHERE \"TransId\" = ?"),
-               {replacing, storableCardText(message.isEmpty() ? note : message + QStringLiteral(". ") + note), settled.valueAt(0, 0)});
-    }
-    c.exec(QStringLiteral("UPDATE %1 SET \"LateReference\" = ? WHERE \"ChargeId\" = ?").arg(data::q(kCharges)),
-           {storableCardText(t.reference), id});
-    return replacedSettlingText(t.order, t.shipSeqNo, t.amount, t.reference, settledReference, settledAmount,
-                                charge.valueAt(0, 9).toString(), charge.valueAt(0, 10).toDateTime());
-}
-
-}  // namespace
-
-ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& approval) {
-    const QString& id = approval.chargeId;
-    const QString read = QStringLiteral(
-                             "SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\", "
-                             "\"State\", \"Reference\", \"LateReference\", \"EndedBy\", \"Ended\" FROM %1 WHERE \"ChargeId\" = ?")
-                             .arg(data::q(kCharges));
-    // A charge's row never changes its order: read first to name the order's lock, then read
-    // again under the locks.
-    data::Recordset row = c.select(read, {id}, QString(), true);
-    if (row.count() == 0) {
-        c.lockWriters(cardChargeLock(id));
-        if (!chargeIsRecorded(c, id)) return {CardRecording::NotHeld, QString()};
-        endKeptHoldAfterCommit(c, id);
-        return {CardRecording::Stored, QString()};
-    }
-    // The reference's lock with the order's and the charge's, at once, as a settling as
-    // charged takes them: whichever of the two comes second finds the other's row.
-    QStringList locks{cardOrderLock(chargeOrder(row)), cardChargeLock(id)};
-    if (!approval.reference.trimmed().isEmpty()) locks << cardReferenceLock(approval.reference);
-    c.lockWriters(locks);
-    row = c.select(read, {id}, QString(), true);
-    const QString state = row.valueAt(0, 6).toString();
-    const QString endedReference = row.valueAt(0, 7).toString();
-    if (state == kApproved || !row.valueAt(0, 8).isNull() ||
-        (state == kSettledCharged && sameReference(endedReference, approval.reference))) {
-        endKeptHoldAfterCommit(c, id);
-        return {CardRecording::Stored, QString()};
-    }
-    CardTransaction t = approval;
-    t.order = chargeOrder(row);
-    t.shipSeqNo = static_cast<qint16>(row.valueAt(0, 4).toInt());
-    t.amount = moneyOfValue(row.valueAt(0, 5));
-    if (t.order != approval.order || t.shipSeqNo != approval.shipSeqNo || t.amount != approval.amount) {
-        const QString told =
-            QStringLiteral(
-                "The card approval kept on this workstation as %1 (the gateway's reference %2) does not match its charge in the "
-                "database, %3. It is not recorded, and stays kept on this workstation: check the charge at the card gateway.")
-                .arg(chargeText(approval.order, approval.shipSeqNo, approval.amount), approval.reference,
-                     chargeText(t.order, t.shipSeqNo, t.amount));
-        trace::logError(kSource, kSignature, trace::valueText(told));
-        return {CardRecording::Differs, told};
-    }
-    // Another charge (or a row of none) holds the reference already: the money was taken all
-    // the same, so the approval is recorded, and marked to be told in both orders' windows.
-    const std::optional<CountingRow> doubled = countingRowUnder(c, id, approval.reference);
-    if (doubled) markDoubledReference(c, id, *doubled);
-    const auto toldWith = [&](const QString& told) {
-        QStringList said;
-        if (!told.isEmpty()) said << told;
-        if (doubled) said << doubledReferenceText(c, id);
-        for (const QString& s : said) trace::logError(kSource, kSignature, trace::valueText(s));
-        return ApprovalRows{CardRecording::Stored, said.join(QStringLiteral("\n\n"))};
-    };
-    if (state == kUnderWay) {
-        writeTransaction(c, t);
-        endCharge(c, id, kApproved, approval.reference);
-        return toldWith(QString());
-    }
-    endKeptHoldAfterCommit(c, id);
-    if (state == kSettledCharged) return toldWith(replaceSettledRow(c, t, row));
-    // The charge had ended: the money was taken all the same. Its approved row names the charge
-    // unless a row of it is stored (a decline, a settling), which the charge's unique row keeps.
-    if (chargeIsRecorded(c, id)) t.chargeId.clear();
-    writeTransaction(c, t);
-    c.exec(QStringLiteral("UPDATE %1 SET \"LateReference\" = ? WHERE \"ChargeId\" = ?").arg(data::q(kCharges)),
-           {storableCardText(approval.reference), id});
-    return toldWith(lateApprovalText(t.order, t.shipSeqNo, t.amount, approval.reference, state, endedReference,
-                                     row.valueAt(0, 9).toString(), row.valueAt(0, 10).toDateTime()));
-}
-
 QString storableCardText(const QString& text) {
     QString out = text;
     const qsizetype n = out.size();
@@ -530,101 +254,6 @@ QString storableCardText(const QString& text) {
         if (ch.category() == QChar::Other_Control || ch.isSurrogate()) out[i] = QChar::ReplacementCharacter;
     }
     return out;
-}
-
-QStringList unseenLateApprovals(const OrderRef& order, QStringList* chargeIds) {
-    QVariantList values = order.customer.values();
-    values << order.orderId;
-    // Marked late when this build recorded it; an older build writes its approval's row into a
-    // charge already settled as not charged or ended as not sent without a mark. A charge
-    // settled as charged whose approval replaced its settled row gives that row's amount.
-    const data::Recordset rows = data::MainConnection().select(
-        QStringLiteral("SELECT u.\"ChargeId\", u.\"ShipSeqNo\", u.\"Amount\", COALESCE(u.\"LateReference\", (SELECT "
-                       "MIN(t.\"PNRef\") FROM \"CreditCardTransactions\" t WHERE t.\"ChargeId\" = u.\"ChargeId\" AND t.\"Result\" = "
-                       "'0')), u.\"State\", u.\"Reference\", u.\"EndedBy\", u.\"Ended\", (SELECT MIN(r.\"Amount\") FROM "
-                       "\"CreditCardTransactions\" r JOIN \"CreditCardTransactions\" n ON n.\"TransId\" = r.\"ReplacedBy\" WHERE "
-                       "n.\"ChargeId\" = u.\"ChargeId\") FROM %1 u WHERE %2 AND u.\"OrderId\" = ? AND u.\"LateSeenBy\" IS NULL AND "
-                       "(u.\"LateReference\" IS NOT NULL OR (u.\"State\" IN (?, ?) AND EXISTS (SELECT 1 FROM "
-                       "\"CreditCardTransactions\" t WHERE t.\"ChargeId\" = u.\"ChargeId\" AND t.\"Result\" = '0'))) ORDER BY "
-                       "u.\"Started\", u.\"ChargeId\"")
-            .arg(data::q(kCharges), CustomerKey::where(QStringLiteral("u"))),
-        values + QVariantList{kSettledNotCharged, kNotSent}, QString(), true);
-    QStringList told;
-    for (int r = 0; r < rows.count(); ++r) {
-        auto v = [&](int col) { return rows.valueAt(r, col); };
-        *chargeIds << v(0).toString();
-        const auto shipSeqNo = static_cast<qint16>(v(1).toInt());
-        if (v(4).toString() == kSettledCharged && !v(8).isNull())
-            told << replacedSettlingText(order, shipSeqNo, moneyOfValue(v(2)), v(3).toString(), v(5).toString(), moneyOfValue(v(8)),
-                                         v(6).toString(), v(7).toDateTime());
-        else
-            told << lateApprovalText(order, shipSeqNo, moneyOfValue(v(2)), v(3).toString(), v(4).toString(), v(5).toString(),
-                                     v(6).toString(), v(7).toDateTime());
-    }
-    return told;
-}
-
-void markLateApprovalsSeen(const QStringList& chargeIds) {
-    if (chargeIds.isEmpty()) return;
-    const data::WaitLimit bound(cardWaitLimit());
-    writeCardRows(bound, QStringLiteral("The note that late card approvals were seen"), [&chargeIds](data::Connection& c) {
-        data::Transaction tx(c);
-        for (const QString& id : chargeIds)
-            c.exec(QStringLiteral("UPDATE %1 SET \"LateSeenBy\" = ?, \"LateSeen\" = ? WHERE \"ChargeId\" = ? AND \"LateSeenBy\" IS NULL")
-                       .arg(data::q(kCharges)),
-                   {userId(), QDateTime::currentDateTime(), id});
-        tx.commit();
-    });
-}
-
-QStringList unseenDoubledReferences(const OrderRef& order, QStringList* chargeIds) {
-    QVariantList values = order.customer.values();
-    values << order.orderId;
-    values += values;
-    data::Connection& c = data::MainConnection();
-    const data::Recordset rows = c.select(
-        QStringLiteral("SELECT u.\"ChargeId\" FROM %1 u JOIN \"CreditCardTransactions\" o ON o.\"TransId\" = u.\"DoubledRow\" WHERE "
-                       "(%2 AND u.\"OrderId\" = ? AND u.\"DoubledSeenBy\" IS NULL) OR (%3 AND o.\"OrderId\" = ? AND "
-                       "u.\"DoubledOtherSeenBy\" IS NULL) ORDER BY u.\"Started\", u.\"ChargeId\"")
-            .arg(data::q(kCharges), CustomerKey::where(QStringLiteral("u")), CustomerKey::where(QStringLiteral("o"))),
-        values, QString(), true);
-    QStringList told;
-    for (int r = 0; r < rows.count(); ++r) {
-        const QString id = rows.valueAt(r, 0).toString();
-        *chargeIds << id;
-        told << doubledReferenceText(c, id);
-    }
-    return told;
-}
-
-void markDoubledReferencesSeen(const OrderRef& order, const QStringList& chargeIds) {
-    if (chargeIds.isEmpty()) return;
-    const data::WaitLimit bound(cardWaitLimit());
-    writeCardRows(bound, QStringLiteral("The note that doubled gateway references were seen"), [&](data::Connection& c) {
-        QVariantList key = order.customer.values();
-        key << order.orderId;
-        const QVariantList seen{userId(), QDateTime::currentDateTime()};
-        data::Transaction tx(c);
-        for (const QString& id : chargeIds) {
-            // Seen for this order: the charge's own, the other row's, or both.
-            c.exec(QStringLiteral("UPDATE %1 SET \"DoubledSeenBy\" = ?, \"DoubledSeen\" = ? WHERE \"ChargeId\" = ? AND \"DoubledSeenBy\" "
-                                  "IS NULL AND %2 AND \"OrderId\" = ?")
-                       .arg(data::q(kCharges), CustomerKey::where()),
-                   seen + QVariantList{id} + key);
-            c.exec(QStringLiteral("UPDATE %1 SET \"DoubledOtherSeenBy\" = ?, \"DoubledOtherSeen\" = ? WHERE \"ChargeId\" = ? AND "
-                                  "\"DoubledOtherSeenBy\" IS NULL AND EXISTS (SELECT 1 FROM \"CreditCardTransactions\" o WHERE "
-                                  "o.\"TransId\" = %1.\"DoubledRow\" AND %2 AND o.\"OrderId\" = ?)")
-                       .arg(data::q(kCharges), CustomerKey::where(QStringLiteral("o"))),
-                   seen + QVariantList{id} + key);
-        }
-        tx.commit();
-    });
-}
-
-void writeDeclineRows(data::Connection& c, const CardTransaction& decline) {
-    c.lockWriters(QStringList{cardOrderLock(decline.order), cardChargeLock(decline.chargeId)});
-    if (!chargeIsRecorded(c, decline.chargeId)) writeTransaction(c, decline);
-    endCharge(c, decline.chargeId, kDeclined, decline.reference);
 }
 
 CardChargeHold::CardChargeHold(const QString& chargeId) : chargeId_(chargeId) {
@@ -646,33 +275,6 @@ void prepareCardChargeHolds() { data::PrepareProcessLocks(); }
 
 bool cardChargeStillRunning(data::Connection& c, const QString& chargeId) {
     return c.dialect().processLockHeld(c, cardChargeHoldLock(chargeId));
-}
-
-QString stillRunningText(const QString& workstation, const QDateTime& started) {
-    return QStringLiteral(
-               "workstation %1 started it on %2 and can still finish it: its outcome will be recorded when it arrives. Nothing "
-               "was changed")
-        .arg(workstation.trimmed().isEmpty() ? QStringLiteral("(unnamed)") : workstation.trimmed(), types::general(started));
-}
-
-QString whyNotSettledYet(data::Connection& c, const QString& chargeId) {
-    const data::Recordset row =
-        c.select(QStringLiteral("SELECT \"State\", \"Workstation\", \"Started\", \"Deadline\" FROM %1 WHERE \"ChargeId\" = ?")
-                     .arg(data::q(kCharges)),
-                 {chargeId}, QString(), true);
-    if (row.count() == 0 || row.valueAt(0, 0).toString() != kUnderWay) return QString();
-    const QString workstation = row.valueAt(0, 1).toString().trimmed();
-    const QDateTime started = row.valueAt(0, 2).toDateTime();
-    // Whatever any lock says: a lock can be lost while the request is still out.
-    if (const QDateTime deadline = chargeDeadline(row.valueAt(0, 3), row.valueAt(0, 2));
-        deadline.isValid() && data::DatabaseNowUtc(c) < deadline)
-        return QStringLiteral(
-                   "workstation %1 started it on %2, and the card gateway can still answer its request until %3 (by the "
-                   "database's clock): its outcome will be recorded when it arrives. Nothing was changed")
-            .arg(workstation.isEmpty() ? QStringLiteral("(unnamed)") : workstation, types::general(started),
-                 types::general(deadline.toLocalTime()));
-    if (cardChargeStillRunning(c, chargeId)) return stillRunningText(workstation, started);
-    return QString();
 }
 
 CardSending confirmCardChargeSending(const CardCharge& charge, std::chrono::milliseconds requestTimeout) {
@@ -852,80 +454,6 @@ CardRecord endCardChargeNotSent(const QString& chargeId) {
         endCharge(c, chargeId, kNotSent, QString());
         tx.commit();
     });
-}
-
-CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString& reference) {
-    bool underWay = true;
-    QString refused, ended;  // why it is not settled, once it is refused; how it ended meanwhile
-    QString told;            // a reference recorded already for another charge, recorded again
-    const data::WaitLimit bound(cardWaitLimit());
-    CardRecord r = writeCardRows(bound, QStringLiteral("The settling of card charge %1").arg(chargeId), [&](data::Connection& c) {
-        data::Transaction tx(c);
-        const QString columns =
-            QStringLiteral(
-                "SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\", \"State\", "
-                "\"Reference\", \"EndedBy\", \"Ended\", \"KeptReference\" FROM %1 WHERE \"ChargeId\" = ?")
-                .arg(data::q(kCharges));
-        const data::Recordset of = c.select(columns, {chargeId}, QString(), true);
-        underWay = of.count() > 0;
-        if (!underWay) return;
-        const OrderRef order = chargeOrder(of);
-        QStringList locks{cardOrderLock(order), cardChargeLock(chargeId)};
-        if (charged) locks << cardReferenceLock(reference);
-        c.lockWriters(locks);
-        const data::Recordset row = c.select(columns, {chargeId}, QString(), true);
-        underWay = row.count() > 0 && row.valueAt(0, 6).toString() == kUnderWay;
-        if (!underWay) {
-            // Another user settled it, or its workstation recorded its outcome, meanwhile.
-            if (row.count() > 0)
-                ended = endedText(row.valueAt(0, 6).toString(), row.valueAt(0, 7).toString(), row.valueAt(0, 8).toString(),
-                                  row.valueAt(0, 9).toDateTime());
-            return;
-        }
-        // Its request can still be answered, or the workstation that sends it can still record
-        // its outcome: settling now could count a charge twice or not at all.
-        refused = whyNotSettledYet(c, chargeId);
-        if (!refused.isEmpty()) return;
-        // A settling never records a gateway reference twice. A charge that stands for an approval
-        // an older build kept is the approval's own record: the money was taken, so it is
-        // recorded all the same, and told in both orders' windows.
-        const bool keptEntry = !row.valueAt(0, 10).isNull();
-        if (charged && !keptEntry && !(refused = referenceRecordedText(c, chargeId, reference)).isEmpty()) return;
-        const std::optional<CountingRow> doubled = charged && keptEntry ? countingRowUnder(c, chargeId, reference) : std::nullopt;
-        if (charged && !chargeIsRecorded(c, chargeId)) {
-            CardTransaction t;
-            t.order = order;
-            t.shipSeqNo = static_cast<qint16>(row.valueAt(0, 4).toInt());
-            t.when = QDateTime::currentDateTime();
-            t.comment1 = QStringLiteral("%1-%2").arg(t.order.orderId).arg(t.shipSeqNo);
-            t.amount = moneyOfValue(row.valueAt(0, 5));
-            t.reference = reference.trimmed();
-            t.result = QStringLiteral("0");
-            t.message = QStringLiteral("Settled as charged by %1").arg(userId());
-            t.chargeId = chargeId;
-            writeTransaction(c, t);
-        }
-        endCharge(c, chargeId, charged ? kSettledCharged : kSettledNotCharged, charged ? reference.trimmed() : QString());
-        if (doubled) {
-            markDoubledReference(c, chargeId, *doubled);
-            told = doubledReferenceText(c, chargeId);
-            trace::logError(kSource, kSignature, trace::valueText(told));
-        }
-        tx.commit();
-    });
-    if (r.outcome == CardRecording::Stored) r.told = told;
-    if (r.outcome == CardRecording::Stored && !refused.isEmpty()) {
-        r.outcome = CardRecording::Failed;
-        r.error = r.cause = refused;
-    } else if (r.outcome == CardRecording::Stored && !underWay) {
-        r.outcome = CardRecording::Failed;
-        r.error = r.cause = ended.isEmpty()
-                                ? QStringLiteral(
-                                      "The charge is no longer under way: its outcome was recorded, or it was settled, "
-                                      "meanwhile. Nothing was changed.")
-                                : QStringLiteral("The charge is no longer under way: it was %1 meanwhile. Nothing was changed.").arg(ended);
-    }
-    return r;
 }
 
 }  // namespace common::card

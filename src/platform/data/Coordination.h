@@ -52,7 +52,7 @@
 // lock says; the process lock of an SQLite database is a byte of the database file itself,
 // no longer a file in "<database>.locks": an older build writes no deadline, and its SQLite
 // locks are not seen (rows without a deadline are waited for as long as an older build could
-// wait, CardCharges.cpp). An approval an older build kept without its charge becomes a
+// wait, CardChargeOutcomes.cpp). An approval an older build kept without its charge becomes a
 // charge under way that a user settles ("KeptReference"), never recorded from the file, and
 // Settle as charged takes the writer lock of the gateway's reference ("CardReference ...") and
 // refuses a reference recorded already: an older build would record such an entry from its
