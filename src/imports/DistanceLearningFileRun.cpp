@@ -1,0 +1,417 @@
+// One order file read under its reading name, from its start or past the orders a cut reading
+// had reached: its orders, the processed and exception files given their records, and then the
+// file removed, its unread records put back, or the file kept with what is where told line by
+// line.
+
+#include "imports/DistanceLearningInternal.h"
+#include "imports/ImportFile.h"
+#include "imports/OrderFileReading.h"
+#include "platform/settings/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+#include <utility>
+
+namespace imports {
+namespace {
+
+// The name an order file is kept under in the processed folder once a run has told the user
+// which of its lines are where: no run takes it up again, and every run names it.
+QString dlKeptPath(const QDir& processedFolder, const QString& name) {
+    QString path = processedFolder.filePath(name + QStringLiteral(".reading"));
+    for (int n = 2; settings::fileIsThere(path); ++n) path = processedFolder.filePath(name + QStringLiteral(".reading%1").arg(n));
+    return path;
+}
+
+// What the orders read before a cut appended to the processed or the exception file: their
+// records in their order, and each order's lines and where its records end.
+struct DlAppended {
+    struct Order {
+        int first = 0;
+        int last = 0;
+        qint64 end = 0;
+    };
+    QByteArray bytes;
+    QList<Order> orders;
+
+    void add(const QByteArray& log, int first, int last) {
+        bytes += log;
+        orders << Order{first, last, bytes.size()};
+    }
+    // The first order whose records end after the first `from` bytes.
+    qsizetype firstAfter(qint64 from) const {
+        qsizetype i = 0;
+        while (i < orders.size() && orders.at(i).end <= from) ++i;
+        return i;
+    }
+    // The lines of the orders whose records end after the first `from` bytes, as "lines 3 to
+    // 5, 8 and 10 to 11".
+    QString linesAfter(qint64 from) const {
+        QList<std::pair<int, int>> ranges;
+        for (qsizetype i = firstAfter(from); i < orders.size(); ++i) {
+            const Order& o = orders.at(i);
+            if (!ranges.isEmpty() && o.first <= ranges.last().second + 1) ranges.last().second = o.last;
+            else ranges << std::pair{o.first, o.last};
+        }
+        QStringList parts;
+        for (const auto& [first, last] : ranges)
+            parts << (first == last ? QString::number(first) : QStringLiteral("%1 to %2").arg(first).arg(last));
+        const QString list = parts.size() > 1
+                                 ? parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last()
+                                 : parts.value(0);
+        const bool one = ranges.size() == 1 && ranges.first().first == ranges.first().second;
+        return (one ? QStringLiteral("line ") : QStringLiteral("lines ")) + list;
+    }
+};
+
+// One order file, read under its reading name: its orders, then the processed and exception
+// files; on a stop the unread records go back under the file's name. An order whose records
+// cannot be written to their file stops the run: its records, and every record not read, are
+// then kept in the reading file, and what is where is told line by line. A file whose reading
+// a cut broke off is read from its start again: the orders its reading had reached are not
+// imported again, the processed and exception files are given what the cut kept from them of
+// those orders' records, and the orders after them are imported.
+class DlFileRun {
+public:
+    DlFileRun(const QDir& dir, const QString& name, DlRunState& state, OrderFileReading& reading, DistanceLearningRun& run,
+              const std::function<bool(int)>& onOrder)
+        : dir_(dir),
+          name_(name),
+          state_(state),
+          reading_(reading),
+          run_(run),
+          onOrder_(onOrder),
+          done_(reading.lastOrder()),
+          processed_(QDir(dir.filePath(QStringLiteral("processed"))).filePath(name)),
+          exceptions_(dir.filePath(QStringLiteral("E-") + name)),
+          unknown_(dir.filePath(name + kDlUnknownSuffix)) {}
+
+    void read(const QString& readingPath) {
+        readingPath_ = readingPath;
+        ImportLineReader reader(readingPath, dir_.filePath(name_));
+        ImportLine line;
+        while (reader.next(line)) {
+            lastLine_ = line.number;
+            if (stopped_) {
+                unread_ << line.bytes;
+                continue;
+            }
+            // Blank lines separate the orders of processed and exception files.
+            if (line.text.trimmed().isEmpty()) continue;
+            const QList<DlRecord> records = dlRecords(line);
+            for (qsizetype i = 0; i < records.size(); ++i) {
+                const DlRecord& r = records.at(i);
+                if (!order_.isEmpty() && !r.sameOrder(order_.first()) && !finishOrder()) stopAsked_ = true;
+                // The first record after the orders read before a cut: the processed and
+                // exception files first get what the cut kept from them.
+                if (order_.isEmpty() && takenUpAt_ == 0 && ordinal_ >= done_) {
+                    takenUpAt_ = r.line;
+                    if (!completeLogs()) stopAsked_ = true;
+                }
+                // A stop takes effect between lines only: an order that begins inside a
+                // refused line is read to its end, so that none of it is put back short.
+                if (stopAsked_ && order_.isEmpty() && i == 0) {
+                    stopped_ = true;
+                    firstUnread_ = line.number;
+                    unread_ << line.bytes;
+                    break;
+                }
+                order_ << r;
+                started_ = true;
+            }
+        }
+        if (!stopped_ && (!finishOrder() || stopAsked_)) stopped_ = true;
+        if (takenUpAt_ == 0) completeLogs();
+    }
+    // Syncs the processed, exception and unknown files; a file the disk did not confirm is
+    // named by astrayText().
+    void finishLogs() {
+        for (DlLogFile* log : {&processed_, &exceptions_, &unknown_})
+            if (const int first = log->firstLine(), last = log->lastLine(); !log->finish())
+                unconfirmed_ << QStringLiteral(
+                                    "'%1' may lack the records of %2 that were written to it in this run: the disk did not "
+                                    "confirm them (%3).")
+                                    .arg(dlShown(log->path()), dlLineRange(first, last), log->failure().reason());
+    }
+    bool stopped() const { return stopped_; }
+    bool started() const { return started_; }
+    // Another run took the file up meanwhile: nothing more of it is this run's.
+    bool taken() const { return taken_; }
+    // The run stopped for a failure rather than at the caller's request.
+    bool halted() const { return halted_; }
+    // Some record is not in the file it belongs in: the reading file is to be kept.
+    bool recordsAstray() const { return !lacking_.isEmpty() || !unconfirmed_.isEmpty(); }
+    bool writeFailed() const { return !lacking_.isEmpty(); }
+    // The first line not imported when reading failed at `failedLine`.
+    int firstNotImported(int failedLine) const {
+        if (!unread_.isEmpty()) return firstUnread_;
+        return order_.isEmpty() ? failedLine : order_.first().line;
+    }
+    const QList<QByteArray>& unread() const { return unread_; }
+    // The name the file had when this run read it.
+    const QString& readingPath() const { return readingPath_; }
+    int firstUnread() const { return firstUnread_; }
+    int lastLine() const { return lastLine_; }
+    // The line of the first record after the orders read before a cut; 0 when there was none.
+    int takenUpAt() const { return takenUpAt_; }
+    // What the processed and exception files were given of the orders read before a cut.
+    const QStringList& given() const { return given_; }
+    // Each file that lacks records it should hold, and which.
+    QString astrayText() const {
+        QString text;
+        for (const QString& entry : lacking_ + unconfirmed_) text += QLatin1Char('\n') + entry;
+        return text;
+    }
+
+private:
+    const DlLogFile& logOf(DlOutcome::Kind kind) const {
+        return kind == DlOutcome::Added ? processed_ : kind == DlOutcome::NotAdded ? exceptions_ : unknown_;
+    }
+
+    bool finishOrder() {
+        if (order_.isEmpty()) return true;
+        ++ordinal_;
+        const int first = order_.first().line;
+        const int last = order_.last().line;
+        if (ordinal_ <= done_) {
+            // Stored or refused before the cut: its records belong where that run wrote them.
+            (reading_.refused(ordinal_) ? doneExceptions_ : doneProcessed_).add(dlLogText(order_), first, last);
+            order_.clear();
+            return true;
+        }
+        const DlOutcome outcome = dlImportOrder(order_, ordinal_, state_, reading_, processed_, exceptions_, unknown_, run_.lastOrderId);
+        order_.clear();
+        if (outcome.kind == DlOutcome::Taken) {
+            taken_ = halted_ = true;
+            run_.unreadable << QStringLiteral(
+                                   "Another run took up the order file '%1' while this one read it (as '%2'): this run stopped "
+                                   "reading it at line %3, and the other imports it from there.")
+                                   .arg(name_, dlShown(readingPath_))
+                                   .arg(first);
+            return false;
+        }
+        ++run_.found;
+        // An order whose records missed their file says where they are instead.
+        const QString kept = outcome.logged ? QString()
+                                            : QStringLiteral("; its records could not be written to '%1' and are kept in '%2'")
+                                                  .arg(QFileInfo(logOf(outcome.kind).path()).fileName(), dlShown(readingPath_));
+        if (outcome.kind == DlOutcome::NotAdded) {
+            ++run_.exceptions;
+            run_.failures << name_ + QStringLiteral(", ") + outcome.text + kept;
+        }
+        if (!outcome.logged) {
+            const DlLogFile& log = logOf(outcome.kind);
+            const QString what = outcome.kind == DlOutcome::Added      ? QStringLiteral("was added")
+                                 : outcome.kind == DlOutcome::NotAdded ? QStringLiteral("was not added")
+                                                                       : QStringLiteral("may have been added");
+            lacking_ << QStringLiteral("'%1' lacks the records of %2, an order that %3 (%4).")
+                                .arg(dlShown(log.path()), dlLineRange(first, last), what, log.failure().reason()) +
+                            dlPartLeft(log.path(), log.failure());
+        }
+        if (outcome.kind == DlOutcome::Unknown) {
+            // The connection to the database failed: the run stops here, and the orders after
+            // this one wait in their files for the next run.
+            run_.unknown << name_ + QStringLiteral(", ") + outcome.text + kept;
+            return false;
+        }
+        // A file that refused a write refuses the next: the run stops with the records not
+        // yet read, rather than spread them over more places.
+        if (!outcome.logged) return false;
+        if (!outcome.unrecorded.isEmpty()) {
+            // The database took no record of how far the file was read: the run stops before
+            // the next order, which would otherwise not be known to follow this one.
+            halted_ = true;
+            run_.unreadable << QStringLiteral(
+                                   "How far the order file '%1' was read could not be recorded after its %2 (%3): the import "
+                                   "stopped there.")
+                                   .arg(name_, dlLineRange(first, last), outcome.unrecorded);
+            return false;
+        }
+        dlPoint("written");
+        return !onOrder_ || onOrder_(run_.found);
+    }
+
+    // Gives the processed and exception files the records of the orders read before a cut that
+    // the cut kept from them; false when a file cannot take them (lacking_ says which).
+    bool completeLogs() {
+        if (done_ == 0) return true;
+        const bool processed = completeLog(processed_, doneProcessed_, reading_.processedFrom(), QStringLiteral("were added"));
+        const bool exceptions = completeLog(exceptions_, doneExceptions_, reading_.exceptionsFrom(), QStringLiteral("were not added"));
+        return processed && exceptions;
+    }
+
+    // `log` holds after its first `from` bytes what the orders read before the cut appended
+    // there, or the first part of it: the rest is appended. Anything else there is told.
+    bool completeLog(DlLogFile& log, const DlAppended& done, qint64 from, const QString& what) {
+        if (done.orders.isEmpty()) return true;
+        const std::optional<QByteArray> there = dlBytesFrom(log.path(), from, done.bytes.size());
+        if (!there || !done.bytes.startsWith(*there)) {
+            run_.unreadable << QStringLiteral(
+                                   "'%1' does not hold after its first %2 bytes what a run that was cut off wrote there: check "
+                                   "that it holds the records of %3 of '%4', orders that %5 before the cut.")
+                                   .arg(dlShown(log.path()))
+                                   .arg(from)
+                                   .arg(done.linesAfter(0), name_, what);
+            return true;
+        }
+        if (there->size() == done.bytes.size()) return true;
+        const QString lines = done.linesAfter(there->size());
+        if (!log.append(done.bytes.mid(there->size()), done.orders.at(done.firstAfter(there->size())).first, done.orders.last().last)) {
+            lacking_ << QStringLiteral("'%1' lacks the records of %2, orders that %3 before a cut (%4).")
+                                .arg(dlShown(log.path()), lines, what, log.failure().reason()) +
+                            dlPartLeft(log.path(), log.failure());
+            return false;
+        }
+        given_ << QStringLiteral("'%1' was given the records of %2, which the cut had kept from it").arg(dlShown(log.path()), lines);
+        return true;
+    }
+
+    const QDir& dir_;
+    QString name_;
+    DlRunState& state_;
+    OrderFileReading& reading_;
+    DistanceLearningRun& run_;
+    const std::function<bool(int)>& onOrder_;
+    const int done_;  // the orders stored or refused before a cut
+    DlLogFile processed_;
+    DlLogFile exceptions_;
+    DlLogFile unknown_;
+    DlAppended doneProcessed_;
+    DlAppended doneExceptions_;
+    QList<DlRecord> order_;
+    int ordinal_ = 0;  // the orders of the file finished so far
+    QString readingPath_;
+    QList<QByteArray> unread_;
+    int firstUnread_ = 0;  // the line number of the first of unread_
+    int lastLine_ = 0;     // the last line read
+    int takenUpAt_ = 0;
+    QStringList lacking_;      // each order whose records could not be written to their file
+    QStringList unconfirmed_;  // each file whose records of this run the disk did not confirm
+    QStringList given_;
+    bool stopped_ = false;
+    bool stopAsked_ = false;  // the caller asked to stop once the current order is read
+    bool started_ = false;
+    bool taken_ = false;
+    bool halted_ = false;
+};
+
+// Renames a reading file whose records were told line by line to a name no run takes up again;
+// the name it has then, and why it kept its own when it could not be renamed. What this run
+// said of its orders names the file by that name, rather than `named`.
+QString dlKeepAside(DlRun& ctx, const QString& name, QString& reading, QString named) {
+    const QString kept = dlKeptPath(ctx.processedFolder, name);
+    if (QFile::rename(reading, kept)) {
+        for (QStringList* told : {&ctx.run.failures, &ctx.run.unknown})
+            for (QString& entry : *told) entry.replace(dlShown(named), dlShown(kept));
+        reading = kept;
+        return dlShown(kept);
+    }
+    return dlShown(reading) + QStringLiteral(
+                                  " (it could not be renamed to '%1': rename it so, or the next run takes it up again from where "
+                                  "this one stopped)")
+                                  .arg(dlShown(kept));
+}
+
+}  // namespace
+
+void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading) {
+    QFile::setPermissions(reading, QFile::permissions(reading) | QFileDevice::WriteOwner);
+    QFile file(reading);
+    if (file.remove()) return;
+    const QString why = file.errorString();
+    const QString was = dlShown(reading);
+    const QString kept = dlKeepAside(ctx, name, reading, was);
+    ctx.run.unreadable << QStringLiteral(
+                              "'%1' could not be removed (%2), although every record of it is where this run's summary says: it "
+                              "is kept as '%3'.")
+                              .arg(was, why, kept);
+}
+
+bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReading& progress, bool takenUp) {
+    DistanceLearningRun& run = ctx.run;
+    const QString path = ctx.dir.filePath(name);
+    DlFileRun file(ctx.dir, name, ctx.stateFor(progress.key()), progress, run, ctx.onOrder);
+    const auto tellTakenUp = [&] {
+        if (!takenUp) return;
+        QString entry = file.takenUpAt() > 0 ? name + QStringLiteral(", from line %1").arg(file.takenUpAt())
+                                             : name + QStringLiteral(": nothing of it was left to import");
+        if (progress.key() != ctx.key) entry += QStringLiteral(", as orders of %1 as that run imported them").arg(progress.key().display());
+        for (const QString& given : file.given()) entry += QStringLiteral("; ") + given;
+        run.resumed << entry;
+    };
+    try {
+        file.read(reading);
+    } catch (const ImportError& e) {
+        file.finishLogs();
+        tellTakenUp();
+        // Nothing of it imported yet: it goes back under its name for a later run.
+        if (!takenUp && !file.started() && !settings::fileIsThere(path) && QFile::rename(reading, path)) {
+            run.unreadable << e.message() + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
+            return true;
+        }
+        // A file taken up fails perhaps before the first order not imported: no line is named then.
+        const int from = takenUp && file.takenUpAt() == 0 ? 0 : file.firstNotImported(e.lineNumber());
+        if (!file.recordsAstray()) {
+            // Its record says how far it was read: the next run takes it up again from there.
+            run.unreadable << e.message() +
+                                  (from > 0 ? QStringLiteral("\nIts records from line %1 on were not imported; ").arg(from)
+                                            : QStringLiteral("\n")) +
+                                  QStringLiteral("the file is kept as '%1', and the next run takes it up again.").arg(dlShown(reading));
+            return true;
+        }
+        const QString kept = dlKeepAside(ctx, name, reading, file.readingPath());
+        run.unreadable
+            << e.message() +
+                   QStringLiteral("\nIts records from line %1 on were not imported; the file is kept as '%2'.").arg(from).arg(kept) +
+                   file.astrayText();
+        run.keptAside = name;
+        return false;
+    }
+    file.finishLogs();
+    tellTakenUp();
+    // The other run reads the file now: nothing of it is this one's.
+    if (file.taken()) return true;
+    if (file.stopped() && run.unknown.isEmpty() && !file.writeFailed() && !file.halted()) run.cancelled = true;
+    DlWriteFailure putBack;
+    const bool putBackWritten =
+        !file.stopped() || dlPutBack(path, reading, name, progress.id(), file.unread(), file.firstUnread(), file.lastLine(), putBack);
+    if (!putBackWritten || file.recordsAstray()) {
+        // The reading file is the one place that holds every record: it stays, and each
+        // line of it is told as imported, not imported or kept where.
+        const QString kept = dlKeepAside(ctx, name, reading, file.readingPath());
+        QString text = QStringLiteral(
+                           "Not every record of the order file '%1' could be written where it belongs; the file as it "
+                           "was read is kept as '%2'.")
+                           .arg(dlShown(path), kept);
+        const bool unread = file.stopped() && !file.unread().isEmpty();
+        const int lastDone = unread ? file.firstUnread() - 1 : file.lastLine();
+        if (lastDone > 0)
+            text += QStringLiteral(
+                        "\n%1 of it %2 imported, but for the orders the summary names as not added or not known "
+                        "whether added: import none of them from it again.")
+                        .arg(dlLineRange(1, lastDone, true), lastDone > 1 ? QStringLiteral("were") : QStringLiteral("was"));
+        const bool many = file.firstUnread() < file.lastLine();
+        const QString notRead = dlLineRange(file.firstUnread(), file.lastLine(), true);
+        if (unread && putBackWritten)
+            text += QStringLiteral("\n%1 %2 not imported; %3 written back to '%4' for the next run.")
+                        .arg(notRead, many ? QStringLiteral("were") : QStringLiteral("was"),
+                             many ? QStringLiteral("they were") : QStringLiteral("it was"), dlShown(path));
+        else if (unread)
+            text += QStringLiteral(
+                        "\n%1 %2 not imported, and could not be written back to '%3' (%4): once there is room, import "
+                        "%5 from this file, and nothing else of it.")
+                        .arg(notRead, many ? QStringLiteral("were") : QStringLiteral("was"), dlShown(path), putBack.reason(),
+                             many ? QStringLiteral("them") : QStringLiteral("it")) +
+                    dlPartLeft(path, putBack);
+        run.unreadable << text + file.astrayText();
+        run.keptAside = name;
+        return false;
+    }
+    if (file.stopped() && !file.unread().isEmpty()) run.leftForNextRun = true;
+    dlRemoveReading(ctx, name, reading);
+    return !file.stopped();
+}
+
+}  // namespace imports
