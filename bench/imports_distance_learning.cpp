@@ -2,8 +2,8 @@
 // and one that is not in the catalogue): through importDistanceLearningFiles (the
 // grouping, the catalogue look-ups, the order core's numbering and writes in one
 // transaction per order, the processed file) against the plain inserts of the same header
-// and line rows (every column, as the import leaves them) and the processed file, one
-// transaction per order, on SQLite and (when TESSARY_TEST_PG names a
+// and line rows (every column, as the import leaves them), the file's progress and the
+// processed file, one transaction per order, on SQLite and (when TESSARY_TEST_PG names a
 // server) on PostgreSQL. The orders are deleted and the file written again between runs.
 //   build-release/bench/bench_imports_distance_learning
 
@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUuid>
 
 using namespace data;
 
@@ -111,7 +112,9 @@ QStringList dlPlainNames(const QList<Column>& columns) {
 }
 
 // The same header and line rows as the import writes (every column, the order's own number
-// in nOrderId), one transaction per order, and the records copied to the processed file.
+// in nOrderId), one transaction per order that also records how far the file has been read
+// (the first order makes the reading's row, each later one moves it on from where it was),
+// and the records copied to the processed file.
 void OrdersPlainInserts(benchmark::State& state, Engine engine) {
     timeDl(state, engine, [engine](Connection& c) {
         const QSqlDatabase db = c.database();
@@ -130,6 +133,15 @@ void OrdersPlainInserts(benchmark::State& state, Engine engine) {
         QSqlQuery line = bench::plainPrepare(
             db, c.dialect().insertStatement(Schema::table(QStringLiteral("Order Detail")), QStringLiteral("Order Detail"),
                                             key + QStringList{QStringLiteral("OrderId")} + dlPlainNames(lineColumns)));
+        QSqlQuery readingMade = bench::plainPrepare(
+            db, QStringLiteral("INSERT INTO \"Order File Readings\" (\"ReadingId\", \"CustomerId\", \"Division\", \"Department\", "
+                               "\"FileName\", \"FileSize\", \"ProcessedFrom\", \"ExceptionsFrom\", \"LastOrder\", \"LastLine\", "
+                               "\"Refused\") VALUES (?, ?, '', '', 'orders.txt', ?, 0, 0, 1, 2, '')"));
+        QSqlQuery readingMoved = bench::plainPrepare(
+            db, QStringLiteral("UPDATE \"Order File Readings\" SET \"LastOrder\" = ?, \"LastLine\" = ? WHERE \"ReadingId\" = ? "
+                               "AND \"LastOrder\" = ?"));
+        const QString readingId = QUuid::createUuid().toString(QUuid::Id128);
+        int order = 0;
         const QVariantList keyValues{kDlBenchKey.customerId, QStringLiteral(""), QStringLiteral("")};
         auto bindAll = [](QSqlQuery& q, const QVariantList& values, int from) {
             for (int i = 0; i < values.size(); ++i) q.bindValue(from + i, values[i]);
@@ -187,6 +199,18 @@ void OrdersPlainInserts(benchmark::State& state, Engine engine) {
             };
             addLine(1, QStringLiteral("BOOK1"));
             addLine(2, QStringLiteral("OTHER"));
+            if (++order == 1) {
+                readingMade.bindValue(0, readingId);
+                readingMade.bindValue(1, kDlBenchKey.customerId);
+                readingMade.bindValue(2, file.size());
+                bench::plainExec(readingMade);
+            } else {
+                readingMoved.bindValue(0, order);
+                readingMoved.bindValue(1, 2 * order);
+                readingMoved.bindValue(2, readingId);
+                readingMoved.bindValue(3, order - 1);
+                if (bench::plainExec(readingMoved).numRowsAffected() != 1) throw std::runtime_error("the reading was not moved on");
+            }
             tx.commit();
             processed.write(first + "\r\n" + second + "\r\n\r\n");
             processed.flush();
