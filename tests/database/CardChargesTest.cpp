@@ -6,10 +6,13 @@
 
 #include "platform/data/Connections.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/FaultHook.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Schema.h"
+#include "platform/data/Transaction.h"
 #include "platform/types/MoneyValue.h"
 #include "support/DbFixture.h"
+#include "support/FaultSweep.h"
 
 #include <QDateTime>
 
@@ -145,6 +148,41 @@ TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADo
     row(QStringLiteral("S4"), 15, QStringLiteral("W4"), QStringLiteral("Settled as charged by ANN"));
     charge(QStringLiteral("A5"), 16, QStringLiteral("A"), QStringLiteral("V5"), QVariant());
     row(QStringLiteral("A5"), 16, QStringLiteral("V5"), QStringLiteral("Approved"));
+
+    // All or nothing: a failure at each statement of the upgrade, up to the last write of the
+    // card rows, leaves both tables as they were, without the new columns.
+    const QStringList cardTables{QStringLiteral("CreditCardTransactions"), QStringLiteral("CardCharges")};
+    const QString before = testsupport::databaseSnapshot(*c, cardTables);
+    const QString lastWriteText = QStringLiteral("UPDATE \"CardCharges\" SET \"DoubledRow\"");
+    int lastWrite = 0;
+    {
+        Transaction counting(*c);
+        int seen = 0;
+        resetStatementCount(*c);
+        watchStatements(*c, [&](const QString& sql) {
+            ++seen;
+            if (sql.startsWith(lastWriteText)) lastWrite = seen;
+        });
+        Schema::upgrade(*c);
+        watchStatements(*c, nullptr);
+        counting.rollback();
+    }
+    ASSERT_GT(lastWrite, 0);
+    for (int n = 1; n <= lastWrite; ++n) {
+        SCOPED_TRACE(n);
+        failStatement(*c, n);
+        try {
+            Schema::upgrade(*c);
+            ADD_FAILURE() << "no failure";
+        } catch (const DbError& e) {
+            if (n == lastWrite) {
+                EXPECT_TRUE(e.statement().startsWith(lastWriteText)) << e.statement().toStdString();
+            }
+        }
+        clearFault(*c);
+        EXPECT_EQ(testsupport::databaseSnapshot(*c, cardTables).toStdString(), before.toStdString());
+        EXPECT_FALSE(c->dialect().existingColumns(*c, cardTables[0]).contains(QStringLiteral("ReplacedBy"), Qt::CaseInsensitive));
+    }
 
     Schema::upgrade(*c);
     Schema::upgrade(*c);  // a second run changes nothing
