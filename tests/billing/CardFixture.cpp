@@ -87,9 +87,9 @@ void CardTest::TearDown() {
     BillingTest::TearDown();
 }
 
-void CardTest::configure(const QString& processor, int timeoutSeconds, bool trusted) {
+void CardTest::configure(const QString& processor, int timeoutSeconds, bool trusted, int port) {
     Session::instance().settings().CcProcessor = processor;
-    peer_->writeGatewaySettings(programDir_.filePath(settings::kSharedIniName), timeoutSeconds, trusted);
+    peer_->writeGatewaySettings(programDir_.filePath(settings::kSharedIniName), timeoutSeconds, trusted, port);
 }
 
 void CardTest::signIn(const QStringList& rights) {

@@ -24,8 +24,9 @@ protected:
     void TearDown() override;
 
     static testsupport::CardGatewayPeer& peer() { return *peer_; }
-    // Writes [CCPROCESSING] and chooses the gateway; trusted: the peer's certificate is the CA file.
-    void configure(const QString& processor, int timeoutSeconds = 10, bool trusted = true);
+    // Writes [CCPROCESSING] and chooses the gateway; trusted: the peer's certificate is the CA file;
+    // port: where the requests go in place of the peer (a relay to it), when above 0.
+    void configure(const QString& processor, int timeoutSeconds = 10, bool trusted = true, int port = 0);
     void signIn(const QStringList& rights);
     // An order with the card 4111111111111111, expiry 5/2027, total $150.00 and lines on
     // ship sequences 1 and 2.

@@ -14,12 +14,18 @@
 #include "platform/types/MoneyValue.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Readers.h"
+#include "support/TcpRelay.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimeZone>
 
@@ -33,6 +39,12 @@ namespace {
 class CardGatewayTest : public CardTest {
 protected:
     int requestCount() { return peer().requests().size(); }
+    // The deadline stored with the order's (only) charge, UTC.
+    static QDateTime deadlineOf(int order) {
+        const QVariant stored =
+            data::MainConnection().scalar(QStringLiteral("SELECT \"Deadline\" FROM \"CardCharges\" WHERE \"OrderId\" = ?"), {order});
+        return QDateTime(stored.toDateTime().date(), stored.toDateTime().time(), QTimeZone::utc());
+    }
 };
 
 // The custom headers in the order they came, each "name: value".
@@ -44,8 +56,8 @@ QStringList gatewayHeaders(const testsupport::GatewayRequest& r) {
 }
 
 TEST_P(CardGatewayTest, PayflowRequestCarriesLengthTaggedValues) {
-    // The whole TIMEOUT is left when the request goes out.
-    common::card::setCardDeadlineMargin(std::chrono::seconds(2));
+    // The whole TIMEOUT is left when the request goes out, its way to the gateway set aside.
+    common::card::setCardDeadlineMargin(std::chrono::seconds(4));
     configure(common::card::kPayflow, 7);
     peer().answer({200, QStringLiteral("RESULT=0&PNREF=V1&RESPMSG=Approved"), 0, false});
     common::card::ProcessCardSale(sale(517));
@@ -263,6 +275,8 @@ TEST_P(CardGatewayTest, EachAnswerGivesItsOutcomeAndRow) {
 
 TEST_P(CardGatewayTest, ATimeOutAnswersInTimeAndSaysTheOutcomeIsUnknown) {
     const int order = addCardOrder();
+    // Enough left before the deadline to send it, the request's way set aside.
+    common::card::setCardDeadlineMargin(std::chrono::seconds(3));
     configure(common::card::kPayflow, 2);
     peer().answer({200, QStringLiteral("RESULT=0"), 10, false});
     QElapsedTimer took;
@@ -276,9 +290,9 @@ TEST_P(CardGatewayTest, ATimeOutAnswersInTimeAndSaysTheOutcomeIsUnknown) {
 
 // The write of a charge's row under way is held (a slow link to the database) until only part
 // of the time before its deadline is left. The gateway is then told a time-out that ends by
-// that deadline, in whole seconds, as the peer receives it; or, when too little is left (less
-// than half of TIMEOUT, or not a whole second), nothing goes out and the charge ends as not
-// sent. A time-out of 0 is never told.
+// that deadline, in whole seconds, as the peer receives it; or, when too little is left once
+// 3 seconds are set aside for the request's way (less than half of TIMEOUT, or not a whole
+// second), nothing goes out and the charge ends as not sent. A time-out of 0 is never told.
 TEST_P(CardGatewayTest, TheGatewayIsToldOnlyTheTimeLeftBeforeTheChargesDeadline) {
     const struct {
         const char* what;
@@ -286,11 +300,11 @@ TEST_P(CardGatewayTest, TheGatewayIsToldOnlyTheTimeLeftBeforeTheChargesDeadline)
         qint64 leftAfterMs;  // what the held write leaves of the time before the deadline
         bool sent;
     } cases[] = {
-        {"most of TIMEOUT left", 4, 3400, true},
-        {"less than half of TIMEOUT left", 4, 1500, false},
-        {"less than a second left", 1, 800, false},
+        {"most of TIMEOUT left", 4, 6400, true},
+        {"less than half of TIMEOUT left", 4, 4500, false},
+        {"less than a second left", 1, 3800, false},
     };
-    const std::chrono::milliseconds margin(1000);
+    const std::chrono::milliseconds margin(4000);
     common::card::setCardDeadlineMargin(margin);
     data::Connection& c = data::MainConnection();
     for (const auto& k : cases) {
@@ -327,8 +341,78 @@ TEST_P(CardGatewayTest, TheGatewayIsToldOnlyTheTimeLeftBeforeTheChargesDeadline)
     }
 }
 
+// The request reaches the gateway 2 s after it left: a relay passes on every byte toward the
+// peer 2 s late, those of the secure handshake too, which so uses up part of the time before
+// the deadline. The time Payflow is told, counted from when the peer received the request,
+// ends by the charge's stored deadline; where too little would be left for that, nothing is
+// sent and the charge ends as not sent.
+TEST_P(CardGatewayTest, TheTimeToldCoversARequestThatArrivesTwoSecondsLate) {
+    testsupport::TcpRelay late(QStringLiteral("127.0.0.1"), peer().port(), 2.0);
+    ASSERT_TRUE(late.started());
+    const struct {
+        const char* what;
+        int marginMs;  // what the deadline adds to TIMEOUT
+        bool sent;
+    } cases[] = {
+        {"the handshake leaves too little", 1000, false},
+        {"the handshake leaves enough", 5000, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        common::card::setCardDeadlineMargin(std::chrono::milliseconds(k.marginMs));
+        configure(common::card::kPayflow, 8, true, late.port());
+        const int order = addCardOrder();
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=L%1").arg(k.marginMs), 0, false});
+        const int sent = requestCount();
+        const common::card::SaleResult r = ProcessCardSale(sale(order));
+        const QDateTime deadline = deadlineOf(order);
+        ASSERT_TRUE(deadline.isValid());
+        const QList<testsupport::GatewayRequest> requests = peer().requests().mid(sent);
+        for (const testsupport::GatewayRequest& request : requests) {
+            const int told = request.header(QStringLiteral("X-VPS-Timeout")).toInt();
+            EXPECT_GE(told, 1);
+            EXPECT_LE(request.received.addSecs(told), deadline)
+                << "received " << request.received.toString(Qt::ISODateWithMs).toStdString() << ", told " << told << " s, deadline "
+                << deadline.toString(Qt::ISODateWithMs).toStdString();
+        }
+        EXPECT_EQ(requests.size(), k.sent ? 1 : 0);
+        EXPECT_EQ(r.outcome, k.sent ? SaleOutcome::Approved : SaleOutcome::NotSent) << r.message.toStdString();
+        EXPECT_EQ(chargeStates(order), k.sent ? QStringLiteral("A") : QStringLiteral("N"));
+    }
+}
+
+// A gateway that takes the connection but never answers the secure handshake: the connection
+// times out before any byte of the request went out, so for either gateway the charge ends as
+// not sent, counts nothing, and the clerk is told that nothing was charged.
+TEST_P(CardGatewayTest, AHandshakeThatTimesOutEndsTheChargeAsNotSent) {
+    // A socket that listens and never accepts: the system completes each TCP connection alone.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    const auto closing = qScopeGuard([silent] { ::close(silent); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 8), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    common::card::setCardDeadlineMargin(std::chrono::seconds(3));
+    for (const QString& processor : {common::card::kPayflow, common::card::kUsBank}) {
+        SCOPED_TRACE(processor.toStdString());
+        configure(processor, 2, true, ntohs(address.sin_port));
+        const int order = addCardOrder();
+        const common::card::SaleResult r = ProcessCardSale(sale(order));
+        EXPECT_EQ(r.outcome, SaleOutcome::NotSent) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QStringLiteral("Nothing was charged."))) << r.message.toStdString();
+        EXPECT_FALSE(r.message.contains(QStringLiteral("unknown"))) << r.message.toStdString();
+        EXPECT_EQ(chargeStates(order), QStringLiteral("N"));
+        EXPECT_EQ(charged(order), Money());
+    }
+}
+
 TEST_P(CardGatewayTest, AnUntrustedCertificateIsRefusedAndWritesNothing) {
     const int order = addCardOrder();
+    common::card::setCardDeadlineMargin(std::chrono::seconds(3));
     configure(common::card::kPayflow, 5, false);
     peer().answer({200, QStringLiteral("RESULT=0"), 0, false});
     const int sent = requestCount();

@@ -96,6 +96,8 @@ TEST_P(CardWindowTest, ChargesTheChosenShipmentAndListsIt) {
     click(w, QStringLiteral("cmdCharge"));
     EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kErrorMessage);
     EXPECT_EQ(grid->model()->rowCount(), 4);
+    // Enough left before the deadline to send it, the request's way set aside.
+    common::card::setCardDeadlineMargin(std::chrono::seconds(3));
     configure(common::card::kPayflow, 2);
     reactivate(w);
     peer().answer({200, QStringLiteral("RESULT=0"), 5, false});

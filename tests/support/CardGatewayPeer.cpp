@@ -71,16 +71,17 @@ QList<GatewayRequest> CardGatewayPeer::requests() const {
     return out;
 }
 
-void CardGatewayPeer::writeGatewaySettings(const QString& ini, int timeoutSeconds, bool trusted) const {
+void CardGatewayPeer::writeGatewaySettings(const QString& ini, int timeoutSeconds, bool trusted, int port) const {
+    const int to = port > 0 ? port : port_;
     const auto enciphered = [](const QString& text) { return cipher::TextCipher().Encrypt(text).text; };
     const QString s = common::card::kCardSection;
     WriteIniString(ini, s, QStringLiteral("SERVER"), QStringLiteral("127.0.0.1"));
-    WriteIniString(ini, s, QStringLiteral("PORT"), QString::number(port_));
+    WriteIniString(ini, s, QStringLiteral("PORT"), QString::number(to));
     WriteIniString(ini, s, QStringLiteral("TIMEOUT"), QString::number(timeoutSeconds));
     WriteIniString(ini, s, QStringLiteral("CAFILE"), trusted ? certificate() : QString());
     WriteIniString(ini, s, QStringLiteral("VENDOR"), enciphered(QStringLiteral("Vénd&or")));
     WriteIniString(ini, s, QStringLiteral("PARTNER"), enciphered(QStringLiteral("Part=ner")));
-    WriteIniString(ini, s, QStringLiteral("USBANK_ADDRESS"), enciphered(QStringLiteral("127.0.0.1:%1/process").arg(port_)));
+    WriteIniString(ini, s, QStringLiteral("USBANK_ADDRESS"), enciphered(QStringLiteral("127.0.0.1:%1/process").arg(to)));
     WriteIniString(ini, s, QStringLiteral("USBANK_MERCHANT_ID"), enciphered(QStringLiteral("M&1")));
     WriteIniString(ini, s, QStringLiteral("USBANK_USER_ID"), enciphered(QStringLiteral("us'er")));
     WriteIniString(ini, s, QStringLiteral("USBANK_PIN"), enciphered(QStringLiteral("P=1")));

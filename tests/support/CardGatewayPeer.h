@@ -46,8 +46,9 @@ public:
     QList<GatewayRequest> requests() const;
     // Writes the [CCPROCESSING] settings into the settings file `ini` that send both
     // gateways' requests here (the merchant's values enciphered with the installed key);
-    // trusted: the peer's certificate is the CA file.
-    void writeGatewaySettings(const QString& ini, int timeoutSeconds = 10, bool trusted = true) const;
+    // trusted: the peer's certificate is the CA file; port: where the requests go in place of
+    // the peer's own port (a relay to it), when above 0.
+    void writeGatewaySettings(const QString& ini, int timeoutSeconds = 10, bool trusted = true, int port = 0) const;
 
 private:
     QTemporaryDir dir_;

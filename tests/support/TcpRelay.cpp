@@ -10,12 +10,13 @@
 
 namespace testsupport {
 
-TcpRelay::TcpRelay(const QString& targetHost, int targetPort) {
+TcpRelay::TcpRelay(const QString& targetHost, int targetPort, double delayToServerSeconds) {
     const QString portFile = dir_.filePath(QStringLiteral("port"));
     process_ = std::make_unique<QProcess>();
     port_ = startPeer(*process_, "tcp_relay.py",
                       {QStringLiteral("--target-host"), targetHost, QStringLiteral("--target-port"), QString::number(targetPort),
-                       QStringLiteral("--port-file"), portFile, QStringLiteral("--state-file"), dir_.filePath(QStringLiteral("state"))},
+                       QStringLiteral("--port-file"), portFile, QStringLiteral("--state-file"), dir_.filePath(QStringLiteral("state")),
+                       QStringLiteral("--delay-to-server"), QString::number(delayToServerSeconds)},
                       portFile, 15000);
     pid_ = process_->processId();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A TCP relay between the program and a server (tcp_relay.py): a link that the test can make
-// stop forwarding without closing, as a network that drops its packets does, and bring back.
+// stop forwarding without closing, as a network that drops its packets does, and bring back;
+// or, with a delay toward the server, a link that passes on each byte toward it that much later.
 
 #include <QProcess>
 #include <QString>
@@ -11,7 +12,7 @@ namespace testsupport {
 
 class TcpRelay {
 public:
-    TcpRelay(const QString& targetHost, int targetPort);
+    TcpRelay(const QString& targetHost, int targetPort, double delayToServerSeconds = 0);
     ~TcpRelay();
     TcpRelay(const TcpRelay&) = delete;
     TcpRelay& operator=(const TcpRelay&) = delete;

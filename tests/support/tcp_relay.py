@@ -6,8 +6,10 @@ each connection to --target-host:--target-port. SIGUSR1 stops the link: from the
 more passes on any connection, old or new, and none is closed (a network that drops its
 packets). SIGUSR2 brings it back: the connections that stopped are closed at both ends (as
 the network's end of them would be, in time) and new ones are relayed again. After each
-signal the relay writes "stalled" or "forwarding" to --state-file. Exits by itself after
---lifetime seconds, or when the program that started it ends.
+signal the relay writes "stalled" or "forwarding" to --state-file. With --delay-to-server,
+every byte toward the server is passed on that many seconds after it came, in order (a slow
+link one way), and the link cannot be stalled. Exits by itself after --lifetime seconds, or
+when the program that started it ends.
 """
 import argparse
 import asyncio
@@ -30,10 +32,11 @@ class Link:
 
 
 class Relay:
-    def __init__(self, host, port, state_file):
+    def __init__(self, host, port, state_file, delay=0.0):
         self.host = host
         self.port = port
         self.state_file = state_file
+        self.delay = delay
         self.stalled = False
         self.links = set()
 
@@ -71,6 +74,33 @@ class Relay:
         link.released.set()
         link.close()
 
+    async def pump_late(self, reader, writer, link):
+        loop = asyncio.get_running_loop()
+        queue = asyncio.Queue()
+
+        async def send():
+            while True:
+                due, data = await queue.get()
+                if due > loop.time():
+                    await asyncio.sleep(due - loop.time())
+                if data is None:
+                    return
+                writer.write(data)
+                await writer.drain()
+
+        sender = asyncio.ensure_future(send())
+        try:
+            while True:
+                data = await reader.read(65536)
+                queue.put_nowait((loop.time() + self.delay, data or None))
+                if not data:
+                    break
+            await sender
+        except (OSError, ConnectionError):
+            sender.cancel()
+        link.released.set()
+        link.close()
+
     async def handle(self, client_reader, client_writer):
         link = Link(client_writer)
         self.links.add(link)
@@ -81,12 +111,13 @@ class Relay:
             self.links.discard(link)
             return
         link.writers.append(server_writer)
-        await asyncio.gather(self.pump(client_reader, server_writer, link), self.pump(server_reader, client_writer, link))
+        toward = self.pump_late if self.delay > 0 else self.pump
+        await asyncio.gather(toward(client_reader, server_writer, link), self.pump(server_reader, client_writer, link))
         self.links.discard(link)
 
 
 async def run(args):
-    relay = Relay(args.target_host, args.target_port, args.state_file)
+    relay = Relay(args.target_host, args.target_port, args.state_file, args.delay_to_server)
     loop = asyncio.get_running_loop()
     loop.add_signal_handler(signal.SIGUSR1, relay.stall)
     loop.add_signal_handler(signal.SIGUSR2, relay.resume)
@@ -108,6 +139,7 @@ def main():
     ap.add_argument("--port-file", required=True)
     ap.add_argument("--state-file", required=True)
     ap.add_argument("--lifetime", type=float, default=600)
+    ap.add_argument("--delay-to-server", type=float, default=0.0)
     asyncio.run(run(ap.parse_args()))
 
 

@@ -322,9 +322,10 @@ CardSending confirmCardChargeSending(const CardCharge& charge, std::chrono::mill
 }
 
 int cardGatewayTimeoutSeconds(std::chrono::milliseconds left, std::chrono::milliseconds requestTimeout) {
+    const std::chrono::milliseconds given = left - kCardRequestTransit;
     // Less than half the gateway's time would rather end in an unknown outcome.
-    if (left < requestTimeout / 2) return 0;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::min(left - kCardRequestTransit, requestTimeout));
+    if (given < requestTimeout / 2) return 0;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::min(given, requestTimeout));
     return seconds.count() >= 1 ? static_cast<int>(seconds.count()) : 0;
 }
 

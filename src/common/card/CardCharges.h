@@ -167,12 +167,15 @@ struct CardSending {
     QString why;
 };
 CardSending confirmCardChargeSending(const CardCharge& charge, std::chrono::milliseconds requestTimeout);
-// The time-out a request tells its gateway when `left` is left before its charge's deadline
-// as it goes out: the whole seconds left once kCardRequestTransit is set aside for the request
-// to reach the gateway, rounded down, and at most `requestTimeout`; so the gateway's time ends
-// no later than the deadline. 0 when too little is left to send it: less than half of
-// `requestTimeout`, or less than one whole second.
-inline constexpr std::chrono::milliseconds kCardRequestTransit{500};
+// The time a request gives its gateway when `left` is left before its charge's deadline as it
+// goes out: what is left once kCardRequestTransit is set aside for the request to reach the
+// gateway, in whole seconds rounded down, and at most `requestTimeout`; so the gateway's time,
+// counted from a request that arrives up to kCardRequestTransit after it left, ends no later
+// than the deadline. Payflow is told it (X-VPS-Timeout); the second gateway is told nothing,
+// and its own limit for a sale is covered when it is no longer than this. 0 when too little is
+// left to send it: once the transit is set aside, less than half of `requestTimeout`, or less
+// than one whole second.
+inline constexpr std::chrono::milliseconds kCardRequestTransit{3000};
 int cardGatewayTimeoutSeconds(std::chrono::milliseconds left, std::chrono::milliseconds requestTimeout);
 // Ends a charge whose request is known not to have gone out, if it is still under way.
 CardRecord endCardChargeNotSent(const QString& chargeId);
@@ -295,7 +298,8 @@ QString cardDatabaseName();
 std::chrono::milliseconds cardWaitLimit();
 void setCardWaitLimit(std::chrono::milliseconds limit);
 // What a charge's deadline adds to its gateway's time-out: the time from the start's reading of
-// the database's clock to its request going out. 10 seconds; tests shorten it.
+// the database's clock to its request reaching the gateway (kCardRequestTransit of it for the
+// way there). 10 seconds; tests shorten it.
 std::chrono::milliseconds cardDeadlineMargin();
 void setCardDeadlineMargin(std::chrono::milliseconds margin);
 

@@ -447,6 +447,7 @@ SaleResult ProcessCardSale(const CardSale& sale) {
         if (seconds <= 0) return std::nullopt;
         return QByteArray::number(seconds);
     };
+    // Payflow is told that time; the second gateway is told nothing, its own limit bounds it.
     if (payflow) request.lastMomentHeader = kPayflowTimeoutHeader;
     const net::HttpsReply answer = net::post(request);
     SaleResult result;
@@ -456,6 +457,8 @@ SaleResult ProcessCardSale(const CardSale& sale) {
                              endNotSent(start.charge.id),
                          SaleOutcome::NotSent);
     } else if (!answer.ok()) {
+        // A failure before any byte of the request went out (the connection, its handshake)
+        // sent nothing: the charge ends as not sent.
         if (answer.outcomeUnknown()) result = refused(kUnknownMessage.arg(answer.error) + kCountedUntilSettled, SaleOutcome::Unknown);
         else result = refused(answer.error + QStringLiteral(" Nothing was charged.") + endNotSent(start.charge.id), SaleOutcome::NotSent);
     } else {

@@ -36,14 +36,16 @@ size_t collectBody(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
-// The request's last-moment decision (HttpsRequest::lastMoment), asked by libcurl once the
-// connection stands and before it writes the request. Its header's line in the header list
-// is written over in place: libcurl reads the list only as it writes the request.
+// The request's last moment, asked by libcurl once the connection stands and before it writes
+// the request: its decision (HttpsRequest::lastMoment), if any, is taken, and that the request
+// may go out is noted. Its header's line in the header list is written over in place: libcurl
+// reads the list only as it writes the request.
 struct LastMoment {
     const HttpsRequest* request = nullptr;
     char* line = nullptr;  // the header's line in the list, or none
     qsizetype room = 0;    // the bytes that line holds, its closing NUL included
     bool withheld = false;
+    bool released = false;  // the request was let go: from here on any byte of it may be out
 };
 
 // The line of the last-moment header holds this much, so that its value can grow in place.
@@ -51,6 +53,10 @@ constexpr qsizetype kLastMomentRoom = 64;
 
 int decideAtLastMoment(void* data, char*, char*, int, int) {
     auto* moment = static_cast<LastMoment*>(data);
+    if (!moment->request->lastMoment) {
+        moment->released = true;
+        return CURL_PREREQFUNC_OK;
+    }
     std::optional<QByteArray> value;
     try {
         value = moment->request->lastMoment();
@@ -64,10 +70,12 @@ int decideAtLastMoment(void* data, char*, char*, int, int) {
         else value.reset();
     }
     moment->withheld = !value;
+    moment->released = !moment->withheld;
     return value ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
-// A failure after the connection stood may have reached the gateway: its outcome is unknown.
+// The kind of a failure, by libcurl's code. Whether it came before the request was let go (in
+// the connection or its handshake) or after is noted apart (HttpsReply::requestReleased).
 Failure failureOf(CURLcode rc) {
     switch (rc) {
     case CURLE_OPERATION_TIMEDOUT:
@@ -93,13 +101,17 @@ Failure failureOf(CURLcode rc) {
     }
 }
 
-QString describe(Failure f) {
+QString describe(Failure f, bool released) {
     switch (f) {
     case Failure::Address: return QStringLiteral("The gateway's address is not a usable https address.");
     case Failure::Connect: return QStringLiteral("The gateway cannot be reached.");
     case Failure::Tls: return QStringLiteral("The secure connection to the gateway failed.");
-    case Failure::TimedOut: return QStringLiteral("The gateway did not answer in time.");
-    case Failure::Dropped: return QStringLiteral("The connection to the gateway broke before its answer came.");
+    case Failure::TimedOut:
+        return released ? QStringLiteral("The gateway did not answer in time.")
+                        : QStringLiteral("The connection to the gateway could not be made in time.");
+    case Failure::Dropped:
+        return released ? QStringLiteral("The connection to the gateway broke before its answer came.")
+                        : QStringLiteral("The connection to the gateway broke before the request could be sent.");
     case Failure::TooLong:
         return QStringLiteral("The gateway's answer was too long and was cut off.");
     case Failure::Withheld:
@@ -120,7 +132,7 @@ HttpsReply post(const HttpsRequest& request) {
     const QUrl url(request.url, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
         reply.failure = Failure::Address;
-        reply.error = describe(reply.failure);
+        reply.error = describe(reply.failure, false);
         return reply;
     }
     std::unique_ptr<CURL, HttpsCurlDeleter> curl(curl_easy_init());
@@ -180,20 +192,19 @@ HttpsReply post(const HttpsRequest& request) {
     if (request.totalTimeoutMilliseconds > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMilliseconds));
     else curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(qMax(1, request.totalTimeoutSeconds)));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-    if (request.lastMoment) {
-        curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, &decideAtLastMoment);
-        curl_easy_setopt(c, CURLOPT_PREREQDATA, &moment);
-    }
+    // Always asked: whether the request was let go tells a failure that sent nothing.
+    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, &decideAtLastMoment);
+    curl_easy_setopt(c, CURLOPT_PREREQDATA, &moment);
 
     const CURLcode rc = curl_easy_perform(c);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     reply.status = static_cast<int>(status);
+    reply.requestReleased = moment.released;
     if (rc != CURLE_OK) {
         reply.failure = moment.withheld ? Failure::Withheld : sink.overflowed ? Failure::TooLong : failureOf(rc);
-        reply.error = describe(reply.failure) + QStringLiteral(" (") +
-                      QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)).trimmed() +
-                      QLatin1Char(')');
+        reply.error = describe(reply.failure, moment.released) + QStringLiteral(" (") +
+                      QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)).trimmed() + QLatin1Char(')');
         reply.body.clear();
     }
     return reply;

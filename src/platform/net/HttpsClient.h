@@ -36,8 +36,8 @@ enum class Failure {
     Address,     // the address is not an https address or names no usable host
     Connect,     // no connection to the host
     Tls,         // the secure connection failed (certificate not trusted, wrong host name)
-    TimedOut,    // no complete reply within the time-out
-    Dropped,     // the connection broke after the request went out
+    TimedOut,    // no connection, or no complete reply, within the time-out
+    Dropped,     // the connection broke
     TooLong,     // the reply was longer than maxReplyBytes; reading stopped there
     Withheld,    // lastMoment said not to send: nothing of the request went out
     Other,
@@ -48,10 +48,14 @@ struct HttpsReply {
     int status = 0;        // the HTTP status when a reply came
     QByteArray body;       // the reply's body
     QString error;         // why not, when failure is not None
+    // libcurl was let write the request (the connection and its handshake done, the last
+    // moment passed): from then on any byte of it may have gone out. Before, none did.
+    bool requestReleased = false;
     bool ok() const { return failure == Failure::None; }
     // True when the request may have reached the peer although no reply came (the outcome
-    // of whatever it asked for is unknown).
-    bool outcomeUnknown() const { return failure == Failure::TimedOut || failure == Failure::Dropped || failure == Failure::TooLong; }
+    // of whatever it asked for is unknown): any failure once the request was let go. A
+    // failure before it (no connection, a handshake that failed or timed out) sent nothing.
+    bool outcomeUnknown() const { return requestReleased && failure != Failure::None && failure != Failure::Withheld; }
 };
 
 // POSTs the request and waits for the reply.
