@@ -11,6 +11,11 @@
 // both orders' card windows tell it until a user with the right CCProcessing has seen it.
 //
 // Both run once: on a database whose tables lack the columns that mark them.
+//
+// Builds before references were stored in one form kept a gateway's reference as it came,
+// blanks at either end included, while every check looked for it without them. The upgrade
+// stores every reference without them, and marks each charge whose approval is then under a
+// reference another approved row holds, as above.
 
 #include "platform/data/Connection.h"
 #include "platform/data/Dialect.h"
@@ -94,6 +99,21 @@ void markDoubledReferences(Connection& c) {
     }
 }
 
+// Every gateway reference of the card rows without blanks at either end; whether a transaction
+// row's changed.
+bool trimReferences(Connection& c) {
+    const auto trim = [&c](const QString& table, const QString& column) {
+        return c.exec(QStringLiteral("UPDATE \"%1\" SET \"%2\" = TRIM(\"%2\") WHERE \"%2\" <> TRIM(\"%2\")").arg(table, column))
+                   .rowsAffected > 0;
+    };
+    const bool rows = trim(kTransactions, QStringLiteral("PNRef"));
+    const QStringList columns = c.dialect().existingColumns(c, kCharges);
+    for (const QString& column : {QStringLiteral("Reference"), QStringLiteral("LateReference"), QStringLiteral("KeptReference")})
+        if (columns.contains(column, Qt::CaseInsensitive)) trim(kCharges, column);
+    if (rows) trace::logInfo(kSource, QStringLiteral("The card transactions' gateway references are stored without blanks at either end"));
+    return rows;
+}
+
 void upgradeCardRows(Connection& c) {
     const QStringList tables = c.dialect().existingTables(c);
     if (!tables.contains(kTransactions, Qt::CaseInsensitive) || !tables.contains(kCharges, Qt::CaseInsensitive)) return;
@@ -103,8 +123,9 @@ void upgradeCardRows(Connection& c) {
         return;
     const bool replacedNew = addMissingColumns(c, kTransactions, QStringLiteral("ReplacedBy"));
     const bool doubledNew = addMissingColumns(c, kCharges, QStringLiteral("DoubledRow"));
+    const bool trimmed = trimReferences(c);
     if (replacedNew) replaceSettledRowsCountedTwice(c);
-    if (doubledNew) markDoubledReferences(c);
+    if (doubledNew || trimmed) markDoubledReferences(c);
 }
 
 const UpgradeStepRegistration cardRowsStep(upgradeCardRows);

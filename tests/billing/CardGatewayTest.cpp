@@ -28,6 +28,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimeZone>
+#include <functional>
 
 using namespace billingtest;
 using common::card::ProcessCardSale;
@@ -407,6 +408,55 @@ TEST_P(CardGatewayTest, AHandshakeThatTimesOutEndsTheChargeAsNotSent) {
         EXPECT_FALSE(r.message.contains(QStringLiteral("unknown"))) << r.message.toStdString();
         EXPECT_EQ(chargeStates(order), QStringLiteral("N"));
         EXPECT_EQ(charged(order), Money());
+    }
+}
+
+// The gateway's reference sent with blanks about it is stored without them, whether the reply
+// is recorded at once or kept on this workstation (as an earlier build kept it) and recorded
+// from there: a settling of another order's charge under that reference, in any letter case,
+// finds it and is refused.
+TEST_P(CardGatewayTest, AReferenceSentWithBlanksIsStoredAndFoundWithout) {
+    configure(common::card::kPayflow);
+    const std::pair<const char*, std::function<void(int, const QString&)>> roads[] = {
+        {"the reply",
+         [this](int order, const QString& sent) {
+             peer().answer({200, QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(sent), 0, false});
+             EXPECT_EQ(ProcessCardSale(sale(order)).outcome, SaleOutcome::Approved);
+         }},
+        {"the kept approval",
+         [](int order, const QString& sent) {
+             common::card::CardTransaction a;
+             a.order = {billingCustomer(), order};
+             a.shipSeqNo = 2;
+             a.when = QDateTime::currentDateTime();
+             a.amount = Money::fromDouble(12.5);
+             a.reference = sent;
+             a.result = QStringLiteral("0");
+             const common::card::CardChargeStart start = common::card::startCardCharge(a.order, a.shipSeqNo, a.amount);
+             a.chargeId = start.charge.id;
+             EXPECT_EQ(common::card::keepCardApproval(a, start.charge), QString());
+             common::card::recordKeptCardApprovals();
+         }},
+    };
+    int n = 0;
+    for (const auto& [road, approve] : roads) {
+        SCOPED_TRACE(road);
+        const int order = addCardOrder(), other = addCardOrder();
+        const QString reference = QStringLiteral("AP%1").arg(++n);
+        approve(order, QLatin1Char(' ') + reference + QLatin1Char(' '));
+        const data::Recordset rows = transactions(order);
+        ASSERT_EQ(rows.count(), 1);
+        EXPECT_EQ(rows.valueAt(0, rows.fieldIndex(QStringLiteral("PNRef"))).toString(), reference);
+        // Another order's charge, which no workstation sends any more.
+        const QString id = common::card::startCardCharge({billingCustomer(), other}, 2, Money::fromDouble(20)).charge.id;
+        for (const QString& typed : {reference, QLatin1Char(' ') + reference.toLower()}) {
+            const common::card::CardRecord settled = common::card::settleCardCharge(id, true, typed);
+            EXPECT_EQ(settled.outcome, common::card::CardRecording::Failed) << typed.toStdString();
+            EXPECT_TRUE(settled.error.contains(QStringLiteral("is recorded already, as the approval of $12.50 for order %1 ").arg(order)))
+                << settled.error.toStdString();
+        }
+        EXPECT_EQ(transactions(other).count(), 0);
+        EXPECT_EQ(chargeStates(other), QStringLiteral("U"));
     }
 }
 

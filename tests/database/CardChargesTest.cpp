@@ -109,7 +109,8 @@ TEST_P(CardChargesTest, AnUpgradeEndsChargesUnderWayOfNoAmountAndKeepsEveryRow) 
 // charge's settled row held without a mark: the upgrade makes the approval the charge's row
 // and the settled row one it replaced (counted nowhere, kept and listed), and marks the
 // doubled reference; a charge approved alone, and a settling without a later approval, stay
-// as they are.
+// as they are. A reference the gateway sent with blanks about it is stored without them, and
+// another order's settling under it, in other letters, is then told as doubled too.
 TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADoubledReference) {
     testsupport::TestDatabase older(engine(), false);
     auto c = older.otherConnection();
@@ -148,6 +149,11 @@ TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADo
     row(QStringLiteral("S4"), 15, QStringLiteral("W4"), QStringLiteral("Settled as charged by ANN"));
     charge(QStringLiteral("A5"), 16, QStringLiteral("A"), QStringLiteral("V5"), QVariant());
     row(QStringLiteral("A5"), 16, QStringLiteral("V5"), QStringLiteral("Approved"));
+    // Approved under " Q6 " as the gateway sent it; another order's charge settled under "q6".
+    charge(QStringLiteral("A6"), 17, QStringLiteral("A"), QStringLiteral(" Q6 "), QVariant());
+    const int blanks = row(QStringLiteral("A6"), 17, QStringLiteral(" Q6 "), QStringLiteral("Approved"));
+    charge(QStringLiteral("S7"), 18, QStringLiteral("C"), QStringLiteral("q6"), QVariant());
+    row(QStringLiteral("S7"), 18, QStringLiteral("q6"), QStringLiteral("Settled as charged by BOB"));
 
     // All or nothing: a failure at each statement of the upgrade, up to the last write of the
     // card rows, leaves both tables as they were, without the new columns.
@@ -192,7 +198,7 @@ TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADo
                                       {orderId}))
             .toString();
     };
-    for (int orderId : {12, 13, 14, 15, 16}) EXPECT_EQ(counted(orderId), QStringLiteral("40.0000")) << orderId;
+    for (int orderId : {12, 13, 14, 15, 16, 17, 18}) EXPECT_EQ(counted(orderId), QStringLiteral("40.0000")) << orderId;
     const Recordset s = c->select(QStringLiteral("SELECT \"ChargeId\", \"ReplacedBy\", \"RespMsg\" FROM \"CreditCardTransactions\" WHERE "
                                                  "\"TransId\" = ?"),
                                   {settled});
@@ -202,11 +208,17 @@ TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADo
               QStringLiteral("Settled as charged by ANN. Replaced by the gateway's approval under reference X1: not counted"));
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT \"ChargeId\" FROM \"CreditCardTransactions\" WHERE \"TransId\" = ?"), {approval}).toString(),
               QStringLiteral("S1"));
-    const Recordset marks =
-        c->select(QStringLiteral("SELECT \"ChargeId\", \"DoubledRow\" FROM \"CardCharges\" WHERE \"DoubledRow\" IS NOT NULL"));
-    ASSERT_EQ(marks.count(), 1);
+    const Recordset marks = c->select(
+        QStringLiteral("SELECT \"ChargeId\", \"DoubledRow\" FROM \"CardCharges\" WHERE \"DoubledRow\" IS NOT NULL ORDER BY \"ChargeId\""));
+    ASSERT_EQ(marks.count(), 2);
     EXPECT_EQ(marks.valueAt(0, 0).toString(), QStringLiteral("S3"));
     EXPECT_EQ(marks.valueAt(0, 1).toInt(), first);
+    EXPECT_EQ(marks.valueAt(1, 0).toString(), QStringLiteral("S7"));
+    EXPECT_EQ(marks.valueAt(1, 1).toInt(), blanks);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT \"PNRef\" FROM \"CreditCardTransactions\" WHERE \"TransId\" = ?"), {blanks}).toString(),
+              QStringLiteral("Q6"));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT \"Reference\" FROM \"CardCharges\" WHERE \"ChargeId\" = 'A6'")).toString(),
+              QStringLiteral("Q6"));
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"CreditCardTransactions\" WHERE \"ReplacedBy\" IS NOT NULL")).toInt(), 1);
 }
 

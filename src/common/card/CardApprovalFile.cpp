@@ -157,7 +157,7 @@ std::optional<KeptApproval> approvalFromJson(const QJsonObject& o, QString* why)
     t.amount = *amount;
     t.address = s("address");
     t.zip = s("zip");
-    t.reference = s("reference");
+    t.reference = cardReferenceText(s("reference"));
     t.result = s("result");
     t.message = s("message");
     t.approvalCode = s("approvalCode");

@@ -86,7 +86,7 @@ bool olderApprovalIsStored(data::Connection& c, const CardTransaction& a) {
     QVariantList values = a.order.customer.values();
     values << a.order.orderId << a.shipSeqNo << QVariant::fromValue(a.amount);
     const bool referenced = !a.reference.trimmed().isEmpty();
-    values << (referenced ? QVariant(storableCardText(a.reference)) : QVariant(a.when));
+    values << (referenced ? QVariant(cardReferenceText(a.reference)) : QVariant(a.when));
     return c
         .scalar(QStringLiteral("SELECT 1 FROM \"CreditCardTransactions\" WHERE %1 AND \"OrderId\" = ? AND \"ShipSeqNo\" = ? AND "
                                "\"Amount\" = ? AND %2")
@@ -158,7 +158,7 @@ OlderNoting noteOlderCharge(data::Connection& c, const CardTransaction& a, const
     }
     if (olderApprovalIsStored(c, a)) return out;
     // No request of it is out: Settle need not wait.
-    insertChargeUnderWay(c, id, a.order, a.shipSeqNo, a.amount, a.when, data::DatabaseNowUtc(c), QVariant(storableCardText(a.reference)));
+    insertChargeUnderWay(c, id, a.order, a.shipSeqNo, a.amount, a.when, data::DatabaseNowUtc(c), QVariant(cardReferenceText(a.reference)));
     out.notedNow = true;
     return out;
 }

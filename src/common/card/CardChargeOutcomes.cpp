@@ -45,7 +45,8 @@ OrderRef chargeOrder(const data::Recordset& row) {
 
 // Two gateway references are one when their text is, blanks and letter case aside.
 bool sameReference(const QString& a, const QString& b) {
-    return !a.trimmed().isEmpty() && a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    const QString one = cardReferenceText(a);
+    return !one.isEmpty() && one.compare(cardReferenceText(b), Qt::CaseInsensitive) == 0;
 }
 
 // An approved row that counts (no later approval replaced it).
@@ -64,7 +65,7 @@ std::optional<CountingRow> countingRowUnder(data::Connection& c, const QString& 
         c.select(QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\", \"TransId\" "
                                 "FROM \"CreditCardTransactions\" WHERE \"PNRef\" = ? AND \"Result\" = '0' AND \"ReplacedBy\" IS NULL AND "
                                 "(\"ChargeId\" IS NULL OR \"ChargeId\" <> ?) ORDER BY \"TransId\""),
-                 {storableCardText(reference.trimmed()), chargeId}, QString(), true);
+                 {cardReferenceText(reference), chargeId}, QString(), true);
     if (rows.count() == 0) return std::nullopt;
     return CountingRow{rows.valueAt(0, 6).toInt(), chargeOrder(rows), static_cast<qint16>(rows.valueAt(0, 4).toInt()),
                        moneyOfValue(rows.valueAt(0, 5))};
@@ -136,7 +137,7 @@ QString replaceSettledRow(data::Connection& c, CardTransaction t, const data::Re
                {replacing, storableCardText(message.isEmpty() ? note : message + QStringLiteral(". ") + note), settled.valueAt(0, 0)});
     }
     c.exec(QStringLiteral("UPDATE %1 SET \"LateReference\" = ? WHERE \"ChargeId\" = ?").arg(data::q(kCharges)),
-           {storableCardText(t.reference), id});
+           {cardReferenceText(t.reference), id});
     return replacedSettlingText(t.order, t.shipSeqNo, t.amount, t.reference, settledReference, settledAmount,
                                 charge.valueAt(0, 9).toString(), charge.valueAt(0, 10).toDateTime());
 }
@@ -208,7 +209,7 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
     if (chargeIsRecorded(c, id)) t.chargeId.clear();
     writeTransaction(c, t);
     c.exec(QStringLiteral("UPDATE %1 SET \"LateReference\" = ? WHERE \"ChargeId\" = ?").arg(data::q(kCharges)),
-           {storableCardText(approval.reference), id});
+           {cardReferenceText(approval.reference), id});
     return toldWith(lateApprovalText(t.order, t.shipSeqNo, t.amount, approval.reference, state, endedReference,
                                      row.valueAt(0, 9).toString(), row.valueAt(0, 10).toDateTime()));
 }
@@ -291,7 +292,7 @@ CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString
             t.when = QDateTime::currentDateTime();
             t.comment1 = QStringLiteral("%1-%2").arg(t.order.orderId).arg(t.shipSeqNo);
             t.amount = moneyOfValue(row.valueAt(0, 5));
-            t.reference = reference.trimmed();
+            t.reference = cardReferenceText(reference);
             t.result = QStringLiteral("0");
             t.message = QStringLiteral("Settled as charged by %1").arg(userId());
             t.chargeId = chargeId;

@@ -52,7 +52,7 @@ QHash<QString, QString>& identitiesRead() {
 
 // A row as an older build's kept approval is matched with it: reference, ship sequence, amount.
 QString listedKey(const QString& reference, qint16 shipSeqNo, Money amount) {
-    return QStringLiteral("%1\n%2\n%3").arg(reference.trimmed().toUpper()).arg(shipSeqNo).arg(amount.raw());
+    return QStringLiteral("%1\n%2\n%3").arg(cardReferenceText(reference).toUpper()).arg(shipSeqNo).arg(amount.raw());
 }
 
 QString workstationName() { return QSysInfo::machineHostName().left(100); }
@@ -127,7 +127,7 @@ bool endCharge(data::Connection& c, const QString& chargeId, const QString& stat
     return c.exec(QStringLiteral("UPDATE %1 SET \"State\" = ?, \"Ended\" = ?, \"EndedBy\" = ?, \"Reference\" = ? WHERE \"ChargeId\" "
                                  "= ? AND \"State\" = ?")
                       .arg(data::q(kCharges)),
-                  {state, QDateTime::currentDateTime(), userId(), storableCardText(reference), chargeId, kUnderWay})
+                  {state, QDateTime::currentDateTime(), userId(), cardReferenceText(reference), chargeId, kUnderWay})
                .rowsAffected > 0;
 }
 
@@ -138,7 +138,8 @@ QVariantList cardTransactionRow(const CardTransaction& t) {
     auto s = [](const QString& text) { return storableCardText(text); };
     QVariantList row{t.order.orderId, t.shipSeqNo, t.when, k.customerId, k.division, k.department, s(t.account), s(t.approvalCode)};
     row << QString() << s(t.expDate) << s(t.comment1) << s(t.comment2) << QStringLiteral("C") << QVariant::fromValue(t.amount)
-        << s(t.address) << s(t.zip) << s(t.reference) << s(t.result) << s(t.message) << s(t.approvalCode) << s(t.avsAddress) << s(t.avsZip);
+        << s(t.address) << s(t.zip) << cardReferenceText(t.reference) << s(t.result) << s(t.message) << s(t.approvalCode) << s(t.avsAddress)
+        << s(t.avsZip);
     // No charge: Null, which the unique index on the column lets any number of rows hold.
     row << (t.chargeId.isEmpty() ? QVariant() : QVariant(t.chargeId));
     return row;
@@ -161,7 +162,7 @@ QString cardOrderLock(const OrderRef& order) { return QStringLiteral("CardOrder 
 
 QString cardReferenceLock(const QString& reference) {
     // As the reference is stored: a reply may hold characters the database does not take.
-    return QStringLiteral("CardReference ") + storableCardText(reference.trimmed()).toLower();
+    return QStringLiteral("CardReference ") + cardReferenceText(reference).toLower();
 }
 
 std::chrono::milliseconds cardWaitLimit() { return waitLimit(); }
@@ -241,6 +242,8 @@ void insertChargeUnderWay(data::Connection& c, const QString& chargeId, const Or
                         {QStringLiteral("KeptReference"), keptReference},
                         {QStringLiteral("Deadline"), deadline}});
 }
+
+QString cardReferenceText(const QString& reference) { return storableCardText(reference.trimmed()); }
 
 QString storableCardText(const QString& text) {
     QString out = text;

@@ -254,6 +254,10 @@ bool chargeIsRecorded(data::Connection& c, const QString& chargeId);
 // A text of a gateway's reply (or of a kept approval) as the database takes it: each control
 // character (NUL among them) and each broken character made U+FFFD.
 QString storableCardText(const QString& text);
+// A gateway reference in the one form every row stores and every check, lock and list compares:
+// without blanks at either end, and as the database takes it (storableCardText). Letter case
+// stays as given: the database compares text regardless of it, and so do the checks.
+QString cardReferenceText(const QString& reference);
 
 // The order's approvals recorded after their charge had ended that no user with the right
 // CCProcessing has seen yet, as the card window tells them; chargeIds gets their charges. Those

@@ -279,7 +279,7 @@ GatewayReply parsePayflowReply(const QByteArray& body) {
     GatewayReply r;
     readPairs(body, '&', [&r](const QString& name, const QString& value) {
         if (name == QLatin1String("RESULT")) r.result = value;
-        else if (name == QLatin1String("PNREF")) r.reference = value;
+        else if (name == QLatin1String("PNREF")) r.reference = cardReferenceText(value);
         else if (name == QLatin1String("RESPMSG")) r.message = value;
         else if (name == QLatin1String("AUTHCODE")) r.approvalCode = value;
         else if (name == QLatin1String("AVSADDR")) r.avsAddress = value;
@@ -294,7 +294,7 @@ GatewayReply parseUsBankReply(const QByteArray& body) {
     GatewayReply r;
     readPairs(body, '\n', [&r](const QString& name, const QString& value) {
         if (name == QLatin1String("ssl_result") || name == QLatin1String("errorCode")) r.result = value;
-        else if (name == QLatin1String("ssl_txn_id")) r.reference = value;
+        else if (name == QLatin1String("ssl_txn_id")) r.reference = cardReferenceText(value);
         else if (name == QLatin1String("ssl_result_message") || name == QLatin1String("errorName")) r.message = value;
         else if (name == QLatin1String("ssl_approval_code")) r.approvalCode = value;
         else if (name == QLatin1String("ssl_avs_response")) r.avsAddress = r.avsZip = value;

@@ -53,6 +53,8 @@ QString versionOf(const Connection& connection, const QList<const Table*>& table
     // The upgrade also lists the rows kept past their range (listRowsPastRange): a database
     // upgraded before it did is upgraded once more, and listed.
     hash.addData(QByteArrayLiteral("rows past range listed\n"));
+    // And stores the card rows' gateway references in one form (CardUpgrade.cpp).
+    hash.addData(QByteArrayLiteral("card references trimmed\n"));
     for (const Table* t : tables)
         for (const QString& statement : connection.dialect().createTable(*t)) hash.addData((statement + QLatin1Char('\n')).toUtf8());
     // A database without the commit marks gets them through an upgrade.
