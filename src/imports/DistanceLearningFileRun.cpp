@@ -350,11 +350,18 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
     DistanceLearningRun& run = ctx.run;
     const QString path = ctx.dir.filePath(name);
     DlFileRun file(ctx.dir, name, ctx.stateFor(progress.key()), progress, run, ctx.onOrder);
+    // The orders the cut reading had stored and refused, counted before this run moves it on.
+    const int refusedBefore = progress.refusedCount();
+    const int storedBefore = progress.lastOrder() - refusedBefore;
     const auto tellTakenUp = [&] {
         if (!takenUp) return;
         QString entry = file.takenUpAt() > 0 ? name + QStringLiteral(", from line %1").arg(file.takenUpAt())
                                              : name + QStringLiteral(": nothing of it was left to import");
         if (progress.key() != ctx.key) entry += QStringLiteral(", as orders of %1 as that run imported them").arg(progress.key().display());
+        entry += QStringLiteral("; %1 of it %2 added before the cut")
+                     .arg(storedBefore == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(storedBefore),
+                          storedBefore == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        if (refusedBefore > 0) entry += QStringLiteral(" and %1 not added").arg(refusedBefore);
         for (const QString& given : file.given()) entry += QStringLiteral("; ") + given;
         run.resumed << entry;
     };

@@ -168,7 +168,7 @@ protected:
 // stopped run writes the records it did not read back to the order file (before any of them,
 // after part of them, after all of them). The next run, as another customer, imports the first
 // file's orders for the first customer, leaves nothing of it unimported and imports nothing
-// twice.
+// twice, and says how many of its orders were added before the cut.
 TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
     const QByteArray processedOfCut = kAnn1 + "\r\n" + kAnn2 + "\r\n\r\n" + kCy + "\r\n\r\n";
     const QByteArray restOfFile = kDi1 + "\r\n" + kDi2 + "\r\n\r\n" + kEd + "\r\n\r\n";
@@ -176,8 +176,10 @@ TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
     const QString processed = QDir::toNativeSeparators(path(QStringLiteral("processed/a.txt")));
     const QString exceptions = QDir::toNativeSeparators(path(QStringLiteral("E-a.txt")));
     const QString ofFirstCustomer = QStringLiteral(", as orders of DLC100 as that run imported them");
-    const QString noneBefore = QStringLiteral("a.txt, from line 1") + ofFirstCustomer;
-    const QString annBefore = QStringLiteral("a.txt, from line 3") + ofFirstCustomer;
+    const QString noneBefore =
+        QStringLiteral("a.txt, from line 1") + ofFirstCustomer + QStringLiteral("; 0 orders of it were added before the cut");
+    const QString annBefore =
+        QStringLiteral("a.txt, from line 3") + ofFirstCustomer + QStringLiteral("; 1 order of it was added before the cut");
     const QString writtenBack =
         QStringLiteral("a.txt: lines 5 to 7, which a stopped run was writing back when it was cut off, are back in it");
     const QStringList ofFirst = {"Ann:2:DLC100", "Cy:1:DLC100", "Di:2:DLC100", "Ed:1:DLC100", "Fay:1:DLC200"};
@@ -199,13 +201,13 @@ TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
         {"between orders, moved back by hand", "written", 1, 0, 0, annBefore, ofFirst, processedOfCut + restOfFile, true},
         {"between an order's commit and its records", "recorded", 3, 0, 0,
          QStringLiteral("a.txt, from line 5") + ofFirstCustomer +
-             QStringLiteral("; '%1' was given the records of line 4, which "
+             QStringLiteral("; 2 orders of it were added before the cut and 1 not added; '%1' was given the records of line 4, which "
                             "the cut had kept from it")
                  .arg(processed),
          ofFirst, processedOfCut + restOfFile},
         {"between a refused order's record and its records", "recorded", 2, 0, 0,
          QStringLiteral("a.txt, from line 4") + ofFirstCustomer +
-             QStringLiteral("; '%1' was given the records of line 3, which "
+             QStringLiteral("; 1 order of it was added before the cut and 1 not added; '%1' was given the records of line 3, which "
                             "the cut had kept from it")
                  .arg(exceptions),
          ofFirst, processedOfCut + restOfFile},
