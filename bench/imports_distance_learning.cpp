@@ -160,14 +160,13 @@ void OrdersPlainInserts(benchmark::State& state, Engine engine) {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         // The reading's row, with the file's digest and lines, is made before the first order.
-        QCryptographicHash digest(QCryptographicHash::Sha256);
-        digest.addData(&file);
+        const QByteArray whole = file.readAll();
         file.seek(0);
         readingMade.bindValue(0, readingId);
         readingMade.bindValue(1, kDlBenchKey.customerId);
         readingMade.bindValue(2, file.size());
-        readingMade.bindValue(3, QString::fromLatin1(digest.result().toHex()));
-        readingMade.bindValue(4, static_cast<int>(file.size() / 64));
+        readingMade.bindValue(3, QString::fromLatin1(QCryptographicHash::hash(whole, QCryptographicHash::Sha256).toHex()));
+        readingMade.bindValue(4, static_cast<int>(whole.count('\n')));
         bench::plainExec(readingMade);
         while (!file.atEnd()) {
             QByteArray first = file.readLine(), second = file.readLine();
