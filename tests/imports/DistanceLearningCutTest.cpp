@@ -422,6 +422,36 @@ TEST_P(DistanceLearningCutTest, TheMoveIsOnTheDiskBeforeTheFirstOrder) {
     EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt processed/b.txt");
 }
 
+// Records appended between a file's record and its move are read with it, and its reading
+// records the file as moved: a copy of it moved back after a cut is that reading.
+TEST_P(DistanceLearningCutTest, AFileThatGrowsAsItIsMovedIsRecordedAsMoved) {
+    writeFile(QStringLiteral("a.txt"), {kAnn1});
+    std::optional<OrderFileMark> moved;
+    QString id;
+    setDistanceLearningTestPoint([&](const QString& point) {
+        if (point == QLatin1String("reading recorded")) {
+            QFile f(path(QStringLiteral("a.txt")));
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write("\r\n" + kCy);
+        }
+        if (point == QLatin1String("recorded") && !moved) {
+            const QList<OrderFileLeftover> left = orderFileLeftovers(QDir(path(QStringLiteral("processed"))));
+            ASSERT_EQ(left.size(), 1);
+            moved = orderFileMark(left.first().path);
+            id = left.first().id;
+        }
+    });
+    const DistanceLearningRun r = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
+    setDistanceLearningTestPoint({});
+    EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100");
+    OrderFileReading recorded(c(), id);
+    ASSERT_TRUE(moved && recorded.load());
+    EXPECT_EQ(recorded.fileSize(), moved->size);
+    EXPECT_EQ(recorded.digest(), moved->digest);
+    EXPECT_EQ(recorded.lineCount(), 2);
+}
+
 // Two cut readings taken up at once by two runs: the one the other run finished and removed
 // meanwhile is not named to the clerk, and nothing of it is read again.
 TEST_P(DistanceLearningCutTest, AReadingAnotherRunFinishedIsNotNamed) {
