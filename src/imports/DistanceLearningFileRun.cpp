@@ -355,9 +355,11 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
     const int storedBefore = progress.lastOrder() - refusedBefore;
     const auto tellTakenUp = [&] {
         if (!takenUp) return;
-        QString entry = file.takenUpAt() > 0 ? name + QStringLiteral(", from line %1").arg(file.takenUpAt())
+        // Its orders are the customer's that its reading recorded, whoever runs the import now.
+        QString entry = file.takenUpAt() > 0 ? name + QStringLiteral(", from line %1, as orders of %2 as that run imported them")
+                                                          .arg(file.takenUpAt())
+                                                          .arg(progress.key().display())
                                              : name + QStringLiteral(": nothing of it was left to import");
-        if (progress.key() != ctx.key) entry += QStringLiteral(", as orders of %1 as that run imported them").arg(progress.key().display());
         entry += QStringLiteral("; %1 of it %2 added before the cut")
                      .arg(storedBefore == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(storedBefore),
                           storedBefore == 1 ? QStringLiteral("was") : QStringLiteral("were"));

@@ -382,7 +382,7 @@ TEST_P(DistanceLearningCutTest, AReadingWhoseFileIsGoneIsNamedAtEveryRun) {
 
 // An order file moved aside is on the disk in its new place before any order of it is stored:
 // both folders are synced after the move and before the first order's commit. A sync that fails
-// stores nothing of the file, says so, and the next run takes it up for its customer.
+// stores nothing of the file, says so, and the next run takes it up, naming its customer.
 TEST_P(DistanceLearningCutTest, TheMoveIsOnTheDiskBeforeTheFirstOrder) {
     writeFile(QStringLiteral("a.txt"), {kAnn1, kCy});
     QStringList events;
@@ -396,8 +396,7 @@ TEST_P(DistanceLearningCutTest, TheMoveIsOnTheDiskBeforeTheFirstOrder) {
         SCOPED_TRACE(error);
         events.clear();
         failWith = error;
-        const DistanceLearningRun r =
-            importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), error ? kCutKey : kNextKey, cutSettings(), c());
+        const DistanceLearningRun r = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
         if (error) {
             EXPECT_EQ(events.join(QLatin1Char(',')), QStringLiteral("reading recorded,moved aside,sync dl,sync processed"));
             ASSERT_EQ(r.unreadable.size(), 1);
@@ -407,8 +406,10 @@ TEST_P(DistanceLearningCutTest, TheMoveIsOnTheDiskBeforeTheFirstOrder) {
                 << r.unreadable.first().toStdString();
             EXPECT_TRUE(stored().isEmpty());
         } else {
-            // The cut reading is taken up in its place, for its own customer.
+            // The reading is taken up in its place, and its customer named.
             EXPECT_EQ(events.join(QLatin1Char(',')).toStdString(), "recorded,written,recorded,written");
+            EXPECT_EQ(r.resumed.join(QLatin1Char('\n')).toStdString(),
+                      "a.txt, from line 1, as orders of DLC100 as that run imported them; 0 orders of it were added before the cut");
             EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100");
         }
