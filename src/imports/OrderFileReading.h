@@ -80,7 +80,7 @@ public:
     // The name of the reading's process lock.
     QString lockName() const;
 
-    // The readings whose rows are open, oldest first (identifiers only).
+    // The identifiers of the readings whose rows are open.
     static QStringList openIds(data::Connection& c);
 
     // Reads the row; false when there is none (a reading file left by an older build, cut off

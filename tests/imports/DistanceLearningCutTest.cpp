@@ -453,6 +453,24 @@ TEST_P(DistanceLearningCutTest, AFileThatGrowsAsItIsMovedIsRecordedAsMoved) {
     EXPECT_EQ(recorded.lineCount(), 2);
 }
 
+// A reading file without its record (an older build's, cut off before its first order) names
+// no customer: it is not imported as the orders of whoever runs next, and every run names it.
+TEST_P(DistanceLearningCutTest, AReadingWithoutItsRecordIsNamedNotImported) {
+    QDir().mkpath(path(QStringLiteral("processed")));
+    const QString reading = QStringLiteral("processed/") + readingFileName(QStringLiteral("a.txt"), OrderFileReading::newId());
+    writeFile(reading, {kAnn1, kCy});
+    for (int run = 0; run < 2; ++run) {
+        const DistanceLearningRun r = nextRun();
+        ASSERT_EQ(r.unreadable.size(), 1);
+        EXPECT_TRUE(
+            r.unreadable.first().startsWith(QStringLiteral("'%1' holds the order file 'a.txt' as a run of an older build moved it aside")
+                                                .arg(QDir::toNativeSeparators(path(reading)))))
+            << r.unreadable.first().toStdString();
+    }
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(readFile(reading), kAnn1 + "\r\n" + kCy);
+}
+
 // Two cut readings taken up at once by two runs: the one the other run finished and removed
 // meanwhile is not named to the clerk, and nothing of it is read again.
 TEST_P(DistanceLearningCutTest, AReadingAnotherRunFinishedIsNotNamed) {
