@@ -12,6 +12,7 @@
 #include "imports/DistanceLearningImport.h"
 #include "platform/data/Transaction.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -113,7 +114,8 @@ QStringList dlPlainNames(const QList<Column>& columns) {
 
 // The same header and line rows as the import writes (every column, the order's own number
 // in nOrderId), one transaction per order that also records how far the file has been read
-// (the first order makes the reading's row, each later one moves it on from where it was),
+// (the reading's row is made before the first order, each order moves it on from where it was,
+// and it is closed once the file is read),
 // and the records copied to the processed file.
 void OrdersPlainInserts(benchmark::State& state, Engine engine) {
     timeDl(state, engine, [engine](Connection& c) {
@@ -134,9 +136,13 @@ void OrdersPlainInserts(benchmark::State& state, Engine engine) {
             db, c.dialect().insertStatement(Schema::table(QStringLiteral("Order Detail")), QStringLiteral("Order Detail"),
                                             key + QStringList{QStringLiteral("OrderId")} + dlPlainNames(lineColumns)));
         QSqlQuery readingMade = bench::plainPrepare(
-            db, QStringLiteral("INSERT INTO \"Order File Readings\" (\"ReadingId\", \"CustomerId\", \"Division\", \"Department\", "
-                               "\"FileName\", \"FileSize\", \"ProcessedFrom\", \"ExceptionsFrom\", \"LastOrder\", \"LastLine\", "
-                               "\"Refused\") VALUES (?, ?, '', '', 'orders.txt', ?, 0, 0, 1, 2, '')"));
+            db,
+            QStringLiteral("INSERT INTO \"Order File Readings\" (\"ReadingId\", \"CustomerId\", \"Division\", \"Department\", "
+                           "\"FileName\", \"FileSize\", \"FileDigest\", \"LineCount\", \"ProcessedFrom\", \"ExceptionsFrom\", "
+                           "\"LastOrder\", \"LastLine\", \"Refused\", \"Open\") VALUES (?, ?, '', '', 'orders.txt', ?, ?, ?, 0, 0, 0, 0, "
+                           "'', 1)"));
+        QSqlQuery readingClosed =
+            bench::plainPrepare(db, QStringLiteral("UPDATE \"Order File Readings\" SET \"Open\" = 0 WHERE \"ReadingId\" = ?"));
         QSqlQuery readingMoved = bench::plainPrepare(
             db, QStringLiteral("UPDATE \"Order File Readings\" SET \"LastOrder\" = ?, \"LastLine\" = ? WHERE \"ReadingId\" = ? "
                                "AND \"LastOrder\" = ?"));
@@ -153,6 +159,15 @@ void OrdersPlainInserts(benchmark::State& state, Engine engine) {
         processed.open(QIODevice::WriteOnly | QIODevice::Append);
         QFile file(path);
         file.open(QIODevice::ReadOnly);
+        // The reading's row, with the file's digest and lines, is made before the first order.
+        const QByteArray whole = file.readAll();
+        file.seek(0);
+        readingMade.bindValue(0, readingId);
+        readingMade.bindValue(1, kDlBenchKey.customerId);
+        readingMade.bindValue(2, file.size());
+        readingMade.bindValue(3, QString::fromLatin1(QCryptographicHash::hash(whole, QCryptographicHash::Sha256).toHex()));
+        readingMade.bindValue(4, static_cast<int>(whole.count('\n')));
+        bench::plainExec(readingMade);
         while (!file.atEnd()) {
             QByteArray first = file.readLine(), second = file.readLine();
             first.chop(2);
@@ -199,23 +214,19 @@ void OrdersPlainInserts(benchmark::State& state, Engine engine) {
             };
             addLine(1, QStringLiteral("BOOK1"));
             addLine(2, QStringLiteral("OTHER"));
-            if (++order == 1) {
-                readingMade.bindValue(0, readingId);
-                readingMade.bindValue(1, kDlBenchKey.customerId);
-                readingMade.bindValue(2, file.size());
-                bench::plainExec(readingMade);
-            } else {
-                readingMoved.bindValue(0, order);
-                readingMoved.bindValue(1, 2 * order);
-                readingMoved.bindValue(2, readingId);
-                readingMoved.bindValue(3, order - 1);
-                if (bench::plainExec(readingMoved).numRowsAffected() != 1) throw std::runtime_error("the reading was not moved on");
-            }
+            ++order;
+            readingMoved.bindValue(0, order);
+            readingMoved.bindValue(1, 2 * order);
+            readingMoved.bindValue(2, readingId);
+            readingMoved.bindValue(3, order - 1);
+            if (bench::plainExec(readingMoved).numRowsAffected() != 1) throw std::runtime_error("the reading was not moved on");
             tx.commit();
             processed.write(first + "\r\n" + second + "\r\n\r\n");
             processed.flush();
         }
         file.close();
+        readingClosed.bindValue(0, readingId);
+        bench::plainExec(readingClosed);
         QFile::remove(path);
     });
 }

@@ -1,10 +1,10 @@
 // The order files the distance-learning import reads: one row per file moved aside to be read,
-// made by the transaction of its first order (stored or refused) and moved on by each later
-// order's, so that a run cut off (a crash, a power cut) is taken up again by the next run from
-// exactly the first order not stored or refused, and the processed and exception files are
-// given what the cut kept from them. A row stays once its file is gone: a reading's identifier
-// is never used again, and a reading file without a row is one of which no order was stored,
-// which holds only while no row goes before its file.
+// committed before the move with the customer its orders go to, and moved on by each order's
+// transaction (stored or refused), so that a run cut off (a crash, a power cut) is taken up
+// again by the next run, for that customer, from exactly the first order not stored or refused,
+// and the processed and exception files are given what the cut kept from them. A row stays
+// once its file is gone: a reading's identifier is never used again. Rows of older builds,
+// made by the first order and never open, are taken up only while their reading file is there.
 
 #include "database/OrderColumns.h"
 #include "platform/data/Schema.h"
@@ -23,6 +23,13 @@ Table orderFileReadings() {
     t.columns << text(QStringLiteral("FileName"), 255, false)
               // The reading file's size when it was moved aside: one found shorter is not the same.
               << int64(QStringLiteral("FileSize"), false)
+              // The SHA-256 of its bytes and its lines then: a file of the same name, size and
+              // digest in the import folder is this one, moved back (or never moved).
+              << text(QStringLiteral("FileDigest"), 64)
+              << int32(QStringLiteral("LineCount"))
+              // 1 until every record of the file is where it belongs: an open row whose file is
+              // gone names the lines never imported at every run.
+              << int32(QStringLiteral("Open"))
               // The sizes of the processed and the exception file when the reading began: what
               // the reading appended to them follows.
               << int64(QStringLiteral("ProcessedFrom"), false)

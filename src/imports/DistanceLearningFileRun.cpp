@@ -6,6 +6,7 @@
 #include "imports/DistanceLearningInternal.h"
 #include "imports/ImportFile.h"
 #include "imports/OrderFileReading.h"
+#include "platform/data/DbError.h"
 #include "platform/settings/IniFile.h"
 
 #include <QDir>
@@ -297,15 +298,21 @@ private:
     bool halted_ = false;
 };
 
-// Renames a reading file whose records were told line by line to a name no run takes up again;
-// the name it has then, and why it kept its own when it could not be renamed. What this run
-// said of its orders names the file by that name, rather than `named`.
-QString dlKeepAside(DlRun& ctx, const QString& name, QString& reading, QString named) {
+// Renames a reading file whose records were told line by line to a name no run takes up again,
+// and closes its row, since every run names the kept file; the name it has then, and why it
+// kept its own when it could not be renamed. What this run said of its orders names the file by
+// that name, rather than `named`.
+QString dlKeepAside(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress, QString named) {
     const QString kept = dlKeptPath(ctx.processedFolder, name);
     if (QFile::rename(reading, kept)) {
         for (QStringList* told : {&ctx.run.failures, &ctx.run.unknown})
             for (QString& entry : *told) entry.replace(dlShown(named), dlShown(kept));
         reading = kept;
+        try {
+            progress.finish();
+        } catch (const data::DbError&) {
+            // The row stays open: a run that meets it names the kept file rather than it.
+        }
         return dlShown(kept);
     }
     return dlShown(reading) + QStringLiteral(
@@ -316,13 +323,23 @@ QString dlKeepAside(DlRun& ctx, const QString& name, QString& reading, QString n
 
 }  // namespace
 
-void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading) {
+void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress) {
+    // The row is closed first: a file left by a cut here is taken up and found read to its end.
+    try {
+        progress.finish();
+    } catch (const data::DbError& e) {
+        ctx.run.unreadable << QStringLiteral(
+                                  "'%1' was read to its end, but that could not be recorded (%2): it stays, and the next run "
+                                  "removes it.")
+                                  .arg(dlShown(reading), e.description());
+        return;
+    }
     QFile::setPermissions(reading, QFile::permissions(reading) | QFileDevice::WriteOwner);
     QFile file(reading);
     if (file.remove()) return;
     const QString why = file.errorString();
     const QString was = dlShown(reading);
-    const QString kept = dlKeepAside(ctx, name, reading, was);
+    const QString kept = dlKeepAside(ctx, name, reading, progress, was);
     ctx.run.unreadable << QStringLiteral(
                               "'%1' could not be removed (%2), although every record of it is where this run's summary says: it "
                               "is kept as '%3'.")
@@ -333,11 +350,20 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
     DistanceLearningRun& run = ctx.run;
     const QString path = ctx.dir.filePath(name);
     DlFileRun file(ctx.dir, name, ctx.stateFor(progress.key()), progress, run, ctx.onOrder);
+    // The orders the cut reading had stored and refused, counted before this run moves it on.
+    const int refusedBefore = progress.refusedCount();
+    const int storedBefore = progress.lastOrder() - refusedBefore;
     const auto tellTakenUp = [&] {
         if (!takenUp) return;
-        QString entry = file.takenUpAt() > 0 ? name + QStringLiteral(", from line %1").arg(file.takenUpAt())
+        // Its orders are the customer's that its reading recorded, whoever runs the import now.
+        QString entry = file.takenUpAt() > 0 ? name + QStringLiteral(", from line %1, as orders of %2 as that run imported them")
+                                                          .arg(file.takenUpAt())
+                                                          .arg(progress.key().display())
                                              : name + QStringLiteral(": nothing of it was left to import");
-        if (progress.key() != ctx.key) entry += QStringLiteral(", as orders of %1 as that run imported them").arg(progress.key().display());
+        entry += QStringLiteral("; %1 of it %2 added before the cut")
+                     .arg(storedBefore == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(storedBefore),
+                          storedBefore == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        if (refusedBefore > 0) entry += QStringLiteral(" and %1 not added").arg(refusedBefore);
         for (const QString& given : file.given()) entry += QStringLiteral("; ") + given;
         run.resumed << entry;
     };
@@ -348,6 +374,11 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
         tellTakenUp();
         // Nothing of it imported yet: it goes back under its name for a later run.
         if (!takenUp && !file.started() && !settings::fileIsThere(path) && QFile::rename(reading, path)) {
+            // An ordinary order file again: a row left by a failed drop matches it, for the same customer.
+            try {
+                progress.drop();
+            } catch (const data::DbError&) {
+            }
             run.unreadable << e.message() + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
             return true;
         }
@@ -361,7 +392,7 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
                                   QStringLiteral("the file is kept as '%1', and the next run takes it up again.").arg(dlShown(reading));
             return true;
         }
-        const QString kept = dlKeepAside(ctx, name, reading, file.readingPath());
+        const QString kept = dlKeepAside(ctx, name, reading, progress, file.readingPath());
         run.unreadable
             << e.message() +
                    QStringLiteral("\nIts records from line %1 on were not imported; the file is kept as '%2'.").arg(from).arg(kept) +
@@ -380,7 +411,7 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
     if (!putBackWritten || file.recordsAstray()) {
         // The reading file is the one place that holds every record: it stays, and each
         // line of it is told as imported, not imported or kept where.
-        const QString kept = dlKeepAside(ctx, name, reading, file.readingPath());
+        const QString kept = dlKeepAside(ctx, name, reading, progress, file.readingPath());
         QString text = QStringLiteral(
                            "Not every record of the order file '%1' could be written where it belongs; the file as it "
                            "was read is kept as '%2'.")
@@ -410,7 +441,7 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
         return false;
     }
     if (file.stopped() && !file.unread().isEmpty()) run.leftForNextRun = true;
-    dlRemoveReading(ctx, name, reading);
+    dlRemoveReading(ctx, name, reading, progress);
     return !file.stopped();
 }
 

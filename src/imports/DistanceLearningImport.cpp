@@ -17,7 +17,12 @@
 #include "shell/Routines.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace imports {
 namespace {
@@ -29,10 +34,26 @@ std::function<void(const QString&)>& dlTestPoint() {
     return atPoint;
 }
 
+std::function<int(const QString&)>& dlFolderSyncHook() {
+    static std::function<int(const QString&)> beforeSync;
+    return beforeSync;
+}
+
 }  // namespace
 
 void dlPoint(const char* point) {
     if (const auto& atPoint = dlTestPoint()) atPoint(QString::fromLatin1(point));
+}
+
+int dlSyncFolder(const QString& folder) {
+    if (const auto& beforeSync = dlFolderSyncHook())
+        if (const int error = beforeSync(folder)) return error;
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return errno;
+    // Some file systems cannot sync a folder (EINVAL): what they hold is as sure as it gets.
+    const int error = ::fsync(dir) != 0 && errno != EINVAL ? errno : 0;
+    ::close(dir);
+    return error;
 }
 
 DistanceLearningSettings distanceLearningSettings() {
@@ -97,6 +118,8 @@ QString distanceLearningSummary(const DistanceLearningRun& run) {
 
 void setDistanceLearningTestPoint(std::function<void(const QString& point)> atPoint) { dlTestPoint() = std::move(atPoint); }
 
+void setDistanceLearningFolderSyncHook(std::function<int(const QString& folder)> beforeSync) { dlFolderSyncHook() = std::move(beforeSync); }
+
 QStringList distanceLearningFiles(const QString& folder) {
     if (folder.trimmed().isEmpty() || !QDir(folder).exists()) return {};
     QStringList files = QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
@@ -141,6 +164,9 @@ void ImportDistanceLearningOrders() {
                 lookedForText(QStringLiteral("*.txt"), folder, QStringLiteral("DistanceLearningDirectory")));
         // What earlier runs kept is named by every run until it is removed.
         for (const OrderFileLeftover& left : leftovers) ui::msg(dlKeptText(QDir(folder), left), ui::MessageIcon::Critical);
+        if (QDir(folder).exists())
+            for (const QString& gone : distanceLearningReadingsGone(folder, session.currentCustomer(), data::MainConnection()))
+                ui::msg(gone, ui::MessageIcon::Critical);
         return;
     }
     if (!ui::ask(QStringLiteral("Distance Learning file found. Continue with load?"))) return;

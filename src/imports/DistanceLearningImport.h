@@ -68,15 +68,19 @@ struct DistanceLearningRun {
 // where the run stopped.
 QString distanceLearningSummary(const DistanceLearningRun& run);
 
-// Imports the given files (names within `folder`, in that order). Each file is first moved
-// to "processed\<file>.<reading>.reading", so that records written to the folder meanwhile
-// wait for the next run, and is removed once every record is in the processed or the
+// Imports the given files (names within `folder`, in that order). Each file is first recorded
+// as a new reading for `key`, then moved to "processed\<file>.<reading>.reading", so that
+// records written to the folder meanwhile wait for the next run, and both folders are synced
+// before any order of it is stored; it is removed once every record is in the processed or the
 // exception file. Before them, the run takes up every order file that a run cut off left in
-// the processed folder and no run is reading: from the first order not stored or refused,
-// giving the processed and exception files what the cut kept from them, or it finishes
-// putting back the records such a run was putting back. A file kept by a run that told the
-// user which of its lines are where ("processed\<file>.reading") is named in `unreadable` by
-// every run until it is removed.
+// the processed folder and no run is reading: from the first order not stored or refused, for
+// the customer its reading recorded, giving the processed and exception files what the cut kept
+// from them, or it finishes putting back the records such a run was putting back. A file with
+// the name, size and bytes of a cut reading (moved back by hand, or never moved) is taken up as
+// that reading, never read as new; a cut reading whose file is gone is named in `unreadable` by
+// every run, with the lines never imported. A file kept by a run that told the user which of
+// its lines are where ("processed\<file>.reading") is named in `unreadable` by every run until
+// it is removed.
 // A file that cannot be read is reported in `unreadable` and the run goes on. `onOrder` is
 // called after each order with the orders done so far; it returns false to stop: the
 // records not yet read go back under the file's name, all of them or none, and nothing is
@@ -87,16 +91,25 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
                                                 const DistanceLearningSettings& settings, data::Connection& c,
                                                 const std::function<bool(int ordersDone)>& onOrder = {});
 
-// Named points of a run, for tests that end the process at one of them: "moved aside" once an
-// order file is under its reading name, "recorded" once an order's transaction (or a refused
+// Named points of a run, for tests that end the process at one of them: "reading recorded" once
+// a new reading's row is committed, before its file moves, "moved aside" once an order file is
+// under its reading name (before the folders are synced), "recorded" once an order's transaction (or a refused
 // order's record) is committed, "written" once its records are in their file, "putting back"
 // once the records a stopped run did not read are about to be written back, "put back" once
 // they are. Empty: none.
 void setDistanceLearningTestPoint(std::function<void(const QString& point)> atPoint);
+// For tests: called with each folder a run is about to sync once an order file has been moved
+// aside (the import folder, then the processed folder); a non-zero result fails that sync
+// with that error number. Empty: none.
+void setDistanceLearningFolderSyncHook(std::function<int(const QString& folder)> beforeSync);
 
 // The order files of the folder: "*.txt" but the "E-" exception files, in name order,
 // listed once when a run starts.
 QStringList distanceLearningFiles(const QString& folder);
+
+// What every run says of the readings cut off whose file is gone (as a run names them in
+// `unreadable`), for a run that finds no order file.
+QStringList distanceLearningReadingsGone(const QString& folder, const CustomerKey& key, data::Connection& c);
 
 // The whole import as the main window runs it: the question, the progress with Cancel and
 // the summary.

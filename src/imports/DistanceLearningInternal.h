@@ -41,6 +41,10 @@ constexpr int kDlFieldCount = 12;
 // Tells the test point set by setDistanceLearningTestPoint(), if any, that a run reached `point`.
 void dlPoint(const char* point);
 
+// Syncs a folder, so that a rename into or out of it is on the disk; 0, or the error number
+// when the disk did not confirm it.
+int dlSyncFolder(const QString& folder);
+
 // "line 3" or "lines 3 to 5"; `capital` begins a sentence with it.
 QString dlLineRange(int first, int last, bool capital = false);
 QString dlShown(const QString& path);
@@ -223,9 +227,14 @@ struct DlRun {
     QString exceptionsPath(const QString& name) const { return dir.filePath(QStringLiteral("E-") + name); }
 };
 
-// Removes a reading file once every record of it is where it belongs. One that cannot be
-// removed is renamed as kept, which every run names until it is removed.
-void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading);
+// Closes the reading's row and removes its file once every record of it is where it belongs.
+// A file that cannot be removed is renamed as kept, which every run names until it is removed;
+// one whose row cannot be closed stays, and the next run finds nothing left to import in it.
+void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress);
+
+// Names each open reading whose file is gone, drops those of which nothing was stored, and
+// takes up those whose file is back in the import folder. False when the run stops there.
+bool dlOpenReadings(DlRun& ctx);
 
 // Reads an order file from its reading file and puts back, keeps or removes it; `takenUp` for
 // one whose reading a cut broke off. False when the run stops there.

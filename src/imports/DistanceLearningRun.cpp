@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -43,34 +44,127 @@ private:
     bool held_ = false;
 };
 
-// Moves an order file aside under a new reading and reads it. False when the run stops there.
-bool dlReadNewFile(DlRun& ctx, const QString& name) {
+// Moves the order file `name` aside to `reading`, syncs both folders and reads it under
+// the reading's row, which is made already; the caller holds the reading's lock. `takenUp` for
+// a file that a cut reading had read part of. False when the run stops there.
+bool dlMoveAndRead(DlRun& ctx, OrderFileReading& progress, const QString& name, const QString& reading, bool takenUp) {
     const QString path = ctx.dir.filePath(name);
-    if (!settings::fileIsThere(path)) return true;  // taken by another run meanwhile
-    QDir().mkpath(ctx.processedFolder.path());
-    OrderFileReading progress(ctx.c, OrderFileReading::newId());
-    const QString reading = ctx.processedFolder.filePath(readingFileName(name, progress.id()));
-    DlReadingLock lock(progress.lockName());
+    if (!QFile::rename(path, reading)) {
+        if (settings::fileIsThere(path))
+            ctx.run.unreadable << QStringLiteral("The order file '%1' cannot be moved to '%2' to be read; it was left as it is.")
+                                      .arg(dlShown(path), dlShown(reading));
+        if (takenUp) return true;
+        // Nothing of a new reading was stored: its row goes with it.
+        try {
+            progress.drop();
+        } catch (const data::DbError&) {
+            // An open row with nothing stored and no file of its own is dropped by the next run.
+        }
+        return true;
+    }
+    dlPoint("moved aside");
+    // The move is on the disk before any order of the file is: a power cut never brings the file
+    // back under its own name beside orders stored from it.
+    for (const QDir& folder : {ctx.dir, ctx.processedFolder})
+        if (const int error = dlSyncFolder(folder.absolutePath())) {
+            ctx.run.unreadable << QStringLiteral(
+                                      "The order file '%1' was moved to '%2' to be read, but the disk did not confirm the move "
+                                      "(%3): nothing more of it was imported. It waits there, and the next run takes it up again.")
+                                      .arg(dlShown(path), dlShown(reading), QString::fromLocal8Bit(std::strerror(error)));
+            return true;
+        }
+    // Records appended between the file's mark and its move: the row takes the mark of what was moved.
+    if (!takenUp && ctx.sizeOf(reading) != progress.fileSize()) {
+        QString why;
+        const std::optional<OrderFileMark> moved = orderFileMark(reading, &why);
+        try {
+            if (moved) progress.remark(*moved);
+        } catch (const data::DbError& e) {
+            why = e.description();
+        }
+        if (!moved || progress.fileSize() != moved->size) {
+            ctx.run.unreadable << QStringLiteral(
+                                      "The order file '%1' grew while it was moved to '%2', and what was moved could not be "
+                                      "recorded (%3): nothing of it was imported. It waits there, and the next run takes it up.")
+                                      .arg(dlShown(path), dlShown(reading), why);
+            return true;
+        }
+    }
+    return dlReadFile(ctx, name, reading, progress, takenUp);
+}
+
+// Takes up the cut reading `id` whose file `name` is back in the import folder with its size
+// and bytes: for the reading's customer, from its first order not stored.
+bool dlTakeUpMovedBack(DlRun& ctx, const QString& id, const QString& name) {
+    OrderFileReading cut(ctx.c, id);
+    DlReadingLock lock(cut.lockName());
+    const QString path = ctx.dir.filePath(name);
+    const QString reading = ctx.processedFolder.filePath(readingFileName(name, id));
     try {
-        lock.take();  // a new reading's, which no other run knows
+        if (!lock.take()) {
+            ctx.run.beingRead << QStringLiteral("%1 (as '%2')").arg(name, dlShown(path));
+            return true;
+        }
+        // Another run may have finished it meanwhile.
+        if (!cut.load() || !cut.open() || !settings::fileIsThere(path)) return true;
     } catch (const data::DbError& e) {
         ctx.run.unreadable << QStringLiteral("The order file '%1' was not read: %2\nIt waits in the folder for the next run.")
                                   .arg(dlShown(path), e.description());
         return false;
     }
-    if (!QFile::rename(path, reading)) {
-        if (settings::fileIsThere(path))
-            ctx.run.unreadable << QStringLiteral("The order file '%1' cannot be moved to '%2' to be read; it was left as it is.")
-                                      .arg(dlShown(path), dlShown(reading));
+    if (settings::fileIsThere(reading)) {
+        // Copied back rather than moved: the reading file is taken up, and this copy never read.
+        ctx.run.unreadable << QStringLiteral(
+                                  "'%1' is the order file that '%2' holds, which a run that was cut off was reading; it is not "
+                                  "read again. Remove it.")
+                                  .arg(dlShown(path), dlShown(reading));
         return true;
     }
-    dlPoint("moved aside");
-    progress.start(ctx.key, name, ctx.sizeOf(reading), ctx.sizeOf(ctx.processedPath(name)), ctx.sizeOf(ctx.exceptionsPath(name)));
-    return dlReadFile(ctx, name, reading, progress, false);
+    QDir().mkpath(ctx.processedFolder.path());
+    return dlMoveAndRead(ctx, cut, name, reading, true);
+}
+
+// The open reading of a file with `name` and `mark`; nothing when there is none.
+std::optional<QString> dlCutReadingOf(DlRun& ctx, const QString& name, const OrderFileMark& mark) {
+    for (const QString& id : OrderFileReading::openIds(ctx.c)) {
+        OrderFileReading cut(ctx.c, id);
+        if (cut.load() && cut.fileName() == name && cut.fileSize() == mark.size && cut.digest() == mark.digest) return id;
+    }
+    return std::nullopt;
+}
+
+// Records an order file as a new reading, moves it aside and reads it; one that matches a cut
+// reading is taken up as that reading. False when the run stops there.
+bool dlReadNewFile(DlRun& ctx, const QString& name) {
+    const QString path = ctx.dir.filePath(name);
+    if (!settings::fileIsThere(path)) return true;  // taken by another run meanwhile
+    QString why;
+    const std::optional<OrderFileMark> mark = orderFileMark(path, &why);
+    if (!mark) {
+        if (settings::fileIsThere(path))
+            ctx.run.unreadable << why + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
+        return true;
+    }
+    QDir().mkpath(ctx.processedFolder.path());
+    OrderFileReading progress(ctx.c, OrderFileReading::newId());
+    DlReadingLock lock(progress.lockName());
+    try {
+        if (const std::optional<QString> cut = dlCutReadingOf(ctx, name, *mark)) return dlTakeUpMovedBack(ctx, *cut, name);
+        lock.take();  // a new reading's, which no other run knows
+        // The row, with its customer, is on the disk before the file moves.
+        progress.record(ctx.key, name, *mark, ctx.sizeOf(ctx.processedPath(name)), ctx.sizeOf(ctx.exceptionsPath(name)));
+        dlPoint("reading recorded");
+    } catch (const data::DbError& e) {
+        ctx.run.unreadable << QStringLiteral("The order file '%1' was not read: %2\nIt waits in the folder for the next run.")
+                                  .arg(dlShown(path), e.description());
+        return false;
+    }
+    return dlMoveAndRead(ctx, progress, name, ctx.processedFolder.filePath(readingFileName(name, progress.id())), false);
 }
 
 // Takes up an order file whose reading a cut broke off, from the first order its record does
-// not count as stored or refused. False when the run stops there.
+// not count as stored or refused, for the customer the record names. False when the run stops
+// there.
 bool dlTakeUpReading(DlRun& ctx, const OrderFileLeftover& left) {
     OrderFileReading progress(ctx.c, left.id);
     DlReadingLock lock(progress.lockName());
@@ -79,11 +173,17 @@ bool dlTakeUpReading(DlRun& ctx, const OrderFileLeftover& left) {
             ctx.run.beingRead << QStringLiteral("%1 (as '%2')").arg(left.fileName, dlShown(left.path));
             return true;
         }
-        // A reading without its record was cut off before its first order: it is read from
-        // its start, as any order file is.
-        if (!progress.load())
-            progress.start(ctx.key, left.fileName, ctx.sizeOf(left.path), ctx.sizeOf(ctx.processedPath(left.fileName)),
-                           ctx.sizeOf(ctx.exceptionsPath(left.fileName)));
+        // Another run finished it meanwhile: nothing is left to say of it.
+        if (!settings::fileIsThere(left.path)) return true;
+        if (!progress.load()) {
+            ctx.run.unreadable << QStringLiteral(
+                                      "'%1' holds the order file '%2' as a run of an older build moved it aside; it was cut off "
+                                      "before any order of it was stored, and it did not record whose orders they are, so no run "
+                                      "takes it up. To import it, move it back into the folder as '%2' and run the import as "
+                                      "their customer.")
+                                      .arg(dlShown(left.path), left.fileName);
+            return true;
+        }
     } catch (const data::DbError& e) {
         ctx.run.unreadable << QStringLiteral(
                                   "'%1', which a run that was cut off left, could not be taken up again: %2\nIt waits for the next run.")
@@ -112,6 +212,8 @@ bool dlFinishPutBack(DlRun& ctx, const OrderFileLeftover& left) {
             ctx.run.beingRead << QStringLiteral("%1 (as '%2')").arg(left.fileName, dlShown(left.path));
             return true;
         }
+        // Another run finished it meanwhile: nothing is left to say of it.
+        if (!settings::fileIsThere(left.path)) return true;
     } catch (const data::DbError& e) {
         ctx.run.unreadable << QStringLiteral(
                                   "'%1', which a run that was cut off left, could not be taken up again: %2\nIt waits for the next run.")
@@ -160,14 +262,77 @@ bool dlFinishPutBack(DlRun& ctx, const OrderFileLeftover& left) {
         }
     }
     QString marked = left.path;
-    dlRemoveReading(ctx, left.fileName, marked);
+    dlRemoveReading(ctx, left.fileName, marked, progress);
     ctx.run.resumed << left.fileName +
                            QStringLiteral(": %1, which a stopped run was writing back when it was cut off, are back in it").arg(range);
     if (!ctx.files.contains(left.fileName)) ctx.files << left.fileName;
     return true;
 }
 
+// What every run says of an open reading whose file is gone.
+QString dlGoneText(const DlRun& ctx, const OrderFileReading& cut) {
+    QString text = QStringLiteral(
+                       "The order file '%1', which a run for %2 was reading as '%3' when it was cut off, is gone: %4 of it "
+                       "were never imported.")
+                       .arg(dlShown(ctx.dir.filePath(cut.fileName())), cut.key().display(),
+                            dlShown(ctx.processedFolder.filePath(readingFileName(cut.fileName(), cut.id()))),
+                            dlLineRange(cut.lastLine() + 1, cut.lineCount()));
+    return text + QStringLiteral(" Put it back into the folder as it was, and the next run imports them for %1.").arg(cut.key().display());
+}
+
+// What becomes of the open reading `cut`, whose lock this run holds: nothing while a file of it
+// is in the processed folder (taken up from there) or kept; its file's name when the import
+// folder holds its file with its size and bytes; else it is dropped when nothing of it was
+// stored, closed when every line of it was, and named otherwise.
+QString dlOpenReading(DlRun& ctx, OrderFileReading& cut) {
+    for (const OrderFileLeftover& left : orderFileLeftovers(ctx.processedFolder))
+        if (left.id == cut.id() || (left.kind == OrderFileLeftover::Kept && left.fileName == cut.fileName())) return {};
+    const QString path = ctx.dir.filePath(cut.fileName());
+    if (settings::fileIsThere(path))
+        if (const std::optional<OrderFileMark> mark = orderFileMark(path);
+            mark && mark->size == cut.fileSize() && mark->digest == cut.digest())
+            return cut.fileName();
+    if (cut.lastOrder() == 0) cut.drop();
+    else if (cut.lastLine() >= cut.lineCount()) cut.finish();
+    else ctx.run.unreadable << dlGoneText(ctx, cut);
+    return {};
+}
+
 }  // namespace
+
+bool dlOpenReadings(DlRun& ctx) {
+    try {
+        for (const QString& id : OrderFileReading::openIds(ctx.c)) {
+            QString movedBack;
+            {
+                OrderFileReading cut(ctx.c, id);
+                DlReadingLock lock(cut.lockName());
+                // A lock held is a run reading the file, or moving it aside.
+                if (!lock.take() || !cut.load() || !cut.open()) continue;
+                movedBack = dlOpenReading(ctx, cut);
+            }
+            if (movedBack.isEmpty()) continue;
+            ctx.files.removeAll(movedBack);
+            if (!dlTakeUpMovedBack(ctx, id, movedBack)) return false;
+        }
+    } catch (const data::DbError& e) {
+        ctx.run.unreadable << QStringLiteral("What runs that were cut off left could not be looked at: %1\nThe next run tries again.")
+                                  .arg(e.description());
+        return false;
+    }
+    return true;
+}
+
+QStringList distanceLearningReadingsGone(const QString& folder, const CustomerKey& key, data::Connection& c) {
+    if (folder.trimmed().isEmpty()) return {};
+    DistanceLearningRun run;
+    const DistanceLearningSettings settings;
+    const std::function<bool(int)> onOrder;
+    const QDir dir(folder);
+    DlRun ctx{dir, QDir(dir.filePath(QStringLiteral("processed"))), key, settings, c, run, onOrder, {}, {}};
+    dlOpenReadings(ctx);
+    return run.unreadable;
+}
 
 QString dlKeptText(const QDir& dir, const OrderFileLeftover& left) {
     return QStringLiteral(
@@ -200,6 +365,8 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
         }
         goOn = left.kind == OrderFileLeftover::Reading ? dlTakeUpReading(ctx, left) : dlFinishPutBack(ctx, left);
     }
+    // Then the readings cut off whose file is not in the processed folder: moved back, or gone.
+    if (goOn && !folder.trimmed().isEmpty()) goOn = dlOpenReadings(ctx);
     if (!goOn && !ctx.files.isEmpty()) more = true;
     for (qsizetype i = 0; goOn && i < ctx.files.size(); ++i) {
         goOn = dlReadNewFile(ctx, ctx.files.at(i));

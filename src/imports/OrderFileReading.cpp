@@ -5,6 +5,8 @@
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -13,7 +15,62 @@ namespace {
 
 const QString kReadingsTable = QStringLiteral("\"Order File Readings\"");
 
+// Counts the lines of a file's bytes as ImportLineReader reads them: a line ends at LF, CR LF or
+// a lone CR, the last line counts whether or not it ends, and a byte-order mark at the start of
+// the file is no text.
+class LineCounter {
+public:
+    void add(QByteArrayView bytes) {
+        if (!started_) {
+            started_ = true;
+            if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+        }
+        for (const char b : bytes) {
+            const bool lfAfterCr = afterCr_ && b == '\n';
+            afterCr_ = false;
+            if (lfAfterCr) continue;
+            if (b == '\n' || b == '\r') {
+                ++lines_;
+                afterCr_ = b == '\r';
+                inLine_ = false;
+            } else {
+                inLine_ = true;
+            }
+        }
+    }
+    int lines() const { return lines_ + (inLine_ ? 1 : 0); }
+
+private:
+    int lines_ = 0;
+    bool inLine_ = false;
+    bool afterCr_ = false;
+    bool started_ = false;
+};
+
 }  // namespace
+
+std::optional<OrderFileMark> orderFileMark(const QString& path, QString* why) {
+    QFile file(path);
+    const auto cannotRead = [&] {
+        if (why) *why = QStringLiteral("File '%1' cannot be read: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return std::nullopt;
+    };
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return cannotRead();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    LineCounter lines;
+    OrderFileMark mark;
+    for (;;) {
+        const QByteArray chunk = file.read(1 << 16);
+        if (chunk.isEmpty()) break;
+        hash.addData(chunk);
+        lines.add(chunk);
+        mark.size += chunk.size();
+    }
+    if (file.error() != QFileDevice::NoError) return cannotRead();
+    mark.digest = QString::fromLatin1(hash.result().toHex());
+    mark.lineCount = lines.lines();
+    return mark;
+}
 
 QList<OrderFileLeftover> orderFileLeftovers(const QDir& processedFolder) {
     static const QRegularExpression reading(QStringLiteral("^(.+)\\.([0-9a-f]{32})\\.reading$"));
@@ -58,10 +115,18 @@ QString OrderFileReading::newId() { return QUuid::createUuid().toString(QUuid::I
 
 QString OrderFileReading::lockName() const { return QStringLiteral("Order file reading ") + id_; }
 
+QStringList OrderFileReading::openIds(data::Connection& c) {
+    QStringList ids;
+    data::Recordset rows = c.select(QStringLiteral("SELECT \"ReadingId\" FROM ") + kReadingsTable +
+                                    QStringLiteral(" WHERE \"Open\" = 1 ORDER BY \"ReadingId\""));
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) ids << rows.value(0).toString();
+    return ids;
+}
+
 bool OrderFileReading::load() {
     data::Recordset row = c_.select(QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"FileName\", \"FileSize\", "
-                                                   "\"ProcessedFrom\", \"ExceptionsFrom\", \"LastOrder\", \"LastLine\", \"Refused\" "
-                                                   "FROM ") +
+                                                   "\"ProcessedFrom\", \"ExceptionsFrom\", \"LastOrder\", \"LastLine\", \"Refused\", "
+                                                   "\"FileDigest\", \"LineCount\", \"Open\" FROM ") +
                                         kReadingsTable + QStringLiteral(" WHERE \"ReadingId\" = ?"),
                                     {id_}, QString(), true);
     if (row.isEmpty()) return false;
@@ -74,53 +139,67 @@ bool OrderFileReading::load() {
     lastOrder_ = row.value(7).toInt();
     lastLine_ = row.value(8).toInt();
     refusedText_ = row.value(9).toString();
+    digest_ = row.value(10).toString();
+    lineCount_ = row.value(11).toInt();
+    open_ = row.value(12).toInt() == 1;
     refused_.clear();
-    stored_ = true;
     for (const QString& n : refusedText_.split(QLatin1Char(','), Qt::SkipEmptyParts)) refused_.insert(n.toInt());
     return true;
 }
 
-void OrderFileReading::start(const CustomerKey& key, const QString& fileName, qint64 fileSize, qint64 processedFrom,
-                             qint64 exceptionsFrom) {
+void OrderFileReading::record(const CustomerKey& key, const QString& fileName, const OrderFileMark& mark, qint64 processedFrom,
+                              qint64 exceptionsFrom) {
+    c_.exec(
+        QStringLiteral("INSERT INTO ") + kReadingsTable +
+            QStringLiteral(" (\"ReadingId\", \"CustomerId\", \"Division\", \"Department\", \"FileName\", \"FileSize\", "
+                           "\"FileDigest\", \"LineCount\", \"ProcessedFrom\", \"ExceptionsFrom\", \"LastOrder\", \"LastLine\", "
+                           "\"Refused\", \"Open\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, '', 1)"),
+        QVariantList{id_} + key.values() + QVariantList{fileName, mark.size, mark.digest, mark.lineCount, processedFrom, exceptionsFrom});
     key_ = key;
     fileName_ = fileName;
-    fileSize_ = fileSize;
+    fileSize_ = mark.size;
+    digest_ = mark.digest;
+    lineCount_ = mark.lineCount;
     processedFrom_ = processedFrom;
     exceptionsFrom_ = exceptionsFrom;
     lastOrder_ = 0;
     lastLine_ = 0;
     refusedText_.clear();
     refused_.clear();
-    stored_ = false;
+    open_ = true;
+}
+
+void OrderFileReading::remark(const OrderFileMark& mark) {
+    c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
+                QStringLiteral(" SET \"FileSize\" = ?, \"FileDigest\" = ?, \"LineCount\" = ? WHERE \"ReadingId\" = ?"),
+            {mark.size, mark.digest, mark.lineCount, id_});
+    fileSize_ = mark.size;
+    digest_ = mark.digest;
+    lineCount_ = mark.lineCount;
+}
+
+void OrderFileReading::finish() {
+    c_.exec(QStringLiteral("UPDATE ") + kReadingsTable + QStringLiteral(" SET \"Open\" = 0 WHERE \"ReadingId\" = ?"), {id_});
+    open_ = false;
+}
+
+void OrderFileReading::drop() {
+    c_.exec(QStringLiteral("DELETE FROM ") + kReadingsTable + QStringLiteral(" WHERE \"ReadingId\" = ? AND \"LastOrder\" = 0"), {id_});
+    open_ = false;
 }
 
 void OrderFileReading::advance(int order, int lastLine, bool refused) {
     const QString refusedText = refused ? refusedText_ + QString::number(order) + QLatin1Char(',') : refusedText_;
-    if (!stored_) {
-        // The first order makes the row: a second run on the same file meets its key.
-        try {
-            c_.exec(QStringLiteral("INSERT INTO ") + kReadingsTable +
-                        QStringLiteral(" (\"ReadingId\", \"CustomerId\", \"Division\", \"Department\", \"FileName\", \"FileSize\", "
-                                       "\"ProcessedFrom\", \"ExceptionsFrom\", \"LastOrder\", \"LastLine\", \"Refused\") "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    QVariantList{id_} + key_.values() +
-                        QVariantList{fileName_, fileSize_, processedFrom_, exceptionsFrom_, order, lastLine, refusedText});
-        } catch (const data::DbError& e) {
-            if (e.kind() == data::ErrorKind::DuplicateKey) throw OrderFileTaken();
-            throw;
-        }
-    } else {
-        // Only from where this run left it: a second run on the same file finds the row moved on.
-        const data::ExecResult r =
-            refused ? c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
-                                  QStringLiteral(" SET \"LastOrder\" = ?, \"LastLine\" = ?, \"Refused\" = ? WHERE \"ReadingId\" = ? "
-                                                 "AND \"LastOrder\" = ?"),
-                              {order, lastLine, refusedText, id_, lastOrder_})
-                    : c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
-                                  QStringLiteral(" SET \"LastOrder\" = ?, \"LastLine\" = ? WHERE \"ReadingId\" = ? AND \"LastOrder\" = ?"),
-                              {order, lastLine, id_, lastOrder_});
-        if (r.rowsAffected != 1) throw OrderFileTaken();
-    }
+    // Only from where this run left it: a second run on the same file finds the row moved on.
+    const data::ExecResult r =
+        refused ? c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
+                              QStringLiteral(" SET \"LastOrder\" = ?, \"LastLine\" = ?, \"Refused\" = ? WHERE \"ReadingId\" = ? "
+                                             "AND \"LastOrder\" = ?"),
+                          {order, lastLine, refusedText, id_, lastOrder_})
+                : c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
+                              QStringLiteral(" SET \"LastOrder\" = ?, \"LastLine\" = ? WHERE \"ReadingId\" = ? AND \"LastOrder\" = ?"),
+                          {order, lastLine, id_, lastOrder_});
+    if (r.rowsAffected != 1) throw OrderFileTaken();
     pending_ = Pending{order, lastLine, refused ? refusedText : QString(), refused};
 }
 
@@ -133,7 +212,6 @@ void OrderFileReading::confirm() {
         refused_.insert(pending_->order);
     }
     pending_.reset();
-    stored_ = true;
 }
 
 }  // namespace imports

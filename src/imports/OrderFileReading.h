@@ -4,9 +4,12 @@
 // run, and the names of what a run leaves in the processed folder.
 //
 // An order file is moved aside to "processed\<file>.<id>.reading" before it is read, <id> being
-// a new reading's identifier. The transaction of its first order (stored or refused) makes its
-// row and each later order's moves it on to that order, so the row and the orders stored never
-// disagree: a reading without a row has no order stored. While a run reads the file it holds the process lock of the reading
+// a new reading's identifier. Its row, with the customer its orders go to and the file's size
+// and digest, is committed before the move, and each order's transaction (stored or refused)
+// moves it on to that order, so the row and the orders stored never disagree. The row stays
+// open until every record of the file is where it belongs: an open row whose file is gone from
+// the processed folder is either one whose move never happened, or one a clerk moved back or
+// removed. While a run reads the file it holds the process lock of the reading
 // (data::TakeProcessLock), which ends with the process however it ends: a reading file whose
 // lock can be taken is one that a run left, never one still being read.
 
@@ -55,6 +58,18 @@ public:
     OrderFileTaken() : std::runtime_error("the order file is being read by another run") {}
 };
 
+// What an order file was when its reading moved it aside: a file with the same name, size and
+// bytes is the same file.
+struct OrderFileMark {
+    qint64 size = 0;
+    QString digest;     // SHA-256 of its bytes, in hexadecimal
+    int lineCount = 0;  // its lines, as ImportLineReader counts them
+};
+
+// The size, digest and lines of a file as it is now; nothing when it cannot be read, `why`
+// then saying so as the import's reader does.
+std::optional<OrderFileMark> orderFileMark(const QString& path, QString* why = nullptr);
+
 class OrderFileReading {
 public:
     OrderFileReading(data::Connection& c, const QString& id) : c_(c), id_(id) {}
@@ -65,25 +80,40 @@ public:
     // The name of the reading's process lock.
     QString lockName() const;
 
-    // Reads the row; false when there is none (no order of the reading was stored or refused).
+    // The identifiers of the readings whose rows are open.
+    static QStringList openIds(data::Connection& c);
+
+    // Reads the row; false when there is none (a reading file left by an older build, cut off
+    // before its first order).
     bool load();
-    // A reading whose row is not made yet, of orders that go to `key`: the first order's
-    // transaction makes it.
-    void start(const CustomerKey& key, const QString& fileName, qint64 fileSize, qint64 processedFrom, qint64 exceptionsFrom);
+    // Makes and commits the open row of a new reading of orders that go to `key`, before its
+    // file is moved aside. Throws DbError.
+    void record(const CustomerKey& key, const QString& fileName, const OrderFileMark& mark, qint64 processedFrom, qint64 exceptionsFrom);
+    // The file grew between its mark and its move: its row takes the mark of what was moved.
+    void remark(const OrderFileMark& mark);
     // Moves the row on to order `order`, which ends at `lastLine`, inside the open transaction
-    // (the order's own; a refused order's is one of its own); the first order makes the row.
-    // Throws OrderFileTaken when the row is not where this run left it. The row read here moves
-    // on with confirm(), once that transaction has committed.
+    // (the order's own; a refused order's is one of its own). Throws OrderFileTaken when the
+    // row is not where this run left it. The row read here moves on with confirm(), once that
+    // transaction has committed.
     void advance(int order, int lastLine, bool refused);
     void confirm();
+    // Closes the row: every record of the file is where it belongs (or the file is kept under a
+    // name every run tells). Throws DbError.
+    void finish();
+    // Removes the row of a reading of which no order was stored or refused. Throws DbError.
+    void drop();
+    bool open() const { return open_; }
     const CustomerKey& key() const { return key_; }
     const QString& fileName() const { return fileName_; }
     qint64 fileSize() const { return fileSize_; }
+    const QString& digest() const { return digest_; }
+    int lineCount() const { return lineCount_; }
     qint64 processedFrom() const { return processedFrom_; }
     qint64 exceptionsFrom() const { return exceptionsFrom_; }
     int lastOrder() const { return lastOrder_; }
     int lastLine() const { return lastLine_; }
     bool refused(int order) const { return refused_.contains(order); }
+    int refusedCount() const { return static_cast<int>(refused_.size()); }
 
 private:
     data::Connection& c_;
@@ -91,13 +121,15 @@ private:
     CustomerKey key_;
     QString fileName_;
     qint64 fileSize_ = 0;
+    QString digest_;
+    int lineCount_ = 0;
+    bool open_ = false;
     qint64 processedFrom_ = 0;
     qint64 exceptionsFrom_ = 0;
     int lastOrder_ = 0;
     int lastLine_ = 0;
     QString refusedText_;
     QSet<int> refused_;
-    bool stored_ = false;  // the row is in the database
     struct Pending {
         int order = 0;
         int lastLine = 0;

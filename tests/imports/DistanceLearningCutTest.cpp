@@ -19,9 +19,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 using namespace imports;
 using data::MainConnection;
@@ -141,9 +144,11 @@ protected:
     void waitUntilNoRunHoldsItsFiles() {
         QElapsedTimer waited;
         waited.start();
-        for (const OrderFileLeftover& left : orderFileLeftovers(QDir(path(QStringLiteral("processed"))))) {
-            if (left.kind == OrderFileLeftover::Kept) continue;
-            const QString lock = OrderFileReading(c(), left.id).lockName();
+        QStringList ids = OrderFileReading::openIds(c());
+        for (const OrderFileLeftover& left : orderFileLeftovers(QDir(path(QStringLiteral("processed")))))
+            if (left.kind != OrderFileLeftover::Kept) ids << left.id;
+        for (const QString& id : ids) {
+            const QString lock = OrderFileReading(c(), id).lockName();
             while (data::ProcessLockHeld(lock)) {
                 ASSERT_LT(waited.elapsed(), 120000) << "the killed run's lock was never let go of";
                 QThread::msleep(5);
@@ -157,11 +162,13 @@ protected:
     QString folder_;
 };
 
-// The run is cut between an order file's move and its first order, between orders, between
-// an order's commit and the writing of its records (added and refused), and while a stopped
-// run writes the records it did not read back to the order file (before any of them, after
-// part of them, after all of them). The next run, as another customer, leaves nothing of the
-// first file unimported and imports nothing twice.
+// The run is cut between a reading's record and its file's move, between the move and its first
+// order, between orders (the reading file then moved back into the folder by hand, or not),
+// between an order's commit and the writing of its records (added and refused), and while a
+// stopped run writes the records it did not read back to the order file (before any of them,
+// after part of them, after all of them). The next run, as another customer, imports the first
+// file's orders for the first customer, leaves nothing of it unimported and imports nothing
+// twice, and says how many of its orders were added before the cut.
 TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
     const QByteArray processedOfCut = kAnn1 + "\r\n" + kAnn2 + "\r\n\r\n" + kCy + "\r\n\r\n";
     const QByteArray restOfFile = kDi1 + "\r\n" + kDi2 + "\r\n\r\n" + kEd + "\r\n\r\n";
@@ -169,6 +176,10 @@ TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
     const QString processed = QDir::toNativeSeparators(path(QStringLiteral("processed/a.txt")));
     const QString exceptions = QDir::toNativeSeparators(path(QStringLiteral("E-a.txt")));
     const QString ofFirstCustomer = QStringLiteral(", as orders of DLC100 as that run imported them");
+    const QString noneBefore =
+        QStringLiteral("a.txt, from line 1") + ofFirstCustomer + QStringLiteral("; 0 orders of it were added before the cut");
+    const QString annBefore =
+        QStringLiteral("a.txt, from line 3") + ofFirstCustomer + QStringLiteral("; 1 order of it was added before the cut");
     const QString writtenBack =
         QStringLiteral("a.txt: lines 5 to 7, which a stopped run was writing back when it was cut off, are back in it");
     const QStringList ofFirst = {"Ann:2:DLC100", "Cy:1:DLC100", "Di:2:DLC100", "Ed:1:DLC100", "Fay:1:DLC200"};
@@ -182,24 +193,23 @@ TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
         QString resumed;
         QStringList stored;
         QByteArray processed;  // processed\a.txt once the next run is done
+        bool movedBack = false;  // the reading file is moved back into the folder by hand after the cut
     } cases[] = {
-        {"moved aside",
-         "moved aside",
-         1,
-         0,
-         0,
-         QStringLiteral("a.txt, from line 1"),
-         {"Ann:2:DLC200", "Cy:1:DLC200", "Di:2:DLC200", "Ed:1:DLC200", "Fay:1:DLC200"},
-         processedOfCut + restOfFile},
-        {"between orders", "written", 1, 0, 0, QStringLiteral("a.txt, from line 3") + ofFirstCustomer, ofFirst,
-         processedOfCut + restOfFile},
+        {"before the move", "reading recorded", 1, 0, 0, noneBefore, ofFirst, processedOfCut + restOfFile},
+        {"moved aside", "moved aside", 1, 0, 0, noneBefore, ofFirst, processedOfCut + restOfFile},
+        {"between orders", "written", 1, 0, 0, annBefore, ofFirst, processedOfCut + restOfFile},
+        {"between orders, moved back by hand", "written", 1, 0, 0, annBefore, ofFirst, processedOfCut + restOfFile, true},
         {"between an order's commit and its records", "recorded", 3, 0, 0,
          QStringLiteral("a.txt, from line 5") + ofFirstCustomer +
-             QStringLiteral("; '%1' was given the records of line 4, which the cut had kept from it").arg(processed),
+             QStringLiteral("; 2 orders of it were added before the cut and 1 not added; '%1' was given the records of line 4, which "
+                            "the cut had kept from it")
+                 .arg(processed),
          ofFirst, processedOfCut + restOfFile},
         {"between a refused order's record and its records", "recorded", 2, 0, 0,
          QStringLiteral("a.txt, from line 4") + ofFirstCustomer +
-             QStringLiteral("; '%1' was given the records of line 3, which the cut had kept from it").arg(exceptions),
+             QStringLiteral("; 1 order of it was added before the cut and 1 not added; '%1' was given the records of line 3, which "
+                            "the cut had kept from it")
+                 .arg(exceptions),
          ofFirst, processedOfCut + restOfFile},
         {"before the put-back", "putting back", 1, 3, 0, writtenBack, putBackStored, processedOfCut + kGus + "\r\n\r\n" + restOfFile},
         {"during the put-back", "putting back", 1, 3, 40, writtenBack, putBackStored, processedOfCut + kGus + "\r\n\r\n" + restOfFile},
@@ -220,6 +230,11 @@ TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
         ASSERT_TRUE(cut->waitForFinished(120000));
         ASSERT_EQ(cut->exitStatus(), QProcess::CrashExit) << cut->readAll().toStdString();
         waitUntilNoRunHoldsItsFiles();
+        if (k.movedBack) {
+            const QList<OrderFileLeftover> left = orderFileLeftovers(QDir(path(QStringLiteral("processed"))));
+            ASSERT_EQ(left.size(), 1);
+            ASSERT_TRUE(QFile::rename(left.first().path, path(QStringLiteral("a.txt"))));
+        }
         if (k.partWritten > 0) {
             // The first bytes of the put-back reached the disk.
             QFile a(path(QStringLiteral("a.txt")));
@@ -325,6 +340,163 @@ TEST_P(DistanceLearningCutTest, AKeptFileIsNamedAtEveryRun) {
     EXPECT_EQ(readFile(QStringLiteral("processed/a.txt.reading")), kAnn1);
     EXPECT_EQ(stored(), QStringList{QStringLiteral("Fay:1:DLC200")});
     settings::setProgramFolder(programFolder);
+}
+
+// A cut reading whose file was deleted is named at every run, the run that finds no order file
+// included, with its lines never imported and its customer; nothing of it is read again.
+TEST_P(DistanceLearningCutTest, AReadingWhoseFileIsGoneIsNamedAtEveryRun) {
+    writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kCy, kDi1});
+    writeFile(QStringLiteral("b.txt"), {kFay});
+    QTemporaryDir marks;
+    const std::unique_ptr<QProcess> cut = startCutRun(marks, {{kPoint, QStringLiteral("written")}, {kAt, QStringLiteral("1")}});
+    ASSERT_TRUE(cut->waitForFinished(120000));
+    ASSERT_EQ(cut->exitStatus(), QProcess::CrashExit) << cut->readAll().toStdString();
+    waitUntilNoRunHoldsItsFiles();
+    const QList<OrderFileLeftover> left = orderFileLeftovers(QDir(path(QStringLiteral("processed"))));
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_TRUE(QFile::remove(left.first().path));
+    const QString gone = QStringLiteral(
+                             "The order file '%1', which a run for DLC100 was reading as '%2' when it was cut off, is gone: lines 3 "
+                             "to 4 of it were never imported. Put it back into the folder as it was, and the next run imports them "
+                             "for DLC100.")
+                             .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(left.first().path));
+
+    const DistanceLearningRun r = nextRun();
+    EXPECT_EQ(r.unreadable.join(QLatin1Char('\n')).toStdString(), gone.toStdString());
+    EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2:DLC100 Fay:1:DLC200");
+
+    // The run after it finds no order file, as the main window runs it.
+    Session::instance().setCurrentCustomer(kNextKey, Session::Refresh::ByCaller);
+    const QString programFolder = settings::programFolder();
+    settings::setProgramFolder(db().tempPath());
+    WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("DistanceLearningDirectory"), folder_);
+    testsupport::prompter().reset();
+    ASSERT_TRUE(shell::Routines::run(QStringLiteral("ImportDistanceLearningOrders")));
+    settings::setProgramFolder(programFolder);
+    const QStringList messages = testsupport::prompter().messages();
+    ASSERT_EQ(messages.size(), 2) << messages.join(QStringLiteral("\n--\n")).toStdString();
+    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("Text file could NOT be found!"))) << messages.at(0).toStdString();
+    EXPECT_EQ(messages.at(1).toStdString(), gone.toStdString());
+    EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2:DLC100 Fay:1:DLC200");
+}
+
+// An order file moved aside is on the disk in its new place before any order of it is stored:
+// both folders are synced after the move and before the first order's commit. A sync that fails
+// stores nothing of the file, says so, and the next run takes it up, naming its customer.
+TEST_P(DistanceLearningCutTest, TheMoveIsOnTheDiskBeforeTheFirstOrder) {
+    writeFile(QStringLiteral("a.txt"), {kAnn1, kCy});
+    QStringList events;
+    int failWith = 0;
+    setDistanceLearningTestPoint([&](const QString& point) { events << point; });
+    setDistanceLearningFolderSyncHook([&](const QString& folder) {
+        events << QStringLiteral("sync ") + QFileInfo(folder).fileName();
+        return folder.endsWith(QLatin1String("processed")) ? failWith : 0;
+    });
+    for (const int error : {EIO, 0}) {
+        SCOPED_TRACE(error);
+        events.clear();
+        failWith = error;
+        const DistanceLearningRun r = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
+        if (error) {
+            EXPECT_EQ(events.join(QLatin1Char(',')), QStringLiteral("reading recorded,moved aside,sync dl,sync processed"));
+            ASSERT_EQ(r.unreadable.size(), 1);
+            EXPECT_TRUE(r.unreadable.first().contains(QStringLiteral("but the disk did not confirm the move (%1): nothing more of it "
+                                                                     "was imported. It waits there, and the next run takes it up again.")
+                                                          .arg(QString::fromLocal8Bit(std::strerror(EIO)))))
+                << r.unreadable.first().toStdString();
+            EXPECT_TRUE(stored().isEmpty());
+        } else {
+            // The reading is taken up in its place, and its customer named.
+            EXPECT_EQ(events.join(QLatin1Char(',')).toStdString(), "recorded,written,recorded,written");
+            EXPECT_EQ(r.resumed.join(QLatin1Char('\n')).toStdString(),
+                      "a.txt, from line 1, as orders of DLC100 as that run imported them; 0 orders of it were added before the cut");
+            EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100");
+        }
+    }
+    writeFile(QStringLiteral("b.txt"), {kFay});
+    events.clear();
+    importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kNextKey, cutSettings(), c());
+    EXPECT_EQ(events.join(QLatin1Char(',')), QStringLiteral("reading recorded,moved aside,sync dl,sync processed,recorded,written"));
+    setDistanceLearningTestPoint({});
+    setDistanceLearningFolderSyncHook({});
+    EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt processed/b.txt");
+}
+
+// Records appended between a file's record and its move are read with it, and its reading
+// records the file as moved: a copy of it moved back after a cut is that reading.
+TEST_P(DistanceLearningCutTest, AFileThatGrowsAsItIsMovedIsRecordedAsMoved) {
+    writeFile(QStringLiteral("a.txt"), {kAnn1});
+    std::optional<OrderFileMark> moved;
+    QString id;
+    setDistanceLearningTestPoint([&](const QString& point) {
+        if (point == QLatin1String("reading recorded")) {
+            QFile f(path(QStringLiteral("a.txt")));
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write("\r\n" + kCy);
+        }
+        if (point == QLatin1String("recorded") && !moved) {
+            const QList<OrderFileLeftover> left = orderFileLeftovers(QDir(path(QStringLiteral("processed"))));
+            ASSERT_EQ(left.size(), 1);
+            moved = orderFileMark(left.first().path);
+            id = left.first().id;
+        }
+    });
+    const DistanceLearningRun r = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
+    setDistanceLearningTestPoint({});
+    EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100");
+    OrderFileReading recorded(c(), id);
+    ASSERT_TRUE(moved && recorded.load());
+    EXPECT_EQ(recorded.fileSize(), moved->size);
+    EXPECT_EQ(recorded.digest(), moved->digest);
+    EXPECT_EQ(recorded.lineCount(), 2);
+}
+
+// A reading file without its record (an older build's, cut off before its first order) names
+// no customer: it is not imported as the orders of whoever runs next, and every run names it.
+TEST_P(DistanceLearningCutTest, AReadingWithoutItsRecordIsNamedNotImported) {
+    QDir().mkpath(path(QStringLiteral("processed")));
+    const QString reading = QStringLiteral("processed/") + readingFileName(QStringLiteral("a.txt"), OrderFileReading::newId());
+    writeFile(reading, {kAnn1, kCy});
+    for (int run = 0; run < 2; ++run) {
+        const DistanceLearningRun r = nextRun();
+        ASSERT_EQ(r.unreadable.size(), 1);
+        EXPECT_TRUE(
+            r.unreadable.first().startsWith(QStringLiteral("'%1' holds the order file 'a.txt' as a run of an older build moved it aside")
+                                                .arg(QDir::toNativeSeparators(path(reading)))))
+            << r.unreadable.first().toStdString();
+    }
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(readFile(reading), kAnn1 + "\r\n" + kCy);
+}
+
+// Two cut readings taken up at once by two runs: the one the other run finished and removed
+// meanwhile is not named to the clerk, and nothing of it is read again.
+TEST_P(DistanceLearningCutTest, AReadingAnotherRunFinishedIsNotNamed) {
+    QDir().mkpath(path(QStringLiteral("processed")));
+    QStringList ids;
+    for (const QString name : {QStringLiteral("x.txt"), QStringLiteral("y.txt")}) {
+        writeFile(name, {name == QLatin1String("x.txt") ? kAnn1 : kCy, kDi1});
+        OrderFileReading reading(c(), OrderFileReading::newId());
+        reading.record(kCutKey, name, *orderFileMark(path(name)), 0, 0);
+        ASSERT_TRUE(QFile::rename(path(name), path(QStringLiteral("processed/") + readingFileName(name, reading.id()))));
+        ids << reading.id();
+    }
+    const DistanceLearningRun r =
+        importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kNextKey, cutSettings(), c(), [&](int done) {
+            if (done == 1) {
+                // What the other run leaves once it has read y.txt to its end.
+                OrderFileReading other(c(), ids.at(1));
+                other.finish();
+                QFile::remove(path(QStringLiteral("processed/") + readingFileName(QStringLiteral("y.txt"), ids.at(1))));
+            }
+            return true;
+        });
+    EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.resumed.size(), 1);
+    EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Di:1:DLC100");
+    EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/x.txt");
 }
 
 TESSARY_ENGINES(DistanceLearningCutTest);

@@ -395,20 +395,32 @@ TEST_P(DistanceLearningImportTest, OrdersStoreTheirTotalsAsTheEditorWould) {
     EXPECT_EQ(testsupport::totalsUnlikeTheEditors(kDlKey, id), "");
 }
 
-// Every table but the record of how far a file was read, which a refused order moves on.
+// Every table but the record of how far a file was read, which a refused order moves on. The
+// run ends at the order's commit: closing the reading after it is no part of the order's write.
 TEST_P(DistanceLearningImportTest, OrderWritesAreAllOrNothing) {
     const QByteArray rec = dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St");
     QStringList tables;
     for (const data::Table* t : data::Schema::tables())
         if (t->name != QLatin1String("Order File Readings")) tables << t->name;
+    struct Committed {};
+    setDistanceLearningTestPoint([](const QString& point) {
+        if (point == QLatin1String("recorded")) throw Committed{};
+    });
     testsupport::expectAllOrNothing(
         c(),
         [&] {
             QFile::remove(QDir(folder_).filePath(QStringLiteral("E-one.txt")));  // a failed run's records are not read again
+            // Each run starts as the first: no reading is left from the one before.
+            QDir(QDir(folder_).filePath(QStringLiteral("processed"))).removeRecursively();
+            c().exec(QStringLiteral("DELETE FROM \"Order File Readings\""));
             writeFile(QStringLiteral("one.txt"), {rec, dlLine("ABCDE-KIT22", "Ann", "Lee", "9 Elm St")});
-            run();
+            try {
+                run();
+            } catch (const Committed&) {
+            }
         },
         tables);
+    setDistanceLearningTestPoint({});
 }
 
 TEST_P(DistanceLearningImportTest, CancelKeepsTheUnreadRecords) {
@@ -620,8 +632,11 @@ TEST_P(DistanceLearningImportTest, AFullDiskKeepsEveryRecordWhereItsMessageSays)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         if (k.postgresOnly && engine() != data::Engine::PostgreSQL) continue;  // an embedded database commits locally
+        // Each case begins without orders and without readings: a file like the last case's would
+        // otherwise be taken up as its reading.
         c().exec(QStringLiteral("DELETE FROM \"Order Detail\""));
         c().exec(QStringLiteral("DELETE FROM \"Order Header\""));
+        c().exec(QStringLiteral("DELETE FROM \"Order File Readings\""));
         QDir(folder_).removeRecursively();
         QDir().mkpath(dir.filePath(QStringLiteral("processed")));
         writeFile(QStringLiteral("a.txt"), records);

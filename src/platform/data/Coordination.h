@@ -76,9 +76,15 @@
 // holds that lock, from the first order the record does not count: an older build records
 // nothing and holds no lock, so what it leaves cannot be taken up, and a newer build would
 // name a file it is still reading as one left for the user.
+// 10: the distance-learning import commits a reading's row, with the customer its orders go to
+// and its file's size and digest, before it moves the file aside, and keeps the row open until
+// every record of the file is where it belongs; a run takes up a file whose name, size and
+// digest match an open reading as that reading, for its customer: an older build makes the row
+// with the first order, would read such a file as new and never closes a row it takes up, which
+// a newer build would name as a file gone.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 9;
+inline constexpr int kCoordinationVersion = 10;
 
 }  // namespace data
