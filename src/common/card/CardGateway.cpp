@@ -448,7 +448,8 @@ SaleResult ProcessCardSale(const CardSale& sale) {
         return QByteArray::number(seconds);
     };
     if (payflow) request.lastMomentHeader = kPayflowTimeoutHeader;
-    const net::HttpsReply answer = net::post(request);
+    const auto send = [&request] { return net::post(request); };
+    const net::HttpsReply answer = sale.awaitReply ? sale.awaitReply(send, answerBy) : send();
     SaleResult result;
     if (answer.failure == net::Failure::Withheld) {
         result = refused(QStringLiteral("Nothing was sent to the card gateway and the card was not charged.\nThe connection to the card "
