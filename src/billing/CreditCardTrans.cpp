@@ -244,6 +244,7 @@ QHBoxLayout* CreditCardTrans::buildButtons() {
     for (QPushButton* b : {cmdSettle_, cmdCharge_, cmdClose}) b->setAutoDefault(true);
     lblChargedMessage_ = new QLabel(this);
     lblChargedMessage_->setObjectName(QStringLiteral("lblChargedMessage"));
+    lblChargedMessage_->setTextFormat(Qt::PlainText);  // it shows the gateway's own words
     for (QLabel** label : {&lblNotRecorded_, &lblUnderWay_, &lblLateApprovals_}) {
         *label = new QLabel(this);
         (*label)->setWordWrap(true);
@@ -428,6 +429,11 @@ void CreditCardTrans::afterCharge(const card::SaleResult& result, Money amount) 
             break;
         case card::SaleOutcome::Unknown:
             lblChargedMessage_->setText(kUnknownOutcomeMessage);
+            break;
+        case card::SaleOutcome::Declined:
+            lblChargedMessage_->setText(kDeclinedMessage.arg(result.reply.message.trimmed().isEmpty()
+                                                                 ? QStringLiteral("result %1").arg(result.resultCode)
+                                                                 : result.reply.message.trimmed()));
             break;
         default:
             lblChargedMessage_->setText(kErrorMessage);

@@ -131,6 +131,8 @@ private:
 // The messages of the charge.
 inline const QString kChargedMessage = QStringLiteral("AMOUNT SUCESSFULLY CHARGED");
 inline const QString kErrorMessage = QStringLiteral("ERROR");
+// A decline, with the gateway's message (or its result code when it gave none).
+inline const QString kDeclinedMessage = QStringLiteral("THE CARD WAS DECLINED: %1");
 // While the request is out: the longest the gateway may still take ("38 SECONDS", "1 SECOND").
 inline const QString kWaitingMessage = QStringLiteral("WAITING FOR THE CARD GATEWAY: AT MOST %1 MORE");
 inline const QString kClosesAfterMessage = QStringLiteral("THE WINDOW CLOSES ONCE THE CHARGE'S OUTCOME IS RECORDED.");

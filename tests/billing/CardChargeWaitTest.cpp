@@ -1,7 +1,7 @@
 // The card window while a charge waits for its gateway: it says that it waits and for how long
 // at most, a click on Charge, an Alt+C or typing given meanwhile (delivered at once, or queued
-// until the wait ends) sends nothing, and a close asked meanwhile waits for the outcome to
-// be recorded.
+// until the wait ends) sends nothing, a close asked meanwhile waits for the outcome to be
+// recorded, and a decline says that the card was declined, with the gateway's words.
 
 #include "CardWindowFixture.h"
 
@@ -155,6 +155,33 @@ TEST_P(CardChargeWaitTest, AWindowClosedWhileAChargeWaitsClosesOnceItsOutcomeIsR
     EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge), 50.00 W3"));
     EXPECT_EQ(chargeStates(order), QStringLiteral("A"));
     EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+}
+
+// A decline says that the card was declined, with the gateway's message, or its result code
+// when it sent none; nothing counts as charged and Charge is offered again.
+TEST_P(CardChargeWaitTest, ADeclineSaysTheCardWasDeclinedWithTheGatewaysWords) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow);
+    const struct {
+        const char* reply;
+        const char* said;
+    } cases[] = {
+        {"RESULT=12&PNREF=D1&RESPMSG=Insufficient funds", "THE CARD WAS DECLINED: Insufficient funds"},
+        {"RESULT=23&PNREF=D2", "THE CARD WAS DECLINED: result 23"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        int order = 0;
+        auto w = openOrderToCharge(order, QString());
+        ASSERT_NE(w, nullptr);
+        peer().answer({200, QString::fromLatin1(c.reply), 0, false});
+        click(w, QStringLiteral("cmdCharge"));
+        EXPECT_EQ(chargedLabel(w)->text(), QString::fromLatin1(c.said));
+        EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$100.00"));
+        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
+        EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("cmdCharge"))->isEnabled());
+        closeWindows();
+    }
 }
 
 TESSARY_ENGINES(CardChargeWaitTest);
