@@ -8,6 +8,8 @@
 #include "billing/CreditCardTrans.h"
 #include "common/card/CardApprovals.h"
 #include "platform/controls/DataControl.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Connections.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
@@ -63,7 +65,8 @@ protected:
 };
 
 // $20.00 typed of $150.00: while the gateway holds the request the window says that it waits,
-// at most the gateway's time-out and the charge's margin, with every input and button greyed.
+// at most the gateway's time-out and the charge's margin, with every input and button greyed,
+// and holds nothing of the database that another workstation waits for.
 // A click on Charge, Alt+C and typing given then, and a click and Alt+C still queued when the
 // answer has come, send nothing: one request of $20.00 reaches the gateway, and the $130.00 the window puts into
 // Process Amt afterwards is sent by no press the clerk did not give after it was shown.
@@ -92,6 +95,11 @@ TEST_P(CardChargeWaitTest, APressGivenWhileAChargeWaitsSendsNothing) {
             QTest::mouseClick(charge, Qt::LeftButton);
             QTest::keyClick(w, Qt::Key_C, Qt::AltModifier);
             QTest::keyClicks(amount, QStringLiteral("5"));
+            // Nothing of the charge holds the database meanwhile: another workstation writes the order.
+            EXPECT_FALSE(data::MainTransactionOpen());
+            other_ = db().otherConnection();
+            EXPECT_NO_THROW(
+                other_->exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToPhone\" = '555' WHERE \"OrderId\" = ?"), {order}));
         },
         [&] {
             QCoreApplication::postEvent(charge, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), charge->mapToGlobal(QPointF(5, 5)),
