@@ -10,6 +10,7 @@
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
+#include "shell/MainMenu.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
@@ -23,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 using namespace billingtest;
@@ -140,10 +142,12 @@ TEST_P(CardChargeWaitTest, APressGivenWhileAChargeWaitsSendsNothing) {
 
 // A close asked while the charge waits keeps the window open, says why on its label, and is
 // carried out once the approval is recorded: its row stored, its charge ended, nothing kept on
-// this workstation.
+// this workstation. The main window asked to close meanwhile stays open, and the label says so.
 TEST_P(CardChargeWaitTest, AWindowClosedWhileAChargeWaitsClosesOnceItsOutcomeIsRecorded) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
     configure(common::card::kPayflow, 10);
+    shell::MainMenu main;
+    main.show();
     int order = 0;
     auto w = openOrderToCharge(order, QStringLiteral("W3"));
     ASSERT_NE(w, nullptr);
@@ -151,11 +155,14 @@ TEST_P(CardChargeWaitTest, AWindowClosedWhileAChargeWaitsClosesOnceItsOutcomeIsR
     bool closed = true;
     QString said;
     chargeHeld(w, [&] {
+        main.windowHandle()->close();
         closed = w->close();
         said = chargedLabel(w)->text();
     });
+    EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(closed);
     EXPECT_TRUE(said.startsWith(QStringLiteral("WAITING FOR THE CARD GATEWAY: AT MOST "))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QLatin1Char('\n') + billing::kProgramStaysMessage + QLatin1Char('\n'))) << said.toStdString();
     EXPECT_TRUE(said.endsWith(QLatin1Char('\n') + billing::kClosesAfterMessage)) << said.toStdString();
     settle();
     EXPECT_TRUE(w.closed());
