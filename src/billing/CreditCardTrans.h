@@ -2,7 +2,8 @@
 // The card sale window: one order's card and bill-to details, its totals and the amount
 // already charged, its charges under way, and its card transactions. The user picks a ship
 // sequence, checks the amount to process and presses Charge; the sale goes to
-// ProcessCardSale and the list of transactions is read again. A charge under way that no
+// ProcessCardSale and the list of transactions is read again. While the gateway answers, the
+// window waits with the charge's controls greyed, saying how long it may still wait. A charge under way that no
 // workstation can complete is settled here (Settle), after checking at the gateway. It opens
 // on the order desk's current order.
 

@@ -71,7 +71,8 @@ struct CardSale {
     std::optional<RestShown> shown;
     // How the request is waited for: given what sends it and the moment by which its answer
     // comes at the latest, runs the sending and returns its reply (a window runs it on a thread
-    // of its own and goes on answering). Empty: sent and waited for here.
+    // of its own and goes on answering). Empty: sent and waited for here. The sending, and the
+    // request's lastMoment within it, touch no database and no window: any thread may run them.
     using ReplyAwaiter =
         std::function<net::HttpsReply(const std::function<net::HttpsReply()>& send, std::chrono::steady_clock::time_point answerBy)>;
     ReplyAwaiter awaitReply;
