@@ -67,7 +67,7 @@ protected:
 };
 
 // $20.00 typed of $150.00: while the gateway holds the request the window says that it waits,
-// at most the gateway's time-out and the charge's margin, with every input and button greyed,
+// at most the gateway's time-out of 10 seconds, with every input and button greyed,
 // and holds nothing of the database that another workstation waits for.
 // A click on Charge, Alt+C and typing given then, and a click and Alt+C still queued when the
 // answer has come, send nothing: one request of $20.00 reaches the gateway, and the $130.00 the window puts into
@@ -117,7 +117,7 @@ TEST_P(CardChargeWaitTest, APressGivenWhileAChargeWaitsSendsNothing) {
         QRegularExpression(QStringLiteral("^WAITING FOR THE CARD GATEWAY: AT MOST (\\d+) SECONDS MORE$")).match(waiting);
     EXPECT_TRUE(m.hasMatch()) << waiting.toStdString();
     EXPECT_GT(m.captured(1).toInt(), 0);
-    EXPECT_LE(m.captured(1).toInt(), 10 + std::chrono::duration_cast<std::chrono::seconds>(common::card::cardDeadlineMargin()).count());
+    EXPECT_LE(m.captured(1).toInt(), 10);
     EXPECT_EQ(live, QStringList()) << "not greyed while the charge waits";
 
     const auto requests = peer().requests();

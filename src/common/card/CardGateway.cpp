@@ -449,7 +449,10 @@ SaleResult ProcessCardSale(const CardSale& sale) {
     };
     if (payflow) request.lastMomentHeader = kPayflowTimeoutHeader;
     const auto send = [&request] { return net::post(request); };
-    const net::HttpsReply answer = sale.awaitReply ? sale.awaitReply(send, answerBy) : send();
+    // The request's own time-out ends the wait, by the deadline at the latest.
+    const std::chrono::steady_clock::time_point latest =
+        std::min(answerBy, std::chrono::steady_clock::now() + std::chrono::milliseconds(request.totalTimeoutMilliseconds));
+    const net::HttpsReply answer = sale.awaitReply ? sale.awaitReply(send, latest) : send();
     SaleResult result;
     if (answer.failure == net::Failure::Withheld) {
         result = refused(QStringLiteral("Nothing was sent to the card gateway and the card was not charged.\nThe connection to the card "
