@@ -3,9 +3,9 @@
 // already charged, its charges under way, and its card transactions. The user picks a ship
 // sequence, checks the amount to process and presses Charge; the sale goes to
 // ProcessCardSale and the list of transactions is read again. While the gateway answers, the
-// window waits with the charge's controls greyed, saying how long it may still wait. A charge under way that no
-// workstation can complete is settled here (Settle), after checking at the gateway. It opens
-// on the order desk's current order.
+// window waits with the charge's controls greyed, saying how long it may still wait. A charge
+// under way that no workstation can complete is settled here (Settle), after checking at the
+// gateway. It opens on the order desk's current order.
 
 #include "common/card/CardGateway.h"
 #include "platform/types/OrderRef.h"
@@ -126,6 +126,7 @@ private:
     QPushButton* cmdClose_ = nullptr;
     bool charging_ = false;                // a charge runs: from its press until its outcome is shown
     bool closeAsked_ = false;              // and the window was asked to close meanwhile
+    bool programStays_ = false;            // or the main window was, which stays open
     QPointer<QWidget> focusBeforeCharge_;  // where the focus was when Charge was pressed
 };
 

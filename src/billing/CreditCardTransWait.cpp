@@ -32,7 +32,7 @@ constexpr int kCountdownMilliseconds = 250;
 // can press.
 void CreditCardTrans::beginChargeWait() {
     charging_ = true;
-    closeAsked_ = false;
+    closeAsked_ = programStays_ = false;
     focusBeforeCharge_ = focusWidget();
     for (const auto& [box, column] : recordBoxes_) box->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{txtCreditCard_, txtChargeAmount_, cboPackShipNum_, cmdCharge_, cmdSettle_, cmdClose_})
@@ -79,6 +79,7 @@ void CreditCardTrans::showWaiting(std::chrono::steady_clock::time_point answerBy
     const qint64 left = std::chrono::duration_cast<std::chrono::milliseconds>(answerBy - std::chrono::steady_clock::now()).count();
     const qint64 seconds = std::max<qint64>(0, (left + 999) / 1000);
     QString text = kWaitingMessage.arg(seconds == 1 ? QStringLiteral("1 SECOND") : QStringLiteral("%1 SECONDS").arg(seconds));
+    if (programStays_) text += QLatin1Char('\n') + kProgramStaysMessage;
     if (closeAsked_) text += QLatin1Char('\n') + kClosesAfterMessage;
     lblChargedMessage_->setText(text);
 }
@@ -104,17 +105,18 @@ void CreditCardTrans::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
+    if (closeAsked_) return;
     closeAsked_ = true;
-    if (!lblChargedMessage_->text().contains(kClosesAfterMessage))
-        lblChargedMessage_->setText(lblChargedMessage_->text() + QLatin1Char('\n') + kClosesAfterMessage);
+    lblChargedMessage_->setText(lblChargedMessage_->text() + QLatin1Char('\n') + kClosesAfterMessage);
 }
 
 // The main window asks before it closes every window: while a charge runs, the program stays
 // open (this window could not be closed under it), and the label says so.
 bool CreditCardTrans::mayCloseWhileCharging() {
     if (!charging_) return true;
-    if (!lblChargedMessage_->text().contains(kProgramStaysMessage))
-        lblChargedMessage_->setText(lblChargedMessage_->text() + QLatin1Char('\n') + kProgramStaysMessage);
+    if (programStays_) return false;
+    programStays_ = true;
+    lblChargedMessage_->setText(lblChargedMessage_->text() + QLatin1Char('\n') + kProgramStaysMessage);
     return false;
 }
 
