@@ -239,11 +239,12 @@ QHBoxLayout* CreditCardTrans::buildButtons() {
     cmdSettle_->setEnabled(false);
     cmdCharge_ = new QPushButton(QStringLiteral("&Charge"), this);
     cmdCharge_->setObjectName(QStringLiteral("cmdCharge"));
-    auto* cmdClose = new QPushButton(QStringLiteral("C&lose"), this);
+    auto* cmdClose = cmdClose_ = new QPushButton(QStringLiteral("C&lose"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     for (QPushButton* b : {cmdSettle_, cmdCharge_, cmdClose}) b->setAutoDefault(true);
     lblChargedMessage_ = new QLabel(this);
     lblChargedMessage_->setObjectName(QStringLiteral("lblChargedMessage"));
+    lblChargedMessage_->setTextFormat(Qt::PlainText);  // it shows the gateway's own words
     for (QLabel** label : {&lblNotRecorded_, &lblUnderWay_, &lblLateApprovals_}) {
         *label = new QLabel(this);
         (*label)->setWordWrap(true);
@@ -262,6 +263,7 @@ QHBoxLayout* CreditCardTrans::buildButtons() {
             [this] { trace::guard(kCardSource, QStringLiteral("cmdSettle_Click"), [this] { cmdSettle_Click(); }); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     ui::escapeClicks(this, cmdClose);
+    ui::setCloseQuestion(this, [this] { return mayCloseWhileCharging(); });
     // Alt and a button's underlined letter press it, wherever the focus is in the window.
     ui::childWindowKeys(this);
     return buttons;
@@ -298,7 +300,10 @@ bool CreditCardTrans::event(QEvent* e) {
     // Each activation, the first showing included (a window shown without becoming active too).
     const bool firstShow = e->type() == QEvent::Show && !shown_;
     if (firstShow) shown_ = true;
-    if (firstShow || e->type() == QEvent::WindowActivate) trace::guard(kCardSource, QStringLiteral("Form_Activate"), [this] { Form_Activate(); });
+    // While a charge runs, the window reads nothing anew and changes no amount: the charge's
+    // outcome does that.
+    if ((firstShow || e->type() == QEvent::WindowActivate) && !charging_)
+        trace::guard(kCardSource, QStringLiteral("Form_Activate"), [this] { Form_Activate(); });
     if (e->type() == QEvent::WindowDeactivate) readSinceActive_ = false;
     return QWidget::event(e);
 }
@@ -393,14 +398,13 @@ void CreditCardTrans::cmdCharge_Click() {
     sale.postalCode = txtBillToPostal_->text();
     sale.shown = card::RestShown{total_, charged_};
 
-    // The button stays disabled while the sale runs, and comes back on every path.
-    // Settle waits too: the window's own charge is not one to settle.
-    const auto disabled = qScopeGuard([this] {
-        cmdCharge_->setEnabled(true);
-        cmdSettle_->setEnabled(settleOffered());
-    });
-    cmdCharge_->setEnabled(false);
-    cmdSettle_->setEnabled(false);
+    // The charge's controls stay greyed while the sale runs, and come back on every path once
+    // its outcome is shown. Settle waits too: the window's own charge is not one to settle.
+    beginChargeWait();
+    const auto greyed = qScopeGuard([this] { endChargeWait(); });
+    sale.awaitReply = [this](const std::function<net::HttpsReply()>& send, std::chrono::steady_clock::time_point answerBy) {
+        return awaitGateway(send, answerBy);
+    };
     const card::SaleResult result = card::ProcessCardSale(sale);
     if (result.chargedMeanwhile || result.totalChanged) {
         busy.release();
@@ -425,6 +429,11 @@ void CreditCardTrans::afterCharge(const card::SaleResult& result, Money amount) 
             break;
         case card::SaleOutcome::Unknown:
             lblChargedMessage_->setText(kUnknownOutcomeMessage);
+            break;
+        case card::SaleOutcome::Declined:
+            lblChargedMessage_->setText(kDeclinedMessage.arg(result.reply.message.trimmed().isEmpty()
+                                                                 ? QStringLiteral("result %1").arg(result.resultCode)
+                                                                 : result.reply.message.trimmed()));
             break;
         default:
             lblChargedMessage_->setText(kErrorMessage);

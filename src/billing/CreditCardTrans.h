@@ -2,15 +2,19 @@
 // The card sale window: one order's card and bill-to details, its totals and the amount
 // already charged, its charges under way, and its card transactions. The user picks a ship
 // sequence, checks the amount to process and presses Charge; the sale goes to
-// ProcessCardSale and the list of transactions is read again. A charge under way that no
-// workstation can complete is settled here (Settle), after checking at the gateway. It opens
-// on the order desk's current order.
+// ProcessCardSale and the list of transactions is read again. While the gateway answers, the
+// window waits with the charge's controls greyed, saying how long it may still wait. A charge
+// under way that no workstation can complete is settled here (Settle), after checking at the
+// gateway. It opens on the order desk's current order.
 
 #include "common/card/CardGateway.h"
 #include "platform/types/OrderRef.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <chrono>
 
+class QCloseEvent;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -35,6 +39,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // While a charge waits for its gateway the window stays open: it closes by itself once the
+    // charge's outcome is recorded and shown.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();
@@ -48,6 +55,15 @@ private:
     void cmdCharge_Click();
     void cmdSettle_Click();
     void afterCharge(const common::card::SaleResult& result, Money amount);
+    // The wait of a charge for its gateway (CreditCardTransWait.cpp): the charge's controls
+    // greyed from its start, the window answering and counting down while the request is out,
+    // and the controls back only once whatever was clicked or typed meanwhile has reached them
+    // greyed.
+    void beginChargeWait();
+    net::HttpsReply awaitGateway(const std::function<net::HttpsReply()>& send, std::chrono::steady_clock::time_point answerBy);
+    void showWaiting(std::chrono::steady_clock::time_point answerBy);
+    void endChargeWait();
+    bool mayCloseWhileCharging();
     // How a reading of the order's total and what it has been charged treats an amount the
     // clerk typed.
     enum class Typed {
@@ -107,11 +123,23 @@ private:
     QString keptNotice_;                // what the last recording of kept approvals could not record here
     controls::DataGrid* tgCreditCardTrans_ = nullptr;
     QList<std::pair<QLineEdit*, QString>> recordBoxes_;  // box, column of the card record
+    QPushButton* cmdClose_ = nullptr;
+    bool charging_ = false;                // a charge runs: from its press until its outcome is shown
+    bool closeAsked_ = false;              // and the window was asked to close meanwhile
+    bool programStays_ = false;            // or the main window was, which stays open
+    QPointer<QWidget> focusBeforeCharge_;  // where the focus was when Charge was pressed
 };
 
 // The messages of the charge.
 inline const QString kChargedMessage = QStringLiteral("AMOUNT SUCESSFULLY CHARGED");
 inline const QString kErrorMessage = QStringLiteral("ERROR");
+// A decline, with the gateway's message (or its result code when it gave none).
+inline const QString kDeclinedMessage = QStringLiteral("THE CARD WAS DECLINED: %1");
+// While the request is out: the longest the gateway may still take ("38 SECONDS", "1 SECOND").
+inline const QString kWaitingMessage = QStringLiteral("WAITING FOR THE CARD GATEWAY: AT MOST %1 MORE");
+inline const QString kClosesAfterMessage = QStringLiteral("THE WINDOW CLOSES ONCE THE CHARGE'S OUTCOME IS RECORDED.");
+inline const QString kProgramStaysMessage =
+    QStringLiteral("THE PROGRAM CANNOT CLOSE WHILE A CHARGE WAITS FOR ITS GATEWAY: CLOSE IT ONCE THE OUTCOME IS SHOWN.");
 inline const QString kUnknownOutcomeMessage = QStringLiteral("OUTCOME UNKNOWN");
 inline const QString kChargedMeanwhileMessage = QStringLiteral("NOTHING SENT: THE ORDER WAS CHARGED MEANWHILE");
 inline const QString kTotalChangedMessage = QStringLiteral("NOTHING SENT: THE ORDER'S TOTAL CHANGED MEANWHILE");

@@ -91,10 +91,11 @@ TEST_P(CardWindowTest, ChargesTheChosenShipmentAndListsIt) {
             shown << grid->model()->index(row, grid->columnOf(QString::fromLatin1(field))).data().toString();
     EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), "$100.00 Approved $30.00 12 $12.50 Approved");
 
-    // A decline shows ERROR and is listed too; the window stays usable after a time-out.
+    // A decline says so, with the gateway's message, and is listed too; the window stays usable
+    // after a time-out.
     peer().answer({200, QStringLiteral("RESULT=12&RESPMSG=Declined"), 0, false});
     click(w, QStringLiteral("cmdCharge"));
-    EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kErrorMessage);
+    EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kDeclinedMessage.arg(QStringLiteral("Declined")));
     EXPECT_EQ(grid->model()->rowCount(), 4);
     // Enough left before the deadline to send it, the request's way set aside.
     common::card::setCardDeadlineMargin(std::chrono::seconds(3));

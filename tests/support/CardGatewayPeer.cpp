@@ -51,6 +51,13 @@ void CardGatewayPeer::answer(const GatewayRule& rule) {
     QFile::rename(f.fileName(), dir_.filePath(QStringLiteral("reply.json")));
 }
 
+void CardGatewayPeer::hold() {
+    QFile f(dir_.filePath(QStringLiteral("hold")));
+    if (f.open(QIODevice::WriteOnly)) f.close();
+}
+
+void CardGatewayPeer::release() { QFile::remove(dir_.filePath(QStringLiteral("hold"))); }
+
 QList<GatewayRequest> CardGatewayPeer::requests() const {
     QList<GatewayRequest> out;
     QDir dir(dir_.path());

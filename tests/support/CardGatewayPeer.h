@@ -42,6 +42,10 @@ public:
     QString certificate() const;
     // How the next requests are answered.
     void answer(const GatewayRule& rule);
+    // Every answer waits from hold() until release() (a minute at most): what a test does
+    // meanwhile happens while its request is out.
+    void hold();
+    void release();
     // The requests received so far, oldest first.
     QList<GatewayRequest> requests() const;
     // Writes the [CCPROCESSING] settings into the settings file `ini` that send both

@@ -8,7 +8,8 @@ its headers had come, in seconds since 1970 on this computer's clock) and
 NNN.body (the body's bytes). The answer follows the rule in --dir/reply.json, read anew for
 each request: {"status": 200, "body": "RESULT=0", "delay": 0, "drop": false}; "drop" closes
 the connection without an answer, "delay" waits that many seconds first; "{n}" in the body
-becomes the request's number. Exits by itself
+becomes the request's number. While a file "hold" lies in --dir, every answer waits (a
+minute at most), so that a test acts while the request is out. Exits by itself
 after --lifetime seconds.
 """
 import argparse
@@ -59,6 +60,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 rule = json.load(f)
         except OSError:
             rule = {}
+        # While a file "hold" lies in the folder, the answer waits (a minute at most).
+        held_until = time.monotonic() + 60
+        while os.path.exists(os.path.join(self.folder, "hold")) and time.monotonic() < held_until:
+            time.sleep(0.01)
         if rule.get("delay"):
             time.sleep(rule["delay"])
         if rule.get("drop"):

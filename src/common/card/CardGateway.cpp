@@ -449,7 +449,11 @@ SaleResult ProcessCardSale(const CardSale& sale) {
     };
     // Payflow is told that time; the second gateway is told nothing, its own limit bounds it.
     if (payflow) request.lastMomentHeader = kPayflowTimeoutHeader;
-    const net::HttpsReply answer = net::post(request);
+    const auto send = [&request] { return net::post(request); };
+    // The request's own time-out ends the wait, by the deadline at the latest.
+    const std::chrono::steady_clock::time_point latest =
+        std::min(answerBy, std::chrono::steady_clock::now() + std::chrono::milliseconds(request.totalTimeoutMilliseconds));
+    const net::HttpsReply answer = sale.awaitReply ? sale.awaitReply(send, latest) : send();
     SaleResult result;
     if (answer.failure == net::Failure::Withheld) {
         result = refused(QStringLiteral("Nothing was sent to the card gateway and the card was not charged.\nThe connection to the card "

@@ -16,6 +16,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
+#include <functional>
 #include <optional>
 
 namespace common::card {
@@ -67,6 +69,13 @@ struct CardSale {
     // been charged: the charge is sent only when the order holds exactly both when its row is
     // written. Nothing: no such check (a sale no window offered).
     std::optional<RestShown> shown;
+    // How the request is waited for: given what sends it and the moment by which its answer
+    // comes at the latest, runs the sending and returns its reply (a window runs it on a thread
+    // of its own and goes on answering). Empty: sent and waited for here. The sending, and the
+    // request's lastMoment within it, touch no database and no window: any thread may run them.
+    using ReplyAwaiter =
+        std::function<net::HttpsReply(const std::function<net::HttpsReply()>& send, std::chrono::steady_clock::time_point answerBy)>;
+    ReplyAwaiter awaitReply;
 };
 
 // What the gateway answered.

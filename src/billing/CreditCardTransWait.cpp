@@ -1,0 +1,123 @@
+// The card window while a charge runs: its controls greyed from the press until the outcome
+// is shown, the gateway's request sent on a thread of its own while the window answers and
+// counts down to the latest moment of the answer, and a close asked meanwhile carried out once
+// the outcome is recorded.
+
+#include "billing/CreditCardTrans.h"
+
+#include "platform/controls/DataList.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <exception>
+#include <thread>
+
+namespace billing {
+
+namespace {
+
+// How often the countdown is shown anew: often enough that it steps by whole seconds.
+constexpr int kCountdownMilliseconds = 250;
+
+}  // namespace
+
+// Every input of the charge and every button, greyed while it runs: a click, key or Alt letter
+// given meanwhile reaches nothing that acts. The focus stays in the window, on nothing a key
+// can press.
+void CreditCardTrans::beginChargeWait() {
+    charging_ = true;
+    closeAsked_ = programStays_ = false;
+    focusBeforeCharge_ = focusWidget();
+    for (const auto& [box, column] : recordBoxes_) box->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtCreditCard_, txtChargeAmount_, cboPackShipNum_, cmdCharge_, cmdSettle_, cmdClose_})
+        w->setEnabled(false);
+    setFocus(Qt::OtherFocusReason);
+}
+
+// Runs `send` on a thread of its own and waits for its reply with the window answering: paints,
+// timers and the window's own events go on, and the label counts down to `answerBy`. A click or
+// key given meanwhile waits in the queue until the reply has come, and reaches the controls
+// while they are still greyed (endChargeWait). The database is not used by the thread: its
+// connections stay on this one, and no transaction of the charge is open while it waits.
+net::HttpsReply CreditCardTrans::awaitGateway(const std::function<net::HttpsReply()>& send,
+                                              std::chrono::steady_clock::time_point answerBy) {
+    net::HttpsReply reply;
+    std::exception_ptr failed;
+    std::atomic<bool> done{false};
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            reply = send();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer countdown;
+    connect(&countdown, &QTimer::timeout, this, [this, answerBy] { showWaiting(answerBy); });
+    showWaiting(answerBy);
+    countdown.start(kCountdownMilliseconds);
+    // A loop that returns before the reply has come (the application is ending) leaves the
+    // rest of the wait, bounded by the request's own time-out, to the join.
+    while (!done)
+        if (loop.exec(QEventLoop::ExcludeUserInputEvents) != 0) break;
+    worker.join();
+    countdown.stop();
+    if (failed) std::rethrow_exception(failed);
+    return reply;
+}
+
+// That the window waits for the gateway, and at most how long, in whole seconds rounded up.
+void CreditCardTrans::showWaiting(std::chrono::steady_clock::time_point answerBy) {
+    const qint64 left = std::chrono::duration_cast<std::chrono::milliseconds>(answerBy - std::chrono::steady_clock::now()).count();
+    const qint64 seconds = std::max<qint64>(0, (left + 999) / 1000);
+    QString text = kWaitingMessage.arg(seconds == 1 ? QStringLiteral("1 SECOND") : QStringLiteral("%1 SECONDS").arg(seconds));
+    if (programStays_) text += QLatin1Char('\n') + kProgramStaysMessage;
+    if (closeAsked_) text += QLatin1Char('\n') + kClosesAfterMessage;
+    lblChargedMessage_->setText(text);
+}
+
+// The outcome is recorded and shown. What was clicked or typed while the charge ran is
+// delivered now, to controls still greyed, so that only a press given after the window showed
+// the outcome (and the amount it put into Process Amt) can charge; then the controls come
+// back, and a close asked meanwhile is carried out.
+void CreditCardTrans::endChargeWait() {
+    QCoreApplication::processEvents();
+    for (const auto& [box, column] : recordBoxes_) box->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtCreditCard_, txtChargeAmount_, cboPackShipNum_, cmdCharge_, cmdClose_})
+        w->setEnabled(true);
+    cmdSettle_->setEnabled(settleOffered());
+    charging_ = false;
+    if (focusBeforeCharge_ && focusBeforeCharge_->isEnabled()) focusBeforeCharge_->setFocus(Qt::OtherFocusReason);
+    if (closeAsked_) close();
+}
+
+void CreditCardTrans::closeEvent(QCloseEvent* event) {
+    if (!charging_) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (closeAsked_) return;
+    closeAsked_ = true;
+    lblChargedMessage_->setText(lblChargedMessage_->text() + QLatin1Char('\n') + kClosesAfterMessage);
+}
+
+// The main window asks before it closes every window: while a charge runs, the program stays
+// open (this window could not be closed under it), and the label says so.
+bool CreditCardTrans::mayCloseWhileCharging() {
+    if (!charging_) return true;
+    if (programStays_) return false;
+    programStays_ = true;
+    lblChargedMessage_->setText(lblChargedMessage_->text() + QLatin1Char('\n') + kProgramStaysMessage);
+    return false;
+}
+
+}  // namespace billing

@@ -1,0 +1,204 @@
+// The card window while a charge waits for its gateway: it says that it waits and for how long
+// at most, a click on Charge, an Alt+C or typing given meanwhile (delivered at once, or queued
+// until the wait ends) sends nothing, a close asked meanwhile waits for the outcome to be
+// recorded, and a decline says that the card was declined, with the gateway's words.
+
+#include "CardWindowFixture.h"
+
+#include "billing/CreditCardTrans.h"
+#include "common/card/CardApprovals.h"
+#include "platform/controls/DataControl.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Connections.h"
+#include "shell/MainMenu.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+
+using namespace billingtest;
+using namespace testsupport;
+
+namespace {
+
+class CardChargeWaitTest : public CardWindowFixture {
+protected:
+    // Presses Charge with the gateway holding its answer: `meanwhile` runs once the request has
+    // reached the gateway, in the window's wait, and the gateway answers after it. `answered`
+    // runs once the answer is in, as the window reads its list of transactions again, before
+    // the press has ended.
+    void chargeHeld(QWidget* w, const std::function<void()>& meanwhile, const std::function<void()>& answered = {}) {
+        const qsizetype sent = peer().requests().size();
+        peer().hold();
+        bool ran = false;
+        bool heard = false;
+        const QMetaObject::Connection listed = QObject::connect(child<controls::DataControl>(w, QStringLiteral("datCreditCardTrans")),
+                                                                &controls::DataControl::openDataComplete, [&] {
+                                                                    if (!ran || heard || !answered) return;
+                                                                    heard = true;
+                                                                    answered();
+                                                                });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (ran || peer().requests().size() <= sent) return;
+            ran = true;
+            meanwhile();
+            peer().release();
+        });
+        poll.start(10);
+        click(w, QStringLiteral("cmdCharge"));
+        QObject::disconnect(listed);
+        peer().release();
+        EXPECT_TRUE(ran) << "the window did not answer while the gateway held the request";
+        EXPECT_TRUE(heard || !answered);
+    }
+    static QLabel* chargedLabel(QWidget* w) { return child<QLabel>(w, QStringLiteral("lblChargedMessage")); }
+};
+
+// $20.00 typed of $150.00: while the gateway holds the request the window says that it waits,
+// at most the gateway's time-out of 10 seconds, with every input and button greyed,
+// and holds nothing of the database that another workstation waits for.
+// A click on Charge, Alt+C and typing given then, and a click and Alt+C still queued when the
+// answer has come, send nothing: one request of $20.00 reaches the gateway, and the $130.00 the window puts into
+// Process Amt afterwards is sent by no press the clerk did not give after it was shown.
+TEST_P(CardChargeWaitTest, APressGivenWhileAChargeWaitsSendsNothing) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow, 10);
+    const int order = addCardOrder();
+    auto w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    chooseShipment(w, 1);
+    typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$20.00"));
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=W1&RESPMSG=Approved"), 0, false});
+    const qsizetype sent = peer().requests().size();
+    prompter().reset();
+    auto* charge = child<QPushButton>(w, QStringLiteral("cmdCharge"));
+    auto* amount = child<QLineEdit>(w, QStringLiteral("txtChargeAmount"));
+    QString waiting;
+    QStringList live;
+    chargeHeld(
+        w,
+        [&] {
+            waiting = chargedLabel(w)->text();
+            for (const char* name : {"cmdCharge", "cmdSettle", "cmdClose", "txtChargeAmount", "txtCreditCard", "txtMonth", "txtYear",
+                                     "txtBillToAddr1", "txtBillToPostal", "cboPackShipNum"})
+                if (child<QWidget>(w, QString::fromLatin1(name))->isEnabled()) live << QString::fromLatin1(name);
+            QTest::mouseClick(charge, Qt::LeftButton);
+            QTest::keyClick(w, Qt::Key_C, Qt::AltModifier);
+            QTest::keyClicks(amount, QStringLiteral("5"));
+            // Nothing of the charge holds the database meanwhile: another workstation writes the order.
+            EXPECT_FALSE(data::MainTransactionOpen());
+            other_ = db().otherConnection();
+            EXPECT_NO_THROW(
+                other_->exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToPhone\" = '555' WHERE \"OrderId\" = ?"), {order}));
+        },
+        [&] {
+            QCoreApplication::postEvent(charge, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), charge->mapToGlobal(QPointF(5, 5)),
+                                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                charge, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5), charge->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                                        Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::postEvent(amount, new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::AltModifier, QStringLiteral("c")));
+        });
+    settle();
+
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^WAITING FOR THE CARD GATEWAY: AT MOST (\\d+) SECONDS MORE$")).match(waiting);
+    EXPECT_TRUE(m.hasMatch()) << waiting.toStdString();
+    EXPECT_GT(m.captured(1).toInt(), 0);
+    EXPECT_LE(m.captured(1).toInt(), 10);
+    EXPECT_EQ(live, QStringList()) << "not greyed while the charge waits";
+
+    const auto requests = peer().requests();
+    ASSERT_EQ(requests.size(), sent + 1);
+    EXPECT_TRUE(requests.last().body.contains("&AMT[2]=20&")) << requests.last().body.constData();
+    EXPECT_EQ(approvedRows(order), QStringLiteral("20.00 W1"));
+    EXPECT_EQ(chargeStates(order), QStringLiteral("A"));
+    EXPECT_EQ(prompter().messages(), QStringList());
+    EXPECT_EQ(chargedLabel(w)->text(), billing::kChargedMessage);
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$20.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$130.00"));
+    EXPECT_TRUE(charge->isEnabled());
+    EXPECT_TRUE(amount->isEnabled());
+
+    // A press given now, after the window has shown the rest, charges it.
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=W2&RESPMSG=Approved"), 0, false});
+    click(w, QStringLiteral("cmdCharge"));
+    ASSERT_EQ(peer().requests().size(), sent + 2);
+    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[3]=130&")) << peer().requests().last().body.constData();
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$150.00"));
+}
+
+// A close asked while the charge waits keeps the window open, says why on its label, and is
+// carried out once the approval is recorded: its row stored, its charge ended, nothing kept on
+// this workstation. The main window asked to close meanwhile stays open, and the label says so.
+TEST_P(CardChargeWaitTest, AWindowClosedWhileAChargeWaitsClosesOnceItsOutcomeIsRecorded) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow, 10);
+    shell::MainMenu main;
+    main.show();
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("W3"));
+    ASSERT_NE(w, nullptr);
+    prompter().reset();
+    bool closed = true;
+    QString said;
+    chargeHeld(w, [&] {
+        main.windowHandle()->close();
+        closed = w->close();
+        said = chargedLabel(w)->text();
+    });
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("WAITING FOR THE CARD GATEWAY: AT MOST "))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QLatin1Char('\n') + billing::kProgramStaysMessage + QLatin1Char('\n'))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QLatin1Char('\n') + billing::kClosesAfterMessage)) << said.toStdString();
+    settle();
+    EXPECT_TRUE(w.closed());
+    EXPECT_EQ(prompter().messages(), QStringList());
+    EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge), 50.00 W3"));
+    EXPECT_EQ(chargeStates(order), QStringLiteral("A"));
+    EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+}
+
+// A decline says that the card was declined, with the gateway's message, or its result code
+// when it sent none; nothing counts as charged and Charge is offered again.
+TEST_P(CardChargeWaitTest, ADeclineSaysTheCardWasDeclinedWithTheGatewaysWords) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow);
+    const struct {
+        const char* reply;
+        const char* said;
+    } cases[] = {
+        {"RESULT=12&PNREF=D1&RESPMSG=Insufficient funds", "THE CARD WAS DECLINED: Insufficient funds"},
+        {"RESULT=23&PNREF=D2", "THE CARD WAS DECLINED: result 23"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        int order = 0;
+        auto w = openOrderToCharge(order, QString());
+        ASSERT_NE(w, nullptr);
+        peer().answer({200, QString::fromLatin1(c.reply), 0, false});
+        click(w, QStringLiteral("cmdCharge"));
+        EXPECT_EQ(chargedLabel(w)->text(), QString::fromLatin1(c.said));
+        EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$100.00"));
+        EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
+        EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("cmdCharge"))->isEnabled());
+        closeWindows();
+    }
+}
+
+TESSARY_ENGINES(CardChargeWaitTest);
+
+}  // namespace
