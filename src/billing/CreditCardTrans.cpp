@@ -205,7 +205,7 @@ void CreditCardTrans::build() {
     tgCreditCardTrans_->addColumns({{QStringLiteral("Ship Seq"), QStringLiteral("ShipSeqNo"), {}},
                                     {QStringLiteral("Amount"), QStringLiteral("Amount"), kMoneyFormat},
                                     {QStringLiteral("Date"), QStringLiteral("TransDate"), QStringLiteral("MM/DD/YYYY")},
-                                    {QStringLiteral("Result"), QStringLiteral("Result"), kResultCodes},
+                                    {QStringLiteral("Result"), QStringLiteral("Outcome"), kResultCodes},
                                     {QStringLiteral("Comment1"), QStringLiteral("Comment1"), {}},
                                     {QStringLiteral("Comment2"), QStringLiteral("Comment2"), {}},
                                     {QStringLiteral("TransType"), QStringLiteral("TransType"), {}},
