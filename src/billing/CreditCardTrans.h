@@ -47,6 +47,7 @@ private:
     void tellChangedMeanwhile(const common::card::SaleResult& result);
     void cmdCharge_Click();
     void cmdSettle_Click();
+    void settleAgain();
     void afterCharge(const common::card::SaleResult& result, Money amount);
     // How a reading of the order's total and what it has been charged treats an amount the
     // clerk typed.
@@ -104,6 +105,7 @@ private:
     QLabel* lblUnderWay_ = nullptr;     // the order's charges under way
     QLabel* lblLateApprovals_ = nullptr;  // approvals recorded after their charge had ended
     QStringList lateTold_;                // what it says
+    bool contradicted_ = false;           // the order has a settle that a gateway's approval contradicts
     QString keptNotice_;                // what the last recording of kept approvals could not record here
     controls::DataGrid* tgCreditCardTrans_ = nullptr;
     QList<std::pair<QLineEdit*, QString>> recordBoxes_;  // box, column of the card record
