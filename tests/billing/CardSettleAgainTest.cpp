@@ -74,8 +74,9 @@ protected:
         QStringList charges;
         return int(unseenDoubledReferences({billingCustomer(), order}, &charges).size());
     }
-    // The window's list as "reference result amount" rows, the result as its column shows it.
-    static QStringList listed(QWidget* w) {
+    // The window's list as "reference result amount" rows joined by " | ", the result as its
+    // column shows it.
+    static QString listed(QWidget* w) {
         auto* grid = child<controls::DataGrid>(w, QStringLiteral("tgCreditCardTrans"));
         QAbstractItemModel* m = grid->model();
         auto column = [m](const QString& caption) {
@@ -88,7 +89,7 @@ protected:
             auto cell = [&](const char* caption) { return m->index(r, column(QString::fromLatin1(caption))).data().toString(); };
             out << QStringLiteral("%1 %2 %3").arg(cell("PNRef"), cell("Result"), cell("Amount")).trimmed();
         }
-        return out;
+        return out.join(QStringLiteral(" | "));
     }
     // The report's PDF for today, as pdftotext reads it.
     QString reportText(const char* name) {
@@ -128,7 +129,7 @@ TEST_P(CardSettleAgainTest, SettledAgainAsNotChargedItCountsNowhere) {
         << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("settle it again in order %1's card window").arg(second))) << notice.toStdString();
     EXPECT_FALSE(notice.contains(QStringLiteral("one of the two orders"))) << notice.toStdString();
-    EXPECT_EQ(listed(w), QStringList{QStringLiteral("R1 Approved $50.00")});
+    EXPECT_EQ(listed(w), QStringLiteral("R1 Approved $50.00"));
     prompter().reset();
     prompter().answerNo();
     click(w, QStringLiteral("cmdSettle"));
@@ -139,7 +140,7 @@ TEST_P(CardSettleAgainTest, SettledAgainAsNotChargedItCountsNowhere) {
         << prompter().questions().first().toStdString();
     EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$0.00"));
     EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$150.00"));
-    EXPECT_EQ(listed(w), QStringList{QStringLiteral("R1 Replaced $50.00")});
+    EXPECT_EQ(listed(w), QStringLiteral("R1 Replaced $50.00"));
     EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdSettle"))->isEnabled());
     EXPECT_EQ(charged(second), Money());
     EXPECT_EQ(chargeStates(second), QStringLiteral("X"));
@@ -197,7 +198,7 @@ TEST_P(CardSettleAgainTest, SettledAgainAsChargedUnderItsOwnReferenceCountsOnce)
     click(w, QStringLiteral("cmdSettle"));
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
     EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$50.00"));
-    EXPECT_EQ(listed(w), (QStringList{QStringLiteral("R1 Replaced $50.00"), QStringLiteral("R2 Approved $50.00")}));
+    EXPECT_EQ(listed(w), QStringLiteral("R1 Replaced $50.00 | R2 Approved $50.00"));
     EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdSettle"))->isEnabled());
     EXPECT_EQ(charged(second), Money::fromDouble(50));
     EXPECT_EQ(approvedRows(second), QStringLiteral("50.00 R1 (no charge), 50.00 R2"));
