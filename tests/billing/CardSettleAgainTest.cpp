@@ -141,6 +141,11 @@ TEST_P(CardSettleAgainTest, SettledAgainAsNotChargedItCountsNowhere) {
     EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$0.00"));
     EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$150.00"));
     EXPECT_EQ(listed(w), QStringLiteral("R1 Replaced $50.00"));
+    // A row settled again is no approval that came late.
+    EXPECT_FALSE(label(w, "lblLateApprovals")->text().contains(QStringLiteral("came after its charge")))
+        << label(w, "lblLateApprovals")->text().toStdString();
+    QStringList late;
+    EXPECT_TRUE(unseenLateApprovals({billingCustomer(), second}, &late).isEmpty());
     EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdSettle"))->isEnabled());
     EXPECT_EQ(charged(second), Money());
     EXPECT_EQ(chargeStates(second), QStringLiteral("X"));

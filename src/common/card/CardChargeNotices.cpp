@@ -99,17 +99,19 @@ QStringList unseenLateApprovals(const OrderRef& order, QStringList* chargeIds) {
     QVariantList values = order.customer.values();
     values << order.orderId;
     // Marked late when this build recorded it; an older build writes its approval's row into a
-    // charge already settled as not charged or ended as not sent without a mark. A charge
+    // charge already settled as not charged or ended as not sent without a mark (a settled row
+    // that was settled again as not charged keeps its charge but is no such approval). A charge
     // settled as charged whose approval replaced its settled row gives that row's amount.
     const data::Recordset rows = data::MainConnection().select(
         QStringLiteral("SELECT u.\"ChargeId\", u.\"ShipSeqNo\", u.\"Amount\", COALESCE(u.\"LateReference\", (SELECT "
                        "MIN(t.\"PNRef\") FROM \"CreditCardTransactions\" t WHERE t.\"ChargeId\" = u.\"ChargeId\" AND t.\"Result\" = "
-                       "'0')), u.\"State\", u.\"Reference\", u.\"EndedBy\", u.\"Ended\", (SELECT MIN(r.\"Amount\") FROM "
+                       "'0' AND t.\"ReplacedBy\" IS NULL)), u.\"State\", u.\"Reference\", u.\"EndedBy\", u.\"Ended\", (SELECT MIN(r.\"Amount\") FROM "
                        "\"CreditCardTransactions\" r JOIN \"CreditCardTransactions\" n ON n.\"TransId\" = r.\"ReplacedBy\" WHERE "
                        "n.\"ChargeId\" = u.\"ChargeId\" AND r.\"ChargeId\" IS NULL) FROM %1 u WHERE %2 AND u.\"OrderId\" = ? AND "
                        "u.\"LateSeenBy\" IS NULL AND "
                        "(u.\"LateReference\" IS NOT NULL OR (u.\"State\" IN (?, ?) AND EXISTS (SELECT 1 FROM "
-                       "\"CreditCardTransactions\" t WHERE t.\"ChargeId\" = u.\"ChargeId\" AND t.\"Result\" = '0'))) ORDER BY "
+                       "\"CreditCardTransactions\" t WHERE t.\"ChargeId\" = u.\"ChargeId\" AND t.\"Result\" = '0' AND t.\"ReplacedBy\" IS "
+                       "NULL))) ORDER BY "
                        "u.\"Started\", u.\"ChargeId\"")
             .arg(data::q(kCharges), CustomerKey::where(QStringLiteral("u"))),
         values + QVariantList{kSettledNotCharged, kNotSent}, QString(), true);
