@@ -61,13 +61,16 @@ QDateTime boundOf(const QVariant& v, bool last) {
 const QString kCustomer = CustomerKey::displaySql(QStringLiteral("t")) + QStringLiteral(" AS \"Customer\"");
 
 // Parameters: first and last day. Every card transaction of those days, by customer and time.
-// A settled row that its charge's own approval replaced is listed, its message saying so, with
-// no amount: it counts in no total.
+// Charged, which the totals sum, holds the amount of an approved row that counts; a declined
+// row is listed with its amount but nothing charged. A row that another took the place of is
+// listed as "Replaced", its message saying why, with no amount: it counts in no total.
 data::Recordset transactionRows(const QVariantList& p) {
     return data::OpenReadOnlyRecordset(
         QStringLiteral("SELECT ") + kCustomer +
             QStringLiteral(", t.\"TransDate\", t.\"OrderId\", t.\"ShipSeqNo\", t.\"Account\", CASE WHEN t.\"ReplacedBy\" IS NULL "
-                           "THEN t.\"Amount\" END AS \"Amount\", t.\"Result\", "
+                           "THEN t.\"Amount\" END AS \"Amount\", CASE WHEN t.\"ReplacedBy\" IS NULL AND t.\"Result\" = '0' THEN "
+                           "t.\"Amount\" END AS \"Charged\", CASE WHEN t.\"ReplacedBy\" IS NULL THEN t.\"Result\" ELSE 'Replaced' END "
+                           "AS \"Result\", "
                            "t.\"RespMsg\", t.\"PNRef\", t.\"AuthCodeRecv\", t.\"Comment2\" FROM \"CreditCardTransactions\" t "
                            "WHERE t.\"TransDate\" >= ? AND t.\"TransDate\" <= ? ORDER BY t.\"CustomerId\", t.\"Division\", "
                            "t.\"Department\", t.\"TransDate\", t.\"TransId\""),

@@ -3,6 +3,7 @@
 #include "common/AfterSave.h"
 #include "common/UserRights.h"
 #include "common/card/CardApprovals.h"
+#include "common/card/CardResettle.h"
 #include "orders/desk/OrderDesk.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
@@ -205,7 +206,7 @@ void CreditCardTrans::build() {
     tgCreditCardTrans_->addColumns({{QStringLiteral("Ship Seq"), QStringLiteral("ShipSeqNo"), {}},
                                     {QStringLiteral("Amount"), QStringLiteral("Amount"), kMoneyFormat},
                                     {QStringLiteral("Date"), QStringLiteral("TransDate"), QStringLiteral("MM/DD/YYYY")},
-                                    {QStringLiteral("Result"), QStringLiteral("Result"), kResultCodes},
+                                    {QStringLiteral("Result"), QStringLiteral("Outcome"), kResultCodes},
                                     {QStringLiteral("Comment1"), QStringLiteral("Comment1"), {}},
                                     {QStringLiteral("Comment2"), QStringLiteral("Comment2"), {}},
                                     {QStringLiteral("TransType"), QStringLiteral("TransType"), {}},
@@ -583,7 +584,10 @@ void CreditCardTrans::cmdSettle_Click() {
         return;
     }
     const data::Recordset& rows = datUnderWay_->recordset();
-    if (rows.count() < 1) return;
+    if (rows.count() < 1) {
+        settleAgain();
+        return;
+    }
     // The oldest that no workstation can finish any more; one still being sent is recorded
     // when its outcome arrives.
     int row = 0;
@@ -593,6 +597,10 @@ void CreditCardTrans::cmdSettle_Click() {
         const QString notYet = card::whyNotSettledYet(data::MainConnection(), id(row));
         if (notYet.isEmpty()) break;
         if (why.isEmpty()) why = notYet;
+    }
+    if (row == rows.count() && contradicted_) {
+        settleAgain();
+        return;
     }
     if (row == rows.count()) {
         // The reason names its workstation and start.
@@ -644,13 +652,15 @@ void CreditCardTrans::showChargesUnderWay() {
                                                           "they are settled: %1.")
                                                .arg(told.join(QStringLiteral("; "))));
     lblUnderWay_->setVisible(!told.isEmpty());
+    contradicted_ = !card::contradictedSettles(data::MainConnection(), order_).isEmpty();
     cmdSettle_->setEnabled(settleOffered());
 }
 
-// Settle is offered while the order has charges under way, to a user with the right
-// CCProcessing; whether one can be settled yet is asked when it is pressed.
+// Settle is offered while the order has charges under way, or a settle that a gateway's
+// approval contradicts, to a user with the right CCProcessing; whether one can be settled yet
+// is asked when it is pressed.
 bool CreditCardTrans::settleOffered() const {
-    return datUnderWay_->recordset().count() > 0 && UserHasRight(QStringLiteral("CCProcessing"));
+    return (datUnderWay_->recordset().count() > 0 || contradicted_) && UserHasRight(QStringLiteral("CCProcessing"));
 }
 
 // The order's approvals recorded after their charge had ended, and those recorded under a gateway

@@ -54,6 +54,7 @@ private:
     void tellChangedMeanwhile(const common::card::SaleResult& result);
     void cmdCharge_Click();
     void cmdSettle_Click();
+    void settleAgain();
     void afterCharge(const common::card::SaleResult& result, Money amount);
     // The wait of a charge for its gateway (CreditCardTransWait.cpp): the charge's controls
     // greyed from its start, the window answering and counting down while the request is out,
@@ -120,6 +121,7 @@ private:
     QLabel* lblUnderWay_ = nullptr;     // the order's charges under way
     QLabel* lblLateApprovals_ = nullptr;  // approvals recorded after their charge had ended
     QStringList lateTold_;                // what it says
+    bool contradicted_ = false;           // the order has a settle that a gateway's approval contradicts
     QString keptNotice_;                // what the last recording of kept approvals could not record here
     controls::DataGrid* tgCreditCardTrans_ = nullptr;
     QList<std::pair<QLineEdit*, QString>> recordBoxes_;  // box, column of the card record

@@ -59,8 +59,9 @@ Table transactionsTable() {
     t.columns = {identity(QStringLiteral("TransId"))};
     t.columns << transactionColumns();
     // An approved row that no longer counts anywhere: a charge settled as charged whose own
-    // approval came later, which replaced it (the identity of that approval's row). Null for
-    // every row that counts.
+    // approval came later, which replaced it (the identity of that approval's row); or a settle
+    // that another charge's approval contradicted, settled again (the identity of the row settled
+    // again as charged, or of that approval's row). Null for every row that counts.
     t.columns << int32(QStringLiteral("ReplacedBy"));
     t.primaryKey = {QStringLiteral("TransId")};
     t.uniques = {{QStringLiteral("ChargeId")}};
@@ -175,9 +176,13 @@ void selectCCTransactions(ProcContext& ctx) {
     static const QString sql = [] {
         QStringList quoted;
         for (const QString& name : namesOf(transactionColumns())) quoted << q(name);
+        // Outcome: the result as the card window lists it, "Replaced" for a row that counts
+        // nowhere since another took its place.
         return QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) +
-               QStringLiteral(" FROM \"CreditCardTransactions\" WHERE ") + kCardKeyAndOrder +
-               QStringLiteral(" ORDER BY \"TransDate\", \"TransId\"");
+               QStringLiteral(
+                   ", CASE WHEN \"ReplacedBy\" IS NULL THEN \"Result\" ELSE 'Replaced' END AS \"Outcome\" FROM "
+                   "\"CreditCardTransactions\" WHERE ") +
+               kCardKeyAndOrder + QStringLiteral(" ORDER BY \"TransDate\", \"TransId\"");
     }();
     ctx.setRows(ctx.db().select(sql, orderKeyInputs(ctx), QString(), true));
 }

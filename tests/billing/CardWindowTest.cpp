@@ -87,7 +87,7 @@ TEST_P(CardWindowTest, ChargesTheChosenShipmentAndListsIt) {
     // a result the gateway alone knows shows as it came.
     QStringList shown;
     for (int row = 0; row < 3; ++row)
-        for (const char* field : {"Amount", "Result"})
+        for (const char* field : {"Amount", "Outcome"})
             shown << grid->model()->index(row, grid->columnOf(QString::fromLatin1(field))).data().toString();
     EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), "$100.00 Approved $30.00 12 $12.50 Approved");
 

@@ -36,6 +36,13 @@ bool endCharge(data::Connection& c, const QString& chargeId, const QString& stat
 
 QString chargeText(const OrderRef& order, qint16 shipSeqNo, Money amount);
 
+// Why the charge cannot be settled as charged under the gateway's reference: an approved row
+// that counts holds it already, of another charge or of none. Empty when none does.
+QString recordedReferenceText(data::Connection& c, const QString& chargeId, const QString& reference);
+// The TransId of the first approved row that counts under the reference, of another charge than
+// `chargeId` or of none; 0 when none does.
+int countingRowIdUnder(data::Connection& c, const QString& chargeId, const QString& reference);
+
 // How a charge ended (state), by whom and when, where its row says so.
 QString endedText(const QString& state, const QString& endedReference, const QString& endedBy, const QDateTime& ended);
 

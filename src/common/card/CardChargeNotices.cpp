@@ -48,7 +48,8 @@ QString doubledReferenceText(data::Connection& c, const QString& chargeId) {
         QStringLiteral(
             "SELECT u.\"CustomerId\", u.\"Division\", u.\"Department\", u.\"OrderId\", u.\"ShipSeqNo\", u.\"Amount\", "
             "COALESCE(u.\"LateReference\", u.\"Reference\"), o.\"CustomerId\", o.\"Division\", o.\"Department\", o.\"OrderId\", "
-            "o.\"ShipSeqNo\", o.\"Amount\", o.\"TransDate\", v.\"State\", v.\"Reference\", v.\"EndedBy\", v.\"Ended\" FROM %1 u JOIN "
+            "o.\"ShipSeqNo\", o.\"Amount\", o.\"TransDate\", v.\"State\", v.\"Reference\", v.\"EndedBy\", v.\"Ended\", u.\"State\", "
+            "u.\"LateReference\", v.\"KeptReference\", v.\"LateReference\", o.\"ChargeId\" FROM %1 u JOIN "
             "\"CreditCardTransactions\" o ON o.\"TransId\" = u.\"DoubledRow\" LEFT JOIN %1 v ON v.\"ChargeId\" = COALESCE(o.\"ChargeId\", "
             "(SELECT n.\"ChargeId\" FROM \"CreditCardTransactions\" n WHERE n.\"TransId\" = o.\"ReplacedBy\")) WHERE u.\"ChargeId\" = ?")
             .arg(data::q(kCharges)),
@@ -60,12 +61,28 @@ QString doubledReferenceText(data::Connection& c, const QString& chargeId) {
     const QString how = v(14).isNull() ? QStringLiteral("recorded without a charge on %1").arg(types::general(v(13).toDateTime()))
                                        : QStringLiteral("whose charge was %1")
                                              .arg(endedText(v(14).toString(), v(15).toString(), v(16).toString(), v(17).toDateTime()));
-    return QStringLiteral(
-               "The card approval of %1 (the gateway's reference %2) is recorded, as the card was charged, but that reference is "
-               "recorded already as the approval of %3, %4. One gateway reference is one charge: one of the two orders may count "
-               "a charge it never had. Check the reference at the card gateway.")
-        .arg(chargeText(order, static_cast<qint16>(v(4).toInt()), moneyOfValue(v(5))), v(6).toString().trimmed(),
-             chargeText(otherOrder, static_cast<qint16>(v(11).toInt()), moneyOfValue(v(12))), how);
+    const QString recorded =
+        QStringLiteral(
+            "The card approval of %1 (the gateway's reference %2) is recorded, as the card was charged, but that reference is "
+            "recorded already as the approval of %3, %4.")
+            .arg(chargeText(order, static_cast<qint16>(v(4).toInt()), moneyOfValue(v(5))), v(6).toString().trimmed(),
+                 chargeText(otherOrder, static_cast<qint16>(v(11).toInt()), moneyOfValue(v(12))), how);
+    // The gateway gave the reference to this charge's own request, and the other row is a
+    // settle a person typed: that settle is the one in doubt.
+    const bool sure = v(14).toString() == kSettledCharged && v(20).isNull() && v(21).isNull() && !v(22).isNull() &&
+                      (v(18).toString() == kApproved || !v(19).isNull());
+    if (sure)
+        return recorded + QStringLiteral(
+                              " The card gateway gave that reference to the request of order %1's own charge, so its approval is "
+                              "sure; the settle of order %2, typed by a person under the same reference, is what it contradicts, "
+                              "and order %2 may count a charge it never had. Check order %2's charge at the card gateway, then "
+                              "settle it again in order %2's card window (Settle): as charged under its own reference, or as not "
+                              "charged.")
+                              .arg(order.orderId)
+                              .arg(otherOrder.orderId);
+    return recorded + QStringLiteral(
+                          " One gateway reference is one charge: one of the two orders may count a charge it never had. Check the "
+                          "reference at the card gateway.");
 }
 
 QString replacedSettlingText(const OrderRef& order, qint16 shipSeqNo, Money amount, const QString& reference,
@@ -82,16 +99,19 @@ QStringList unseenLateApprovals(const OrderRef& order, QStringList* chargeIds) {
     QVariantList values = order.customer.values();
     values << order.orderId;
     // Marked late when this build recorded it; an older build writes its approval's row into a
-    // charge already settled as not charged or ended as not sent without a mark. A charge
+    // charge already settled as not charged or ended as not sent without a mark (a settled row
+    // that was settled again as not charged keeps its charge but is no such approval). A charge
     // settled as charged whose approval replaced its settled row gives that row's amount.
     const data::Recordset rows = data::MainConnection().select(
         QStringLiteral("SELECT u.\"ChargeId\", u.\"ShipSeqNo\", u.\"Amount\", COALESCE(u.\"LateReference\", (SELECT "
                        "MIN(t.\"PNRef\") FROM \"CreditCardTransactions\" t WHERE t.\"ChargeId\" = u.\"ChargeId\" AND t.\"Result\" = "
-                       "'0')), u.\"State\", u.\"Reference\", u.\"EndedBy\", u.\"Ended\", (SELECT MIN(r.\"Amount\") FROM "
+                       "'0' AND t.\"ReplacedBy\" IS NULL)), u.\"State\", u.\"Reference\", u.\"EndedBy\", u.\"Ended\", (SELECT MIN(r.\"Amount\") FROM "
                        "\"CreditCardTransactions\" r JOIN \"CreditCardTransactions\" n ON n.\"TransId\" = r.\"ReplacedBy\" WHERE "
-                       "n.\"ChargeId\" = u.\"ChargeId\") FROM %1 u WHERE %2 AND u.\"OrderId\" = ? AND u.\"LateSeenBy\" IS NULL AND "
+                       "n.\"ChargeId\" = u.\"ChargeId\" AND r.\"ChargeId\" IS NULL) FROM %1 u WHERE %2 AND u.\"OrderId\" = ? AND "
+                       "u.\"LateSeenBy\" IS NULL AND "
                        "(u.\"LateReference\" IS NOT NULL OR (u.\"State\" IN (?, ?) AND EXISTS (SELECT 1 FROM "
-                       "\"CreditCardTransactions\" t WHERE t.\"ChargeId\" = u.\"ChargeId\" AND t.\"Result\" = '0'))) ORDER BY "
+                       "\"CreditCardTransactions\" t WHERE t.\"ChargeId\" = u.\"ChargeId\" AND t.\"Result\" = '0' AND t.\"ReplacedBy\" IS "
+                       "NULL))) ORDER BY "
                        "u.\"Started\", u.\"ChargeId\"")
             .arg(data::q(kCharges), CustomerKey::where(QStringLiteral("u"))),
         values + QVariantList{kSettledNotCharged, kNotSent}, QString(), true);
@@ -129,9 +149,10 @@ QStringList unseenDoubledReferences(const OrderRef& order, QStringList* chargeId
     values += values;
     data::Connection& c = data::MainConnection();
     const data::Recordset rows = c.select(
-        QStringLiteral("SELECT u.\"ChargeId\" FROM %1 u JOIN \"CreditCardTransactions\" o ON o.\"TransId\" = u.\"DoubledRow\" WHERE "
-                       "(%2 AND u.\"OrderId\" = ? AND u.\"DoubledSeenBy\" IS NULL) OR (%3 AND o.\"OrderId\" = ? AND "
-                       "u.\"DoubledOtherSeenBy\" IS NULL) ORDER BY u.\"Started\", u.\"ChargeId\"")
+        QStringLiteral(
+            "SELECT u.\"ChargeId\" FROM %1 u JOIN \"CreditCardTransactions\" o ON o.\"TransId\" = u.\"DoubledRow\" AND "
+            "o.\"ReplacedBy\" IS NULL WHERE (%2 AND u.\"OrderId\" = ? AND u.\"DoubledSeenBy\" IS NULL) OR (%3 AND o.\"OrderId\" = ? AND "
+            "u.\"DoubledOtherSeenBy\" IS NULL) ORDER BY u.\"Started\", u.\"ChargeId\"")
             .arg(data::q(kCharges), CustomerKey::where(QStringLiteral("u")), CustomerKey::where(QStringLiteral("o"))),
         values, QString(), true);
     QStringList told;

@@ -92,6 +92,15 @@ void markDoubledReference(data::Connection& c, const QString& chargeId, const Co
 
 }  // namespace
 
+QString recordedReferenceText(data::Connection& c, const QString& chargeId, const QString& reference) {
+    return referenceRecordedText(c, chargeId, reference);
+}
+
+int countingRowIdUnder(data::Connection& c, const QString& chargeId, const QString& reference) {
+    const std::optional<CountingRow> row = countingRowUnder(c, chargeId, reference);
+    return row ? row->transId : 0;
+}
+
 bool approvalIsRecorded(data::Connection& c, const QString& chargeId, const QString& reference) {
     const data::Recordset r =
         c.select(QStringLiteral("SELECT \"State\", \"Reference\", \"LateReference\" FROM %1 WHERE \"ChargeId\" = ?").arg(data::q(kCharges)),

@@ -11,6 +11,7 @@
 #include "common/Session.h"
 #include "common/UserEmailAddress.h"
 #include "common/UserRights.h"
+#include "common/card/CardTotalCheck.h"
 #include "mail/UnsentOrderMail.h"
 #include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
@@ -239,6 +240,9 @@ void OrderEdit::cmdSave_Click() {
         // A mail that cannot go out is told once the editor has closed on the saved order: a
         // second save would not send it, so there is nothing to try again.
         mail::UnsentOrderMail unsent;
+        // An order whose total is below what it has been charged by card, read as this save
+        // leaves it and told after the commit.
+        QString chargedAbove;
         inTransaction = true;
         save.run([&](data::Connection& connection) {
             // The header's and each stored row's version are compared inside the statements
@@ -248,6 +252,8 @@ void OrderEdit::cmdSave_Click() {
             *status = valueText(set_->headerValue(QStringLiteral("OrdStatus")));
             save.setOrderId(written.orderId);
             if (written.stageMailDue || earlierMailDue_) save.setMailDue();
+            if (!core::isNewOrderMode(mode_))
+                chargedAbove = common::card::chargedAboveTotalText(connection, {set_->customer(), written.orderId});
             return true;
         });
         // This save's routing and mail stand for those of an earlier save found stored.
@@ -258,6 +264,7 @@ void OrderEdit::cmdSave_Click() {
         closing_ = true;
         accept();
         unsent.tell(kSavedMailNotSent);
+        if (!chargedAbove.isEmpty()) ui::msg(chargedAbove, ui::MessageIcon::Warning);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (keepUnknownSave(error, wrote, written)) {

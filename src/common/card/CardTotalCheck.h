@@ -1,0 +1,19 @@
+#pragma once
+// Whether an order's total, the one its card window charges against (OrderTotal), is below
+// what the order has been charged: approved, under way, or kept on this workstation.
+
+#include "platform/types/OrderRef.h"
+
+#include <QString>
+
+namespace data {
+class Connection;
+}
+
+namespace common::card {
+
+// What the clerk is told when the order's total is below what it has been charged, read on `c`:
+// both amounts and the difference. Empty when it is not.
+QString chargedAboveTotalText(data::Connection& c, const OrderRef& order);
+
+}  // namespace common::card
