@@ -259,6 +259,7 @@ QHBoxLayout* CreditCardTrans::buildButtons() {
     buttons->addWidget(cmdSettle_);
     buttons->addWidget(cmdCharge_);
     buttons->addWidget(cmdClose);
+    connect(cmdCharge_, &QPushButton::pressed, this, [this] { amountAtPress_ = amountShown_; });
     connect(cmdCharge_, &QPushButton::clicked, this, [this] { trace::guard(kCardSource, QStringLiteral("cmdCharge_Click"), [this] { cmdCharge_Click(); }); });
     connect(cmdSettle_, &QPushButton::clicked, this,
             [this] { trace::guard(kCardSource, QStringLiteral("cmdSettle_Click"), [this] { cmdSettle_Click(); }); });
@@ -342,6 +343,7 @@ void CreditCardTrans::showTotals(const QVariant& subtotal, const QVariant& handl
 // The order total less what has been charged.
 void CreditCardTrans::setAmountToProcess() {
     amountSet_ = controls::formatNumber((total_ - charged_).toDouble(), kMoneyFormat);
+    if (txtChargeAmount_->text() != amountSet_) ++amountShown_;
     txtChargeAmount_->setText(amountSet_);
 }
 
@@ -349,6 +351,13 @@ void CreditCardTrans::setAmountToProcess() {
 bool CreditCardTrans::amountTyped() const { return txtChargeAmount_->text() != amountSet_; }
 
 void CreditCardTrans::cmdCharge_Click() {
+    // A press that went down before the window put a new amount into Process Amt (the click
+    // that made the window active, as it read the order again) sends nothing: the clerk has not
+    // seen that amount. The next press sends it.
+    if (amountAtPress_ != amountShown_) {
+        txtChargeAmount_->setFocus();
+        return;
+    }
     const QString chosen = cboPackShipNum_->currentIndex() >= 0 ? cboPackShipNum_->currentText() : QString();
     bool ok = true;
     int seq = 0;

@@ -97,6 +97,8 @@ private:
     Money total_;                   // what txtOrderTotal shows
     QList<common::card::CountedCharge> counted_;  // what that counts
     QString amountSet_;                           // what the window last put into txtChargeAmount
+    int amountShown_ = 0;                         // new amounts the window has put into txtChargeAmount
+    int amountAtPress_ = -1;                      // amountShown_ when Charge was last pressed down
     common::card::GatewaySettings gateway_;  // read at every activation
     QString plainCardNumber_;  // the card record's number, deciphered
     controls::DataControl* datCCInfo_ = nullptr;

@@ -7,13 +7,17 @@
 
 #include "billing/CreditCardTrans.h"
 #include "common/card/CardApprovals.h"
+#include "orders/desk/OrderDesk.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
+#include "platform/types/MoneyValue.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/MainMenu.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -197,6 +201,44 @@ TEST_P(CardChargeWaitTest, ADeclineSaysTheCardWasDeclinedWithTheGatewaysWords) {
         EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("cmdCharge"))->isEnabled());
         closeWindows();
     }
+}
+
+// The click that makes the window active again goes down on Charge before the window has read
+// the order anew: the total another workstation raised meanwhile puts a new rest into Process
+// Amt, and that click sends nothing. The next press, given after the rest is shown, sends it.
+TEST_P(CardChargeWaitTest, AClickThatWentDownBeforeTheWindowPutANewAmountSendsNothing) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow, 10);
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("W5"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$50.00"));
+    QWidget* desk = ui::WindowRegistry::find(orders::desk::kOrderMaintWindow);
+    ASSERT_NE(desk, nullptr);
+    desk->activateWindow();
+    QApplication::setActiveWindow(desk);
+    settle();
+    other_ = db().otherConnection();
+    other_->exec(QStringLiteral("UPDATE \"Order Header\" SET \"OrderTotal\" = ? WHERE \"OrderId\" = ?"),
+                 {QVariant::fromValue(Money::fromDouble(170)), order});
+    prompter().reset();
+    const qsizetype sent = peer().requests().size();
+    auto* charge = child<QPushButton>(w, QStringLiteral("cmdCharge"));
+    QTest::mousePress(charge, Qt::LeftButton);
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    settle();
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$70.00"));
+    QTest::mouseRelease(charge, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(peer().requests().size(), sent);
+    EXPECT_EQ(prompter().messages(), QStringList());
+    EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge)"));
+
+    click(w, QStringLiteral("cmdCharge"));
+    ASSERT_EQ(peer().requests().size(), sent + 1);
+    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[2]=70&")) << peer().requests().last().body.constData();
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$170.00"));
 }
 
 TESSARY_ENGINES(CardChargeWaitTest);
