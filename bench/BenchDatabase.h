@@ -5,7 +5,9 @@
 //
 // The plain twins' helpers below are what a careful programmer writes over Qt SQL alone:
 // statements prepared once, every result checked (a failure throws PlainError with the
-// driver's message), one transaction that rolls back when it is left without a commit.
+// driver's message), one transaction that rolls back when it is left without a commit. They
+// run on a connection the data layer opened (Connection::database()), so both sides commit
+// alike: on SQLite in WAL mode with synchronous=FULL, each commit synced to the disk.
 
 #include "platform/data/Connection.h"
 #include "platform/data/Dialect.h"

@@ -53,6 +53,10 @@ public:
     // True when no chunk is open: the user interface may run.
     bool betweenChunks() const { return !tx_.has_value(); }
 
+    // How many records, from the first on, are committed: after a failure, those before the
+    // failing chunk, and the chunk's records before the failing one when they were kept.
+    int committed() const { return committed_; }
+
     // Commits the open chunk. A commit that fails ends the chunk all the same.
     void finish() {
         if (!tx_) return;
@@ -64,6 +68,7 @@ public:
             throw;
         }
         tx_.reset();
+        committed_ += int(done_.size());
         done_.clear();
     }
 
@@ -73,6 +78,7 @@ private:
         data::Transaction again(c_);
         for (const auto& write : done_) write();
         again.commit();
+        committed_ += int(done_.size());
         done_.clear();
     }
 
@@ -82,6 +88,7 @@ private:
     Counts atStart_{};
     std::optional<data::Transaction> tx_;
     QList<std::function<void()>> done_;
+    int committed_ = 0;
 };
 
 // What a run says when the commit of a chunk has an unknown outcome (CommitUnknown): the

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <optional>
 
 namespace imports {
 namespace {
@@ -116,6 +117,37 @@ QString writeFailureMessage(const data::DbError& e) {
     return data::failedWriteMessage(QStringLiteral("Unable to update record."), e);
 }
 
+// The last line of the file that holds a record, read on from where the run stopped (`from`
+// when none after it does); none when the rest cannot be read.
+std::optional<int> lastRecordLine(ImportLineReader& reader, int from) {
+    int last = from;
+    try {
+        ImportLine line;
+        while (reader.next(line))
+            if (!line.refusal.isEmpty() || !line.text.trimmed().isEmpty()) last = line.number;
+    } catch (const ImportError&) {
+        return std::nullopt;
+    }
+    return last;
+}
+
+// Which lines a run that failed on a write stored: the records committed before the failure
+// (`recordLines` holds each record's line, `committed` how many of them are stored), and that
+// the file stays to be run again (a second run writes every line again, to the same result).
+QString storedLinesText(const QList<int>& recordLines, int committed, std::optional<int> lastLine) {
+    const int lastStored = committed > 0 ? recordLines.at(committed - 1) : 0;
+    const int firstNot = recordLines.value(committed, lastStored + 1);
+    QString stored = QStringLiteral("No line was stored");
+    if (lastStored == 1) stored = QStringLiteral("Line 1 was stored");
+    if (lastStored > 1) stored = QStringLiteral("Lines 1 to %1 were stored").arg(lastStored);
+    QString notStored = QStringLiteral("the lines from line %1 on were not").arg(firstNot);
+    if (lastLine && *lastLine <= firstNot) notStored = QStringLiteral("line %1 was not").arg(firstNot);
+    if (lastLine && *lastLine > firstNot) notStored = QStringLiteral("lines %1 to %2 were not").arg(firstNot).arg(*lastLine);
+    return stored + QStringLiteral("; ") + notStored +
+           QStringLiteral(". The file '%1' is kept: run the import again to store %2.")
+               .arg(kDictionaryFile, lastStored > 0 ? QStringLiteral("the rest") : QStringLiteral("it"));
+}
+
 // Copies the two tables into "CPI" and "LOC" + stamp; when a run of the same second has
 // taken those names, "_2", "_3" ... is added. Returns the stamp used.
 QString backUp(data::Connection& c, const QString& stamp) {
@@ -147,15 +179,17 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
     RefreshCounts& counts = result.counts;
     int lineNumber = 0;
     int chunkFirst = 0, chunkLast = 0;  // the lines of the records of the open chunk
+    QList<int> recordLines;             // the line of each record, in order
     ImportChunks<RefreshCounts> chunks(c, chunkSize, counts);
+    std::optional<ImportLineReader> reader;
     try {
-        ImportLineReader reader(path);
-        if (progress.start) progress.start(reader.size());
+        reader.emplace(path);
+        if (progress.start) progress.start(reader->size());
         result.backupStamp = backUp(c, backupStamp(stampAt));
 
         qint64 charactersRead = 0;
         ImportLine line;
-        while (reader.next(line)) {
+        while (reader->next(line)) {
             lineNumber = line.number;
             if (chunks.betweenChunks()) {
                 if (progress.show) progress.show(charactersRead, counts);
@@ -174,6 +208,7 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
             const StockroomDictionaryRecord record = readDictionaryRecord(line.text);
             if (chunks.betweenChunks()) chunkFirst = line.number;
             chunkLast = line.number;
+            recordLines << line.number;
             chunks.record([&c, &key, &counts, record] {
                 importDictionaryRecord(c, key, record, counts);
                 ++counts.recordsRead;
@@ -206,8 +241,9 @@ RefreshResult runStockroomRefresh(const QString& folder, const CustomerKey& key,
             result.message += QStringLiteral("\n\n'%1' was not renamed.").arg(kDictionaryFile);
             return result;
         }
-        const QString text = writeFailureMessage(e);
-        result.message = lineNumber > 0 ? QStringLiteral("Line %1: ").arg(lineNumber) + text : failedMessage(e.description());
+        result.message = lineNumber > 0 ? QStringLiteral("Line %1: ").arg(lineNumber) + writeFailureMessage(e) + QStringLiteral("\n\n") +
+                                              storedLinesText(recordLines, chunks.committed(), lastRecordLine(*reader, lineNumber))
+                                        : failedMessage(e.description());
         return result;
     } catch (const ImportError& e) {
         chunks.finish();

@@ -183,6 +183,9 @@ TEST_P(CardChargeDecisionTest, AChargeItsWorkstationStillHoldsIsNotSettled) {
             me.number = 2;
             me.folder = marks.path();
             me.waitFor(QStringLiteral("held"));
+            // A database file with a second name is refused at every open: the name goes, and
+            // the lock taken through it stays on the file.
+            if (i == 1) ASSERT_TRUE(QFile::remove(paths.at(1)));
         }
 
         auto w = openFromDesk(order);

@@ -289,6 +289,61 @@ TEST_P(RefreshStockroomTest, FailedWriteKeepsTheRecordsBeforeIt) {
     EXPECT_TRUE(dictionaryThere());
 }
 
+// A write that another workstation wins over (a deadlock it loses, a row changed meanwhile)
+// stops the run from the menu's window: its message names the line, which lines were stored
+// for the chunks MAXCYCLES makes, and that the file is kept to run again; exactly those
+// lines are stored.
+TEST_P(RefreshStockroomTest, ALostWriteSaysWhichLinesWereStoredAndKeepsTheFile) {
+    const QString programFolder = settings::programFolder();
+    settings::setProgramFolder(db().tempPath());
+    const std::shared_ptr<void> restore(nullptr, [programFolder](void*) { settings::setProgramFolder(programFolder); });
+    WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("ImportDirectory"), folder_);
+    Session::instance().setCurrentCustomer(kRefreshKey, Session::Refresh::ByCaller);
+    const QString kept = QStringLiteral(" The file '%1' is kept: run the import again to store ").arg(kDictionaryFile);
+    const struct {
+        const char* maxCycles;
+        QList<int> failing;  // which product inserts fail, counted from the run's first
+        int line;            // the line the run stops at
+        QString told;
+        int stored;  // products of the file stored, from the first
+    } cases[] = {
+        {"1", {2}, 2, QStringLiteral("Line 1 was stored; lines 2 to 4 were not.") + kept + QStringLiteral("the rest."), 1},
+        {"2", {3}, 3, QStringLiteral("Lines 1 to 2 were stored; lines 3 to 4 were not.") + kept + QStringLiteral("the rest."), 2},
+        {"2", {4}, 4, QStringLiteral("Lines 1 to 3 were stored; line 4 was not.") + kept + QStringLiteral("the rest."), 3},
+        // The chunk's lines before the failing one are written again and kept...
+        {"3", {2}, 2, QStringLiteral("Line 1 was stored; lines 2 to 4 were not.") + kept + QStringLiteral("the rest."), 1},
+        // ...unless that fails too.
+        {"3", {3, 4}, 3, QStringLiteral("No line was stored; lines 1 to 4 were not.") + kept + QStringLiteral("it."), 0},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.told.toStdString());
+        const QString id = QStringLiteral("D%1-").arg(++n);
+        QStringList lines;
+        for (int i = 1; i <= 4; ++i)
+            lines << stockroomDictionaryLine(QStringLiteral("QUIB"), id + QString::number(i), QStringLiteral("L"), QStringLiteral("7"),
+                                             QStringLiteral("Item"));
+        writeDictionary(lines << QStringLiteral("   "));  // a blank last line holds no record
+        WriteIniString(settings::sharedIniPath(), QStringLiteral("GENERAL_SETTINGS"), QStringLiteral("MAXCYCLES"),
+                       QString::fromLatin1(k.maxCycles));
+        int inserts = 0;
+        data::watchStatements(c(), [&inserts, &k](const QString& sql) {
+            if (sql.startsWith(QStringLiteral("INSERT INTO \"Customer Product Identification\"")) && k.failing.contains(++inserts))
+                throw data::DbError(data::ErrorKind::Concurrency, data::kConcurrencyMessage);
+        });
+        testsupport::prompter().reset();
+        ASSERT_NE(ui::WindowRegistry::open("Processing", ui::OpenPattern::O), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !ui::WindowRegistry::find("Processing"); }, 10000));
+        data::clearFault(c());
+        EXPECT_EQ(testsupport::prompter().messages().join(QLatin1Char('|')).toStdString(),
+                  (QStringLiteral("Line %1: ").arg(k.line) + data::kConcurrencyMessage + QStringLiteral("\n\n") + k.told).toStdString());
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(product(QStringLiteral("ProductIdentifier"), id + QString::number(i)).isValid(), i <= k.stored) << i;
+        EXPECT_TRUE(dictionaryThere());
+        EXPECT_FALSE(oldThere());
+    }
+}
+
 // A commit that loses its answer while the server cannot be asked may have stored its
 // lines: the run says so and which lines they were, never that the update failed.
 TEST_P(RefreshStockroomTest, ACommitOfUnknownOutcomeNamesItsLinesAndIsNoFailure) {

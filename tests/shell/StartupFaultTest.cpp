@@ -8,6 +8,8 @@
 #include "platform/settings/IniFile.h"
 #include "support/DbFixture.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -18,7 +20,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 
 using namespace shelltest;
 
@@ -85,6 +86,11 @@ void setDatabase(const QString& home, const QString& value) {
     WriteIniString(ini(home), QStringLiteral("SQLSERVER_SETTINGS"), QStringLiteral("DATABASE"), value);
 }
 
+// A second name of the file `from`.
+void addName(const QString& from, const QString& to) {
+    ASSERT_EQ(::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+}
+
 class StartupFault : public ::testing::Test {
 protected:
     // One first start makes the installation each case starts from.
@@ -135,6 +141,21 @@ TEST_F(StartupFault, EachFaultEndsWithItsMessageAndChangesNoFile) {
         {"database file read-only",
          [](const QString& home) { QFile::setPermissions(mainDb(home), QFileDevice::ReadOwner | QFileDevice::ReadGroup); },
          {"tessary.db", "read-only"}},
+        // A file with a second name (a hard link), named by either name; the shipping system's too.
+        {"database file with a second name",
+         [](const QString& home) { addName(mainDb(home), home + QStringLiteral("/data/Tessary/copy.db")); },
+         {"tessary.db has 2 names", "write-ahead log", "[SQLSERVER_SETTINGS]", "Nothing was created or changed"}},
+        {"database named by its second name",
+         [](const QString& home) {
+             addName(mainDb(home), home + QStringLiteral("/data/Tessary/copy.db"));
+             setDatabase(home, home + QStringLiteral("/data/Tessary/copy.db"));
+         },
+         {"copy.db has 2 names", "write-ahead log", "Nothing was created or changed"}},
+        {"shipping database with a second name",
+         [](const QString& home) {
+             addName(home + QStringLiteral("/data/Tessary/shipping.db"), home + QStringLiteral("/data/Tessary/copy.db"));
+         },
+         {"shipping.db has 2 names", "write-ahead log", "[QELM_SQLSERVER_SETTINGS]", "Nothing was created or changed"}},
         {"database started on by a newer build",
          [](const QString& home) {
              data::Connection c(data::ConnectionSpec::fromConnectString(mainDb(home), QString(), QString()));

@@ -10,10 +10,12 @@
 #include "platform/types/Money.h"
 #include "platform/types/StorableText.h"
 
+#include <sys/stat.h>
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
@@ -274,6 +276,25 @@ bool isReadOnlyFile(const QString& path) {
     return file.exists() && (!file.isWritable() || !(file.permissions() & anyWrite));
 }
 
+namespace {
+
+// Why an SQLite database file cannot be opened by this name, empty when it can: the file has
+// more than one name (hard links), and each name would keep its own write-ahead log. Empty
+// for a file that does not exist.
+QString moreNamesFault(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_nlink <= 1) return QString();
+    return QStringLiteral(
+               "The database file %1 has %2 names (hard links to one file): each name would keep its own "
+               "write-ahead log, so what is saved through one name would not be seen through another. Remove "
+               "every other name of the file; the program opens it by one name only.")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))
+        .arg(st.st_nlink);
+}
+
+}  // namespace
+
+// Besides the faults the header names: a file with more than one name (moreNamesFault).
 QString databaseFileFault(const ConnectionSpec& spec) {
     if (spec.engine != Engine::SQLite) return QString();
     if (spec.database.trimmed().isEmpty()) return QStringLiteral("No database file is named.");
@@ -286,6 +307,7 @@ QString databaseFileFault(const ConnectionSpec& spec) {
     if (!file.exists()) return QStringLiteral("The database file %1 does not exist.").arg(path);
     if (!file.isFile()) return QStringLiteral("The database %1 is not a file.").arg(path);
     if (!file.isReadable()) return QStringLiteral("The database file %1 cannot be read.").arg(path);
+    if (const QString fault = moreNamesFault(spec.database); !fault.isEmpty()) return fault;
     if (isReadOnlyFile(spec.database))
         return QStringLiteral("The database file %1 is read-only: nothing could be saved.").arg(path);
     if (!QFileInfo(file.absolutePath()).isWritable())
@@ -385,6 +407,9 @@ void Connection::open() {
     }
     QSqlDatabase& db = d_->db;
     if (faulthook::refusesOpen(*this)) throw unreachable(QStringLiteral("fault injected"));
+    // Refused before SQLite opens it, so that no log of its own is made beside this name.
+    if (spec_.engine == Engine::SQLite)
+        if (const QString fault = moreNamesFault(spec_.database); !fault.isEmpty()) throw DbError(ErrorKind::Unreachable, fault);
     db.setDatabaseName(spec_.database);
     if (spec_.engine == Engine::PostgreSQL) {
         db.setHostName(spec_.host);

@@ -286,8 +286,11 @@ public:
             .arg(q(table), columnList(columns), marks.join(QStringLiteral(", ")));
     }
 
+    // synchronous=FULL: each commit is on disk when it returns (the log is synced at every
+    // commit), so what the program does because of a commit (a kept approval dropped, a
+    // request sent, a file moved) never outlives the commit after a power cut.
     QStringList afterOpen(const ConnectionSpec& spec) const override {
-        return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=NORMAL"),
+        return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
                 QStringLiteral("PRAGMA recursive_triggers=OFF")};
     }
 

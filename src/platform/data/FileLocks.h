@@ -5,9 +5,10 @@
 // description lock (F_OFD_SETLK). The file is found by what it is (its device and inode), not
 // by the path that reaches it: a symbolic link, a relative path and the same file system
 // mounted at another path all meet the same locks, and no file beside the database can be
-// removed or named differently to lose one. (A hard link meets them too, but is no path SQLite
-// can share: its write-ahead log lies beside the name that opened the database, and a second
-// name fails. A file system that mirrors another holds another file, whose locks are its own.)
+// removed or named differently to lose one. (A hard link would meet them too, but is no path
+// SQLite can share: its write-ahead log lies beside the name that opened the database, so a
+// database file that has more than one name is refused before it is opened. A file system
+// that mirrors another holds another file, whose locks are its own.)
 // The system ends them with the process, however it ends.
 //
 // The process keeps one descriptor of each database file it locks open until it ends: closing
