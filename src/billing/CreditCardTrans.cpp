@@ -620,20 +620,13 @@ void CreditCardTrans::cmdSettle_Click() {
         return;
     }
     const QString chargeId = id(row);
-    const ui::Answer answer = ui::Prompter::instance().questionYesNoCancel(
+    const std::optional<SettledAs> as = askSettledAs(
         QStringLiteral("Settle the charge under way of %1?\n\nCheck at the card gateway whether the card was charged first. Yes: it "
                        "was charged (the gateway's reference is asked next). No: it was not charged. Cancel: it stays under way.")
             .arg(underWayText(rows, row)));
-    if (answer == ui::Answer::Cancel) return;
-    const bool charged = answer == ui::Answer::Yes;
-    QString reference;
-    if (charged) {
-        reference = ui::Prompter::instance().input(QStringLiteral("The gateway's reference of the charge:")).value_or(QString()).trimmed();
-        if (reference.isEmpty()) {
-            ui::msg(kNoReferenceMessage);
-            return;
-        }
-    }
+    if (!as) return;
+    const bool charged = as->charged;
+    const QString reference = as->reference;
     const card::CardRecord settled = card::settleCardCharge(chargeId, charged, reference);
     AfterSave(QStringLiteral("The charge was settled, but the list of transactions or the amount charged could not be read again."),
               [this, settledNot = !charged && settled.outcome == card::CardRecording::Stored ? chargeId : QString()] {

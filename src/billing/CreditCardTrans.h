@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 #include <chrono>
 
 class QCloseEvent;
@@ -55,6 +56,13 @@ private:
     void cmdCharge_Click();
     void cmdSettle_Click();
     void settleAgain();
+    // The clerk's word on a charge checked at the gateway: charged (under the reference typed)
+    // or not. Empty on Cancel, or when no reference is typed (the clerk is told).
+    struct SettledAs {
+        bool charged = false;
+        QString reference;
+    };
+    std::optional<SettledAs> askSettledAs(const QString& question);
     void afterCharge(const common::card::SaleResult& result, Money amount);
     // The wait of a charge for its gateway (CreditCardTransWait.cpp): the charge's controls
     // greyed from its start, the window answering and counting down while the request is out,

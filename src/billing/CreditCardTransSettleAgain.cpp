@@ -27,23 +27,16 @@ void CreditCardTrans::settleAgain() {
         return;
     }
     const card::ContradictedSettle& s = found.first();
-    const ui::Answer answer = ui::Prompter::instance().questionYesNoCancel(
+    const std::optional<SettledAs> as = askSettledAs(
         QStringLiteral("Settle again the charge of %1 for ship sequence %2, settled as charged under the reference %3 by %4 on %5?\n\n"
                        "The card gateway gave that reference to %6, so this settle is in doubt. Check this charge at the card "
                        "gateway first. Yes: it was charged (its own reference is asked next). No: it was not charged. Cancel: it "
                        "stays as it is.")
             .arg(card::cardAmountText(s.amount), QString::number(s.shipSeqNo), s.reference, s.endedBy, types::general(s.ended),
                  s.approval));
-    if (answer == ui::Answer::Cancel) return;
-    const bool charged = answer == ui::Answer::Yes;
-    QString reference;
-    if (charged) {
-        reference = ui::Prompter::instance().input(QStringLiteral("The gateway's reference of the charge:")).value_or(QString()).trimmed();
-        if (reference.isEmpty()) {
-            ui::msg(kNoReferenceMessage);
-            return;
-        }
-    }
+    if (!as) return;
+    const bool charged = as->charged;
+    const QString reference = as->reference;
     const card::CardRecord settled = card::settleContradictedAgain(s.chargeId, charged, reference);
     AfterSave(QStringLiteral("The charge was settled again, but the list of transactions or the amount charged could not be read again."),
               [this, settledNot = !charged && settled.outcome == card::CardRecording::Stored ? s.chargeId : QString()] {
@@ -55,6 +48,20 @@ void CreditCardTrans::settleAgain() {
                                  "whether it was. The window shows what the database holds now.")
                 : QStringLiteral("The charge could not be settled again (%1).").arg(settled.error),
             ui::MessageIcon::Warning);
+}
+
+std::optional<CreditCardTrans::SettledAs> CreditCardTrans::askSettledAs(const QString& question) {
+    const ui::Answer answer = ui::Prompter::instance().questionYesNoCancel(question);
+    if (answer == ui::Answer::Cancel) return std::nullopt;
+    SettledAs as{answer == ui::Answer::Yes, QString()};
+    if (as.charged) {
+        as.reference = ui::Prompter::instance().input(QStringLiteral("The gateway's reference of the charge:")).value_or(QString()).trimmed();
+        if (as.reference.isEmpty()) {
+            ui::msg(kNoReferenceMessage);
+            return std::nullopt;
+        }
+    }
+    return as;
 }
 
 }  // namespace billing
