@@ -97,7 +97,12 @@ bool dlPutBack(const QString& path, QString& readingPath, const QString& name, c
     const qint64 from = QFileInfo(path).size();
     const QByteArray text = dlPutBackText(dlNeedsLineEnd(path, from).value_or(false), unread);
     const QString marked = QFileInfo(readingPath).dir().filePath(putBackFileName(name, id, first, from));
-    if (QFile::rename(readingPath, marked)) readingPath = marked;
+    if (QFile::rename(readingPath, marked)) {
+        readingPath = marked;
+        // The new name records which lines go back and from which byte: it is on the disk before
+        // any of them is, or a run after a power cut would take the file up and import them twice.
+        dlSyncFolder(QFileInfo(marked).absolutePath());
+    }
     dlPoint("putting back");
     DlLogFile f(path, false);
     if (!f.append(text, first, last, true)) {

@@ -423,6 +423,25 @@ TEST_P(DistanceLearningCutTest, TheMoveIsOnTheDiskBeforeTheFirstOrder) {
     EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt processed/b.txt");
 }
 
+// A run stopped after its first order writes the rest back to the order file: the reading
+// file's new name, which records what goes back, is on the disk before anything goes back.
+TEST_P(DistanceLearningCutTest, ThePutBacksNameIsOnTheDiskBeforeAnyRecordGoesBack) {
+    writeFile(QStringLiteral("a.txt"), {kAnn1, kCy});
+    QStringList events;
+    setDistanceLearningTestPoint([&](const QString& point) { events << point; });
+    setDistanceLearningFolderSyncHook([&](const QString& folder) {
+        events << QStringLiteral("sync ") + QFileInfo(folder).fileName();
+        return 0;
+    });
+    importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c(), [](int done) { return done < 1; });
+    setDistanceLearningTestPoint({});
+    setDistanceLearningFolderSyncHook({});
+    const qsizetype back = events.indexOf(QStringLiteral("putting back"));
+    ASSERT_GT(back, 0) << events.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(events.at(back - 1), QStringLiteral("sync processed")) << events.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100");
+}
+
 // Records appended between a file's record and its move are read with it, and its reading
 // records the file as moved: a copy of it moved back after a cut is that reading.
 TEST_P(DistanceLearningCutTest, AFileThatGrowsAsItIsMovedIsRecordedAsMoved) {
