@@ -54,7 +54,7 @@ QVariant writeSettledAgainRow(data::Connection& c, const ContradictedSettle& s, 
     t.when = QDateTime::currentDateTime();
     t.comment1 = QStringLiteral("%1-%2").arg(order.orderId).arg(s.shipSeqNo);
     t.amount = s.amount;
-    t.reference = reference.trimmed();
+    t.reference = cardReferenceText(reference);
     t.result = QStringLiteral("0");
     t.message = QStringLiteral("Settled again as charged by %1").arg(userId());
     t.chargeId = s.chargeId;
@@ -104,7 +104,8 @@ CardRecord settleContradictedAgain(const QString& chargeId, bool charged, const 
         QString note;
         if (charged) {
             replacing = writeSettledAgainRow(c, s, order, reference);
-            note = QStringLiteral("Settled again as charged under reference %1 by %2: not counted").arg(reference.trimmed(), userId());
+            note = QStringLiteral("Settled again as charged under reference %1 by %2: not counted")
+                       .arg(cardReferenceText(reference), userId());
         } else {
             // The approval that holds the reference takes its place.
             const int approval = countingRowIdUnder(c, chargeId, s.reference);
@@ -117,7 +118,7 @@ CardRecord settleContradictedAgain(const QString& chargeId, bool charged, const 
                {replacing, storableCardText(message.isEmpty() ? note : message + QStringLiteral(". ") + note), s.transId});
         c.exec(QStringLiteral("UPDATE %1 SET \"State\" = ?, \"Reference\" = ?, \"EndedBy\" = ?, \"Ended\" = ? WHERE \"ChargeId\" = ?")
                    .arg(data::q(kCharges)),
-               {charged ? kSettledCharged : kSettledNotCharged, storableCardText(charged ? reference.trimmed() : QString()), userId(),
+               {charged ? kSettledCharged : kSettledNotCharged, charged ? cardReferenceText(reference) : QString(), userId(),
                 QDateTime::currentDateTime(), chargeId});
         tx.commit();
     });
