@@ -450,6 +450,22 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
     // The other run reads the file now: nothing of it is this one's.
     if (file.taken()) return true;
     if (file.stopped() && run.unknown.isEmpty() && !file.writeFailed() && !file.halted()) run.cancelled = true;
+    // A copy of the cut file waits under its name: the records not read stay in the reading file,
+    // whose row says how far it was read, rather than join the copy, and the next run takes them up.
+    if (takenUp && file.stopped() && !file.unread().isEmpty() && !file.recordsAstray() && ctx.sizeOf(path) == progress.fileSize())
+        if (const std::optional<OrderFileMark> there = orderFileMark(path); there && there->digest == progress.digest()) {
+            const bool many = file.firstUnread() < file.lastLine();
+            run.leftForNextRun = true;
+            run.unreadable << QStringLiteral(
+                                  "'%1' has the name, size and bytes of the order file that '%2' holds, which a run that was cut "
+                                  "off was reading; it is not read. %3 of '%2' %4 not imported and %5 there: the next run imports "
+                                  "%6 for %7. Remove '%1'.")
+                                  .arg(dlShown(path), dlShown(reading), dlLineRange(file.firstUnread(), file.lastLine(), true),
+                                       many ? QStringLiteral("were") : QStringLiteral("was"),
+                                       many ? QStringLiteral("stay") : QStringLiteral("stays"),
+                                       many ? QStringLiteral("them") : QStringLiteral("it"), progress.key().display());
+            return false;
+        }
     DlWriteFailure putBack;
     const bool putBackWritten =
         !file.stopped() || dlPutBack(path, reading, name, progress.id(), file.unread(), file.firstUnread(), file.lastLine(), putBack);

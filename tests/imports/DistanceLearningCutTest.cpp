@@ -273,10 +273,17 @@ TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
 
 // A copy of a cut reading's file put into the folder, beside the reading file while the reading
 // waits, or after a run took the reading up, is never read as new: every run names it and leaves
-// it, and every order of the file is stored once, for the customer of the run that was cut.
+// it, and every order of the file is stored once, for the customer of the run that was cut. A run
+// stopped while it takes the reading up with the copy beside it keeps the records it did not read
+// in the reading file, for the next run, rather than put them back into the copy.
 TEST_P(DistanceLearningCutTest, ACopyOfACutReadingIsNeverReadAsNew) {
-    for (const bool copiedBeforeTheTakeUp : {true, false}) {
-        SCOPED_TRACE(copiedBeforeTheTakeUp ? "copied while the reading waits" : "copied after a run took it up");
+    enum When {
+        BeforeTheTakeUp,
+        DuringAStoppedTakeUp,
+        AfterTheTakeUp
+    };
+    for (const When when : {BeforeTheTakeUp, DuringAStoppedTakeUp, AfterTheTakeUp}) {
+        SCOPED_TRACE(when);
         c().exec(QStringLiteral("DELETE FROM \"Order Detail\""));
         c().exec(QStringLiteral("DELETE FROM \"Order Header\""));
         c().exec(QStringLiteral("DELETE FROM \"Order File Readings\""));
@@ -298,23 +305,38 @@ TEST_P(DistanceLearningCutTest, ACopyOfACutReadingIsNeverReadAsNew) {
             QFile copy(path(QStringLiteral("a.txt")));
             ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size());
         };
-        if (copiedBeforeTheTakeUp) putCopy();
-        const DistanceLearningRun first = nextRun();
-        EXPECT_EQ(first.resumed.size(), 1);
-        if (!copiedBeforeTheTakeUp) {
-            EXPECT_TRUE(first.unreadable.isEmpty()) << first.unreadable.join(QLatin1Char('\n')).toStdString();
-            putCopy();
-        }
         const QString named =
             QStringLiteral(
                 "'%1' has the name, size and bytes of the order file that a run for DLC100 was reading as '%2' when it was cut "
                 "off, and a later run took that reading up: it is not read again. Remove it.")
                 .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(left.first().path));
-        for (int run = 0; run < 2; ++run) {
-            const DistanceLearningRun r = run == 0 && copiedBeforeTheTakeUp ? first : nextRun();
-            EXPECT_EQ(r.unreadable.join(QLatin1Char('\n')).toStdString(), named.toStdString());
-            EXPECT_EQ(r.found, run == 0 && copiedBeforeTheTakeUp ? 2 : 0);
+        int found = 0;  // by the runs after the cut
+        if (when != AfterTheTakeUp) putCopy();
+        if (when == DuringAStoppedTakeUp) {
+            const DistanceLearningRun stopped = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kNextKey,
+                                                                            cutSettings(), c(), [](int done) { return done < 1; });
+            EXPECT_EQ(stopped.found, 1);
+            EXPECT_EQ(stopped.unreadable.join(QLatin1Char('\n')).toStdString(),
+                      QStringLiteral("'%1' has the name, size and bytes of the order file that '%2' holds, which a run that was "
+                                     "cut off was reading; it is not read. Line 4 of '%2' was not imported and stays there: the "
+                                     "next run imports it for DLC100. Remove '%1'.")
+                          .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(left.first().path))
+                          .toStdString());
+            EXPECT_EQ(readFile(QStringLiteral("a.txt")), bytes);
+            found += stopped.found;
         }
+        for (int run = 0; run < 3; ++run) {
+            const DistanceLearningRun r = nextRun();
+            EXPECT_EQ(r.resumed.size(), run == 0 ? 1 : 0);
+            found += r.found;
+            if (run == 0 && when == AfterTheTakeUp) {
+                EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+                putCopy();
+            } else {
+                EXPECT_EQ(r.unreadable.join(QLatin1Char('\n')).toStdString(), named.toStdString());
+            }
+        }
+        EXPECT_EQ(found, 2);
         EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2:DLC100 Cy:1:DLC100 Di:1:DLC100");
         EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(),
                   (kAnn1 + "\r\n" + kAnn2 + "\r\n\r\n" + kCy + "\r\n\r\n" + kDi1 + "\r\n\r\n").toStdString());
