@@ -30,6 +30,12 @@ Table orderFileReadings() {
               // 1 until every record of the file is where it belongs: an open row whose file is
               // gone names the lines never imported at every run.
               << int32(QStringLiteral("Open"))
+              // 1 for the lines a stopped run put back into the import folder under FileName:
+              // only a run for this row's customer reads that file, as this reading.
+              << int32(QStringLiteral("PutBack"))
+              // 1 once a run other than the one that moved the file aside has taken the reading
+              // up (it was cut off): a file with its name, size and digest is never read as new.
+              << int32(QStringLiteral("TakenUp"))
               // The sizes of the processed and the exception file when the reading began: what
               // the reading appended to them follows.
               << int64(QStringLiteral("ProcessedFrom"), false)

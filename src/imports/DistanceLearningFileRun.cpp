@@ -97,6 +97,7 @@ public:
             lastLine_ = line.number;
             if (stopped_) {
                 unread_ << line.bytes;
+                if (!line.text.trimmed().isEmpty()) countUnread(dlRecords(line));
                 continue;
             }
             // Blank lines separate the orders of processed and exception files.
@@ -117,6 +118,7 @@ public:
                     stopped_ = true;
                     firstUnread_ = line.number;
                     unread_ << line.bytes;
+                    countUnread(records);
                     break;
                 }
                 order_ << r;
@@ -151,6 +153,8 @@ public:
         return order_.isEmpty() ? failedLine : order_.first().line;
     }
     const QList<QByteArray>& unread() const { return unread_; }
+    // The orders the unread records make.
+    int unreadOrders() const { return unreadOrders_; }
     // The name the file had when this run read it.
     const QString& readingPath() const { return readingPath_; }
     int firstUnread() const { return firstUnread_; }
@@ -167,6 +171,13 @@ public:
     }
 
 private:
+    void countUnread(const QList<DlRecord>& records) {
+        for (const DlRecord& r : records) {
+            if (!lastUnread_ || !r.sameOrder(*lastUnread_)) ++unreadOrders_;
+            lastUnread_ = r;
+        }
+    }
+
     const DlLogFile& logOf(DlOutcome::Kind kind) const {
         return kind == DlOutcome::Added ? processed_ : kind == DlOutcome::NotAdded ? exceptions_ : unknown_;
     }
@@ -286,6 +297,8 @@ private:
     QString readingPath_;
     QList<QByteArray> unread_;
     int firstUnread_ = 0;  // the line number of the first of unread_
+    int unreadOrders_ = 0;
+    std::optional<DlRecord> lastUnread_;
     int lastLine_ = 0;     // the last line read
     int takenUpAt_ = 0;
     QStringList lacking_;      // each order whose records could not be written to their file
@@ -323,17 +336,10 @@ QString dlKeepAside(DlRun& ctx, const QString& name, QString& reading, OrderFile
 
 }  // namespace
 
-void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress) {
-    // The row is closed first: a file left by a cut here is taken up and found read to its end.
-    try {
-        progress.finish();
-    } catch (const data::DbError& e) {
-        ctx.run.unreadable << QStringLiteral(
-                                  "'%1' was read to its end, but that could not be recorded (%2): it stays, and the next run "
-                                  "removes it.")
-                                  .arg(dlShown(reading), e.description());
-        return;
-    }
+namespace {
+
+// Removes a reading file whose row is closed; one that cannot be removed is kept aside.
+void dlRemoveReadingFile(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress) {
     QFile::setPermissions(reading, QFile::permissions(reading) | QFileDevice::WriteOwner);
     QFile file(reading);
     if (file.remove()) return;
@@ -346,10 +352,49 @@ void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading, OrderFil
                               .arg(was, why, kept);
 }
 
+}  // namespace
+
+void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress) {
+    // The row is closed first: a file left by a cut here is taken up and found read to its end.
+    try {
+        progress.finish();
+    } catch (const data::DbError& e) {
+        ctx.run.unreadable << QStringLiteral(
+                                  "'%1' was read to its end, but that could not be recorded (%2): it stays, and the next run "
+                                  "removes it.")
+                                  .arg(dlShown(reading), e.description());
+        return;
+    }
+    dlRemoveReadingFile(ctx, name, reading, progress);
+}
+
+bool dlHandBack(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress) {
+    const QString path = ctx.dir.filePath(name);
+    QString why;
+    const std::optional<OrderFileMark> mark = orderFileMark(path, &why);
+    OrderFileReading next(ctx.c, OrderFileReading::newId());
+    try {
+        if (mark) progress.handBack(next, *mark);
+    } catch (const data::DbError& e) {
+        why = e.description();
+    }
+    if (!next.open()) {
+        // The reading file still says what went back: the next run records it.
+        ctx.run.unreadable << QStringLiteral(
+                                  "The records put back into '%1' could not be recorded as orders of %2 (%3): '%4' stays, and the "
+                                  "next run records them.")
+                                  .arg(dlShown(path), progress.key().display(), why, dlShown(reading));
+        return false;
+    }
+    dlRemoveReadingFile(ctx, name, reading, progress);
+    return true;
+}
+
 bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReading& progress, bool takenUp) {
     DistanceLearningRun& run = ctx.run;
     const QString path = ctx.dir.filePath(name);
     DlFileRun file(ctx.dir, name, ctx.stateFor(progress.key()), progress, run, ctx.onOrder);
+    if (takenUp) progress.setTakenUp();
     // The orders the cut reading had stored and refused, counted before this run moves it on.
     const int refusedBefore = progress.refusedCount();
     const int storedBefore = progress.lastOrder() - refusedBefore;
@@ -405,6 +450,22 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
     // The other run reads the file now: nothing of it is this one's.
     if (file.taken()) return true;
     if (file.stopped() && run.unknown.isEmpty() && !file.writeFailed() && !file.halted()) run.cancelled = true;
+    // A copy of the cut file waits under its name: the records not read stay in the reading file,
+    // whose row says how far it was read, rather than join the copy, and the next run takes them up.
+    if (takenUp && file.stopped() && !file.unread().isEmpty() && !file.recordsAstray() && ctx.sizeOf(path) == progress.fileSize())
+        if (const std::optional<OrderFileMark> there = orderFileMark(path); there && there->digest == progress.digest()) {
+            const bool many = file.firstUnread() < file.lastLine();
+            run.leftForNextRun = true;
+            run.unreadable << QStringLiteral(
+                                  "'%1' has the name, size and bytes of the order file that '%2' holds, which a run that was cut "
+                                  "off was reading; it is not read. %3 of '%2' %4 not imported and %5 there: the next run imports "
+                                  "%6 for %7. Remove '%1'.")
+                                  .arg(dlShown(path), dlShown(reading), dlLineRange(file.firstUnread(), file.lastLine(), true),
+                                       many ? QStringLiteral("were") : QStringLiteral("was"),
+                                       many ? QStringLiteral("stay") : QStringLiteral("stays"),
+                                       many ? QStringLiteral("them") : QStringLiteral("it"), progress.key().display());
+            return false;
+        }
     DlWriteFailure putBack;
     const bool putBackWritten =
         !file.stopped() || dlPutBack(path, reading, name, progress.id(), file.unread(), file.firstUnread(), file.lastLine(), putBack);
@@ -440,7 +501,16 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
         run.keptAside = name;
         return false;
     }
-    if (file.stopped() && !file.unread().isEmpty()) run.leftForNextRun = true;
+    if (file.stopped() && !file.unread().isEmpty()) {
+        run.leftForNextRun = true;
+        // What went back stays the orders of this reading's customer.
+        const int orders = file.unreadOrders();
+        run.putBack << QStringLiteral("%1: %2 (%3), of %4")
+                           .arg(name, orders == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(orders),
+                                dlLineRange(file.firstUnread(), file.lastLine()), progress.key().display());
+        dlHandBack(ctx, name, reading, progress);
+        return false;
+    }
     dlRemoveReading(ctx, name, reading, progress);
     return !file.stopped();
 }

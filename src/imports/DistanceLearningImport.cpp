@@ -101,6 +101,9 @@ QString distanceLearningSummary(const DistanceLearningRun& run) {
                     .arg(kDlUnknownSuffix) +
                 dlListed(run.unknown);
     if (!run.resumed.isEmpty()) text += QStringLiteral("\n\nTaken up again where an earlier run was cut off:") + dlListed(run.resumed);
+    if (!run.putBack.isEmpty())
+        text +=
+            QStringLiteral("\n\nNot read, and put back into their order files for a run for their customer only:") + dlListed(run.putBack);
     if (!run.beingRead.isEmpty()) text += QStringLiteral("\n\nBeing read by another run, and left to it:") + dlListed(run.beingRead);
     if (!run.keptAside.isEmpty()) {
         text += QStringLiteral(
@@ -164,6 +167,7 @@ void ImportDistanceLearningOrders() {
                 lookedForText(QStringLiteral("*.txt"), folder, QStringLiteral("DistanceLearningDirectory")));
         // What earlier runs kept is named by every run until it is removed.
         for (const OrderFileLeftover& left : leftovers) ui::msg(dlKeptText(QDir(folder), left), ui::MessageIcon::Critical);
+        for (const QString& name : distanceLearningNamesNotUtf8(folder)) ui::msg(name, ui::MessageIcon::Critical);
         if (QDir(folder).exists())
             for (const QString& gone : distanceLearningReadingsGone(folder, session.currentCustomer(), data::MainConnection()))
                 ui::msg(gone, ui::MessageIcon::Critical);

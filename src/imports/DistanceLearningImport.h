@@ -62,6 +62,9 @@ struct DistanceLearningRun {
     QStringList resumed;
     // Each order file left in the processed folder that another run is reading: left to it.
     QStringList beingRead;
+    // Each order file that a stop put records back into: how many orders, which lines and whose
+    // orders they are; only a run for that customer reads the file.
+    QStringList putBack;
 };
 
 // The closing summary of a whole run: as above, with the orders not known to be added and
@@ -77,16 +80,20 @@ QString distanceLearningSummary(const DistanceLearningRun& run);
 // the customer its reading recorded, giving the processed and exception files what the cut kept
 // from them, or it finishes putting back the records such a run was putting back. A file with
 // the name, size and bytes of a cut reading (moved back by hand, or never moved) is taken up as
-// that reading, never read as new; a cut reading whose file is gone is named in `unreadable` by
-// every run, with the lines never imported. A file kept by a run that told the user which of
+// that reading, never read as new, and a copy of it left beside the reading file, or put back
+// after a run took the reading up, is named in `unreadable` by every run and never read; a cut
+// reading whose file is gone is named in `unreadable` by every run, with the lines never
+// imported. An order file whose name holds a line end or is no UTF-8 text is named there too,
+// and never read. A file kept by a run that told the user which of
 // its lines are where ("processed\<file>.reading") is named in `unreadable` by every run until
 // it is removed.
 // A file that cannot be read is reported in `unreadable` and the run goes on. `onOrder` is
 // called after each order with the orders done so far; it returns false to stop: the
 // records not yet read go back under the file's name, all of them or none, and nothing is
-// imported twice. Each order's records reach their file whole or not at all; when they
-// cannot, or the put-back fails, the run stops, the file as read is kept and `unreadable`
-// tells which of its lines were imported and which are where.
+// imported twice; that file is then a reading of the same customer (`putBack` says so), which
+// only a run for that customer reads, and another customer's run names it in `unreadable`. Each order's records reach their file whole or
+// not at all; when they cannot, or the put-back fails, the run stops, the file as read is kept and `unreadable` tells which of its lines
+// were imported and which are where.
 DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QStringList& files, const CustomerKey& key,
                                                 const DistanceLearningSettings& settings, data::Connection& c,
                                                 const std::function<bool(int ordersDone)>& onOrder = {});
@@ -106,6 +113,10 @@ void setDistanceLearningFolderSyncHook(std::function<int(const QString& folder)>
 // The order files of the folder: "*.txt" but the "E-" exception files, in name order,
 // listed once when a run starts.
 QStringList distanceLearningFiles(const QString& folder);
+
+// What every run says of the order files of the folder whose names are no UTF-8 text: the
+// import cannot record them and find them again, and reads none of them.
+QStringList distanceLearningNamesNotUtf8(const QString& folder);
 
 // What every run says of the readings cut off whose file is gone (as a run names them in
 // `unreadable`), for a run that finds no order file.

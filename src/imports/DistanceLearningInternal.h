@@ -232,6 +232,12 @@ struct DlRun {
 // one whose row cannot be closed stays, and the next run finds nothing left to import in it.
 void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress);
 
+// Once a stopped run's unread records are back in the order file `name`: closes the reading's
+// row and opens one of that file for the reading's customer, whose runs alone read it, then
+// removes the reading file. False (and said) when that could not be recorded: the reading file
+// then stays, and the next run records it.
+bool dlHandBack(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress);
+
 // Names each open reading whose file is gone, drops those of which nothing was stored, and
 // takes up those whose file is back in the import folder. False when the run stops there.
 bool dlOpenReadings(DlRun& ctx);

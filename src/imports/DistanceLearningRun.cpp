@@ -12,9 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <cstring>
 #include <memory>
 #include <optional>
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace imports {
 
@@ -124,11 +130,91 @@ bool dlTakeUpMovedBack(DlRun& ctx, const QString& id, const QString& name) {
     return dlMoveAndRead(ctx, cut, name, reading, true);
 }
 
-// The open reading of a file with `name` and `mark`; nothing when there is none.
+// A reading that was cut off of a file with `name` and `mark`, open or taken up since (an open
+// one first); nothing when there is none.
 std::optional<QString> dlCutReadingOf(DlRun& ctx, const QString& name, const OrderFileMark& mark) {
-    for (const QString& id : OrderFileReading::openIds(ctx.c)) {
+    for (const QString& id : OrderFileReading::cutIdsOf(ctx.c, name)) {
         OrderFileReading cut(ctx.c, id);
-        if (cut.load() && cut.fileName() == name && cut.fileSize() == mark.size && cut.digest() == mark.digest) return id;
+        if (cut.load() && !cut.putBack() && cut.fileSize() == mark.size && cut.digest() == mark.digest) return id;
+    }
+    return std::nullopt;
+}
+
+// The order file `name` as a user can read it: a byte that is no UTF-8 text and a control
+// character are shown as "\x" and two hexadecimal digits ("\n" and "\r" for the line ends).
+QString dlReadableName(const QByteArray& raw) {
+    QString out;
+    const auto* p = reinterpret_cast<const uchar*>(raw.constData());
+    const qsizetype n = raw.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar b = p[i];
+        int len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        char32_t cp = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
+        if (len == 0 || i + len > n) len = 0;
+        for (int k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) {
+                len = 0;
+                break;
+            }
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+        if (len == 0 || overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp < 0x20 || cp == 0x7F) {
+            out += b == '\n'   ? QStringLiteral("\\n")
+                   : b == '\r' ? QStringLiteral("\\r")
+                               : QStringLiteral("\\x") + QString::number(b, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+            ++i;
+            continue;
+        }
+        out += QString::fromUcs4(&cp, 1);
+        i += len;
+    }
+    return out;
+}
+
+// Why the import cannot record the order file `name` and find it again; empty when it can.
+QString dlUnrecordable(const DlRun& ctx, const QString& name) {
+    if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
+        return QStringLiteral(
+                   "The order file '%1' was not read: its name holds a line end, so the import cannot record it and find it "
+                   "again. Nothing of it was imported; it was left in the folder. Give it a name without one, and the next "
+                   "run reads it.")
+            .arg(dlShown(ctx.dir.filePath(dlReadableName(name.toUtf8()))));
+    return {};
+}
+
+// The lines a stopped run put back into the order file `name` are read only by a run for that
+// run's customer, as their reading; another customer's run names the file and leaves it. Nothing
+// when no such lines wait there; else false when the run stops there.
+std::optional<bool> dlReadPutBack(DlRun& ctx, const QString& name) {
+    const QString path = ctx.dir.filePath(name);
+    for (const QString& id : OrderFileReading::cutIdsOf(ctx.c, name)) {
+        OrderFileReading back(ctx.c, id);
+        if (!back.load() || !back.open() || !back.putBack()) continue;
+        if (!(back.key() == ctx.key)) {
+            ctx.run.unreadable << QStringLiteral(
+                                      "'%1' holds orders of %2 that a run for %2 did not read when it was stopped and put back "
+                                      "there: only a run for %2 imports them, so this run did not read the file.")
+                                      .arg(dlShown(path), back.key().display());
+            return true;
+        }
+        DlReadingLock lock(back.lockName());
+        if (!lock.take()) {
+            ctx.run.beingRead << name;
+            return true;
+        }
+        QString why;
+        const std::optional<OrderFileMark> mark = orderFileMark(path, &why);
+        if (!mark) {
+            if (settings::fileIsThere(path))
+                ctx.run.unreadable << why + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
+            return true;
+        }
+        QDir().mkpath(ctx.processedFolder.path());
+        // Another run made it its reading first: nothing of it is this run's.
+        if (!back.takeUpPutBack(*mark, ctx.sizeOf(ctx.processedPath(name)), ctx.sizeOf(ctx.exceptionsPath(name)))) return true;
+        dlPoint("reading recorded");
+        return dlMoveAndRead(ctx, back, name, ctx.processedFolder.filePath(readingFileName(name, id)), false);
     }
     return std::nullopt;
 }
@@ -137,7 +223,19 @@ std::optional<QString> dlCutReadingOf(DlRun& ctx, const QString& name, const Ord
 // reading is taken up as that reading. False when the run stops there.
 bool dlReadNewFile(DlRun& ctx, const QString& name) {
     const QString path = ctx.dir.filePath(name);
+    // Refused before anything of it is recorded or moved.
+    if (const QString why = dlUnrecordable(ctx, name); !why.isEmpty()) {
+        ctx.run.unreadable << why;
+        return true;
+    }
     if (!settings::fileIsThere(path)) return true;  // taken by another run meanwhile
+    try {
+        if (const std::optional<bool> read = dlReadPutBack(ctx, name)) return *read;
+    } catch (const data::DbError& e) {
+        ctx.run.unreadable << QStringLiteral("The order file '%1' was not read: %2\nIt waits in the folder for the next run.")
+                                  .arg(dlShown(path), e.description());
+        return false;
+    }
     QString why;
     const std::optional<OrderFileMark> mark = orderFileMark(path, &why);
     if (!mark) {
@@ -149,7 +247,17 @@ bool dlReadNewFile(DlRun& ctx, const QString& name) {
     OrderFileReading progress(ctx.c, OrderFileReading::newId());
     DlReadingLock lock(progress.lockName());
     try {
-        if (const std::optional<QString> cut = dlCutReadingOf(ctx, name, *mark)) return dlTakeUpMovedBack(ctx, *cut, name);
+        if (const std::optional<QString> cut = dlCutReadingOf(ctx, name, *mark)) {
+            OrderFileReading taken(ctx.c, *cut);
+            if (!taken.load() || taken.open()) return dlTakeUpMovedBack(ctx, *cut, name);
+            // A copy of a file whose reading a later run took up: its orders are stored already.
+            ctx.run.unreadable << QStringLiteral(
+                                      "'%1' has the name, size and bytes of the order file that a run for %2 was reading as '%3' "
+                                      "when it was cut off, and a later run took that reading up: it is not read again. Remove it.")
+                                      .arg(dlShown(path), taken.key().display(),
+                                           dlShown(ctx.processedFolder.filePath(readingFileName(name, *cut))));
+            return true;
+        }
         lock.take();  // a new reading's, which no other run knows
         // The row, with its customer, is on the disk before the file moves.
         progress.record(ctx.key, name, *mark, ctx.sizeOf(ctx.processedPath(name)), ctx.sizeOf(ctx.exceptionsPath(name)));
@@ -262,7 +370,19 @@ bool dlFinishPutBack(DlRun& ctx, const OrderFileLeftover& left) {
         }
     }
     QString marked = left.path;
-    dlRemoveReading(ctx, left.fileName, marked, progress);
+    // The records back in the file stay the orders of the stopped run's customer.
+    bool open = false;
+    try {
+        open = progress.load() && progress.open();
+    } catch (const data::DbError& e) {
+        ctx.run.unreadable << QStringLiteral(
+                                  "'%1', which a run that was cut off left, could not be taken up again: %2\nIt waits for the next run.")
+                                  .arg(dlShown(left.path), e.description());
+        return false;
+    }
+    // Once recorded (its row closed), the file only waits to be removed.
+    if (!open) dlRemoveReading(ctx, left.fileName, marked, progress);
+    else if (!dlHandBack(ctx, left.fileName, marked, progress)) return false;
     ctx.run.resumed << left.fileName +
                            QStringLiteral(": %1, which a stopped run was writing back when it was cut off, are back in it").arg(range);
     if (!ctx.files.contains(left.fileName)) ctx.files << left.fileName;
@@ -288,13 +408,25 @@ QString dlOpenReading(DlRun& ctx, OrderFileReading& cut) {
     for (const OrderFileLeftover& left : orderFileLeftovers(ctx.processedFolder))
         if (left.id == cut.id() || (left.kind == OrderFileLeftover::Kept && left.fileName == cut.fileName())) return {};
     const QString path = ctx.dir.filePath(cut.fileName());
+    if (cut.putBack()) {
+        // Read by a run for its customer only (dlReadPutBack), and named while it is gone.
+        if (!settings::fileIsThere(path))
+            ctx.run.unreadable << QStringLiteral(
+                                      "The order file '%1', into which a run for %2 put back the orders it had not read when it "
+                                      "was stopped, is gone: they were never imported. Put it back into the folder as it was, and "
+                                      "the next run for %2 imports them.")
+                                      .arg(dlShown(path), cut.key().display());
+        return {};
+    }
     if (settings::fileIsThere(path))
         if (const std::optional<OrderFileMark> mark = orderFileMark(path);
             mark && mark->size == cut.fileSize() && mark->digest == cut.digest())
             return cut.fileName();
     if (cut.lastOrder() == 0) cut.drop();
-    else if (cut.lastLine() >= cut.lineCount()) cut.finish();
-    else ctx.run.unreadable << dlGoneText(ctx, cut);
+    else if (cut.lastLine() >= cut.lineCount()) {
+        cut.setTakenUp();
+        cut.finish();
+    } else ctx.run.unreadable << dlGoneText(ctx, cut);
     return {};
 }
 
@@ -334,6 +466,30 @@ QStringList distanceLearningReadingsGone(const QString& folder, const CustomerKe
     return run.unreadable;
 }
 
+QStringList distanceLearningNamesNotUtf8(const QString& folder) {
+    QStringList told;
+    if (folder.trimmed().isEmpty()) return told;
+    DIR* d = ::opendir(QFile::encodeName(QDir(folder).absolutePath()).constData());
+    if (!d) return told;
+    QList<QByteArray> names;
+    while (const dirent* e = ::readdir(d)) names << QByteArray(e->d_name);
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    for (const QByteArray& raw : names) {
+        // The names an order file's listing ("*.txt" but "E-*") would hold, could it read them.
+        const QByteArray lower = raw.toLower();
+        if (!lower.endsWith(".txt") || lower.startsWith("e-") || QFile::encodeName(QFile::decodeName(raw)) == raw) continue;
+        struct stat st {};
+        if (::stat((QFile::encodeName(QDir(folder).absolutePath()) + '/' + raw).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        told << QStringLiteral(
+                    "The order file '%1' was not read: its name is not UTF-8 text (what is shown as \\x and two digits is not), "
+                    "so the import cannot record it and find it again. Nothing of it was imported; it was left in the folder. "
+                    "Give it a name of UTF-8 text, and the next run reads it.")
+                    .arg(dlShown(QDir(folder).filePath(dlReadableName(raw))));
+    }
+    return told;
+}
+
 QString dlKeptText(const QDir& dir, const OrderFileLeftover& left) {
     return QStringLiteral(
                "'%1' holds the order file '%2' as a run read it that did not finish it, and no run takes it up again. The "
@@ -349,6 +505,7 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
     DistanceLearningRun run;
     const QDir dir(folder);
     DlRun ctx{dir, QDir(dir.filePath(QStringLiteral("processed"))), key, settings, c, run, onOrder, files, {}};
+    if (!folder.trimmed().isEmpty()) run.unreadable << distanceLearningNamesNotUtf8(folder);
     const QList<OrderFileLeftover> leftovers =
         folder.trimmed().isEmpty() ? QList<OrderFileLeftover>() : orderFileLeftovers(ctx.processedFolder);
     for (const OrderFileLeftover& left : leftovers)

@@ -73,9 +73,11 @@ std::optional<OrderFileMark> orderFileMark(const QString& path, QString* why) {
 }
 
 QList<OrderFileLeftover> orderFileLeftovers(const QDir& processedFolder) {
-    static const QRegularExpression reading(QStringLiteral("^(.+)\\.([0-9a-f]{32})\\.reading$"));
-    static const QRegularExpression putBack(QStringLiteral("^(.+)\\.([0-9a-f]{32})\\.putback-(\\d+)-(\\d+)$"));
-    static const QRegularExpression kept(QStringLiteral("^(.+)\\.reading\\d*$"));
+    // A name an earlier build moved aside may hold a line end: "." matches it too.
+    constexpr auto anyChar = QRegularExpression::DotMatchesEverythingOption;
+    static const QRegularExpression reading(QStringLiteral("^(.+)\\.([0-9a-f]{32})\\.reading$"), anyChar);
+    static const QRegularExpression putBack(QStringLiteral("^(.+)\\.([0-9a-f]{32})\\.putback-(\\d+)-(\\d+)$"), anyChar);
+    static const QRegularExpression kept(QStringLiteral("^(.+)\\.reading\\d*$"), anyChar);
     QList<OrderFileLeftover> found;
     if (!processedFolder.exists()) return found;
     const QStringList names = processedFolder.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
@@ -123,10 +125,20 @@ QStringList OrderFileReading::openIds(data::Connection& c) {
     return ids;
 }
 
+QStringList OrderFileReading::cutIdsOf(data::Connection& c, const QString& fileName) {
+    QStringList ids;
+    data::Recordset rows =
+        c.select(QStringLiteral("SELECT \"ReadingId\" FROM ") + kReadingsTable +
+                     QStringLiteral(" WHERE \"FileName\" = ? AND (\"Open\" = 1 OR \"TakenUp\" = 1) ORDER BY \"Open\" DESC, \"ReadingId\""),
+                 {fileName});
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) ids << rows.value(0).toString();
+    return ids;
+}
+
 bool OrderFileReading::load() {
     data::Recordset row = c_.select(QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"FileName\", \"FileSize\", "
                                                    "\"ProcessedFrom\", \"ExceptionsFrom\", \"LastOrder\", \"LastLine\", \"Refused\", "
-                                                   "\"FileDigest\", \"LineCount\", \"Open\" FROM ") +
+                                                   "\"FileDigest\", \"LineCount\", \"Open\", \"PutBack\", \"TakenUp\" FROM ") +
                                         kReadingsTable + QStringLiteral(" WHERE \"ReadingId\" = ?"),
                                     {id_}, QString(), true);
     if (row.isEmpty()) return false;
@@ -142,6 +154,8 @@ bool OrderFileReading::load() {
     digest_ = row.value(10).toString();
     lineCount_ = row.value(11).toInt();
     open_ = row.value(12).toInt() == 1;
+    putBack_ = row.value(13).toInt() == 1;
+    takenUp_ = row.value(14).toInt() == 1;
     refused_.clear();
     for (const QString& n : refusedText_.split(QLatin1Char(','), Qt::SkipEmptyParts)) refused_.insert(n.toInt());
     return true;
@@ -167,6 +181,8 @@ void OrderFileReading::record(const CustomerKey& key, const QString& fileName, c
     refusedText_.clear();
     refused_.clear();
     open_ = true;
+    putBack_ = false;
+    takenUp_ = false;
 }
 
 void OrderFileReading::remark(const OrderFileMark& mark) {
@@ -179,8 +195,44 @@ void OrderFileReading::remark(const OrderFileMark& mark) {
 }
 
 void OrderFileReading::finish() {
-    c_.exec(QStringLiteral("UPDATE ") + kReadingsTable + QStringLiteral(" SET \"Open\" = 0 WHERE \"ReadingId\" = ?"), {id_});
+    c_.exec(QStringLiteral("UPDATE ") + kReadingsTable + QStringLiteral(" SET \"Open\" = 0, \"TakenUp\" = ? WHERE \"ReadingId\" = ?"),
+            {takenUp_ ? 1 : 0, id_});
     open_ = false;
+}
+
+void OrderFileReading::handBack(OrderFileReading& next, const OrderFileMark& mark) {
+    data::Transaction t(c_);
+    finish();
+    next.c_.exec(QStringLiteral("INSERT INTO ") + kReadingsTable +
+                     QStringLiteral(" (\"ReadingId\", \"CustomerId\", \"Division\", \"Department\", \"FileName\", \"FileSize\", "
+                                    "\"FileDigest\", \"LineCount\", \"ProcessedFrom\", \"ExceptionsFrom\", \"LastOrder\", "
+                                    "\"LastLine\", \"Refused\", \"Open\", \"PutBack\", \"TakenUp\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, "
+                                    "0, 0, '', 1, 1, 0)"),
+                 QVariantList{next.id_} + key_.values() + QVariantList{fileName_, mark.size, mark.digest, mark.lineCount});
+    t.commit();
+    next.key_ = key_;
+    next.fileName_ = fileName_;
+    next.fileSize_ = mark.size;
+    next.digest_ = mark.digest;
+    next.lineCount_ = mark.lineCount;
+    next.open_ = next.putBack_ = true;
+}
+
+bool OrderFileReading::takeUpPutBack(const OrderFileMark& mark, qint64 processedFrom, qint64 exceptionsFrom) {
+    const data::ExecResult r =
+        c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
+                    QStringLiteral(" SET \"FileSize\" = ?, \"FileDigest\" = ?, \"LineCount\" = ?, \"ProcessedFrom\" = ?, "
+                                   "\"ExceptionsFrom\" = ?, \"PutBack\" = 0 WHERE \"ReadingId\" = ? AND \"Open\" = 1 AND \"PutBack\" = 1 "
+                                   "AND \"LastOrder\" = 0"),
+                {mark.size, mark.digest, mark.lineCount, processedFrom, exceptionsFrom, id_});
+    if (r.rowsAffected != 1) return false;
+    fileSize_ = mark.size;
+    digest_ = mark.digest;
+    lineCount_ = mark.lineCount;
+    processedFrom_ = processedFrom;
+    exceptionsFrom_ = exceptionsFrom;
+    putBack_ = false;
+    return true;
 }
 
 void OrderFileReading::drop() {

@@ -9,7 +9,9 @@
 // moves it on to that order, so the row and the orders stored never disagree. The row stays
 // open until every record of the file is where it belongs: an open row whose file is gone from
 // the processed folder is either one whose move never happened, or one a clerk moved back or
-// removed. While a run reads the file it holds the process lock of the reading
+// removed, or one of the records a stopped run put back under the file's name, which only a
+// run for its customer reads. A row closed by a run that took it up after a cut stays marked
+// so: a file with its name, size and digest is a copy, never read as new. While a run reads the file it holds the process lock of the reading
 // (data::TakeProcessLock), which ends with the process however it ends: a reading file whose
 // lock can be taken is one that a run left, never one still being read.
 
@@ -82,6 +84,9 @@ public:
 
     // The identifiers of the readings whose rows are open.
     static QStringList openIds(data::Connection& c);
+    // The identifiers of the readings of files named `fileName` that were cut off: open, or
+    // closed by a run that took them up. Open ones first.
+    static QStringList cutIdsOf(data::Connection& c, const QString& fileName);
 
     // Reads the row; false when there is none (a reading file left by an older build, cut off
     // before its first order).
@@ -100,9 +105,22 @@ public:
     // Closes the row: every record of the file is where it belongs (or the file is kept under a
     // name every run tells). Throws DbError.
     void finish();
+    // Closes the row of a stopped run whose unread lines are back in the order file, now marked
+    // `mark`, and opens `next` as the reading of that file by this row's customer, which only
+    // a run for that customer takes up; both at once. Throws DbError.
+    void handBack(OrderFileReading& next, const OrderFileMark& mark);
+    // Makes the reading of lines a stopped run put back an ordinary one of its customer's file,
+    // now marked `mark`, about to be moved aside; false when another run did so first. Throws
+    // DbError.
+    bool takeUpPutBack(const OrderFileMark& mark, qint64 processedFrom, qint64 exceptionsFrom);
+    // This run takes up a reading that a cut broke off: it is recorded as such once closed.
+    void setTakenUp() { takenUp_ = true; }
     // Removes the row of a reading of which no order was stored or refused. Throws DbError.
     void drop();
     bool open() const { return open_; }
+    // The lines of a stopped run waiting in the import folder for a run of its customer.
+    bool putBack() const { return putBack_; }
+    bool takenUp() const { return takenUp_; }
     const CustomerKey& key() const { return key_; }
     const QString& fileName() const { return fileName_; }
     qint64 fileSize() const { return fileSize_; }
@@ -124,6 +142,8 @@ private:
     QString digest_;
     int lineCount_ = 0;
     bool open_ = false;
+    bool putBack_ = false;
+    bool takenUp_ = false;
     qint64 processedFrom_ = 0;
     qint64 exceptionsFrom_ = 0;
     int lastOrder_ = 0;

@@ -12,6 +12,7 @@
 #include "platform/settings/IniFile.h"
 #include "shell/Routines.h"
 #include "support/DbFixture.h"
+#include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Workstations.h"
 
@@ -183,7 +184,13 @@ TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
     const QString writtenBack =
         QStringLiteral("a.txt: lines 5 to 7, which a stopped run was writing back when it was cut off, are back in it");
     const QStringList ofFirst = {"Ann:2:DLC100", "Cy:1:DLC100", "Di:2:DLC100", "Ed:1:DLC100", "Fay:1:DLC200"};
-    const QStringList putBackStored = {"Ann:2:DLC100", "Cy:1:DLC100", "Di:2:DLC200", "Ed:1:DLC200", "Fay:1:DLC200", "Gus:1:DLC200"};
+    // What a stopped run put back waits for a run of its customer: the next run, another
+    // customer's, names the file and leaves it; the run for the first customer then reads it.
+    const QStringList putBackStored = {"Ann:2:DLC100", "Cy:1:DLC100", "Di:2:DLC100", "Ed:1:DLC100", "Fay:1:DLC200", "Gus:1:DLC100"};
+    const QString leftToFirst = QStringLiteral(
+                                    "'%1' holds orders of DLC100 that a run for DLC100 did not read when it was stopped and put "
+                                    "back there: only a run for DLC100 imports them, so this run did not read the file.")
+                                    .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))));
     const struct {
         const char* what;
         const char* point;
@@ -219,6 +226,7 @@ TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
         SCOPED_TRACE(k.what);
         c().exec(QStringLiteral("DELETE FROM \"Order Detail\""));
         c().exec(QStringLiteral("DELETE FROM \"Order Header\""));
+        c().exec(QStringLiteral("DELETE FROM \"Order File Readings\""));
         QDir(folder_).removeRecursively();
         QDir().mkpath(folder_);
         writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kBo, kCy, kDi1, kDi2, kEd});
@@ -244,7 +252,16 @@ TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
 
         const DistanceLearningRun r = nextRun();
         EXPECT_EQ(r.resumed.join(QLatin1Char('\n')).toStdString(), k.resumed.toStdString());
-        EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+        if (k.stopAfter > 0) {
+            EXPECT_EQ(r.unreadable.join(QLatin1Char('\n')).toStdString(), leftToFirst.toStdString());
+            EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2:DLC100 Cy:1:DLC100 Fay:1:DLC200");
+            const DistanceLearningRun first =
+                importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
+            EXPECT_EQ(first.found, 3);
+            EXPECT_TRUE(first.unreadable.isEmpty()) << first.unreadable.join(QLatin1Char('\n')).toStdString();
+        } else {
+            EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+        }
         EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), k.stored.join(QLatin1Char(' ')).toStdString());
         EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(), k.processed.toStdString());
         EXPECT_EQ(readFile(QStringLiteral("E-a.txt")).toStdString(), (kBo + "\r\n\r\n").toStdString());
@@ -252,6 +269,124 @@ TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
         EXPECT_TRUE(
             distanceLearningSummary(r).contains(QStringLiteral("\n\nTaken up again where an earlier run was cut off:\n") + k.resumed));
     }
+}
+
+// A copy of a cut reading's file put into the folder, beside the reading file while the reading
+// waits, or after a run took the reading up, is never read as new: every run names it and leaves
+// it, and every order of the file is stored once, for the customer of the run that was cut. A run
+// stopped while it takes the reading up with the copy beside it keeps the records it did not read
+// in the reading file, for the next run, rather than put them back into the copy.
+TEST_P(DistanceLearningCutTest, ACopyOfACutReadingIsNeverReadAsNew) {
+    enum When {
+        BeforeTheTakeUp,
+        DuringAStoppedTakeUp,
+        AfterTheTakeUp
+    };
+    for (const When when : {BeforeTheTakeUp, DuringAStoppedTakeUp, AfterTheTakeUp}) {
+        SCOPED_TRACE(when);
+        c().exec(QStringLiteral("DELETE FROM \"Order Detail\""));
+        c().exec(QStringLiteral("DELETE FROM \"Order Header\""));
+        c().exec(QStringLiteral("DELETE FROM \"Order File Readings\""));
+        QDir(folder_).removeRecursively();
+        QDir().mkpath(folder_);
+        writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kCy, kDi1});
+        QTemporaryDir marks;
+        const std::unique_ptr<QProcess> cut = startCutRun(marks, {{kPoint, QStringLiteral("written")}, {kAt, QStringLiteral("1")}});
+        ASSERT_TRUE(cut->waitForFinished(120000));
+        ASSERT_EQ(cut->exitStatus(), QProcess::CrashExit) << cut->readAll().toStdString();
+        waitUntilNoRunHoldsItsFiles();
+        const QList<OrderFileLeftover> left = orderFileLeftovers(QDir(path(QStringLiteral("processed"))));
+        ASSERT_EQ(left.size(), 1);
+        QFile reading(left.first().path);
+        ASSERT_TRUE(reading.open(QIODevice::ReadOnly));
+        const QByteArray bytes = reading.readAll();
+        reading.close();
+        const auto putCopy = [&] {
+            QFile copy(path(QStringLiteral("a.txt")));
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size());
+        };
+        const QString named =
+            QStringLiteral(
+                "'%1' has the name, size and bytes of the order file that a run for DLC100 was reading as '%2' when it was cut "
+                "off, and a later run took that reading up: it is not read again. Remove it.")
+                .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(left.first().path));
+        int found = 0;  // by the runs after the cut
+        if (when != AfterTheTakeUp) putCopy();
+        if (when == DuringAStoppedTakeUp) {
+            const DistanceLearningRun stopped = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kNextKey,
+                                                                            cutSettings(), c(), [](int done) { return done < 1; });
+            EXPECT_EQ(stopped.found, 1);
+            EXPECT_EQ(stopped.unreadable.join(QLatin1Char('\n')).toStdString(),
+                      QStringLiteral("'%1' has the name, size and bytes of the order file that '%2' holds, which a run that was "
+                                     "cut off was reading; it is not read. Line 4 of '%2' was not imported and stays there: the "
+                                     "next run imports it for DLC100. Remove '%1'.")
+                          .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(left.first().path))
+                          .toStdString());
+            EXPECT_EQ(readFile(QStringLiteral("a.txt")), bytes);
+            found += stopped.found;
+        }
+        for (int run = 0; run < 3; ++run) {
+            const DistanceLearningRun r = nextRun();
+            EXPECT_EQ(r.resumed.size(), run == 0 ? 1 : 0);
+            found += r.found;
+            if (run == 0 && when == AfterTheTakeUp) {
+                EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+                putCopy();
+            } else {
+                EXPECT_EQ(r.unreadable.join(QLatin1Char('\n')).toStdString(), named.toStdString());
+            }
+        }
+        EXPECT_EQ(found, 2);
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2:DLC100 Cy:1:DLC100 Di:1:DLC100");
+        EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(),
+                  (kAnn1 + "\r\n" + kAnn2 + "\r\n\r\n" + kCy + "\r\n\r\n" + kDi1 + "\r\n\r\n").toStdString());
+        EXPECT_EQ(readFile(QStringLiteral("a.txt")), bytes);
+        EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "a.txt processed/a.txt");
+    }
+}
+
+// A run stopped after the first of three orders puts the other two back into the order file as
+// the orders of its customer, and its summary says so. Another customer's run names the file
+// and leaves it; the next run for the first customer imports them, each once.
+TEST_P(DistanceLearningCutTest, WhatAStoppedRunPutsBackIsImportedForItsCustomerOnly) {
+    writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1, kDi2});
+    const DistanceLearningRun stopped = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c(),
+                                                                    [](int done) { return done < 1; });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(distanceLearningSummary(stopped).toStdString(),
+              "1 --> orders found\n1 --> orders added\n\nNot read, and put back into their order files for a run for their "
+              "customer only:\na.txt: 2 orders (lines 2 to 4), of DLC100");
+    EXPECT_EQ(readFile(QStringLiteral("a.txt")), kCy + "\r\n" + kDi1 + "\r\n" + kDi2 + "\r\n");
+    const QString named = QStringLiteral(
+                              "'%1' holds orders of DLC100 that a run for DLC100 did not read when it was stopped and put back "
+                              "there: only a run for DLC100 imports them, so this run did not read the file.")
+                              .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))));
+    for (int run = 0; run < 2; ++run) {
+        const DistanceLearningRun other = nextRun();
+        EXPECT_EQ(other.found, 0);
+        EXPECT_EQ(other.unreadable.join(QLatin1Char('\n')).toStdString(), named.toStdString());
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100");
+    }
+    const DistanceLearningRun own = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
+    EXPECT_EQ(distanceLearningSummary(own), QStringLiteral("2 --> orders found\n2 --> orders added"));
+    EXPECT_TRUE(own.unreadable.isEmpty()) << own.unreadable.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(nextRun().found, 0);
+    EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100");
+    EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
+}
+
+// The stopped run's reading is closed and the put-back's opened at once, or neither.
+TEST_P(DistanceLearningCutTest, HandingBackAStoppedRunsRecordsIsAllOrNothing) {
+    writeFile(QStringLiteral("a.txt"), {kAnn1, kCy});
+    const OrderFileMark mark = *orderFileMark(path(QStringLiteral("a.txt")));
+    OrderFileReading stopped(c(), OrderFileReading::newId());
+    stopped.record(kCutKey, QStringLiteral("a.txt"), mark, 0, 0);
+    testsupport::expectAllOrNothing(c(),
+                                    [&] {
+                                        OrderFileReading back(c(), OrderFileReading::newId());
+                                        stopped.handBack(back, mark);
+                                    },
+                                    {QStringLiteral("Order File Readings")});
 }
 
 // A file another process is reading is not taken up: that process goes on with it, and every

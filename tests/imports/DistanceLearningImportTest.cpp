@@ -17,6 +17,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/StoredTotals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -421,6 +422,66 @@ TEST_P(DistanceLearningImportTest, OrderWritesAreAllOrNothing) {
         },
         tables);
     setDistanceLearningTestPoint({});
+}
+
+// An order file whose name the import could not record and find again (a line end in it, or
+// bytes that are no UTF-8 text) is refused before anything of it is recorded or moved, and the
+// message names it as a user can read it. Every run says so until it is renamed.
+TEST_P(DistanceLearningImportTest, ANameTheImportCannotFindAgainIsRefusedBeforeTheMove) {
+    const QByteArray rec = dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St");
+    const struct {
+        const char* what;
+        QByteArray name;  // as on the disk
+        QString shown;
+        QString why;
+    } cases[] = {
+        {"a line feed", "a\nb.txt", QStringLiteral("a\\nb.txt"),
+         QStringLiteral("its name holds a line end, so the import cannot record it and find it again. Nothing of it was imported; it "
+                        "was left in the folder. Give it a name without one, and the next run reads it.")},
+        {"no UTF-8", "caf\xE9.txt", QStringLiteral("caf\\xE9.txt"),
+         QStringLiteral("its name is not UTF-8 text (what is shown as \\x and two digits is not), so the import cannot record it "
+                        "and find it again. Nothing of it was imported; it was left in the folder. Give it a name of UTF-8 text, "
+                        "and the next run reads it.")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        QDir(folder_).removeRecursively();
+        QDir().mkpath(folder_);
+        const QByteArray raw = QFile::encodeName(folder_) + "/" + k.name;
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, rec.constData(), rec.size()), rec.size());
+        ::close(fd);
+        for (int n = 0; n < 2; ++n) {
+            const DistanceLearningRun r = run();
+            EXPECT_EQ(r.found, 0);
+            EXPECT_EQ(r.unreadable.join(QLatin1Char('\n')).toStdString(),
+                      QStringLiteral("The order file '%1' was not read: %2")
+                          .arg(QDir::toNativeSeparators(folder_ + QLatin1Char('/') + k.shown), k.why)
+                          .toStdString());
+        }
+        // Run from the main window, where no other order file is found.
+        const QString programFolder = settings::programFolder();
+        settings::setProgramFolder(db().tempPath());
+        WriteIniString(settings::sharedIniPath(), QStringLiteral("data"), QStringLiteral("DistanceLearningDirectory"), folder_);
+        testsupport::prompter().reset();
+        // A name that is no UTF-8 text is not listed: no order file is found, and it is named.
+        const bool listed = k.name.contains('\n');
+        if (listed) testsupport::prompter().answerYes();
+        ImportDistanceLearningOrders();
+        settings::setProgramFolder(programFolder);
+        const QStringList messages = testsupport::prompter().messages();
+        ASSERT_EQ(messages.size(), 2) << messages.join(QStringLiteral("\n--\n")).toStdString();
+        EXPECT_EQ(messages.at(listed ? 0 : 1).toStdString(), QStringLiteral("The order file '%1' was not read: %2")
+                                                                 .arg(QDir::toNativeSeparators(folder_ + QLatin1Char('/') + k.shown), k.why)
+                                                                 .toStdString());
+        if (listed) EXPECT_EQ(messages.at(1), QStringLiteral("0 --> orders found\n0 --> orders added"));
+        else EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("Text file could NOT be found!"))) << messages.at(0).toStdString();
+        EXPECT_EQ(orders(), 0);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"Order File Readings\"")).toInt(), 0);
+        EXPECT_EQ(::access(raw.constData(), F_OK), 0);
+        EXPECT_FALSE(QDir(QDir(folder_).filePath(QStringLiteral("processed"))).exists());
+    }
 }
 
 TEST_P(DistanceLearningImportTest, CancelKeepsTheUnreadRecords) {

@@ -82,9 +82,14 @@
 // digest match an open reading as that reading, for its customer: an older build makes the row
 // with the first order, would read such a file as new and never closes a row it takes up, which
 // a newer build would name as a file gone.
+// 11: the records a stopped distance-learning run puts back into an order file stay its
+// customer's: a reading of that file marked as put back ("PutBack"), which only a run for that
+// customer reads, and a reading taken up after a cut is marked so when closed ("TakenUp"), so
+// that a copy of its file is never read as new: an older build would read such a file for
+// whichever customer runs it, or drop the reading when the file changed.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 10;
+inline constexpr int kCoordinationVersion = 11;
 
 }  // namespace data
