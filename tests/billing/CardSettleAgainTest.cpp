@@ -8,6 +8,7 @@
 
 #include "CardWindowFixture.h"
 
+#include "common/Session.h"
 #include "common/card/CardApprovals.h"
 #include "common/card/CardResettle.h"
 #include "common/reports/ReportWindow.h"
@@ -226,6 +227,56 @@ TEST_P(CardSettleAgainTest, SettledAgainAsChargedUnderItsOwnReferenceCountsOnce)
     w = openFromDesk(third);
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdSettle"))->isEnabled());
+}
+
+// O1's approval kept on this workstation and recorded by the round the program runs at start,
+// before anyone has signed in, or for a clerk without the card right, who cannot open the card
+// window or Settle: its notice says to ask a user with the right. Recorded for a user with the
+// right, it says to settle it again there (Settle).
+TEST_P(CardSettleAgainTest, AClerkWithoutTheCardRightIsToldWhomToAsk) {
+    const struct {
+        const char* what;
+        QStringList rights;
+        bool signedIn;
+        QString says;
+    } cases[] = {
+        {"before the sign-in", {}, false,
+         QStringLiteral("Ask a user with the Credit Card Processing right to check order %1's charge at the card gateway and settle "
+                        "it again in order %1's card window: as charged under its own reference, or as not charged.")},
+        {"a clerk without the card right", {QStringLiteral("PCard")}, true,
+         QStringLiteral("Ask a user with the Credit Card Processing right to check order %1's charge at the card gateway and settle "
+                        "it again in order %1's card window: as charged under its own reference, or as not charged.")},
+        {"a user with the card right", {QStringLiteral("CCProcessing")}, true,
+         QStringLiteral("Check order %1's charge at the card gateway, then settle it again in order %1's card window (Settle): as "
+                        "charged under its own reference, or as not charged.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int first = addCardOrder();
+        const int second = addCardOrder();
+        const QString mine = startedCharge(first);
+        const QString other = startedCharge(second);
+        const QString reference = QStringLiteral("K%1").arg(first);
+        ASSERT_EQ(settleCardCharge(other, true, reference).outcome, CardRecording::Stored);
+        CardTransaction a;
+        a.order = {billingCustomer(), first};
+        a.shipSeqNo = 1;
+        a.when = QDateTime::currentDateTime();
+        a.account = QStringLiteral("************1111");
+        a.amount = Money::fromDouble(50);
+        a.reference = reference;
+        a.result = QStringLiteral("0");
+        ASSERT_EQ(keepCardApproval(a, {mine, cardDatabaseIdentity(), cardDatabaseName()}), QString());
+        signIn(c.rights);
+        if (!c.signedIn) Session::instance().setCurrentUserId(QString());
+        const QString told = recordKeptCardApprovals();
+        EXPECT_TRUE(told.contains(QStringLiteral("the settle of order %1, typed by a person under the same reference, is what it "
+                                                 "contradicts")
+                                      .arg(second)))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(c.says.arg(second))) << told.toStdString();
+        EXPECT_EQ(charged(second), Money::fromDouble(50));
+    }
 }
 
 // O2's settled row replaced by O2's own approval under another reference: the reference is no
