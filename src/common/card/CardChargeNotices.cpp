@@ -76,8 +76,9 @@ QString doubledReferenceText(data::Connection& c, const QString& chargeId) {
     const QString settleAgain =
         UserHasRight(QStringLiteral("CCProcessing"))
             ? QStringLiteral("Check order %1's charge at the card gateway, then settle it again in order %1's card window (Settle)")
-            : QStringLiteral("Ask a user with the Credit Card Processing right to check order %1's charge at the card gateway and "
-                             "settle it again in order %1's card window");
+            : QStringLiteral(
+                  "Ask a user with the Credit Card Processing right to check order %1's charge at the card gateway and "
+                  "settle it again in order %1's card window");
     if (sure)
         return recorded + QStringLiteral(
                               " The card gateway gave that reference to the request of order %1's own charge, so its approval is "

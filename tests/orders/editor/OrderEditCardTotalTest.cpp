@@ -8,11 +8,11 @@
 #include "OrderEditFixture.h"
 
 #include "orders/core/OrderTypeFlags.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/data/Connections.h"
 #include "platform/types/Money.h"
-#include "platform/types/MoneyValue.h"
 #include "platform/types/MoneyMath.h"
-#include "orders/core/OrderWorkingSet.h"
+#include "platform/types/MoneyValue.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmtpProgramFolder.h"
 
@@ -58,8 +58,7 @@ protected:
         const int id = newestOrder();
         EXPECT_EQ(moneyOrZero(scalar(QStringLiteral("SELECT \"CurOrderTotal\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {id})),
                   *Money::parse("20.74"));
-        EXPECT_EQ(moneyOrZero(scalar(QStringLiteral("SELECT \"OrderTotal\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {id})),
-                  Money());
+        EXPECT_EQ(moneyOrZero(scalar(QStringLiteral("SELECT \"OrderTotal\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {id})), Money());
         return id;
     }
     // Opens the order, sets its stock line (SeqNo 1) to `qty` at `price` when given, changes the

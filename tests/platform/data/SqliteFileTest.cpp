@@ -1,6 +1,6 @@
 // The database as the program opens it: every connection commits durably (on SQLite WAL with
-// synchronous=FULL, on PostgreSQL synchronous_commit on, whatever the server's defaults), and a file that has more than one name is refused by each of its
-// names before anything is written beside it.
+// synchronous=FULL, on PostgreSQL synchronous_commit on, whatever the server's defaults), and a file that has more than one name is refused
+// by each of its names before anything is written beside it.
 
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
