@@ -607,7 +607,7 @@ void CreditCardTrans::cmdSettle_Click() {
         if (notYet.isEmpty()) break;
         if (why.isEmpty()) why = notYet;
     }
-    if (row == rows.count() && contradicted_) {
+    if (row == rows.count() && !contradicted_.isEmpty()) {
         settleAgain();
         return;
     }
@@ -654,7 +654,7 @@ void CreditCardTrans::showChargesUnderWay() {
                                                           "they are settled: %1.")
                                                .arg(told.join(QStringLiteral("; "))));
     lblUnderWay_->setVisible(!told.isEmpty());
-    contradicted_ = !card::contradictedSettles(data::MainConnection(), order_).isEmpty();
+    contradicted_ = card::contradictedSettles(data::MainConnection(), order_);
     cmdSettle_->setEnabled(settleOffered());
 }
 
@@ -662,7 +662,7 @@ void CreditCardTrans::showChargesUnderWay() {
 // approval contradicts, to a user with the right CCProcessing; whether one can be settled yet
 // is asked when it is pressed.
 bool CreditCardTrans::settleOffered() const {
-    return (datUnderWay_->recordset().count() > 0 || contradicted_) && UserHasRight(QStringLiteral("CCProcessing"));
+    return (datUnderWay_->recordset().count() > 0 || !contradicted_.isEmpty()) && UserHasRight(QStringLiteral("CCProcessing"));
 }
 
 // The order's approvals recorded after their charge had ended, and those recorded under a gateway

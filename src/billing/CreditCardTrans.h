@@ -8,6 +8,7 @@
 // gateway. It opens on the order desk's current order.
 
 #include "common/card/CardGateway.h"
+#include "common/card/CardResettle.h"
 #include "platform/types/OrderRef.h"
 
 #include <QPointer>
@@ -63,6 +64,7 @@ private:
         QString reference;
     };
     std::optional<SettledAs> askSettledAs(const QString& question);
+    bool stillContradicted(const QString& chargeId);
     void afterCharge(const common::card::SaleResult& result, Money amount);
     // The wait of a charge for its gateway (CreditCardTransWait.cpp): the charge's controls
     // greyed from its start, the window answering and counting down while the request is out,
@@ -131,7 +133,8 @@ private:
     QLabel* lblUnderWay_ = nullptr;     // the order's charges under way
     QLabel* lblLateApprovals_ = nullptr;  // approvals recorded after their charge had ended
     QStringList lateTold_;                // what it says
-    bool contradicted_ = false;           // the order has a settle that a gateway's approval contradicts
+    // The order's settles that a gateway's approval contradicts, as the window last read them.
+    QList<common::card::ContradictedSettle> contradicted_;
     QString keptNotice_;                // what the last recording of kept approvals could not record here
     controls::DataGrid* tgCreditCardTrans_ = nullptr;
     QList<std::pair<QLineEdit*, QString>> recordBoxes_;  // box, column of the card record

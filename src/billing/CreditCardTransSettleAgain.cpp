@@ -23,7 +23,12 @@ void CreditCardTrans::settleAgain() {
     }
     const QList<card::ContradictedSettle> found = card::contradictedSettles(data::MainConnection(), order_);
     if (found.isEmpty()) {
+        // Those the window showed were settled again elsewhere meanwhile (or are no longer in
+        // doubt): the clerk is told how, as the database holds them now.
+        QStringList meanwhile;
+        for (const card::ContradictedSettle& shown : contradicted_) meanwhile << card::settledMeanwhileText(data::MainConnection(), shown);
         rereadTransactions(Typed::Keep);
+        if (!meanwhile.isEmpty()) ui::msg(meanwhile.join(QStringLiteral("\n\n")));
         return;
     }
     const card::ContradictedSettle& s = found.first();
@@ -43,11 +48,29 @@ void CreditCardTrans::settleAgain() {
                   rereadTransactions(Typed::Keep, settledNot);
               });
     if (settled.outcome == card::CardRecording::Stored) return;
+    // Refused because it was settled again elsewhere while the clerk answered: told how.
+    if (settled.outcome == card::CardRecording::Failed && !stillContradicted(s.chargeId)) {
+        ui::msg(QStringLiteral("The charge could not be settled again. ") + card::settledMeanwhileText(data::MainConnection(), s),
+                ui::MessageIcon::Warning);
+        return;
+    }
     ui::msg(settled.outcome == card::CardRecording::Unknown
                 ? QStringLiteral("The connection to the database was lost while the charge was being settled again: it is not known "
                                  "whether it was. The window shows what the database holds now.")
                 : QStringLiteral("The charge could not be settled again (%1).").arg(settled.error),
             ui::MessageIcon::Warning);
+}
+
+// Whether an approval still contradicts the charge's settle, as the database holds it now; true
+// when that cannot be read.
+bool CreditCardTrans::stillContradicted(const QString& chargeId) {
+    try {
+        for (const card::ContradictedSettle& s : card::contradictedSettles(data::MainConnection(), order_))
+            if (s.chargeId == chargeId) return true;
+        return false;
+    } catch (...) {
+        return true;
+    }
 }
 
 std::optional<CreditCardTrans::SettledAs> CreditCardTrans::askSettledAs(const QString& question) {

@@ -8,6 +8,7 @@
 
 #include "CardWindowFixture.h"
 
+#include "common/Session.h"
 #include "common/card/CardApprovals.h"
 #include "common/card/CardResettle.h"
 #include "common/reports/ReportWindow.h"
@@ -226,6 +227,122 @@ TEST_P(CardSettleAgainTest, SettledAgainAsChargedUnderItsOwnReferenceCountsOnce)
     w = openFromDesk(third);
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdSettle"))->isEnabled());
+}
+
+// O1's approval kept on this workstation and recorded by the round the program runs at start,
+// before anyone has signed in, or for a clerk without the card right, who cannot open the card
+// window or Settle: its notice says to ask a user with the right. Recorded for a user with the
+// right, it says to settle it again there (Settle).
+TEST_P(CardSettleAgainTest, AClerkWithoutTheCardRightIsToldWhomToAsk) {
+    const struct {
+        const char* what;
+        QStringList rights;
+        bool signedIn;
+        QString says;
+    } cases[] = {
+        {"before the sign-in",
+         {},
+         false,
+         QStringLiteral("Ask a user with the Credit Card Processing right to check order %1's charge at the card gateway and settle "
+                        "it again in order %1's card window: as charged under its own reference, or as not charged.")},
+        {"a clerk without the card right",
+         {QStringLiteral("PCard")},
+         true,
+         QStringLiteral("Ask a user with the Credit Card Processing right to check order %1's charge at the card gateway and settle "
+                        "it again in order %1's card window: as charged under its own reference, or as not charged.")},
+        {"a user with the card right",
+         {QStringLiteral("CCProcessing")},
+         true,
+         QStringLiteral("Check order %1's charge at the card gateway, then settle it again in order %1's card window (Settle): as "
+                        "charged under its own reference, or as not charged.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int first = addCardOrder();
+        const int second = addCardOrder();
+        const QString mine = startedCharge(first);
+        const QString other = startedCharge(second);
+        const QString reference = QStringLiteral("K%1").arg(first);
+        ASSERT_EQ(settleCardCharge(other, true, reference).outcome, CardRecording::Stored);
+        CardTransaction a;
+        a.order = {billingCustomer(), first};
+        a.shipSeqNo = 1;
+        a.when = QDateTime::currentDateTime();
+        a.account = QStringLiteral("************1111");
+        a.amount = Money::fromDouble(50);
+        a.reference = reference;
+        a.result = QStringLiteral("0");
+        ASSERT_EQ(keepCardApproval(a, {mine, cardDatabaseIdentity(), cardDatabaseName()}), QString());
+        signIn(c.rights);
+        if (!c.signedIn) Session::instance().setCurrentUserId(QString());
+        const QString told = recordKeptCardApprovals();
+        EXPECT_TRUE(told.contains(QStringLiteral("the settle of order %1, typed by a person under the same reference, is what it "
+                                                 "contradicts")
+                                      .arg(second)))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(c.says.arg(second))) << told.toStdString();
+        EXPECT_EQ(charged(second), Money::fromDouble(50));
+    }
+}
+
+// Another workstation settles O2's settle again, by ANN, after O2's window read it as in doubt:
+// before the press of Settle, or while the clerk answers its question. The press asks nothing
+// more and says how it was settled meanwhile; the window then shows what the database holds.
+TEST_P(CardSettleAgainTest, ASettleSettledAgainElsewhereMeanwhileIsToldHow) {
+    const struct {
+        const char* what;
+        bool charged;     // settled again elsewhere as charged under its own reference, else as not charged
+        bool whileAsked;  // while the clerk answers the question, else before the press
+    } cases[] = {
+        {"as not charged, before the press", false, false},
+        {"as charged, before the press", true, false},
+        {"as not charged, while asked", false, true},
+        {"as charged, while asked", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int first = addCardOrder();
+        const int second = addCardOrder();
+        const QString settled = QStringLiteral("Q%1").arg(first), own = QStringLiteral("S%1").arg(second);
+        const QString charge = contradict(first, second, settled);
+        auto w = openFromDesk(second);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(child<QPushButton>(w, QStringLiteral("cmdSettle"))->isEnabled());
+        const auto elsewhere = [&] {
+            Session::instance().setCurrentUserId(QStringLiteral("ANN"));
+            const CardRecord r = settleContradictedAgain(charge, c.charged, own);
+            Session::instance().setCurrentUserId(QStringLiteral("CARD"));
+            EXPECT_EQ(r.outcome, CardRecording::Stored) << r.error.toStdString();
+        };
+        prompter().reset();
+        if (c.whileAsked) {
+            prompter().whileAsked(elsewhere);
+            prompter().answerYes();
+            prompter().answerText(QStringLiteral("T%1").arg(second));
+        } else {
+            elsewhere();
+        }
+        click(w, QStringLiteral("cmdSettle"));
+        EXPECT_EQ(prompter().questions().size(), c.whileAsked ? 1 : 0);
+        ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
+        const QString said = prompter().messages().first();
+        EXPECT_TRUE(
+            said.startsWith(QStringLiteral("%1The settle of the charge of $50.00 for ship sequence 1 as charged under the "
+                                           "reference %2 by CARD on ")
+                                .arg(c.whileAsked ? QStringLiteral("The charge could not be settled again. ") : QString(), settled)))
+            << said.toStdString();
+        const QString how = c.charged ? QStringLiteral("settled as charged under the gateway's reference %1").arg(own)
+                                      : QStringLiteral("settled as not charged");
+        EXPECT_TRUE(said.contains(QStringLiteral(" was settled again meanwhile: %1 by ANN on ").arg(how))) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral(". The window shows what the database holds now."))) << said.toStdString();
+        EXPECT_EQ(listed(w), c.charged ? QStringLiteral("%1 Replaced $50.00 | %2 Approved $50.00").arg(settled, own)
+                                       : QStringLiteral("%1 Replaced $50.00").arg(settled));
+        EXPECT_EQ(text(w, "txtCharged"), c.charged ? QStringLiteral("$50.00") : QStringLiteral("$0.00"));
+        EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("cmdSettle"))->isEnabled());
+        EXPECT_EQ(approvedRows(second),
+                  c.charged ? QStringLiteral("50.00 %1 (no charge), 50.00 %2").arg(settled, own) : QStringLiteral("50.00 %1").arg(settled));
+        closeWindows();
+    }
 }
 
 // O2's settled row replaced by O2's own approval under another reference: the reference is no

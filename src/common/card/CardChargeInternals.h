@@ -52,8 +52,9 @@ QString lateApprovalText(const OrderRef& order, qint16 shipSeqNo, Money amount, 
 
 // What the clerk is told of the approval of the charge, recorded under a gateway reference that
 // an approved row of another charge (or of none) held already (the charge's DoubledRow): both
-// charges, the other's order, and how the other charge ended, by whom and when. Empty when the
-// charge marks none.
+// charges, the other's order, and how the other charge ended, by whom and when; where a settle
+// is the one in doubt, how to settle it again, said to a user without the right CCProcessing as
+// whom to ask. Empty when the charge marks none.
 QString doubledReferenceText(data::Connection& c, const QString& chargeId);
 
 // What the clerk is told of the approval of a charge already settled as charged: the same

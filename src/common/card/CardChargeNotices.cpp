@@ -4,6 +4,7 @@
 
 #include "common/card/CardChargeInternals.h"
 
+#include "common/UserRights.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
@@ -71,15 +72,22 @@ QString doubledReferenceText(data::Connection& c, const QString& chargeId) {
     // settle a person typed: that settle is the one in doubt.
     const bool sure = v(14).toString() == kSettledCharged && v(20).isNull() && v(21).isNull() && !v(22).isNull() &&
                       (v(18).toString() == kApproved || !v(19).isNull());
+    // Only a user with the right CCProcessing can open Settle: anyone else is told whom to ask.
+    const QString settleAgain =
+        UserHasRight(QStringLiteral("CCProcessing"))
+            ? QStringLiteral("Check order %1's charge at the card gateway, then settle it again in order %1's card window (Settle)")
+            : QStringLiteral(
+                  "Ask a user with the Credit Card Processing right to check order %1's charge at the card gateway and "
+                  "settle it again in order %1's card window");
     if (sure)
         return recorded + QStringLiteral(
                               " The card gateway gave that reference to the request of order %1's own charge, so its approval is "
                               "sure; the settle of order %2, typed by a person under the same reference, is what it contradicts, "
-                              "and order %2 may count a charge it never had. Check order %2's charge at the card gateway, then "
-                              "settle it again in order %2's card window (Settle): as charged under its own reference, or as not "
+                              "and order %2 may count a charge it never had. %3: as charged under its own reference, or as not "
                               "charged.")
                               .arg(order.orderId)
-                              .arg(otherOrder.orderId);
+                              .arg(otherOrder.orderId)
+                              .arg(settleAgain.arg(otherOrder.orderId));
     return recorded + QStringLiteral(
                           " One gateway reference is one charge: one of the two orders may count a charge it never had. Check the "
                           "reference at the card gateway.");

@@ -8,6 +8,7 @@
 #include "platform/data/Recordset.h"
 #include "platform/data/Transaction.h"
 #include "platform/data/WaitLimit.h"
+#include "platform/types/DateText.h"
 #include "platform/types/MoneyValue.h"
 
 namespace common::card {
@@ -68,6 +69,34 @@ QList<ContradictedSettle> contradictedSettles(data::Connection& c, const OrderRe
     QVariantList values = order.customer.values();
     values << order.orderId;
     return readContradicted(c, CustomerKey::where(QStringLiteral("t")) + QStringLiteral(" AND t.\"OrderId\" = ?"), values);
+}
+
+QString settledMeanwhileText(data::Connection& c, const ContradictedSettle& shown) {
+    const data::Recordset row =
+        c.select(QStringLiteral("SELECT \"State\", \"Reference\", \"EndedBy\", \"Ended\", \"LateReference\" FROM %1 WHERE \"ChargeId\" = ?")
+                     .arg(data::q(kCharges)),
+                 {shown.chargeId}, QString(), true);
+    QString text = QStringLiteral("The settle of the charge of %1 for ship sequence %2 as charged under the reference %3")
+                       .arg(cardAmountText(shown.amount), QString::number(shown.shipSeqNo), shown.reference);
+    if (!shown.endedBy.isEmpty()) text += QStringLiteral(" by %1").arg(shown.endedBy);
+    if (shown.ended.isValid()) text += QStringLiteral(" on %1").arg(types::general(shown.ended));
+    if (row.count() == 0) return text + QStringLiteral(" is no longer in doubt. The window shows what the database holds now.");
+    const QString state = row.valueAt(0, 0).toString().trimmed();
+    const QString reference = row.valueAt(0, 1).toString().trimmed();
+    const QString late = row.valueAt(0, 4).toString().trimmed();
+    const QString how = endedText(state, reference, row.valueAt(0, 2).toString(), row.valueAt(0, 3).toDateTime());
+    // Settled again: as not charged, or as charged under another reference than the one in doubt.
+    const bool again =
+        state == kSettledNotCharged ||
+        (state == kSettledCharged && cardReferenceText(reference).compare(cardReferenceText(shown.reference), Qt::CaseInsensitive) != 0);
+    if (!late.isEmpty())
+        text += QStringLiteral(
+                    " is no longer in doubt: the charge's own approval, under the gateway's reference %1, was recorded "
+                    "meanwhile.")
+                    .arg(late);
+    else if (again) text += QStringLiteral(" was settled again meanwhile: %1.").arg(how);
+    else text += QStringLiteral(" is no longer in doubt: its charge was %1.").arg(how);
+    return text + QStringLiteral(" The window shows what the database holds now.");
 }
 
 CardRecord settleContradictedAgain(const QString& chargeId, bool charged, const QString& reference) {

@@ -29,6 +29,12 @@ struct ContradictedSettle {
 // read on `c`.
 QList<ContradictedSettle> contradictedSettles(data::Connection& c, const OrderRef& order);
 
+// How the settle `shown`, read as contradicted before, stands now that no approval contradicts it
+// (any more), read on `c`: settled again meanwhile (as charged under which reference, or as not
+// charged, by whom and when), or no longer in doubt because its charge's own approval was
+// recorded or the charge ended otherwise.
+QString settledMeanwhileText(data::Connection& c, const ContradictedSettle& shown);
+
 // Settles the contradicted settle of the charge again, in one transaction under the order's
 // lock, the charge's and the gateway references' (the one it was settled under and, charged,
 // the one typed), as settleCardCharge does: charged, a new approved row of the charge's amount

@@ -9,7 +9,7 @@ namespace common::card {
 QString chargedAboveTotalText(data::Connection& c, const OrderRef& order) {
     QVariantList key = order.customer.values();
     key << order.orderId;
-    const QVariant stored = c.scalar(QStringLiteral("SELECT \"OrderTotal\" FROM \"Order Header\" WHERE ") + CustomerKey::where() +
+    const QVariant stored = c.scalar(QStringLiteral("SELECT \"CurOrderTotal\" FROM \"Order Header\" WHERE ") + CustomerKey::where() +
                                          QStringLiteral(" AND \"OrderId\" = ?"),
                                      key);
     const Money total = moneyOfValue(stored).rounded(2);

@@ -1,5 +1,5 @@
 #pragma once
-// Whether an order's total, the one its card window charges against (OrderTotal), is below
+// Whether an order's current total (CurOrderTotal, as its save computes and stores it) is below
 // what the order has been charged: approved, under way, or kept on this workstation.
 
 #include "platform/types/OrderRef.h"
@@ -12,8 +12,9 @@ class Connection;
 
 namespace common::card {
 
-// What the clerk is told when the order's total is below what it has been charged, read on `c`:
-// both amounts and the difference. Empty when it is not.
+// What the clerk is told when the order's current total is below what it has been charged, read
+// on `c` (inside the save's transaction, after the save wrote the order): both amounts and the
+// difference. Empty when it is not.
 QString chargedAboveTotalText(data::Connection& c, const OrderRef& order);
 
 }  // namespace common::card

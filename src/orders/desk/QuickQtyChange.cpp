@@ -248,14 +248,20 @@ void QuickQtyChange::cmdSave_Click() {
     mail::UnsentOrderMail unsent;
     int written = 0;
     auto committed = std::make_shared<bool>(false);
+    // An order whose current total is left below what it has been charged by card: told after
+    // the commit.
+    QString chargedAbove;
     try {
         ui::BusyCursor busy;
         // Once committed, the order is rerouted and its documents print; when the commit's
         // answer was lost, once the server says it was stored, the window gone by then.
-        written = saveQuickQuantities(order_, lines, Session::instance().currentUserId(), [order = order_, committed] {
-            *committed = true;
-            rerouteAndPrint(order);
-        });
+        written = saveQuickQuantities(
+            order_, lines, Session::instance().currentUserId(),
+            [order = order_, committed] {
+                *committed = true;
+                rerouteAndPrint(order);
+            },
+            &chargedAbove);
     } catch (const data::DbError& e) {
         if (*committed) throw;
         if (e.kind() == data::ErrorKind::CommitUnknown) {
@@ -275,6 +281,7 @@ void QuickQtyChange::cmdSave_Click() {
     }
     accept();
     unsent.tell();
+    if (!chargedAbove.isEmpty()) ui::msg(chargedAbove, ui::MessageIcon::Warning);
 }
 
 void QuickQtyChange::rerouteAndPrint(const OrderRef& order) {

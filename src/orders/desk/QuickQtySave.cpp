@@ -1,6 +1,7 @@
 #include "orders/desk/QuickQtySave.h"
 
 #include "common/OrderStages.h"
+#include "common/card/CardTotalCheck.h"
 #include "database/LineStatus.h"
 #include "database/OrderProcedureSupport.h"
 #include "database/PrintedMark.h"
@@ -111,8 +112,8 @@ QString quantityProblem(const QList<QtyLine>& lines) {
     return QString();
 }
 
-int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, const QString& userId,
-                        std::function<void()> afterCommit) {
+int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, const QString& userId, std::function<void()> afterCommit,
+                        QString* chargedAbove) {
     const CustomerKey& key = order.customer;
     const qint32 orderId = order.orderId;
     const QString update = updateText();
@@ -123,6 +124,7 @@ int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, cons
         writeQuantities(db, update, key, orderId, lines, userId, written);
         if (written == 0) return false;
         core::storeOrderTotals(db, key, orderId);
+        if (chargedAbove) *chargedAbove = common::card::chargedAboveTotalText(db, order);
         // A line taken out of its shipment in stock waits for a list of its own.
         database::unmarkWhenListLeft(db, key.values() << orderId);
         return true;

@@ -48,8 +48,10 @@ QString quantityProblem(const QList<QtyLine>& lines);
 // All in one transaction: a line whose row version changed since it was loaded throws the
 // concurrency error naming the order and the line, and nothing is written. Once a line is
 // committed, `afterCommit` runs (routing and documents); its error reaches the caller.
-// Returns the number of lines written. The quantities must have passed quantityProblem.
-int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, const QString& userId,
-                        std::function<void()> afterCommit = {});
+// Returns the number of lines written. The quantities must have passed quantityProblem. When
+// `chargedAbove` is given, it takes what the clerk is told when the order's current total as
+// stored is below what the order has been charged by card (empty when it is not).
+int saveQuickQuantities(const OrderRef& order, const QList<QtyLine>& lines, const QString& userId, std::function<void()> afterCommit = {},
+                        QString* chargedAbove = nullptr);
 
 }  // namespace orders::desk

@@ -240,8 +240,8 @@ void OrderEdit::cmdSave_Click() {
         // A mail that cannot go out is told once the editor has closed on the saved order: a
         // second save would not send it, so there is nothing to try again.
         mail::UnsentOrderMail unsent;
-        // An order whose total is below what it has been charged by card, read as this save
-        // leaves it and told after the commit.
+        // An order whose current total, as this save stores it, is below what it has been
+        // charged by card: read as this save leaves it and told after the commit.
         QString chargedAbove;
         inTransaction = true;
         save.run([&](data::Connection& connection) {

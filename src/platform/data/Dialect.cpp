@@ -587,6 +587,9 @@ public:
         if (!spec.schema.isEmpty())
             out << QStringLiteral("SET search_path TO %1, public").arg(q(spec.schema));
         out << QStringLiteral("SET statement_timeout = %1").arg(spec.commandTimeoutSeconds * 1000);
+        // A commit is on the server's disk before the program goes on, whatever default the
+        // server, the database or the role sets.
+        out << QStringLiteral("SET synchronous_commit = on");
         // The server's notices ("... already exists, skipping") are not for the terminal.
         out << QStringLiteral("SET client_min_messages = warning");
         if (spec.readUncommitted)

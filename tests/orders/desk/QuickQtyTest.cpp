@@ -252,6 +252,54 @@ TEST_P(QuickQtyTest, ARaisedQuantityIsTotalledAndBilledAsTheEditorWould) {
     EXPECT_EQ(testsupport::billedDistributionQuantity(key(), order_), 5 + 2 + 2 + 2);
 }
 
+// Quantities that leave the order's current total below what it has been charged by card are
+// saved, and the clerk is told both amounts and the difference; raised, or back at what was
+// charged, nothing is said.
+TEST_P(QuickQtyTest, AQuantityLoweringTheTotalBelowWhatWasChargedIsTold) {
+    grant({"QuickQtyChange"});
+    data::MainConnection().exec("UPDATE \"Order Detail\" SET \"SDQty\" = \"Qty\", \"Price\" = 12.45 WHERE \"OrderId\" = ?", {order_});
+    orders::core::storeOrderTotals(data::MainConnection(), key(), order_);
+    auto total = [this] {
+        return moneyOrZero(data::MainConnection().scalar(
+            QStringLiteral("SELECT \"CurOrderTotal\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {order_}));
+    };
+    // 10 units at $12.45 make $124.50, with the order type's shipping and handling $136.75.
+    const Money charged = total();
+    ASSERT_EQ(charged, *Money::parse("136.75"));
+    data::MainConnection().insert(QStringLiteral("CreditCardTransactions"), {{QStringLiteral("CustomerId"), key().customerId},
+                                                                             {QStringLiteral("Division"), key().division},
+                                                                             {QStringLiteral("Department"), key().department},
+                                                                             {QStringLiteral("OrderId"), order_},
+                                                                             {QStringLiteral("ShipSeqNo"), 3},
+                                                                             {QStringLiteral("TransDate"), QDateTime::currentDateTime()},
+                                                                             {QStringLiteral("Amount"), QVariant::fromValue(charged)},
+                                                                             {QStringLiteral("Result"), QStringLiteral("0")}});
+    const struct {
+        const char* qty;
+        std::string said;
+    } cases[] = {
+        {"3", ""},
+        {"2", ""},
+        // 9 units make $112.05, with shipping and handling $124.30.
+        {"1", QStringLiteral("Order %1's total, %2, is below what it has been charged by card (approved or under way), %3: the "
+                             "card was charged %4 more than the total. Check the order's card charges.")
+                  .arg(order_)
+                  .arg(QStringLiteral("$124.30"), QStringLiteral("$136.75"), QStringLiteral("$12.45"))
+                  .toStdString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.qty);
+        auto w = openWindow();
+        ASSERT_TRUE(w);
+        typeQty(w.get(), 0, QString::fromLatin1(c.qty));
+        prompter().reset();
+        testsupport::click(w.get(), "cmdSave");
+        EXPECT_TRUE(w.closed());
+        EXPECT_EQ(column("Qty").first(), QString::fromLatin1(c.qty).toInt());
+        EXPECT_EQ(prompter().messages().join('\n').toStdString(), c.said);
+    }
+}
+
 // Pure rules: no database.
 TEST(QuickQtyRulesTest, QuantityRules) {
     EXPECT_EQ(orders::desk::quantityOf("12"), 12);

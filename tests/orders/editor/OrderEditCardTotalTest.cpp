@@ -1,13 +1,17 @@
-// The order editor's Save of an order whose total (the one its card window charges against) is
-// below what it has been charged by card: told after the save, with both amounts and the
-// difference. What counts is what the card window counts: approved rows that no other replaced,
-// and charges under way; a decline counts nothing.
+// The order editor's Save of an order whose current total (the one the save computes and
+// stores) is below what it has been charged by card: told after the save, with both amounts and
+// the difference; a save that leaves the total at or above what was charged says nothing. What
+// counts is what the card window counts: approved rows that no other replaced, and charges
+// under way; a decline counts nothing. The order's original total (OrderTotal), which the
+// editor never writes, plays no part.
 
 #include "OrderEditFixture.h"
 
 #include "orders/core/OrderTypeFlags.h"
+#include "orders/core/OrderWorkingSet.h"
 #include "platform/data/Connections.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyMath.h"
 #include "platform/types/MoneyValue.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmtpProgramFolder.h"
@@ -45,43 +49,90 @@ protected:
                                                       {QStringLiteral("UserId"), QStringLiteral("ANN")},
                                                       {QStringLiteral("State"), QStringLiteral("U")}}));
     }
+    // A new order saved by the editor: 3 x $4.25 and the kit line's 2 x $3.50 make $19.75, and
+    // the plain order type's 5% shipping $0.99: $20.74. Its original total stays 0.
+    int editorOrder() {
+        auto editor = newOrderReadyToSave();
+        pressSave(*editor);
+        EXPECT_TRUE(editor->editResult().saved);
+        const int id = newestOrder();
+        EXPECT_EQ(moneyOrZero(scalar(QStringLiteral("SELECT \"CurOrderTotal\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {id})),
+                  *Money::parse("20.74"));
+        EXPECT_EQ(moneyOrZero(scalar(QStringLiteral("SELECT \"OrderTotal\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {id})), Money());
+        return id;
+    }
+    // Opens the order, sets its stock line (SeqNo 1) to `qty` at `price` when given, changes the
+    // ship-to's second line and saves; returns what the clerk was told, one message a line.
+    std::string saveWith(int orderId, int qty = 0, const char* price = nullptr) {
+        auto editor = openEditor(orders::core::kModeEdit, orderId);
+        if (qty > 0) {
+            data::Recordset& lines = editor->workingSet().lines();
+            for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+                if (lines.value(QStringLiteral("SeqNo")).toInt() == 1) break;
+            orders::core::setField(lines, "Qty", qty);
+            orders::core::setField(lines, "Price", QVariant::fromValue(*Money::parse(QString::fromLatin1(price))));
+        }
+        setHeader(*editor, QStringLiteral("ShName2"), QStringLiteral("Dock %1").arg(qty));
+        prompter().reset();
+        pressSave(*editor);
+        EXPECT_TRUE(editor->editResult().saved) << prompter().messages().join('|').toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT \"ShName2\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {orderId}).toString(),
+                  QStringLiteral("Dock %1").arg(qty));
+        return prompter().messages().join(QLatin1Char('\n')).toStdString();
+    }
+    static std::string told(int orderId, const char* total, const char* charged, const char* above) {
+        return QStringLiteral(
+                   "Order %1's total, %2, is below what it has been charged by card (approved or under way), %3: the card was "
+                   "charged %4 more than the total. Check the order's card charges.")
+            .arg(orderId)
+            .arg(QString::fromLatin1(total), QString::fromLatin1(charged), QString::fromLatin1(above))
+            .toStdString();
+    }
 };
 
-TEST_P(OrderEditCardTotalTest, ASaveOfAnOrderChargedAboveItsTotalSaysSo) {
+// Charged exactly its total, the order saves with no word; once more is charged than its total
+// (a charge under way counting, a decline and a replaced row not), the save says so.
+TEST_P(OrderEditCardTotalTest, ASaveWarnsOnlyWhenTheTotalIsBelowWhatWasCharged) {
     testsupport::SmtpProgramFolder mail;  // the save's status mail goes out
-    const int id = storedOrderId();
-    data::MainConnection().exec(QStringLiteral("UPDATE \"Order Header\" SET \"OrderTotal\" = ? WHERE \"OrderId\" = ?"),
-                                {QVariant::fromValue(Money::fromDouble(120)), id});
-    const QString told = QStringLiteral(
-                             "Order %1's total, $120.00, is below what it has been charged by card (approved or under way), $150.00: "
-                             "the card was charged $30.00 more than the total. Check the order's card charges.")
-                             .arg(id);
+    const int id = editorOrder();
     const struct {
         const char* what;
         std::function<void()> add;
-        QStringList said;
+        std::string said;
     } cases[] = {
-        {"$100.00 approved, $50.00 declined and $50.00 replaced: within the total",
+        {"$20.74 approved of $20.74, $50.00 declined and $50.00 replaced: no word",
          [&] {
-             addRow(id, 100, QStringLiteral("0"));
+             addRow(id, 20.74, QStringLiteral("0"));
              addRow(id, 50, QStringLiteral("12"));
              addRow(id, 50, QStringLiteral("0"), 1);
          },
-         {}},
-        {"and $50.00 under way: $30.00 above it", [&] { addUnderWay(id, 50); }, {told}},
+         ""},
+        {"and $5.00 under way: $5.00 above it", [&] { addUnderWay(id, 5); }, told(id, "$20.74", "$25.74", "$5.00")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.add();
-        auto editor = openEditor(orders::core::kModeEdit, id);
-        setHeader(*editor, QStringLiteral("ShName2"), QStringLiteral("Dock 9"));
-        prompter().reset();
-        pressSave(*editor);
-        EXPECT_TRUE(editor->editResult().saved);
-        EXPECT_EQ(prompter().messages(), c.said);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT \"ShName2\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {id}).toString(),
-                  QStringLiteral("Dock 9"));
+        EXPECT_EQ(saveWith(id), c.said);
     }
+}
+
+// An order charged in full, its lines then lowered below what was charged: the save tells the
+// new total, what was charged and the difference. Raised again to what was charged, no word.
+TEST_P(OrderEditCardTotalTest, LinesLoweredBelowWhatWasChargedAreTold) {
+    testsupport::SmtpProgramFolder mail;
+    const int id = editorOrder();
+    // 7 x $64.10 and the kit's $7.00 make $455.70, with shipping $478.49.
+    EXPECT_EQ(saveWith(id, 7, "64.10"), "");
+    addRow(id, 20.74, QStringLiteral("0"));
+    addRow(id, 390.76, QStringLiteral("0"));
+    EXPECT_EQ(saveWith(id, 7, "64.10"), "");
+    // 5 x $64.10 and $7.00 make $327.50, with shipping $343.88: $67.62 below the $411.50 charged.
+    EXPECT_EQ(saveWith(id, 5, "64.10"), told(id, "$343.88", "$411.50", "$67.62"));
+    EXPECT_EQ(moneyOrZero(scalar(QStringLiteral("SELECT \"CurOrderTotal\" FROM \"Order Header\" WHERE \"OrderId\" = ?"), {id})),
+              *Money::parse("343.88"));
+    // 6 x $64.10 and $7.00 make $391.60, with shipping $411.18; 6 x $64.40: $393.40, $413.07.
+    EXPECT_EQ(saveWith(id, 6, "64.10"), told(id, "$411.18", "$411.50", "$0.32"));
+    EXPECT_EQ(saveWith(id, 6, "64.40"), "");
 }
 
 TESSARY_ENGINES(OrderEditCardTotalTest);

@@ -1,6 +1,6 @@
-// The SQLite database file as the program opens it: every connection commits durably (WAL
-// with synchronous=FULL), and a file that has more than one name is refused by each of its
-// names before anything is written beside it.
+// The database as the program opens it: every connection commits durably (on SQLite WAL with
+// synchronous=FULL, on PostgreSQL synchronous_commit on, whatever the server's defaults), and a file that has more than one name is refused
+// by each of its names before anything is written beside it.
 
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
@@ -19,11 +19,27 @@ namespace {
 
 class SqliteFileTest : public testsupport::DbTest {};
 
-// PRAGMA synchronous: 2 is FULL.
-int synchronousOf(Connection& c) { return c.scalar(QStringLiteral("PRAGMA synchronous")).toInt(); }
+// What makes a commit durable: PRAGMA synchronous on SQLite (2 is FULL, with WAL), the
+// session's synchronous_commit on PostgreSQL.
+QString durabilityOf(Connection& c) {
+    if (c.engine() == Engine::PostgreSQL) return c.scalar(QStringLiteral("SHOW synchronous_commit")).toString();
+    return c.scalar(QStringLiteral("PRAGMA journal_mode")).toString() + QLatin1Char(' ') +
+           c.scalar(QStringLiteral("PRAGMA synchronous")).toString();
+}
 
+// On PostgreSQL the database's own default says off (as the test server's settings do too):
+// the program's sessions commit durably all the same.
 TEST_P(SqliteFileTest, EveryConnectionTheProgramOpensCommitsDurably) {
-    if (engine() != Engine::SQLite) GTEST_SKIP() << "the server's own settings decide";
+    const QString durable = engine() == Engine::PostgreSQL ? QStringLiteral("on") : QStringLiteral("wal 2");
+    if (engine() == Engine::PostgreSQL) {
+        const QString name = MainConnection().scalar(QStringLiteral("SELECT current_database()")).toString();
+        MainConnection().exec(QStringLiteral("ALTER DATABASE %1 SET synchronous_commit = off").arg(q(name)));
+        for (Connection* c : {&MainConnection(), &QelmConnection(), &ReportConnection()}) c->close();
+        const std::unique_ptr<Connection> plain = db().otherConnection();
+        plain->open();
+        plain->exec(QStringLiteral("RESET synchronous_commit"));
+        ASSERT_EQ(plain->scalar(QStringLiteral("SHOW synchronous_commit")).toString(), QStringLiteral("off"));
+    }
     const std::unique_ptr<Connection> own = db().otherConnection();
     own->open();
     const struct {
@@ -33,12 +49,11 @@ TEST_P(SqliteFileTest, EveryConnectionTheProgramOpensCommitsDurably) {
         {"main", MainConnection()}, {"shipping system", QelmConnection()}, {"reporting", ReportConnection()}, {"its own", *own}};
     for (const auto& k : connections) {
         SCOPED_TRACE(k.name);
-        EXPECT_EQ(k.c.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
-        EXPECT_EQ(synchronousOf(k.c), 2);
+        EXPECT_EQ(durabilityOf(k.c), durable);
     }
     // Opened again (as after a lost connection), it is set again.
     MainConnection().close();
-    EXPECT_EQ(synchronousOf(MainConnection()), 2);
+    EXPECT_EQ(durabilityOf(MainConnection()), durable);
 }
 
 // Every file of the folder with its size and content.
