@@ -9,11 +9,13 @@
 
 #include "common/card/CardGateway.h"
 #include "platform/types/OrderRef.h"
+#include "platform/ui/WindowHold.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <chrono>
+#include <memory>
 
 class QCloseEvent;
 class QHBoxLayout;
@@ -72,6 +74,7 @@ private:
     net::HttpsReply awaitGateway(const std::function<net::HttpsReply()>& send, std::chrono::steady_clock::time_point answerBy);
     void showWaiting(std::chrono::steady_clock::time_point answerBy);
     void endChargeWait();
+    void endChargeHold();
     bool mayCloseWhileCharging();
     // How a reading of the order's total and what it has been charged treats an amount the
     // clerk typed.
@@ -140,6 +143,7 @@ private:
     bool closeAsked_ = false;              // and the window was asked to close meanwhile
     bool programStays_ = false;            // or the main window was, which stays open
     QPointer<QWidget> focusBeforeCharge_;  // where the focus was when Charge was pressed
+    std::unique_ptr<ui::WindowHold> hold_;  // the rest of the program, held from the press until the charge has ended
 };
 
 // The messages of the charge.
