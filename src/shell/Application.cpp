@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTimer>
 #include <cstdio>
 #include <iostream>
 #include <string>
