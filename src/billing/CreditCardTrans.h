@@ -67,9 +67,10 @@ private:
     std::optional<SettledAs> askSettledAs(const QString& question);
     void afterCharge(const common::card::SaleResult& result, Money amount);
     // The wait of a charge for its gateway (CreditCardTransWait.cpp): the charge's controls
-    // greyed from its start, the window answering and counting down while the request is out,
-    // and the controls back only once whatever was clicked or typed meanwhile has reached them
-    // greyed.
+    // greyed from its start, the window answering and counting down while the request is out
+    // (input then reaching nothing, a close answered on the label), the controls back only once
+    // whatever is still queued of a click or key has reached them greyed, and the rest of the
+    // program held until the charge has ended (endChargeHold).
     void beginChargeWait();
     net::HttpsReply awaitGateway(const std::function<net::HttpsReply()>& send, std::chrono::steady_clock::time_point answerBy);
     void showWaiting(std::chrono::steady_clock::time_point answerBy);
