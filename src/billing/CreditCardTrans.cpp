@@ -411,6 +411,7 @@ void CreditCardTrans::cmdCharge_Click() {
     // The charge's controls stay greyed while the sale runs, and come back on every path once
     // its outcome is shown. Settle waits too: the window's own charge is not one to settle.
     beginChargeWait();
+    const auto held = qScopeGuard([this] { endChargeHold(); });
     const auto greyed = qScopeGuard([this] { endChargeWait(); });
     sale.awaitReply = [this](const std::function<net::HttpsReply()>& send, std::chrono::steady_clock::time_point answerBy) {
         return awaitGateway(send, answerBy);

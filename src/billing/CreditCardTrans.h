@@ -10,11 +10,13 @@
 #include "common/card/CardGateway.h"
 #include "common/card/CardResettle.h"
 #include "platform/types/OrderRef.h"
+#include "platform/ui/WindowHold.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <chrono>
+#include <memory>
 
 class QCloseEvent;
 class QHBoxLayout;
@@ -67,13 +69,15 @@ private:
     bool stillContradicted(const QString& chargeId);
     void afterCharge(const common::card::SaleResult& result, Money amount);
     // The wait of a charge for its gateway (CreditCardTransWait.cpp): the charge's controls
-    // greyed from its start, the window answering and counting down while the request is out,
-    // and the controls back only once whatever was clicked or typed meanwhile has reached them
-    // greyed.
+    // greyed from its start, the window answering and counting down while the request is out
+    // (input then reaching nothing, a close answered on the label), the controls back only once
+    // whatever is still queued of a click or key has reached them greyed, and the rest of the
+    // program held until the charge has ended (endChargeHold).
     void beginChargeWait();
     net::HttpsReply awaitGateway(const std::function<net::HttpsReply()>& send, std::chrono::steady_clock::time_point answerBy);
     void showWaiting(std::chrono::steady_clock::time_point answerBy);
     void endChargeWait();
+    void endChargeHold();
     bool mayCloseWhileCharging();
     // How a reading of the order's total and what it has been charged treats an amount the
     // clerk typed.
@@ -143,6 +147,7 @@ private:
     bool closeAsked_ = false;              // and the window was asked to close meanwhile
     bool programStays_ = false;            // or the main window was, which stays open
     QPointer<QWidget> focusBeforeCharge_;  // where the focus was when Charge was pressed
+    std::unique_ptr<ui::WindowHold> hold_;  // the rest of the program, held from the press until the charge has ended
 };
 
 // The messages of the charge.

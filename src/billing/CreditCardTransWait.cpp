@@ -1,7 +1,8 @@
 // The card window while a charge runs: its controls greyed from the press until the outcome
 // is shown, the gateway's request sent on a thread of its own while the window answers and
 // counts down to the latest moment of the answer, and a close asked meanwhile carried out once
-// the outcome is recorded.
+// the outcome is recorded. Nothing else of the program starts until the charge has ended
+// (ui::WindowHold).
 
 #include "billing/CreditCardTrans.h"
 
@@ -29,9 +30,11 @@ constexpr int kCountdownMilliseconds = 250;
 
 // Every input of the charge and every button, greyed while it runs: a click, key or Alt letter
 // given meanwhile reaches nothing that acts. The focus stays in the window, on nothing a key
-// can press.
+// can press. Other windows' activation and work falling due wait until the charge has ended
+// (endChargeHold).
 void CreditCardTrans::beginChargeWait() {
     charging_ = true;
+    hold_ = std::make_unique<ui::WindowHold>(this);
     closeAsked_ = programStays_ = false;
     focusBeforeCharge_ = focusWidget();
     for (const auto& [box, column] : recordBoxes_) box->setEnabled(false);
@@ -42,9 +45,9 @@ void CreditCardTrans::beginChargeWait() {
 
 // Runs `send` on a thread of its own and waits for its reply with the window answering: paints,
 // timers and the window's own events go on, and the label counts down to `answerBy`. A click or
-// key given meanwhile waits in the queue until the reply has come, and reaches the controls
-// while they are still greyed (endChargeWait). The database is not used by the thread: its
-// connections stay on this one, and no transaction of the charge is open while it waits.
+// key given meanwhile reaches nothing; a close of this window or of the program reaches their
+// own close handling, which says what becomes of it. The database is not used by the thread:
+// its connections stay on this one, and no transaction of the charge is open while it waits.
 net::HttpsReply CreditCardTrans::awaitGateway(const std::function<net::HttpsReply()>& send,
                                               std::chrono::steady_clock::time_point answerBy) {
     net::HttpsReply reply;
@@ -67,7 +70,7 @@ net::HttpsReply CreditCardTrans::awaitGateway(const std::function<net::HttpsRepl
     // A loop that returns before the reply has come (the application is ending) leaves the
     // rest of the wait, bounded by the request's own time-out, to the join.
     while (!done)
-        if (loop.exec(QEventLoop::ExcludeUserInputEvents) != 0) break;
+        if (hold_->exec(loop) != 0) break;
     worker.join();
     countdown.stop();
     if (failed) std::rethrow_exception(failed);
@@ -84,10 +87,10 @@ void CreditCardTrans::showWaiting(std::chrono::steady_clock::time_point answerBy
     lblChargedMessage_->setText(text);
 }
 
-// The outcome is recorded and shown. What was clicked or typed while the charge ran is
-// delivered now, to controls still greyed, so that only a press given after the window showed
-// the outcome (and the amount it put into Process Amt) can charge; then the controls come
-// back, and a close asked meanwhile is carried out.
+// The outcome is recorded and shown. What is still queued of a click or key is delivered now,
+// to controls still greyed, so that only a press given after the window showed the outcome (and
+// the amount it put into Process Amt) can charge; then the controls come back, and a close
+// asked meanwhile is carried out.
 void CreditCardTrans::endChargeWait() {
     QCoreApplication::processEvents();
     for (const auto& [box, column] : recordBoxes_) box->setEnabled(true);
@@ -98,6 +101,10 @@ void CreditCardTrans::endChargeWait() {
     if (focusBeforeCharge_ && focusBeforeCharge_->isEnabled()) focusBeforeCharge_->setFocus(Qt::OtherFocusReason);
     if (closeAsked_) close();
 }
+
+// The charge has ended, its messages shown: other windows take the activation they were given
+// meanwhile, and work that fell due runs.
+void CreditCardTrans::endChargeHold() { hold_.reset(); }
 
 void CreditCardTrans::closeEvent(QCloseEvent* event) {
     if (!charging_) {

@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTimer>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -152,11 +151,8 @@ int runApplication(int argc, char* argv[]) {
         return 0;
     }
     if (!started.notice.isEmpty()) ui::msg(started.notice, ui::MessageIcon::Warning);
-    // Approvals kept on this workstation are recorded once a minute too, whatever else runs.
-    QTimer keptApprovals;
-    keptApprovals.setInterval(std::chrono::minutes(1));
-    QObject::connect(&keptApprovals, &QTimer::timeout, [] { common::card::recordKeptCardApprovals(common::card::KeptRound::Untold); });
-    keptApprovals.start();
+    // Approvals kept on this workstation are recorded once a minute too.
+    common::card::recordKeptCardApprovalsEvery(&window, std::chrono::minutes(1));
     return QApplication::exec();
 }
 

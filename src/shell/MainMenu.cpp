@@ -8,6 +8,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WindowHold.h"
 #include "platform/ui/WindowManners.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/Commands.h"
@@ -204,6 +205,11 @@ void MainMenu::applyRights() {
 }
 
 void MainMenu::closeEvent(QCloseEvent* event) {
+    // While a window holds the others (a charge waits for its gateway), only it is asked.
+    if (QWidget* holding = ui::holdingWindow(); holding && !ui::mayCloseWindow(holding)) {
+        event->ignore();
+        return;
+    }
     // A window holding unsaved work asks first, as its own Close does; a No keeps it all open.
     for (QWidget* w : ui::WindowRegistry::openWindows()) {
         if (w != this && !ui::mayCloseWindow(w)) {

@@ -1,7 +1,8 @@
 // The card window while a charge waits for its gateway: it says that it waits and for how long
 // at most, a click on Charge, an Alt+C or typing given meanwhile (delivered at once, or queued
 // until the wait ends) sends nothing, a close asked meanwhile waits for the outcome to be
-// recorded, and a decline says that the card was declined, with the gateway's words.
+// recorded, nothing else of the program starts meanwhile, and a decline says that the card was
+// declined, with the gateway's words.
 
 #include "CardWindowFixture.h"
 
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <chrono>
 #include <functional>
 
 using namespace billingtest;
@@ -174,6 +176,104 @@ TEST_P(CardChargeWaitTest, AWindowClosedWhileAChargeWaitsClosesOnceItsOutcomeIsR
     EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge), 50.00 W3"));
     EXPECT_EQ(chargeStates(order), QStringLiteral("A"));
     EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+}
+
+// Another window made active while a charge waits does its activation work only once the charge
+// has ended: the desk, its start date no date, neither reads its list again nor says that the
+// date is not valid until the charge's outcome is recorded and shown. The round that records
+// kept approvals, falling due meanwhile, runs after the charge too.
+TEST_P(CardChargeWaitTest, AnotherWindowsActivationAndTheKeptApprovalsRoundWaitUntilTheChargeHasEnded) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow, 10);
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("W6"));
+    ASSERT_NE(w, nullptr);
+    QWidget* desk = ui::WindowRegistry::find(orders::desk::kOrderMaintWindow);
+    ASSERT_NE(desk, nullptr);
+    typeInto(desk, QStringLiteral("txtStartDate"), QStringLiteral("13/45/2026"));
+    // Another order's charge, its approval kept on this workstation for the round to record.
+    const int other = addCardOrder();
+    common::card::CardTransaction kept;
+    kept.order = {billingCustomer(), other};
+    kept.shipSeqNo = 2;
+    kept.when = QDateTime::currentDateTime();
+    kept.account = QStringLiteral("************1111");
+    kept.amount = Money::fromDouble(12.25);
+    kept.reference = QStringLiteral("K6");
+    kept.result = QStringLiteral("0");
+    kept.chargeId = addChargeUnderWay(other, 12.25, QStringLiteral("6c1f3a40-0000-4000-8000-0000000000a6"));
+    const QString otherBefore = approvedRows(other);
+    QObject rounds;
+    common::card::recordKeptCardApprovalsEvery(&rounds, std::chrono::milliseconds(20));
+    prompter().reset();
+    QStringList saidMeanwhile;
+    QString otherMeanwhile;
+    QStringList saidWhenRecorded{QStringLiteral("not recorded")};
+    QString recorded;
+    chargeHeld(
+        w,
+        [&] {
+            desk->activateWindow();
+            QApplication::setActiveWindow(desk);
+            EXPECT_EQ(common::card::keepCardApproval(
+                          kept, {kept.chargeId, common::card::cardDatabaseIdentity(), common::card::cardDatabaseName()}),
+                      QString());
+            QTest::qWait(200);
+            saidMeanwhile = prompter().messages();
+            otherMeanwhile = approvedRows(other);
+        },
+        [&] {
+            saidWhenRecorded = prompter().messages();
+            recorded = approvedRows(order);
+        });
+    EXPECT_EQ(saidMeanwhile, QStringList());
+    EXPECT_EQ(otherMeanwhile, otherBefore);
+    // The outcome is recorded and shown before the desk says anything.
+    EXPECT_EQ(saidWhenRecorded, QStringList());
+    EXPECT_EQ(recorded, QStringLiteral("100.00  (no charge), 50.00 W6"));
+    EXPECT_EQ(chargedLabel(w)->text(), billing::kChargedMessage);
+
+    settle();
+    QTest::qWait(100);
+    EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Start date is not valid.")});
+    EXPECT_EQ(approvedRows(other), QStringLiteral("12.25 K6"));
+}
+
+// While a charge waits, a click given to another window reaches nothing, then or later, and a
+// close given to the windows is answered: the card window says that it closes once the outcome
+// is recorded, and does; the program says that it cannot close while the charge waits, and
+// stays open.
+TEST_P(CardChargeWaitTest, AClickWhileAChargeWaitsReachesNothingAndACloseIsAnswered) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow, 10);
+    shell::MainMenu main;
+    main.show();
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("W7"));
+    ASSERT_NE(w, nullptr);
+    QWidget* desk = ui::WindowRegistry::find(orders::desk::kOrderMaintWindow);
+    ASSERT_NE(desk, nullptr);
+    typeInto(desk, QStringLiteral("txtStartDate"), QStringLiteral("13/45/2026"));
+    prompter().reset();
+    QStringList saidMeanwhile;
+    QString label;
+    chargeHeld(w, [&] {
+        QTest::mouseClick(child<QPushButton>(desk, QStringLiteral("cmdFilter")), Qt::LeftButton);
+        main.windowHandle()->close();
+        w->windowHandle()->close();
+        saidMeanwhile = prompter().messages();
+        label = chargedLabel(w)->text();
+    });
+    EXPECT_EQ(saidMeanwhile, QStringList());
+    EXPECT_TRUE(label.startsWith(QStringLiteral("WAITING FOR THE CARD GATEWAY: AT MOST "))) << label.toStdString();
+    EXPECT_TRUE(label.contains(QLatin1Char('\n') + billing::kProgramStaysMessage + QLatin1Char('\n'))) << label.toStdString();
+    EXPECT_TRUE(label.endsWith(QLatin1Char('\n') + billing::kClosesAfterMessage)) << label.toStdString();
+    settle();
+    EXPECT_TRUE(w.closed());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(prompter().messages(), QStringList());
+    EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge), 50.00 W7"));
+    EXPECT_EQ(chargeStates(order), QStringLiteral("A"));
 }
 
 // A decline says that the card was declined, with the gateway's message, or its result code

@@ -14,11 +14,13 @@
 #include "platform/trace/Trace.h"
 #include "platform/types/DateText.h"
 #include "platform/types/MoneyValue.h"
+#include "platform/ui/WindowHold.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTimer>
 #include <optional>
 
 namespace common::card {
@@ -481,6 +483,14 @@ QString recordKeptCardApprovals(KeptRound kind) {
     forgetAt(*kept, leaving, storedBack, QStringLiteral("%1 card approvals").arg(storedBack.size()));
     passOnOlderNoted(kind, told.olderNoted);
     return notRecordedNotice(told);
+}
+
+void recordKeptCardApprovalsEvery(QObject* owner, std::chrono::milliseconds every) {
+    auto* timer = new QTimer(owner);
+    timer->setInterval(every);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer] { ui::whenNotHeld(timer, [] { recordKeptCardApprovals(KeptRound::Untold); }); });
+    timer->start();
 }
 
 void recordKeptCardApprovalsAfterCommits() {

@@ -29,7 +29,9 @@
 #include "common/card/CardCharges.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <chrono>
 
 namespace common::card {
 
@@ -64,6 +66,10 @@ enum class KeptRound {
     Untold
 };
 QString recordKeptCardApprovals(KeptRound kind = KeptRound::Told);
+// From now on, for as long as `owner` lives, records kept approvals (a round that is not told)
+// every `every`. A round falling due while a window holds the others (a charge waits for its
+// gateway, ui::WindowHold) runs once the hold has ended.
+void recordKeptCardApprovalsEvery(QObject* owner, std::chrono::milliseconds every);
 // From now on, records kept approvals after every outermost commit of the main connection,
 // while any kept for its database wait (costing a commit nothing otherwise).
 void recordKeptCardApprovalsAfterCommits();

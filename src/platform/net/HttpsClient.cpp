@@ -1,5 +1,7 @@
 #include "platform/net/HttpsClient.h"
 
+#include "platform/net/HttpsLastMoment.h"
+
 #include <curl/curl.h>
 
 #include <QUrl>
@@ -36,43 +38,8 @@ size_t collectBody(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
-// The request's last moment, asked by libcurl once the connection stands and before it writes
-// the request: its decision (HttpsRequest::lastMoment), if any, is taken, and that the request
-// may go out is noted. Its header's line in the header list is written over in place: libcurl
-// reads the list only as it writes the request.
-struct LastMoment {
-    const HttpsRequest* request = nullptr;
-    char* line = nullptr;  // the header's line in the list, or none
-    qsizetype room = 0;    // the bytes that line holds, its closing NUL included
-    bool withheld = false;
-    bool released = false;  // the request was let go: from here on any byte of it may be out
-};
-
 // The line of the last-moment header holds this much, so that its value can grow in place.
 constexpr qsizetype kLastMomentRoom = 64;
-
-int decideAtLastMoment(void* data, char*, char*, int, int) {
-    auto* moment = static_cast<LastMoment*>(data);
-    if (!moment->request->lastMoment) {
-        moment->released = true;
-        return CURL_PREREQFUNC_OK;
-    }
-    std::optional<QByteArray> value;
-    try {
-        value = moment->request->lastMoment();
-    } catch (...) {
-        value.reset();
-    }
-    if (value && moment->line) {
-        const QByteArray line = moment->request->lastMomentHeader + ": " + *value;
-        if (line.size() < moment->room && !value->contains('\r') && !value->contains('\n'))
-            std::memcpy(moment->line, line.constData(), line.size() + 1);
-        else value.reset();
-    }
-    moment->withheld = !value;
-    moment->released = !moment->withheld;
-    return value ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
-}
 
 // The kind of a failure, by libcurl's code. Whether it came before the request was let go (in
 // the connection or its handshake) or after is noted apart (HttpsReply::requestReleased).
@@ -124,6 +91,35 @@ QString describe(Failure f, bool released) {
 
 }  // namespace
 
+namespace detail {
+
+int decideAtLastMoment(void* data, char*, char*, int, int) {
+    auto* moment = static_cast<LastMoment*>(data);
+    if (!moment->request->lastMoment) {
+        moment->released = true;
+        return CURL_PREREQFUNC_OK;
+    }
+    std::optional<QByteArray> value;
+    try {
+        value = moment->request->lastMoment();
+    } catch (...) {
+        value.reset();
+    }
+    if (value && moment->line) {
+        const QByteArray line = moment->request->lastMomentHeader + ": " + *value;
+        if (line.size() < moment->room && !value->contains('\r') && !value->contains('\n'))
+            std::memcpy(moment->line, line.constData(), line.size() + 1);
+        else value.reset();
+    }
+    // Asked again after the request was let go, a refusal stops the sending again but cannot
+    // take back what may have gone out: the request stays let go, and is not held back.
+    if (value) moment->released = true;
+    else if (!moment->released) moment->withheld = true;
+    return value ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
+}  // namespace detail
+
 HttpsReply post(const HttpsRequest& request) {
     static std::once_flag curlInit;
     std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -153,7 +149,7 @@ HttpsReply post(const HttpsRequest& request) {
         }
     }
     lines << QByteArray("Expect:");
-    LastMoment moment{&request};
+    detail::LastMoment moment{&request};
     curl_slist* added = nullptr;  // the list's last node
     for (qsizetype i = 0; i < lines.size(); ++i) {
         curl_slist* next = curl_slist_append(headers.get(), lines.at(i).constData());
@@ -193,7 +189,7 @@ HttpsReply post(const HttpsRequest& request) {
     else curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(qMax(1, request.totalTimeoutSeconds)));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     // Always asked: whether the request was let go tells a failure that sent nothing.
-    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, &decideAtLastMoment);
+    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, &detail::decideAtLastMoment);
     curl_easy_setopt(c, CURLOPT_PREREQDATA, &moment);
 
     const CURLcode rc = curl_easy_perform(c);
