@@ -248,6 +248,7 @@ QHBoxLayout* CreditCardTrans::buildButtons() {
     lblChargedMessage_->setTextFormat(Qt::PlainText);  // it shows the gateway's own words
     for (QLabel** label : {&lblNotRecorded_, &lblUnderWay_, &lblLateApprovals_}) {
         *label = new QLabel(this);
+        (*label)->setTextFormat(Qt::PlainText);  // they quote gateways' references and messages
         (*label)->setWordWrap(true);
         (*label)->hide();
     }
