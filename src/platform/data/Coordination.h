@@ -82,9 +82,13 @@
 // digest match an open reading as that reading, for its customer: an older build makes the row
 // with the first order, would read such a file as new and never closes a row it takes up, which
 // a newer build would name as a file gone.
+// 11: a gateway reference is stored, compared and locked ("CardReference ...") without blanks,
+// control or format characters (a zero-width space, a byte-order mark, a tab, a NUL) at either
+// end: an older build would lock and store such a reference with them, and meet neither the
+// lock nor the row of a newer build under the same reference.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 10;
+inline constexpr int kCoordinationVersion = 11;
 
 }  // namespace data
