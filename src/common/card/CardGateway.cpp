@@ -60,10 +60,11 @@ QString escapedField(const QByteArray& element) {
     return QString::fromUtf8(out);
 }
 
-// Splits at the separator, each element at its first "=" only; calls take(name, value, raw) with
-// the value as the database takes it (storableCardText) and as it came, and take returns true
-// when it read the field. When a read field's value had to be changed, the fields read go to the trace log as
-// the gateway sent them (nothing else of the reply, which may carry card data).
+// Splits at the separator, each element at its first "=" only; calls take(name, value, raw)
+// with the value as the database takes it (storableCardText) and as it came (a reference is
+// trimmed before anything else is done to it), and take returns true when it read the field.
+// When a read field's value had to be changed, the fields read go to the trace log as the
+// gateway sent them (nothing else of the reply, which may carry card data).
 template <typename Take>
 void readPairs(const QByteArray& body, char separator, Take take) {
     QStringList read;
