@@ -248,6 +248,7 @@ QHBoxLayout* CreditCardTrans::buildButtons() {
     lblChargedMessage_->setTextFormat(Qt::PlainText);  // it shows the gateway's own words
     for (QLabel** label : {&lblNotRecorded_, &lblUnderWay_, &lblLateApprovals_}) {
         *label = new QLabel(this);
+        (*label)->setTextFormat(Qt::PlainText);  // they quote gateways' references and messages
         (*label)->setWordWrap(true);
         (*label)->hide();
     }
@@ -701,7 +702,8 @@ void CreditCardTrans::showKeptApprovals() {
     for (int r = 0; r < rows.count(); ++r) {
         auto v = [&](const char* f) { return rows.valueAt(r, rows.fieldIndex(QString::fromLatin1(f))); };
         if (const QString id = v("ChargeId").toString(); !id.isEmpty()) recorded.insert(id);
-        listed.append({v("PNRef").toString().trimmed().toUpper(), static_cast<qint16>(v("ShipSeqNo").toInt()), moneyOfValue(v("Amount"))});
+        listed.append({card::cardReferenceText(v("PNRef").toString()).toUpper(), static_cast<qint16>(v("ShipSeqNo").toInt()),
+                       moneyOfValue(v("Amount"))});
     }
     // However many there are, the first few are named and the rest counted.
     constexpr qsizetype kNamed = 10;
@@ -709,9 +711,10 @@ void CreditCardTrans::showKeptApprovals() {
     qsizetype unnamed = 0;
     for (const card::CardTransaction& a : card::keptCardApprovals(order_)) {
         // An older build's approval is listed when a row has its reference, ship sequence and amount.
-        const bool shown = a.chargeId.isEmpty() ? !a.reference.trimmed().isEmpty() &&
-                                                      listed.contains({a.reference.trimmed().toUpper(), a.shipSeqNo, a.amount})
-                                                : recorded.contains(a.chargeId);
+        const bool shown = a.chargeId.isEmpty()
+                               ? !card::blankCardReference(a.reference) &&
+                                     listed.contains({card::cardReferenceText(a.reference).toUpper(), a.shipSeqNo, a.amount})
+                               : recorded.contains(a.chargeId);
         if (shown) continue;
         if (told.size() == kNamed) ++unnamed;
         else told << QStringLiteral("%1 (reference %2)").arg(moneyText(QVariant::fromValue(a.amount)), a.reference);

@@ -78,7 +78,8 @@ std::optional<CreditCardTrans::SettledAs> CreditCardTrans::askSettledAs(const QS
     if (answer == ui::Answer::Cancel) return std::nullopt;
     SettledAs as{answer == ui::Answer::Yes, QString()};
     if (as.charged) {
-        as.reference = ui::Prompter::instance().input(QStringLiteral("The gateway's reference of the charge:")).value_or(QString()).trimmed();
+        as.reference = card::cardReferenceText(
+            ui::Prompter::instance().input(QStringLiteral("The gateway's reference of the charge:")).value_or(QString()));
         if (as.reference.isEmpty()) {
             ui::msg(kNoReferenceMessage);
             return std::nullopt;

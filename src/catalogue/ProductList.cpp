@@ -161,6 +161,7 @@ void CustomerMaintenance::buildButtons() {
     lblName->setObjectName(QStringLiteral("lblName"));
     auto* lblClient = new QLabel(this);
     lblClient->setObjectName(QStringLiteral("lblClient"));
+    for (QLabel* l : {lblName, lblClient}) l->setTextFormat(Qt::PlainText);
     auto* filter = new QGroupBox(this);
     auto* f = new QHBoxLayout(filter);
     f->addWidget(new QLabel(QStringLiteral("Part Number"), filter));

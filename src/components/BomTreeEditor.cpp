@@ -47,6 +47,7 @@ QPushButton* makeTreeButton(QWidget* parent, const QString& name, const QString&
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = QString()) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);  // some show stored values
     return l;
 }
 

@@ -66,6 +66,7 @@ frmComponentPrice::frmComponentPrice(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Component Pricing"));
     lblComponent_ = new QLabel(this);
     lblComponent_->setObjectName(QStringLiteral("lblComponent"));
+    lblComponent_->setTextFormat(Qt::PlainText);
     datPricing = new controls::DataControl(this);
     datPricing->setObjectName(QStringLiteral("datPricing"));
     datPricing->setCaption(QStringLiteral("Component Pricing"));

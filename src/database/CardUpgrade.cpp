@@ -13,10 +13,12 @@
 // Both run once: on a database whose tables lack the columns that mark them.
 //
 // Builds before references were stored in one form kept a gateway's reference as it came,
-// blanks at either end included, while every check looked for it without them. The upgrade
-// stores every reference without them, and marks each charge whose approval is then under a
-// reference another approved row holds, as above.
+// blanks, control or format characters at either end included, while every check looked for
+// it without them. The upgrade stores every reference in the one form every check compares
+// (cardReferenceText), and marks each charge whose approval is then under a reference another
+// approved row holds, as above.
 
+#include "database/CardReferenceText.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Recordset.h"
@@ -99,18 +101,31 @@ void markDoubledReferences(Connection& c) {
     }
 }
 
-// Every gateway reference of the card rows without blanks at either end; whether a transaction
-// row's changed.
+// Every gateway reference of the card rows in the one form (without blanks, control or format
+// characters at either end), each computed here as every writer computes it, since SQL's TRIM
+// knows only ASCII blanks; whether a transaction row's changed.
 bool trimReferences(Connection& c) {
-    const auto trim = [&c](const QString& table, const QString& column) {
-        return c.exec(QStringLiteral("UPDATE \"%1\" SET \"%2\" = TRIM(\"%2\") WHERE \"%2\" <> TRIM(\"%2\")").arg(table, column))
-                   .rowsAffected > 0;
+    const auto trim = [&c](const QString& table, const QString& key, const QString& column) {
+        const Recordset rows =
+            c.select(QStringLiteral("SELECT \"%1\", \"%2\" FROM \"%3\" WHERE \"%2\" IS NOT NULL AND \"%2\" <> '' ORDER BY \"%1\"")
+                         .arg(key, column, table));
+        bool changed = false;
+        for (int r = 0; r < rows.count(); ++r) {
+            const QString stored = rows.valueAt(r, 1).toString();
+            const QString one = database::cardReferenceText(stored);
+            if (one == stored) continue;
+            c.exec(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"%3\" = ?").arg(table, column, key), {one, rows.valueAt(r, 0)});
+            changed = true;
+        }
+        return changed;
     };
-    const bool rows = trim(kTransactions, QStringLiteral("PNRef"));
+    const bool rows = trim(kTransactions, QStringLiteral("TransId"), QStringLiteral("PNRef"));
     const QStringList columns = c.dialect().existingColumns(c, kCharges);
     for (const QString& column : {QStringLiteral("Reference"), QStringLiteral("LateReference"), QStringLiteral("KeptReference")})
-        if (columns.contains(column, Qt::CaseInsensitive)) trim(kCharges, column);
-    if (rows) trace::logInfo(kSource, QStringLiteral("The card transactions' gateway references are stored without blanks at either end"));
+        if (columns.contains(column, Qt::CaseInsensitive)) trim(kCharges, QStringLiteral("ChargeId"), column);
+    if (rows)
+        trace::logInfo(kSource, QStringLiteral("The card transactions' gateway references are stored without blanks, control or format "
+                                               "characters at either end"));
     return rows;
 }
 

@@ -65,6 +65,7 @@ LoginScreen::LoginScreen(QWidget* parent) : QDialog(parent) {
     // Shown only over a database without any user: one that was never prepared.
     lblNoUsers_ = new QLabel(this);
     lblNoUsers_->setObjectName(QStringLiteral("lblNoUsers"));
+    lblNoUsers_->setTextFormat(Qt::PlainText);  // it names the database
     lblNoUsers_->setWordWrap(true);
     lblNoUsers_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblNoUsers_->setVisible(false);

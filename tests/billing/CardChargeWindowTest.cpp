@@ -20,17 +20,51 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace billingtest;
 using namespace testsupport;
 
 namespace {
+
+// The program's own message boxes in place of the scripted prompter, each answered OK as it
+// shows: its text, and the format its label shows the text in.
+class ShownMessageBoxes {
+public:
+    ShownMessageBoxes() {
+        ui::Prompter::install(std::make_shared<ui::WidgetPrompter>());
+        reader_.setInterval(10);
+        QObject::connect(&reader_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            const auto* shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            said_.append({box->text(), shown ? shown->textFormat() : box->textFormat()});
+            const QPointer<QWidget> front = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            box->button(QMessageBox::Ok)->click();
+            if (!front) return;
+            front->activateWindow();
+            QApplication::setActiveWindow(front);
+        });
+        reader_.start();
+    }
+    ~ShownMessageBoxes() {
+        ui::Prompter::install(std::shared_ptr<ui::Prompter>(&prompter(), [](ui::Prompter*) {}));
+    }
+    QList<std::pair<QString, Qt::TextFormat>> said() const { return said_; }
+
+private:
+    QTimer reader_;
+    QList<std::pair<QString, Qt::TextFormat>> said_;
+};
 
 class CardChargeWindowTest : public CardWindowFixture {
 protected:
@@ -222,6 +256,54 @@ TEST_P(CardChargeWindowTest, TwoOrdersApprovedUnderOneReferenceEachKeepTheirRow)
     }
     EXPECT_EQ(peer().requests().size(), sent + 3);
     EXPECT_FALSE(QFile::exists(common::card::cardApprovalsPath()));
+}
+
+// A gateway reference that carries markup, given to two orders' charges: the second order's
+// message box and its window's notice show the whole warning, the reference as its characters,
+// never as markup that would paint or hide the rest.
+TEST_P(CardChargeWindowTest, AReferenceCarryingMarkupIsShownAsItsCharacters) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow);
+    const QString reference = QStringLiteral("<font color=#f0f0f0>W9");
+    const int first = addCardOrder();
+    const int second = addCardOrder();
+    const QString doubled = QStringLiteral(
+                                "The card approval of $150.00 for order %1 of %3, ship sequence 2 (the gateway's reference %4) is "
+                                "recorded, as the card was charged, but that reference is recorded already as the approval of "
+                                "$150.00 for order %2 of %3, ship sequence 2, whose charge was recorded as approved by CARD on ")
+                                .arg(second)
+                                .arg(first)
+                                .arg(billingCustomer().display(), reference);
+    const QString advice = QStringLiteral(
+        " One gateway reference is one charge: one of the two orders may count a charge it never had. Check the reference at "
+        "the card gateway.");
+    QList<std::pair<QString, Qt::TextFormat>> said;
+    for (const int order : {first, second}) {
+        auto w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        chooseShipment(w, 1);
+        peer().answer({200, QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(reference), 0, false});
+        {
+            ShownMessageBoxes boxes;
+            click(w, QStringLiteral("cmdCharge"));
+            said = boxes.said();
+        }
+        if (order == second) {
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said.first().first.startsWith(doubled)) << said.first().first.toStdString();
+            EXPECT_TRUE(said.first().first.contains(advice)) << said.first().first.toStdString();
+            EXPECT_EQ(said.first().second, Qt::PlainText);
+            const QLabel* notice = label(w, "lblLateApprovals");
+            EXPECT_TRUE(notice->isVisible());
+            EXPECT_EQ(notice->textFormat(), Qt::PlainText);
+            EXPECT_TRUE(notice->text().startsWith(doubled)) << notice->text().toStdString();
+            EXPECT_TRUE(notice->text().contains(advice)) << notice->text().toStdString();
+        } else {
+            EXPECT_TRUE(said.isEmpty());
+        }
+        closeWindows();
+    }
+    EXPECT_EQ(approvedRows(second), QStringLiteral("150.00 ") + reference);
 }
 
 // An approval kept on this workstation whose record fails again as the window opens: its charge

@@ -460,6 +460,87 @@ TEST_P(CardGatewayTest, AReferenceSentWithBlanksIsStoredAndFoundWithout) {
     }
 }
 
+// A reference that either gateway's reply, or an approval kept here, carries with a zero-width
+// space, a byte-order mark, a tab or a NUL at an end is stored without it: a settling of another
+// order's charge under the bare reference, or under it with such a character, finds it and is
+// refused, and the money counts once.
+TEST_P(CardGatewayTest, AReferenceSentWithInvisibleCharactersAtItsEndsIsStoredAndFoundWithout) {
+    const QChar nul(0);
+    const struct {
+        const char* name;
+        QString processor;
+        QString sent;  // the reference as the gateway sends it
+        bool kept;     // kept on this workstation and recorded from there
+    } cases[] = {
+        {"a tab after", common::card::kPayflow, QStringLiteral("PAD2\t"), false},
+        {"a zero-width space before", common::card::kPayflow, QStringLiteral("\u200BPAD3"), false},
+        {"a NUL after", common::card::kPayflow, QStringLiteral("PAD4") + nul, false},
+        {"byte-order marks about it, second gateway", common::card::kUsBank, QStringLiteral("\uFEFFPAD5\uFEFF"), false},
+        {"a tab after, second gateway", common::card::kUsBank, QStringLiteral("PAD6\t"), false},
+        {"a zero-width space after, kept", common::card::kPayflow, QStringLiteral("PAD7\u200B"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        configure(c.processor);
+        const int order = addCardOrder(), other = addCardOrder();
+        QString bare = c.sent;
+        bare.remove(QChar(0x200B)).remove(QChar(0xFEFF)).remove(QLatin1Char('\t')).remove(nul);
+        if (c.kept) {
+            common::card::CardTransaction a;
+            a.order = {billingCustomer(), order};
+            a.shipSeqNo = 2;
+            a.when = QDateTime::currentDateTime();
+            a.amount = Money::fromDouble(12.5);
+            a.reference = c.sent;
+            a.result = QStringLiteral("0");
+            const common::card::CardChargeStart start = common::card::startCardCharge(a.order, a.shipSeqNo, a.amount);
+            a.chargeId = start.charge.id;
+            EXPECT_EQ(common::card::keepCardApproval(a, start.charge), QString());
+            common::card::recordKeptCardApprovals();
+        } else {
+            peer().answer({200,
+                           c.processor == common::card::kPayflow
+                               ? QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(c.sent)
+                               : QStringLiteral("ssl_result=0\r\nssl_result_message=APPROVAL\r\nssl_txn_id=%1\r\n").arg(c.sent),
+                           0, false});
+            common::card::CardSale s = sale(order);
+            s.amount = Money::fromDouble(12.5);
+            const common::card::SaleResult r = ProcessCardSale(s);
+            EXPECT_EQ(r.outcome, SaleOutcome::Approved) << r.message.toStdString();
+            EXPECT_EQ(r.reply.reference, bare);
+        }
+        const data::Recordset rows = transactions(order);
+        ASSERT_EQ(rows.count(), 1);
+        EXPECT_EQ(rows.valueAt(0, rows.fieldIndex(QStringLiteral("PNRef"))).toString(), bare);
+        // Another order's charge, which no workstation sends any more, settled as charged under
+        // the bare reference or under the one the gateway sent.
+        const QString id = common::card::startCardCharge({billingCustomer(), other}, 2, Money::fromDouble(20)).charge.id;
+        for (const QString& typed : {bare, c.sent, bare.toLower() + QChar(0x200B)}) {
+            const common::card::CardRecord settled = common::card::settleCardCharge(id, true, typed);
+            EXPECT_EQ(settled.outcome, common::card::CardRecording::Failed) << typed.toStdString();
+            EXPECT_TRUE(settled.error.contains(QStringLiteral("is recorded already, as the approval of $12.50 for order %1 ").arg(order)))
+                << settled.error.toStdString();
+        }
+        EXPECT_EQ(transactions(other).count(), 0);
+        EXPECT_EQ(chargeStates(other), QStringLiteral("U"));
+        EXPECT_EQ(charged(order), Money::fromDouble(12.5));
+    }
+}
+
+// A settling as charged under a reference of nothing but a zero-width space, a byte-order mark,
+// a tab or a NUL is refused and writes nothing.
+TEST_P(CardGatewayTest, ASettlingUnderAReferenceOfInvisibleCharactersAloneIsRefused) {
+    const int order = addCardOrder();
+    const QString id = common::card::startCardCharge({billingCustomer(), order}, 2, Money::fromDouble(20)).charge.id;
+    for (const QString& typed : {QStringLiteral("\u200B"), QStringLiteral("\uFEFF\t"), QString(QChar(0))}) {
+        const common::card::CardRecord settled = common::card::settleCardCharge(id, true, typed);
+        EXPECT_EQ(settled.outcome, common::card::CardRecording::Failed);
+        EXPECT_TRUE(settled.error.contains(QStringLiteral("only under the gateway's reference"))) << settled.error.toStdString();
+    }
+    EXPECT_EQ(transactions(order).count(), 0);
+    EXPECT_EQ(chargeStates(order), QStringLiteral("U"));
+}
+
 TEST_P(CardGatewayTest, AnUntrustedCertificateIsRefusedAndWritesNothing) {
     const int order = addCardOrder();
     common::card::setCardDeadlineMargin(std::chrono::seconds(3));

@@ -358,6 +358,40 @@ TEST_P(CardSettleAgainTest, NoDoubledWarningOnceTheOtherRowIsReplacedByItsOwnApp
     EXPECT_EQ(charged(second), Money::fromDouble(50));
 }
 
+// Settled again as charged under the contradicting approval's reference with a zero-width
+// space, a byte-order mark, a tab or a NUL at an end, typed in the window or given directly: the
+// reference is found recorded already and nothing is written; O2 counts its $50.00 once. Under
+// nothing but such characters, it is refused as no reference.
+TEST_P(CardSettleAgainTest, SettledAgainUnderTheApprovalsReferenceWithInvisibleCharactersIsRefused) {
+    const int first = addCardOrder();
+    const int second = addCardOrder();
+    const QString charge = contradict(first, second, QStringLiteral("AG12"));
+    auto w = openFromDesk(second);
+    ASSERT_NE(w, nullptr);
+    // Once the window has marked what it told as seen.
+    const QString before = databaseSnapshot(data::MainConnection());
+    prompter().reset();
+    prompter().answerYes();
+    prompter().answerText(QStringLiteral("\u200BAG12"));
+    click(w, QStringLiteral("cmdSettle"));
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().messages().first().contains(QStringLiteral("the gateway's reference AG12 is recorded already")))
+        << prompter().messages().first().toStdString();
+    closeWindows();
+    for (const QString& typed :
+         {QStringLiteral("AG12\u200B"), QStringLiteral("\uFEFFag12"), QStringLiteral("AG12") + QChar(0), QStringLiteral("AG12\t")}) {
+        const CardRecord refused = settleContradictedAgain(charge, true, typed);
+        EXPECT_EQ(refused.outcome, CardRecording::Failed) << typed.toStdString();
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("is recorded already"))) << refused.error.toStdString();
+    }
+    const CardRecord blank = settleContradictedAgain(charge, true, QStringLiteral("\u200B\t"));
+    EXPECT_EQ(blank.outcome, CardRecording::Failed);
+    EXPECT_TRUE(blank.error.contains(QStringLiteral("only under the gateway's reference"))) << blank.error.toStdString();
+    EXPECT_EQ(databaseSnapshot(data::MainConnection()).toStdString(), before.toStdString());
+    EXPECT_EQ(charged(second), Money::fromDouble(50));
+    EXPECT_EQ(approvedRows(second), QStringLiteral("50.00 AG12"));
+}
+
 // Every statement of a settling again failing in turn leaves the database as it was.
 TEST_P(CardSettleAgainTest, ASettlingAgainIsAllOrNothing) {
     for (const bool charged : {true, false}) {

@@ -110,7 +110,9 @@ TEST_P(CardChargesTest, AnUpgradeEndsChargesUnderWayOfNoAmountAndKeepsEveryRow) 
 // and the settled row one it replaced (counted nowhere, kept and listed), and marks the
 // doubled reference; a charge approved alone, and a settling without a later approval, stay
 // as they are. A reference the gateway sent with blanks about it is stored without them, and
-// another order's settling under it, in other letters, is then told as doubled too.
+// another order's settling under it, in other letters, is then told as doubled too; so are a
+// reference stored with a no-break space after it and a settling under it with a zero-width
+// space before and an ideographic space after.
 TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADoubledReference) {
     testsupport::TestDatabase older(engine(), false);
     auto c = older.otherConnection();
@@ -154,6 +156,12 @@ TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADo
     const int blanks = row(QStringLiteral("A6"), 17, QStringLiteral(" Q6 "), QStringLiteral("Approved"));
     charge(QStringLiteral("S7"), 18, QStringLiteral("C"), QStringLiteral("q6"), QVariant());
     row(QStringLiteral("S7"), 18, QStringLiteral("q6"), QStringLiteral("Settled as charged by BOB"));
+    // Approved under "P8" and a no-break space; another order's charge settled under it with a
+    // zero-width space before and an ideographic space after.
+    charge(QStringLiteral("A8"), 19, QStringLiteral("A"), QStringLiteral("P8\u00A0"), QVariant());
+    const int nbsp = row(QStringLiteral("A8"), 19, QStringLiteral("P8\u00A0"), QStringLiteral("Approved"));
+    charge(QStringLiteral("S9"), 20, QStringLiteral("C"), QStringLiteral("\u200Bp8\u3000"), QVariant());
+    row(QStringLiteral("S9"), 20, QStringLiteral("\u200Bp8\u3000"), QStringLiteral("Settled as charged by BOB"));
 
     // All or nothing: a failure at each statement of the upgrade, up to the last write of the
     // card rows, leaves both tables as they were, without the new columns.
@@ -198,7 +206,7 @@ TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADo
                                       {orderId}))
             .toString();
     };
-    for (int orderId : {12, 13, 14, 15, 16, 17, 18}) EXPECT_EQ(counted(orderId), QStringLiteral("40.0000")) << orderId;
+    for (int orderId : {12, 13, 14, 15, 16, 17, 18, 19, 20}) EXPECT_EQ(counted(orderId), QStringLiteral("40.0000")) << orderId;
     const Recordset s = c->select(QStringLiteral("SELECT \"ChargeId\", \"ReplacedBy\", \"RespMsg\" FROM \"CreditCardTransactions\" WHERE "
                                                  "\"TransId\" = ?"),
                                   {settled});
@@ -210,11 +218,21 @@ TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADo
               QStringLiteral("S1"));
     const Recordset marks = c->select(
         QStringLiteral("SELECT \"ChargeId\", \"DoubledRow\" FROM \"CardCharges\" WHERE \"DoubledRow\" IS NOT NULL ORDER BY \"ChargeId\""));
-    ASSERT_EQ(marks.count(), 2);
+    ASSERT_EQ(marks.count(), 3);
     EXPECT_EQ(marks.valueAt(0, 0).toString(), QStringLiteral("S3"));
     EXPECT_EQ(marks.valueAt(0, 1).toInt(), first);
     EXPECT_EQ(marks.valueAt(1, 0).toString(), QStringLiteral("S7"));
     EXPECT_EQ(marks.valueAt(1, 1).toInt(), blanks);
+    EXPECT_EQ(marks.valueAt(2, 0).toString(), QStringLiteral("S9"));
+    EXPECT_EQ(marks.valueAt(2, 1).toInt(), nbsp);
+    const Recordset references = c->select(QStringLiteral(
+        "SELECT t.\"PNRef\", u.\"Reference\" FROM \"CreditCardTransactions\" t JOIN \"CardCharges\" u ON u.\"ChargeId\" = t.\"ChargeId\" "
+        "WHERE t.\"OrderId\" IN (19, 20) ORDER BY t.\"OrderId\""));
+    ASSERT_EQ(references.count(), 2);
+    EXPECT_EQ(references.valueAt(0, 0).toString(), QStringLiteral("P8"));
+    EXPECT_EQ(references.valueAt(0, 1).toString(), QStringLiteral("P8"));
+    EXPECT_EQ(references.valueAt(1, 0).toString(), QStringLiteral("p8"));
+    EXPECT_EQ(references.valueAt(1, 1).toString(), QStringLiteral("p8"));
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT \"PNRef\" FROM \"CreditCardTransactions\" WHERE \"TransId\" = ?"), {blanks}).toString(),
               QStringLiteral("Q6"));
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT \"Reference\" FROM \"CardCharges\" WHERE \"ChargeId\" = 'A6'")).toString(),

@@ -73,7 +73,7 @@ QJsonObject approvalToJson(const KeptApproval& k) {
                   {QStringLiteral("amount"), t.amount.toString()},
                   {QStringLiteral("address"), t.address},
                   {QStringLiteral("zip"), t.zip},
-                  {QStringLiteral("reference"), t.reference},
+                  {QStringLiteral("reference"), k.keptReference.isNull() ? t.reference : k.keptReference},
                   {QStringLiteral("result"), t.result},
                   {QStringLiteral("message"), t.message},
                   {QStringLiteral("approvalCode"), t.approvalCode},
@@ -157,6 +157,7 @@ std::optional<KeptApproval> approvalFromJson(const QJsonObject& o, QString* why)
     t.amount = *amount;
     t.address = s("address");
     t.zip = s("zip");
+    k.keptReference = storableCardText(s("reference").trimmed());
     t.reference = cardReferenceText(s("reference"));
     t.result = s("result");
     t.message = s("message");
@@ -384,7 +385,7 @@ QString olderEntryChargeId(const KeptApproval& k) {
                              QString::number(a.shipSeqNo),
                              a.when.toString(Qt::ISODateWithMs),
                              QString::number(a.amount.raw()),
-                             a.reference.trimmed().toUpper()};
+                             (k.keptReference.isNull() ? a.reference : k.keptReference).trimmed().toUpper()};
     return QUuid::createUuidV5(kOlderEntries, values.join(QLatin1Char('\n'))).toString(QUuid::WithoutBraces);
 }
 

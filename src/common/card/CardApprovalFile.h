@@ -22,6 +22,9 @@ struct KeptApproval {
     QString databaseName;  // how the settings named it (older builds: none)
     CardTransaction approval;
     qsizetype place = -1;  // its place in the file as read
+    // The reference as the file holds it (without blanks at either end), written back so and
+    // part of an older build's entry's identifier; null for an entry not read from the file.
+    QString keptReference;
     bool olderBuild() const { return approval.chargeId.isEmpty(); }
 };
 

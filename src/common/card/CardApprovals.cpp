@@ -87,7 +87,7 @@ CardRecord recordApprovalWithin(const data::WaitLimit& bound, const CardTransact
 bool olderApprovalIsStored(data::Connection& c, const CardTransaction& a) {
     QVariantList values = a.order.customer.values();
     values << a.order.orderId << a.shipSeqNo << QVariant::fromValue(a.amount);
-    const bool referenced = !a.reference.trimmed().isEmpty();
+    const bool referenced = !blankCardReference(a.reference);
     values << (referenced ? QVariant(cardReferenceText(a.reference)) : QVariant(a.when));
     return c
         .scalar(QStringLiteral("SELECT 1 FROM \"CreditCardTransactions\" WHERE %1 AND \"OrderId\" = ? AND \"ShipSeqNo\" = ? AND "

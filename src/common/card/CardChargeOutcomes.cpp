@@ -60,7 +60,7 @@ struct CountingRow {
 // The first approved row that counts under the gateway's reference, of another charge than
 // `chargeId` or of none; nothing when none is stored (or the reference is blank).
 std::optional<CountingRow> countingRowUnder(data::Connection& c, const QString& chargeId, const QString& reference) {
-    if (reference.trimmed().isEmpty()) return std::nullopt;
+    if (blankCardReference(reference)) return std::nullopt;
     const data::Recordset rows =
         c.select(QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"OrderId\", \"ShipSeqNo\", \"Amount\", \"TransId\" "
                                 "FROM \"CreditCardTransactions\" WHERE \"PNRef\" = ? AND \"Result\" = '0' AND \"ReplacedBy\" IS NULL AND "
@@ -81,7 +81,7 @@ QString referenceRecordedText(data::Connection& c, const QString& chargeId, cons
     return QStringLiteral(
                "the gateway's reference %1 is recorded already, as the approval of %2, and is not recorded twice. If this "
                "charge is that one, settle it as not charged. Nothing was changed")
-        .arg(reference.trimmed(), chargeText(other->order, other->shipSeqNo, other->amount));
+        .arg(cardReferenceText(reference), chargeText(other->order, other->shipSeqNo, other->amount));
 }
 
 // Marks on the charge, in the open transaction, that its approval is recorded under a
@@ -141,7 +141,7 @@ QString replaceSettledRow(data::Connection& c, CardTransaction t, const data::Re
             c.scalar(QStringLiteral("SELECT \"TransId\" FROM \"CreditCardTransactions\" WHERE \"ChargeId\" = ?"), {id});
         const QString message = settled.valueAt(0, 3).toString().trimmed();
         const QString note =
-            QStringLiteral("Replaced by the gateway's approval under reference %1: not counted").arg(t.reference.trimmed());
+            QStringLiteral("Replaced by the gateway's approval under reference %1: not counted").arg(cardReferenceText(t.reference));
         c.exec(QStringLiteral("UPDATE \"CreditCardTransactions\" SET \"ReplacedBy\" = ?, \"RespMsg\" = ? WHERE \"TransId\" = ?"),
                {replacing, storableCardText(message.isEmpty() ? note : message + QStringLiteral(". ") + note), settled.valueAt(0, 0)});
     }
@@ -171,7 +171,7 @@ ApprovalRows writeApprovalRows(data::Connection& c, const CardTransaction& appro
     // The reference's lock with the order's and the charge's, at once, as a settling as
     // charged takes them: whichever of the two comes second finds the other's row.
     QStringList locks{cardOrderLock(chargeOrder(row)), cardChargeLock(id)};
-    if (!approval.reference.trimmed().isEmpty()) locks << cardReferenceLock(approval.reference);
+    if (!blankCardReference(approval.reference)) locks << cardReferenceLock(approval.reference);
     c.lockWriters(locks);
     row = c.select(read, {id}, QString(), true);
     const QString state = row.valueAt(0, 6).toString();
@@ -257,6 +257,7 @@ QString whyNotSettledYet(data::Connection& c, const QString& chargeId) {
 }
 
 CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString& reference) {
+    if (charged && blankCardReference(reference)) return noReferenceRecord();
     bool underWay = true;
     QString refused, ended;  // why it is not settled, once it is refused; how it ended meanwhile
     QString told;            // a reference recorded already for another charge, recorded again
@@ -307,7 +308,7 @@ CardRecord settleCardCharge(const QString& chargeId, bool charged, const QString
             t.chargeId = chargeId;
             writeTransaction(c, t);
         }
-        endCharge(c, chargeId, charged ? kSettledCharged : kSettledNotCharged, charged ? reference.trimmed() : QString());
+        endCharge(c, chargeId, charged ? kSettledCharged : kSettledNotCharged, charged ? cardReferenceText(reference) : QString());
         if (doubled) {
             markDoubledReference(c, chargeId, *doubled);
             told = doubledReferenceText(c, chargeId);

@@ -9,6 +9,7 @@
 #include "common/Session.h"
 #include "common/card/CardApprovals.h"
 #include "common/card/CardChargeInternals.h"
+#include "database/CardReferenceText.h"
 #include "platform/controls/FieldText.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
@@ -243,21 +244,20 @@ void insertChargeUnderWay(data::Connection& c, const QString& chargeId, const Or
                         {QStringLiteral("Deadline"), deadline}});
 }
 
-QString cardReferenceText(const QString& reference) { return storableCardText(reference.trimmed()); }
+QString cardReferenceText(const QString& reference) { return database::cardReferenceText(reference); }
 
-QString storableCardText(const QString& text) {
-    QString out = text;
-    const qsizetype n = out.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = out.at(i);
-        if (ch.isHighSurrogate() && i + 1 < n && out.at(i + 1).isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (ch.category() == QChar::Other_Control || ch.isSurrogate()) out[i] = QChar::ReplacementCharacter;
-    }
-    return out;
+bool blankCardReference(const QString& reference) { return cardReferenceText(reference).isEmpty(); }
+
+CardRecord noReferenceRecord() {
+    CardRecord r;
+    r.outcome = CardRecording::Failed;
+    r.error = r.cause = QStringLiteral(
+        "a charge is settled as charged only under the gateway's reference, and the reference given holds nothing but blanks, "
+        "control or format characters. Nothing was changed");
+    return r;
 }
+
+QString storableCardText(const QString& text) { return database::storableCardText(text); }
 
 CardChargeHold::CardChargeHold(const QString& chargeId) : chargeId_(chargeId) {
     // A fresh identifier: only a lost connection or a broken folder keeps it from being taken.
@@ -372,9 +372,9 @@ ChargedNow readChargedNow(data::Connection& c, const OrderRef& order) {
     // As the window counts them: an older build's approval is stored when a row has its
     // reference, ship sequence and amount; one whose charge is listed under way counts there.
     for (const CardTransaction& a : keptCardApprovals(order)) {
-        const bool stored = a.chargeId.isEmpty() ? !a.reference.trimmed().isEmpty() &&
-                                                       listed.contains(listedKey(a.reference, a.shipSeqNo, a.amount))
-                                                 : recorded.contains(a.chargeId);
+        const bool stored = a.chargeId.isEmpty()
+                                ? !blankCardReference(a.reference) && listed.contains(listedKey(a.reference, a.shipSeqNo, a.amount))
+                                : recorded.contains(a.chargeId);
         if (stored || underWayIds.contains(a.chargeId)) continue;
         out.charges.append({CountedCharge::Kind::Kept, a.chargeId.isEmpty() ? QStringLiteral("R") + a.reference : a.chargeId, a.amount,
                             a.shipSeqNo, a.when, workstationName(), userId()});

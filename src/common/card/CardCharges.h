@@ -255,9 +255,14 @@ bool chargeIsRecorded(data::Connection& c, const QString& chargeId);
 // character (NUL among them) and each broken character made U+FFFD.
 QString storableCardText(const QString& text);
 // A gateway reference in the one form every row stores and every check, lock and list compares:
-// without blanks at either end, and as the database takes it (storableCardText). Letter case
+// without blanks, control or format characters (a zero-width space, a byte-order mark, a NUL, a
+// tab) or U+FFFD at either end, and as the database takes it (storableCardText). Letter case
 // stays as given: the database compares text regardless of it, and so do the checks.
 QString cardReferenceText(const QString& reference);
+// Whether the reference is nothing in that form.
+bool blankCardReference(const QString& reference);
+// The refusal of a settling as charged under a blank reference: nothing is written.
+CardRecord noReferenceRecord();
 
 // The order's approvals recorded after their charge had ended that no user with the right
 // CCProcessing has seen yet, as the card window tells them; chargeIds gets their charges. Those

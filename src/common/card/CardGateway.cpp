@@ -60,10 +60,11 @@ QString escapedField(const QByteArray& element) {
     return QString::fromUtf8(out);
 }
 
-// Splits at the separator, each element at its first "=" only; calls take(name, value) with
-// the value as the database takes it (storableCardText) and returns true when take read the
-// field. When a read field's value had to be changed, the fields read go to the trace log as
-// the gateway sent them (nothing else of the reply, which may carry card data).
+// Splits at the separator, each element at its first "=" only; calls take(name, value, raw)
+// with the value as the database takes it (storableCardText) and as it came (a reference is
+// trimmed before anything else is done to it), and take returns true when it read the field.
+// When a read field's value had to be changed, the fields read go to the trace log as the
+// gateway sent them (nothing else of the reply, which may carry card data).
 template <typename Take>
 void readPairs(const QByteArray& body, char separator, Take take) {
     QStringList read;
@@ -74,7 +75,7 @@ void readPairs(const QByteArray& body, char separator, Take take) {
         const QString name = QString::fromUtf8(eq < 0 ? element : element.left(eq));
         const QString raw = eq < 0 ? QString() : QString::fromUtf8(element.mid(eq + 1));
         const QString value = storableCardText(raw);
-        if (!take(name, value)) continue;
+        if (!take(name, value, raw)) continue;
         read << escapedField(element);
         changed = changed || value != raw;
     }
@@ -277,9 +278,9 @@ net::HttpsRequest usBankRequest(const CardSale& sale) {
 
 GatewayReply parsePayflowReply(const QByteArray& body) {
     GatewayReply r;
-    readPairs(body, '&', [&r](const QString& name, const QString& value) {
+    readPairs(body, '&', [&r](const QString& name, const QString& value, const QString& raw) {
         if (name == QLatin1String("RESULT")) r.result = value;
-        else if (name == QLatin1String("PNREF")) r.reference = cardReferenceText(value);
+        else if (name == QLatin1String("PNREF")) r.reference = cardReferenceText(raw);
         else if (name == QLatin1String("RESPMSG")) r.message = value;
         else if (name == QLatin1String("AUTHCODE")) r.approvalCode = value;
         else if (name == QLatin1String("AVSADDR")) r.avsAddress = value;
@@ -292,9 +293,9 @@ GatewayReply parsePayflowReply(const QByteArray& body) {
 
 GatewayReply parseUsBankReply(const QByteArray& body) {
     GatewayReply r;
-    readPairs(body, '\n', [&r](const QString& name, const QString& value) {
+    readPairs(body, '\n', [&r](const QString& name, const QString& value, const QString& raw) {
         if (name == QLatin1String("ssl_result") || name == QLatin1String("errorCode")) r.result = value;
-        else if (name == QLatin1String("ssl_txn_id")) r.reference = cardReferenceText(value);
+        else if (name == QLatin1String("ssl_txn_id")) r.reference = cardReferenceText(raw);
         else if (name == QLatin1String("ssl_result_message") || name == QLatin1String("errorName")) r.message = value;
         else if (name == QLatin1String("ssl_approval_code")) r.approvalCode = value;
         else if (name == QLatin1String("ssl_avs_response")) r.avsAddress = r.avsZip = value;

@@ -100,6 +100,7 @@ QString settledMeanwhileText(data::Connection& c, const ContradictedSettle& show
 }
 
 CardRecord settleContradictedAgain(const QString& chargeId, bool charged, const QString& reference) {
+    if (charged && blankCardReference(reference)) return noReferenceRecord();
     QString refused;
     const data::WaitLimit bound(cardWaitLimit());
     CardRecord r = writeCardRows(bound, QStringLiteral("The settling again of card charge %1").arg(chargeId), [&](data::Connection& c) {
@@ -117,7 +118,7 @@ CardRecord settleContradictedAgain(const QString& chargeId, bool charged, const 
         // As a settling takes them, and the reference it was settled under, which the approval
         // that contradicts it holds.
         QStringList locks{cardOrderLock(order), cardChargeLock(chargeId)};
-        if (!of.valueAt(0, 4).toString().trimmed().isEmpty()) locks << cardReferenceLock(of.valueAt(0, 4).toString());
+        if (!blankCardReference(of.valueAt(0, 4).toString())) locks << cardReferenceLock(of.valueAt(0, 4).toString());
         if (charged) locks << cardReferenceLock(reference);
         c.lockWriters(locks);
         const QList<ContradictedSettle> found = readContradicted(c, QStringLiteral("t.\"ChargeId\" = ?"), {chargeId});

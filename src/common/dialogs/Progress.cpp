@@ -23,6 +23,7 @@ Progress::Progress(QWidget* parent) : QDialog(parent) {
 
     lblImporting_ = new QLabel(QStringLiteral("Importing....."), this);
     lblImporting_->setObjectName(QStringLiteral("lblImporting"));
+    lblImporting_->setTextFormat(Qt::PlainText);  // a stage may name a file
     lblImporting_->setAlignment(Qt::AlignCenter);
     QFont big(QStringLiteral("Times New Roman"));
     big.setPointSizeF(15.75);

@@ -11,6 +11,7 @@ namespace orders::desk {
 inline QLabel* deskLabel(QWidget* parent, const QString& name, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);  // some show what was typed or stored
     return l;
 }
 

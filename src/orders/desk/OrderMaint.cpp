@@ -233,6 +233,7 @@ void OrderMaint::buildButtons() {
     lblClient_->setObjectName(QStringLiteral("lblClient"));
     lblName_ = new QLabel(this);
     lblName_->setObjectName(QStringLiteral("lblName"));
+    for (QLabel* l : {lblClient_, lblName_}) l->setTextFormat(Qt::PlainText);
 }
 
 void OrderMaint::layOut() {

@@ -115,6 +115,7 @@ frmOrderSplit::frmOrderSplit(QWidget* parent) : QDialog(parent) {
     grid->addWidget(txtPubId_, 0, 1, 1, 2);
     txtDescription_ = new QLabel(this);
     txtDescription_->setObjectName(QStringLiteral("txtDescription"));
+    for (QLabel* l : {txtPubId_, txtDescription_}) l->setTextFormat(Qt::PlainText);
     grid->addWidget(txtDescription_, 1, 0, 1, 3);
     auto box = [this, grid](const QString& caption, const QString& name, const QString& spinName, int row) {
         grid->addWidget(new QLabel(caption, this), row, 0);

@@ -84,7 +84,10 @@ void OrderEditLayout::build() {
     w_.lblOrderDate_->setObjectName(QStringLiteral("lblOrderDate"));
     w_.lblOrderStatus_ = new QLabel(idFrame);
     w_.lblOrderStatus_->setObjectName(QStringLiteral("lblOrderStatus"));
-    for (QLabel* l : {w_.lblOrderNum_, w_.lblOrderDate_, w_.lblOrderStatus_}) idRow->addWidget(l);
+    for (QLabel* l : {w_.lblOrderNum_, w_.lblOrderDate_, w_.lblOrderStatus_}) {
+        l->setTextFormat(Qt::PlainText);
+        idRow->addWidget(l);
+    }
     w_.chkSuppressEmail_ = new QCheckBox(QStringLiteral("Suppress Email"), &w_);
     w_.chkSuppressEmail_->setObjectName(QStringLiteral("chkSuppressEmail"));
     w_.cmdSave_ = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"));

@@ -462,7 +462,9 @@ void DatePicker::commitToField() {
 
 // --- label --------------------------------------------------------------------------------
 
-BoundLabel::BoundLabel(QWidget* parent) : QLabel(parent) {}
+BoundLabel::BoundLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);  // a stored value, shown as it was typed
+}
 
 void BoundLabel::bind(DataControl* dc, const QString& field) { attach(this, dc, field); }
 

@@ -79,6 +79,7 @@ void DataControl::buildBar() {
     };
     for (int i = 0; i < 2; ++i) addButton(kButtons[i]);
     caption_ = new QLabel(this);
+    caption_->setTextFormat(Qt::PlainText);
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setFrameShape(QFrame::StyledPanel);
     layout->addWidget(caption_, 1);

@@ -87,6 +87,10 @@
 // customer reads, and a reading taken up after a cut is marked so when closed ("TakenUp"), so
 // that a copy of its file is never read as new: an older build would read such a file for
 // whichever customer runs it, or drop the reading when the file changed.
+// 11 also: a gateway reference is stored, compared and locked ("CardReference ...") without blanks,
+// control or format characters (a zero-width space, a byte-order mark, a tab, a NUL) at either
+// end: an older build would lock and store such a reference with them, and meet neither the
+// lock nor the row of a newer build under the same reference.
 
 namespace data {
 

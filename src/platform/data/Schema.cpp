@@ -55,6 +55,8 @@ QString versionOf(const Connection& connection, const QList<const Table*>& table
     hash.addData(QByteArrayLiteral("rows past range listed\n"));
     // And stores the card rows' gateway references in one form (CardUpgrade.cpp).
     hash.addData(QByteArrayLiteral("card references trimmed\n"));
+    // Of control and format characters too.
+    hash.addData(QByteArrayLiteral("card references trimmed of control and format characters\n"));
     for (const Table* t : tables)
         for (const QString& statement : connection.dialect().createTable(*t)) hash.addData((statement + QLatin1Char('\n')).toUtf8());
     // A database without the commit marks gets them through an upgrade.

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -36,8 +37,11 @@ QMessageBox::Icon toIcon(MessageIcon icon) {
 }
 
 // Shows a message box and waits for its answer. The box is as wide as its text needs, and at
-// least as wide as its title needs, so that a short message does not cut its title.
+// least as wide as its title needs, so that a short message does not cut its title. Its text is
+// shown as plain text: messages quote file names, typed values and gateways' words, which are
+// never read as markup.
 QMessageBox::StandardButton runBox(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(titleWidth(&box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                       grid->columnCount());
@@ -91,11 +95,15 @@ bool WidgetPrompter::confirm(const QString& text, const QString& title) {
 std::optional<QString> WidgetPrompter::input(const QString& prompt, const QString& title, const QString& defaultText,
                                              bool password) {
     NormalCursor normal;
-    bool ok = false;
-    const QString text = QInputDialog::getText(parentWindow(), title, prompt,
-                                               password ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    // Prompts may quote values from outside, shown as plain text as the message boxes do.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }
 
 std::optional<PrinterChoice> WidgetPrompter::choosePrinter(const PrinterChoice& initial, const QString& title) {

@@ -32,6 +32,7 @@ const QString kQtyField = QStringLiteral("Qty");
 QLabel* valuationLabel(const QString& name, const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);  // some show stored values
     return l;
 }
 

@@ -29,6 +29,7 @@ namespace {
 QLabel* label(const QString& name, const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);  // some show stored values
     return l;
 }
 

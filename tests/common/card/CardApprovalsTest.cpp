@@ -187,7 +187,7 @@ TEST_P(CardApprovalsTest, EachKeptApprovalIsRecordedOnItsOwnWithItsChargesValues
                        "\"TransId\""));
     ASSERT_EQ(rows.count(), 2);
     const QChar x = QChar::ReplacementCharacter;
-    EXPECT_EQ(rows.valueAt(0, 2).toString(), QStringLiteral("W4") + x);
+    EXPECT_EQ(rows.valueAt(0, 2).toString(), QStringLiteral("W4"));  // a reference never ends with one
     EXPECT_EQ(rows.valueAt(0, 3).toString(), QStringLiteral("Appro") + x + QStringLiteral("ved"));
     EXPECT_EQ(rows.valueAt(0, 4).toString(), nulCharge);
     EXPECT_EQ(rows.valueAt(1, 2).toString(), QStringLiteral("W5"));

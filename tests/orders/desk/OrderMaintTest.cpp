@@ -179,6 +179,20 @@ TEST_P(OrderMaintTest, CustomerChangeRelabelsAndRelists) {
     EXPECT_EQ(listed(), QSet<int>{other});
 }
 
+// A customer's name that carries markup is shown as its characters, never as markup.
+TEST_P(OrderMaintTest, ACustomersNameCarryingMarkupIsShownAsItsCharacters) {
+    const CustomerKey home = key();
+    const QString name = QStringLiteral("<font color=#f0f0f0>Quixote</font> Press");
+    useCustomer(kOtherCustomer, name);
+    Session::instance().setCurrentCustomer(home, Session::Refresh::ByCaller);
+    openDesk();
+    Session::instance().setCurrentCustomer(kOtherCustomer);
+    testsupport::settle();
+    const auto* shown = testsupport::child<QLabel>(desk_.get(), QStringLiteral("lblName"));
+    EXPECT_EQ(shown->text(), name);
+    EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+}
+
 TEST_P(OrderMaintTest, ShowOrderOnDeskListsJustThatOrderWhateverTheStatusFilter) {
     const int closed = newOrder(kRerouteType, QStringLiteral("CLSD"));
     newOrder(kRerouteType);
