@@ -498,6 +498,17 @@ TEST_P(RecordsetTest, ComputedValuesAreReadAsStoredWhateverTheFirstRowHeld) {
             }
         }
     }
+    // One kept statement run again as its first row changes kind: each run reads as stored.
+    const QString kept = forms[1].sql.arg(QStringLiteral("ASC"));
+    for (const QVariant& first : {QVariant::fromValue(Money::fromRaw(2500)), QVariant::fromValue(Money::fromWhole(5)), QVariant(),
+                                  QVariant::fromValue(Money::fromWhole(2))}) {
+        c.exec(QStringLiteral("UPDATE \"Fixture Items\" SET \"Price\" = ? WHERE \"Code\" = 'W1'"), {first});
+        Recordset rs = c.select(kept, {QStringLiteral("CENTS")}, QString(), true);
+        QStringList read;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) read << moneyOfValue(rs.value(0)).toString(2);
+        EXPECT_EQ(read.join(QLatin1Char(' ')).toStdString(),
+                  (moneyOfValue(first).toString(2) + QStringLiteral(" 0.75 3.00 0.40")).toStdString());
+    }
 }
 
 TEST_P(RecordsetTest, TextKeysDatesMoneyAndYesNoAreStoredAsTheRulesSay) {
