@@ -1,6 +1,8 @@
 // Recordset fetch and write-back against the same work done with plain Qt SQL queries, on
 // SQLite and (when TESSARY_TEST_PG names a server) on PostgreSQL. Both fetches end with
 // the dates as dates; the recordset also gives whole numbers and money their column kinds.
+// A fetch of values the statement computes reads each as stored on both sides (SQLite, where
+// the recordset must not take their kind from the first row).
 //   build/bench/bench_data_recordset
 
 #include "BenchMain.h"
@@ -77,6 +79,38 @@ void FetchPlainQt(benchmark::State& state, Engine engine) {
     }
 }
 
+// Values the statement computes, the first row's whole: each read as it was stored.
+const QString kComputed = QStringLiteral(
+    "SELECT \"ItemId\", COALESCE(\"Price\", 0) AS \"Amount\", \"Price\" * \"Qty\" AS \"Extended\", "
+    "CASE WHEN \"Qty\" > 50 THEN \"Price\" END AS \"Dear\" FROM \"Bench Items\" ORDER BY \"ItemId\"");
+
+void FetchComputedRecordset(benchmark::State& state, Engine engine) {
+    Connection* db = openDb(engine);
+    if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
+    for (auto _ : state) {
+        Recordset rs = db->select(kComputed);
+        benchmark::DoNotOptimize(rs.count());
+    }
+}
+
+void FetchComputedPlainQt(benchmark::State& state, Engine engine) {
+    Connection* db = openDb(engine);
+    if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
+    for (auto _ : state) {
+        QSqlQuery query(db->database());
+        query.setForwardOnly(true);
+        if (!query.exec(kComputed)) throw bench::PlainError(kComputed, query.lastError());
+        const int n = query.record().count();
+        std::vector<QVector<QVariant>> rows;
+        while (query.next()) {
+            QVector<QVariant> row(n);
+            for (int i = 0; i < n; ++i) row[i] = query.value(i);
+            rows.push_back(std::move(row));
+        }
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
 void WriteBackRecordset(benchmark::State& state, Engine engine) {
     Connection* db = openDb(engine);
     if (!db) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
@@ -123,6 +157,8 @@ void WriteBackPlainQt(benchmark::State& state, Engine engine) {
 
 TESSARY_TWIN(FetchRecordset, "Fetch100k/ours", SQLite);
 TESSARY_TWIN(FetchPlainQt, "Fetch100k/plain", SQLite);
+TESSARY_TWIN(FetchComputedRecordset, "FetchComputed100k/ours", SQLite);
+TESSARY_TWIN(FetchComputedPlainQt, "FetchComputed100k/plain", SQLite);
 TESSARY_TWIN(WriteBackRecordset, "WriteBack10k/ours", SQLite);
 TESSARY_TWIN(WriteBackPlainQt, "WriteBack10k/plain", SQLite);
 TESSARY_TWIN(FetchRecordset, "Fetch100k/ours", PostgreSQL);

@@ -74,6 +74,21 @@ protected:
             << prompter().lastMessage().toStdString();
         return QString::fromUtf8(QJsonDocument(readWorkbook(path)).toJson(QJsonDocument::Compact));
     }
+    // The cells of the report's workbook for one day: texts as they are, numbers as whole cents.
+    QStringList cellsOf(const char* name, const QDate& day) {
+        open(name);
+        setDates(day, day);
+        const QJsonObject book = QJsonDocument::fromJson(exported(QString::fromLatin1(name)).toUtf8()).object();
+        QStringList out;
+        for (const QJsonValue sheet : book.value(QStringLiteral("sheets")).toArray()) {
+            const QJsonObject all = book.value(sheet.toString()).toObject().value(QStringLiteral("cells")).toObject();
+            for (const QJsonValue cell : all) {
+                const QJsonValue v = cell.toObject().value(QStringLiteral("v"));
+                out << (v.isDouble() ? QString::number(qRound64(v.toDouble() * 100)) : v.toString());
+            }
+        }
+        return out;
+    }
     WindowRef<common::reports::ReportWindow> window_;
 };
 
@@ -163,21 +178,7 @@ TEST_P(CardReportsTest, AChargeSettledAndThenApprovedCountsOnce) {
     a.chargeId = common::card::startCardCharge(a.order, 1, a.amount).charge.id;
     ASSERT_EQ(common::card::settleCardCharge(a.chargeId, true, QStringLiteral("Y40")).outcome, common::card::CardRecording::Stored);
     ASSERT_EQ(common::card::recordCardApproval(a).outcome, common::card::CardRecording::Stored);
-    // The workbook's cells: texts as they are, numbers as whole cents.
-    auto cells = [this](const char* name) {
-        open(name);
-        setDates(QDate::currentDate(), QDate::currentDate());
-        const QJsonObject book = QJsonDocument::fromJson(exported(QString::fromLatin1(name)).toUtf8()).object();
-        QStringList out;
-        for (const QJsonValue sheet : book.value(QStringLiteral("sheets")).toArray()) {
-            const QJsonObject all = book.value(sheet.toString()).toObject().value(QStringLiteral("cells")).toObject();
-            for (const QJsonValue cell : all) {
-                const QJsonValue v = cell.toObject().value(QStringLiteral("v"));
-                out << (v.isDouble() ? QString::number(qRound64(v.toDouble() * 100)) : v.toString());
-            }
-        }
-        return out;
-    };
+    auto cells = [this](const char* name) { return cellsOf(name, QDate::currentDate()); };
     const QStringList cards = cells("CreditCardReport");
     EXPECT_TRUE(cards.contains(QStringLiteral("X40")) && cards.contains(QStringLiteral("Y40"))) << cards.join('|').toStdString();
     EXPECT_TRUE(
@@ -189,6 +190,20 @@ TEST_P(CardReportsTest, AChargeSettledAndThenApprovedCountsOnce) {
     const QStringList recon = cells("CreditCardReconReport");
     EXPECT_TRUE(recon.contains(QStringLiteral("X40")) && recon.contains(QStringLiteral("4000"))) << recon.join('|').toStdString();
     EXPECT_FALSE(recon.contains(QStringLiteral("Y40")) || recon.contains(QStringLiteral("8000"))) << recon.join('|').toStdString();
+}
+
+// A day whose first charge is a whole amount: a later charge with cents is charged and
+// totalled with its cents.
+TEST_P(CardReportsTest, AChargeWithCentsAfterAWholeOneKeepsItsCents) {
+    const int order = addOrder(QStringLiteral("DS"));
+    charge(order, at(2025, 3, 7, 9), 20.00, QStringLiteral("0"));
+    charge(order, at(2025, 3, 7, 10), 411.50, QStringLiteral("0"));
+    charge(order, at(2025, 3, 7, 11), 110.00, QStringLiteral("0"));
+    const QStringList cards = cellsOf("CreditCardReport", QDate(2025, 3, 7));
+    for (const char* cents : {"2000", "41150", "11000", "54150"})
+        EXPECT_TRUE(cards.contains(QLatin1String(cents))) << cents << ": " << cards.join('|').toStdString();
+    for (const char* cents : {"41200", "54200"})
+        EXPECT_FALSE(cards.contains(QLatin1String(cents))) << cents << ": " << cards.join('|').toStdString();
 }
 
 TEST_P(CardReportsTest, MenuEntriesOpenThemWithTheRight) {

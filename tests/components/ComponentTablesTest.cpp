@@ -58,6 +58,26 @@ TEST_P(ComponentTablesTest, SelectsTheLinesWithDescriptionAndPrice) {
     EXPECT_FALSE(rows.value(QStringLiteral("Description")).toString().isEmpty());
 }
 
+// A line priced at a whole amount first: the lines after it keep their cents.
+TEST_P(ComponentTablesTest, ALinesPriceKeepsItsCentsAfterAWholeOne) {
+    defineComponent(QStringLiteral("K-A"), QStringLiteral("Whole"), "2.00", "1.00", 0);
+    defineComponent(QStringLiteral("K-B"), QStringLiteral("Cents"), "0.75", "0.40", 0);
+    defineComponent(QStringLiteral("K-C"), QStringLiteral("Whole again"), "3.00", "1.00", 0);
+    int seq = 0;
+    for (const char* id : {"K-A", "K-B", "K-C"})
+        CallProcedurePositional(
+            QStringLiteral("proc_InsertIntoCustomerProductDetail"),
+            {QStringLiteral("KIT-C"), QStringLiteral("A"), orderKey().paddedId(), orderKey().paddedDivision(),
+             orderKey().paddedDepartment(), QString::fromLatin1(id), QStringLiteral("C"), 1.0, 0, 0, QString(), seq += 10});
+    auto in = key();
+    in << std::pair<QString, QVariant>{QStringLiteral("pProductIdentifier"), QStringLiteral("KIT-C")};
+    Recordset rows = CallProcedure(QStringLiteral("proc_SelectCustomerProductDetail"), in).rows;
+    QStringList prices;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        prices << Money::fromDouble(rows.value(QStringLiteral("Price")).toDouble()).toString(2);
+    EXPECT_EQ(prices.join(" ").toStdString(), "2.00 0.75 3.00");
+}
+
 TEST_P(ComponentTablesTest, InsertsOneLineAndRefusesALineWithoutQuantityOrFlags) {
     auto line = [&](const QVariant& quantity, const QVariant& nuv, const QVariant& seq) {
         return QVariantList{QStringLiteral("NEW-1"), QStringLiteral("B"), orderKey().paddedId(),

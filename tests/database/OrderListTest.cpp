@@ -4,6 +4,7 @@
 
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "platform/types/Money.h"
 #include "support/OrderFixture.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,20 @@ TEST_P(OrderListTest, ReturnsTheHeaderColumnsWithoutCardData) {
     bool whole = false;
     rows.value(QStringLiteral("LastTimestamp")).toString().toLongLong(&whole);
     EXPECT_TRUE(whole);
+}
+
+// The discount shown as a percentage keeps its fraction after a newer order at a whole one.
+TEST_P(OrderListTest, ADiscountPercentageKeepsItsFractionAfterAWholeOne) {
+    const QList<int> order = ids(Filters{});
+    ASSERT_EQ(order.size(), 3);
+    const char* const rates[] = {"0", "0.125", "0.2"};
+    for (int i = 0; i < 3; ++i)
+        MainConnection().exec(QStringLiteral("UPDATE \"Order Header\" SET \"DiscPercent\" = ? WHERE \"OrderId\" = ?"),
+                              {QVariant::fromValue(*Money::parse(QString::fromLatin1(rates[i]))), order[i]});
+    Recordset rows = list(Filters{});
+    QList<double> shown;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) shown << rows.value(QStringLiteral("DiscPercentDisplay")).toDouble();
+    EXPECT_EQ(shown, (QList<double>{0.0, 12.5, 20.0}));
 }
 
 TESSARY_ENGINES(OrderListTest);

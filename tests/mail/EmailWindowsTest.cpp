@@ -7,6 +7,7 @@
 #include "mail/EmailToPO.h"
 #include "platform/data/Connections.h"
 #include "platform/report/Report.h"
+#include "platform/types/Money.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/Readers.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -208,6 +210,43 @@ TEST_P(EmailToPOTest, AnAttachmentThatCannotBeMadeSendsNothing) {
     EXPECT_TRUE(w->get()->isVisible());
     EXPECT_TRUE(mails().isEmpty());
     report::setReportDirectory(QString());
+}
+
+// The printout the vendor gets extends each line with its cents, after a line of a whole
+// amount, and totals them so.
+TEST_P(EmailToPOTest, ThePrintoutExtendsEveryLineWithItsCents) {
+    const int id = po("po@shop.example", "V1");
+    auto& c = data::MainConnection();
+    for (const auto& [seq, qty, cost] : {std::tuple{1, 10, "2.00"}, std::tuple{2, 3, "1.25"}})
+        c.insert("PurchaseDetail", {{"PurchaseId", id},
+                                    {"SeqNo", seq},
+                                    {"Status", 1},
+                                    {"CustomerId", "KM1000"},
+                                    {"Division", ""},
+                                    {"Department", ""},
+                                    {"ProductIdentifier", QString("PAPER-%1").arg(seq)},
+                                    {"OrderQty", qty},
+                                    {"VendorCost", QVariant::fromValue(*Money::parse(cost))}});
+    auto w = open(id);
+    click(w->get(), "cmdSave");
+    const auto all = mails();
+    ASSERT_EQ(all.size(), 1);
+    const QString pdf = setting().folder() + "/received-PO.pdf";
+    runTool("python3", {"-c",
+                        "import email,email.policy,sys\n"
+                        "m=email.message_from_bytes(open(sys.argv[1],'rb').read(),policy=email.policy.default)\n"
+                        "p=next(x for x in m.walk() if x.get_filename()=='PO.pdf')\n"
+                        "open(sys.argv[2],'wb').write(p.get_payload(decode=True))\n",
+                        all.at(0).emlPath, pdf});
+    const QString text = pdfText(pdf);
+    const auto shows = [&](const char* amount) {
+        return text.contains(QRegularExpression(QStringLiteral("(^|[^0-9.])") + QRegularExpression::escape(amount) + "($|[^0-9])"));
+    };
+    EXPECT_TRUE(shows("20.00")) << text.toStdString();
+    EXPECT_TRUE(shows("3.75")) << text.toStdString();
+    EXPECT_TRUE(shows("23.75")) << text.toStdString();
+    EXPECT_FALSE(shows("4.00")) << text.toStdString();
+    EXPECT_FALSE(shows("24.00")) << text.toStdString();
 }
 
 TESSARY_ENGINES(EmailToTest);

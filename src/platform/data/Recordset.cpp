@@ -528,6 +528,16 @@ ColType fieldKind(const QSqlField& f, Engine engine) {
     return driver;
 }
 
+// Whether a field outside the unique table is read as each row stored it. On SQLite a value
+// the statement computes (a CASE, COALESCE, arithmetic, a sum) has no declared kind: the
+// driver names the kind of the first row's value, and any later row may hold another (a
+// whole amount is stored as a whole number, 0.75 as a real one). Its values are taken as
+// they come, never converted to the kind of the first row. A column of a table keeps the
+// kind its table declares.
+bool readAsStored(const QSqlField& f, Engine engine) {
+    return engine == Engine::SQLite && !declaredKind(f);
+}
+
 // The fields of a result as a recordset sees them: each column of the unique table (when
 // there is one) with its declared kind, the others as the driver reads them (dates that it
 // reads as text as the date kind of their own table).
@@ -537,22 +547,22 @@ std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const Table* table
     layout->table = table;
     layout->tableColumns = table ? table->columns.size() : 0;
     QList<FieldInfo>& fields = layout->fields;
+    QVector<bool> asStored;
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
         FieldInfo info;
         info.name = f.name();
         info.type = fieldKind(f, engine);
         info.readOnly = true;
-        if (table) {
-            const int tc = table->columnIndex(info.name);
-            if (tc >= 0) {
-                const Column& col = table->columns.at(tc);
-                info.type = col.type;
-                info.definedSize = col.type == ColType::Text ? col.size : 0;
-                info.nullable = col.nullable;
-                info.tableColumn = tc;
-                info.readOnly = col.type == ColType::Identity || col.type == ColType::RowVersion;
-            }
+        const int tc = table ? table->columnIndex(info.name) : -1;
+        asStored << (tc < 0 && readAsStored(f, engine));
+        if (tc >= 0) {
+            const Column& col = table->columns.at(tc);
+            info.type = col.type;
+            info.definedSize = col.type == ColType::Text ? col.size : 0;
+            info.nullable = col.nullable;
+            info.tableColumn = tc;
+            info.readOnly = col.type == ColType::Identity || col.type == ColType::RowVersion;
         }
         fields << info;
     }
@@ -568,7 +578,7 @@ std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const Table* table
     }
     for (const FieldInfo& f : fields) layout->types << f.type;
     layout->byName = fieldIndexByName(fields);
-    layout->plan = RowReader::planFor(layout->types);
+    layout->plan = RowReader::planFor(layout->types, asStored);
     return layout;
 }
 

@@ -74,10 +74,11 @@ std::optional<Money> plainMoney(QStringView t) {
 
 }  // namespace
 
-std::shared_ptr<const RowReader::Plan> RowReader::planFor(const QVector<ColType>& types) {
+std::shared_ptr<const RowReader::Plan> RowReader::planFor(const QVector<ColType>& types, const QVector<bool>& asStored) {
     auto plan = std::make_shared<Plan>();
     plan->types = types;
-    for (ColType t : types) {
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        const ColType t = types.at(i);
         int expected = -1;
         Conversion conversion = Conversion::Other;
         switch (t) {
@@ -104,6 +105,7 @@ std::shared_ptr<const RowReader::Plan> RowReader::planFor(const QVector<ColType>
             case ColType::Money: conversion = Conversion::Money; break;
             case ColType::Bool: break;
         }
+        if (i < asStored.size() && asStored.at(i)) conversion = Conversion::AsStored;
         plan->expected << expected;
         plan->conversions << conversion;
         plan->nulls << Connection::fromStorage(QVariant(), t);
@@ -160,8 +162,9 @@ QVariant RowReader::converted(int column, QVariant v) {
     const Plan& plan = *plan_;
     const int type = v.typeId();
     if (type == plan.expected[column]) return type == QMetaType::QString ? sharedText(column, std::move(v)) : v;
-    // The stored forms seen most are converted here without a detour.
     const Conversion c = plan.conversions[column];
+    if (c == Conversion::AsStored) return v;
+    // The stored forms seen most are converted here without a detour.
     if (c == Conversion::Int && type == QMetaType::LongLong) return wholeNumberOfColumn(*static_cast<const qlonglong*>(v.constData()));
     if ((c == Conversion::Date || c == Conversion::DateTime) && type == QMetaType::QString)
         return dateValue(column, *static_cast<const QString*>(v.constData()));

@@ -22,7 +22,9 @@ namespace data {
 
 class RowReader {
 public:
-    enum class Conversion : quint8 { Int, Date, DateTime, Money, Other };
+    // AsStored: each value in the kind it was stored in (a whole number, a real number, text),
+    // whatever the column's kind says.
+    enum class Conversion : quint8 { Int, Date, DateTime, Money, AsStored, Other };
     // How each column is read: worked out once for a result's column kinds and shared by the
     // readers of every run of the same statement.
     struct Plan {
@@ -31,7 +33,8 @@ public:
         QVector<Conversion> conversions;
         QVector<QVariant> nulls;  // each column's Null, of its kind
     };
-    static std::shared_ptr<const Plan> planFor(const QVector<ColType>& types);
+    // `asStored` (when given) marks the columns read as each row stored them.
+    static std::shared_ptr<const Plan> planFor(const QVector<ColType>& types, const QVector<bool>& asStored = {});
 
     // `query` has been executed; `plan` is made for the kinds of its columns.
     RowReader(QSqlQuery query, std::shared_ptr<const Plan> plan);

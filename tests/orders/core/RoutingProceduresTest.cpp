@@ -10,6 +10,7 @@
 #include "platform/data/Procedures.h"
 #include "platform/data/Transaction.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyValue.h"
 #include "support/FaultSweep.h"
 
 #include <QDate>
@@ -186,6 +187,43 @@ TEST_P(RoutingProceduresTest, ALineTakesTheWholeCatalogueBillWithPricesOfItsSubP
     EXPECT_EQ(rows, (QStringList{"KIT-200/CMP-BINDER/1.0000/0.0000/0.0000", "KIT-200/SUB-210/2.0000/18.0000/12.0000",
                                  "SUB-210/CMP-SHEET/50.0000/0.0000/0.0000", "SUB-210/CMP-TAB/5.0000/0.0000/0.0000"}));
     EXPECT_EQ(bom.rows.at(1).value("Description").toString(), "Tabbed workbook");
+}
+
+// A kit of one component at a whole price and two at a price with cents: the catalogue bill
+// reads every row with its cents, and the rows the line takes are stored so.
+TEST_P(RoutingProceduresTest, AKitsBillKeepsTheCentsOfARowAfterAWholeAmount) {
+    data::Connection& c = data::MainConnection();
+    const CustomerKey& k = orderKey();
+    for (const auto& [id, price, cost] : {std::tuple{"K-A", "2.00", "1.00"}, std::tuple{"K-B", "0.75", "0.40"}})
+        c.insert("Component Definition", {{"CustomerId", k.customerId},
+                                          {"Division", k.division},
+                                          {"Department", k.department},
+                                          {"ComponentId", id},
+                                          {"BaselinePrice", QVariant::fromValue(*Money::parse(price))},
+                                          {"TolvaneTechCost", QVariant::fromValue(*Money::parse(cost))}});
+    addProduct(k, "KIT-C", 1, 0);
+    addBom(k, "KIT-C", {{"K-A", "C"}, {"K-B", "C"}});
+    c.exec("UPDATE \"Customer Product Detail\" SET \"Quantity\" = 1 WHERE \"ComponentId\" = 'K-A'");
+    const auto text = [](const QVariant& v) { return moneyOfValue(v).toString(2); };
+
+    data::Recordset read = data::CallProcedurePositional("proc_SelectProductBOM", k.values() << "KIT-C").rows;
+    QStringList rows;
+    for (read.moveFirst(); !read.eof(); read.moveNext())
+        rows << read.value("ComponentId").toString() + "/" + text(read.value("Price")) + "/" + text(read.value("ExtPrice")) + "/" +
+                    text(read.value("Cost"));
+    EXPECT_EQ(rows.join(" ").toStdString(), "K-A/2.00/2.00/1.00 K-B/0.75/1.50/0.40");
+
+    const int orderId = addOrder(k, {{1, "KIT-C", "ENTR", "D", 1, true}});
+    orders::core::AttachProductBom(k, orderId, 1, "KIT-C");
+    const data::Recordset stored = c.select(
+        "SELECT \"ComponentId\", \"Price\", \"ExtPrice\", \"Cost\", \"ExtCost\" FROM \"Qv Customer Product Detail\" "
+        "WHERE \"OrderId\" = ? AND \"SeqNo\" = 1 ORDER BY \"BOMSeq\"",
+        {orderId});
+    rows.clear();
+    for (int r = 0; r < stored.count(); ++r)
+        rows << stored.valueAt(r, 0).toString() + "/" + text(stored.valueAt(r, 1)) + "/" + text(stored.valueAt(r, 2)) + "/" +
+                    text(stored.valueAt(r, 3)) + "/" + text(stored.valueAt(r, 4));
+    EXPECT_EQ(rows.join(" ").toStdString(), "K-A/2.00/2.00/1.00/1.00 K-B/0.75/1.50/0.40/0.80");
 }
 
 TESSARY_ENGINES(RoutingProceduresTest);

@@ -423,3 +423,78 @@ TEST_P(OrderEditSaveTest, ASplitLineIsBilledOnceForWhatShipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kit whose first component costs a whole amount and whose second has cents: Atch All BOM
+// stores every BOM row with its cents, the kit line is priced and costed from them, and the
+// saved order's totals follow.
+TEST_P(OrderEditSaveTest, AKitLineKeepsTheCentsOfItsComponentsAfterAWholeAmount) {
+    data::Connection& c = data::MainConnection();
+    const CustomerKey& k = orderKey();
+    const QVariantHash key{{"CustomerId", k.customerId}, {"Division", k.division}, {"Department", k.department}};
+    auto keyed = [&](QVariantHash values) {
+        values.insert(key);
+        return values;
+    };
+    for (const auto& [id, price, cost] : {std::tuple{"K-A", "2.00", "1.00"}, std::tuple{"K-B", "0.75", "0.40"}})
+        c.insert("Component Definition", keyed({{"ComponentId", id},
+                                                {"Description", QString("Part ") + id},
+                                                {"BaselinePrice", QVariant::fromValue(*Money::parse(price))},
+                                                {"TolvaneTechCost", QVariant::fromValue(*Money::parse(cost))}}));
+    c.insert("Customer Product Identification",
+             keyed({{"ProductIdentifier", "KIT-C"}, {"RevisionNumber", "A"}, {"Description", "Cents kit"}, {"Status", 0}}));
+    for (const auto& [seq, id, qty] : {std::tuple{10, "K-A", 1.0}, std::tuple{20, "K-B", 2.0}})
+        c.insert("Customer Product Detail", keyed({{"ProductIdentifier", "KIT-C"},
+                                                   {"RevisionNumber", "A"},
+                                                   {"ComponentId", id},
+                                                   {"Type", "C"},
+                                                   {"Quantity", qty},
+                                                   {"NUV", 0},
+                                                   {"Invoice", 0},
+                                                   {"BOMSeq", seq}}));
+
+    auto editor = openEditor(orders::core::kModeAdd, 0);
+    orders::core::OrderWorkingSet& set = editor->workingSet();
+    setHeader(*editor, "OrdTyp", database::sample::kPlainType);
+    setHeader(*editor, "ShipMeth", "UPS");
+    setHeader(*editor, "ShName1", "Kit Buyer");
+    setHeader(*editor, "ShAddr1", "1 Main St");
+    setHeader(*editor, "ShCity", "Boise");
+    addLine(set, 1, "KIT-C", "D", 1);
+    set.lines().moveFirst();
+    set.lines().setValue("HasBOM", false);
+    set.lines().update();
+    editor->Form_Activate();
+    testsupport::click(editor.get(), "cmdAllBOMs");
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().lastMessage().toStdString();
+    EXPECT_EQ(moneyOrZero(set.headerValue("CurOrderSubtotal")).toString(2).toStdString(), "3.50");
+    pressSave(*editor);
+    ASSERT_TRUE(editor->editResult().saved) << prompter().lastMessage().toStdString();
+    const int id = newestOrder();
+
+    QStringList rows;
+    const data::Recordset bom = c.select(
+        "SELECT \"ComponentId\", \"Price\", \"ExtPrice\", \"Cost\", \"ExtCost\" FROM \"Qv Customer Product Detail\" "
+        "WHERE \"OrderId\" = ? ORDER BY \"BOMSeq\"",
+        {id});
+    for (int r = 0; r < bom.count(); ++r) {
+        QStringList row{bom.valueAt(r, 0).toString()};
+        for (int f = 1; f < 5; ++f) row << moneyOrZero(bom.valueAt(r, f)).toString(2);
+        rows << row.join("/");
+    }
+    EXPECT_EQ(rows.join(" ").toStdString(), "K-A/2.00/2.00/1.00/1.00 K-B/0.75/1.50/0.40/0.80");
+    EXPECT_EQ(moneyOrZero(scalar("SELECT \"Price\" FROM \"Order Detail\" WHERE \"OrderId\" = ?", {id})).toString(2).toStdString(), "3.50");
+    EXPECT_EQ(moneyOrZero(scalar("SELECT \"Cost\" FROM \"Order Detail\" WHERE \"OrderId\" = ?", {id})).toString(2).toStdString(), "1.80");
+    EXPECT_EQ(
+        moneyOrZero(scalar("SELECT \"CurOrderSubtotal\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id})).toString(2).toStdString(),
+        "3.50");
+    // The stored total: 3.50 and the shipping charged on it (0.18), as the stored lines give it.
+    EXPECT_EQ(moneyOrZero(scalar("SELECT \"CurOrderTotal\" FROM \"Order Header\" WHERE \"OrderId\" = ?", {id})).toString(2).toStdString(),
+              "3.68");
+    auto stored = orders::core::OrderWorkingSet::open(orders::core::kModeEdit, orderKey(), id);
+    orders::core::CalcOrderTotals(*stored);
+    EXPECT_EQ(moneyOrZero(stored->headerValue("CurOrderTotal")).toString(2).toStdString(), "3.68");
+}
+
+}  // namespace

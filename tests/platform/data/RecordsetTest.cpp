@@ -8,6 +8,7 @@
 #include "platform/trace/Trace.h"
 #include "support/TraceLog.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyValue.h"
 #include "support/DbFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 
 using namespace data;
 
@@ -432,6 +434,81 @@ TEST_P(RecordsetTest, SumsPast32BitsReadWhole) {
         EXPECT_EQ(e.description(), DbError::fromEngine(ErrorKind::NumericOverflow, QString(), QString()).description());
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(\"NoteNo\") FROM \"FixtureNotes\" WHERE \"CustomerId\" = 'BIG'")).toLongLong(), big);
+}
+
+// A value a statement computes is read as it was stored, whatever the row before it held: a
+// whole amount first never turns the cents of a later row into a whole number, and cents
+// first never change a later whole amount. Every form of computed column, on both reads.
+TEST_P(RecordsetTest, ComputedValuesAreReadAsStoredWhateverTheFirstRowHeld) {
+    Connection& c = MainConnection();
+    const QList<Money> prices{Money::fromWhole(2), Money::fromRaw(7500), Money::fromWhole(3), Money::fromRaw(4000)};
+    for (int i = 0; i < prices.size(); ++i) {
+        c.insert(QStringLiteral("Fixture Items"), {{QStringLiteral("CustomerId"), "CENTS"},
+                                                   {QStringLiteral("Code"), QStringLiteral("W%1").arg(i + 1)},
+                                                   {QStringLiteral("Qty"), i + 1},
+                                                   {QStringLiteral("Price"), QVariant::fromValue(prices[i])}});
+        c.insert(QStringLiteral("FixtureDated"), {{QStringLiteral("RowNo"), i + 1}, {QStringLiteral("Amount"), QVariant::fromValue(prices[i])}});
+    }
+    const QString where = QStringLiteral(" FROM \"Fixture Items\" WHERE \"CustomerId\" = ? ");
+    struct Form {
+        const char* name;
+        QString sql;  // %1: the order of the rows
+        int params;
+        std::optional<int> nullAt;  // the row (in ascending order) that reads Null
+    };
+    const Form forms[] = {
+        {"CASE", QStringLiteral("SELECT CASE WHEN \"Qty\" > 0 THEN \"Price\" ELSE 0 END") + where + QStringLiteral("ORDER BY \"Code\" %1"), 1, {}},
+        {"COALESCE", QStringLiteral("SELECT COALESCE(\"Price\", 0)") + where + QStringLiteral("ORDER BY \"Code\" %1"), 1, {}},
+        {"arithmetic", QStringLiteral("SELECT \"Price\" * \"Qty\" / \"Qty\"") + where + QStringLiteral("ORDER BY \"Code\" %1"), 1, {}},
+        {"MIN per group", QStringLiteral("SELECT MIN(\"Price\")") + where + QStringLiteral("GROUP BY \"Code\" ORDER BY \"Code\" %1"), 1, {}},
+        {"SUM per group", QStringLiteral("SELECT SUM(\"Price\")") + where + QStringLiteral("GROUP BY \"Code\" ORDER BY \"Code\" %1"), 1, {}},
+        {"UNION", QStringLiteral("SELECT \"Price\" * 1, \"Code\"") + where + QStringLiteral("AND \"Qty\" <= 2 UNION SELECT \"Price\", \"Code\"") +
+                      where + QStringLiteral("AND \"Qty\" > 2 ORDER BY 2 %1"),
+         2, {}},
+        {"a Null first", QStringLiteral("SELECT NULLIF(\"Price\", 2)") + where + QStringLiteral("ORDER BY \"Code\" %1"), 1, 0},
+        {"a joined table's money column",
+         QStringLiteral("SELECT d.\"Amount\" FROM \"Fixture Items\" i JOIN \"FixtureDated\" d ON d.\"RowNo\" = i.\"Qty\" "
+                        "WHERE i.\"CustomerId\" = ? ORDER BY i.\"Code\" %1"),
+         1, {}},
+    };
+    for (const Form& form : forms) {
+        for (const bool descending : {false, true}) {
+            const QString sql = form.sql.arg(descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+            QVariantList params;
+            for (int p = 0; p < form.params; ++p) params << QStringLiteral("CENTS");
+            const std::pair<const char*, std::function<Recordset()>> reads[] = {
+                {"whole", [&] { return c.select(sql, params, QString(), true); }},
+                {"in stages", [&] { return c.selectStaged(sql, params, 1); }},
+            };
+            for (const auto& [how, open] : reads) {
+                SCOPED_TRACE(std::string(form.name) + (descending ? ", cents first, " : ", whole first, ") + how);
+                Recordset rs = open();
+                ASSERT_EQ(rs.count(), prices.size());
+                int row = 0;
+                for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++row) {
+                    const int at = descending ? int(prices.size()) - 1 - row : row;
+                    const QVariant v = rs.value(0);
+                    if (form.nullAt == at) {
+                        EXPECT_TRUE(v.isNull()) << row;
+                        continue;
+                    }
+                    EXPECT_NE(v.typeId(), QMetaType::QString) << "row " << row << " read as text: " << v.toString().toStdString();
+                    EXPECT_EQ(moneyOfValue(v).toString().toStdString(), prices[at].toString().toStdString()) << "row " << row;
+                }
+            }
+        }
+    }
+    // One kept statement run again as its first row changes kind: each run reads as stored.
+    const QString kept = forms[1].sql.arg(QStringLiteral("ASC"));
+    for (const QVariant& first : {QVariant::fromValue(Money::fromRaw(2500)), QVariant::fromValue(Money::fromWhole(5)), QVariant(),
+                                  QVariant::fromValue(Money::fromWhole(2))}) {
+        c.exec(QStringLiteral("UPDATE \"Fixture Items\" SET \"Price\" = ? WHERE \"Code\" = 'W1'"), {first});
+        Recordset rs = c.select(kept, {QStringLiteral("CENTS")}, QString(), true);
+        QStringList read;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) read << moneyOfValue(rs.value(0)).toString(2);
+        EXPECT_EQ(read.join(QLatin1Char(' ')).toStdString(),
+                  (moneyOfValue(first).toString(2) + QStringLiteral(" 0.75 3.00 0.40")).toStdString());
+    }
 }
 
 TEST_P(RecordsetTest, TextKeysDatesMoneyAndYesNoAreStoredAsTheRulesSay) {

@@ -773,6 +773,33 @@ TEST_P(InventoryReportsTest, UsageCycleCountAndAgedReports) {
         EXPECT_TRUE(agedText.contains(QLatin1String(t))) << t << "\n" << agedText.toStdString();
 }
 
+// Aged stock whose first product costs a whole amount: the cost and value of a later one
+// keep their cents, in the rows and on the printout.
+TEST_P(InventoryReportsTest, AgedStockKeepsTheCentsOfACostAfterAWholeOne) {
+    for (const auto& [id, cost, qty] : {std::tuple{"A-1", "2.00", 5}, std::tuple{"A-2", "2.35", 4}, std::tuple{"A-3", "3.00", 1}}) {
+        addProduct(QString::fromLatin1(id), QStringLiteral("BK"), false, QVariant::fromValue(*Money::parse(QString::fromLatin1(cost))));
+        addOnHand(QString::fromLatin1(id), qty);
+    }
+    const QDate cutoff(2025, 4, 1);
+    const data::Recordset aged = agedRows(key(), cutoff);
+    QStringList got;
+    for (int r = 0; r < aged.count(); ++r)
+        got << QStringLiteral("%1 %2 %3")
+                   .arg(aged.valueAt(r, 0).toString(), aged.valueAt(r, 5).value<Money>().toString(2),
+                        aged.valueAt(r, 6).value<Money>().toString(2));
+    EXPECT_EQ(got.join(" | ").toStdString(), "A-1 2.00 10.00 | A-2 2.35 9.40 | A-3 3.00 3.00");
+
+    auto a = openWindow<AgedInventoryReport>("AgedInventoryReport");
+    child<controls::DateInput>(a, QStringLiteral("txtCutOff"))->setValue(cutoff);
+    click(a, QStringLiteral("optPrinter"));
+    prompter().answerOk();
+    click(a, QStringLiteral("cmdPrint"));
+    ASSERT_EQ(spooler().jobs.size(), 1) << prompter().lastMessage().toStdString();
+    const QString text = spooler().jobs.last().text();
+    for (const char* t : {"2.35", "9.40", "10.00"}) EXPECT_TRUE(text.contains(QLatin1String(t))) << t << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("8.00"))) << text.toStdString();
+}
+
 // Cancel in the computing window ends the run: nothing is shown or exported, the pointer
 // is restored and the window stays open for another run.
 TEST_P(InventoryReportsTest, CancelStopsAComputedReport) {
