@@ -193,14 +193,7 @@ TEST_P(CardChargeWaitTest, AnotherWindowsActivationAndTheKeptApprovalsRoundWaitU
     typeInto(desk, QStringLiteral("txtStartDate"), QStringLiteral("13/45/2026"));
     // Another order's charge, its approval kept on this workstation for the round to record.
     const int other = addCardOrder();
-    common::card::CardTransaction kept;
-    kept.order = {billingCustomer(), other};
-    kept.shipSeqNo = 2;
-    kept.when = QDateTime::currentDateTime();
-    kept.account = QStringLiteral("************1111");
-    kept.amount = Money::fromDouble(12.25);
-    kept.reference = QStringLiteral("K6");
-    kept.result = QStringLiteral("0");
+    common::card::CardTransaction kept = approval(other, 2, 12.25, QStringLiteral("K6"));
     kept.chargeId = addChargeUnderWay(other, 12.25, QStringLiteral("6c1f3a40-0000-4000-8000-0000000000a6"));
     const QString otherBefore = approvedRows(other);
     QObject rounds;

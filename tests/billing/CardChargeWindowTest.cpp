@@ -58,14 +58,7 @@ protected:
     // An approval of $50.00 for ship sequence 2 kept on this workstation, its charge started and
     // not recorded; returns the charge.
     QString keepApproval(int order, const QString& reference) {
-        common::card::CardTransaction a;
-        a.order = {billingCustomer(), order};
-        a.shipSeqNo = 2;
-        a.when = QDateTime::currentDateTime();
-        a.account = QStringLiteral("************1111");
-        a.amount = Money::fromDouble(50);
-        a.reference = reference;
-        a.result = QStringLiteral("0");
+        const common::card::CardTransaction a = approval(order, 2, 50, reference);
         const common::card::CardChargeStart start = common::card::startCardCharge(a.order, a.shipSeqNo, a.amount);
         EXPECT_EQ(start.record.outcome, common::card::CardRecording::Stored);
         EXPECT_EQ(common::card::keepCardApproval(a, start.charge), QString());
