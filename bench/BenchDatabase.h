@@ -17,12 +17,17 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QVariant>
+#include <QVector>
 #include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -109,6 +114,18 @@ inline QSqlQuery plainPrepare(const QSqlDatabase& db, const QString& sql) {
 inline QSqlQuery& plainExec(QSqlQuery& query) {
     if (!query.exec()) throw PlainError(query.lastQuery(), query.lastError());
     return query;
+}
+
+// Every row a statement that has run gives, each value as the driver reads it.
+inline std::vector<QVector<QVariant>> plainRows(QSqlQuery& query) {
+    const int n = query.record().count();
+    std::vector<QVector<QVariant>> rows;
+    while (query.next()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i) row[i] = query.value(i);
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 // Runs a statement without values as it is.

@@ -100,14 +100,7 @@ void FetchComputedPlainQt(benchmark::State& state, Engine engine) {
         QSqlQuery query(db->database());
         query.setForwardOnly(true);
         if (!query.exec(kComputed)) throw bench::PlainError(kComputed, query.lastError());
-        const int n = query.record().count();
-        std::vector<QVector<QVariant>> rows;
-        while (query.next()) {
-            QVector<QVariant> row(n);
-            for (int i = 0; i < n; ++i) row[i] = query.value(i);
-            rows.push_back(std::move(row));
-        }
-        benchmark::DoNotOptimize(rows.size());
+        benchmark::DoNotOptimize(bench::plainRows(query).size());
     }
 }
 

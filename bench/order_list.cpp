@@ -65,14 +65,7 @@ void SelectOrdersPlain(benchmark::State& state, Engine engine) {
         query.addBindValue(QString(QLatin1String("")));
         query.addBindValue(QStringLiteral("OPEN"));
         bench::plainExec(query);
-        const int n = query.record().count();
-        std::vector<QVector<QVariant>> rows;
-        while (query.next()) {
-            QVector<QVariant> row(n);
-            for (int i = 0; i < n; ++i) row[i] = query.value(i);
-            rows.push_back(std::move(row));
-        }
-        benchmark::DoNotOptimize(rows.size());
+        benchmark::DoNotOptimize(bench::plainRows(query).size());
     }
 }
 

@@ -183,6 +183,20 @@ QString dlUnrecordable(const DlRun& ctx, const QString& name) {
     return {};
 }
 
+// The order file's mark as the run is about to read it, the processed folder made for its
+// reading. Nothing when it cannot be read; when it is still there, the run says why.
+std::optional<OrderFileMark> dlMarkToRead(DlRun& ctx, const QString& path) {
+    QString why;
+    std::optional<OrderFileMark> mark = orderFileMark(path, &why);
+    if (!mark) {
+        if (settings::fileIsThere(path))
+            ctx.run.unreadable << why + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
+        return std::nullopt;
+    }
+    QDir().mkpath(ctx.processedFolder.path());
+    return mark;
+}
+
 // The lines a stopped run put back into the order file `name` are read only by a run for that
 // run's customer, as their reading; another customer's run names the file and leaves it. Nothing
 // when no such lines wait there; else false when the run stops there.
@@ -203,14 +217,8 @@ std::optional<bool> dlReadPutBack(DlRun& ctx, const QString& name) {
             ctx.run.beingRead << name;
             return true;
         }
-        QString why;
-        const std::optional<OrderFileMark> mark = orderFileMark(path, &why);
-        if (!mark) {
-            if (settings::fileIsThere(path))
-                ctx.run.unreadable << why + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
-            return true;
-        }
-        QDir().mkpath(ctx.processedFolder.path());
+        const std::optional<OrderFileMark> mark = dlMarkToRead(ctx, path);
+        if (!mark) return true;
         // Another run made it its reading first: nothing of it is this run's.
         if (!back.takeUpPutBack(*mark, ctx.sizeOf(ctx.processedPath(name)), ctx.sizeOf(ctx.exceptionsPath(name)))) return true;
         dlPoint("reading recorded");
@@ -236,14 +244,8 @@ bool dlReadNewFile(DlRun& ctx, const QString& name) {
                                   .arg(dlShown(path), e.description());
         return false;
     }
-    QString why;
-    const std::optional<OrderFileMark> mark = orderFileMark(path, &why);
-    if (!mark) {
-        if (settings::fileIsThere(path))
-            ctx.run.unreadable << why + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
-        return true;
-    }
-    QDir().mkpath(ctx.processedFolder.path());
+    const std::optional<OrderFileMark> mark = dlMarkToRead(ctx, path);
+    if (!mark) return true;
     OrderFileReading progress(ctx.c, OrderFileReading::newId());
     DlReadingLock lock(progress.lockName());
     try {

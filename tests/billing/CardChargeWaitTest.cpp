@@ -70,6 +70,15 @@ protected:
         EXPECT_TRUE(heard || !answered);
     }
     static QLabel* chargedLabel(QWidget* w) { return child<QLabel>(w, QStringLiteral("lblChargedMessage")); }
+    // What the label says once a close is asked while the charge waits: that the window waits,
+    // that the program stays open, and that the window closes once the outcome is recorded.
+    static testing::AssertionResult saysItClosesOnceRecorded(const QString& label) {
+        if (label.startsWith(QStringLiteral("WAITING FOR THE CARD GATEWAY: AT MOST ")) &&
+            label.contains(QLatin1Char('\n') + billing::kProgramStaysMessage + QLatin1Char('\n')) &&
+            label.endsWith(QLatin1Char('\n') + billing::kClosesAfterMessage))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << label.toStdString();
+    }
 };
 
 // $20.00 typed of $150.00: while the gateway holds the request the window says that it waits,
@@ -167,9 +176,7 @@ TEST_P(CardChargeWaitTest, AWindowClosedWhileAChargeWaitsClosesOnceItsOutcomeIsR
     });
     EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(closed);
-    EXPECT_TRUE(said.startsWith(QStringLiteral("WAITING FOR THE CARD GATEWAY: AT MOST "))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QLatin1Char('\n') + billing::kProgramStaysMessage + QLatin1Char('\n'))) << said.toStdString();
-    EXPECT_TRUE(said.endsWith(QLatin1Char('\n') + billing::kClosesAfterMessage)) << said.toStdString();
+    EXPECT_TRUE(saysItClosesOnceRecorded(said));
     settle();
     EXPECT_TRUE(w.closed());
     EXPECT_EQ(prompter().messages(), QStringList());
@@ -193,14 +200,7 @@ TEST_P(CardChargeWaitTest, AnotherWindowsActivationAndTheKeptApprovalsRoundWaitU
     typeInto(desk, QStringLiteral("txtStartDate"), QStringLiteral("13/45/2026"));
     // Another order's charge, its approval kept on this workstation for the round to record.
     const int other = addCardOrder();
-    common::card::CardTransaction kept;
-    kept.order = {billingCustomer(), other};
-    kept.shipSeqNo = 2;
-    kept.when = QDateTime::currentDateTime();
-    kept.account = QStringLiteral("************1111");
-    kept.amount = Money::fromDouble(12.25);
-    kept.reference = QStringLiteral("K6");
-    kept.result = QStringLiteral("0");
+    common::card::CardTransaction kept = approval(other, 2, 12.25, QStringLiteral("K6"));
     kept.chargeId = addChargeUnderWay(other, 12.25, QStringLiteral("6c1f3a40-0000-4000-8000-0000000000a6"));
     const QString otherBefore = approvedRows(other);
     QObject rounds;
@@ -265,9 +265,7 @@ TEST_P(CardChargeWaitTest, AClickWhileAChargeWaitsReachesNothingAndACloseIsAnswe
         label = chargedLabel(w)->text();
     });
     EXPECT_EQ(saidMeanwhile, QStringList());
-    EXPECT_TRUE(label.startsWith(QStringLiteral("WAITING FOR THE CARD GATEWAY: AT MOST "))) << label.toStdString();
-    EXPECT_TRUE(label.contains(QLatin1Char('\n') + billing::kProgramStaysMessage + QLatin1Char('\n'))) << label.toStdString();
-    EXPECT_TRUE(label.endsWith(QLatin1Char('\n') + billing::kClosesAfterMessage)) << label.toStdString();
+    EXPECT_TRUE(saysItClosesOnceRecorded(label));
     settle();
     EXPECT_TRUE(w.closed());
     EXPECT_TRUE(main.isVisible());

@@ -20,51 +20,17 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace billingtest;
 using namespace testsupport;
 
 namespace {
-
-// The program's own message boxes in place of the scripted prompter, each answered OK as it
-// shows: its text, and the format its label shows the text in.
-class ShownMessageBoxes {
-public:
-    ShownMessageBoxes() {
-        ui::Prompter::install(std::make_shared<ui::WidgetPrompter>());
-        reader_.setInterval(10);
-        QObject::connect(&reader_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            const auto* shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-            said_.append({box->text(), shown ? shown->textFormat() : box->textFormat()});
-            const QPointer<QWidget> front = box->parentWidget() ? box->parentWidget()->window() : nullptr;
-            box->button(QMessageBox::Ok)->click();
-            if (!front) return;
-            front->activateWindow();
-            QApplication::setActiveWindow(front);
-        });
-        reader_.start();
-    }
-    ~ShownMessageBoxes() {
-        ui::Prompter::install(std::shared_ptr<ui::Prompter>(&prompter(), [](ui::Prompter*) {}));
-    }
-    QList<std::pair<QString, Qt::TextFormat>> said() const { return said_; }
-
-private:
-    QTimer reader_;
-    QList<std::pair<QString, Qt::TextFormat>> said_;
-};
 
 class CardChargeWindowTest : public CardWindowFixture {
 protected:
@@ -92,14 +58,7 @@ protected:
     // An approval of $50.00 for ship sequence 2 kept on this workstation, its charge started and
     // not recorded; returns the charge.
     QString keepApproval(int order, const QString& reference) {
-        common::card::CardTransaction a;
-        a.order = {billingCustomer(), order};
-        a.shipSeqNo = 2;
-        a.when = QDateTime::currentDateTime();
-        a.account = QStringLiteral("************1111");
-        a.amount = Money::fromDouble(50);
-        a.reference = reference;
-        a.result = QStringLiteral("0");
+        const common::card::CardTransaction a = approval(order, 2, 50, reference);
         const common::card::CardChargeStart start = common::card::startCardCharge(a.order, a.shipSeqNo, a.amount);
         EXPECT_EQ(start.record.outcome, common::card::CardRecording::Stored);
         EXPECT_EQ(common::card::keepCardApproval(a, start.charge), QString());
@@ -277,22 +236,22 @@ TEST_P(CardChargeWindowTest, AReferenceCarryingMarkupIsShownAsItsCharacters) {
     const QString advice = QStringLiteral(
         " One gateway reference is one charge: one of the two orders may count a charge it never had. Check the reference at "
         "the card gateway.");
-    QList<std::pair<QString, Qt::TextFormat>> said;
+    QList<RealMessageBoxes::Shown> said;
     for (const int order : {first, second}) {
         auto w = openFromDesk(order);
         ASSERT_NE(w, nullptr);
         chooseShipment(w, 1);
         peer().answer({200, QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(reference), 0, false});
         {
-            ShownMessageBoxes boxes;
+            RealMessageBoxes boxes;
             click(w, QStringLiteral("cmdCharge"));
-            said = boxes.said();
+            said = boxes.take();
         }
         if (order == second) {
             ASSERT_EQ(said.size(), 1);
-            EXPECT_TRUE(said.first().first.startsWith(doubled)) << said.first().first.toStdString();
-            EXPECT_TRUE(said.first().first.contains(advice)) << said.first().first.toStdString();
-            EXPECT_EQ(said.first().second, Qt::PlainText);
+            EXPECT_TRUE(said.first().text.startsWith(doubled)) << said.first().text.toStdString();
+            EXPECT_TRUE(said.first().text.contains(advice)) << said.first().text.toStdString();
+            EXPECT_EQ(said.first().format, Qt::PlainText);
             const QLabel* notice = label(w, "lblLateApprovals");
             EXPECT_TRUE(notice->isVisible());
             EXPECT_EQ(notice->textFormat(), Qt::PlainText);

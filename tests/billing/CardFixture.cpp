@@ -143,6 +143,18 @@ QString CardTest::chargeStates(int orderId) {
     return states.join(QLatin1Char(' '));
 }
 
+common::card::CardTransaction CardTest::approval(int orderId, int shipSeqNo, double amount, const QString& reference) {
+    common::card::CardTransaction a;
+    a.order = {billingCustomer(), orderId};
+    a.shipSeqNo = shipSeqNo;
+    a.when = QDateTime::currentDateTime();
+    a.account = QStringLiteral("************1111");
+    a.amount = Money::fromDouble(amount);
+    a.reference = reference;
+    a.result = QStringLiteral("0");
+    return a;
+}
+
 common::card::CardSale CardTest::sale(int orderId) {
     common::card::CardSale s;
     s.gateway = common::card::readGatewaySettings();

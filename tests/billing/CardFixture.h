@@ -39,6 +39,9 @@ protected:
     QString chargeStates(int orderId);
     // A sale of the order as the window prepares one: ship sequence 2, $12.50.
     common::card::CardSale sale(int orderId);
+    // The gateway's approval (result "0") of `amount` for the order's ship sequence under
+    // `reference`, on the card shown as ************1111, taken now; it names no charge.
+    static common::card::CardTransaction approval(int orderId, int shipSeqNo, double amount, const QString& reference);
     // Every text the run left where a card number must never be: the trace log, the
     // terminal's messages, and the database outside the enciphered card columns.
     QString leftBehind();

@@ -46,6 +46,35 @@ protected:
             data::MainConnection().scalar(QStringLiteral("SELECT \"Deadline\" FROM \"CardCharges\" WHERE \"OrderId\" = ?"), {order});
         return QDateTime(stored.toDateTime().date(), stored.toDateTime().time(), QTimeZone::utc());
     }
+    // An approval of $12.50 for ship sequence 2 under `reference`, kept on this workstation with
+    // its charge started (as an earlier build kept it), then recorded from there.
+    static void keepAndRecordApproval(int order, const QString& reference) {
+        common::card::CardTransaction a;
+        a.order = {billingCustomer(), order};
+        a.shipSeqNo = 2;
+        a.when = QDateTime::currentDateTime();
+        a.amount = Money::fromDouble(12.5);
+        a.reference = reference;
+        a.result = QStringLiteral("0");
+        const common::card::CardChargeStart start = common::card::startCardCharge(a.order, a.shipSeqNo, a.amount);
+        a.chargeId = start.charge.id;
+        EXPECT_EQ(common::card::keepCardApproval(a, start.charge), QString());
+        common::card::recordKeptCardApprovals();
+    }
+    // Another order's charge, which no workstation sends any more, settled as charged under each
+    // typed reference: each is refused as the approval of $12.50 that `order` has recorded under
+    // it, and the other order counts nothing and its charge stays under way.
+    void expectSettlingRefused(int order, int other, const QStringList& typed) {
+        const QString id = common::card::startCardCharge({billingCustomer(), other}, 2, Money::fromDouble(20)).charge.id;
+        for (const QString& t : typed) {
+            const common::card::CardRecord settled = common::card::settleCardCharge(id, true, t);
+            EXPECT_EQ(settled.outcome, common::card::CardRecording::Failed) << t.toStdString();
+            EXPECT_TRUE(settled.error.contains(QStringLiteral("is recorded already, as the approval of $12.50 for order %1 ").arg(order)))
+                << settled.error.toStdString();
+        }
+        EXPECT_EQ(transactions(other).count(), 0);
+        EXPECT_EQ(chargeStates(other), QStringLiteral("U"));
+    }
 };
 
 // The custom headers in the order they came, each "name: value".
@@ -423,20 +452,7 @@ TEST_P(CardGatewayTest, AReferenceSentWithBlanksIsStoredAndFoundWithout) {
              peer().answer({200, QStringLiteral("RESULT=0&PNREF=%1&RESPMSG=Approved").arg(sent), 0, false});
              EXPECT_EQ(ProcessCardSale(sale(order)).outcome, SaleOutcome::Approved);
          }},
-        {"the kept approval",
-         [](int order, const QString& sent) {
-             common::card::CardTransaction a;
-             a.order = {billingCustomer(), order};
-             a.shipSeqNo = 2;
-             a.when = QDateTime::currentDateTime();
-             a.amount = Money::fromDouble(12.5);
-             a.reference = sent;
-             a.result = QStringLiteral("0");
-             const common::card::CardChargeStart start = common::card::startCardCharge(a.order, a.shipSeqNo, a.amount);
-             a.chargeId = start.charge.id;
-             EXPECT_EQ(common::card::keepCardApproval(a, start.charge), QString());
-             common::card::recordKeptCardApprovals();
-         }},
+        {"the kept approval", [](int order, const QString& sent) { keepAndRecordApproval(order, sent); }},
     };
     int n = 0;
     for (const auto& [road, approve] : roads) {
@@ -447,16 +463,7 @@ TEST_P(CardGatewayTest, AReferenceSentWithBlanksIsStoredAndFoundWithout) {
         const data::Recordset rows = transactions(order);
         ASSERT_EQ(rows.count(), 1);
         EXPECT_EQ(rows.valueAt(0, rows.fieldIndex(QStringLiteral("PNRef"))).toString(), reference);
-        // Another order's charge, which no workstation sends any more.
-        const QString id = common::card::startCardCharge({billingCustomer(), other}, 2, Money::fromDouble(20)).charge.id;
-        for (const QString& typed : {reference, QLatin1Char(' ') + reference.toLower()}) {
-            const common::card::CardRecord settled = common::card::settleCardCharge(id, true, typed);
-            EXPECT_EQ(settled.outcome, common::card::CardRecording::Failed) << typed.toStdString();
-            EXPECT_TRUE(settled.error.contains(QStringLiteral("is recorded already, as the approval of $12.50 for order %1 ").arg(order)))
-                << settled.error.toStdString();
-        }
-        EXPECT_EQ(transactions(other).count(), 0);
-        EXPECT_EQ(chargeStates(other), QStringLiteral("U"));
+        expectSettlingRefused(order, other, {reference, QLatin1Char(' ') + reference.toLower()});
     }
 }
 
@@ -486,17 +493,7 @@ TEST_P(CardGatewayTest, AReferenceSentWithInvisibleCharactersAtItsEndsIsStoredAn
         QString bare = c.sent;
         bare.remove(QChar(0x200B)).remove(QChar(0xFEFF)).remove(QLatin1Char('\t')).remove(nul);
         if (c.kept) {
-            common::card::CardTransaction a;
-            a.order = {billingCustomer(), order};
-            a.shipSeqNo = 2;
-            a.when = QDateTime::currentDateTime();
-            a.amount = Money::fromDouble(12.5);
-            a.reference = c.sent;
-            a.result = QStringLiteral("0");
-            const common::card::CardChargeStart start = common::card::startCardCharge(a.order, a.shipSeqNo, a.amount);
-            a.chargeId = start.charge.id;
-            EXPECT_EQ(common::card::keepCardApproval(a, start.charge), QString());
-            common::card::recordKeptCardApprovals();
+            keepAndRecordApproval(order, c.sent);
         } else {
             peer().answer({200,
                            c.processor == common::card::kPayflow
@@ -512,17 +509,8 @@ TEST_P(CardGatewayTest, AReferenceSentWithInvisibleCharactersAtItsEndsIsStoredAn
         const data::Recordset rows = transactions(order);
         ASSERT_EQ(rows.count(), 1);
         EXPECT_EQ(rows.valueAt(0, rows.fieldIndex(QStringLiteral("PNRef"))).toString(), bare);
-        // Another order's charge, which no workstation sends any more, settled as charged under
-        // the bare reference or under the one the gateway sent.
-        const QString id = common::card::startCardCharge({billingCustomer(), other}, 2, Money::fromDouble(20)).charge.id;
-        for (const QString& typed : {bare, c.sent, bare.toLower() + QChar(0x200B)}) {
-            const common::card::CardRecord settled = common::card::settleCardCharge(id, true, typed);
-            EXPECT_EQ(settled.outcome, common::card::CardRecording::Failed) << typed.toStdString();
-            EXPECT_TRUE(settled.error.contains(QStringLiteral("is recorded already, as the approval of $12.50 for order %1 ").arg(order)))
-                << settled.error.toStdString();
-        }
-        EXPECT_EQ(transactions(other).count(), 0);
-        EXPECT_EQ(chargeStates(other), QStringLiteral("U"));
+        // Settled under the bare reference, under the one the gateway sent, or otherwise marked.
+        expectSettlingRefused(order, other, {bare, c.sent, bare.toLower() + QChar(0x200B)});
         EXPECT_EQ(charged(order), Money::fromDouble(12.5));
     }
 }

@@ -167,14 +167,7 @@ TEST_P(CardReportsTest, AChargeSettledAndThenApprovedCountsOnce) {
     const int order = addOrder(QStringLiteral("DS"));
     addLine(order, 1, QStringLiteral("C-1"), QStringLiteral("SHIP"), at(2025, 3, 5),
             {{QStringLiteral("ShipSeqNo"), 1}, {QStringLiteral("BillType"), QStringLiteral("PB")}});
-    common::card::CardTransaction a;
-    a.order = {billingCustomer(), order};
-    a.shipSeqNo = 1;
-    a.when = QDateTime::currentDateTime();
-    a.account = QStringLiteral("************1111");
-    a.amount = Money::fromDouble(40);
-    a.reference = QStringLiteral("X40");
-    a.result = QStringLiteral("0");
+    common::card::CardTransaction a = approval(order, 1, 40, QStringLiteral("X40"));
     a.chargeId = common::card::startCardCharge(a.order, 1, a.amount).charge.id;
     ASSERT_EQ(common::card::settleCardCharge(a.chargeId, true, QStringLiteral("Y40")).outcome, common::card::CardRecording::Stored);
     ASSERT_EQ(common::card::recordCardApproval(a).outcome, common::card::CardRecording::Stored);

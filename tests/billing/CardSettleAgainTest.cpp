@@ -51,14 +51,7 @@ protected:
         return start.charge.id;
     }
     static CardRecord approve(int order, const QString& chargeId, const QString& reference) {
-        CardTransaction a;
-        a.order = {billingCustomer(), order};
-        a.shipSeqNo = 1;
-        a.when = QDateTime::currentDateTime();
-        a.account = QStringLiteral("************1111");
-        a.amount = Money::fromDouble(50);
-        a.reference = reference;
-        a.result = QStringLiteral("0");
+        CardTransaction a = approval(order, 1, 50, reference);
         a.chargeId = chargeId;
         return recordCardApproval(a);
     }
@@ -264,15 +257,7 @@ TEST_P(CardSettleAgainTest, AClerkWithoutTheCardRightIsToldWhomToAsk) {
         const QString other = startedCharge(second);
         const QString reference = QStringLiteral("K%1").arg(first);
         ASSERT_EQ(settleCardCharge(other, true, reference).outcome, CardRecording::Stored);
-        CardTransaction a;
-        a.order = {billingCustomer(), first};
-        a.shipSeqNo = 1;
-        a.when = QDateTime::currentDateTime();
-        a.account = QStringLiteral("************1111");
-        a.amount = Money::fromDouble(50);
-        a.reference = reference;
-        a.result = QStringLiteral("0");
-        ASSERT_EQ(keepCardApproval(a, {mine, cardDatabaseIdentity(), cardDatabaseName()}), QString());
+        ASSERT_EQ(keepCardApproval(approval(first, 1, 50, reference), {mine, cardDatabaseIdentity(), cardDatabaseName()}), QString());
         signIn(c.rights);
         if (!c.signedIn) Session::instance().setCurrentUserId(QString());
         const QString told = recordKeptCardApprovals();

@@ -8,17 +8,11 @@
 
 #include "billing/CreditCardTrans.h"
 #include "platform/data/Connection.h"
-#include "platform/ui/Prompter.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -34,36 +28,6 @@ protected:
         signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
         configure(common::card::kPayflow);
     }
-};
-
-// While it lives, the window's messages are real message boxes, each read and closed with its
-// OK button as the clerk does; the window they stood in front of becomes active again, as the
-// desktop makes it (the offscreen platform leaves no window active).
-class RealMessageBoxes {
-public:
-    RealMessageBoxes() {
-        ui::Prompter::install(std::make_shared<ui::WidgetPrompter>());
-        reader_.setInterval(10);
-        QObject::connect(&reader_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            said_ << box->text();
-            const QPointer<QWidget> front = box->parentWidget() ? box->parentWidget()->window() : nullptr;
-            box->button(QMessageBox::Ok)->click();
-            if (!front) return;
-            front->activateWindow();
-            QApplication::setActiveWindow(front);
-        });
-        reader_.start();
-    }
-    ~RealMessageBoxes() {
-        ui::Prompter::install(std::shared_ptr<ui::Prompter>(&prompter(), [](ui::Prompter*) {}));
-    }
-    QStringList take() { return std::exchange(said_, {}); }
-
-private:
-    QTimer reader_;
-    QStringList said_;
 };
 
 struct Refusal {
@@ -109,7 +73,7 @@ TEST_P(CardTypedAmountTest, ATypedAmountStaysThroughEveryRefusalAndIsWhatTheNext
             RealMessageBoxes boxes;
             click(w, QStringLiteral("cmdCharge"));
             settle();
-            const QStringList said = boxes.take();
+            const QStringList said = boxes.takeTexts();
             if (!r.told.isEmpty()) {
                 ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
                 EXPECT_TRUE(said.first().contains(r.told)) << said.first().toStdString();
@@ -162,7 +126,7 @@ TEST_P(CardTypedAmountTest, AChargeByAnotherWorkstationReplacesTheTypedAmountAnd
         RealMessageBoxes boxes;
         reactivate(w);
         settle();
-        told = boxes.take();
+        told = boxes.takeTexts();
     }
     ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
     EXPECT_TRUE(w->isActiveWindow());

@@ -9,6 +9,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/MoneyValue.h"
+#include "platform/ui/Prompter.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
@@ -20,11 +21,44 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
+#include <memory>
+#include <utility>
 
 namespace billingtest {
 
 using namespace testsupport;
+
+RealMessageBoxes::RealMessageBoxes() {
+    ui::Prompter::install(std::make_shared<ui::WidgetPrompter>());
+    reader_.setInterval(10);
+    QObject::connect(&reader_, &QTimer::timeout, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        shown_.append({box->text(), label ? label->textFormat() : box->textFormat()});
+        const QPointer<QWidget> front = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        box->button(QMessageBox::Ok)->click();
+        if (!front) return;
+        front->activateWindow();
+        QApplication::setActiveWindow(front);
+    });
+    reader_.start();
+}
+
+RealMessageBoxes::~RealMessageBoxes() {
+    ui::Prompter::install(std::shared_ptr<ui::Prompter>(&prompter(), [](ui::Prompter*) {}));
+}
+
+QList<RealMessageBoxes::Shown> RealMessageBoxes::take() { return std::exchange(shown_, {}); }
+
+QStringList RealMessageBoxes::takeTexts() {
+    QStringList texts;
+    for (const Shown& s : take()) texts << s.text;
+    return texts;
+}
 
 void CardWindowFixture::SetUp() {
     CardTest::SetUp();

@@ -6,13 +6,38 @@
 #include "CardFixture.h"
 #include "support/WindowRef.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 namespace billingtest {
+
+// While it lives, the program's own message boxes stand in place of the scripted prompter, each
+// read and closed with its OK button as the clerk does; the window they stood in front of
+// becomes active again, as the desktop makes it (the offscreen platform leaves no window active).
+class RealMessageBoxes {
+public:
+    struct Shown {
+        QString text;
+        Qt::TextFormat format;  // the format its label shows the text in
+    };
+    RealMessageBoxes();
+    ~RealMessageBoxes();
+    RealMessageBoxes(const RealMessageBoxes&) = delete;
+    RealMessageBoxes& operator=(const RealMessageBoxes&) = delete;
+    // The boxes shown since the last take, oldest first.
+    QList<Shown> take();
+    QStringList takeTexts();
+
+private:
+    QTimer reader_;
+    QList<Shown> shown_;
+};
 
 class CardWindowFixture : public CardTest {
 public:

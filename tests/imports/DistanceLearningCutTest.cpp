@@ -156,6 +156,26 @@ protected:
             }
         }
     }
+    // Runs the import in a process of its own, cut where `values` name, and waits until the
+    // database has let go of what it held.
+    void runCutOff(const QHash<QString, QString>& values) {
+        QTemporaryDir marks;
+        const std::unique_ptr<QProcess> cut = startCutRun(marks, values);
+        ASSERT_TRUE(cut->waitForFinished(120000));
+        ASSERT_EQ(cut->exitStatus(), QProcess::CrashExit) << cut->readAll().toStdString();
+        waitUntilNoRunHoldsItsFiles();
+    }
+    // A run cut once it has written its first order; `reading` is the one reading it left.
+    void cutAfterTheFirstOrder(QString& reading) {
+        ASSERT_NO_FATAL_FAILURE(runCutOff({{kPoint, QStringLiteral("written")}, {kAt, QStringLiteral("1")}}));
+        ASSERT_NO_FATAL_FAILURE(theReadingLeft(reading));
+    }
+    // The path of the one reading that cut runs left.
+    void theReadingLeft(QString& reading) {
+        const QList<OrderFileLeftover> left = orderFileLeftovers(QDir(path(QStringLiteral("processed"))));
+        ASSERT_EQ(left.size(), 1);
+        reading = left.first().path;
+    }
     DistanceLearningRun nextRun() {
         return importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kNextKey, cutSettings(), c());
     }
@@ -232,16 +252,12 @@ TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
         writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kBo, kCy, kDi1, kDi2, kEd});
         writeFile(QStringLiteral("b.txt"), {kFay});
 
-        QTemporaryDir marks;
-        const std::unique_ptr<QProcess> cut = startCutRun(
-            marks, {{kPoint, QString::fromLatin1(k.point)}, {kAt, QString::number(k.at)}, {kStopAfter, QString::number(k.stopAfter)}});
-        ASSERT_TRUE(cut->waitForFinished(120000));
-        ASSERT_EQ(cut->exitStatus(), QProcess::CrashExit) << cut->readAll().toStdString();
-        waitUntilNoRunHoldsItsFiles();
+        ASSERT_NO_FATAL_FAILURE(
+            runCutOff({{kPoint, QString::fromLatin1(k.point)}, {kAt, QString::number(k.at)}, {kStopAfter, QString::number(k.stopAfter)}}));
         if (k.movedBack) {
-            const QList<OrderFileLeftover> left = orderFileLeftovers(QDir(path(QStringLiteral("processed"))));
-            ASSERT_EQ(left.size(), 1);
-            ASSERT_TRUE(QFile::rename(left.first().path, path(QStringLiteral("a.txt"))));
+            QString reading;
+            ASSERT_NO_FATAL_FAILURE(theReadingLeft(reading));
+            ASSERT_TRUE(QFile::rename(reading, path(QStringLiteral("a.txt"))));
         }
         if (k.partWritten > 0) {
             // The first bytes of the put-back reached the disk.
@@ -290,14 +306,9 @@ TEST_P(DistanceLearningCutTest, ACopyOfACutReadingIsNeverReadAsNew) {
         QDir(folder_).removeRecursively();
         QDir().mkpath(folder_);
         writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kCy, kDi1});
-        QTemporaryDir marks;
-        const std::unique_ptr<QProcess> cut = startCutRun(marks, {{kPoint, QStringLiteral("written")}, {kAt, QStringLiteral("1")}});
-        ASSERT_TRUE(cut->waitForFinished(120000));
-        ASSERT_EQ(cut->exitStatus(), QProcess::CrashExit) << cut->readAll().toStdString();
-        waitUntilNoRunHoldsItsFiles();
-        const QList<OrderFileLeftover> left = orderFileLeftovers(QDir(path(QStringLiteral("processed"))));
-        ASSERT_EQ(left.size(), 1);
-        QFile reading(left.first().path);
+        QString cutReading;
+        ASSERT_NO_FATAL_FAILURE(cutAfterTheFirstOrder(cutReading));
+        QFile reading(cutReading);
         ASSERT_TRUE(reading.open(QIODevice::ReadOnly));
         const QByteArray bytes = reading.readAll();
         reading.close();
@@ -309,7 +320,7 @@ TEST_P(DistanceLearningCutTest, ACopyOfACutReadingIsNeverReadAsNew) {
             QStringLiteral(
                 "'%1' has the name, size and bytes of the order file that a run for DLC100 was reading as '%2' when it was cut "
                 "off, and a later run took that reading up: it is not read again. Remove it.")
-                .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(left.first().path));
+                .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(cutReading));
         int found = 0;  // by the runs after the cut
         if (when != AfterTheTakeUp) putCopy();
         if (when == DuringAStoppedTakeUp) {
@@ -320,7 +331,7 @@ TEST_P(DistanceLearningCutTest, ACopyOfACutReadingIsNeverReadAsNew) {
                       QStringLiteral("'%1' has the name, size and bytes of the order file that '%2' holds, which a run that was "
                                      "cut off was reading; it is not read. Line 4 of '%2' was not imported and stays there: the "
                                      "next run imports it for DLC100. Remove '%1'.")
-                          .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(left.first().path))
+                          .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(cutReading))
                           .toStdString());
             EXPECT_EQ(readFile(QStringLiteral("a.txt")), bytes);
             found += stopped.found;
@@ -482,19 +493,14 @@ TEST_P(DistanceLearningCutTest, AKeptFileIsNamedAtEveryRun) {
 TEST_P(DistanceLearningCutTest, AReadingWhoseFileIsGoneIsNamedAtEveryRun) {
     writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kCy, kDi1});
     writeFile(QStringLiteral("b.txt"), {kFay});
-    QTemporaryDir marks;
-    const std::unique_ptr<QProcess> cut = startCutRun(marks, {{kPoint, QStringLiteral("written")}, {kAt, QStringLiteral("1")}});
-    ASSERT_TRUE(cut->waitForFinished(120000));
-    ASSERT_EQ(cut->exitStatus(), QProcess::CrashExit) << cut->readAll().toStdString();
-    waitUntilNoRunHoldsItsFiles();
-    const QList<OrderFileLeftover> left = orderFileLeftovers(QDir(path(QStringLiteral("processed"))));
-    ASSERT_EQ(left.size(), 1);
-    ASSERT_TRUE(QFile::remove(left.first().path));
+    QString cutReading;
+    ASSERT_NO_FATAL_FAILURE(cutAfterTheFirstOrder(cutReading));
+    ASSERT_TRUE(QFile::remove(cutReading));
     const QString gone = QStringLiteral(
                              "The order file '%1', which a run for DLC100 was reading as '%2' when it was cut off, is gone: lines 3 "
                              "to 4 of it were never imported. Put it back into the folder as it was, and the next run imports them "
                              "for DLC100.")
-                             .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(left.first().path));
+                             .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(cutReading));
 
     const DistanceLearningRun r = nextRun();
     EXPECT_EQ(r.unreadable.join(QLatin1Char('\n')).toStdString(), gone.toStdString());

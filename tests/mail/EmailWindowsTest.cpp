@@ -140,6 +140,18 @@ protected:
         settle();
         return w;
     }
+    // The text of the purchase order's PDF as the vendor gets it: taken out of the mail by
+    // Python and read by pdftotext.
+    QString receivedPrintout(const testsupport::ReceivedMail& m) {
+        const QString pdf = setting().folder() + "/received-PO.pdf";
+        runTool("python3", {"-c",
+                            "import email,email.policy,sys\n"
+                            "m=email.message_from_bytes(open(sys.argv[1],'rb').read(),policy=email.policy.default)\n"
+                            "p=next(x for x in m.walk() if x.get_filename()=='PO.pdf')\n"
+                            "open(sys.argv[2],'wb').write(p.get_payload(decode=True))\n",
+                            m.emlPath, pdf});
+        return pdfText(pdf);
+    }
     std::unique_ptr<QTemporaryDir> tmp_;
     QByteArray oldTmp_;
 };
@@ -185,15 +197,7 @@ TEST_P(EmailToPOTest, SendsThePrintoutAsPdfAndLeavesNoFileBehind) {
     EXPECT_EQ(files.at(0).toObject().value("filename").toString(), "PO.pdf");
     EXPECT_EQ(files.at(0).toObject().value("type").toString(), "application/pdf");
 
-    // The PDF as the vendor gets it, taken out of the mail by Python and read by pdftotext.
-    const QString pdf = setting().folder() + "/received-PO.pdf";
-    runTool("python3", {"-c",
-                        "import email,email.policy,sys\n"
-                        "m=email.message_from_bytes(open(sys.argv[1],'rb').read(),policy=email.policy.default)\n"
-                        "p=next(x for x in m.walk() if x.get_filename()=='PO.pdf')\n"
-                        "open(sys.argv[2],'wb').write(p.get_payload(decode=True))\n",
-                        m.emlPath, pdf});
-    EXPECT_TRUE(pdfText(pdf).contains("Purchase Order PO-4711"));
+    EXPECT_TRUE(receivedPrintout(m).contains("Purchase Order PO-4711"));
     EXPECT_TRUE(QDir(tmp_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
@@ -231,14 +235,7 @@ TEST_P(EmailToPOTest, ThePrintoutExtendsEveryLineWithItsCents) {
     click(w->get(), "cmdSave");
     const auto all = mails();
     ASSERT_EQ(all.size(), 1);
-    const QString pdf = setting().folder() + "/received-PO.pdf";
-    runTool("python3", {"-c",
-                        "import email,email.policy,sys\n"
-                        "m=email.message_from_bytes(open(sys.argv[1],'rb').read(),policy=email.policy.default)\n"
-                        "p=next(x for x in m.walk() if x.get_filename()=='PO.pdf')\n"
-                        "open(sys.argv[2],'wb').write(p.get_payload(decode=True))\n",
-                        all.at(0).emlPath, pdf});
-    const QString text = pdfText(pdf);
+    const QString text = receivedPrintout(all.at(0));
     const auto shows = [&](const char* amount) {
         return text.contains(QRegularExpression(QStringLiteral("(^|[^0-9.])") + QRegularExpression::escape(amount) + "($|[^0-9])"));
     };
