@@ -128,10 +128,12 @@ QStringList OrderFileReading::openIds(data::Connection& c) {
 QStringList OrderFileReading::cutIdsOf(data::Connection& c, const QString& fileName) {
     QStringList ids;
     data::Recordset rows =
-        c.select(QStringLiteral("SELECT \"ReadingId\" FROM ") + kReadingsTable +
+        c.select(QStringLiteral("SELECT \"ReadingId\", \"FileName\" FROM ") + kReadingsTable +
                      QStringLiteral(" WHERE \"FileName\" = ? AND (\"Open\" = 1 OR \"TakenUp\" = 1) ORDER BY \"Open\" DESC, \"ReadingId\""),
                  {fileName});
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) ids << rows.value(0).toString();
+    // Text columns compare without regard to letter case: "A.TXT" is another file than "a.txt".
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        if (rows.value(1).toString() == fileName) ids << rows.value(0).toString();
     return ids;
 }
 

@@ -84,8 +84,8 @@ public:
 
     // The identifiers of the readings whose rows are open.
     static QStringList openIds(data::Connection& c);
-    // The identifiers of the readings of files named `fileName` that were cut off: open, or
-    // closed by a run that took them up. Open ones first.
+    // The identifiers of the readings of files named exactly `fileName` (letter case included)
+    // that were cut off: open, or closed by a run that took them up. Open ones first.
     static QStringList cutIdsOf(data::Connection& c, const QString& fileName);
 
     // Reads the row; false when there is none (a reading file left by an older build, cut off

@@ -179,6 +179,18 @@ protected:
     DistanceLearningRun nextRun() {
         return importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kNextKey, cutSettings(), c());
     }
+    // A run for `key` that the clerk stops once it has read its first order.
+    DistanceLearningRun stopAfterTheFirstOrder(const CustomerKey& key) {
+        return importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), key, cutSettings(), c(),
+                                           [](int done) { return done < 1; });
+    }
+    // No orders, readings or files.
+    void startOver() {
+        for (const char* table : {"Order Detail", "Order Header", "Order File Readings"})
+            c().exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
+        QDir(folder_).removeRecursively();
+        QDir().mkpath(folder_);
+    }
 
     QString folder_;
 };
@@ -384,6 +396,34 @@ TEST_P(DistanceLearningCutTest, WhatAStoppedRunPutsBackIsImportedForItsCustomerO
     EXPECT_EQ(nextRun().found, 0);
     EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100");
     EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
+}
+
+// A reading is found by its file's name as it is, letter case included: a new file "A.TXT" is
+// read as new by the run that meets it, beside lines put back into "a.txt" or after a reading
+// of "a.txt" with its bytes was taken up; the put-back stays its customer's.
+TEST_P(DistanceLearningCutTest, AFileWhoseNameDiffersOnlyInCaseIsAnotherFile) {
+    for (const bool putBack : {true, false}) {
+        SCOPED_TRACE(putBack ? "beside a put-back" : "after a reading taken up");
+        startOver();
+        if (putBack) {
+            writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1, kDi2});
+            EXPECT_TRUE(stopAfterTheFirstOrder(kCutKey).cancelled);
+        }
+        writeFile(QStringLiteral("A.TXT"), {kEd, kFay});
+        if (!putBack) {
+            OrderFileReading taken(c(), OrderFileReading::newId());
+            taken.record(kCutKey, QStringLiteral("a.txt"), *orderFileMark(path(QStringLiteral("A.TXT"))), 0, 0);
+            taken.setTakenUp();
+            taken.finish();
+        }
+        const DistanceLearningRun other = nextRun();
+        EXPECT_EQ(other.found, 2);
+        EXPECT_EQ(other.unreadable.size(), putBack ? 1 : 0) << other.unreadable.join(QLatin1Char('\n')).toStdString();
+        const DistanceLearningRun own = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
+        EXPECT_TRUE(own.unreadable.isEmpty()) << own.unreadable.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(),
+                  putBack ? "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100 Ed:1:DLC200 Fay:1:DLC200" : "Ed:1:DLC200 Fay:1:DLC200");
+    }
 }
 
 // The stopped run's reading is closed and the put-back's opened at once, or neither.
