@@ -418,12 +418,19 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
         file.finishLogs();
         tellTakenUp();
         // Nothing of it imported yet: it goes back under its name for a later run.
-        if (!takenUp && !file.started() && !settings::fileIsThere(path) && QFile::rename(reading, path)) {
-            // An ordinary order file again: a row left by a failed drop matches it, for the same customer.
-            try {
-                progress.drop();
+        bool back = !takenUp && !file.started() && !settings::fileIsThere(path);
+        // Put-back lines go back as their customer's put-back, never as a file anyone's run reads.
+        if (back && progress.wasPutBack()) try {
+                back = progress.putBackAgain();
             } catch (const data::DbError&) {
+                back = false;
             }
+        if (back && QFile::rename(reading, path)) {
+            // Else an ordinary order file again: a row left by a failed drop matches it, for the same customer.
+            if (!progress.wasPutBack()) try {
+                    progress.drop();
+                } catch (const data::DbError&) {
+                }
             run.unreadable << e.message() + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
             return true;
         }

@@ -224,7 +224,7 @@ bool OrderFileReading::takeUpPutBack(const OrderFileMark& mark, qint64 processed
     const data::ExecResult r =
         c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
                     QStringLiteral(" SET \"FileSize\" = ?, \"FileDigest\" = ?, \"LineCount\" = ?, \"ProcessedFrom\" = ?, "
-                                   "\"ExceptionsFrom\" = ?, \"PutBack\" = 0 WHERE \"ReadingId\" = ? AND \"Open\" = 1 AND \"PutBack\" = 1 "
+                                   "\"ExceptionsFrom\" = ? WHERE \"ReadingId\" = ? AND \"Open\" = 1 AND \"PutBack\" = 1 "
                                    "AND \"LastOrder\" = 0"),
                 {mark.size, mark.digest, mark.lineCount, processedFrom, exceptionsFrom, id_});
     if (r.rowsAffected != 1) return false;
@@ -233,7 +233,22 @@ bool OrderFileReading::takeUpPutBack(const OrderFileMark& mark, qint64 processed
     lineCount_ = mark.lineCount;
     processedFrom_ = processedFrom;
     exceptionsFrom_ = exceptionsFrom;
+    wasPutBack_ = true;
+    return true;
+}
+
+void OrderFileReading::movedAside() {
+    c_.exec(QStringLiteral("UPDATE ") + kReadingsTable + QStringLiteral(" SET \"PutBack\" = 0 WHERE \"ReadingId\" = ?"), {id_});
     putBack_ = false;
+}
+
+bool OrderFileReading::putBackAgain() {
+    const data::ExecResult r = c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
+                                           QStringLiteral(" SET \"PutBack\" = 1 WHERE \"ReadingId\" = ? AND \"Open\" = 1 AND "
+                                                          "\"LastOrder\" = 0"),
+                                       {id_});
+    if (r.rowsAffected != 1) return false;
+    putBack_ = true;
     return true;
 }
 

@@ -398,6 +398,43 @@ TEST_P(DistanceLearningCutTest, WhatAStoppedRunPutsBackIsImportedForItsCustomerO
     EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
 }
 
+// Lines a stopped run put back stay its customer's while that customer's next run cannot move
+// the file aside (the processed folder is a plain file), or is cut between recording the move
+// and making it, the file having grown meanwhile: another customer's run leaves the file, and
+// the customer's own run imports them, each once.
+TEST_P(DistanceLearningCutTest, PutBackLinesStayTheirCustomersUntilTheirFileIsMovedAside) {
+    const QString processed = path(QStringLiteral("processed"));
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut before the move" : "the move fails");
+        startOver();
+        writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1, kDi2});
+        EXPECT_TRUE(stopAfterTheFirstOrder(kCutKey).cancelled);
+        if (cut) {
+            ASSERT_NO_FATAL_FAILURE(runCutOff({{kPoint, QStringLiteral("reading recorded")}, {kAt, QStringLiteral("1")}}));
+            QFile f(path(QStringLiteral("a.txt")));
+            ASSERT_TRUE(f.open(QIODevice::Append) && f.write(kEd + "\r\n") == kEd.size() + 2);
+        } else {
+            ASSERT_TRUE(QDir().rename(processed, processed + QStringLiteral(".aside")));
+            QFile plain(processed);
+            ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+            plain.close();
+            const DistanceLearningRun own =
+                importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
+            EXPECT_EQ(own.found, 0);
+            ASSERT_TRUE(QFile::remove(processed));
+            ASSERT_TRUE(QDir().rename(processed + QStringLiteral(".aside"), processed));
+        }
+        EXPECT_EQ(nextRun().found, 0);
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100");
+        const DistanceLearningRun own = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
+        EXPECT_TRUE(own.unreadable.isEmpty()) << own.unreadable.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(own.found, cut ? 3 : 2);
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(),
+                  cut ? "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100 Ed:1:DLC100" : "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100");
+        EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
+    }
+}
+
 // A reading is found by its file's name as it is, letter case included: a new file "A.TXT" is
 // read as new by the run that meets it, beside lines put back into "a.txt" or after a reading
 // of "a.txt" with its bytes was taken up; the put-back stays its customer's.
