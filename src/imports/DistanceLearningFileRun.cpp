@@ -6,6 +6,7 @@
 #include "imports/DistanceLearningInternal.h"
 #include "imports/ImportFile.h"
 #include "imports/OrderFileReading.h"
+#include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/settings/IniFile.h"
 
@@ -390,6 +391,46 @@ bool dlHandBack(DlRun& ctx, const QString& name, QString& reading, OrderFileRead
     return true;
 }
 
+namespace {
+
+// The process lock of an order file's name, held while a stopped run puts its records back
+// there; let go of when this ends.
+class DlPutBackLock {
+public:
+    explicit DlPutBackLock(const QString& name) : name_(QStringLiteral("Order file put back ") + name) {}
+    ~DlPutBackLock() {
+        if (held_) data::ReleaseProcessLock(name_);
+    }
+    DlPutBackLock(const DlPutBackLock&) = delete;
+    DlPutBackLock& operator=(const DlPutBackLock&) = delete;
+    bool take() { return held_ = data::TakeProcessLock(name_); }
+
+private:
+    QString name_;
+    bool held_ = false;
+};
+
+// Whether records that a stopped run put back wait under the order file `name` (a put-back no
+// run has read yet, or one a run was writing back when it was cut off), other than those of the
+// reading `id`; true also while another run puts back there, or when it cannot be told. Takes
+// `lock` when it can.
+bool dlPutBackWaits(DlRun& ctx, const QString& name, const QString& id, DlPutBackLock& lock) {
+    try {
+        if (!lock.take()) return true;
+        for (const QString& other : OrderFileReading::cutIdsOf(ctx.c, name)) {
+            OrderFileReading waiting(ctx.c, other);
+            if (other != id && waiting.load() && waiting.open() && waiting.putBack()) return true;
+        }
+    } catch (const data::DbError&) {
+        return true;
+    }
+    for (const OrderFileLeftover& left : orderFileLeftovers(ctx.processedFolder))
+        if (left.kind == OrderFileLeftover::PutBack && left.fileName == name && left.id != id) return true;
+    return false;
+}
+
+}  // namespace
+
 bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReading& progress, bool takenUp) {
     DistanceLearningRun& run = ctx.run;
     const QString path = ctx.dir.filePath(name);
@@ -473,6 +514,23 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
                                        many ? QStringLiteral("them") : QStringLiteral("it"), progress.key().display());
             return false;
         }
+    // Lines that a stopped run put back wait under the name already: what this run did not read
+    // stays in its reading file rather than join them (one reading, one customer per file), and
+    // the next run takes it up for this reading's customer. The name's lock keeps another run from
+    // putting back there meanwhile.
+    DlPutBackLock nameLock(name);
+    if (file.stopped() && !file.unread().isEmpty() && !file.recordsAstray() && dlPutBackWaits(ctx, name, progress.id(), nameLock)) {
+        const bool many = file.firstUnread() < file.lastLine();
+        run.leftForNextRun = true;
+        run.unreadable << QStringLiteral(
+                              "'%1' holds records that a stopped run put back, which wait there for a run for their customer; "
+                              "this run did not add to them. %2 of '%3' %4 not imported and %5 there: the next run imports %6 for %7.")
+                              .arg(dlShown(path), dlLineRange(file.firstUnread(), file.lastLine(), true), dlShown(reading),
+                                   many ? QStringLiteral("were") : QStringLiteral("was"),
+                                   many ? QStringLiteral("stay") : QStringLiteral("stays"),
+                                   many ? QStringLiteral("them") : QStringLiteral("it"), progress.key().display());
+        return false;
+    }
     DlWriteFailure putBack;
     const bool putBackWritten =
         !file.stopped() || dlPutBack(path, reading, name, progress.id(), file.unread(), file.firstUnread(), file.lastLine(), putBack);

@@ -463,6 +463,37 @@ TEST_P(DistanceLearningCutTest, AFileWhoseNameDiffersOnlyInCaseIsAnotherFile) {
     }
 }
 
+// A run stopped where lines another customer's stopped run put back wait under the file's name
+// keeps what it did not read in its reading file rather than add it there, and says so; the
+// next run takes it up for its own customer. Each order is imported once, for its customer.
+TEST_P(DistanceLearningCutTest, AStoppedRunAddsNothingToLinesPutBackBeforeIt) {
+    writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1, kDi2});
+    EXPECT_TRUE(stopAfterTheFirstOrder(kCutKey).cancelled);
+    const QByteArray putBack = readFile(QStringLiteral("a.txt"));
+    // An earlier a.txt of the other customer's, as a run on another workstation left it when cut.
+    const QString id = OrderFileReading::newId();
+    const QString reading = QStringLiteral("processed/") + readingFileName(QStringLiteral("a.txt"), id);
+    writeFile(reading, {kEd, kFay});
+    OrderFileReading cut(c(), id);
+    cut.record(kNextKey, QStringLiteral("a.txt"), *orderFileMark(path(reading)), QFileInfo(path(QStringLiteral("processed/a.txt"))).size(),
+               0);
+    const DistanceLearningRun stopped = stopAfterTheFirstOrder(kNextKey);
+    EXPECT_EQ(stopped.found, 1);
+    EXPECT_EQ(stopped.unreadable.join(QLatin1Char('\n')).toStdString(),
+              QStringLiteral("'%1' holds records that a stopped run put back, which wait there for a run for their customer; "
+                             "this run did not add to them. Line 2 of '%2' was not imported and stays there: the next run "
+                             "imports it for DLC200.")
+                  .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(path(reading)))
+                  .toStdString());
+    EXPECT_TRUE(stopped.putBack.isEmpty());
+    EXPECT_EQ(readFile(QStringLiteral("a.txt")), putBack);
+    const DistanceLearningRun own = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
+    EXPECT_TRUE(own.unreadable.isEmpty()) << own.unreadable.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(nextRun().found, 0);
+    EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100 Ed:1:DLC200 Fay:1:DLC200");
+    EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
+}
+
 // The stopped run's reading is closed and the put-back's opened at once, or neither.
 TEST_P(DistanceLearningCutTest, HandingBackAStoppedRunsRecordsIsAllOrNothing) {
     writeFile(QStringLiteral("a.txt"), {kAnn1, kCy});
