@@ -369,9 +369,11 @@ void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading, OrderFil
     dlRemoveReadingFile(ctx, name, reading, progress);
 }
 
-bool dlHandBack(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress) {
-    const QString path = ctx.dir.filePath(name);
-    QString why;
+namespace {
+
+// Records the lines written back into the order file `path` as orders of the customer of
+// `progress`, read only by a run for that customer; false, saying why, when it cannot.
+bool dlRecordHandBack(DlRun& ctx, const QString& path, OrderFileReading& progress, QString& why) {
     const std::optional<OrderFileMark> mark = orderFileMark(path, &why);
     OrderFileReading next(ctx.c, OrderFileReading::newId());
     try {
@@ -379,7 +381,15 @@ bool dlHandBack(DlRun& ctx, const QString& name, QString& reading, OrderFileRead
     } catch (const data::DbError& e) {
         why = e.description();
     }
-    if (!next.open()) {
+    return next.open();
+}
+
+}  // namespace
+
+bool dlHandBack(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress) {
+    const QString path = ctx.dir.filePath(name);
+    QString why;
+    if (!dlRecordHandBack(ctx, path, progress, why)) {
         // The reading file still says what went back: the next run records it.
         ctx.run.unreadable << QStringLiteral(
                                   "The records put back into '%1' could not be recorded as orders of %2 (%3): '%4' stays, and the "
@@ -551,10 +561,17 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
                         .arg(dlLineRange(1, lastDone, true), lastDone > 1 ? QStringLiteral("were") : QStringLiteral("was"));
         const bool many = file.firstUnread() < file.lastLine();
         const QString notRead = dlLineRange(file.firstUnread(), file.lastLine(), true);
-        if (unread && putBackWritten)
+        if (unread && putBackWritten) {
             text += QStringLiteral("\n%1 %2 not imported; %3 written back to '%4' for the next run.")
                         .arg(notRead, many ? QStringLiteral("were") : QStringLiteral("was"),
                              many ? QStringLiteral("they were") : QStringLiteral("it was"), dlShown(path));
+            // What went back stays the orders of this reading's customer, as after a stop, once
+            // the reading file is kept aside under the name no run takes up and its row closed.
+            QString why;
+            if (!progress.open() && !dlRecordHandBack(ctx, path, progress, why))
+                text += QStringLiteral(" They could not be recorded as orders of %1 (%2): import them only in a run for %1.")
+                            .arg(progress.key().display(), why);
+        }
         else if (unread)
             text += QStringLiteral(
                         "\n%1 %2 not imported, and could not be written back to '%3' (%4): once there is room, import "
