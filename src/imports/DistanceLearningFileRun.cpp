@@ -6,6 +6,7 @@
 #include "imports/DistanceLearningInternal.h"
 #include "imports/ImportFile.h"
 #include "imports/OrderFileReading.h"
+#include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
 #include "platform/settings/IniFile.h"
 
@@ -368,9 +369,11 @@ void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading, OrderFil
     dlRemoveReadingFile(ctx, name, reading, progress);
 }
 
-bool dlHandBack(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress) {
-    const QString path = ctx.dir.filePath(name);
-    QString why;
+namespace {
+
+// Records the lines written back into the order file `path` as orders of the customer of
+// `progress`, read only by a run for that customer; false, saying why, when it cannot.
+bool dlRecordHandBack(DlRun& ctx, const QString& path, OrderFileReading& progress, QString& why) {
     const std::optional<OrderFileMark> mark = orderFileMark(path, &why);
     OrderFileReading next(ctx.c, OrderFileReading::newId());
     try {
@@ -378,7 +381,15 @@ bool dlHandBack(DlRun& ctx, const QString& name, QString& reading, OrderFileRead
     } catch (const data::DbError& e) {
         why = e.description();
     }
-    if (!next.open()) {
+    return next.open();
+}
+
+}  // namespace
+
+bool dlHandBack(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress) {
+    const QString path = ctx.dir.filePath(name);
+    QString why;
+    if (!dlRecordHandBack(ctx, path, progress, why)) {
         // The reading file still says what went back: the next run records it.
         ctx.run.unreadable << QStringLiteral(
                                   "The records put back into '%1' could not be recorded as orders of %2 (%3): '%4' stays, and the "
@@ -389,6 +400,46 @@ bool dlHandBack(DlRun& ctx, const QString& name, QString& reading, OrderFileRead
     dlRemoveReadingFile(ctx, name, reading, progress);
     return true;
 }
+
+namespace {
+
+// The process lock of an order file's name, held while a stopped run puts its records back
+// there; let go of when this ends.
+class DlPutBackLock {
+public:
+    explicit DlPutBackLock(const QString& name) : name_(QStringLiteral("Order file put back ") + name) {}
+    ~DlPutBackLock() {
+        if (held_) data::ReleaseProcessLock(name_);
+    }
+    DlPutBackLock(const DlPutBackLock&) = delete;
+    DlPutBackLock& operator=(const DlPutBackLock&) = delete;
+    bool take() { return held_ = data::TakeProcessLock(name_); }
+
+private:
+    QString name_;
+    bool held_ = false;
+};
+
+// Whether records that a stopped run put back wait under the order file `name` (a put-back no
+// run has read yet, or one a run was writing back when it was cut off), other than those of the
+// reading `id`; true also while another run puts back there, or when it cannot be told. Takes
+// `lock` when it can.
+bool dlPutBackWaits(DlRun& ctx, const QString& name, const QString& id, DlPutBackLock& lock) {
+    try {
+        if (!lock.take()) return true;
+        for (const QString& other : OrderFileReading::cutIdsOf(ctx.c, name)) {
+            OrderFileReading waiting(ctx.c, other);
+            if (other != id && waiting.load() && waiting.open() && waiting.putBack()) return true;
+        }
+    } catch (const data::DbError&) {
+        return true;
+    }
+    for (const OrderFileLeftover& left : orderFileLeftovers(ctx.processedFolder))
+        if (left.kind == OrderFileLeftover::PutBack && left.fileName == name && left.id != id) return true;
+    return false;
+}
+
+}  // namespace
 
 bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReading& progress, bool takenUp) {
     DistanceLearningRun& run = ctx.run;
@@ -418,12 +469,19 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
         file.finishLogs();
         tellTakenUp();
         // Nothing of it imported yet: it goes back under its name for a later run.
-        if (!takenUp && !file.started() && !settings::fileIsThere(path) && QFile::rename(reading, path)) {
-            // An ordinary order file again: a row left by a failed drop matches it, for the same customer.
-            try {
-                progress.drop();
+        bool back = !takenUp && !file.started() && !settings::fileIsThere(path);
+        // Put-back lines go back as their customer's put-back, never as a file anyone's run reads.
+        if (back && progress.wasPutBack()) try {
+                back = progress.putBackAgain();
             } catch (const data::DbError&) {
+                back = false;
             }
+        if (back && QFile::rename(reading, path)) {
+            // Else an ordinary order file again: a row left by a failed drop matches it, for the same customer.
+            if (!progress.wasPutBack()) try {
+                    progress.drop();
+                } catch (const data::DbError&) {
+                }
             run.unreadable << e.message() + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
             return true;
         }
@@ -466,6 +524,23 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
                                        many ? QStringLiteral("them") : QStringLiteral("it"), progress.key().display());
             return false;
         }
+    // Lines that a stopped run put back wait under the name already: what this run did not read
+    // stays in its reading file rather than join them (one reading, one customer per file), and
+    // the next run takes it up for this reading's customer. The name's lock keeps another run from
+    // putting back there meanwhile.
+    DlPutBackLock nameLock(name);
+    if (file.stopped() && !file.unread().isEmpty() && !file.recordsAstray() && dlPutBackWaits(ctx, name, progress.id(), nameLock)) {
+        const bool many = file.firstUnread() < file.lastLine();
+        run.leftForNextRun = true;
+        run.unreadable << QStringLiteral(
+                              "'%1' holds records that a stopped run put back, which wait there for a run for their customer; "
+                              "this run did not add to them. %2 of '%3' %4 not imported and %5 there: the next run imports %6 for %7.")
+                              .arg(dlShown(path), dlLineRange(file.firstUnread(), file.lastLine(), true), dlShown(reading),
+                                   many ? QStringLiteral("were") : QStringLiteral("was"),
+                                   many ? QStringLiteral("stay") : QStringLiteral("stays"),
+                                   many ? QStringLiteral("them") : QStringLiteral("it"), progress.key().display());
+        return false;
+    }
     DlWriteFailure putBack;
     const bool putBackWritten =
         !file.stopped() || dlPutBack(path, reading, name, progress.id(), file.unread(), file.firstUnread(), file.lastLine(), putBack);
@@ -486,10 +561,17 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
                         .arg(dlLineRange(1, lastDone, true), lastDone > 1 ? QStringLiteral("were") : QStringLiteral("was"));
         const bool many = file.firstUnread() < file.lastLine();
         const QString notRead = dlLineRange(file.firstUnread(), file.lastLine(), true);
-        if (unread && putBackWritten)
+        if (unread && putBackWritten) {
             text += QStringLiteral("\n%1 %2 not imported; %3 written back to '%4' for the next run.")
                         .arg(notRead, many ? QStringLiteral("were") : QStringLiteral("was"),
                              many ? QStringLiteral("they were") : QStringLiteral("it was"), dlShown(path));
+            // What went back stays the orders of this reading's customer, as after a stop, once
+            // the reading file is kept aside under the name no run takes up and its row closed.
+            QString why;
+            if (!progress.open() && !dlRecordHandBack(ctx, path, progress, why))
+                text += QStringLiteral(" They could not be recorded as orders of %1 (%2): import them only in a run for %1.")
+                            .arg(progress.key().display(), why);
+        }
         else if (unread)
             text += QStringLiteral(
                         "\n%1 %2 not imported, and could not be written back to '%3' (%4): once there is room, import "

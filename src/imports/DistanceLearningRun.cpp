@@ -59,7 +59,8 @@ bool dlMoveAndRead(DlRun& ctx, OrderFileReading& progress, const QString& name, 
         if (settings::fileIsThere(path))
             ctx.run.unreadable << QStringLiteral("The order file '%1' cannot be moved to '%2' to be read; it was left as it is.")
                                       .arg(dlShown(path), dlShown(reading));
-        if (takenUp) return true;
+        // Put-back lines stay the orders of their customer, whose next run moves them again.
+        if (takenUp || progress.putBack()) return true;
         // Nothing of a new reading was stored: its row goes with it.
         try {
             progress.drop();
@@ -77,6 +78,17 @@ bool dlMoveAndRead(DlRun& ctx, OrderFileReading& progress, const QString& name, 
                                       "The order file '%1' was moved to '%2' to be read, but the disk did not confirm the move "
                                       "(%3): nothing more of it was imported. It waits there, and the next run takes it up again.")
                                       .arg(dlShown(path), dlShown(reading), QString::fromLocal8Bit(std::strerror(error)));
+            return true;
+        }
+    // Only now, with the move on the disk, are put-back lines an ordinary reading; a cut before
+    // leaves them a put-back, in the folder or in the processed folder, for their own customer.
+    if (progress.putBack()) try {
+            progress.movedAside();
+        } catch (const data::DbError& e) {
+            ctx.run.unreadable << QStringLiteral(
+                                      "The order file '%1' was moved to '%2' to be read, but that could not be recorded (%3): "
+                                      "nothing of it was imported. It waits there, and the next run takes it up.")
+                                      .arg(dlShown(path), dlShown(reading), e.description());
             return true;
         }
     // Records appended between the file's mark and its move: the row takes the mark of what was moved.
@@ -294,6 +306,8 @@ bool dlTakeUpReading(DlRun& ctx, const OrderFileLeftover& left) {
                                       .arg(dlShown(left.path), left.fileName);
             return true;
         }
+        // Put-back lines moved aside by a run cut before it recorded the move.
+        if (progress.putBack()) progress.movedAside();
     } catch (const data::DbError& e) {
         ctx.run.unreadable << QStringLiteral(
                                   "'%1', which a run that was cut off left, could not be taken up again: %2\nIt waits for the next run.")

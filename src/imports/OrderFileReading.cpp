@@ -128,10 +128,12 @@ QStringList OrderFileReading::openIds(data::Connection& c) {
 QStringList OrderFileReading::cutIdsOf(data::Connection& c, const QString& fileName) {
     QStringList ids;
     data::Recordset rows =
-        c.select(QStringLiteral("SELECT \"ReadingId\" FROM ") + kReadingsTable +
+        c.select(QStringLiteral("SELECT \"ReadingId\", \"FileName\" FROM ") + kReadingsTable +
                      QStringLiteral(" WHERE \"FileName\" = ? AND (\"Open\" = 1 OR \"TakenUp\" = 1) ORDER BY \"Open\" DESC, \"ReadingId\""),
                  {fileName});
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) ids << rows.value(0).toString();
+    // Text columns compare without regard to letter case: "A.TXT" is another file than "a.txt".
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        if (rows.value(1).toString() == fileName) ids << rows.value(0).toString();
     return ids;
 }
 
@@ -222,7 +224,7 @@ bool OrderFileReading::takeUpPutBack(const OrderFileMark& mark, qint64 processed
     const data::ExecResult r =
         c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
                     QStringLiteral(" SET \"FileSize\" = ?, \"FileDigest\" = ?, \"LineCount\" = ?, \"ProcessedFrom\" = ?, "
-                                   "\"ExceptionsFrom\" = ?, \"PutBack\" = 0 WHERE \"ReadingId\" = ? AND \"Open\" = 1 AND \"PutBack\" = 1 "
+                                   "\"ExceptionsFrom\" = ? WHERE \"ReadingId\" = ? AND \"Open\" = 1 AND \"PutBack\" = 1 "
                                    "AND \"LastOrder\" = 0"),
                 {mark.size, mark.digest, mark.lineCount, processedFrom, exceptionsFrom, id_});
     if (r.rowsAffected != 1) return false;
@@ -231,7 +233,22 @@ bool OrderFileReading::takeUpPutBack(const OrderFileMark& mark, qint64 processed
     lineCount_ = mark.lineCount;
     processedFrom_ = processedFrom;
     exceptionsFrom_ = exceptionsFrom;
+    wasPutBack_ = true;
+    return true;
+}
+
+void OrderFileReading::movedAside() {
+    c_.exec(QStringLiteral("UPDATE ") + kReadingsTable + QStringLiteral(" SET \"PutBack\" = 0 WHERE \"ReadingId\" = ?"), {id_});
     putBack_ = false;
+}
+
+bool OrderFileReading::putBackAgain() {
+    const data::ExecResult r = c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
+                                           QStringLiteral(" SET \"PutBack\" = 1 WHERE \"ReadingId\" = ? AND \"Open\" = 1 AND "
+                                                          "\"LastOrder\" = 0"),
+                                       {id_});
+    if (r.rowsAffected != 1) return false;
+    putBack_ = true;
     return true;
 }
 

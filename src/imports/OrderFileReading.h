@@ -10,10 +10,11 @@
 // open until every record of the file is where it belongs: an open row whose file is gone from
 // the processed folder is either one whose move never happened, or one a clerk moved back or
 // removed, or one of the records a stopped run put back under the file's name, which only a
-// run for its customer reads. A row closed by a run that took it up after a cut stays marked
-// so: a file with its name, size and digest is a copy, never read as new. While a run reads the file it holds the process lock of the reading
-// (data::TakeProcessLock), which ends with the process however it ends: a reading file whose
-// lock can be taken is one that a run left, never one still being read.
+// run for its customer reads (it stays so until that run's move of the file is on the disk).
+// A row closed by a run that took it up after a cut stays marked so: a file with its name, size
+// and digest is a copy, never read as new. While a run reads the file it holds the process lock
+// of the reading (data::TakeProcessLock), which ends with the process however it ends: a reading
+// file whose lock can be taken is one that a run left, never one still being read.
 
 #include "platform/types/CustomerKey.h"
 
@@ -84,8 +85,8 @@ public:
 
     // The identifiers of the readings whose rows are open.
     static QStringList openIds(data::Connection& c);
-    // The identifiers of the readings of files named `fileName` that were cut off: open, or
-    // closed by a run that took them up. Open ones first.
+    // The identifiers of the readings of files named exactly `fileName` (letter case included)
+    // that were cut off: open, or closed by a run that took them up. Open ones first.
     static QStringList cutIdsOf(data::Connection& c, const QString& fileName);
 
     // Reads the row; false when there is none (a reading file left by an older build, cut off
@@ -109,10 +110,18 @@ public:
     // `mark`, and opens `next` as the reading of that file by this row's customer, which only
     // a run for that customer takes up; both at once. Throws DbError.
     void handBack(OrderFileReading& next, const OrderFileMark& mark);
-    // Makes the reading of lines a stopped run put back an ordinary one of its customer's file,
-    // now marked `mark`, about to be moved aside; false when another run did so first. Throws
-    // DbError.
+    // Records the file of lines a stopped run put back, now marked `mark`, as about to be moved
+    // aside; false when another run read it first. It stays a put-back of its customer's, which
+    // no other run reads, until movedAside(). Throws DbError.
     bool takeUpPutBack(const OrderFileMark& mark, qint64 processedFrom, qint64 exceptionsFrom);
+    // The put-back's file is moved aside, and the move on the disk: an ordinary reading of its
+    // customer's from now on. Throws DbError.
+    void movedAside();
+    // A put-back moved aside goes back under its name unread: a put-back again; false when an
+    // order of it was stored meanwhile. Throws DbError.
+    bool putBackAgain();
+    // This run took it up as lines a stopped run put back.
+    bool wasPutBack() const { return wasPutBack_; }
     // This run takes up a reading that a cut broke off: it is recorded as such once closed.
     void setTakenUp() { takenUp_ = true; }
     // Removes the row of a reading of which no order was stored or refused. Throws DbError.
@@ -144,6 +153,7 @@ private:
     bool open_ = false;
     bool putBack_ = false;
     bool takenUp_ = false;
+    bool wasPutBack_ = false;
     qint64 processedFrom_ = 0;
     qint64 exceptionsFrom_ = 0;
     int lastOrder_ = 0;

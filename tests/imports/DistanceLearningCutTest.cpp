@@ -179,6 +179,18 @@ protected:
     DistanceLearningRun nextRun() {
         return importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kNextKey, cutSettings(), c());
     }
+    // A run for `key` that the clerk stops once it has read its first order.
+    DistanceLearningRun stopAfterTheFirstOrder(const CustomerKey& key) {
+        return importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), key, cutSettings(), c(),
+                                           [](int done) { return done < 1; });
+    }
+    // No orders, readings or files.
+    void startOver() {
+        for (const char* table : {"Order Detail", "Order Header", "Order File Readings"})
+            c().exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
+        QDir(folder_).removeRecursively();
+        QDir().mkpath(folder_);
+    }
 
     QString folder_;
 };
@@ -383,6 +395,102 @@ TEST_P(DistanceLearningCutTest, WhatAStoppedRunPutsBackIsImportedForItsCustomerO
     EXPECT_TRUE(own.unreadable.isEmpty()) << own.unreadable.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(nextRun().found, 0);
     EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100");
+    EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
+}
+
+// Lines a stopped run put back stay its customer's while that customer's next run cannot move
+// the file aside (the processed folder is a plain file), or is cut between recording the move
+// and making it, the file having grown meanwhile: another customer's run leaves the file, and
+// the customer's own run imports them, each once.
+TEST_P(DistanceLearningCutTest, PutBackLinesStayTheirCustomersUntilTheirFileIsMovedAside) {
+    const QString processed = path(QStringLiteral("processed"));
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut before the move" : "the move fails");
+        startOver();
+        writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1, kDi2});
+        EXPECT_TRUE(stopAfterTheFirstOrder(kCutKey).cancelled);
+        if (cut) {
+            ASSERT_NO_FATAL_FAILURE(runCutOff({{kPoint, QStringLiteral("reading recorded")}, {kAt, QStringLiteral("1")}}));
+            QFile f(path(QStringLiteral("a.txt")));
+            ASSERT_TRUE(f.open(QIODevice::Append) && f.write(kEd + "\r\n") == kEd.size() + 2);
+        } else {
+            ASSERT_TRUE(QDir().rename(processed, processed + QStringLiteral(".aside")));
+            QFile plain(processed);
+            ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+            plain.close();
+            const DistanceLearningRun own =
+                importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
+            EXPECT_EQ(own.found, 0);
+            ASSERT_TRUE(QFile::remove(processed));
+            ASSERT_TRUE(QDir().rename(processed + QStringLiteral(".aside"), processed));
+        }
+        EXPECT_EQ(nextRun().found, 0);
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100");
+        const DistanceLearningRun own = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
+        EXPECT_TRUE(own.unreadable.isEmpty()) << own.unreadable.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(own.found, cut ? 3 : 2);
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(),
+                  cut ? "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100 Ed:1:DLC100" : "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100");
+        EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
+    }
+}
+
+// A reading is found by its file's name as it is, letter case included: a new file "A.TXT" is
+// read as new by the run that meets it, beside lines put back into "a.txt" or after a reading
+// of "a.txt" with its bytes was taken up; the put-back stays its customer's.
+TEST_P(DistanceLearningCutTest, AFileWhoseNameDiffersOnlyInCaseIsAnotherFile) {
+    for (const bool putBack : {true, false}) {
+        SCOPED_TRACE(putBack ? "beside a put-back" : "after a reading taken up");
+        startOver();
+        if (putBack) {
+            writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1, kDi2});
+            EXPECT_TRUE(stopAfterTheFirstOrder(kCutKey).cancelled);
+        }
+        writeFile(QStringLiteral("A.TXT"), {kEd, kFay});
+        if (!putBack) {
+            OrderFileReading taken(c(), OrderFileReading::newId());
+            taken.record(kCutKey, QStringLiteral("a.txt"), *orderFileMark(path(QStringLiteral("A.TXT"))), 0, 0);
+            taken.setTakenUp();
+            taken.finish();
+        }
+        const DistanceLearningRun other = nextRun();
+        EXPECT_EQ(other.found, 2);
+        EXPECT_EQ(other.unreadable.size(), putBack ? 1 : 0) << other.unreadable.join(QLatin1Char('\n')).toStdString();
+        const DistanceLearningRun own = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
+        EXPECT_TRUE(own.unreadable.isEmpty()) << own.unreadable.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(),
+                  putBack ? "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100 Ed:1:DLC200 Fay:1:DLC200" : "Ed:1:DLC200 Fay:1:DLC200");
+    }
+}
+
+// A run stopped where lines another customer's stopped run put back wait under the file's name
+// keeps what it did not read in its reading file rather than add it there, and says so; the
+// next run takes it up for its own customer. Each order is imported once, for its customer.
+TEST_P(DistanceLearningCutTest, AStoppedRunAddsNothingToLinesPutBackBeforeIt) {
+    writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1, kDi2});
+    EXPECT_TRUE(stopAfterTheFirstOrder(kCutKey).cancelled);
+    const QByteArray putBack = readFile(QStringLiteral("a.txt"));
+    // An earlier a.txt of the other customer's, as a run on another workstation left it when cut.
+    const QString id = OrderFileReading::newId();
+    const QString reading = QStringLiteral("processed/") + readingFileName(QStringLiteral("a.txt"), id);
+    writeFile(reading, {kEd, kFay});
+    OrderFileReading cut(c(), id);
+    cut.record(kNextKey, QStringLiteral("a.txt"), *orderFileMark(path(reading)), QFileInfo(path(QStringLiteral("processed/a.txt"))).size(),
+               0);
+    const DistanceLearningRun stopped = stopAfterTheFirstOrder(kNextKey);
+    EXPECT_EQ(stopped.found, 1);
+    EXPECT_EQ(stopped.unreadable.join(QLatin1Char('\n')).toStdString(),
+              QStringLiteral("'%1' holds records that a stopped run put back, which wait there for a run for their customer; "
+                             "this run did not add to them. Line 2 of '%2' was not imported and stays there: the next run "
+                             "imports it for DLC200.")
+                  .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(path(reading)))
+                  .toStdString());
+    EXPECT_TRUE(stopped.putBack.isEmpty());
+    EXPECT_EQ(readFile(QStringLiteral("a.txt")), putBack);
+    const DistanceLearningRun own = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
+    EXPECT_TRUE(own.unreadable.isEmpty()) << own.unreadable.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(nextRun().found, 0);
+    EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100 Ed:1:DLC200 Fay:1:DLC200");
     EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
 }
 

@@ -732,6 +732,12 @@ TEST_P(DistanceLearningImportTest, AFullDiskKeepsEveryRecordWhereItsMessageSays)
         EXPECT_EQ(orders(), 1);  // Ann's order only: the run stopped after it
         EXPECT_EQ(readFile(QStringLiteral("b.txt")), fay);
         if (k.stop == PartialPutBack) EXPECT_EQ(readFile(QStringLiteral("a.txt")), ed + "\r\n");  // nothing of the put-back stays
+        // Lines written back wait for a run for this customer only, as after a stop.
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"Order File Readings\" WHERE \"FileName\" = 'a.txt' AND \"Open\" = 1 "
+                                       "AND \"PutBack\" = 1 AND \"CustomerId\" = ?"),
+                        {kDlKey.customerId})
+                      .toInt(),
+                  k.message.contains(writtenBack) ? 1 : 0);
 
         // Once there is room, the user follows the message: the lines it names as not
         // imported nor written back go into an order file of their own, and the import runs again.
