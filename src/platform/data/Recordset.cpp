@@ -555,7 +555,10 @@ std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const Table* table
         info.type = fieldKind(f, engine);
         info.readOnly = true;
         const int tc = table ? table->columnIndex(info.name) : -1;
-        asStored << (tc < 0 && readAsStored(f, engine));
+        info.asStored = tc < 0 && readAsStored(f, engine);
+        // Its kind is a number, whichever kind of number the first row held.
+        if (info.asStored && (info.type == ColType::Int32 || info.type == ColType::Int64)) info.type = ColType::Double;
+        asStored << info.asStored;
         if (tc >= 0) {
             const Column& col = table->columns.at(tc);
             info.type = col.type;
@@ -1022,8 +1025,12 @@ void Recordset::appendRow(const QVariantList& values) {
         row.values = s_->nulls();
     } else {
         row.values.resize(s_->fields.size());
-        for (int i = 0; i < s_->fields.size(); ++i)
-            row.values[i] = Connection::fromStorage(i < values.size() ? values.at(i) : QVariant(), s_->fields[i].type);
+        for (int i = 0; i < s_->fields.size(); ++i) {
+            const QVariant v = i < values.size() ? values.at(i) : QVariant();
+            // A computed value copied from a read keeps the kind its row stored it in.
+            const bool kept = s_->fields[i].asStored && v.isValid() && !v.isNull();
+            row.values[i] = kept ? v : Connection::fromStorage(v, s_->fields[i].type);
+        }
     }
     s_->rows.push_back(std::move(row));
     ++s_->generation;

@@ -26,6 +26,9 @@ struct FieldInfo {
     bool readOnly = false; // identity, row version, or not a column of the unique table
     bool nullable = true;
     int tableColumn = -1;  // index of the unique table's column, -1 when none
+    // A value a statement computes on SQLite: each row's value is kept in the kind it was
+    // stored in (a whole or a real number, text), whatever kind another row held.
+    bool asStored = false;
 };
 
 // The layout of a working copy (an editor's one-row copy, a procedure's argument row) taken

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 
 using namespace data;
@@ -471,6 +472,7 @@ TEST_P(RecordsetTest, ComputedValuesAreReadAsStoredWhateverTheFirstRowHeld) {
                         "WHERE i.\"CustomerId\" = ? ORDER BY i.\"Code\" %1"),
          1, {}},
     };
+    std::map<std::string, ColType> kindOf;
     for (const Form& form : forms) {
         for (const bool descending : {false, true}) {
             const QString sql = form.sql.arg(descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
@@ -484,16 +486,27 @@ TEST_P(RecordsetTest, ComputedValuesAreReadAsStoredWhateverTheFirstRowHeld) {
                 SCOPED_TRACE(std::string(form.name) + (descending ? ", cents first, " : ", whole first, ") + how);
                 Recordset rs = open();
                 ASSERT_EQ(rs.count(), prices.size());
+                // The field's kind is the same whichever row comes first, and a copy made on the
+                // read's fields (a grid's working rows) keeps every value as read.
+                if (!form.nullAt) EXPECT_EQ(int(rs.field(0).type), int(kindOf.emplace(form.name, rs.field(0).type).first->second));
+                Recordset copy = Recordset::inMemory({rs.field(0)});
                 int row = 0;
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++row) {
                     const int at = descending ? int(prices.size()) - 1 - row : row;
                     const QVariant v = rs.value(0);
+                    copy.appendRow({v});
                     if (form.nullAt == at) {
                         EXPECT_TRUE(v.isNull()) << row;
                         continue;
                     }
                     EXPECT_NE(v.typeId(), QMetaType::QString) << "row " << row << " read as text: " << v.toString().toStdString();
                     EXPECT_EQ(moneyOfValue(v).toString().toStdString(), prices[at].toString().toStdString()) << "row " << row;
+                }
+                row = 0;
+                for (copy.moveFirst(); !copy.eof(); copy.moveNext(), ++row) {
+                    const int at = descending ? int(prices.size()) - 1 - row : row;
+                    if (form.nullAt != at)
+                        EXPECT_EQ(moneyOfValue(copy.value(0)).toString().toStdString(), prices[at].toString().toStdString()) << "copy, row " << row;
                 }
             }
         }
