@@ -403,28 +403,12 @@ bool dlHandBack(DlRun& ctx, const QString& name, QString& reading, OrderFileRead
 
 namespace {
 
-// The process lock of an order file's name, held while a stopped run puts its records back
-// there; let go of when this ends.
-class DlPutBackLock {
-public:
-    explicit DlPutBackLock(const QString& name) : name_(QStringLiteral("Order file put back ") + name) {}
-    ~DlPutBackLock() {
-        if (held_) data::ReleaseProcessLock(name_);
-    }
-    DlPutBackLock(const DlPutBackLock&) = delete;
-    DlPutBackLock& operator=(const DlPutBackLock&) = delete;
-    bool take() { return held_ = data::TakeProcessLock(name_); }
-
-private:
-    QString name_;
-    bool held_ = false;
-};
 
 // Whether records that a stopped run put back wait under the order file `name` (a put-back no
 // run has read yet, or one a run was writing back when it was cut off), other than those of the
 // reading `id`; true also while another run puts back there, or when it cannot be told. Takes
 // `lock` when it can.
-bool dlPutBackWaits(DlRun& ctx, const QString& name, const QString& id, DlPutBackLock& lock) {
+bool dlPutBackWaits(DlRun& ctx, const QString& name, const QString& id, DlProcessLock& lock) {
     try {
         if (!lock.take()) return true;
         for (const QString& other : OrderFileReading::cutIdsOf(ctx.c, name)) {
@@ -528,7 +512,7 @@ bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReadi
     // stays in its reading file rather than join them (one reading, one customer per file), and
     // the next run takes it up for this reading's customer. The name's lock keeps another run from
     // putting back there meanwhile.
-    DlPutBackLock nameLock(name);
+    DlProcessLock nameLock(QStringLiteral("Order file put back ") + name);
     if (file.stopped() && !file.unread().isEmpty() && !file.recordsAstray() && dlPutBackWaits(ctx, name, progress.id(), nameLock)) {
         const bool many = file.firstUnread() < file.lastLine();
         run.leftForNextRun = true;

@@ -6,6 +6,7 @@
 
 #include "imports/DistanceLearningImport.h"
 #include "orders/core/OrderWorkingSet.h"
+#include "platform/data/Connections.h"
 #include "platform/types/CustomerKey.h"
 
 #include <QByteArray>
@@ -50,6 +51,24 @@ QString dlLineRange(int first, int last, bool capital = false);
 QString dlShown(const QString& path);
 
 // --- records and the orders they make: DistanceLearningOrders.cpp --------------------------------
+
+// A process lock held from take() until this ends (a reading's, while a run reads its file; an
+// order file name's, while a stopped run puts its records back there).
+class DlProcessLock {
+public:
+    explicit DlProcessLock(const QString& name) : name_(name) {}
+    ~DlProcessLock() {
+        if (held_) data::ReleaseProcessLock(name_);
+    }
+    DlProcessLock(const DlProcessLock&) = delete;
+    DlProcessLock& operator=(const DlProcessLock&) = delete;
+    // False when another process holds it; throws DbError when the database cannot be asked.
+    bool take() { return held_ = data::TakeProcessLock(name_); }
+
+private:
+    QString name_;
+    bool held_ = false;
+};
 
 // A record the order cannot take: the reason its order fails.
 struct DlRefused {

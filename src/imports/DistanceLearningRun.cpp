@@ -33,23 +33,6 @@ DlRunState& DlRun::stateFor(const CustomerKey& k) {
 
 namespace {
 
-// The process lock of a reading, held while this run reads its file; let go of when this ends.
-class DlReadingLock {
-public:
-    explicit DlReadingLock(const QString& name) : name_(name) {}
-    ~DlReadingLock() {
-        if (held_) data::ReleaseProcessLock(name_);
-    }
-    DlReadingLock(const DlReadingLock&) = delete;
-    DlReadingLock& operator=(const DlReadingLock&) = delete;
-    // False when another process holds it; throws DbError when the database cannot be asked.
-    bool take() { return held_ = data::TakeProcessLock(name_); }
-
-private:
-    QString name_;
-    bool held_ = false;
-};
-
 // Moves the order file `name` aside to `reading`, syncs both folders and reads it under
 // the reading's row, which is made already; the caller holds the reading's lock. `takenUp` for
 // a file that a cut reading had read part of. False when the run stops there.
@@ -115,7 +98,7 @@ bool dlMoveAndRead(DlRun& ctx, OrderFileReading& progress, const QString& name, 
 // and bytes: for the reading's customer, from its first order not stored.
 bool dlTakeUpMovedBack(DlRun& ctx, const QString& id, const QString& name) {
     OrderFileReading cut(ctx.c, id);
-    DlReadingLock lock(cut.lockName());
+    DlProcessLock lock(cut.lockName());
     const QString path = ctx.dir.filePath(name);
     const QString reading = ctx.processedFolder.filePath(readingFileName(name, id));
     try {
@@ -224,7 +207,7 @@ std::optional<bool> dlReadPutBack(DlRun& ctx, const QString& name) {
                                       .arg(dlShown(path), back.key().display());
             return true;
         }
-        DlReadingLock lock(back.lockName());
+        DlProcessLock lock(back.lockName());
         if (!lock.take()) {
             ctx.run.beingRead << name;
             return true;
@@ -259,7 +242,7 @@ bool dlReadNewFile(DlRun& ctx, const QString& name) {
     const std::optional<OrderFileMark> mark = dlMarkToRead(ctx, path);
     if (!mark) return true;
     OrderFileReading progress(ctx.c, OrderFileReading::newId());
-    DlReadingLock lock(progress.lockName());
+    DlProcessLock lock(progress.lockName());
     try {
         if (const std::optional<QString> cut = dlCutReadingOf(ctx, name, *mark)) {
             OrderFileReading taken(ctx.c, *cut);
@@ -289,7 +272,7 @@ bool dlReadNewFile(DlRun& ctx, const QString& name) {
 // there.
 bool dlTakeUpReading(DlRun& ctx, const OrderFileLeftover& left) {
     OrderFileReading progress(ctx.c, left.id);
-    DlReadingLock lock(progress.lockName());
+    DlProcessLock lock(progress.lockName());
     try {
         if (!lock.take()) {
             ctx.run.beingRead << QStringLiteral("%1 (as '%2')").arg(left.fileName, dlShown(left.path));
@@ -329,7 +312,7 @@ bool dlTakeUpReading(DlRun& ctx, const OrderFileLeftover& left) {
 // when it was cut off, and reads that file in this run. False when the run stops there.
 bool dlFinishPutBack(DlRun& ctx, const OrderFileLeftover& left) {
     OrderFileReading progress(ctx.c, left.id);
-    DlReadingLock lock(progress.lockName());
+    DlProcessLock lock(progress.lockName());
     const QString path = ctx.dir.filePath(left.fileName);
     try {
         if (!lock.take()) {
@@ -454,7 +437,7 @@ bool dlOpenReadings(DlRun& ctx) {
             QString movedBack;
             {
                 OrderFileReading cut(ctx.c, id);
-                DlReadingLock lock(cut.lockName());
+                DlProcessLock lock(cut.lockName());
                 // A lock held is a run reading the file, or moving it aside.
                 if (!lock.take() || !cut.load() || !cut.open()) continue;
                 movedBack = dlOpenReading(ctx, cut);
