@@ -234,7 +234,8 @@ TEST_P(CardChargeWaitTest, AnotherWindowsActivationAndTheKeptApprovalsRoundWaitU
     EXPECT_EQ(chargedLabel(w)->text(), billing::kChargedMessage);
 
     settle();
-    QTest::qWait(100);
+    // Once the charge has ended, the desk's activation and the round run.
+    QTest::qWaitFor([&] { return !prompter().messages().isEmpty() && approvedRows(other) != otherBefore; }, 5000);
     EXPECT_EQ(prompter().messages(), QStringList{QStringLiteral("Start date is not valid.")});
     EXPECT_EQ(approvedRows(other), QStringLiteral("12.25 K6"));
 }
