@@ -51,7 +51,7 @@ inline const QByteArray kDi1 = cutLine("ABCDE-BOOK1", "Di");
 inline const QByteArray kDi2 = cutLine("ABCDE-KIT22", "Di");
 inline const QByteArray kEd = cutLine("ABCDE-BOOK1", "Ed");
 inline const QByteArray kFay = cutLine("ABCDE-BOOK1", "Fay");
-inline const QByteArray kGus = cutLine("ABCDE-BOOK1", "Gus");  // arrives in the order file while a stopped run puts back
+inline const QByteArray kGus = cutLine("ABCDE-BOOK1", "Gus");  // arrives under the order file's name during a run
 
 class DistanceLearningCutFixture : public testsupport::DbTest {
 protected:
@@ -137,9 +137,10 @@ protected:
         ASSERT_EQ(left.size(), 1);
         reading = left.first().path;
     }
-    DistanceLearningRun nextRun() {
-        return importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kNextKey, cutSettings(), c());
+    DistanceLearningRun runFor(const CustomerKey& key) {
+        return importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), key, cutSettings(), c());
     }
+    DistanceLearningRun nextRun() { return runFor(kNextKey); }
     // A run for `key` that the clerk stops once it has read its first order.
     DistanceLearningRun stopAfterTheFirstOrder(const CustomerKey& key) {
         return importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), key, cutSettings(), c(),
