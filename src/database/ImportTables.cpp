@@ -1,10 +1,11 @@
 // The order files the distance-learning import reads: one row per file moved aside to be read,
 // committed before the move with the customer its orders go to, and moved on by each order's
-// transaction (stored or refused), so that a run cut off (a crash, a power cut) is taken up
-// again by the next run, for that customer, from exactly the first order not stored or refused,
-// and the processed and exception files are given what the cut kept from them. A row stays
-// once its file is gone: a reading's identifier is never used again. Rows of older builds,
-// made by the first order and never open, are taken up only while their reading file is there.
+// transaction (stored or refused), so that a run cut off (a crash, a power cut) or stopped by the
+// clerk is taken up again by the next run, for that customer, from exactly the first order not
+// stored or refused, and the processed and exception files are given what a cut kept from them.
+// A row stays once its file is gone: a reading's identifier is never used again. Rows of older
+// builds, made by the first order and never open, are taken up only while their reading file is
+// there.
 
 #include "database/OrderColumns.h"
 #include "platform/data/Schema.h"
@@ -30,8 +31,9 @@ Table orderFileReadings() {
               // 1 until every record of the file is where it belongs: an open row whose file is
               // gone names the lines never imported at every run.
               << int32(QStringLiteral("Open"))
-              // 1 for the lines a stopped run put back into the import folder under FileName:
-              // only a run for this row's customer reads that file, as this reading.
+              // 1 for the lines a stopped run of an earlier build put back into the import folder
+              // under FileName: the next run takes that file up as this reading, for this row's
+              // customer, while it is as that run left it (this build puts nothing back).
               << int32(QStringLiteral("PutBack"))
               // 1 once a run other than the one that moved the file aside has taken the reading
               // up (it was cut off): a file with its name, size and digest is never read as new.

@@ -1,7 +1,7 @@
-// One order file read under its reading name, from its start or past the orders a cut reading
-// had reached: its orders, the processed and exception files given their records, and then the
-// file removed, its unread records put back, or the file kept with what is where told line by
-// line.
+// One order file read under its reading name, from its start or past the orders a reading that
+// was cut off or stopped had reached: its orders, the processed and exception files given their
+// records, and then the file removed, left for the next run after a stop, or kept with what is
+// where told line by line.
 
 #include "imports/DistanceLearningInternal.h"
 #include "imports/ImportFile.h"
@@ -69,11 +69,11 @@ struct DlAppended {
 };
 
 // One order file, read under its reading name: its orders, then the processed and exception
-// files; on a stop the unread records go back under the file's name. An order whose records
-// cannot be written to their file stops the run: its records, and every record not read, are
-// then kept in the reading file, and what is where is told line by line. A file whose reading
-// a cut broke off is read from its start again: the orders its reading had reached are not
-// imported again, the processed and exception files are given what the cut kept from them of
+// files; on a stop the records not read stay in the reading file. An order whose records cannot
+// be written to their file stops the run: its records, and every record not read, are then kept
+// in the reading file, and what is where is told line by line. A file whose reading a cut or a
+// stop broke off is read from its start again: the orders its reading had reached are not
+// imported again, the processed and exception files are given what a cut kept from them of
 // those orders' records, and the orders after them are imported.
 class DlFileRun {
 public:
@@ -97,7 +97,6 @@ public:
         while (reader.next(line)) {
             lastLine_ = line.number;
             if (stopped_) {
-                unread_ << line.bytes;
                 if (!line.text.trimmed().isEmpty()) countUnread(dlRecords(line));
                 continue;
             }
@@ -114,11 +113,10 @@ public:
                     if (!completeLogs()) stopAsked_ = true;
                 }
                 // A stop takes effect between lines only: an order that begins inside a
-                // refused line is read to its end, so that none of it is put back short.
+                // refused line is read to its end, so that the next run reads none of it short.
                 if (stopAsked_ && order_.isEmpty() && i == 0) {
                     stopped_ = true;
                     firstUnread_ = line.number;
-                    unread_ << line.bytes;
                     countUnread(records);
                     break;
                 }
@@ -140,20 +138,20 @@ public:
                                     .arg(dlShown(log->path()), dlLineRange(first, last), log->failure().reason());
     }
     bool stopped() const { return stopped_; }
+    // The caller asked to stop (the clerk's Cancel) after an order that went where it belongs.
+    bool cancelled() const { return cancelled_; }
     bool started() const { return started_; }
     // Another run took the file up meanwhile: nothing more of it is this run's.
     bool taken() const { return taken_; }
-    // The run stopped for a failure rather than at the caller's request.
-    bool halted() const { return halted_; }
     // Some record is not in the file it belongs in: the reading file is to be kept.
     bool recordsAstray() const { return !lacking_.isEmpty() || !unconfirmed_.isEmpty(); }
-    bool writeFailed() const { return !lacking_.isEmpty(); }
     // The first line not imported when reading failed at `failedLine`.
     int firstNotImported(int failedLine) const {
-        if (!unread_.isEmpty()) return firstUnread_;
+        if (hasUnread()) return firstUnread_;
         return order_.isEmpty() ? failedLine : order_.first().line;
     }
-    const QList<QByteArray>& unread() const { return unread_; }
+    // The run stopped before records of the file that it did not read.
+    bool hasUnread() const { return firstUnread_ > 0; }
     // The orders the unread records make.
     int unreadOrders() const { return unreadOrders_; }
     // The name the file had when this run read it.
@@ -196,8 +194,18 @@ private:
         }
         const DlOutcome outcome = dlImportOrder(order_, ordinal_, state_, reading_, processed_, exceptions_, unknown_, run_.lastOrderId);
         order_.clear();
+        if (!goesOnAfter(outcome, first, last)) return false;
+        dlPoint("written");
+        if (!onOrder_ || onOrder_(run_.found)) return true;
+        cancelled_ = true;
+        return false;
+    }
+
+    // Counts the order of lines `first` to `last` and tells what became of it where it was not
+    // simply added; false when the run cannot go on after it.
+    bool goesOnAfter(const DlOutcome& outcome, int first, int last) {
         if (outcome.kind == DlOutcome::Taken) {
-            taken_ = halted_ = true;
+            taken_ = true;
             run_.unreadable << QStringLiteral(
                                    "Another run took up the order file '%1' while this one read it (as '%2'): this run stopped "
                                    "reading it at line %3, and the other imports it from there.")
@@ -223,9 +231,8 @@ private:
                                 .arg(dlShown(log.path()), dlLineRange(first, last), what, log.failure().reason()) +
                             dlPartLeft(log.path(), log.failure());
         }
+        // The connection to the database failed: the run stops here.
         if (outcome.kind == DlOutcome::Unknown) {
-            // The connection to the database failed: the run stops here, and the orders after
-            // this one wait in their files for the next run.
             run_.unknown << name_ + QStringLiteral(", ") + outcome.text + kept;
             return false;
         }
@@ -235,15 +242,13 @@ private:
         if (!outcome.unrecorded.isEmpty()) {
             // The database took no record of how far the file was read: the run stops before
             // the next order, which would otherwise not be known to follow this one.
-            halted_ = true;
             run_.unreadable << QStringLiteral(
                                    "How far the order file '%1' was read could not be recorded after its %2 (%3): the import "
                                    "stopped there.")
                                    .arg(name_, dlLineRange(first, last), outcome.unrecorded);
             return false;
         }
-        dlPoint("written");
-        return !onOrder_ || onOrder_(run_.found);
+        return true;
     }
 
     // Gives the processed and exception files the records of the orders read before a cut that
@@ -296,8 +301,7 @@ private:
     QList<DlRecord> order_;
     int ordinal_ = 0;  // the orders of the file finished so far
     QString readingPath_;
-    QList<QByteArray> unread_;
-    int firstUnread_ = 0;  // the line number of the first of unread_
+    int firstUnread_ = 0;  // the line of the first record not read after a stop; 0 when none
     int unreadOrders_ = 0;
     std::optional<DlRecord> lastUnread_;
     int lastLine_ = 0;     // the last line read
@@ -307,9 +311,9 @@ private:
     QStringList given_;
     bool stopped_ = false;
     bool stopAsked_ = false;  // the caller asked to stop once the current order is read
+    bool cancelled_ = false;
     bool started_ = false;
     bool taken_ = false;
-    bool halted_ = false;
 };
 
 // Renames a reading file whose records were told line by line to a name no run takes up again,
@@ -371,210 +375,130 @@ void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading, OrderFil
 
 namespace {
 
-// Records the lines written back into the order file `path` as orders of the customer of
-// `progress`, read only by a run for that customer; false, saying why, when it cannot.
-bool dlRecordHandBack(DlRun& ctx, const QString& path, OrderFileReading& progress, QString& why) {
-    const std::optional<OrderFileMark> mark = orderFileMark(path, &why);
-    OrderFileReading next(ctx.c, OrderFileReading::newId());
-    try {
-        if (mark) progress.handBack(next, *mark);
-    } catch (const data::DbError& e) {
-        why = e.description();
-    }
-    return next.open();
+// What a run says of an order file it took up where a run that stopped or was cut off left it:
+// from which line, for whom, and what that run had done with it.
+void dlTellTakenUp(DistanceLearningRun& run, const QString& name, const DlFileRun& file, const OrderFileReading& progress, int storedBefore,
+                   int refusedBefore) {
+    // Its orders are the customer's that its reading recorded, whoever runs the import now.
+    QString entry = file.takenUpAt() > 0 ? name + QStringLiteral(", from line %1, as orders of %2 as that run imported them")
+                                                      .arg(QString::number(file.takenUpAt()), progress.key().display())
+                                         : name + QStringLiteral(": nothing of it was left to import");
+    entry += QStringLiteral("; %1 of it %2 added before that run ended")
+                 .arg(storedBefore == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(storedBefore),
+                      storedBefore == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    if (refusedBefore > 0) entry += QStringLiteral(" and %1 not added").arg(refusedBefore);
+    for (const QString& given : file.given()) entry += QStringLiteral("; ") + given;
+    run.resumed << entry;
 }
 
-}  // namespace
-
-bool dlHandBack(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress) {
+// An order file whose reading failed (`e`). One of which nothing was imported goes back under its
+// name, when that is free; else its reading stays for the next run, or the file is kept aside
+// when some record of it is not where it belongs or the run had stopped at what it could not do
+// (dlKeepAsideTold). False when the run stops there.
+bool dlFileNotRead(DlRun& ctx, const DlFileRun& file, const QString& name, QString& reading, OrderFileReading& progress, bool takenUp,
+                   const ImportError& e) {
+    DistanceLearningRun& run = ctx.run;
     const QString path = ctx.dir.filePath(name);
-    QString why;
-    if (!dlRecordHandBack(ctx, path, progress, why)) {
-        // The reading file still says what went back: the next run records it.
-        ctx.run.unreadable << QStringLiteral(
-                                  "The records put back into '%1' could not be recorded as orders of %2 (%3): '%4' stays, and the "
-                                  "next run records them.")
-                                  .arg(dlShown(path), progress.key().display(), why, dlShown(reading));
-        return false;
-    }
-    dlRemoveReadingFile(ctx, name, reading, progress);
-    return true;
-}
-
-namespace {
-
-
-// Whether records that a stopped run put back wait under the order file `name` (a put-back no
-// run has read yet, or one a run was writing back when it was cut off), other than those of the
-// reading `id`; true also while another run puts back there, or when it cannot be told. Takes
-// `lock` when it can.
-bool dlPutBackWaits(DlRun& ctx, const QString& name, const QString& id, DlProcessLock& lock) {
-    try {
-        if (!lock.take()) return true;
-        for (const QString& other : OrderFileReading::cutIdsOf(ctx.c, name)) {
-            OrderFileReading waiting(ctx.c, other);
-            if (other != id && waiting.load() && waiting.open() && waiting.putBack()) return true;
+    if (!takenUp && !file.started() && !settings::fileIsThere(path) && QFile::rename(reading, path)) {
+        // An ordinary order file again: a row left by a failed drop matches it, for the same customer.
+        try {
+            progress.drop();
+        } catch (const data::DbError&) {
         }
-    } catch (const data::DbError&) {
+        run.unreadable << e.message() + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
         return true;
     }
-    for (const OrderFileLeftover& left : orderFileLeftovers(ctx.processedFolder))
-        if (left.kind == OrderFileLeftover::PutBack && left.fileName == name && left.id != id) return true;
+    // A file taken up fails perhaps before the first order not imported: no line is named then.
+    const int from = takenUp && file.takenUpAt() == 0 ? 0 : file.firstNotImported(e.lineNumber());
+    if (!file.recordsAstray() && (!file.stopped() || file.cancelled())) {
+        // Its record says how far it was read: the next run takes it up again from there.
+        run.unreadable << e.message() +
+                              (from > 0 ? QStringLiteral("\nIts records from line %1 on were not imported; ").arg(from)
+                                        : QStringLiteral("\n")) +
+                              QStringLiteral("the file is kept as '%1', and the next run takes it up again.").arg(dlShown(reading));
+        if (file.cancelled()) run.cancelled = true;
+        return !file.stopped();
+    }
+    const QString kept = dlKeepAside(ctx, name, reading, progress, file.readingPath());
+    run.unreadable << e.message() +
+                          QStringLiteral("\nIts records from line %1 on were not imported; the file is kept as '%2'.")
+                              .arg(QString::number(from), kept) +
+                          file.astrayText();
+    run.keptAside = name;
     return false;
+}
+
+// A run stopped by what it could not do: records not written where they belong, an order not
+// known to be added, a reading that could not be moved on. Such a file is not left for the next
+// run to take up, since its row may not count an order whose outcome or refusal could not be
+// recorded: the reading file, the one place that holds every record, is kept aside and each of
+// its lines is told as imported, not imported or kept where. Nothing goes back under the file's
+// name. False: the run stops here.
+bool dlKeepAsideTold(DlRun& ctx, const DlFileRun& file, const QString& name, QString& reading, OrderFileReading& progress) {
+    const QString kept = dlKeepAside(ctx, name, reading, progress, file.readingPath());
+    QString text =
+        (file.recordsAstray() ? QStringLiteral("Not every record of the order file '%1' could be written where it belongs; the "
+                                               "file as it was read is kept as '%2'.")
+                              : QStringLiteral("The import stopped in the order file '%1'; the file as it was read is kept as '%2'."))
+            .arg(dlShown(ctx.dir.filePath(name)), kept);
+    const bool unread = file.stopped() && file.hasUnread();
+    const int lastDone = unread ? file.firstUnread() - 1 : file.lastLine();
+    if (lastDone > 0)
+        text += QStringLiteral(
+                    "\n%1 of it %2 imported, but for the orders the summary names as not added or not known "
+                    "whether added: import none of them from it again.")
+                    .arg(dlLineRange(1, lastDone, true), lastDone > 1 ? QStringLiteral("were") : QStringLiteral("was"));
+    if (unread) {
+        const bool many = file.firstUnread() < file.lastLine();
+        text += QStringLiteral("\n%1 %2 not imported: import %3 from this file as orders of %4, and nothing else of it.")
+                    .arg(dlLineRange(file.firstUnread(), file.lastLine(), true), many ? QStringLiteral("were") : QStringLiteral("was"),
+                         many ? QStringLiteral("them") : QStringLiteral("it"), progress.key().display());
+    }
+    ctx.run.unreadable << text + file.astrayText();
+    ctx.run.keptAside = name;
+    return false;
+}
+
+// A run the clerk stopped ends its reading as a cut does: the row stays open with its customer
+// and the orders it reached, the file stays in the processed folder under its reading name, and
+// the next run takes it up from its first record not read, for that customer, whoever runs it.
+// Nothing goes back under the file's name: records written there meanwhile are an order file of
+// their own, for the next run.
+void dlLeaveForNextRun(DistanceLearningRun& run, const DlFileRun& file, const QString& name, const QString& reading,
+                       const OrderFileReading& progress) {
+    const int orders = file.unreadOrders();
+    run.waiting << QStringLiteral("%1, from line %2: %3 (%4) of %5, in '%6'")
+                       .arg(name, QString::number(file.firstUnread()),
+                            orders == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(orders),
+                            dlLineRange(file.firstUnread(), file.lastLine()), progress.key().display(), dlShown(reading));
+    run.leftForNextRun = true;
+    dlPoint("stopped");
 }
 
 }  // namespace
 
 bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReading& progress, bool takenUp) {
-    DistanceLearningRun& run = ctx.run;
-    const QString path = ctx.dir.filePath(name);
-    DlFileRun file(ctx.dir, name, ctx.stateFor(progress.key()), progress, run, ctx.onOrder);
+    DlFileRun file(ctx.dir, name, ctx.stateFor(progress.key()), progress, ctx.run, ctx.onOrder);
     if (takenUp) progress.setTakenUp();
-    // The orders the cut reading had stored and refused, counted before this run moves it on.
+    // The orders the reading had stored and refused, counted before this run moves it on.
     const int refusedBefore = progress.refusedCount();
     const int storedBefore = progress.lastOrder() - refusedBefore;
-    const auto tellTakenUp = [&] {
-        if (!takenUp) return;
-        // Its orders are the customer's that its reading recorded, whoever runs the import now.
-        QString entry = file.takenUpAt() > 0 ? name + QStringLiteral(", from line %1, as orders of %2 as that run imported them")
-                                                          .arg(file.takenUpAt())
-                                                          .arg(progress.key().display())
-                                             : name + QStringLiteral(": nothing of it was left to import");
-        entry += QStringLiteral("; %1 of it %2 added before the cut")
-                     .arg(storedBefore == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(storedBefore),
-                          storedBefore == 1 ? QStringLiteral("was") : QStringLiteral("were"));
-        if (refusedBefore > 0) entry += QStringLiteral(" and %1 not added").arg(refusedBefore);
-        for (const QString& given : file.given()) entry += QStringLiteral("; ") + given;
-        run.resumed << entry;
-    };
+    std::optional<ImportError> failed;
     try {
         file.read(reading);
     } catch (const ImportError& e) {
-        file.finishLogs();
-        tellTakenUp();
-        // Nothing of it imported yet: it goes back under its name for a later run.
-        bool back = !takenUp && !file.started() && !settings::fileIsThere(path);
-        // Put-back lines go back as their customer's put-back, never as a file anyone's run reads.
-        if (back && progress.wasPutBack()) try {
-                back = progress.putBackAgain();
-            } catch (const data::DbError&) {
-                back = false;
-            }
-        if (back && QFile::rename(reading, path)) {
-            // Else an ordinary order file again: a row left by a failed drop matches it, for the same customer.
-            if (!progress.wasPutBack()) try {
-                    progress.drop();
-                } catch (const data::DbError&) {
-                }
-            run.unreadable << e.message() + QStringLiteral("\nNothing of it was imported; it was left in the folder.");
-            return true;
-        }
-        // A file taken up fails perhaps before the first order not imported: no line is named then.
-        const int from = takenUp && file.takenUpAt() == 0 ? 0 : file.firstNotImported(e.lineNumber());
-        if (!file.recordsAstray()) {
-            // Its record says how far it was read: the next run takes it up again from there.
-            run.unreadable << e.message() +
-                                  (from > 0 ? QStringLiteral("\nIts records from line %1 on were not imported; ").arg(from)
-                                            : QStringLiteral("\n")) +
-                                  QStringLiteral("the file is kept as '%1', and the next run takes it up again.").arg(dlShown(reading));
-            return true;
-        }
-        const QString kept = dlKeepAside(ctx, name, reading, progress, file.readingPath());
-        run.unreadable
-            << e.message() +
-                   QStringLiteral("\nIts records from line %1 on were not imported; the file is kept as '%2'.").arg(from).arg(kept) +
-                   file.astrayText();
-        run.keptAside = name;
-        return false;
+        failed = e;
     }
     file.finishLogs();
-    tellTakenUp();
+    if (takenUp) dlTellTakenUp(ctx.run, name, file, progress, storedBefore, refusedBefore);
+    if (failed) return dlFileNotRead(ctx, file, name, reading, progress, takenUp, *failed);
     // The other run reads the file now: nothing of it is this one's.
     if (file.taken()) return true;
-    if (file.stopped() && run.unknown.isEmpty() && !file.writeFailed() && !file.halted()) run.cancelled = true;
-    // A copy of the cut file waits under its name: the records not read stay in the reading file,
-    // whose row says how far it was read, rather than join the copy, and the next run takes them up.
-    if (takenUp && file.stopped() && !file.unread().isEmpty() && !file.recordsAstray() && ctx.sizeOf(path) == progress.fileSize())
-        if (const std::optional<OrderFileMark> there = orderFileMark(path); there && there->digest == progress.digest()) {
-            const bool many = file.firstUnread() < file.lastLine();
-            run.leftForNextRun = true;
-            run.unreadable << QStringLiteral(
-                                  "'%1' has the name, size and bytes of the order file that '%2' holds, which a run that was cut "
-                                  "off was reading; it is not read. %3 of '%2' %4 not imported and %5 there: the next run imports "
-                                  "%6 for %7. Remove '%1'.")
-                                  .arg(dlShown(path), dlShown(reading), dlLineRange(file.firstUnread(), file.lastLine(), true),
-                                       many ? QStringLiteral("were") : QStringLiteral("was"),
-                                       many ? QStringLiteral("stay") : QStringLiteral("stays"),
-                                       many ? QStringLiteral("them") : QStringLiteral("it"), progress.key().display());
-            return false;
-        }
-    // Lines that a stopped run put back wait under the name already: what this run did not read
-    // stays in its reading file rather than join them (one reading, one customer per file), and
-    // the next run takes it up for this reading's customer. The name's lock keeps another run from
-    // putting back there meanwhile.
-    DlProcessLock nameLock(QStringLiteral("Order file put back ") + name);
-    if (file.stopped() && !file.unread().isEmpty() && !file.recordsAstray() && dlPutBackWaits(ctx, name, progress.id(), nameLock)) {
-        const bool many = file.firstUnread() < file.lastLine();
-        run.leftForNextRun = true;
-        run.unreadable << QStringLiteral(
-                              "'%1' holds records that a stopped run put back, which wait there for a run for their customer; "
-                              "this run did not add to them. %2 of '%3' %4 not imported and %5 there: the next run imports %6 for %7.")
-                              .arg(dlShown(path), dlLineRange(file.firstUnread(), file.lastLine(), true), dlShown(reading),
-                                   many ? QStringLiteral("were") : QStringLiteral("was"),
-                                   many ? QStringLiteral("stay") : QStringLiteral("stays"),
-                                   many ? QStringLiteral("them") : QStringLiteral("it"), progress.key().display());
-        return false;
-    }
-    DlWriteFailure putBack;
-    const bool putBackWritten =
-        !file.stopped() || dlPutBack(path, reading, name, progress.id(), file.unread(), file.firstUnread(), file.lastLine(), putBack);
-    if (!putBackWritten || file.recordsAstray()) {
-        // The reading file is the one place that holds every record: it stays, and each
-        // line of it is told as imported, not imported or kept where.
-        const QString kept = dlKeepAside(ctx, name, reading, progress, file.readingPath());
-        QString text = QStringLiteral(
-                           "Not every record of the order file '%1' could be written where it belongs; the file as it "
-                           "was read is kept as '%2'.")
-                           .arg(dlShown(path), kept);
-        const bool unread = file.stopped() && !file.unread().isEmpty();
-        const int lastDone = unread ? file.firstUnread() - 1 : file.lastLine();
-        if (lastDone > 0)
-            text += QStringLiteral(
-                        "\n%1 of it %2 imported, but for the orders the summary names as not added or not known "
-                        "whether added: import none of them from it again.")
-                        .arg(dlLineRange(1, lastDone, true), lastDone > 1 ? QStringLiteral("were") : QStringLiteral("was"));
-        const bool many = file.firstUnread() < file.lastLine();
-        const QString notRead = dlLineRange(file.firstUnread(), file.lastLine(), true);
-        if (unread && putBackWritten) {
-            text += QStringLiteral("\n%1 %2 not imported; %3 written back to '%4' for the next run.")
-                        .arg(notRead, many ? QStringLiteral("were") : QStringLiteral("was"),
-                             many ? QStringLiteral("they were") : QStringLiteral("it was"), dlShown(path));
-            // What went back stays the orders of this reading's customer, as after a stop, once
-            // the reading file is kept aside under the name no run takes up and its row closed.
-            QString why;
-            if (!progress.open() && !dlRecordHandBack(ctx, path, progress, why))
-                text += QStringLiteral(" They could not be recorded as orders of %1 (%2): import them only in a run for %1.")
-                            .arg(progress.key().display(), why);
-        }
-        else if (unread)
-            text += QStringLiteral(
-                        "\n%1 %2 not imported, and could not be written back to '%3' (%4): once there is room, import "
-                        "%5 from this file, and nothing else of it.")
-                        .arg(notRead, many ? QStringLiteral("were") : QStringLiteral("was"), dlShown(path), putBack.reason(),
-                             many ? QStringLiteral("them") : QStringLiteral("it")) +
-                    dlPartLeft(path, putBack);
-        run.unreadable << text + file.astrayText();
-        run.keptAside = name;
-        return false;
-    }
-    if (file.stopped() && !file.unread().isEmpty()) {
-        run.leftForNextRun = true;
-        // What went back stays the orders of this reading's customer.
-        const int orders = file.unreadOrders();
-        run.putBack << QStringLiteral("%1: %2 (%3), of %4")
-                           .arg(name, orders == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(orders),
-                                dlLineRange(file.firstUnread(), file.lastLine()), progress.key().display());
-        dlHandBack(ctx, name, reading, progress);
+    if (file.cancelled()) ctx.run.cancelled = true;
+    if (file.recordsAstray() || (file.stopped() && file.hasUnread() && !file.cancelled()))
+        return dlKeepAsideTold(ctx, file, name, reading, progress);
+    if (file.stopped() && file.hasUnread()) {
+        dlLeaveForNextRun(ctx.run, file, name, reading, progress);
         return false;
     }
     dlRemoveReading(ctx, name, reading, progress);

@@ -100,15 +100,18 @@ QString distanceLearningSummary(const DistanceLearningRun& run) {
         text += QStringLiteral("\n\nThe connection to the database was lost while saving (the records are in \"<order file>%1\"):")
                     .arg(kDlUnknownSuffix) +
                 dlListed(run.unknown);
-    if (!run.resumed.isEmpty()) text += QStringLiteral("\n\nTaken up again where an earlier run was cut off:") + dlListed(run.resumed);
-    if (!run.putBack.isEmpty())
-        text +=
-            QStringLiteral("\n\nNot read, and put back into their order files for a run for their customer only:") + dlListed(run.putBack);
+    if (!run.resumed.isEmpty())
+        text += QStringLiteral("\n\nTaken up again where an earlier run stopped or was cut off:") + dlListed(run.resumed);
+    if (!run.waiting.isEmpty())
+        text += QStringLiteral(
+                    "\n\nStopped before the end of an order file: the orders not read wait in the processed folder, and the "
+                    "next run imports them for the customer named, whoever runs it:") +
+                dlListed(run.waiting);
     if (!run.beingRead.isEmpty()) text += QStringLiteral("\n\nBeing read by another run, and left to it:") + dlListed(run.beingRead);
     if (!run.keptAside.isEmpty()) {
         text += QStringLiteral(
-                    "\n\nThe import stopped at '%1': not every record of it could be written where it belongs, and a "
-                    "message before this one says where each is.")
+                    "\n\nThe import stopped at '%1', whose file as read is kept aside: a message before this one says "
+                    "which of its records are where.")
                     .arg(run.keptAside);
         if (run.leftForNextRun) text += QStringLiteral(" The order files after it were not read; they wait for the next run.");
     } else if (!run.unknown.isEmpty() && run.leftForNextRun) {

@@ -49,12 +49,13 @@ struct DistanceLearningRun {
     bool cancelled = false;
     QStringList failures;    // each failed order: "<file>, line <n>: <reason>"
     QStringList unknown;     // each order not known to be added: "<file>, line <n>: not known whether ..."
-    bool leftForNextRun = false;  // the run stopped at such an order, with records or files left
+    bool leftForNextRun = false;  // the run stopped with records or files left for the next run
     // Each order file that could not be read, or whose records could not all be written where
     // they belong, and what became of its records, line by line.
     QStringList unreadable;
     // The order file the run stopped at because its records could not all be written where
-    // they belong; its file as read is kept. Empty when none.
+    // they belong, or at an order not known to be added or whose reading could not be moved on;
+    // its file as read is kept, and `unreadable` tells its lines. Empty when none.
     QString keptAside;
     // Each order file whose reading a cut broke off and that this run took up again: from
     // which line, and what the processed and exception files were given of what the cut kept
@@ -62,9 +63,9 @@ struct DistanceLearningRun {
     QStringList resumed;
     // Each order file left in the processed folder that another run is reading: left to it.
     QStringList beingRead;
-    // Each order file that a stop put records back into: how many orders, which lines and whose
-    // orders they are; only a run for that customer reads the file.
-    QStringList putBack;
+    // Each order file the clerk stopped the run in: how many orders of which lines were not
+    // read, whose orders they are and which reading file holds them for the next run.
+    QStringList waiting;
 };
 
 // The closing summary of a whole run: as above, with the orders not known to be added and
@@ -75,24 +76,26 @@ QString distanceLearningSummary(const DistanceLearningRun& run);
 // as a new reading for `key`, then moved to "processed\<file>.<reading>.reading", so that
 // records written to the folder meanwhile wait for the next run, and both folders are synced
 // before any order of it is stored; it is removed once every record is in the processed or the
-// exception file. Before them, the run takes up every order file that a run cut off left in
-// the processed folder and no run is reading: from the first order not stored or refused, for
-// the customer its reading recorded, giving the processed and exception files what the cut kept
-// from them, or it finishes putting back the records such a run was putting back. A file with
-// the name, size and bytes of a cut reading (moved back by hand, or never moved) is taken up as
-// that reading, never read as new, and a copy of it left beside the reading file, or put back
-// after a run took the reading up, is named in `unreadable` by every run and never read; a cut
-// reading whose file is gone is named in `unreadable` by every run, with the lines never
-// imported. An order file whose name holds a line end or is no UTF-8 text is named there too,
-// and never read. A file kept by a run that told the user which of
-// its lines are where ("processed\<file>.reading") is named in `unreadable` by every run until
-// it is removed.
+// exception file. Before them, the run takes up every order file that a run cut off or stopped
+// left in the processed folder and no run is reading: from the first order not stored or
+// refused, for the customer its reading recorded, giving the processed and exception files what
+// a cut kept from them. A file with the name, size and bytes of such a reading (moved back by
+// hand, or never moved) is taken up as that reading, never read as new, and a copy of it left
+// beside the reading file, or put back after a run took the reading up, is named in `unreadable`
+// by every run and never read; a cut reading whose file is gone is named in `unreadable` by every
+// run, with the lines never imported. The records an earlier build's stopped run put back under
+// a file's name are taken up the same way, for that run's customer, while the file is as that
+// run left it, and named otherwise. An order file whose name holds a line end or is no UTF-8
+// text is named there too, and never read. A file kept by a run that told the user which of its
+// lines are where ("processed\<file>.reading") is named in `unreadable` by every run until it is
+// removed.
 // A file that cannot be read is reported in `unreadable` and the run goes on. `onOrder` is
-// called after each order with the orders done so far; it returns false to stop: the
-// records not yet read go back under the file's name, all of them or none, and nothing is
-// imported twice; that file is then a reading of the same customer (`putBack` says so), which
-// only a run for that customer reads, and another customer's run names it in `unreadable`. Each order's records reach their file whole or
-// not at all; when they cannot, or the put-back fails, the run stops, the file as read is kept and `unreadable` tells which of its lines
+// called after each order with the orders done so far; it returns false to stop: the records
+// not yet read stay in the reading file, whose reading stays open for the next run, which
+// imports them for the same customer whoever runs it (`waiting` says so); nothing is written
+// back under the file's name. Each order's records reach their file whole or not at all; when
+// they cannot, or the run stops at an order not known to be added or whose reading could not be
+// moved on, the run stops, the file as read is kept and `unreadable` tells which of its lines
 // were imported and which are where.
 DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QStringList& files, const CustomerKey& key,
                                                 const DistanceLearningSettings& settings, data::Connection& c,
@@ -100,10 +103,10 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
 
 // Named points of a run, for tests that end the process at one of them: "reading recorded" once
 // a new reading's row is committed, before its file moves, "moved aside" once an order file is
-// under its reading name (before the folders are synced), "recorded" once an order's transaction (or a refused
-// order's record) is committed, "written" once its records are in their file, "putting back"
-// once the records a stopped run did not read are about to be written back, "put back" once
-// they are. Empty: none.
+// under its reading name (before the folders are synced), "recorded" once an order's transaction
+// (or a refused order's record) is committed, "written" once its records are in their file,
+// "stopped" once a run the clerk stopped has left its reading for the next run (its lock still
+// held). Empty: none.
 void setDistanceLearningTestPoint(std::function<void(const QString& point)> atPoint);
 // For tests: called with each folder a run is about to sync once an order file has been moved
 // aside (the import folder, then the processed folder); a non-zero result fails that sync

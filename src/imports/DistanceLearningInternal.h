@@ -52,8 +52,7 @@ QString dlShown(const QString& path);
 
 // --- records and the orders they make: DistanceLearningOrders.cpp --------------------------------
 
-// A process lock held from take() until this ends (a reading's, while a run reads its file; an
-// order file name's, while a stopped run puts its records back there).
+// A process lock held from take() until this ends: a reading's, while a run reads its file.
 class DlProcessLock {
 public:
     explicit DlProcessLock(const QString& name) : name_(name) {}
@@ -171,9 +170,8 @@ struct DlWriteFailure {
 // the disk does not confirm them at the end.
 class DlLogFile {
 public:
-    // `removeIfLeftEmpty`: a file made here that no append reached is removed again; an order
-    // file, which others may write meanwhile, is left.
-    explicit DlLogFile(const QString& path, bool removeIfLeftEmpty = true) : path_(path), removeIfLeftEmpty_(removeIfLeftEmpty) {}
+    // A file made here that no append reached is removed again.
+    explicit DlLogFile(const QString& path) : path_(path) {}
     ~DlLogFile() { close(); }
     DlLogFile(const DlLogFile&) = delete;
     DlLogFile& operator=(const DlLogFile&) = delete;
@@ -184,8 +182,8 @@ public:
     int lastLine() const { return lastLine_; }
 
     // Appends the records of lines `first` to `last`; false when they were not written
-    // (failure() says why). With `sync` they are on the disk when it returns true.
-    bool append(const QByteArray& bytes, int first, int last, bool sync = false);
+    // (failure() says why).
+    bool append(const QByteArray& bytes, int first, int last);
     // Syncs what this run appended and closes the file; false (failure() says why) when the
     // disk did not confirm it.
     bool finish();
@@ -195,7 +193,6 @@ private:
     void close();
 
     QString path_;
-    bool removeIfLeftEmpty_ = true;
     int fd_ = -1;
     bool created_ = false;
     int firstLine_ = 0;  // the lines whose records this run appended; 0 while none
@@ -206,20 +203,6 @@ private:
 // At most `most` bytes of a regular file from byte `from` on; nothing when it is no regular
 // file, cannot be read or is shorter than `from`. A file that is not there holds nothing.
 std::optional<QByteArray> dlBytesFrom(const QString& path, qint64 from, qint64 most);
-
-// Whether records written to an order file after its first `from` bytes need a line end
-// before them (those bytes do not end in one); nothing when that cannot be read.
-std::optional<bool> dlNeedsLineEnd(const QString& path, qint64 from);
-
-QByteArray dlPutBackText(bool lineEndFirst, const QList<QByteArray>& lines);
-
-// Puts records that a stopped run did not read back under the order file's name, after any
-// records that arrived meanwhile, all of them or none; false (`failure` says why) when they
-// were not written. The reading file is first renamed to say what is being written where
-// (`readingPath` follows it), so that the next run finishes a put-back a cut broke off rather
-// than read those records again.
-bool dlPutBack(const QString& path, QString& readingPath, const QString& name, const QString& id, const QList<QByteArray>& unread,
-               int first, int last, DlWriteFailure& failure);
 
 // Where a failed write left part of its bytes that could not be cut off again; empty when it
 // left none.
@@ -251,18 +234,14 @@ struct DlRun {
 // one whose row cannot be closed stays, and the next run finds nothing left to import in it.
 void dlRemoveReading(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress);
 
-// Once a stopped run's unread records are back in the order file `name`: closes the reading's
-// row and opens one of that file for the reading's customer, whose runs alone read it, then
-// removes the reading file. False (and said) when that could not be recorded: the reading file
-// then stays, and the next run records it.
-bool dlHandBack(DlRun& ctx, const QString& name, QString& reading, OrderFileReading& progress);
-
 // Names each open reading whose file is gone, drops those of which nothing was stored, and
-// takes up those whose file is back in the import folder. False when the run stops there.
+// takes up those whose file is back in the import folder (lines an earlier build's stopped run
+// put back there among them, for their customer). False when the run stops there.
 bool dlOpenReadings(DlRun& ctx);
 
-// Reads an order file from its reading file and puts back, keeps or removes it; `takenUp` for
-// one whose reading a cut broke off. False when the run stops there.
+// Reads an order file from its reading file and removes it, leaves it for the next run (a stop)
+// or keeps it aside; `takenUp` for one whose reading a cut or a stop broke off. False when the
+// run stops there.
 bool dlReadFile(DlRun& ctx, const QString& name, QString reading, OrderFileReading& progress, bool takenUp);
 
 // What every run says of a reading file that no run takes up again, until it is removed.

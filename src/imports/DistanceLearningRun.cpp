@@ -1,6 +1,6 @@
-// A whole run of the import: first what runs that were cut off left in the processed folder
-// (readings taken up again, put-backs finished, kept files named), then the order files of
-// the folder, each moved aside under a new reading.
+// A whole run of the import: first what runs that were cut off or stopped left in the processed
+// folder (readings taken up again, kept files named) and what an earlier build's stopped runs
+// put back, then the order files of the folder, each moved aside under a new reading.
 
 #include "imports/DistanceLearningInternal.h"
 #include "imports/ImportFile.h"
@@ -42,8 +42,8 @@ bool dlMoveAndRead(DlRun& ctx, OrderFileReading& progress, const QString& name, 
         if (settings::fileIsThere(path))
             ctx.run.unreadable << QStringLiteral("The order file '%1' cannot be moved to '%2' to be read; it was left as it is.")
                                       .arg(dlShown(path), dlShown(reading));
-        // Put-back lines stay the orders of their customer, whose next run moves them again.
-        if (takenUp || progress.putBack()) return true;
+        // A reading taken up stays its customer's, and the next run moves its file again.
+        if (takenUp) return true;
         // Nothing of a new reading was stored: its row goes with it.
         try {
             progress.drop();
@@ -63,8 +63,9 @@ bool dlMoveAndRead(DlRun& ctx, OrderFileReading& progress, const QString& name, 
                                       .arg(dlShown(path), dlShown(reading), QString::fromLocal8Bit(std::strerror(error)));
             return true;
         }
-    // Only now, with the move on the disk, are put-back lines an ordinary reading; a cut before
-    // leaves them a put-back, in the folder or in the processed folder, for their own customer.
+    // Only now, with the move on the disk, are the lines an earlier build put back an ordinary
+    // reading; a cut before leaves them that build's put-back, in the folder or in the processed
+    // folder, which the next run takes over for their customer.
     if (progress.putBack()) try {
             progress.movedAside();
         } catch (const data::DbError& e) {
@@ -94,8 +95,9 @@ bool dlMoveAndRead(DlRun& ctx, OrderFileReading& progress, const QString& name, 
     return dlReadFile(ctx, name, reading, progress, takenUp);
 }
 
-// Takes up the cut reading `id` whose file `name` is back in the import folder with its size
-// and bytes: for the reading's customer, from its first order not stored.
+// Takes up the open reading `id` whose file `name` is in the import folder with its size and
+// bytes (moved back, or put back there by an earlier build's stopped run): for the reading's
+// customer, from its first order not stored.
 bool dlTakeUpMovedBack(DlRun& ctx, const QString& id, const QString& name) {
     OrderFileReading cut(ctx.c, id);
     DlProcessLock lock(cut.lockName());
@@ -116,8 +118,8 @@ bool dlTakeUpMovedBack(DlRun& ctx, const QString& id, const QString& name) {
     if (settings::fileIsThere(reading)) {
         // Copied back rather than moved: the reading file is taken up, and this copy never read.
         ctx.run.unreadable << QStringLiteral(
-                                  "'%1' is the order file that '%2' holds, which a run that was cut off was reading; it is not "
-                                  "read again. Remove it.")
+                                  "'%1' is the order file that '%2' holds, which a run that stopped or was cut off was reading; it "
+                                  "is not read again. Remove it.")
                                   .arg(dlShown(path), dlShown(reading));
         return true;
     }
@@ -125,14 +127,25 @@ bool dlTakeUpMovedBack(DlRun& ctx, const QString& id, const QString& name) {
     return dlMoveAndRead(ctx, cut, name, reading, true);
 }
 
-// A reading that was cut off of a file with `name` and `mark`, open or taken up since (an open
-// one first); nothing when there is none.
+// A reading that was cut off or stopped of a file with `name` and `mark` (or the lines an earlier
+// build's stopped run put back as that file), open or taken up since (an open one first);
+// nothing when there is none.
 std::optional<QString> dlCutReadingOf(DlRun& ctx, const QString& name, const OrderFileMark& mark) {
     for (const QString& id : OrderFileReading::cutIdsOf(ctx.c, name)) {
         OrderFileReading cut(ctx.c, id);
-        if (cut.load() && !cut.putBack() && cut.fileSize() == mark.size && cut.digest() == mark.digest) return id;
+        if (cut.load() && cut.fileSize() == mark.size && cut.digest() == mark.digest) return id;
     }
     return std::nullopt;
+}
+
+// Whether lines an earlier build's stopped run put back wait under the order file `name`, not as
+// that run left them: every run names them (dlOpenReadings), and none reads the file.
+bool dlEarlierPutBackWaits(DlRun& ctx, const QString& name) {
+    for (const QString& id : OrderFileReading::cutIdsOf(ctx.c, name)) {
+        OrderFileReading back(ctx.c, id);
+        if (back.load() && back.open() && back.putBack()) return true;
+    }
+    return false;
 }
 
 // The order file `name` as a user can read it: a byte that is no UTF-8 text and a control
@@ -192,36 +205,6 @@ std::optional<OrderFileMark> dlMarkToRead(DlRun& ctx, const QString& path) {
     return mark;
 }
 
-// The lines a stopped run put back into the order file `name` are read only by a run for that
-// run's customer, as their reading; another customer's run names the file and leaves it. Nothing
-// when no such lines wait there; else false when the run stops there.
-std::optional<bool> dlReadPutBack(DlRun& ctx, const QString& name) {
-    const QString path = ctx.dir.filePath(name);
-    for (const QString& id : OrderFileReading::cutIdsOf(ctx.c, name)) {
-        OrderFileReading back(ctx.c, id);
-        if (!back.load() || !back.open() || !back.putBack()) continue;
-        if (!(back.key() == ctx.key)) {
-            ctx.run.unreadable << QStringLiteral(
-                                      "'%1' holds orders of %2 that a run for %2 did not read when it was stopped and put back "
-                                      "there: only a run for %2 imports them, so this run did not read the file.")
-                                      .arg(dlShown(path), back.key().display());
-            return true;
-        }
-        DlProcessLock lock(back.lockName());
-        if (!lock.take()) {
-            ctx.run.beingRead << name;
-            return true;
-        }
-        const std::optional<OrderFileMark> mark = dlMarkToRead(ctx, path);
-        if (!mark) return true;
-        // Another run made it its reading first: nothing of it is this run's.
-        if (!back.takeUpPutBack(*mark, ctx.sizeOf(ctx.processedPath(name)), ctx.sizeOf(ctx.exceptionsPath(name)))) return true;
-        dlPoint("reading recorded");
-        return dlMoveAndRead(ctx, back, name, ctx.processedFolder.filePath(readingFileName(name, id)), false);
-    }
-    return std::nullopt;
-}
-
 // Records an order file as a new reading, moves it aside and reads it; one that matches a cut
 // reading is taken up as that reading. False when the run stops there.
 bool dlReadNewFile(DlRun& ctx, const QString& name) {
@@ -232,13 +215,6 @@ bool dlReadNewFile(DlRun& ctx, const QString& name) {
         return true;
     }
     if (!settings::fileIsThere(path)) return true;  // taken by another run meanwhile
-    try {
-        if (const std::optional<bool> read = dlReadPutBack(ctx, name)) return *read;
-    } catch (const data::DbError& e) {
-        ctx.run.unreadable << QStringLiteral("The order file '%1' was not read: %2\nIt waits in the folder for the next run.")
-                                  .arg(dlShown(path), e.description());
-        return false;
-    }
     const std::optional<OrderFileMark> mark = dlMarkToRead(ctx, path);
     if (!mark) return true;
     OrderFileReading progress(ctx.c, OrderFileReading::newId());
@@ -250,11 +226,13 @@ bool dlReadNewFile(DlRun& ctx, const QString& name) {
             // A copy of a file whose reading a later run took up: its orders are stored already.
             ctx.run.unreadable << QStringLiteral(
                                       "'%1' has the name, size and bytes of the order file that a run for %2 was reading as '%3' "
-                                      "when it was cut off, and a later run took that reading up: it is not read again. Remove it.")
+                                      "when it stopped or was cut off, and a later run took that reading up: it is not read again. "
+                                      "Remove it.")
                                       .arg(dlShown(path), taken.key().display(),
                                            dlShown(ctx.processedFolder.filePath(readingFileName(name, *cut))));
             return true;
         }
+        if (dlEarlierPutBackWaits(ctx, name)) return true;
         lock.take();  // a new reading's, which no other run knows
         // The row, with its customer, is on the disk before the file moves.
         progress.record(ctx.key, name, *mark, ctx.sizeOf(ctx.processedPath(name)), ctx.sizeOf(ctx.exceptionsPath(name)));
@@ -267,9 +245,28 @@ bool dlReadNewFile(DlRun& ctx, const QString& name) {
     return dlMoveAndRead(ctx, progress, name, ctx.processedFolder.filePath(readingFileName(name, progress.id())), false);
 }
 
-// Takes up an order file whose reading a cut broke off, from the first order its record does
-// not count as stored or refused, for the customer the record names. False when the run stops
-// there.
+// Takes up the reading `progress` of the order file `name`, whose file `path` waits in the
+// processed folder and whose lock this run holds, from the first order its record does not count
+// as stored or refused, for the customer the record names. False when the run stops there.
+bool dlTakeUpLeftReading(DlRun& ctx, OrderFileReading& progress, const QString& name, const QString& path) {
+    if (ctx.sizeOf(path) < progress.fileSize()) {
+        ctx.run.unreadable << QStringLiteral(
+                                  "'%1' holds the order file '%2' as a run that stopped or was cut off read it, but it is shorter "
+                                  "now than when that run moved it aside, so no run takes it up again. %3 of it were imported or "
+                                  "refused; import the others from it, then remove it.")
+                                  .arg(dlShown(path), name, dlLineRange(1, progress.lastLine(), true));
+        return true;
+    }
+    return dlReadFile(ctx, name, path, progress, true);
+}
+
+// What a run says of a leftover it cannot take up now for a fault of the database.
+QString dlNotTakenUpText(const OrderFileLeftover& left, const data::DbError& e) {
+    return QStringLiteral("'%1', which a run that stopped or was cut off left, could not be taken up again: %2\nIt waits for the next run.")
+        .arg(dlShown(left.path), e.description());
+}
+
+// Takes up an order file whose reading a cut or a stop broke off. False when the run stops there.
 bool dlTakeUpReading(DlRun& ctx, const OrderFileLeftover& left) {
     OrderFileReading progress(ctx.c, left.id);
     DlProcessLock lock(progress.lockName());
@@ -289,139 +286,130 @@ bool dlTakeUpReading(DlRun& ctx, const OrderFileLeftover& left) {
                                       .arg(dlShown(left.path), left.fileName);
             return true;
         }
-        // Put-back lines moved aside by a run cut before it recorded the move.
+        // Lines an earlier build put back, moved aside by a run cut before it recorded the move.
         if (progress.putBack()) progress.movedAside();
     } catch (const data::DbError& e) {
-        ctx.run.unreadable << QStringLiteral(
-                                  "'%1', which a run that was cut off left, could not be taken up again: %2\nIt waits for the next run.")
-                                  .arg(dlShown(left.path), e.description());
+        ctx.run.unreadable << dlNotTakenUpText(left, e);
         return false;
     }
-    if (ctx.sizeOf(left.path) < progress.fileSize()) {
-        ctx.run.unreadable << QStringLiteral(
-                                  "'%1' holds the order file '%2' as a run that was cut off read it, but it is shorter now than when "
-                                  "that run moved it aside, so no run takes it up again. %3 of it were imported or refused; import the "
-                                  "others from it, then remove it.")
-                                  .arg(dlShown(left.path), left.fileName, dlLineRange(1, progress.lastLine(), true));
-        return true;
-    }
-    return dlReadFile(ctx, left.fileName, left.path, progress, true);
+    return dlTakeUpLeftReading(ctx, progress, left.fileName, left.path);
 }
 
-// Finishes writing back the records a stopped run was putting back under the order file's name
-// when it was cut off, and reads that file in this run. False when the run stops there.
-bool dlFinishPutBack(DlRun& ctx, const OrderFileLeftover& left) {
+// What every run says of what an earlier build's stopped run was writing back into the order
+// file when it was cut off, while that file may hold part of it.
+QString dlPartPutBackText(const DlRun& ctx, const OrderFileLeftover& left, const OrderFileReading& progress) {
+    const QString path = dlShown(ctx.dir.filePath(left.fileName));
+    const QString lines = dlLineRange(left.putBackLine, qMax(left.putBackLine, progress.lineCount()));
+    return QStringLiteral(
+               "'%1' holds the order file '%2' as a run for %3 of an earlier build read it. That run was stopped, and was cut "
+               "off while it wrote %4 of it back into '%5' after that file's first %6 bytes: '%5' is not as it was then (it "
+               "holds more than those bytes, perhaps part of those lines, or it is gone), so neither file is read. Once '%5' "
+               "holds those bytes and nothing after them (move what follows them into an order file of another name, leaving "
+               "out what it holds of %4 of '%1'), the next run takes '%1' up for %3 from line %7.")
+        .arg(dlShown(left.path), left.fileName, progress.key().display(), lines, path, QString::number(left.putBackFrom),
+             QString::number(left.putBackLine));
+}
+
+// Takes over what an earlier build's stopped run was writing back into the order file when it
+// was cut off ("<file>.<id>.putback-<line>-<byte>"). When nothing of it reached that file, the
+// file becomes again the reading it was, taken up for its customer from its first record not
+// read; once its row is closed, everything of it was recorded and the file only waits to be
+// removed; otherwise it is named, and the order file, which may hold part of it, is not read
+// while it waits. False when the run stops there.
+bool dlTakeOverPutBack(DlRun& ctx, const OrderFileLeftover& left) {
     OrderFileReading progress(ctx.c, left.id);
     DlProcessLock lock(progress.lockName());
-    const QString path = ctx.dir.filePath(left.fileName);
+    bool recorded = false;
     try {
         if (!lock.take()) {
             ctx.run.beingRead << QStringLiteral("%1 (as '%2')").arg(left.fileName, dlShown(left.path));
             return true;
         }
-        // Another run finished it meanwhile: nothing is left to say of it.
+        // Another run took it over meanwhile: nothing is left to say of it.
         if (!settings::fileIsThere(left.path)) return true;
+        recorded = progress.load();
     } catch (const data::DbError& e) {
-        ctx.run.unreadable << QStringLiteral(
-                                  "'%1', which a run that was cut off left, could not be taken up again: %2\nIt waits for the next run.")
-                                  .arg(dlShown(left.path), e.description());
+        ctx.run.unreadable << dlNotTakenUpText(left, e);
         return false;
     }
-    QList<QByteArray> lines;
-    int last = 0;
-    try {
-        ImportLineReader reader(left.path);
-        ImportLine line;
-        while (reader.next(line)) {
-            if (line.number >= left.putBackLine) lines << line.bytes;
-            last = line.number;
-        }
-    } catch (const ImportError& e) {
-        ctx.run.unreadable << e.message() + QStringLiteral(
-                                                "\nIt holds lines %1 on of the order file '%2', which a run that was cut off was writing "
-                                                "back there; they were not imported.")
-                                                .arg(left.putBackLine)
-                                                .arg(dlShown(path));
+    QString reading = left.path;
+    if (!recorded) {
+        // No record says how far it was read, nor whose it is: it is named as a kept file.
+        ctx.run.unreadable << dlKeptText(ctx.dir, left);
         return true;
     }
-    const std::optional<bool> lineEnd = dlNeedsLineEnd(path, left.putBackFrom);
-    const QByteArray text = dlPutBackText(lineEnd.value_or(false), lines);
-    const std::optional<QByteArray> there = lineEnd ? dlBytesFrom(path, left.putBackFrom, text.size()) : std::nullopt;
-    const QString range = dlLineRange(left.putBackLine, qMax(left.putBackLine, last));
-    if (!there || !text.startsWith(*there)) {
-        ctx.run.unreadable << QStringLiteral(
-                                  "'%1' holds %2 of the order file '%3', which were not imported: a run that was cut off was writing "
-                                  "them back there after its first %4 bytes, and what follows those bytes now is not the start of "
-                                  "them. Put into '%3' those of them it lacks, then remove '%1'.")
-                                  .arg(dlShown(left.path), range, dlShown(path))
-                                  .arg(left.putBackFrom);
+    if (!progress.open()) {
+        dlRemoveReading(ctx, left.fileName, reading, progress);
         return true;
     }
-    if (there->size() < text.size()) {
-        DlLogFile f(path, false);
-        if (!f.append(text.mid(there->size()), left.putBackLine, last, true)) {
-            ctx.run.unreadable << QStringLiteral(
-                                      "'%1' holds %2 of the order file '%3', which were not imported: a run that was cut off was "
-                                      "writing them back there, and the rest of them could not be written (%4). The next run tries again.")
-                                          .arg(dlShown(left.path), range, dlShown(path), f.failure().reason()) +
-                                      dlPartLeft(path, f.failure());
-            return false;
-        }
+    const std::optional<QByteArray> after = dlBytesFrom(ctx.dir.filePath(left.fileName), left.putBackFrom, 1);
+    if (!after || !after->isEmpty()) {
+        ctx.run.unreadable << dlPartPutBackText(ctx, left, progress);
+        ctx.files.removeAll(left.fileName);
+        return true;
     }
-    QString marked = left.path;
-    // The records back in the file stay the orders of the stopped run's customer.
-    bool open = false;
-    try {
-        open = progress.load() && progress.open();
-    } catch (const data::DbError& e) {
+    reading = ctx.processedFolder.filePath(readingFileName(left.fileName, left.id));
+    if (!QFile::rename(left.path, reading)) {
         ctx.run.unreadable << QStringLiteral(
-                                  "'%1', which a run that was cut off left, could not be taken up again: %2\nIt waits for the next run.")
-                                  .arg(dlShown(left.path), e.description());
-        return false;
+                                  "'%1' could not be renamed to '%2' to be taken up: nothing of it was imported. It waits "
+                                  "for the next run.")
+                                  .arg(dlShown(left.path), dlShown(reading));
+        return true;
     }
-    // Once recorded (its row closed), the file only waits to be removed.
-    if (!open) dlRemoveReading(ctx, left.fileName, marked, progress);
-    else if (!dlHandBack(ctx, left.fileName, marked, progress)) return false;
-    ctx.run.resumed << left.fileName +
-                           QStringLiteral(": %1, which a stopped run was writing back when it was cut off, are back in it").arg(range);
-    if (!ctx.files.contains(left.fileName)) ctx.files << left.fileName;
-    return true;
+    // Its name says again that it is a reading before any order of it is stored.
+    if (const int error = dlSyncFolder(ctx.processedFolder.absolutePath())) {
+        ctx.run.unreadable << QStringLiteral(
+                                  "'%1' was renamed to '%2' to be taken up, but the disk did not confirm it (%3): nothing of it "
+                                  "was imported. It waits there, and the next run takes it up.")
+                                  .arg(dlShown(left.path), dlShown(reading), QString::fromLocal8Bit(std::strerror(error)));
+        return true;
+    }
+    return dlTakeUpLeftReading(ctx, progress, left.fileName, reading);
 }
 
 // What every run says of an open reading whose file is gone.
 QString dlGoneText(const DlRun& ctx, const OrderFileReading& cut) {
     QString text = QStringLiteral(
-                       "The order file '%1', which a run for %2 was reading as '%3' when it was cut off, is gone: %4 of it "
-                       "were never imported.")
+                       "The order file '%1', which a run for %2 was reading as '%3' when it stopped or was cut off, is gone: %4 "
+                       "of it were never imported.")
                        .arg(dlShown(ctx.dir.filePath(cut.fileName())), cut.key().display(),
                             dlShown(ctx.processedFolder.filePath(readingFileName(cut.fileName(), cut.id()))),
                             dlLineRange(cut.lastLine() + 1, cut.lineCount()));
     return text + QStringLiteral(" Put it back into the folder as it was, and the next run imports them for %1.").arg(cut.key().display());
 }
 
+// What every run says of lines an earlier build's stopped run put back into the order file, while
+// that file is gone or not as that run left it.
+QString dlEarlierPutBackText(const DlRun& ctx, const OrderFileReading& back) {
+    const QString path = dlShown(ctx.dir.filePath(back.fileName()));
+    if (!settings::fileIsThere(ctx.dir.filePath(back.fileName())))
+        return QStringLiteral(
+                   "The order file '%1', into which a run for %2 of an earlier build put back the orders it had not read when it "
+                   "was stopped, is gone: they were never imported. Put it back into the folder as it was, and the next run "
+                   "imports them for %2.")
+            .arg(path, back.key().display());
+    return QStringLiteral(
+               "'%1' holds orders of %2 that a run of an earlier build put back there when it was stopped, but it is not as that "
+               "run left it: it was written to since, or replaced, so no run reads it. Once it is as that run left it (its first "
+               "%3 bytes: move what follows them into an order file of another name), the next run imports it for %2.")
+        .arg(path, back.key().display(), QString::number(back.fileSize()));
+}
+
 // What becomes of the open reading `cut`, whose lock this run holds: nothing while a file of it
 // is in the processed folder (taken up from there) or kept; its file's name when the import
-// folder holds its file with its size and bytes; else it is dropped when nothing of it was
-// stored, closed when every line of it was, and named otherwise.
+// folder holds its file with its size and bytes; else it is named when it holds lines an earlier
+// build put back, dropped when nothing of it was stored, closed when every line of it was, and
+// named otherwise.
 QString dlOpenReading(DlRun& ctx, OrderFileReading& cut) {
     for (const OrderFileLeftover& left : orderFileLeftovers(ctx.processedFolder))
-        if (left.id == cut.id() || (left.kind == OrderFileLeftover::Kept && left.fileName == cut.fileName())) return {};
+        if (left.id == cut.id() || (left.kind == OrderFileLeftover::Kept && left.fileName == cut.fileName() && !cut.putBack())) return {};
     const QString path = ctx.dir.filePath(cut.fileName());
-    if (cut.putBack()) {
-        // Read by a run for its customer only (dlReadPutBack), and named while it is gone.
-        if (!settings::fileIsThere(path))
-            ctx.run.unreadable << QStringLiteral(
-                                      "The order file '%1', into which a run for %2 put back the orders it had not read when it "
-                                      "was stopped, is gone: they were never imported. Put it back into the folder as it was, and "
-                                      "the next run for %2 imports them.")
-                                      .arg(dlShown(path), cut.key().display());
-        return {};
-    }
     if (settings::fileIsThere(path))
         if (const std::optional<OrderFileMark> mark = orderFileMark(path);
             mark && mark->size == cut.fileSize() && mark->digest == cut.digest())
             return cut.fileName();
-    if (cut.lastOrder() == 0) cut.drop();
+    if (cut.putBack()) ctx.run.unreadable << dlEarlierPutBackText(ctx, cut);
+    else if (cut.lastOrder() == 0) cut.drop();
     else if (cut.lastLine() >= cut.lineCount()) {
         cut.setTakenUp();
         cut.finish();
@@ -447,7 +435,8 @@ bool dlOpenReadings(DlRun& ctx) {
             if (!dlTakeUpMovedBack(ctx, id, movedBack)) return false;
         }
     } catch (const data::DbError& e) {
-        ctx.run.unreadable << QStringLiteral("What runs that were cut off left could not be looked at: %1\nThe next run tries again.")
+        ctx.run.unreadable << QStringLiteral(
+                                  "What runs that stopped or were cut off left could not be looked at: %1\nThe next run tries again.")
                                   .arg(e.description());
         return false;
     }
@@ -509,7 +498,7 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
         folder.trimmed().isEmpty() ? QList<OrderFileLeftover>() : orderFileLeftovers(ctx.processedFolder);
     for (const OrderFileLeftover& left : leftovers)
         if (left.kind == OrderFileLeftover::Kept) run.unreadable << dlKeptText(dir, left);
-    // What runs that were cut off left comes first: their records are older than the files'.
+    // What runs that stopped or were cut off left comes first: their records are older than the files'.
     bool goOn = true;
     bool more = false;  // something is left for the next run once the run stops
     for (qsizetype i = 0; i < leftovers.size(); ++i) {
@@ -519,9 +508,10 @@ DistanceLearningRun importDistanceLearningFiles(const QString& folder, const QSt
             more = true;
             continue;
         }
-        goOn = left.kind == OrderFileLeftover::Reading ? dlTakeUpReading(ctx, left) : dlFinishPutBack(ctx, left);
+        goOn = left.kind == OrderFileLeftover::Reading ? dlTakeUpReading(ctx, left) : dlTakeOverPutBack(ctx, left);
     }
-    // Then the readings cut off whose file is not in the processed folder: moved back, or gone.
+    // Then the readings whose file is not in the processed folder: moved back, or gone, and the
+    // lines an earlier build's stopped runs put back.
     if (goOn && !folder.trimmed().isEmpty()) goOn = dlOpenReadings(ctx);
     if (!goOn && !ctx.files.isEmpty()) more = true;
     for (qsizetype i = 0; goOn && i < ctx.files.size(); ++i) {

@@ -3,7 +3,6 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Recordset.h"
-#include "platform/data/Transaction.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -109,10 +108,6 @@ QString readingFileName(const QString& fileName, const QString& id) {
     return fileName + QLatin1Char('.') + id + QStringLiteral(".reading");
 }
 
-QString putBackFileName(const QString& fileName, const QString& id, int line, qint64 from) {
-    return fileName + QLatin1Char('.') + id + QStringLiteral(".putback-%1-%2").arg(line).arg(from);
-}
-
 QString OrderFileReading::newId() { return QUuid::createUuid().toString(QUuid::Id128); }
 
 QString OrderFileReading::lockName() const { return QStringLiteral("Order file reading ") + id_; }
@@ -202,54 +197,9 @@ void OrderFileReading::finish() {
     open_ = false;
 }
 
-void OrderFileReading::handBack(OrderFileReading& next, const OrderFileMark& mark) {
-    data::Transaction t(c_);
-    finish();
-    next.c_.exec(QStringLiteral("INSERT INTO ") + kReadingsTable +
-                     QStringLiteral(" (\"ReadingId\", \"CustomerId\", \"Division\", \"Department\", \"FileName\", \"FileSize\", "
-                                    "\"FileDigest\", \"LineCount\", \"ProcessedFrom\", \"ExceptionsFrom\", \"LastOrder\", "
-                                    "\"LastLine\", \"Refused\", \"Open\", \"PutBack\", \"TakenUp\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, "
-                                    "0, 0, '', 1, 1, 0)"),
-                 QVariantList{next.id_} + key_.values() + QVariantList{fileName_, mark.size, mark.digest, mark.lineCount});
-    t.commit();
-    next.key_ = key_;
-    next.fileName_ = fileName_;
-    next.fileSize_ = mark.size;
-    next.digest_ = mark.digest;
-    next.lineCount_ = mark.lineCount;
-    next.open_ = next.putBack_ = true;
-}
-
-bool OrderFileReading::takeUpPutBack(const OrderFileMark& mark, qint64 processedFrom, qint64 exceptionsFrom) {
-    const data::ExecResult r =
-        c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
-                    QStringLiteral(" SET \"FileSize\" = ?, \"FileDigest\" = ?, \"LineCount\" = ?, \"ProcessedFrom\" = ?, "
-                                   "\"ExceptionsFrom\" = ? WHERE \"ReadingId\" = ? AND \"Open\" = 1 AND \"PutBack\" = 1 "
-                                   "AND \"LastOrder\" = 0"),
-                {mark.size, mark.digest, mark.lineCount, processedFrom, exceptionsFrom, id_});
-    if (r.rowsAffected != 1) return false;
-    fileSize_ = mark.size;
-    digest_ = mark.digest;
-    lineCount_ = mark.lineCount;
-    processedFrom_ = processedFrom;
-    exceptionsFrom_ = exceptionsFrom;
-    wasPutBack_ = true;
-    return true;
-}
-
 void OrderFileReading::movedAside() {
     c_.exec(QStringLiteral("UPDATE ") + kReadingsTable + QStringLiteral(" SET \"PutBack\" = 0 WHERE \"ReadingId\" = ?"), {id_});
     putBack_ = false;
-}
-
-bool OrderFileReading::putBackAgain() {
-    const data::ExecResult r = c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
-                                           QStringLiteral(" SET \"PutBack\" = 1 WHERE \"ReadingId\" = ? AND \"Open\" = 1 AND "
-                                                          "\"LastOrder\" = 0"),
-                                       {id_});
-    if (r.rowsAffected != 1) return false;
-    putBack_ = true;
-    return true;
 }
 
 void OrderFileReading::drop() {

@@ -1,20 +1,22 @@
 #pragma once
 // How far the distance-learning import has read an order file, kept in the database ("Order
-// File Readings") so that a run cut off (a crash, a power cut) is taken up again by the next
-// run, and the names of what a run leaves in the processed folder.
+// File Readings") so that a run cut off (a crash, a power cut) or stopped by the clerk is taken up
+// again by the next run, and the names of what a run leaves in the processed folder.
 //
 // An order file is moved aside to "processed\<file>.<id>.reading" before it is read, <id> being
 // a new reading's identifier. Its row, with the customer its orders go to and the file's size
 // and digest, is committed before the move, and each order's transaction (stored or refused)
 // moves it on to that order, so the row and the orders stored never disagree. The row stays
-// open until every record of the file is where it belongs: an open row whose file is gone from
-// the processed folder is either one whose move never happened, or one a clerk moved back or
-// removed, or one of the records a stopped run put back under the file's name, which only a
-// run for its customer reads (it stays so until that run's move of the file is on the disk).
-// A row closed by a run that took it up after a cut stays marked so: a file with its name, size
-// and digest is a copy, never read as new. While a run reads the file it holds the process lock
-// of the reading (data::TakeProcessLock), which ends with the process however it ends: a reading
-// file whose lock can be taken is one that a run left, never one still being read.
+// open until every record of the file is where it belongs: a run that is cut off or stopped
+// leaves it open with its reading file, and the next run takes it up from its first record not
+// stored or refused, for its customer. An open row whose file is gone from the processed folder
+// is either one whose move never happened, or one a clerk moved back or removed, or one of the
+// records an earlier build's stopped run put back under the file's name (this build puts
+// nothing back), which the next run takes over as a reading of its customer when the file is as
+// that run left it. A row closed by a run that took it up stays marked so: a file with its name,
+// size and digest is a copy, never read as new. While a run reads the file it holds the process
+// lock of the reading (data::TakeProcessLock), which ends with the process however it ends: a
+// reading file whose lock can be taken is one that a run left, never one still being read.
 
 #include "platform/types/CustomerKey.h"
 
@@ -35,8 +37,9 @@ namespace imports {
 struct OrderFileLeftover {
     enum Kind {
         Reading,  // "<file>.<id>.reading": a run read it and was cut off
-        PutBack,  // "<file>.<id>.putback-<line>-<byte>": a stopped run was writing its lines from
-                  // <line> on back to "<file>", after the first <byte> bytes, when it was cut off
+        PutBack,  // "<file>.<id>.putback-<line>-<byte>": a stopped run of an earlier build was
+                  // writing its lines from <line> on back to "<file>", after the first <byte>
+                  // bytes, when it was cut off
         Kept      // "<file>.reading" or "<file>.reading<n>": kept by a run that told the user which
                   // of its lines are where, or left by an older build; never taken up again
     } kind = Reading;
@@ -52,7 +55,6 @@ QList<OrderFileLeftover> orderFileLeftovers(const QDir& processedFolder);
 
 // The names a run gives an order file in the processed folder.
 QString readingFileName(const QString& fileName, const QString& id);
-QString putBackFileName(const QString& fileName, const QString& id, int line, qint64 from);
 
 // The row was moved on by another run meanwhile (its process lock was lost): this run must not
 // go on with the file.
@@ -106,28 +108,17 @@ public:
     // Closes the row: every record of the file is where it belongs (or the file is kept under a
     // name every run tells). Throws DbError.
     void finish();
-    // Closes the row of a stopped run whose unread lines are back in the order file, now marked
-    // `mark`, and opens `next` as the reading of that file by this row's customer, which only
-    // a run for that customer takes up; both at once. Throws DbError.
-    void handBack(OrderFileReading& next, const OrderFileMark& mark);
-    // Records the file of lines a stopped run put back, now marked `mark`, as about to be moved
-    // aside; false when another run read it first. It stays a put-back of its customer's, which
-    // no other run reads, until movedAside(). Throws DbError.
-    bool takeUpPutBack(const OrderFileMark& mark, qint64 processedFrom, qint64 exceptionsFrom);
-    // The put-back's file is moved aside, and the move on the disk: an ordinary reading of its
-    // customer's from now on. Throws DbError.
+    // The lines an earlier build's stopped run put back are moved aside, and the move on the
+    // disk: an ordinary reading of its customer's from now on. Throws DbError.
     void movedAside();
-    // A put-back moved aside goes back under its name unread: a put-back again; false when an
-    // order of it was stored meanwhile. Throws DbError.
-    bool putBackAgain();
-    // This run took it up as lines a stopped run put back.
-    bool wasPutBack() const { return wasPutBack_; }
-    // This run takes up a reading that a cut broke off: it is recorded as such once closed.
+    // This run takes up a reading that a cut or a stop broke off: it is recorded as such once
+    // closed.
     void setTakenUp() { takenUp_ = true; }
     // Removes the row of a reading of which no order was stored or refused. Throws DbError.
     void drop();
     bool open() const { return open_; }
-    // The lines of a stopped run waiting in the import folder for a run of its customer.
+    // Lines an earlier build's stopped run put back into the import folder under fileName(),
+    // not moved aside yet.
     bool putBack() const { return putBack_; }
     bool takenUp() const { return takenUp_; }
     const CustomerKey& key() const { return key_; }
@@ -153,7 +144,6 @@ private:
     bool open_ = false;
     bool putBack_ = false;
     bool takenUp_ = false;
-    bool wasPutBack_ = false;
     qint64 processedFrom_ = 0;
     qint64 exceptionsFrom_ = 0;
     int lastOrder_ = 0;

@@ -1,70 +1,31 @@
-// The distance-learning import cut off: a process of its own runs it and is killed at a named
-// point (as a crash or a power cut would end it), then the next run takes up what it left.
-// Every order is in the database once, the processed and exception files hold every record
-// once, and the run says what it took up from which line. A file still being read by another
-// process, or whose record another run moved on, is left to it. A file kept by a run that told
-// which of its lines are where is named by every run.
+// The distance-learning import cut off or stopped: a process of its own runs it and is killed at
+// a named point (as a crash or a power cut would end it), or the clerk stops it, then the next
+// run takes up what it left, for the customer of the run that left it. Every order is in the
+// database once, the processed and exception files hold every record once, and the run says
+// what it took up from which line. A file still being read by another process, or whose record
+// another run moved on, is left to it. A file kept by a run that told which of its lines are
+// where is named by every run. What an earlier build's stopped runs put back into order files
+// is taken over for their customers.
+
+#include "DistanceLearningCutFixture.h"
 
 #include "common/Session.h"
-#include "imports/DistanceLearningImport.h"
-#include "imports/OrderFileReading.h"
-#include "platform/data/Connections.h"
 #include "platform/settings/IniFile.h"
 #include "shell/Routines.h"
-#include "support/DbFixture.h"
-#include "support/FaultSweep.h"
 #include "support/ScriptedPrompter.h"
-#include "support/Workstations.h"
 
-#include <gtest/gtest.h>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QThread>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 
-using namespace imports;
-using data::MainConnection;
+using namespace dlcut;
 using testsupport::Workstation;
 
 namespace {
 
-const CustomerKey kCutKey(QStringLiteral("DLC100"), QString(), QString());
-const CustomerKey kNextKey(QStringLiteral("DLC200"), QString(), QString());
-
-const QString kFolder = QStringLiteral("DL_FOLDER");
-const QString kPoint = QStringLiteral("DL_POINT");     // where the run is cut
-const QString kAt = QStringLiteral("DL_AT");           // at the how-manieth time it gets there
-const QString kStopAfter = QStringLiteral("DL_STOP");  // orders after which the run is stopped (0: none)
-const QString kWait = QStringLiteral("DL_WAIT");       // "1": the run waits there for the test rather than being cut
-
-DistanceLearningSettings cutSettings() {
-    DistanceLearningSettings s;
-    s.firmPhone = QStringLiteral("8005550134");
-    s.siteAddresses = {QStringLiteral("1 Main St"), QString(), QString(), QString()};
-    return s;
-}
-
-QByteArray cutLine(const char* code, const char* first) {
-    return QByteArray(code) + "|" + first + "|Lee|9 Elm St|Suite 2|Springfield|IL|USA|62701||a@b.example|Training";
-}
-
-const QByteArray kAnn1 = cutLine("ABCDE-BOOK1", "Ann");
-const QByteArray kAnn2 = cutLine("ABCDE-KIT22", "Ann");
-const QByteArray kBo = cutLine("ABCDE-X", "Bo");  // a product code too short: refused
-const QByteArray kCy = cutLine("ABCDE-BOOK1", "Cy");
-const QByteArray kDi1 = cutLine("ABCDE-BOOK1", "Di");
-const QByteArray kDi2 = cutLine("ABCDE-KIT22", "Di");
-const QByteArray kEd = cutLine("ABCDE-BOOK1", "Ed");
-const QByteArray kFay = cutLine("ABCDE-BOOK1", "Fay");
-const QByteArray kGus = cutLine("ABCDE-BOOK1", "Gus");  // arrives in the order file while a stopped run puts back
-
 // Runs the import of the test's folder as the current customer's, and ends this process at the
-// named point (or waits there until the test marks "go on").
+// named point (or waits there until the test marks "go on", and hands the run's summary back).
 TEST(DistanceLearningCutWorker, ImportsWhenStartedAsAWorkstation) {
     const std::optional<Workstation> w = testsupport::thisWorkstation();
     if (!w) return;
@@ -80,187 +41,78 @@ TEST(DistanceLearningCutWorker, ImportsWhenStartedAsAWorkstation) {
         w->mark(QStringLiteral("reading"));
         w->waitFor(QStringLiteral("go on"));
     });
-    importDistanceLearningFiles(folder, distanceLearningFiles(folder), kCutKey, cutSettings(), MainConnection(), [&](int done) {
-        if (stopAfter == 0 || done < stopAfter) return true;
-        // A record arrives under the file's name, without a line end, just before the stop.
-        QFile f(QDir(folder).filePath(QStringLiteral("a.txt")));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(kGus) == kGus.size());
-        return false;
-    });
+    const DistanceLearningRun r =
+        importDistanceLearningFiles(folder, distanceLearningFiles(folder), kCutKey, cutSettings(), MainConnection(), [&](int done) {
+            if (stopAfter == 0 || done < stopAfter) return true;
+            // A record arrives under the file's name, without a line end, just before the stop.
+            QFile f(QDir(folder).filePath(QStringLiteral("a.txt")));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(kGus) == kGus.size());
+            return false;
+        });
     setDistanceLearningTestPoint({});
     if (!wait) ADD_FAILURE() << "the run was not cut at " << point.toStdString();
+    else w->writeResult(distanceLearningSummary(r).toUtf8());
     data::ResetConnections();
 }
 
-class DistanceLearningCutTest : public testsupport::DbTest {
-protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        folder_ = db().tempPath() + QStringLiteral("/dl");
-        QDir().mkpath(folder_);
-        for (const CustomerKey& key : {kCutKey, kNextKey})
-            for (const char* id : {"BOOK1", "KIT22"})
-                c().exec(QStringLiteral("INSERT INTO \"Customer Product Identification\" (\"CustomerId\", \"Division\", "
-                                        "\"Department\", \"ProductIdentifier\", \"RevisionNumber\", \"Description\", \"BillType\", "
-                                        "\"SDType\", \"Release\", \"PackageQuantity\", \"Price\") VALUES (?, '', '', ?, 'A', 'Guide', "
-                                        "'G', 'S', 1, 1, 12.5)"),
-                         {key.customerId, QString::fromLatin1(id)});
-    }
-    static data::Connection& c() { return MainConnection(); }
-    QString path(const QString& name) const { return QDir(folder_).filePath(name); }
-    void writeFile(const QString& name, const QList<QByteArray>& lines) {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(lines.join("\r\n"));
-    }
-    QByteArray readFile(const QString& name) {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    // The files of the folder and of its processed folder.
-    QStringList files() {
-        QStringList names = QDir(folder_).entryList(QDir::Files | QDir::System, QDir::Name);
-        for (const QString& n : QDir(path(QStringLiteral("processed"))).entryList(QDir::Files | QDir::System, QDir::Name))
-            names << QStringLiteral("processed/") + n;
-        return names;
-    }
-    // Each order: its requester, lines and customer, sorted.
-    QStringList stored() {
-        QStringList out;
-        data::Recordset r =
-            c().select(QStringLiteral("SELECT h.\"ReqFirst\", h.\"CustomerId\", (SELECT COUNT(*) FROM \"Order Detail\" d "
-                                      "WHERE d.\"OrderId\" = h.\"OrderId\") FROM \"Order Header\" h"));
-        for (r.moveFirst(); !r.eof(); r.moveNext())
-            out << r.value(0).toString() + QLatin1Char(':') + r.value(2).toString() + QLatin1Char(':') + r.value(1).toString();
-        out.sort();
-        return out;
-    }
-    // Starts the import in a process of its own, with `values` naming where it is cut.
-    std::unique_ptr<QProcess> startCutRun(const QTemporaryDir& marks, QHash<QString, QString> values) {
-        values.insert(kFolder, folder_);
-        return testsupport::startWorkstation(1, marks.path(), db(), QStringLiteral("DistanceLearningCutWorker.*"), values);
-    }
-    // Until the database has let go of the locks of the readings a killed run held: a server
-    // ends the session of a process that ended only once it notices.
-    void waitUntilNoRunHoldsItsFiles() {
-        QElapsedTimer waited;
-        waited.start();
-        QStringList ids = OrderFileReading::openIds(c());
-        for (const OrderFileLeftover& left : orderFileLeftovers(QDir(path(QStringLiteral("processed")))))
-            if (left.kind != OrderFileLeftover::Kept) ids << left.id;
-        for (const QString& id : ids) {
-            const QString lock = OrderFileReading(c(), id).lockName();
-            while (data::ProcessLockHeld(lock)) {
-                ASSERT_LT(waited.elapsed(), 120000) << "the killed run's lock was never let go of";
-                QThread::msleep(5);
-            }
-        }
-    }
-    // Runs the import in a process of its own, cut where `values` name, and waits until the
-    // database has let go of what it held.
-    void runCutOff(const QHash<QString, QString>& values) {
-        QTemporaryDir marks;
-        const std::unique_ptr<QProcess> cut = startCutRun(marks, values);
-        ASSERT_TRUE(cut->waitForFinished(120000));
-        ASSERT_EQ(cut->exitStatus(), QProcess::CrashExit) << cut->readAll().toStdString();
-        waitUntilNoRunHoldsItsFiles();
-    }
-    // A run cut once it has written its first order; `reading` is the one reading it left.
-    void cutAfterTheFirstOrder(QString& reading) {
-        ASSERT_NO_FATAL_FAILURE(runCutOff({{kPoint, QStringLiteral("written")}, {kAt, QStringLiteral("1")}}));
-        ASSERT_NO_FATAL_FAILURE(theReadingLeft(reading));
-    }
-    // The path of the one reading that cut runs left.
-    void theReadingLeft(QString& reading) {
-        const QList<OrderFileLeftover> left = orderFileLeftovers(QDir(path(QStringLiteral("processed"))));
-        ASSERT_EQ(left.size(), 1);
-        reading = left.first().path;
-    }
-    DistanceLearningRun nextRun() {
-        return importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kNextKey, cutSettings(), c());
-    }
-    // A run for `key` that the clerk stops once it has read its first order.
-    DistanceLearningRun stopAfterTheFirstOrder(const CustomerKey& key) {
-        return importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), key, cutSettings(), c(),
-                                           [](int done) { return done < 1; });
-    }
-    // No orders, readings or files.
-    void startOver() {
-        for (const char* table : {"Order Detail", "Order Header", "Order File Readings"})
-            c().exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
-        QDir(folder_).removeRecursively();
-        QDir().mkpath(folder_);
-    }
-
-    QString folder_;
-};
+class DistanceLearningCutTest : public DistanceLearningCutFixture {};
 
 // The run is cut between a reading's record and its file's move, between the move and its first
 // order, between orders (the reading file then moved back into the folder by hand, or not),
-// between an order's commit and the writing of its records (added and refused), and while a
-// stopped run writes the records it did not read back to the order file (before any of them,
-// after part of them, after all of them). The next run, as another customer, imports the first
-// file's orders for the first customer, leaves nothing of it unimported and imports nothing
-// twice, and says how many of its orders were added before the cut.
+// between an order's commit and the writing of its records (added and refused), and once the
+// clerk has stopped it after three orders, a record having arrived under the file's name. The
+// next run, as another customer, imports the first file's orders for the first customer, leaves
+// nothing of it unimported and imports nothing twice, and says how many of its orders were added
+// before that run ended; the record that arrived is a new order file, the next run's customer's.
 TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
     const QByteArray processedOfCut = kAnn1 + "\r\n" + kAnn2 + "\r\n\r\n" + kCy + "\r\n\r\n";
     const QByteArray restOfFile = kDi1 + "\r\n" + kDi2 + "\r\n\r\n" + kEd + "\r\n\r\n";
-    const QByteArray putBack = "\r\n" + kDi1 + "\r\n" + kDi2 + "\r\n" + kEd + "\r\n";
     const QString processed = QDir::toNativeSeparators(path(QStringLiteral("processed/a.txt")));
     const QString exceptions = QDir::toNativeSeparators(path(QStringLiteral("E-a.txt")));
     const QString ofFirstCustomer = QStringLiteral(", as orders of DLC100 as that run imported them");
     const QString noneBefore =
-        QStringLiteral("a.txt, from line 1") + ofFirstCustomer + QStringLiteral("; 0 orders of it were added before the cut");
+        QStringLiteral("a.txt, from line 1") + ofFirstCustomer + QStringLiteral("; 0 orders of it were added before that run ended");
     const QString annBefore =
-        QStringLiteral("a.txt, from line 3") + ofFirstCustomer + QStringLiteral("; 1 order of it was added before the cut");
-    const QString writtenBack =
-        QStringLiteral("a.txt: lines 5 to 7, which a stopped run was writing back when it was cut off, are back in it");
+        QStringLiteral("a.txt, from line 3") + ofFirstCustomer + QStringLiteral("; 1 order of it was added before that run ended");
     const QStringList ofFirst = {"Ann:2:DLC100", "Cy:1:DLC100", "Di:2:DLC100", "Ed:1:DLC100", "Fay:1:DLC200"};
-    // What a stopped run put back waits for a run of its customer: the next run, another
-    // customer's, names the file and leaves it; the run for the first customer then reads it.
-    const QStringList putBackStored = {"Ann:2:DLC100", "Cy:1:DLC100", "Di:2:DLC100", "Ed:1:DLC100", "Fay:1:DLC200", "Gus:1:DLC100"};
-    const QString leftToFirst = QStringLiteral(
-                                    "'%1' holds orders of DLC100 that a run for DLC100 did not read when it was stopped and put "
-                                    "back there: only a run for DLC100 imports them, so this run did not read the file.")
-                                    .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))));
     const struct {
         const char* what;
         const char* point;
         int at;
         int stopAfter;
-        qsizetype partWritten;  // bytes of the put-back on the disk when it was cut
         QString resumed;
         QStringList stored;
         QByteArray processed;  // processed\a.txt once the next run is done
         bool movedBack = false;  // the reading file is moved back into the folder by hand after the cut
     } cases[] = {
-        {"before the move", "reading recorded", 1, 0, 0, noneBefore, ofFirst, processedOfCut + restOfFile},
-        {"moved aside", "moved aside", 1, 0, 0, noneBefore, ofFirst, processedOfCut + restOfFile},
-        {"between orders", "written", 1, 0, 0, annBefore, ofFirst, processedOfCut + restOfFile},
-        {"between orders, moved back by hand", "written", 1, 0, 0, annBefore, ofFirst, processedOfCut + restOfFile, true},
-        {"between an order's commit and its records", "recorded", 3, 0, 0,
+        {"before the move", "reading recorded", 1, 0, noneBefore, ofFirst, processedOfCut + restOfFile},
+        {"moved aside", "moved aside", 1, 0, noneBefore, ofFirst, processedOfCut + restOfFile},
+        {"between orders", "written", 1, 0, annBefore, ofFirst, processedOfCut + restOfFile},
+        {"between orders, moved back by hand", "written", 1, 0, annBefore, ofFirst, processedOfCut + restOfFile, true},
+        {"between an order's commit and its records", "recorded", 3, 0,
          QStringLiteral("a.txt, from line 5") + ofFirstCustomer +
-             QStringLiteral("; 2 orders of it were added before the cut and 1 not added; '%1' was given the records of line 4, which "
-                            "the cut had kept from it")
+             QStringLiteral("; 2 orders of it were added before that run ended and 1 not added; '%1' was given the records of "
+                            "line 4, which the cut had kept from it")
                  .arg(processed),
          ofFirst, processedOfCut + restOfFile},
-        {"between a refused order's record and its records", "recorded", 2, 0, 0,
+        {"between a refused order's record and its records", "recorded", 2, 0,
          QStringLiteral("a.txt, from line 4") + ofFirstCustomer +
-             QStringLiteral("; 1 order of it was added before the cut and 1 not added; '%1' was given the records of line 3, which "
-                            "the cut had kept from it")
+             QStringLiteral("; 1 order of it was added before that run ended and 1 not added; '%1' was given the records of "
+                            "line 3, which the cut had kept from it")
                  .arg(exceptions),
          ofFirst, processedOfCut + restOfFile},
-        {"before the put-back", "putting back", 1, 3, 0, writtenBack, putBackStored, processedOfCut + kGus + "\r\n\r\n" + restOfFile},
-        {"during the put-back", "putting back", 1, 3, 40, writtenBack, putBackStored, processedOfCut + kGus + "\r\n\r\n" + restOfFile},
-        {"after the put-back", "put back", 1, 3, 0, writtenBack, putBackStored, processedOfCut + kGus + "\r\n\r\n" + restOfFile},
+        {"stopped by the clerk, then cut",
+         "stopped",
+         1,
+         3,
+         QStringLiteral("a.txt, from line 5") + ofFirstCustomer +
+             QStringLiteral("; 2 orders of it were added before that run ended and 1 not added"),
+         {"Ann:2:DLC100", "Cy:1:DLC100", "Di:2:DLC100", "Ed:1:DLC100", "Fay:1:DLC200", "Gus:1:DLC200"},
+         processedOfCut + restOfFile + kGus + "\r\n\r\n"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        c().exec(QStringLiteral("DELETE FROM \"Order Detail\""));
-        c().exec(QStringLiteral("DELETE FROM \"Order Header\""));
-        c().exec(QStringLiteral("DELETE FROM \"Order File Readings\""));
-        QDir(folder_).removeRecursively();
-        QDir().mkpath(folder_);
+        startOver();
         writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kBo, kCy, kDi1, kDi2, kEd});
         writeFile(QStringLiteral("b.txt"), {kFay});
 
@@ -271,39 +123,25 @@ TEST_P(DistanceLearningCutTest, TheNextRunTakesUpWhatACutRunLeft) {
             ASSERT_NO_FATAL_FAILURE(theReadingLeft(reading));
             ASSERT_TRUE(QFile::rename(reading, path(QStringLiteral("a.txt"))));
         }
-        if (k.partWritten > 0) {
-            // The first bytes of the put-back reached the disk.
-            QFile a(path(QStringLiteral("a.txt")));
-            ASSERT_TRUE(a.open(QIODevice::Append));
-            a.write(putBack.left(k.partWritten));
-        }
 
         const DistanceLearningRun r = nextRun();
         EXPECT_EQ(r.resumed.join(QLatin1Char('\n')).toStdString(), k.resumed.toStdString());
-        if (k.stopAfter > 0) {
-            EXPECT_EQ(r.unreadable.join(QLatin1Char('\n')).toStdString(), leftToFirst.toStdString());
-            EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2:DLC100 Cy:1:DLC100 Fay:1:DLC200");
-            const DistanceLearningRun first =
-                importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
-            EXPECT_EQ(first.found, 3);
-            EXPECT_TRUE(first.unreadable.isEmpty()) << first.unreadable.join(QLatin1Char('\n')).toStdString();
-        } else {
-            EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
-        }
+        EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(runFor(kCutKey).found, 0);
         EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), k.stored.join(QLatin1Char(' ')).toStdString());
         EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(), k.processed.toStdString());
         EXPECT_EQ(readFile(QStringLiteral("E-a.txt")).toStdString(), (kBo + "\r\n\r\n").toStdString());
         EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "E-a.txt processed/a.txt processed/b.txt");
-        EXPECT_TRUE(
-            distanceLearningSummary(r).contains(QStringLiteral("\n\nTaken up again where an earlier run was cut off:\n") + k.resumed));
+        EXPECT_TRUE(distanceLearningSummary(r).contains(
+            QStringLiteral("\n\nTaken up again where an earlier run stopped or was cut off:\n") + k.resumed));
     }
 }
 
 // A copy of a cut reading's file put into the folder, beside the reading file while the reading
 // waits, or after a run took the reading up, is never read as new: every run names it and leaves
 // it, and every order of the file is stored once, for the customer of the run that was cut. A run
-// stopped while it takes the reading up with the copy beside it keeps the records it did not read
-// in the reading file, for the next run, rather than put them back into the copy.
+// stopped while it takes the reading up with the copy beside it leaves the records it did not
+// read in the reading file, for the next run.
 TEST_P(DistanceLearningCutTest, ACopyOfACutReadingIsNeverReadAsNew) {
     enum When {
         BeforeTheTakeUp,
@@ -330,8 +168,8 @@ TEST_P(DistanceLearningCutTest, ACopyOfACutReadingIsNeverReadAsNew) {
         };
         const QString named =
             QStringLiteral(
-                "'%1' has the name, size and bytes of the order file that a run for DLC100 was reading as '%2' when it was cut "
-                "off, and a later run took that reading up: it is not read again. Remove it.")
+                "'%1' has the name, size and bytes of the order file that a run for DLC100 was reading as '%2' when it stopped "
+                "or was cut off, and a later run took that reading up: it is not read again. Remove it.")
                 .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(cutReading));
         int found = 0;  // by the runs after the cut
         if (when != AfterTheTakeUp) putCopy();
@@ -339,11 +177,10 @@ TEST_P(DistanceLearningCutTest, ACopyOfACutReadingIsNeverReadAsNew) {
             const DistanceLearningRun stopped = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kNextKey,
                                                                             cutSettings(), c(), [](int done) { return done < 1; });
             EXPECT_EQ(stopped.found, 1);
-            EXPECT_EQ(stopped.unreadable.join(QLatin1Char('\n')).toStdString(),
-                      QStringLiteral("'%1' has the name, size and bytes of the order file that '%2' holds, which a run that was "
-                                     "cut off was reading; it is not read. Line 4 of '%2' was not imported and stays there: the "
-                                     "next run imports it for DLC100. Remove '%1'.")
-                          .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(cutReading))
+            EXPECT_TRUE(stopped.unreadable.isEmpty()) << stopped.unreadable.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(stopped.waiting.join(QLatin1Char('\n')).toStdString(),
+                      QStringLiteral("a.txt, from line 4: 1 order (line 4) of DLC100, in '%1'")
+                          .arg(QDir::toNativeSeparators(cutReading))
                           .toStdString());
             EXPECT_EQ(readFile(QStringLiteral("a.txt")), bytes);
             found += stopped.found;
@@ -368,144 +205,33 @@ TEST_P(DistanceLearningCutTest, ACopyOfACutReadingIsNeverReadAsNew) {
     }
 }
 
-// A run stopped after the first of three orders puts the other two back into the order file as
-// the orders of its customer, and its summary says so. Another customer's run names the file
-// and leaves it; the next run for the first customer imports them, each once.
-TEST_P(DistanceLearningCutTest, WhatAStoppedRunPutsBackIsImportedForItsCustomerOnly) {
-    writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1, kDi2});
-    const DistanceLearningRun stopped = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c(),
-                                                                    [](int done) { return done < 1; });
-    EXPECT_TRUE(stopped.cancelled);
-    EXPECT_EQ(distanceLearningSummary(stopped).toStdString(),
-              "1 --> orders found\n1 --> orders added\n\nNot read, and put back into their order files for a run for their "
-              "customer only:\na.txt: 2 orders (lines 2 to 4), of DLC100");
-    EXPECT_EQ(readFile(QStringLiteral("a.txt")), kCy + "\r\n" + kDi1 + "\r\n" + kDi2 + "\r\n");
-    const QString named = QStringLiteral(
-                              "'%1' holds orders of DLC100 that a run for DLC100 did not read when it was stopped and put back "
-                              "there: only a run for DLC100 imports them, so this run did not read the file.")
-                              .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))));
-    for (int run = 0; run < 2; ++run) {
-        const DistanceLearningRun other = nextRun();
-        EXPECT_EQ(other.found, 0);
-        EXPECT_EQ(other.unreadable.join(QLatin1Char('\n')).toStdString(), named.toStdString());
-        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100");
-    }
-    const DistanceLearningRun own = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
-    EXPECT_EQ(distanceLearningSummary(own), QStringLiteral("2 --> orders found\n2 --> orders added"));
-    EXPECT_TRUE(own.unreadable.isEmpty()) << own.unreadable.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(nextRun().found, 0);
-    EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100");
-    EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
-}
-
-// Lines a stopped run put back stay its customer's while that customer's next run cannot move
-// the file aside (the processed folder is a plain file), or is cut between recording the move
-// and making it, the file having grown meanwhile: another customer's run leaves the file, and
-// the customer's own run imports them, each once.
-TEST_P(DistanceLearningCutTest, PutBackLinesStayTheirCustomersUntilTheirFileIsMovedAside) {
-    const QString processed = path(QStringLiteral("processed"));
-    for (const bool cut : {false, true}) {
-        SCOPED_TRACE(cut ? "cut before the move" : "the move fails");
-        startOver();
-        writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1, kDi2});
-        EXPECT_TRUE(stopAfterTheFirstOrder(kCutKey).cancelled);
-        if (cut) {
-            ASSERT_NO_FATAL_FAILURE(runCutOff({{kPoint, QStringLiteral("reading recorded")}, {kAt, QStringLiteral("1")}}));
-            QFile f(path(QStringLiteral("a.txt")));
-            ASSERT_TRUE(f.open(QIODevice::Append) && f.write(kEd + "\r\n") == kEd.size() + 2);
-        } else {
-            ASSERT_TRUE(QDir().rename(processed, processed + QStringLiteral(".aside")));
-            QFile plain(processed);
-            ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-            plain.close();
-            const DistanceLearningRun own =
-                importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
-            EXPECT_EQ(own.found, 0);
-            ASSERT_TRUE(QFile::remove(processed));
-            ASSERT_TRUE(QDir().rename(processed + QStringLiteral(".aside"), processed));
-        }
-        EXPECT_EQ(nextRun().found, 0);
-        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100");
-        const DistanceLearningRun own = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
-        EXPECT_TRUE(own.unreadable.isEmpty()) << own.unreadable.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(own.found, cut ? 3 : 2);
-        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(),
-                  cut ? "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100 Ed:1:DLC100" : "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100");
-        EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
-    }
-}
-
 // A reading is found by its file's name as it is, letter case included: a new file "A.TXT" is
-// read as new by the run that meets it, beside lines put back into "a.txt" or after a reading
-// of "a.txt" with its bytes was taken up; the put-back stays its customer's.
+// read as new by the run that meets it, beside a stopped reading of "a.txt" or after a reading
+// of "a.txt" with its bytes was taken up; the stopped reading stays its customer's.
 TEST_P(DistanceLearningCutTest, AFileWhoseNameDiffersOnlyInCaseIsAnotherFile) {
-    for (const bool putBack : {true, false}) {
-        SCOPED_TRACE(putBack ? "beside a put-back" : "after a reading taken up");
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "beside a stopped reading" : "after a reading taken up");
         startOver();
-        if (putBack) {
+        if (stopped) {
             writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1, kDi2});
             EXPECT_TRUE(stopAfterTheFirstOrder(kCutKey).cancelled);
         }
         writeFile(QStringLiteral("A.TXT"), {kEd, kFay});
-        if (!putBack) {
+        if (!stopped) {
             OrderFileReading taken(c(), OrderFileReading::newId());
             taken.record(kCutKey, QStringLiteral("a.txt"), *orderFileMark(path(QStringLiteral("A.TXT"))), 0, 0);
             taken.setTakenUp();
             taken.finish();
         }
         const DistanceLearningRun other = nextRun();
-        EXPECT_EQ(other.found, 2);
-        EXPECT_EQ(other.unreadable.size(), putBack ? 1 : 0) << other.unreadable.join(QLatin1Char('\n')).toStdString();
-        const DistanceLearningRun own = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
+        EXPECT_EQ(other.found, stopped ? 4 : 2);
+        EXPECT_TRUE(other.unreadable.isEmpty()) << other.unreadable.join(QLatin1Char('\n')).toStdString();
+        const DistanceLearningRun own = runFor(kCutKey);
+        EXPECT_EQ(own.found, 0);
         EXPECT_TRUE(own.unreadable.isEmpty()) << own.unreadable.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(),
-                  putBack ? "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100 Ed:1:DLC200 Fay:1:DLC200" : "Ed:1:DLC200 Fay:1:DLC200");
+                  stopped ? "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100 Ed:1:DLC200 Fay:1:DLC200" : "Ed:1:DLC200 Fay:1:DLC200");
     }
-}
-
-// A run stopped where lines another customer's stopped run put back wait under the file's name
-// keeps what it did not read in its reading file rather than add it there, and says so; the
-// next run takes it up for its own customer. Each order is imported once, for its customer.
-TEST_P(DistanceLearningCutTest, AStoppedRunAddsNothingToLinesPutBackBeforeIt) {
-    writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1, kDi2});
-    EXPECT_TRUE(stopAfterTheFirstOrder(kCutKey).cancelled);
-    const QByteArray putBack = readFile(QStringLiteral("a.txt"));
-    // An earlier a.txt of the other customer's, as a run on another workstation left it when cut.
-    const QString id = OrderFileReading::newId();
-    const QString reading = QStringLiteral("processed/") + readingFileName(QStringLiteral("a.txt"), id);
-    writeFile(reading, {kEd, kFay});
-    OrderFileReading cut(c(), id);
-    cut.record(kNextKey, QStringLiteral("a.txt"), *orderFileMark(path(reading)), QFileInfo(path(QStringLiteral("processed/a.txt"))).size(),
-               0);
-    const DistanceLearningRun stopped = stopAfterTheFirstOrder(kNextKey);
-    EXPECT_EQ(stopped.found, 1);
-    EXPECT_EQ(stopped.unreadable.join(QLatin1Char('\n')).toStdString(),
-              QStringLiteral("'%1' holds records that a stopped run put back, which wait there for a run for their customer; "
-                             "this run did not add to them. Line 2 of '%2' was not imported and stays there: the next run "
-                             "imports it for DLC200.")
-                  .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(path(reading)))
-                  .toStdString());
-    EXPECT_TRUE(stopped.putBack.isEmpty());
-    EXPECT_EQ(readFile(QStringLiteral("a.txt")), putBack);
-    const DistanceLearningRun own = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c());
-    EXPECT_TRUE(own.unreadable.isEmpty()) << own.unreadable.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(nextRun().found, 0);
-    EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100 Ed:1:DLC200 Fay:1:DLC200");
-    EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
-}
-
-// The stopped run's reading is closed and the put-back's opened at once, or neither.
-TEST_P(DistanceLearningCutTest, HandingBackAStoppedRunsRecordsIsAllOrNothing) {
-    writeFile(QStringLiteral("a.txt"), {kAnn1, kCy});
-    const OrderFileMark mark = *orderFileMark(path(QStringLiteral("a.txt")));
-    OrderFileReading stopped(c(), OrderFileReading::newId());
-    stopped.record(kCutKey, QStringLiteral("a.txt"), mark, 0, 0);
-    testsupport::expectAllOrNothing(c(),
-                                    [&] {
-                                        OrderFileReading back(c(), OrderFileReading::newId());
-                                        stopped.handBack(back, mark);
-                                    },
-                                    {QStringLiteral("Order File Readings")});
 }
 
 // A file another process is reading is not taken up: that process goes on with it, and every
@@ -537,8 +263,7 @@ TEST_P(DistanceLearningCutTest, AFileStillBeingReadIsLeftToItsRun) {
 }
 
 // Another run moved the file's record on meanwhile (it took the file up when this run's lock
-// was lost): the order about to be stored is not, and this run leaves the file to the other
-// without putting anything back.
+// was lost): the order about to be stored is not, and this run leaves the file to the other.
 TEST_P(DistanceLearningCutTest, AFileAnotherRunMovedOnIsLeftToIt) {
     writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1});
     const DistanceLearningRun r = importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c(), [](int) {
@@ -605,9 +330,9 @@ TEST_P(DistanceLearningCutTest, AReadingWhoseFileIsGoneIsNamedAtEveryRun) {
     ASSERT_NO_FATAL_FAILURE(cutAfterTheFirstOrder(cutReading));
     ASSERT_TRUE(QFile::remove(cutReading));
     const QString gone = QStringLiteral(
-                             "The order file '%1', which a run for DLC100 was reading as '%2' when it was cut off, is gone: lines 3 "
-                             "to 4 of it were never imported. Put it back into the folder as it was, and the next run imports them "
-                             "for DLC100.")
+                             "The order file '%1', which a run for DLC100 was reading as '%2' when it stopped or was cut off, is "
+                             "gone: lines 3 to 4 of it were never imported. Put it back into the folder as it was, and the next run "
+                             "imports them for DLC100.")
                              .arg(QDir::toNativeSeparators(path(QStringLiteral("a.txt"))), QDir::toNativeSeparators(cutReading));
 
     const DistanceLearningRun r = nextRun();
@@ -658,7 +383,8 @@ TEST_P(DistanceLearningCutTest, TheMoveIsOnTheDiskBeforeTheFirstOrder) {
             // The reading is taken up in its place, and its customer named.
             EXPECT_EQ(events.join(QLatin1Char(',')).toStdString(), "recorded,written,recorded,written");
             EXPECT_EQ(r.resumed.join(QLatin1Char('\n')).toStdString(),
-                      "a.txt, from line 1, as orders of DLC100 as that run imported them; 0 orders of it were added before the cut");
+                      "a.txt, from line 1, as orders of DLC100 as that run imported them; 0 orders of it were added before that run "
+                      "ended");
             EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100");
         }
@@ -670,25 +396,6 @@ TEST_P(DistanceLearningCutTest, TheMoveIsOnTheDiskBeforeTheFirstOrder) {
     setDistanceLearningTestPoint({});
     setDistanceLearningFolderSyncHook({});
     EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt processed/b.txt");
-}
-
-// A run stopped after its first order writes the rest back to the order file: the reading
-// file's new name, which records what goes back, is on the disk before anything goes back.
-TEST_P(DistanceLearningCutTest, ThePutBacksNameIsOnTheDiskBeforeAnyRecordGoesBack) {
-    writeFile(QStringLiteral("a.txt"), {kAnn1, kCy});
-    QStringList events;
-    setDistanceLearningTestPoint([&](const QString& point) { events << point; });
-    setDistanceLearningFolderSyncHook([&](const QString& folder) {
-        events << QStringLiteral("sync ") + QFileInfo(folder).fileName();
-        return 0;
-    });
-    importDistanceLearningFiles(folder_, distanceLearningFiles(folder_), kCutKey, cutSettings(), c(), [](int done) { return done < 1; });
-    setDistanceLearningTestPoint({});
-    setDistanceLearningFolderSyncHook({});
-    const qsizetype back = events.indexOf(QStringLiteral("putting back"));
-    ASSERT_GT(back, 0) << events.join(QLatin1Char(',')).toStdString();
-    EXPECT_EQ(events.at(back - 1), QStringLiteral("sync processed")) << events.join(QLatin1Char(',')).toStdString();
-    EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100");
 }
 
 // Records appended between a file's record and its move are read with it, and its reading

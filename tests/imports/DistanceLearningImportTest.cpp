@@ -19,13 +19,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <csignal>
 
 using namespace imports;
 using data::MainConnection;
@@ -256,10 +254,14 @@ TEST_P(DistanceLearningImportTest, OrdersOnBothSidesOfAJoinedLineFailWhole) {
         int stopAfter;  // orders done when the run is stopped; 0 for none
         int found;
         QStringList stored;
-        QByteArray left;  // what stays in the order file
+        QString waiting;  // what the stop leaves for the next run
     } cases[] = {
-        {"whole run", 0, 4, {QStringLiteral("Ann:2"), QStringLiteral("Di:2")}, "<missing>"},
-        {"stopped after the order before the mark", 2, 3, {QStringLiteral("Ann:2")}, di + "\r\n" + di + "\r\n"},
+        {"whole run", 0, 4, {QStringLiteral("Ann:2"), QStringLiteral("Di:2")}, QString()},
+        {"stopped after the order before the mark",
+         2,
+         3,
+         {QStringLiteral("Ann:2")},
+         QStringLiteral("orders.txt, from line 6: 1 order (lines 6 to 7) of DLC100")},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -280,7 +282,8 @@ TEST_P(DistanceLearningImportTest, OrdersOnBothSidesOfAJoinedLineFailWhole) {
         EXPECT_EQ(r.failures.join(QLatin1Char('\n')).toStdString(), failures.join(QLatin1Char('\n')).toStdString());
         EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), k.stored.join(QLatin1Char(' ')).toStdString());
         EXPECT_EQ(readFile(QStringLiteral("E-orders.txt")), exceptions);
-        EXPECT_EQ(readFile(QStringLiteral("orders.txt")), k.left);
+        EXPECT_EQ(readFile(QStringLiteral("orders.txt")), "<missing>");
+        EXPECT_EQ(r.waiting.join(QLatin1Char('\n')).section(QStringLiteral(", in '"), 0, 0).toStdString(), k.waiting.toStdString());
         // A later run takes what was left, whole.
         run();
         EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2 Di:2");
@@ -289,7 +292,8 @@ TEST_P(DistanceLearningImportTest, OrdersOnBothSidesOfAJoinedLineFailWhole) {
 
 // An order whose commit loses its answer while the server cannot be asked may be stored:
 // it is named as not known, its records are kept apart from the exception file (which is
-// imported again), the run stops there and the orders after it wait for the next run. Run
+// imported again), and the run stops there: the order file as read is kept aside, with its
+// lines told, and the order files after it wait for the next run. The message followed and run
 // again, the import stores none of them twice.
 TEST_P(DistanceLearningImportTest, AnOrderOfUnknownOutcomeIsKeptApartAndNeverImportedTwice) {
     if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database commits locally";
@@ -328,15 +332,27 @@ TEST_P(DistanceLearningImportTest, AnOrderOfUnknownOutcomeIsKeptApartAndNeverImp
             << summary.toStdString();
         EXPECT_TRUE(summary.contains(QLatin1Char('\n') + unknown + QLatin1Char('\n'))) << summary.toStdString();
         EXPECT_FALSE(summary.contains(QStringLiteral("not added"))) << summary.toStdString();
-        EXPECT_TRUE(summary.endsWith(QStringLiteral("wait in their files for the next run."))) << summary.toStdString();
+        EXPECT_TRUE(summary.endsWith(QStringLiteral("The order files after it were not read; they wait for the next run.")))
+            << summary.toStdString();
+        EXPECT_EQ(r.unreadable.join(QLatin1Char('\n')).toStdString(),
+                  QStringLiteral("The import stopped in the order file '%1'; the file as it was read is kept as '%2'.\nLines 1 to 2 "
+                                 "of it were imported, but for the orders the summary names as not added or not known whether "
+                                 "added: import none of them from it again.\nLine 3 was not imported: import it from this file as "
+                                 "orders of DLC100, and nothing else of it.")
+                      .arg(QDir::toNativeSeparators(QDir(folder_).filePath(QStringLiteral("a.txt"))),
+                           QDir::toNativeSeparators(QDir(folder_).filePath(QStringLiteral("processed/a.txt.reading"))))
+                      .toStdString());
         // Not among the orders not added; its records in a file of their own, no order file.
         EXPECT_EQ(readFile(QStringLiteral("E-a.txt")), "<missing>");
         EXPECT_EQ(readFile(QStringLiteral("a.txt.unknown")), ann1 + "\r\n" + ann2 + "\r\n\r\n");
         EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")), "<missing>");
-        EXPECT_EQ(readFile(QStringLiteral("a.txt")), bo + "\r\n");
+        EXPECT_EQ(readFile(QStringLiteral("a.txt")), "<missing>");
+        EXPECT_EQ(readFile(QStringLiteral("processed/a.txt.reading")), ann1 + "\r\n" + ann2 + "\r\n" + bo);
         EXPECT_EQ(readFile(QStringLiteral("b.txt")), later);
 
-        // The next run takes the orders left, and nothing of Ann's order again.
+        // The clerk imports line 3 from the kept file, as the message says; the next run takes the
+        // orders left, and nothing of Ann's order again.
+        writeFile(QStringLiteral("again.txt"), {bo});
         const DistanceLearningRun next = run();
         EXPECT_EQ(next.found, 2);
         EXPECT_EQ(next.exceptions, 0);
@@ -494,7 +510,9 @@ TEST_P(DistanceLearningImportTest, CancelKeepsTheUnreadRecords) {
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(r.found, 1);
     EXPECT_EQ(orders(), 1);
-    EXPECT_EQ(readFile(QStringLiteral("a.txt")), b + "\r\n" + c2 + "\r\n");
+    // Nothing goes back into the order file: the rest waits in its reading for the next run.
+    EXPECT_EQ(readFile(QStringLiteral("a.txt")), "<missing>");
+    EXPECT_EQ(r.waiting.size(), 1);
     EXPECT_EQ(readFile(QStringLiteral("b.txt")), a);
     const DistanceLearningRun rest = run();
     EXPECT_EQ(rest.found, 3);
@@ -594,19 +612,17 @@ TEST_P(DistanceLearningImportTest, MenuCommandReadsEveryFileItCan) {
     settings::setProgramFolder(programFolder);
 }
 
-// The disk fills while the import writes: the put-back of a stopped run, or an order's records
-// appended to the processed, exception or unknown file. The file is made a link to /dev/full,
-// so the real write() calls fail with ENOSPC; or the file size limit stops the put-back
-// partway through its write. Nothing is left written in part, the run stops, the file as
-// read is kept, and the user is told which of its lines are where. Following that (once there
-// is room, importing from the kept file the lines it names, and running the import again)
-// stores every order once.
+// The disk fills while the import writes an order's records to the processed, exception or
+// unknown file: the file is made a link to /dev/full, so the real write() calls fail with ENOSPC.
+// Nothing is left written in part, the run stops, the file as read is kept, nothing is written
+// back into the order file, and the user is told which of its lines are where. Following that
+// (once there is room, importing from the kept file the lines it names, and running the import
+// again) stores every order once.
 TEST_P(DistanceLearningImportTest, AFullDiskKeepsEveryRecordWhereItsMessageSays) {
     const QList<QByteArray> records = {dlLine("ABCDE-BOOK1", "Ann", "Lee", "9 Elm St"), dlLine("ABCDE-KIT22", "Ann", "Lee", "9 Elm St"),
                                        dlLine("ABCDE-X", "Bo", "Lee", "9 Elm St"),      dlLine("ABCDE-BOOK1", "Cy", "Lee", "9 Elm St"),
                                        dlLine("ABCDE-BOOK1", "Di", "Lee", "9 Elm St"),  dlLine("ABCDE-KIT22", "Di", "Lee", "9 Elm St")};
     const QByteArray fay = dlLine("ABCDE-BOOK1", "Fay", "Lee", "9 Elm St");
-    const QByteArray ed = dlLine("ABCDE-BOOK1", "Ed", "Lee", "9 Elm St");  // written to the folder during the run
     const QDir dir(folder_);
     const QString orderFile = QDir::toNativeSeparators(dir.filePath(QStringLiteral("a.txt")));
     const QString kept = QDir::toNativeSeparators(dir.filePath(QStringLiteral("processed/a.txt.reading")));
@@ -617,79 +633,46 @@ TEST_P(DistanceLearningImportTest, AFullDiskKeepsEveryRecordWhereItsMessageSays)
     const QString imported = QStringLiteral(
         " of it were imported, but for the orders the summary names as not added or not known whether added: import none "
         "of them from it again.\n");
-    const QString writtenBack = QStringLiteral(" were not imported; they were written back to '%1' for the next run.").arg(orderFile);
-    const QString notWrittenBack = QStringLiteral(
-        " were not imported, and could not be written back to '%1' (%2): once there is room, import them from this "
-        "file, and nothing else of it.");
+    const QString notImported =
+        QStringLiteral(" were not imported: import them from this file as orders of DLC100, and nothing else of it.");
     const QString lacks = QStringLiteral("\n'%1' lacks the records of %2, an order that %3 (No space left on device).");
     const QString keptIn = QStringLiteral("; its records could not be written to '%1' and are kept in '%2'");
-    enum Stop {
-        None,
-        FullPutBack,
-        PartialPutBack
-    };
     const struct {
         const char* what;
-        const char* fullFile;  // the file made a link to /dev/full before the run, if any
-        Stop stop;             // how the run is stopped after the first order, when it is
+        const char* fullFile;  // the file made a link to /dev/full before the run
         bool postgresOnly;
         QString message;
         QStringList failures;
         QStringList unknown;
-        QStringList stored;  // each order's requester and lines, once the message is followed
     } cases[] = {
-        {"the put-back",
-         nullptr,
-         FullPutBack,
-         false,
-         head + QStringLiteral("Lines 1 to 2") + imported + QStringLiteral("Lines 3 to 6") +
-             notWrittenBack.arg(orderFile, QStringLiteral("No space left on device")),
-         {},
-         {},
-         {"Ann:2", "Cy:1", "Di:2", "Fay:1"}},
-        {"the put-back, the disk filling partway",
-         nullptr,
-         PartialPutBack,
-         false,
-         head + QStringLiteral("Lines 1 to 2") + imported + QStringLiteral("Lines 3 to 6") +
-             notWrittenBack.arg(orderFile, QStringLiteral("File too large")),
-         {},
-         {},
-         {"Ann:2", "Cy:1", "Di:2", "Ed:1", "Fay:1"}},
         {"the processed file",
          "processed/a.txt",
-         None,
          false,
-         head + QStringLiteral("Lines 1 to 2") + imported + QStringLiteral("Lines 3 to 6") + writtenBack +
+         head + QStringLiteral("Lines 1 to 2") + imported + QStringLiteral("Lines 3 to 6") + notImported +
              lacks.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("processed/a.txt"))), QStringLiteral("lines 1 to 2"),
                        QStringLiteral("was added")),
          {},
-         {},
-         {"Ann:2", "Cy:1", "Di:2", "Fay:1"}},
+         {}},
         {"the exception file",
          "E-a.txt",
-         None,
          false,
-         head + QStringLiteral("Lines 1 to 3") + imported + QStringLiteral("Lines 4 to 6") + writtenBack +
+         head + QStringLiteral("Lines 1 to 3") + imported + QStringLiteral("Lines 4 to 6") + notImported +
              lacks.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("E-a.txt"))), QStringLiteral("line 3"),
                        QStringLiteral("was not added")),
          {QStringLiteral("a.txt, line 3: the product code 'ABCDE-X' is too short") + keptIn.arg(QStringLiteral("E-a.txt"), kept)},
-         {},
-         {"Ann:2", "Cy:1", "Di:2", "Fay:1"}},
+         {}},
         {"the file of orders not known to be added",
          "a.txt.unknown",
-         None,
          true,
-         head + QStringLiteral("Lines 1 to 2") + imported + QStringLiteral("Lines 3 to 6") + writtenBack +
+         head + QStringLiteral("Lines 1 to 2") + imported + QStringLiteral("Lines 3 to 6") + notImported +
              lacks.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("a.txt.unknown"))), QStringLiteral("lines 1 to 2"),
                        QStringLiteral("may have been added")),
          {},
          {QStringLiteral("a.txt, line 1: not known whether order of Ann Lee was added; check before importing it again") +
-          keptIn.arg(QStringLiteral("a.txt.unknown"), kept)},
-         {"Ann:2", "Cy:1", "Di:2", "Fay:1"}},
+          keptIn.arg(QStringLiteral("a.txt.unknown"), kept)}},
     };
     const QRegularExpression keptAs(QStringLiteral("kept as '([^']+)'"));
-    const QRegularExpression notImported(QStringLiteral("Lines? (\\d+)(?: to (\\d+))? were not imported, and could not be written back"));
+    const QRegularExpression notRead(QStringLiteral("Lines? (\\d+)(?: to (\\d+))? (?:were|was) not imported: import"));
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         if (k.postgresOnly && engine() != data::Engine::PostgreSQL) continue;  // an embedded database commits locally
@@ -702,67 +685,47 @@ TEST_P(DistanceLearningImportTest, AFullDiskKeepsEveryRecordWhereItsMessageSays)
         QDir().mkpath(dir.filePath(QStringLiteral("processed")));
         writeFile(QStringLiteral("a.txt"), records);
         writeFile(QStringLiteral("b.txt"), {fay});
-        if (k.fullFile) ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), dir.filePath(QLatin1String(k.fullFile))));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), dir.filePath(QLatin1String(k.fullFile))));
         if (k.unknown.size()) data::loseCommit(c(), 1, true, false);
-        rlimit limit{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const auto stopAfterFirst = [&](int) {
-            if (k.stop == FullPutBack) EXPECT_TRUE(QFile::link(QStringLiteral("/dev/full"), dir.filePath(QStringLiteral("a.txt"))));
-            if (k.stop == PartialPutBack) {
-                // Records arrive meanwhile, and the disk takes 100 bytes more than them.
-                writeFile(QStringLiteral("a.txt"), {ed + "\r\n"});
-                ::signal(SIGXFSZ, SIG_IGN);
-                const rlimit small{rlim_t(QFileInfo(dir.filePath(QStringLiteral("a.txt"))).size() + 100), limit.rlim_max};
-                EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-            }
-            return k.stop == None;
-        };
-        const DistanceLearningRun r = run(stopAfterFirst);
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-        ::signal(SIGXFSZ, SIG_DFL);
+        const DistanceLearningRun r = run();
         data::clearFault(c());
         EXPECT_EQ(r.unreadable.join(QStringLiteral("\n--\n")).toStdString(), k.message.toStdString());
         EXPECT_EQ(r.failures.join(QLatin1Char('\n')).toStdString(), k.failures.join(QLatin1Char('\n')).toStdString());
         EXPECT_EQ(r.unknown.join(QLatin1Char('\n')).toStdString(), k.unknown.join(QLatin1Char('\n')).toStdString());
         EXPECT_EQ(r.keptAside, QStringLiteral("a.txt"));
         EXPECT_TRUE(distanceLearningSummary(r).endsWith(
-            QStringLiteral("The import stopped at 'a.txt': not every record of it could be written where it belongs, and a message "
-                           "before this one says where each is. The order files after it were not read; they wait for the next run.")))
+            QStringLiteral("The import stopped at 'a.txt', whose file as read is kept aside: a message before this one says which of "
+                           "its records are where. The order files after it were not read; they wait for the next run.")))
             << distanceLearningSummary(r).toStdString();
         EXPECT_EQ(orders(), 1);  // Ann's order only: the run stopped after it
         EXPECT_EQ(readFile(QStringLiteral("b.txt")), fay);
-        if (k.stop == PartialPutBack) EXPECT_EQ(readFile(QStringLiteral("a.txt")), ed + "\r\n");  // nothing of the put-back stays
-        // Lines written back wait for a run for this customer only, as after a stop.
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"Order File Readings\" WHERE \"FileName\" = 'a.txt' AND \"Open\" = 1 "
-                                       "AND \"PutBack\" = 1 AND \"CustomerId\" = ?"),
-                        {kDlKey.customerId})
-                      .toInt(),
-                  k.message.contains(writtenBack) ? 1 : 0);
+        // Nothing went back into the order file, and no run takes the kept file up.
+        EXPECT_EQ(readFile(QStringLiteral("a.txt")), "<missing>");
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"Order File Readings\" WHERE \"Open\" = 1")).toInt(), 0);
 
-        // Once there is room, the user follows the message: the lines it names as not
-        // imported nor written back go into an order file of their own, and the import runs again.
-        for (const char* full : {k.fullFile, k.stop == FullPutBack ? "a.txt" : nullptr})
-            if (full) ASSERT_TRUE(QFile::remove(dir.filePath(QLatin1String(full))));
+        // Once there is room, the user follows the message: the lines it names as not imported go
+        // into an order file of their own, and the import runs again.
+        ASSERT_TRUE(QFile::remove(dir.filePath(QLatin1String(k.fullFile))));
         const QString message = r.unreadable.value(0);
         const QRegularExpressionMatch keptFile = keptAs.match(message);
         ASSERT_TRUE(keptFile.hasMatch());
-        if (const QRegularExpressionMatch lines = notImported.match(message); lines.hasMatch()) {
-            const int first = lines.captured(1).toInt();
-            const int last = lines.captured(2).isEmpty() ? first : lines.captured(2).toInt();
-            QFile keptRecords(QDir::fromNativeSeparators(keptFile.captured(1)));
-            ASSERT_TRUE(keptRecords.open(QIODevice::ReadOnly));
-            const QList<QByteArray> keptLines = keptRecords.readAll().split('\n');
-            QList<QByteArray> again;
-            for (int n = first; n <= last; ++n) again << keptLines.value(n - 1).trimmed();
-            writeFile(QStringLiteral("again.txt"), again);
-        }
+        const QRegularExpressionMatch lines = notRead.match(message);
+        ASSERT_TRUE(lines.hasMatch()) << message.toStdString();
+        const int first = lines.captured(1).toInt();
+        const int last = lines.captured(2).isEmpty() ? first : lines.captured(2).toInt();
+        QFile keptRecords(QDir::fromNativeSeparators(keptFile.captured(1)));
+        ASSERT_TRUE(keptRecords.open(QIODevice::ReadOnly));
+        const QList<QByteArray> keptLines = keptRecords.readAll().split('\n');
+        QList<QByteArray> again;
+        for (int n = first; n <= last; ++n) again << keptLines.value(n - 1).trimmed();
+        writeFile(QStringLiteral("again.txt"), again);
         run();
         QStringList stored;
         for (const int id : orderIds())
             stored << header(id, QStringLiteral("ReqFirst")).toString() + QLatin1Char(':') +
                           value(QStringLiteral("SELECT COUNT(*) FROM \"Order Detail\" WHERE \"OrderId\" = ?"), {id}).toString();
         stored.sort();
-        EXPECT_EQ(stored.join(QLatin1Char(' ')).toStdString(), k.stored.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(stored.join(QLatin1Char(' ')).toStdString(), "Ann:2 Cy:1 Di:2 Fay:1");
     }
 }
 

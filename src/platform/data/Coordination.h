@@ -91,9 +91,15 @@
 // control or format characters (a zero-width space, a byte-order mark, a tab, a NUL) at either
 // end: an older build would lock and store such a reference with them, and meet neither the
 // lock nor the row of a newer build under the same reference.
+// 12: a distance-learning run the clerk stops leaves its reading open, with its file in the
+// processed folder, for the next run to take up for its customer, and writes nothing back into the
+// order file; the lines an earlier build's stopped run put back ("PutBack") are taken up by any
+// run, for their customer, while the file is as that run left it, and named otherwise: an older
+// build would write a stopped run's records back under the file's name, where a run of this build
+// that lists the folder before their record reads them as a new file of its own customer's.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 11;
+inline constexpr int kCoordinationVersion = 12;
 
 }  // namespace data
