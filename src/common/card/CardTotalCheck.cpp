@@ -17,7 +17,7 @@ QString chargedAboveTotalText(data::Connection& c, const OrderRef& order) {
     if (charged <= total) return QString();
     return QStringLiteral(
                "Order %1's total, %2, is below what it has been charged by card (approved or under way), %3: the card was charged "
-               "%4 more than the total. Check the order's card charges.")
+               "%4 more than the total. The difference is to be refunded at the card gateway: this program makes no refunds.")
         .arg(order.orderId)
         .arg(cardAmountText(total), cardAmountText(charged), cardAmountText(charged - total));
 }
