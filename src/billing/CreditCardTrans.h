@@ -89,6 +89,7 @@ private:
     // what the order has been charged went down.
     void rereadCharged(Typed typed = Typed::Keep, const QString& settledNotCharged = QString());
     void rereadTransactions(Typed typed = Typed::Keep, const QString& settledNotCharged = QString());
+    Money restToProcess() const;
     void setAmountToProcess();
     bool amountTyped() const;
     void tellTypedAmountReplaced(const common::card::RestShown& shown, const QList<common::card::CountedCharge>& counted,

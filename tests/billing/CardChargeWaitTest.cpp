@@ -318,8 +318,7 @@ TEST_P(CardChargeWaitTest, AClickThatWentDownBeforeTheWindowPutANewAmountSendsNo
     QApplication::setActiveWindow(desk);
     settle();
     other_ = db().otherConnection();
-    other_->exec(QStringLiteral("UPDATE \"Order Header\" SET \"OrderTotal\" = ? WHERE \"OrderId\" = ?"),
-                 {QVariant::fromValue(Money::fromDouble(170)), order});
+    setCardOrderTotal(*other_, order, 170);
     prompter().reset();
     const qsizetype sent = peer().requests().size();
     auto* charge = child<QPushButton>(w, QStringLiteral("cmdCharge"));

@@ -91,9 +91,14 @@
 // control or format characters (a zero-width space, a byte-order mark, a tab, a NUL) at either
 // end: an older build would lock and store such a reference with them, and meet neither the
 // lock nor the row of a newer build under the same reference.
+// 12: a charge's start decides on the order's current total (CurOrderTotal; the stored
+// OrderTotal only for an order with no current charges), and a save of the order editor or of
+// the quick quantity change takes the order's card lock ("CardOrder ...") before it compares that
+// total with what the order has been charged: an older build's start decides on the stored total,
+// which no save writes, and its save would compare while a newer build's start is deciding.
 
 namespace data {
 
-inline constexpr int kCoordinationVersion = 11;
+inline constexpr int kCoordinationVersion = 12;
 
 }  // namespace data
