@@ -427,6 +427,13 @@ void CreditCardTrans::cmdCharge_Click() {
         return;
     }
     afterCharge(result, sale.amount);
+    // Closed during the wait, the window would take its label with it: what became of the charge
+    // is told in a box first.
+    if (closeAsked_ && result.outcome != card::SaleOutcome::Approved) {
+        busy.release();
+        tellOutcomeBeforeClose(result, sale);
+        return;
+    }
     if (!result.message.isEmpty()) {
         busy.release();
         ui::msg(result.message, result.outcome == card::SaleOutcome::Declined || result.outcome == card::SaleOutcome::Refused

@@ -275,6 +275,63 @@ TEST_P(CardChargeWaitTest, AClickWhileAChargeWaitsReachesNothingAndACloseIsAnswe
     EXPECT_EQ(chargeStates(order), QStringLiteral("A"));
 }
 
+// What the clerk had been told when the window went: the messages shown before it was hidden.
+class SaidWhenClosed : public QObject {
+public:
+    explicit SaidWhenClosed(QWidget* w) { w->installEventFilter(this); }
+    QStringList said{QStringLiteral("not closed")};
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) said = prompter().messages();
+        return false;
+    }
+};
+
+// A close asked while the charge waits for a gateway that then declines, or gives no result: a
+// box names the order, the charge and the outcome (with what more there is to say of it), and
+// only then the window closes. Nothing counts as charged for the decline; the unknown outcome
+// stays under way.
+TEST_P(CardChargeWaitTest, AnOutcomeOtherThanAnApprovalAfterACloseIsToldBeforeTheWindowCloses) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow, 10);
+    const struct {
+        const char* reply;
+        const char* outcome;  // after "Order <n>, the charge of $50.00 for ship sequence 2: "
+        const char* more;     // what follows it, before the close
+        const char* states;
+    } cases[] = {
+        {"RESULT=12&PNREF=D3&RESPMSG=Insufficient funds", "THE CARD WAS DECLINED: Insufficient funds", "", "D"},
+        {"RESPMSG=Busy", "OUTCOME UNKNOWN",
+         "\n\nNo result came from the card gateway (its answer held no result code). Whether the card was charged is unknown: "
+         "check the transaction at the gateway before charging again.",
+         "U"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        int order = 0;
+        auto w = openOrderToCharge(order, QString());
+        ASSERT_NE(w, nullptr);
+        peer().answer({200, QString::fromLatin1(c.reply), 0, false});
+        SaidWhenClosed closing(w);
+        prompter().reset();
+        chargeHeld(w, [&] { EXPECT_FALSE(w->close()); });
+        settle();
+        EXPECT_TRUE(w.closed());
+        ASSERT_EQ(closing.said.size(), 1) << closing.said.join('|').toStdString();
+        const QString said = closing.said.first();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Order %1, the charge of $50.00 for ship sequence 2: %2%3")
+                                        .arg(order)
+                                        .arg(QString::fromLatin1(c.outcome), QString::fromLatin1(c.more))))
+            << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("\n\nThe card window closes now, as was asked while the charge waited.")))
+            << said.toStdString();
+        EXPECT_EQ(prompter().messages(), closing.said);
+        EXPECT_EQ(chargeStates(order), QString::fromLatin1(c.states));
+        EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge)"));
+    }
+}
+
 // A decline says that the card was declined, with the gateway's message, or its result code
 // when it sent none; nothing counts as charged and Charge is offered again.
 TEST_P(CardChargeWaitTest, ADeclineSaysTheCardWasDeclinedWithTheGatewaysWords) {
