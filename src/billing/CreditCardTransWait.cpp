@@ -91,9 +91,9 @@ void CreditCardTrans::showWaiting(std::chrono::steady_clock::time_point answerBy
 }
 
 // The outcome is recorded and shown. What is still queued of a click or key is delivered now,
-// to controls still greyed, so that only a press given after the window showed the outcome (and
-// the amount it put into Process Amt) can charge; then the controls come back, and a close
-// asked meanwhile is carried out.
+// to controls still greyed (and to other windows, which the hold keeps it from), so that only a
+// press given after the window showed the outcome (and the amount it put into Process Amt) can
+// charge; then the controls come back, and a close asked meanwhile is carried out.
 void CreditCardTrans::endChargeWait() {
     QCoreApplication::processEvents();
     for (const auto& [box, column] : recordBoxes_) box->setEnabled(true);

@@ -9,6 +9,7 @@
 #include "billing/CreditCardTrans.h"
 #include "common/card/CardApprovals.h"
 #include "orders/desk/OrderDesk.h"
+#include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
@@ -330,6 +331,57 @@ TEST_P(CardChargeWaitTest, AnOutcomeOtherThanAnApprovalAfterACloseIsToldBeforeTh
         EXPECT_EQ(chargeStates(order), QString::fromLatin1(c.states));
         EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge)"));
     }
+}
+
+// While a charge waits, the focus moved into another window's number box, holding "12b", and
+// out again runs none of the box's handling (it would say that "12b" is not a number); a click
+// on the desk's Filter queued while the answer is recorded runs no search inside the charge
+// (its start date would be said not to be valid), nor after it.
+TEST_P(CardChargeWaitTest, AFocusMoveOrAClickQueuedForAnotherWindowRunsNothingInsideTheCharge) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow, 10);
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("W8"));
+    ASSERT_NE(w, nullptr);
+    QWidget* desk = ui::WindowRegistry::find(orders::desk::kOrderMaintWindow);
+    ASSERT_NE(desk, nullptr);
+    typeInto(desk, QStringLiteral("txtStartDate"), QStringLiteral("13/45/2026"));
+    QWidget other;
+    other.setObjectName(QStringLiteral("Copies"));
+    auto* copies = new controls::NumberInput(&other);
+    copies->setNumberType(data::ColType::Int16);
+    other.show();
+    copies->setFocus();
+    copies->setText(QStringLiteral("12b"));
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    settle();
+    prompter().reset();
+    QStringList saidMeanwhile{QStringLiteral("not asked")};
+    auto* filter = child<QPushButton>(desk, QStringLiteral("cmdFilter"));
+    chargeHeld(
+        w,
+        [&] {
+            other.activateWindow();
+            QApplication::setActiveWindow(&other);
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+            saidMeanwhile = prompter().messages();
+        },
+        [&] {
+            const QPointF at(5, 5);
+            QCoreApplication::postEvent(filter, new QMouseEvent(QEvent::MouseButtonPress, at, filter->mapToGlobal(at), Qt::LeftButton,
+                                                                Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(filter, new QMouseEvent(QEvent::MouseButtonRelease, at, filter->mapToGlobal(at), Qt::LeftButton,
+                                                                Qt::NoButton, Qt::NoModifier));
+        });
+    EXPECT_EQ(saidMeanwhile.join('|').toStdString(), "");
+    EXPECT_EQ(prompter().messages().join('|').toStdString(), "");
+    settle();
+    EXPECT_EQ(prompter().messages().join('|').toStdString(), "");
+    EXPECT_EQ(copies->text(), QStringLiteral("12b"));
+    EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge), 50.00 W8"));
+    EXPECT_EQ(chargedLabel(w)->text(), billing::kChargedMessage);
 }
 
 // A decline says that the card was declined, with the gateway's message, or its result code
