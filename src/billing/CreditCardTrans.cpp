@@ -32,6 +32,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 #include <tuple>
 
@@ -341,9 +342,11 @@ void CreditCardTrans::showTotals(const QVariant& subtotal, const QVariant& handl
     total_ = moneyOfValue(total);
 }
 
-// The order total less what has been charged.
+// The order total less what has been charged, in cents, never below $0.00.
+Money CreditCardTrans::restToProcess() const { return std::max(Money(), (total_ - charged_).rounded(2)); }
+
 void CreditCardTrans::setAmountToProcess() {
-    amountSet_ = controls::formatNumber((total_ - charged_).toDouble(), kMoneyFormat);
+    amountSet_ = controls::formatNumber(restToProcess().toDouble(), kMoneyFormat);
     if (txtChargeAmount_->text() != amountSet_) ++amountShown_;
     txtChargeAmount_->setText(amountSet_);
 }
@@ -424,6 +427,13 @@ void CreditCardTrans::cmdCharge_Click() {
         return;
     }
     afterCharge(result, sale.amount);
+    // Closed during the wait, the window would take its label with it: what became of the charge
+    // is told in a box first.
+    if (closeAsked_ && result.outcome != card::SaleOutcome::Approved) {
+        busy.release();
+        tellOutcomeBeforeClose(result, sale);
+        return;
+    }
     if (!result.message.isEmpty()) {
         busy.release();
         ui::msg(result.message, result.outcome == card::SaleOutcome::Declined || result.outcome == card::SaleOutcome::Refused
@@ -484,7 +494,7 @@ void CreditCardTrans::afterCharge(const card::SaleResult& result, Money amount) 
 // shows them) goes out only when the clerk says so; an amount of $0.00 or less is refused when
 // it is sent, and asks nothing. Whether the amount may go out.
 bool CreditCardTrans::moreThanLeftConfirmed(Money amount) {
-    const Money left = (total_ - charged_).rounded(2);
+    const Money left = restToProcess();
     if (amount.rounded(2) <= Money() || amount.rounded(2) <= left) return true;
     const QString sent = moneyText(QVariant::fromValue(amount.rounded(2)));
     return ui::Prompter::instance().question(
@@ -581,7 +591,7 @@ QString CreditCardTrans::chargesChanged(const QList<card::CountedCharge>& before
 // What the boxes say of the total, what is charged and what is left, and `pressCharge` (with
 // the amount the next press sends) while something is left.
 QString CreditCardTrans::leftToProcess(const QString& pressCharge) const {
-    const bool left = (total_ - charged_).rounded(2) > Money();
+    const bool left = restToProcess() > Money();
     return QStringLiteral("\n\nOrder total: %1. Charged now: %2. Left to process: %3. %4")
         .arg(txtOrderTotal_->text(), txtCharged_->text(), txtChargeAmount_->text(),
              left ? pressCharge.arg(txtChargeAmount_->text()) : QStringLiteral("Nothing is left to charge."));

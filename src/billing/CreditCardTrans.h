@@ -79,6 +79,9 @@ private:
     void endChargeWait();
     void endChargeHold();
     bool mayCloseWhileCharging();
+    // A charge that ended without an approval after a close was asked during its wait: a box
+    // names the order and the outcome before the window closes.
+    void tellOutcomeBeforeClose(const common::card::SaleResult& result, const common::card::CardSale& sale);
     // How a reading of the order's total and what it has been charged treats an amount the
     // clerk typed.
     enum class Typed {
@@ -89,6 +92,7 @@ private:
     // what the order has been charged went down.
     void rereadCharged(Typed typed = Typed::Keep, const QString& settledNotCharged = QString());
     void rereadTransactions(Typed typed = Typed::Keep, const QString& settledNotCharged = QString());
+    Money restToProcess() const;
     void setAmountToProcess();
     bool amountTyped() const;
     void tellTypedAmountReplaced(const common::card::RestShown& shown, const QList<common::card::CountedCharge>& counted,

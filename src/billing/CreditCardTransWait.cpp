@@ -6,7 +6,9 @@
 
 #include "billing/CreditCardTrans.h"
 
+#include "common/card/CardCharges.h"
 #include "platform/controls/DataList.h"
+#include "platform/ui/Prompter.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,6 +22,7 @@
 #include <thread>
 
 namespace billing {
+namespace card = common::card;
 
 namespace {
 
@@ -88,9 +91,9 @@ void CreditCardTrans::showWaiting(std::chrono::steady_clock::time_point answerBy
 }
 
 // The outcome is recorded and shown. What is still queued of a click or key is delivered now,
-// to controls still greyed, so that only a press given after the window showed the outcome (and
-// the amount it put into Process Amt) can charge; then the controls come back, and a close
-// asked meanwhile is carried out.
+// to controls still greyed (and to other windows, which the hold keeps it from), so that only a
+// press given after the window showed the outcome (and the amount it put into Process Amt) can
+// charge; then the controls come back, and a close asked meanwhile is carried out.
 void CreditCardTrans::endChargeWait() {
     QCoreApplication::processEvents();
     for (const auto& [box, column] : recordBoxes_) box->setEnabled(true);
@@ -105,6 +108,19 @@ void CreditCardTrans::endChargeWait() {
 // The charge has ended, its messages shown: other windows take the activation they were given
 // meanwhile, and work that fell due runs.
 void CreditCardTrans::endChargeHold() { hold_.reset(); }
+
+// The order, the charge and its outcome as the label shows it, with what the sale had to say, in
+// one box; the window closes once it is read.
+void CreditCardTrans::tellOutcomeBeforeClose(const card::SaleResult& result, const card::CardSale& sale) {
+    QString text = QStringLiteral("Order %1, the charge of %2 for ship sequence %3: %4")
+                       .arg(order_.orderId)
+                       .arg(card::cardAmountText(sale.amount))
+                       .arg(sale.shipSeqNo)
+                       .arg(lblChargedMessage_->text());
+    if (!result.message.isEmpty()) text += QStringLiteral("\n\n") + result.message;
+    text += QStringLiteral("\n\nThe card window closes now, as was asked while the charge waited.");
+    ui::msg(text, ui::MessageIcon::Warning);
+}
 
 void CreditCardTrans::closeEvent(QCloseEvent* event) {
     if (!charging_) {

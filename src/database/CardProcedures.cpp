@@ -3,7 +3,8 @@
 // about to be sent, to a gateway, written before its request goes out.
 //
 // proc_SelectCCInfo (@pCustomerId, @pDivision, @pDepartment, @pOrderId): the order's card
-//   and bill-to columns, its totals, and Charged: the sum of the amounts of the order's
+//   and bill-to columns, its charges as they stand (OrderChargesNow.h) under the names
+//   OrderSubtotal, Handling and OrderTotal, and Charged: the sum of the amounts of the order's
 //   transactions whose result is exactly "0" and that no later approval replaced, and of its
 //   charges under way (0 when there is none).
 // proc_SelectCCTransactions (same parameters): the order's transactions, oldest first, with
@@ -13,6 +14,7 @@
 // proc_InsertCCTransaction (@pOrderId ... @pAVSZip, @pChargeId: the 23 columns in their order):
 //   one row.
 
+#include "database/OrderChargesNow.h"
 #include "database/OrderColumns.h"
 #include "database/OrderProcedureSupport.h"
 #include "platform/data/Connection.h"
@@ -152,10 +154,12 @@ void selectCCInfo(ProcContext& ctx) {
     const QVariantList params = key + key + key;
     ctx.setRows(ctx.db().select(
         QStringLiteral("SELECT h.\"CustomerId\", h.\"Division\", h.\"Department\", h.\"OrderId\", h.\"CCNo\", h.\"CCExpM\", "
-                       "h.\"CCExpY\", h.\"OrderSubtotal\", h.\"Handling\", h.\"OrderTotal\", h.\"BillToName\", "
-                       "h.\"BillToCompany\", h.\"BillToAddr1\", h.\"BillToAddr2\", h.\"BillToCity\", h.\"BillToStProv\", "
-                       "h.\"BillToPostal\", h.\"BillToCtry\", h.\"BillToPhone\", h.\"ThirdPartyPO\", "
-                       "COALESCE((SELECT SUM(t.\"Amount\") FROM \"CreditCardTransactions\" t WHERE ") +
+                       "h.\"CCExpY\", ") +
+            orderChargesNowColumns(QStringLiteral("h")) +
+            QStringLiteral(", h.\"BillToName\", "
+                           "h.\"BillToCompany\", h.\"BillToAddr1\", h.\"BillToAddr2\", h.\"BillToCity\", h.\"BillToStProv\", "
+                           "h.\"BillToPostal\", h.\"BillToCtry\", h.\"BillToPhone\", h.\"ThirdPartyPO\", "
+                           "COALESCE((SELECT SUM(t.\"Amount\") FROM \"CreditCardTransactions\" t WHERE ") +
             kCardKeyAndOrder +
             QStringLiteral(" AND t.\"Result\" = '0' AND t.\"ReplacedBy\" IS NULL), 0) + COALESCE((SELECT SUM(u.\"Amount\") FROM "
                            "\"CardCharges\" u WHERE ") +

@@ -9,6 +9,7 @@
 #include "billing/CreditCardTrans.h"
 #include "common/card/CardApprovals.h"
 #include "orders/desk/OrderDesk.h"
+#include "platform/controls/BoundInputs.h"
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
@@ -275,6 +276,114 @@ TEST_P(CardChargeWaitTest, AClickWhileAChargeWaitsReachesNothingAndACloseIsAnswe
     EXPECT_EQ(chargeStates(order), QStringLiteral("A"));
 }
 
+// What the clerk had been told when the window went: the messages shown before it was hidden.
+class SaidWhenClosed : public QObject {
+public:
+    explicit SaidWhenClosed(QWidget* w) { w->installEventFilter(this); }
+    QStringList said{QStringLiteral("not closed")};
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) said = prompter().messages();
+        return false;
+    }
+};
+
+// A close asked while the charge waits for a gateway that then declines, or gives no result: a
+// box names the order, the charge and the outcome (with what more there is to say of it), and
+// only then the window closes. Nothing counts as charged for the decline; the unknown outcome
+// stays under way.
+TEST_P(CardChargeWaitTest, AnOutcomeOtherThanAnApprovalAfterACloseIsToldBeforeTheWindowCloses) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow, 10);
+    const struct {
+        const char* reply;
+        const char* outcome;  // after "Order <n>, the charge of $50.00 for ship sequence 2: "
+        const char* more;     // what follows it, before the close
+        const char* states;
+    } cases[] = {
+        {"RESULT=12&PNREF=D3&RESPMSG=Insufficient funds", "THE CARD WAS DECLINED: Insufficient funds", "", "D"},
+        {"RESPMSG=Busy", "OUTCOME UNKNOWN",
+         "\n\nNo result came from the card gateway (its answer held no result code). Whether the card was charged is unknown: "
+         "check the transaction at the gateway before charging again.",
+         "U"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        int order = 0;
+        auto w = openOrderToCharge(order, QString());
+        ASSERT_NE(w, nullptr);
+        peer().answer({200, QString::fromLatin1(c.reply), 0, false});
+        SaidWhenClosed closing(w);
+        prompter().reset();
+        chargeHeld(w, [&] { EXPECT_FALSE(w->close()); });
+        settle();
+        EXPECT_TRUE(w.closed());
+        ASSERT_EQ(closing.said.size(), 1) << closing.said.join('|').toStdString();
+        const QString said = closing.said.first();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Order %1, the charge of $50.00 for ship sequence 2: %2%3")
+                                        .arg(order)
+                                        .arg(QString::fromLatin1(c.outcome), QString::fromLatin1(c.more))))
+            << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("\n\nThe card window closes now, as was asked while the charge waited.")))
+            << said.toStdString();
+        EXPECT_EQ(prompter().messages(), closing.said);
+        EXPECT_EQ(chargeStates(order), QString::fromLatin1(c.states));
+        EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge)"));
+    }
+}
+
+// While a charge waits, the focus moved into another window's number box, holding "12b", and
+// out again runs none of the box's handling (it would say that "12b" is not a number); a click
+// on the desk's Filter queued while the answer is recorded runs no search inside the charge
+// (its start date would be said not to be valid), nor after it.
+TEST_P(CardChargeWaitTest, AFocusMoveOrAClickQueuedForAnotherWindowRunsNothingInsideTheCharge) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow, 10);
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("W8"));
+    ASSERT_NE(w, nullptr);
+    QWidget* desk = ui::WindowRegistry::find(orders::desk::kOrderMaintWindow);
+    ASSERT_NE(desk, nullptr);
+    typeInto(desk, QStringLiteral("txtStartDate"), QStringLiteral("13/45/2026"));
+    QWidget other;
+    other.setObjectName(QStringLiteral("Copies"));
+    auto* copies = new controls::NumberInput(&other);
+    copies->setNumberType(data::ColType::Int16);
+    other.show();
+    copies->setFocus();
+    copies->setText(QStringLiteral("12b"));
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    settle();
+    prompter().reset();
+    QStringList saidMeanwhile{QStringLiteral("not asked")};
+    auto* filter = child<QPushButton>(desk, QStringLiteral("cmdFilter"));
+    chargeHeld(
+        w,
+        [&] {
+            other.activateWindow();
+            QApplication::setActiveWindow(&other);
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+            saidMeanwhile = prompter().messages();
+        },
+        [&] {
+            const QPointF at(5, 5);
+            QCoreApplication::postEvent(filter, new QMouseEvent(QEvent::MouseButtonPress, at, filter->mapToGlobal(at), Qt::LeftButton,
+                                                                Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(filter, new QMouseEvent(QEvent::MouseButtonRelease, at, filter->mapToGlobal(at), Qt::LeftButton,
+                                                                Qt::NoButton, Qt::NoModifier));
+        });
+    EXPECT_EQ(saidMeanwhile.join('|').toStdString(), "");
+    EXPECT_EQ(prompter().messages().join('|').toStdString(), "");
+    settle();
+    EXPECT_EQ(prompter().messages().join('|').toStdString(), "");
+    EXPECT_EQ(copies->text(), QStringLiteral("12b"));
+    EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge), 50.00 W8"));
+    EXPECT_EQ(chargedLabel(w)->text(), billing::kChargedMessage);
+}
+
 // A decline says that the card was declined, with the gateway's message, or its result code
 // when it sent none; nothing counts as charged and Charge is offered again.
 TEST_P(CardChargeWaitTest, ADeclineSaysTheCardWasDeclinedWithTheGatewaysWords) {
@@ -318,8 +427,7 @@ TEST_P(CardChargeWaitTest, AClickThatWentDownBeforeTheWindowPutANewAmountSendsNo
     QApplication::setActiveWindow(desk);
     settle();
     other_ = db().otherConnection();
-    other_->exec(QStringLiteral("UPDATE \"Order Header\" SET \"OrderTotal\" = ? WHERE \"OrderId\" = ?"),
-                 {QVariant::fromValue(Money::fromDouble(170)), order});
+    setCardOrderTotal(*other_, order, 170);
     prompter().reset();
     const qsizetype sent = peer().requests().size();
     auto* charge = child<QPushButton>(w, QStringLiteral("cmdCharge"));

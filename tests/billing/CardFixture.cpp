@@ -3,9 +3,11 @@
 #include "common/Session.h"
 #include "common/UserRights.h"
 #include "common/card/CardCharges.h"
+#include "orders/core/OrderTotals.h"
 #include "platform/cipher/TextCipher.h"
 #include "platform/data/Connections.h"
 #include "platform/data/Procedures.h"
+#include "platform/data/Transaction.h"
 #include "platform/settings/IniFile.h"
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
@@ -103,21 +105,36 @@ void CardTest::signIn(const QStringList& rights) {
 }
 
 int CardTest::addCardOrder() {
-    auto money = [](double v) { return QVariant::fromValue(Money::fromDouble(v)); };
-    const int order = addOrder(QStringLiteral("DS"),
-                               {{QStringLiteral("CCNo"), enciphered(QStringLiteral("4111 1111 1111 1111"))},
-                                {QStringLiteral("CCExpM"), 5},
-                                {QStringLiteral("CCExpY"), 2027},
-                                {QStringLiteral("OrderSubtotal"), money(140)},
-                                {QStringLiteral("Handling"), money(10)},
-                                {QStringLiteral("OrderTotal"), money(150)},
-                                {QStringLiteral("BillToName"), QStringLiteral("Ann Lee")},
-                                {QStringLiteral("BillToAddr1"), QStringLiteral("12 O'Brien & Söhne = Straße")},
-                                {QStringLiteral("BillToPostal"), QStringLiteral("K1A 0B1")},
-                                {QStringLiteral("ThirdPartyPO"), QStringLiteral("PO&1=O'Neil")}});
-    addLine(order, 1, QStringLiteral("A-1"), QStringLiteral("SHIP"), at(2024, 3, 1), {{QStringLiteral("ShipSeqNo"), 1}});
-    addLine(order, 2, QStringLiteral("A-2"), QStringLiteral("SHIP"), at(2024, 3, 2), {{QStringLiteral("ShipSeqNo"), 2}});
+    // Handling: $10.00 a block for any count of products.
+    data::Connection& c = data::MainConnection();
+    if (!c.scalar(QStringLiteral("SELECT 1 FROM \"Distrib Charges\" WHERE \"OrderType\" = 'DS' AND \"DistChargeCode\" = 'HAND'")).isValid())
+        addRange(QStringLiteral("DS"), QStringLiteral("HAND"), QStringLiteral("B"), 1, 99, 10);
+    const int order = addOrder(QStringLiteral("DS"), {{QStringLiteral("CCNo"), enciphered(QStringLiteral("4111 1111 1111 1111"))},
+                                                      {QStringLiteral("CCExpM"), 5},
+                                                      {QStringLiteral("CCExpY"), 2027},
+                                                      {QStringLiteral("BillToName"), QStringLiteral("Ann Lee")},
+                                                      {QStringLiteral("BillToAddr1"), QStringLiteral("12 O'Brien & Söhne = Straße")},
+                                                      {QStringLiteral("BillToPostal"), QStringLiteral("K1A 0B1")},
+                                                      {QStringLiteral("ThirdPartyPO"), QStringLiteral("PO&1=O'Neil")}});
+    auto line = [](int shipSeqNo, double price, int qty) {
+        return QVariantHash{{QStringLiteral("ShipSeqNo"), shipSeqNo},
+                            {QStringLiteral("Price"), QVariant::fromValue(Money::fromDouble(price))},
+                            {QStringLiteral("Qty"), qty}};
+    };
+    addLine(order, 1, QStringLiteral("A-1"), QStringLiteral("SHIP"), at(2024, 3, 1), line(1, 60, 1));
+    addLine(order, 2, QStringLiteral("A-2"), QStringLiteral("SHIP"), at(2024, 3, 2), line(2, 15, 5));
+    // $60.00 and 5 x $15.00, $10.00 handling and the $5.00 PO fee: $150.00, stored as the saves
+    // store an order's current charges. The original charges stay empty, as the program leaves them.
+    orders::core::storeOrderTotals(c, billingCustomer(), order);
     return order;
+}
+
+void CardTest::setCardOrderTotal(data::Connection& c, int order, double total) {
+    data::Transaction tx(c);
+    c.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Price\" = ? WHERE \"OrderId\" = ? AND \"SeqNo\" = 2"),
+           {QVariant::fromValue(Money::fromDouble((total - 75) / 5)), order});
+    orders::core::storeOrderTotals(c, billingCustomer(), order);
+    tx.commit();
 }
 
 data::Recordset CardTest::transactions(int orderId) {

@@ -12,11 +12,20 @@
 
 #include <QTemporaryDir>
 
+namespace data {
+class Connection;
+}
+
 namespace billingtest {
 
 inline const QString kCardNumber = QStringLiteral("4111111111111111");
 
 class CardTest : public BillingTest {
+public:
+    // The current total of an order of addCardOrder made `total` as a save makes it, on `c`:
+    // ship sequence 2's line priced anew and the order's current charges stored.
+    static void setCardOrderTotal(data::Connection& c, int order, double total);
+
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
@@ -28,8 +37,9 @@ protected:
     // port: where the requests go in place of the peer (a relay to it), when above 0.
     void configure(const QString& processor, int timeoutSeconds = 10, bool trusted = true, int port = 0);
     void signIn(const QStringList& rights);
-    // An order with the card 4111111111111111, expiry 5/2027, total $150.00 and lines on
-    // ship sequences 1 and 2.
+    // An order with the card 4111111111111111, expiry 5/2027 and lines on ship sequences 1 and
+    // 2: $60.00 and 5 x $15.00, with $10.00 handling and the $5.00 PO fee its current total is
+    // $150.00, stored as the program's saves store it.
     int addCardOrder();
     // The order's transactions as the window lists them.
     data::Recordset transactions(int orderId);

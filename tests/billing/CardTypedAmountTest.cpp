@@ -158,8 +158,7 @@ TEST_P(CardTypedAmountTest, AChargeByAnotherWorkstationReplacesTheTypedAmountAnd
 // Sets the order's total from a connection of its own, as another workstation's save does.
 void setTotalElsewhere(testsupport::TestDatabase& db, int order, double total) {
     const std::unique_ptr<data::Connection> other = db.otherConnection();
-    other->exec(QStringLiteral("UPDATE \"Order Header\" SET \"OrderTotal\" = ? WHERE \"OrderId\" = ?"),
-                {QVariant::fromValue(Money::fromDouble(total)), order});
+    CardTest::setCardOrderTotal(*other, order, total);
 }
 
 // The order ($150.00, $100.00 charged) open with $30.00 typed when another workstation lowers

@@ -10,6 +10,7 @@
 #include "common/card/CardApprovals.h"
 #include "common/card/CardChargeInternals.h"
 #include "database/CardReferenceText.h"
+#include "database/OrderChargesNow.h"
 #include "platform/controls/FieldText.h"
 #include "platform/data/Connections.h"
 #include "platform/data/DbError.h"
@@ -399,15 +400,6 @@ void endStartsNotSent(data::Connection& c, const OrderRef& order) {
         });
 }
 
-// The order's total as its header holds it now on `c`; none counts as 0.
-Money orderTotalNow(data::Connection& c, const OrderRef& order) {
-    QVariantList key = order.customer.values();
-    key << order.orderId;
-    return moneyOfValue(c.scalar(QStringLiteral("SELECT \"OrderTotal\" FROM \"Order Header\" WHERE ") + CustomerKey::where() +
-                                     QStringLiteral(" AND \"OrderId\" = ?"),
-                                 key));
-}
-
 }  // namespace
 
 CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money amount, std::optional<RestShown> shown,
@@ -424,11 +416,13 @@ CardChargeStart startCardCharge(const OrderRef& order, qint16 shipSeqNo, Money a
         out.charge.database = data::Schema::storedIdentity(c);
         identitiesRead().insert(cardSettingsText(), out.charge.database);
         // Decided on what the order holds now: every other start, record and settle of the
-        // order waits for this one.
+        // order waits for this one, and so does a save's check of the order's total
+        // (chargedAboveTotalText), so that a save changing the total meanwhile is either read
+        // here or reads this charge under way.
         c.lockWriters(cardOrderLock(order));
         endStartsNotSent(c, order);
         out.chargedNow = readChargedNow(c, order);
-        out.totalNow = orderTotalNow(c, order);
+        out.totalNow = database::orderTotalNow(c, order.customer, order.orderId);
         if (shown) {
             // The rest the clerk was offered rests on both figures.
             out.chargedMeanwhile = out.chargedNow.total.rounded(2) != shown->charged.rounded(2);

@@ -147,7 +147,7 @@ struct CardChargeStart {
 // once it goes out: the gateway's time-out) and cardDeadlineMargin();
 // the request may go out only when it is Stored. Inside its transaction, under the order's
 // lock (cardOrderLock), it reads again what the order has been charged (readChargedNow) and the
-// order's total; when `shown` (what the window showed) is given and either differs from it to
+// order's total as it stands (database::orderTotalNow); when `shown` (what the window showed) is given and either differs from it to
 // the cent, nothing is written and chargedMeanwhile or totalChanged says so. The charge is held
 // by this process (CardChargeHold) from before its row is committed. When the answer to its
 // commit is lost, the row is ended as not sent once the server says that it was stored.
@@ -334,7 +334,9 @@ QString cardChargeLock(const QString& chargeId);
 // The process lock of a charge, which the process that sends it holds (CardChargeHold).
 QString cardChargeHoldLock(const QString& chargeId);
 // The writer lock every start, record, decline and settle of a charge of the order takes,
-// inside its transaction and before the charge's own lock.
+// inside its transaction and before the charge's own lock; a save's check of the order's total
+// (chargedAboveTotalText) takes it too, after the save's other locks. Whoever holds it takes no
+// lock of the order's header, stock or lines, so no one waits for it in a ring.
 QString cardOrderLock(const OrderRef& order);
 // The writer lock a settling as charged and a recording of an approval take on the gateway's
 // reference they record (with the order's and the charge's, at once), so that each decides

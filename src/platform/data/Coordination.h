@@ -97,6 +97,11 @@
 // run, for their customer, while the file is as that run left it, and named otherwise: an older
 // build would write a stopped run's records back under the file's name, where a run of this build
 // that lists the folder before their record reads them as a new file of its own customer's.
+// 12 also: a charge's start decides on the order's current total (CurOrderTotal; the stored
+// OrderTotal only for an order with no current charges), and a save of the order editor or of
+// the quick quantity change takes the order's card lock ("CardOrder ...") before it compares that
+// total with what the order has been charged: an older build's start decides on the stored total,
+// which no save writes, and its save would compare while a newer build's start is deciding.
 
 namespace data {
 

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QList>
 #include <QThread>
+#include <QWindow>
 #include <utility>
 
 namespace ui {
@@ -58,6 +60,25 @@ bool isInput(QEvent::Type type) {
     }
 }
 
+bool isFocusChange(QEvent::Type type) { return type == QEvent::FocusIn || type == QEvent::FocusOut || type == QEvent::FocusAboutToChange; }
+
+// The window an event's receiver belongs to: a widget's own window, or the widget whose native
+// window it is.
+QWidget* windowOf(QObject* receiver) {
+    if (auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window();
+    if (auto* native = qobject_cast<QWindow*>(receiver)) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == native) return top;
+    }
+    return nullptr;
+}
+
+// A widget's focus as it last learnt it, before the focus events held from it.
+struct FocusKnown {
+    QPointer<QWidget> widget;
+    bool hadFocus = false;
+};
+
 }  // namespace
 
 class WindowHold::Filter : public QObject {
@@ -67,20 +88,53 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (inputLevel_ > 0 && isInput(type) && QThread::currentThread()->loopLevel() == inputLevel_) return true;
-        if (type != QEvent::WindowActivate && type != QEvent::ActivationChange) return false;
+        const bool activation = type == QEvent::WindowActivate || type == QEvent::ActivationChange;
+        if (!activation && !isFocusChange(type) && !isInput(type)) return false;
+        QWidget* top = windowOf(watched);
+        // The holding window goes on, and so does a box it shows meanwhile (a modal message
+        // about the charge).
+        if (!top || top == window_ || top->isModal()) return false;
+        if (isInput(type)) return true;  // given meanwhile, to another window: it reaches nothing
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget) return false;
-        QWidget* top = widget->window();
-        if (top == window_) return false;
-        if (!held_.contains(top)) held_ << top;
+        if (activation) {
+            if (!held_.contains(top)) held_ << top;
+        } else if (type != QEvent::FocusAboutToChange) {
+            noteFocus(widget, type == QEvent::FocusOut);
+        }
         return true;
+    }
+
+    // The first focus event held from `widget` says what it knew before: a focus-out, that it
+    // had the focus.
+    void noteFocus(QWidget* widget, bool hadFocus) {
+        for (const FocusKnown& known : focusHeld_)
+            if (known.widget == widget) return;
+        focusHeld_.append({widget, hadFocus});
     }
 
     QPointer<QWidget> window_;
     QList<QPointer<QWidget>> held_;  // windows whose activation waits
+    QList<FocusKnown> focusHeld_;    // widgets whose focus events wait
     int inputLevel_ = 0;             // the loop level at which input reaches nothing, or none
     WindowHold* outer_ = nullptr;    // a hold this one runs inside
 };
+
+namespace {
+
+// Each widget whose focus changed during the hold learns where the focus is now, once: a focus
+// moved into it and out again tells it nothing.
+void giveFocusChanges(const QList<FocusKnown>& held) {
+    for (const FocusKnown& known : held) {
+        if (!known.widget) continue;
+        const bool hasFocus = known.widget->hasFocus();
+        if (hasFocus == known.hadFocus) continue;
+        QFocusEvent changed(hasFocus ? QEvent::FocusIn : QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(known.widget, &changed);
+    }
+}
+
+}  // namespace
 
 namespace {
 
@@ -100,17 +154,21 @@ WindowHold::~WindowHold() {
     current = filter_->outer_;
     currentWindow = current ? current->filter_->window_.data() : nullptr;
     const QList<QPointer<QWidget>> held = filter_->held_;
+    const QList<FocusKnown> focusHeld = filter_->focusHeld_;
     delete filter_;
     if (current) {
         for (const QPointer<QWidget>& w : held)
             if (w && !current->filter_->held_.contains(w)) current->filter_->held_ << w;
+        for (const FocusKnown& known : focusHeld)
+            if (known.widget) current->filter_->noteFocus(known.widget, known.hadFocus);
         return;
     }
     // Given once the code that ended the hold has returned: the windows active now take their
-    // activation, then the work that fell due runs.
+    // activation, the widgets whose focus changed learn where it is, then the work that fell
+    // due runs.
     QMetaObject::invokeMethod(
         qApp,
-        [held] {
+        [held, focusHeld] {
             for (const QPointer<QWidget>& w : held) {
                 if (!w || !w->isVisible()) continue;
                 if (w->isActiveWindow()) {
@@ -121,6 +179,7 @@ WindowHold::~WindowHold() {
                 QEvent changed(QEvent::ActivationChange);
                 QCoreApplication::sendEvent(w, &changed);
             }
+            giveFocusChanges(focusHeld);
             const QList<Waiting> waiting = std::exchange(waitingWork(), {});
             for (const Waiting& entry : waiting)
                 if (entry.key) whenNotHeld(entry.key, entry.work);

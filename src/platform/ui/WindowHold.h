@@ -5,11 +5,18 @@
 // - the activation of any other window (WindowActivate, ActivationChange) is held; once the
 //   hold ends, the windows then active are given it, and their activation work (a list read
 //   again, a question) runs then;
+// - so are the focus changes that come with it (FocusIn, FocusOut) in other windows: once the
+//   hold ends, each widget whose focus changed meanwhile learns where the focus is then (a box
+//   that checks what was typed in it when it is left does so then, if it was left), and one
+//   that got the focus and lost it again learns nothing;
 // - work falling due meanwhile through whenNotHeld runs once the hold ends;
-// - input given while the wait's own loop runs (exec) reaches nothing: clicks, keys, shortcuts,
+// - input given to another window while the hold lives reaches nothing, and neither does input
+//   given to the holding window while the wait's own loop runs (exec): clicks, keys, shortcuts,
 //   the wheel, drops. A close is not input: it reaches the window it asks to close, whose own
 //   close handling answers it.
-// The held activation and work are given after the code that ended the hold has returned.
+// A modal box that the holding window shows meanwhile (a message about the wait) is not held.
+// The held activation, focus changes and work are given after the code that ended the hold has
+// returned.
 
 #include <QPointer>
 #include <QWidget>

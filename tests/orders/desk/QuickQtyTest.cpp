@@ -282,7 +282,8 @@ TEST_P(QuickQtyTest, AQuantityLoweringTheTotalBelowWhatWasChargedIsTold) {
         {"2", ""},
         // 9 units make $112.05, with shipping and handling $124.30.
         {"1", QStringLiteral("Order %1's total, %2, is below what it has been charged by card (approved or under way), %3: the "
-                             "card was charged %4 more than the total. Check the order's card charges.")
+                             "card was charged %4 more than the total. The difference is to be refunded at the card gateway: this program "
+                             "makes no refunds.")
                   .arg(order_)
                   .arg(QStringLiteral("$124.30"), QStringLiteral("$136.75"), QStringLiteral("$12.45"))
                   .toStdString()},

@@ -83,7 +83,7 @@ protected:
     static std::string told(int orderId, const char* total, const char* charged, const char* above) {
         return QStringLiteral(
                    "Order %1's total, %2, is below what it has been charged by card (approved or under way), %3: the card was "
-                   "charged %4 more than the total. Check the order's card charges.")
+                   "charged %4 more than the total. The difference is to be refunded at the card gateway: this program makes no refunds.")
             .arg(orderId)
             .arg(QString::fromLatin1(total), QString::fromLatin1(charged), QString::fromLatin1(above))
             .toStdString();

@@ -1,0 +1,251 @@
+// The card window charges against the order's total as it stands: the current charges that the
+// order editor's save stores and its Current frame shows (the stored, original ones only for an
+// order that has none); what is left is that total less what is charged, never below $0.00; a
+// charge's start decides on the same total, and a save lowering it while a charge starts is
+// either read by the start or reads the charge under way.
+
+#include "CardWindowFixture.h"
+
+#include "billing/CreditCardTrans.h"
+#include "common/Session.h"
+#include "common/card/CardTotalCheck.h"
+#include "orders/core/OrderTotals.h"
+#include "orders/core/OrderWorkingSet.h"
+#include "orders/editor/OrderEdit.h"
+#include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
+#include "platform/data/Transaction.h"
+#include "platform/types/MoneyValue.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/Drive.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Workstations.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using namespace billingtest;
+using namespace testsupport;
+
+namespace {
+
+class CardOrderTotalTest : public CardWindowFixture {
+protected:
+    void SetUp() override {
+        CardWindowFixture::SetUp();
+        signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+        configure(common::card::kPayflow);
+    }
+
+    // An order of the card world opened in the order editor, its lines made 2 x $40.00 and
+    // 3 x $12.25 there, and saved: $116.75, with $10.00 handling and the $5.00 PO fee $131.75.
+    int orderSavedByTheEditor() {
+        const int order = addCardOrder();
+        data::MainConnection().exec(
+            QStringLiteral("UPDATE \"Order Header\" SET \"ShipMeth\" = 'UPS', \"DueDte\" = ? WHERE \"OrderId\" = ?"),
+            {at(2024, 3, 11), order});
+        Session::instance().orderEdit().OrderEditMode = orders::core::kModeEdit;
+        OwnedWindow<orders::editor::OrderEdit> editor(
+            qobject_cast<orders::editor::OrderEdit*>(ui::WindowRegistry::create(QStringLiteral("OrderEdit"))));
+        EXPECT_NE(editor, nullptr);
+        if (!editor) return order;
+        editor->setAttribute(Qt::WA_DeleteOnClose, false);
+        EXPECT_TRUE(editor->openOrder(orders::core::kModeEdit, {billingCustomer(), order}));
+        editor->show();
+        settle();
+        data::Recordset& lines = editor->workingSet().lines();
+        for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
+            const bool first = lines.value(QStringLiteral("SeqNo")).toInt() == 1;
+            orders::core::setField(lines, QStringLiteral("Qty"), first ? 2 : 3);
+            orders::core::setField(lines, QStringLiteral("Price"),
+                                   QVariant::fromValue(*Money::parse(QLatin1String(first ? "40.00" : "12.25"))));
+        }
+        prompter().reset();
+        editor->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+        settle();
+        EXPECT_TRUE(editor->editResult().saved) << prompter().messages().join('|').toStdString();
+        return order;
+    }
+};
+
+// The editor's order in the card window: its current figures, with $100.00 charged the rest of
+// $31.75, charged with no question; then Process Amt shows $0.00, and a second charge is asked
+// about, naming the total, and sends nothing on No.
+TEST_P(CardOrderTotalTest, AnOrderTheEditorSavedIsChargedOnItsCurrentTotal) {
+    const int order = orderSavedByTheEditor();
+    addCharge(order, 100, QStringLiteral("0"));
+    auto w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(text(w, "txtOrderSubtotal"), QStringLiteral("$116.75"));
+    EXPECT_EQ(text(w, "txtHandling"), QStringLiteral("$10.00"));
+    EXPECT_EQ(text(w, "txtOrderTotal"), QStringLiteral("$131.75"));
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$100.00"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$31.75"));
+
+    chooseShipment(w, 1);
+    peer().answer({200, QStringLiteral("RESULT=0&PNREF=E1&RESPMSG=Approved"), 0, false});
+    const int sent = peer().requests().size();
+    prompter().reset();
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_TRUE(prompter().questions().isEmpty()) << prompter().questions().join('|').toStdString();
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join('|').toStdString();
+    ASSERT_EQ(peer().requests().size(), sent + 1);
+    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[5]=31.75&")) << peer().requests().last().body.constData();
+    EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kChargedMessage);
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$131.75"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+    reactivate(w);
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+
+    typeInto(w, QStringLiteral("txtChargeAmount"), QStringLiteral("$12.50"));
+    prompter().reset();
+    prompter().answerNo();
+    click(w, QStringLiteral("cmdCharge"));
+    EXPECT_EQ(prompter().questions(),
+              QStringList{QStringLiteral("Charge $12.50? That is more than is left to charge on the order: $0.00 (order total "
+                                         "$131.75, charged $131.75).\n\nYes: $12.50 is sent to the card gateway. No: nothing is sent.")});
+    EXPECT_EQ(peer().requests().size(), sent + 1);
+    EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge), 31.75 E1"));
+}
+
+// Charged more than its total (an order lowered after its charge), the order offers $0.00, never
+// a negative rest.
+TEST_P(CardOrderTotalTest, AnOrderChargedAboveItsTotalOffersNothing) {
+    const int order = addCardOrder();
+    addCharge(order, 160.25, QStringLiteral("0"));
+    auto w = openFromDesk(order);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(text(w, "txtOrderTotal"), QStringLiteral("$150.00"));
+    EXPECT_EQ(text(w, "txtCharged"), QStringLiteral("$160.25"));
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$0.00"));
+}
+
+// The card window's figures for each form of an order's charges: the current ones whenever the
+// order has any, the stored ones of an order that has none (a row an earlier build or another
+// program wrote, a demo order). The save's check compares the same total.
+TEST_P(CardOrderTotalTest, TheFiguresAreTheCurrentChargesOrTheStoredOnesOfAnOrderWithout) {
+    auto money = [](const char* amount) { return amount ? QVariant::fromValue(*Money::parse(QLatin1String(amount))) : QVariant(); };
+    const struct {
+        const char* what;
+        const char *curSubtotal, *curHandling, *curTotal;
+        const char *subtotal, *handling, *total;
+        const char *shownSubtotal, *shownHandling, *shownTotal;
+    } cases[] = {
+        {"current and stored", "90.50", "10.00", "104.9260", "140.00", "10.00", "150.00", "$90.50", "$10.00", "$104.93"},
+        {"current only", "3.00", "0.00", "3.1649", nullptr, nullptr, nullptr, "$3.00", "$0.00", "$3.16"},
+        {"stored only (a demo order)", nullptr, nullptr, nullptr, "277.50", nullptr, "277.50", "$277.50", "", "$277.50"},
+        {"current total alone", nullptr, nullptr, "0.00", "140.00", "10.00", "150.00", "", "", "$0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int order = addCardOrder();
+        data::MainConnection().exec(
+            QStringLiteral("UPDATE \"Order Header\" SET \"CurOrderSubtotal\" = ?, \"CurHandling\" = ?, \"CurOrderTotal\" = ?, "
+                           "\"OrderSubtotal\" = ?, \"Handling\" = ?, \"OrderTotal\" = ? WHERE \"OrderId\" = ?"),
+            {money(c.curSubtotal), money(c.curHandling), money(c.curTotal), money(c.subtotal), money(c.handling), money(c.total), order});
+        auto w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(text(w, "txtOrderSubtotal"), QString::fromLatin1(c.shownSubtotal));
+        EXPECT_EQ(text(w, "txtHandling"), QString::fromLatin1(c.shownHandling));
+        EXPECT_EQ(text(w, "txtOrderTotal"), QString::fromLatin1(c.shownTotal));
+        EXPECT_EQ(text(w, "txtChargeAmount"),
+                  QString::fromLatin1(c.shownTotal).isEmpty() ? QStringLiteral("$0.00") : QString::fromLatin1(c.shownTotal));
+        closeWindows();
+        // Charged a cent above that total, the order is said to be charged above it.
+        addCharge(order, moneyOfValue(money(c.curTotal ? c.curTotal : c.total)).rounded(2).toDouble() + 0.01, QStringLiteral("0"));
+        data::Connection& main = data::MainConnection();
+        data::Transaction tx(main);
+        const QString said = common::card::chargedAboveTotalText(main, {billingCustomer(), order});
+        EXPECT_TRUE(said.contains(QStringLiteral("total, %1, is below").arg(QString::fromLatin1(c.shownTotal))) &&
+                    said.contains(QStringLiteral("charged $0.01 more than the total")))
+            << said.toStdString();
+    }
+}
+
+// PostgreSQL: another workstation's save lowers the order from $150.00 to $120.00 while the
+// clerk's charge of the $50.00 left starts. Saved first, the start waits for it and reads the new
+// total: nothing is sent, and the clerk is told that the total changed. Started first, the save's
+// check waits for the start and reads its charge under way: the save says that the order has
+// been charged $30.00 more than its total. Never is $150.00 charged on $120.00 unseen.
+TEST_P(CardOrderTotalTest, ASaveLoweringTheTotalWhileAChargeStartsIsToldOrRefused) {
+    if (engine() != data::Engine::PostgreSQL) GTEST_SKIP() << "an embedded database lets one writer in at a time";
+    // The save of another workstation on `c`: a line lowered, the current charges stored, and
+    // its check of the total against what was charged.
+    const auto lowerTheTotal = [](data::Connection& c, int order) {
+        c.exec(QStringLiteral("UPDATE \"Order Detail\" SET \"Qty\" = 3 WHERE \"OrderId\" = ? AND \"SeqNo\" = 2"), {order});
+        orders::core::storeOrderTotals(c, billingCustomer(), order);
+        return common::card::chargedAboveTotalText(c, {billingCustomer(), order});
+    };
+
+    // The save first: its transaction holds the check's lock until the start waits for it.
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("S1"));
+    ASSERT_NE(w, nullptr);
+    int sent = peer().requests().size();
+    QString saveSaid = QStringLiteral("not saved");
+    prompter().reset();
+    actWhileAnotherWorkstationWrites(
+        db(), [&](data::Connection& c) { saveSaid = lowerTheTotal(c, order); }, [&] { click(w, QStringLiteral("cmdCharge")); });
+    EXPECT_EQ(saveSaid.toStdString(), "");
+    EXPECT_EQ(peer().requests().size(), sent);
+    EXPECT_EQ(chargeStates(order), QString());
+    ASSERT_EQ(prompter().messages().size(), 1) << prompter().messages().join('|').toStdString();
+    EXPECT_TRUE(prompter().messages().first().startsWith(
+        QStringLiteral("The order's total changed meanwhile: it is $120.00, not $150.00 as this window showed.")))
+        << prompter().messages().first().toStdString();
+    EXPECT_EQ(child<QLabel>(w, QStringLiteral("lblChargedMessage"))->text(), billing::kTotalChangedMessage);
+    EXPECT_EQ(text(w, "txtChargeAmount"), QStringLiteral("$20.00"));
+    closeWindows();
+
+    // The start first: the save arrives while the start's transaction holds the order's lock,
+    // before its charge under way is committed.
+    w = openOrderToCharge(order, QStringLiteral("S2"));
+    ASSERT_NE(w, nullptr);
+    sent = peer().requests().size();
+    saveSaid = QStringLiteral("not saved");
+    std::atomic<bool> saved{false};
+    std::unique_ptr<std::thread> other;
+    QString failure;
+    data::Connection& main = data::MainConnection();
+    data::watchStatements(main, [&](const QString& sql) {
+        if (other || !sql.startsWith(QLatin1String("INSERT")) || !sql.contains(QLatin1String("\"CardCharges\""))) return;
+        other = std::make_unique<std::thread>([&] {
+            try {
+                auto c = db().otherConnection();
+                data::Transaction tx(*c);
+                saveSaid = lowerTheTotal(*c, order);
+                tx.commit();
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            saved = true;
+        });
+        // Until the save waits for this start, or has saved without waiting.
+        QElapsedTimer waited;
+        waited.start();
+        while (!saved && !anotherSessionWaitsFor(main) && waited.elapsed() < 20000) QThread::msleep(5);
+    });
+    prompter().reset();
+    click(w, QStringLiteral("cmdCharge"));
+    data::watchStatements(main, {});
+    ASSERT_NE(other, nullptr) << "the charge did not start";
+    other->join();
+    EXPECT_EQ(failure, QString());
+    ASSERT_EQ(peer().requests().size(), sent + 1);
+    EXPECT_TRUE(peer().requests().last().body.contains("&AMT[2]=50&")) << peer().requests().last().body.constData();
+    EXPECT_EQ(saveSaid.toStdString(),
+              QStringLiteral("Order %1's total, $120.00, is below what it has been charged by card (approved or under way), $150.00: "
+                             "the card was charged $30.00 more than the total. The difference is to be refunded at the card gateway: "
+                             "this program makes no refunds.")
+                  .arg(order)
+                  .toStdString());
+}
+
+TESSARY_ENGINES(CardOrderTotalTest);
+
+}  // namespace
