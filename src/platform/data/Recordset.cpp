@@ -585,7 +585,7 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     } else {
         ok = query.prepare(s.sql);
         if (ok) {
-            for (int i = 0; i < s.params.size(); ++i) query.bindValue(i, c.toStorage(s.params.at(i)));
+            for (int i = 0; i < s.params.size(); ++i) query.bindValue(i, c.boundValue(s.params.at(i)));
             ok = query.exec();
         }
     }
