@@ -173,6 +173,38 @@ TEST_P(ShippingMethodsTest, ChargesByWeightWithinTheirMethod) {
     EXPECT_TRUE(window_->isVisible());
 }
 
+// A weight is kept to the two places its box shows, and a weight the method has to two
+// places (one an earlier build kept as typed included) is a duplicate.
+TEST_P(ShippingMethodsTest, AWeightIsKeptToTwoPlacesAndComparedSo) {
+    addCharge(kFirst, QStringLiteral("GROUND"), 3.004, 8);
+    ASSERT_TRUE(open());
+    moveToMethod(QStringLiteral("GROUND"));
+    for (const char* typed : {"2.004", "1.999", "3", "0.996"}) {
+        SCOPED_TRACE(typed);
+        prompter().reset();
+        driveEditor(QStringLiteral("ShippingChargesUpdate"), [typed](QDialog* d) {
+            typeInto(d, QStringLiteral("txtWeight"), QString::fromLatin1(typed));
+            typeInto(d, QStringLiteral("txtCharge"), QStringLiteral("9.99"));
+            click(d, QStringLiteral("cmdSave"));
+            EXPECT_TRUE(d->isVisible());
+            click(d, QStringLiteral("cmdExit"));
+        });
+        click(window_, QStringLiteral("tdCharges_btnAdd"));
+        EXPECT_EQ(prompter().lastMessage(), QStringLiteral("A Shipping Charge for this weight already exists! Cannot Add!"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"Shipping Charges\" WHERE \"Code\" = 'GROUND'")), 3);
+    }
+    driveEditor(QStringLiteral("ShippingChargesUpdate"), [](QDialog* d) {
+        typeInto(d, QStringLiteral("txtWeight"), QStringLiteral("2.456"));
+        typeInto(d, QStringLiteral("txtCharge"), QStringLiteral("1,000.05"));
+        click(d, QStringLiteral("cmdSave"));
+    });
+    click(window_, QStringLiteral("tdCharges_btnAdd"));
+    EXPECT_EQ(weights(), (QList<double>{1.0, 2.0, 2.46, 3.004}));
+    EXPECT_EQ(charges()->value(QStringLiteral("Weight")).toDouble(), 2.46);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"Shipping Charges\" WHERE \"Code\" = 'GROUND' AND \"Weight\" = ?"), {2.46}), 1);
+    EXPECT_EQ(charges()->value(QStringLiteral("Charge")).value<Money>(), Money::fromRaw(10000500));
+}
+
 TEST_P(ShippingMethodsTest, AChargeWithAMisplacedCommaIsRefusedNotReadAsAnotherAmount) {
     ASSERT_TRUE(open());
     moveToMethod(QStringLiteral("GROUND"));

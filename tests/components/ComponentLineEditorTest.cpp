@@ -6,11 +6,12 @@
 
 #include "FlatComponentFixture.h"
 
+#include "common/Session.h"
 #include "components/BomLineEditor.h"
 #include "components/BomWorkingSet.h"
-#include "common/Session.h"
 #include "platform/data/Connections.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyValue.h"
 #include "platform/types/Values.h"
 #include "platform/ui/ModalRunner.h"
 #include "support/Drive.h"
@@ -138,6 +139,16 @@ TEST_P(ComponentLineEditorTest, RefusesQuantitiesAndSequencesThatAreNotNumbersOr
         {"3", "1", notAmount, "1e20"},
         {"3", "1", notAmount, "1.23456"},  // more places than money keeps: refused, not rounded
         {"12,50", "1", "The Quantity must be numeric. Please enter a number."},
+        // A first group of 0 is a decimal comma, never a thousand.
+        {"0,125", "1", "The Quantity must be numeric. Please enter a number."},
+        {"0,750", "1", "The Quantity must be numeric. Please enter a number."},
+        {"-0,500", "1", "The Quantity must be numeric. Please enter a number."},
+        {"00,125", "1", "The Quantity must be numeric. Please enter a number."},
+        {"3", "1", notAmount, "0,125"},
+        {"3", "1", notAmount, "0,750"},
+        {"3", "1", notAmount, "-0,500"},
+        {"3", "1", notAmount, "00,125"},
+        {"3", "1", notAmount, "12,50"},
     };
     for (const Case& c : cases) {
         BomLineRequest r = request(QStringLiteral("A"), QStringLiteral("C"));
@@ -177,6 +188,35 @@ TEST_P(ComponentLineEditorTest, AddsAComponentFromThePickersRow) {
     EXPECT_NEAR(lines.value(QStringLiteral("Cost")).toDouble(), 0.05, 1e-9);
     EXPECT_TRUE(lines.value(QStringLiteral("KeyNo")).isNull());
     EXPECT_EQ(Session::instance().bomTree().BomLineEditMode, QStringLiteral("."));
+}
+
+// A comma between groups of three is a thousands separator in the quantity and the price.
+TEST_P(ComponentLineEditorTest, StoresGroupedQuantitiesAndPricesAsTheThousandsTheyAre) {
+    struct Case {
+        const char* quantity;
+        const char* price;
+        double storedQuantity;
+        Money storedPrice, extPrice;
+    };
+    const Case cases[] = {
+        {"1,250", "0.40", 1250.0, Money::fromRaw(4000), Money::fromRaw(5000000)},
+        {"2", "1,250.75", 2.0, Money::fromRaw(12507500), Money::fromRaw(25015000)},
+        {"3", "1,000.005", 3.0, Money::fromRaw(10000050), Money::fromRaw(30000150)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        BomLineRequest r = request(QStringLiteral("A"), QStringLiteral("C"));
+        r.picked = component(QStringLiteral("CMP-TAB"));
+        ASSERT_TRUE(run(r, [&](QDialog* d) {
+            typeInto(d, QStringLiteral("txtQuantity"), QString::fromLatin1(c.quantity));
+            typeInto(d, QStringLiteral("txtPrice"), QString::fromLatin1(c.price));
+            click(d, QStringLiteral("cmdSave"));
+        }));
+        EXPECT_EQ(lines.value(QStringLiteral("Quantity")).toDouble(), c.storedQuantity);
+        EXPECT_EQ(moneyOfValue(lines.value(QStringLiteral("Price"))), c.storedPrice);
+        EXPECT_EQ(moneyOfValue(lines.value(QStringLiteral("ExtPrice"))), c.extPrice);
+    }
+    EXPECT_TRUE(prompter().shown().isEmpty());
 }
 
 TEST_P(ComponentLineEditorTest, AddsAProductWithItsOwnBillAndRefusesDuplicatesAndCycles) {

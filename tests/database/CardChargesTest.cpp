@@ -112,7 +112,8 @@ TEST_P(CardChargesTest, AnUpgradeEndsChargesUnderWayOfNoAmountAndKeepsEveryRow) 
 // as they are. A reference the gateway sent with blanks about it is stored without them, and
 // another order's settling under it, in other letters, is then told as doubled too; so are a
 // reference stored with a no-break space after it and a settling under it with a zero-width
-// space before and an ideographic space after.
+// space before and an ideographic space after, and one stored with a byte-order mark before it
+// and a settling under it without.
 TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADoubledReference) {
     testsupport::TestDatabase older(engine(), false);
     auto c = older.otherConnection();
@@ -162,6 +163,12 @@ TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADo
     const int nbsp = row(QStringLiteral("A8"), 19, QStringLiteral("P8\u00A0"), QStringLiteral("Approved"));
     charge(QStringLiteral("S9"), 20, QStringLiteral("C"), QStringLiteral("\u200Bp8\u3000"), QVariant());
     row(QStringLiteral("S9"), 20, QStringLiteral("\u200Bp8\u3000"), QStringLiteral("Settled as charged by BOB"));
+    // Approved under "R10" with a byte-order mark before it; another order's charge settled
+    // under "r10".
+    charge(QStringLiteral("A10"), 21, QStringLiteral("A"), QStringLiteral("\uFEFFR10"), QVariant());
+    const int bom = row(QStringLiteral("A10"), 21, QStringLiteral("\uFEFFR10"), QStringLiteral("Approved"));
+    charge(QStringLiteral("T11"), 22, QStringLiteral("C"), QStringLiteral("r10"), QVariant());
+    row(QStringLiteral("T11"), 22, QStringLiteral("r10"), QStringLiteral("Settled as charged by BOB"));
 
     // All or nothing: a failure at each statement of the upgrade, up to the last write of the
     // card rows, leaves both tables as they were, without the new columns.
@@ -206,7 +213,7 @@ TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADo
                                       {orderId}))
             .toString();
     };
-    for (int orderId : {12, 13, 14, 15, 16, 17, 18, 19, 20}) EXPECT_EQ(counted(orderId), QStringLiteral("40.0000")) << orderId;
+    for (int orderId : {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}) EXPECT_EQ(counted(orderId), QStringLiteral("40.0000")) << orderId;
     const Recordset s = c->select(QStringLiteral("SELECT \"ChargeId\", \"ReplacedBy\", \"RespMsg\" FROM \"CreditCardTransactions\" WHERE "
                                                  "\"TransId\" = ?"),
                                   {settled});
@@ -218,21 +225,25 @@ TEST_P(CardChargesTest, AnUpgradeCountsASettledChargesOwnApprovalOnceAndMarksADo
               QStringLiteral("S1"));
     const Recordset marks = c->select(
         QStringLiteral("SELECT \"ChargeId\", \"DoubledRow\" FROM \"CardCharges\" WHERE \"DoubledRow\" IS NOT NULL ORDER BY \"ChargeId\""));
-    ASSERT_EQ(marks.count(), 3);
+    ASSERT_EQ(marks.count(), 4);
     EXPECT_EQ(marks.valueAt(0, 0).toString(), QStringLiteral("S3"));
     EXPECT_EQ(marks.valueAt(0, 1).toInt(), first);
     EXPECT_EQ(marks.valueAt(1, 0).toString(), QStringLiteral("S7"));
     EXPECT_EQ(marks.valueAt(1, 1).toInt(), blanks);
     EXPECT_EQ(marks.valueAt(2, 0).toString(), QStringLiteral("S9"));
     EXPECT_EQ(marks.valueAt(2, 1).toInt(), nbsp);
+    EXPECT_EQ(marks.valueAt(3, 0).toString(), QStringLiteral("T11"));
+    EXPECT_EQ(marks.valueAt(3, 1).toInt(), bom);
     const Recordset references = c->select(QStringLiteral(
         "SELECT t.\"PNRef\", u.\"Reference\" FROM \"CreditCardTransactions\" t JOIN \"CardCharges\" u ON u.\"ChargeId\" = t.\"ChargeId\" "
-        "WHERE t.\"OrderId\" IN (19, 20) ORDER BY t.\"OrderId\""));
-    ASSERT_EQ(references.count(), 2);
+        "WHERE t.\"OrderId\" IN (19, 20, 21) ORDER BY t.\"OrderId\""));
+    ASSERT_EQ(references.count(), 3);
     EXPECT_EQ(references.valueAt(0, 0).toString(), QStringLiteral("P8"));
     EXPECT_EQ(references.valueAt(0, 1).toString(), QStringLiteral("P8"));
     EXPECT_EQ(references.valueAt(1, 0).toString(), QStringLiteral("p8"));
     EXPECT_EQ(references.valueAt(1, 1).toString(), QStringLiteral("p8"));
+    EXPECT_EQ(references.valueAt(2, 0).toString(), QStringLiteral("R10"));
+    EXPECT_EQ(references.valueAt(2, 1).toString(), QStringLiteral("R10"));
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT \"PNRef\" FROM \"CreditCardTransactions\" WHERE \"TransId\" = ?"), {blanks}).toString(),
               QStringLiteral("Q6"));
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT \"Reference\" FROM \"CardCharges\" WHERE \"ChargeId\" = 'A6'")).toString(),

@@ -1,9 +1,15 @@
 #include "codes/shipping/ShippingMethodMaintenance.h"
 
+#include "common/Session.h"
+#include "common/lists/CodeEditor.h"
 #include "common/lists/CodeListPane.h"
 #include "platform/controls/DataControl.h"
+#include "platform/controls/FieldText.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Connections.h"
 #include "platform/types/CustomerKey.h"
+#include "platform/types/Values.h"
+#include "platform/ui/Prompter.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -56,6 +62,35 @@ CodeTable methods() {
 const CodeTableRegistration shippingMethodMaintenanceRegistration(methods(),
                                                                   [](const CodeTable& t) { return new ShippingMethodMaintenance(t); });
 
+const QString kWeightFormat = QStringLiteral("####0.00");
+const QString kWeightTaken = QStringLiteral("A Shipping Charge for this weight already exists! Cannot Add!");
+
+// A charge's weight as its box and the list show it, to two places: "2.004" is 2.00.
+double shownWeight(double weight) { return controls::formatNumber(weight, kWeightFormat).toDouble(); }
+
+// Whether the method of the working copy has a charge for the weight, to two places (a
+// weight an earlier build kept as typed included).
+bool weightTaken(const controls::DataControl& work, double weight) {
+    const data::Recordset rows = data::ConnectionSettings::instance().RunQuery(
+        k("SELECT \"Weight\" FROM \"Shipping Charges\" WHERE ") + CustomerKey::where() + k(" AND \"Code\" = ?"),
+        Session::instance().currentCustomer().values() << work.value(k("Code")));
+    for (int r = 0; r < rows.count(); ++r)
+        if (!IsNullValue(rows.valueAt(r, 0)) && shownWeight(rows.valueAt(r, 0).toDouble()) == weight) return true;
+    return false;
+}
+
+// A new charge keeps its weight to two places, and is refused when its method has that weight.
+bool newWeightKeptToTwoPlaces(CodeEditor& editor) {
+    controls::DataControl* work = editor.workingCopy();
+    const QVariant typed = work->value(k("Weight"));
+    if (!editor.adding() || IsNullValue(typed) || !typed.isValid()) return true;
+    const double weight = shownWeight(typed.toDouble());
+    work->setValue(k("Weight"), weight);
+    if (!weightTaken(*work, weight)) return true;
+    ui::msg(kWeightTaken);
+    return false;
+}
+
 }  // namespace
 
 const CodeTable& ShippingMethodMaintenance::accountsTable() {
@@ -107,9 +142,8 @@ const CodeTable& ShippingMethodMaintenance::chargesTable() {
         c.addCaption = k("Add Shipping Charge");
         c.editCaption = k("Edit Shipping Charge");
         c.editorSize = QSize(224, 133);
-        c.inputs = {numberInput(k("txtWeight"), k("Weight:"), k("Weight"), k("####0.00;;0.00"), k("####0.00"), true),
-                    numberInput(k("txtCharge"), k("Charge:"), k("Charge"), k("$ ###,##0.00;;$0.00;$0.00"),
-                                k("$ ###,##0.00"))};
+        c.inputs = {numberInput(k("txtWeight"), k("Weight:"), k("Weight"), k("####0.00;;0.00"), kWeightFormat, true),
+                    numberInput(k("txtCharge"), k("Charge:"), k("Charge"), k("$ ###,##0.00;;$0.00;$0.00"), k("$ ###,##0.00"))};
         c.inputs[0].labelName = k("lblCode");
         c.inputs[1].labelName = k("lblDescription");
         c.workingCopy = {controls::workField(k("CustomerId"), data::ColType::Text, 7),
@@ -121,7 +155,8 @@ const CodeTable& ShippingMethodMaintenance::chargesTable() {
         // A charge needs its weight: the weight is its key within the method.
         c.requiredInput = k("txtWeight");
         c.requiredMessage = k("Weight is required");
-        c.duplicateMessage = k("A Shipping Charge for this weight already exists! Cannot Add!");
+        c.duplicateMessage = kWeightTaken;
+        c.hooks.validate = newWeightKeptToTwoPlaces;
         return c;
     }();
     return t;

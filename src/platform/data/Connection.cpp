@@ -230,14 +230,14 @@ void bindChanged(const Connection& c, QSqlQuery& query, QVariantList& bound, con
         QVariantList all;
         all.reserve(params.size());
         for (int i = 0; i < params.size(); ++i) {
-            all << c.toStorage(params.at(i));
+            all << c.boundValue(params.at(i));
             query.bindValue(i, all.last());
         }
         bound = std::move(all);
         return;
     }
     for (int i = 0; i < params.size(); ++i) {
-        QVariant value = c.toStorage(params.at(i));
+        QVariant value = c.boundValue(params.at(i));
         if (sameStoredValue(bound.at(i), value)) continue;
         query.bindValue(i, value);
         bound[i] = std::move(value);
@@ -576,6 +576,14 @@ QVariant Connection::toStorage(const QVariant& value) const {
         return m.toString();
     }
     return value;
+}
+
+QVariant Connection::boundValue(const QVariant& value) const {
+    QVariant stored = toStorage(value);
+    if (spec_.engine != Engine::SQLite || stored.typeId() != QMetaType::QString) return stored;
+    const QString& text = *static_cast<const QString*>(stored.constData());
+    if (text.isEmpty() || (text.front() != QChar(0xFEFF) && text.front() != QChar(0xFFFE))) return stored;
+    return QString(QChar(0xFEFF)) + text;
 }
 
 QVariant Connection::fromStorage(const QVariant& v, ColType type) {

@@ -209,6 +209,11 @@ public:
     // Binds a value as this engine stores it: text right-trimmed, dates as dates, Money and
     // yes/no in their stored forms. A date outside the years 1 to 9999 is refused (DbError).
     QVariant toStorage(const QVariant& value) const;
+    // The stored form as it is handed to the driver to bind. SQLite reads a byte-order mark
+    // (U+FEFF, or U+FFFE) at the start of a text bound in UTF-16, as Qt's driver binds text,
+    // as the text's byte order and drops it: such a text gets one more mark before it, which
+    // SQLite drops, so the text is stored as it is.
+    QVariant boundValue(const QVariant& value) const;
     // Reads a stored value back as the column's kind (Money, bool, QDate, ...).
     static QVariant fromStorage(const QVariant& value, ColType type);
 

@@ -5,6 +5,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/FaultHook.h"
+#include "platform/data/ResultColumns.h"
 #include "platform/data/RowReader.h"
 #include "platform/data/Transaction.h"
 #include "platform/trace/Trace.h"
@@ -33,24 +34,6 @@ struct Row {
     QVector<QVariant> values;
     bool deleted = false;
 };
-
-ColType typeFromMeta(QMetaType m) {
-    switch (m.id()) {
-        case QMetaType::Int:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::UInt: return ColType::Int32;
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong: return ColType::Int64;
-        case QMetaType::Double:
-        case QMetaType::Float: return ColType::Double;
-        case QMetaType::Bool: return ColType::Bool;
-        case QMetaType::QDate: return ColType::Date;
-        case QMetaType::QDateTime: return ColType::DateTime;
-        case QMetaType::QByteArray: return ColType::Blob;
-        default: return ColType::Text;
-    }
-}
 
 // The single table of "SELECT ... FROM table [WHERE ...]" when the statement reads one.
 QString findSingleTable(const QString& sql) {
@@ -500,48 +483,10 @@ void Recordset::requery() {
 
 namespace {
 
-// The kind a table declares for a field outside the unique table, found through the table
-// the driver names for it; nothing when it names none (a value the statement computes).
-std::optional<ColType> declaredKind(const QSqlField& f) {
-    if (f.tableName().isEmpty()) return std::nullopt;
-    const Table* origin = Schema::table(f.tableName());
-    const int c = origin ? origin->columnIndex(f.name()) : -1;
-    if (c < 0) return std::nullopt;
-    return origin->columns.at(c).type;
-}
-
-// A field outside the unique table as the recordset reads it. A date or date-time column
-// that the driver hands over as text (SQLite stores dates as text, so a select over several
-// tables reaches us untyped) takes the kind its table declares. SQLite names every whole
-// number 32-bit: one the statement computes (a sum, a product) is read as 64 bits, as is a
-// 64-bit column of a joined table.
-ColType fieldKind(const QSqlField& f, Engine engine) {
-    const ColType driver = typeFromMeta(f.metaType());
-    if (driver == ColType::Text) {
-        const std::optional<ColType> declared = declaredKind(f);
-        return declared && (*declared == ColType::Date || *declared == ColType::DateTime) ? *declared : ColType::Text;
-    }
-    if (driver == ColType::Int32 && engine == Engine::SQLite) {
-        const std::optional<ColType> declared = declaredKind(f);
-        return !declared || *declared == ColType::Int64 ? ColType::Int64 : driver;
-    }
-    return driver;
-}
-
-// Whether a field outside the unique table is read as each row stored it. On SQLite a value
-// the statement computes (a CASE, COALESCE, arithmetic, a sum) has no declared kind: the
-// driver names the kind of the first row's value, and any later row may hold another (a
-// whole amount is stored as a whole number, 0.75 as a real one). Its values are taken as
-// they come, never converted to the kind of the first row. A column of a table keeps the
-// kind its table declares.
-bool readAsStored(const QSqlField& f, Engine engine) {
-    return engine == Engine::SQLite && !declaredKind(f);
-}
-
 // The fields of a result as a recordset sees them: each column of the unique table (when
-// there is one) with its declared kind, the others as the driver reads them (dates that it
-// reads as text as the date kind of their own table).
-std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const Table* table, Engine engine) {
+// there is one, and the driver says the column reads it) with its declared kind, the others
+// as the driver reads them (dates that it reads as text as the date kind of their own table).
+std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const QVector<ColumnOrigin>& origins, const Table* table, Engine engine) {
     auto layout = std::make_shared<SelectLayout>();
     layout->record = rec;
     layout->table = table;
@@ -552,10 +497,11 @@ std::shared_ptr<SelectLayout> layoutOf(const QSqlRecord& rec, const Table* table
         const QSqlField f = rec.field(i);
         FieldInfo info;
         info.name = f.name();
-        info.type = fieldKind(f, engine);
+        const ColumnOrigin& origin = origins.at(i);
+        info.type = fieldKind(f, origin, engine);
         info.readOnly = true;
-        const int tc = table ? table->columnIndex(info.name) : -1;
-        info.asStored = tc < 0 && readAsStored(f, engine);
+        const int tc = table && readsTableColumn(origin, *table, info.name) ? table->columnIndex(info.name) : -1;
+        info.asStored = tc < 0 && readAsStored(origin, engine);
         // Its kind is a number, whichever kind of number the first row held.
         if (info.asStored && (info.type == ColType::Int32 || info.type == ColType::Int64)) info.type = ColType::Double;
         asStored << info.asStored;
@@ -639,7 +585,7 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     } else {
         ok = query.prepare(s.sql);
         if (ok) {
-            for (int i = 0; i < s.params.size(); ++i) query.bindValue(i, c.toStorage(s.params.at(i)));
+            for (int i = 0; i < s.params.size(); ++i) query.bindValue(i, c.boundValue(s.params.at(i)));
             ok = query.exec();
         }
     }
@@ -660,7 +606,8 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     const QSqlRecord rec = query.record();
     // The layout worked out when the same select ran before, while it still holds.
     std::shared_ptr<const SelectLayout>& known = kept ? keptSelect->layout : statements.stagedLayout(s.sql);
-    if (!known || !layoutHolds(*known, rec, s.table)) known = layoutOf(rec, s.table, c.engine());
+    if (!known || !layoutHolds(*known, rec, s.table))
+        known = layoutOf(rec, columnOrigins(query, rec, isCompoundSelect(s.sql)), s.table, c.engine());
     const std::shared_ptr<const SelectLayout> layout = known;
     s.fields = layout->fields;
     s.byName = layout->byName;

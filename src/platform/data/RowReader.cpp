@@ -5,6 +5,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/types/Money.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QDate>
@@ -123,6 +124,7 @@ RowReader::RowReader(QSqlQuery* kept, std::shared_ptr<const Plan> plan) : query_
 }
 
 void RowReader::findStatement() {
+    postgres_ = query_.driver() && query_.driver()->dbmsType() == QSqlDriver::PostgreSQL;
     // Only a result read forwards: otherwise the driver keeps every row and steps itself. The
     // driver is built on the system's SQLite library, the one linked here.
     if (!query_.isActive() || !query_.isForwardOnly() || !query_.driver() || query_.driver()->dbmsType() != QSqlDriver::SQLite)
@@ -304,6 +306,24 @@ bool RowReader::nextFromStatement(QVector<QVariant>& values) {
     return true;
 }
 
+bool RowReader::restartStatement() { return sqlite3_stmt_readonly(statement_) && sqlite3_reset(statement_) == SQLITE_OK; }
+
+std::pair<const PGresult*, int> RowReader::currentResultRow() const {
+    if (!postgres_ || !query_.result()) return {nullptr, 0};
+    const QVariant handle = query_.result()->handle();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGresult*") != 0 && qstrcmp(handle.typeName(), "pg_result*") != 0))
+        return {nullptr, 0};
+    // A result read forwards holds one row at a time (as the driver reads it).
+    return {*static_cast<PGresult* const*>(handle.constData()), query_.isForwardOnly() ? 0 : query_.at()};
+}
+
+QVariant RowReader::storedText(const std::pair<const PGresult*, int>& at, int column, QVariant v) {
+    if (!at.first || v.typeId() != QMetaType::QString) return v;
+    const auto* raw = reinterpret_cast<const unsigned char*>(PQgetvalue(at.first, at.second, column));
+    if (!raw || raw[0] != 0xEF || raw[1] != 0xBB || raw[2] != 0xBF) return v;
+    return QVariant(QString(QChar(0xFEFF)) + *static_cast<const QString*>(v.constData()));
+}
+
 bool RowReader::next(QVector<QVariant>& values) {
     if (statement_ && firstRowTaken_) return nextFromStatement(values);
     if (!query_.next()) {
@@ -317,11 +337,24 @@ bool RowReader::next(QVector<QVariant>& values) {
     const Plan& plan = *plan_;
     const int n = int(plan.types.size());
     RowBuilder row(values, n);
+    const std::pair<const PGresult*, int> at = currentResultRow();
+    bool replaced = false;
     for (int i = 0; i < n; ++i) {
         // Most columns of a wide row are empty: their Null is made once per column, and the
         // driver's value is not copied out to learn that it is one.
-        row.put(i, query_.isNull(i) ? plan.nulls[i] : converted(i, query_.value(i)));
+        if (query_.isNull(i)) {
+            row.put(i, plan.nulls[i]);
+            continue;
+        }
+        QVariant v = storedText(at, i, query_.value(i));
+        if (statement_ && v.typeId() == QMetaType::QString &&
+            static_cast<const QString*>(v.constData())->contains(QChar::ReplacementCharacter))
+            replaced = true;
+        row.put(i, converted(i, std::move(v)));
     }
+    // SQLite: the driver reads the first row's text in UTF-16, which SQLite makes of U+FFFE
+    // and U+FFFF a U+FFFD. Such a row is read again from the statement, in UTF-8 as stored.
+    if (replaced && restartStatement()) return nextFromStatement(values);
     return true;
 }
 

@@ -15,8 +15,10 @@
 #include <QVector>
 #include <memory>
 #include <optional>
+#include <utility>
 
 struct sqlite3_stmt;
+struct pg_result;
 
 namespace data {
 
@@ -49,6 +51,14 @@ private:
     [[noreturn]] void fail(const QSqlError& error);
     void findStatement();
     bool nextFromStatement(QVector<QVariant>& values);
+    // SQLite: steps the statement back to its start, when it only reads, so that its first
+    // row is read again from the statement.
+    bool restartStatement();
+    // PostgreSQL: the driver's result that holds the current row, and the row in it.
+    std::pair<const pg_result*, int> currentResultRow() const;
+    // A value the driver read from the current row (of `result`, at `row`): a text as it was
+    // stored, since the driver's PostgreSQL reader drops a byte-order mark at its start.
+    static QVariant storedText(const std::pair<const pg_result*, int>& at, int column, QVariant v);
     // The value `v` of `column` (as the driver gives it, not Null) as the column's kind.
     QVariant converted(int column, QVariant v);
     // A text column's value: the last one read when the text is the same.
@@ -68,6 +78,7 @@ private:
     // row (which it reads as it runs the statement).
     sqlite3_stmt* statement_ = nullptr;
     bool firstRowTaken_ = false;
+    bool postgres_ = false;
     QSql::NumericalPrecisionPolicy precision_ = QSql::LowPrecisionDouble;
 };
 

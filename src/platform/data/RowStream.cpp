@@ -22,7 +22,7 @@ void forEachRow(Connection& connection, const QString& sql, const QVariantList& 
     if (connection.engine() == Engine::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok = query.prepare(sql);
     if (ok) {
-        for (int i = 0; i < params.size(); ++i) query.bindValue(i, connection.toStorage(params.at(i)));
+        for (int i = 0; i < params.size(); ++i) query.bindValue(i, connection.boundValue(params.at(i)));
         ok = query.exec();
     }
     if (!ok) {

@@ -92,8 +92,9 @@ bool IsEmptyValue(const QVariant& value) { return !value.isValid(); }
 std::optional<QString> withoutThousandsSeparators(const QString& text) {
     if (!text.contains(QLatin1Char(','))) return text;
     // The commas must all lie in one run of digits before any decimal point, grouping it
-    // into a first group of one to three digits and further groups of exactly three.
-    static const QRegularExpression grouped(QStringLiteral("^([^0-9,.]*)([0-9]{1,3}(?:,[0-9]{3})+)((?:\\.[0-9]*)?[^0-9,.]*)$"));
+    // into a first group of one to three digits and further groups of exactly three. A first
+    // group that starts with 0 groups nothing: "0,125" is a decimal comma, never 125.
+    static const QRegularExpression grouped(QStringLiteral("^([^0-9,.]*)([1-9][0-9]{0,2}(?:,[0-9]{3})+)((?:\\.[0-9]*)?[^0-9,.]*)$"));
     const auto m = grouped.match(text);
     if (!m.hasMatch()) return std::nullopt;
     return m.captured(1) + m.captured(2).remove(QLatin1Char(',')) + m.captured(3);

@@ -34,8 +34,9 @@ bool IsEmptyValue(const QVariant& value);
 // time as the general date, Booleans "True"/"False"; Null and Empty give the empty text.
 QString valueText(const QVariant& value);
 // A typed number without its thousands separators: "1,234.56" gives "1234.56". A comma is a
-// separator only between groups of three digits of the whole part; any other comma ("12,50",
-// "1,2", "1,234,5", "1.2,3") makes the text no number: nullopt.
+// separator only between groups of three digits of the whole part whose first group does not
+// start with 0; any other comma ("12,50", "1,2", "1,234,5", "1.2,3", "0,125") makes the text
+// no number: nullopt.
 std::optional<QString> withoutThousandsSeparators(const QString& text);
 // Removes leading and trailing blanks (character 32) only; tabs and character 0 stay.
 QString trimBlanks(const QString& text);

@@ -492,6 +492,8 @@ TEST(BoundInputs, TypedAmountsAreReadStrictly) {
     EXPECT_EQ(dc.value(QStringLiteral("Fee")).value<Money>(), Money::fromRaw(12345678));
     typeInto(&w, QStringLiteral("txtFee"), QStringLiteral("900,000,000,000.0001"));  // beyond a double's places
     EXPECT_EQ(dc.value(QStringLiteral("Fee")).value<Money>(), Money::fromRaw(9000000000000001));
+    typeInto(&w, QStringLiteral("txtQty"), QStringLiteral("1,250"));
+    EXPECT_EQ(dc.value(QStringLiteral("Qty")).toDouble(), 1250.0);
     EXPECT_TRUE(prompter().messages().isEmpty());
 
     struct Case {
@@ -500,9 +502,9 @@ TEST(BoundInputs, TypedAmountsAreReadStrictly) {
         const char* says = nullptr;  // what the message holds; the typed text when not given
     };
     const char* inRange = "The value must be between -2147483648 and 2147483647!";
-    for (const Case& c : {Case{"txtFee", "12,50"}, Case{"txtFee", "1,2"}, Case{"txtFee", "1,234,5"},
-                          Case{"txtFee", "999999999999999"}, Case{"txtQty", "12,50"},
-                          Case{"txtCount", "2147483648", inRange}, Case{"txtCount", "99999999999", inRange},
+    for (const Case& c : {Case{"txtFee", "12,50"}, Case{"txtFee", "1,2"}, Case{"txtFee", "1,234,5"}, Case{"txtFee", "999999999999999"},
+                          Case{"txtQty", "12,50"}, Case{"txtFee", "0,125"}, Case{"txtFee", "-0,500"}, Case{"txtQty", "0,750"},
+                          Case{"txtQty", "00,125"}, Case{"txtCount", "2147483648", inRange}, Case{"txtCount", "99999999999", inRange},
                           Case{"txtCount", "2.5", "\"2.5\" is not a whole number."},
                           Case{"txtSmall", "40000", "The value must be between -32768 and 32767!"}}) {
         SCOPED_TRACE(c.typed);

@@ -21,9 +21,9 @@ TEST(Money, Parse) {
         {"+7", 70000},
         {".25", 2500},
         {"5.", 50000},
-        {"0.00005", 0},        // half to even: down to 0
-        {"0.00015", 2},        // half to even: up to 2
-        {"0.000051", 1},       // beyond half
+        {"0.00005", 0},   // half to even: down to 0
+        {"0.00015", 2},   // half to even: up to 2
+        {"0.000051", 1},  // beyond half
         {"-0.00015", -2},
         {"1.99995", 20000},
         {"", std::nullopt},
@@ -45,6 +45,13 @@ TEST(Money, Parse) {
         {",123", std::nullopt},
         {"1,234.5,6", std::nullopt},
         {"1,,234", std::nullopt},
+        // A first group of 0 groups nothing: a decimal comma, never a thousand.
+        {"1,250", 12500000},
+        {"0,125", std::nullopt},
+        {"0,750", std::nullopt},
+        {"-0,500", std::nullopt},
+        {"00,125", std::nullopt},
+        {"$0,125", std::nullopt},
         // The whole range of the type, and nothing beyond it.
         {"123456789012345", 1234567890123450000},
         {"922337203685477.5807", INT64_MAX},

@@ -1,0 +1,141 @@
+#include "platform/data/ResultColumns.h"
+
+#include "platform/data/Schema.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QMetaType>
+#include <QSqlResult>
+#include <optional>
+
+namespace data {
+
+namespace {
+
+ColType kindOfDriverType(QMetaType m) {
+    switch (m.id()) {
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+            return ColType::Int32;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return ColType::Int64;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return ColType::Double;
+        case QMetaType::Bool:
+            return ColType::Bool;
+        case QMetaType::QDate:
+            return ColType::Date;
+        case QMetaType::QDateTime:
+            return ColType::DateTime;
+        case QMetaType::QByteArray:
+            return ColType::Blob;
+        default:
+            return ColType::Text;
+    }
+}
+
+bool isDateKind(ColType kind) { return kind == ColType::Date || kind == ColType::DateTime; }
+
+// The kind the table the driver names declares for the column it names; nothing for a value
+// the statement computes, and of a union's column only a date's.
+std::optional<ColType> declaredKind(const ColumnOrigin& origin) {
+    if (origin.table.isEmpty()) return std::nullopt;
+    const Table* table = Schema::table(origin.table);
+    const int c = table ? table->columnIndex(origin.column) : -1;
+    if (c < 0) return std::nullopt;
+    const ColType kind = table->columns.at(c).type;
+    if (origin.firstArmOnly && !isDateKind(kind)) return std::nullopt;
+    return kind;
+}
+
+// A quoted name or text, or a bracketed name, that starts at `at`: where it ends.
+qsizetype endOfQuoted(const QString& sql, qsizetype at) {
+    const QChar open = sql.at(at);
+    const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
+    const qsizetype end = sql.indexOf(close, at + 1);
+    return end < 0 ? sql.size() : end;  // a doubled quote closes and opens again: passed over alike
+}
+
+}  // namespace
+
+bool isCompoundSelect(const QString& sql) {
+    int depth = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql.at(i);
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`') || ch == QLatin1Char('[')) {
+            i = endOfQuoted(sql, i);
+        } else if (ch == QLatin1Char('(')) {
+            ++depth;
+        } else if (ch == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && ch.isLetter() && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')))) {
+            qsizetype end = i;
+            while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_'))) ++end;
+            const QStringView word = QStringView(sql).mid(i, end - i);
+            for (const char* keyword : {"UNION", "INTERSECT", "EXCEPT"})
+                if (word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0) return true;
+            i = end - 1;
+        }
+    }
+    return false;
+}
+
+QVector<ColumnOrigin> columnOrigins(const QSqlQuery& query, const QSqlRecord& record, bool compound) {
+    QVector<ColumnOrigin> out(record.count());
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    const char* type = handle.isValid() ? handle.typeName() : "";
+    if (qstrcmp(type, "sqlite3_stmt*") == 0) {
+        // The table and column each column reads, as the table declares them; none for a
+        // computed value. Of a union, the first arm's.
+        sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
+        for (int i = 0; statement && i < out.size(); ++i) {
+            const char* table = sqlite3_column_table_name(statement, i);
+            const char* column = sqlite3_column_origin_name(statement, i);
+            if (!table || !column) continue;
+            out[i] = {!compound, QString::fromUtf8(table), QString::fromUtf8(column), compound};
+        }
+        return out;
+    }
+    if (qstrcmp(type, "PGresult*") == 0 || qstrcmp(type, "pg_result*") == 0) {
+        // The number of the table a column reads; none for a computed value (a union's
+        // columns included). The driver names no column.
+        const PGresult* result = *static_cast<PGresult* const*>(handle.constData());
+        for (int i = 0; result && i < out.size() && i < PQnfields(result); ++i)
+            out[i].tableColumn = !compound && PQftable(result, i) != InvalidOid;
+        return out;
+    }
+    // A driver that says nothing more: the table it names, under the column's own name.
+    for (int i = 0; i < out.size(); ++i) {
+        const QSqlField f = record.field(i);
+        out[i] = {!compound, f.tableName(), f.tableName().isEmpty() ? QString() : f.name(), compound};
+    }
+    return out;
+}
+
+bool readsTableColumn(const ColumnOrigin& origin, const Table& table, const QString& name) {
+    if (!origin.tableColumn) return false;
+    if (origin.table.isEmpty()) return true;  // the driver names neither: its name tells
+    return origin.table.compare(table.name, Qt::CaseInsensitive) == 0 && origin.column.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+ColType fieldKind(const QSqlField& f, const ColumnOrigin& origin, Engine engine) {
+    const ColType driver = kindOfDriverType(f.metaType());
+    if (driver == ColType::Text) {
+        const std::optional<ColType> declared = declaredKind(origin);
+        return declared && isDateKind(*declared) ? *declared : ColType::Text;
+    }
+    if (driver == ColType::Int32 && engine == Engine::SQLite) {
+        const std::optional<ColType> declared = declaredKind(origin);
+        return !declared || *declared == ColType::Int64 ? ColType::Int64 : driver;
+    }
+    return driver;
+}
+
+bool readAsStored(const ColumnOrigin& origin, Engine engine) { return engine == Engine::SQLite && !declaredKind(origin); }
+
+}  // namespace data
