@@ -318,6 +318,46 @@ TEST_P(DistanceLearningStopTest, LinesAnEarlierBuildPutBackStayTheirCustomersUnt
     }
 }
 
+// Lines an earlier build's run for DLC100 put back into a.txt after it was stopped past Ann's
+// order (Ann's records in the processed file): the run that takes them over is cut between Cy's
+// commit and his records, or after them. The next run gives the processed file what the cut kept
+// from it, after Ann's records, and every record is there once.
+TEST_P(DistanceLearningStopTest, ACutWhileAnEarlierPutBackIsTakenOverIsResumedExactly) {
+    const QByteArray ann = kAnn1 + "\r\n\r\n";
+    const QByteArray cy = kCy + "\r\n\r\n";
+    const QByteArray di = kDi1 + "\r\n" + kDi2 + "\r\n\r\n";
+    const QString fromLine2 =
+        QStringLiteral("a.txt, from line 2, as orders of DLC100 as that run imported them; 1 order of it was added before that run ended");
+    const struct {
+        const char* point;
+        QString resumed;
+    } cases[] = {
+        {"recorded", fromLine2 + QStringLiteral("; '%1' was given the records of line 1, which the cut had kept from it")
+                                     .arg(shown(QStringLiteral("processed/a.txt")))},
+        {"written", fromLine2},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.point);
+        startOver();
+        QDir().mkpath(path(QStringLiteral("processed")));
+        {
+            QFile f(path(QStringLiteral("processed/a.txt")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(ann) == ann.size());
+        }
+        writeFile(QStringLiteral("a.txt"), {kCy, kDi1, kDi2, ""});
+        recordEarlierPutBack(QStringLiteral("a.txt"), kCutKey);
+
+        ASSERT_NO_FATAL_FAILURE(runCutOff({{kPoint, QString::fromLatin1(k.point)}, {kAt, QStringLiteral("1")}}));
+        const DistanceLearningRun r = nextRun();
+        EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(r.resumed.join(QLatin1Char('\n')).toStdString(), k.resumed.toStdString());
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Cy:1:DLC100 Di:2:DLC100");
+        EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(), (ann + cy + di).toStdString());
+        EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
+        expectNothingLeft();
+    }
+}
+
 TESSARY_ENGINES(DistanceLearningStopTest);
 
 }  // namespace
