@@ -67,7 +67,7 @@ bool dlMoveAndRead(DlRun& ctx, OrderFileReading& progress, const QString& name, 
     // reading; a cut before leaves them that build's put-back, in the folder or in the processed
     // folder, which the next run takes over for their customer.
     if (progress.putBack()) try {
-            progress.movedAside();
+            progress.movedAside(ctx.sizeOf(ctx.processedPath(name)), ctx.sizeOf(ctx.exceptionsPath(name)));
         } catch (const data::DbError& e) {
             ctx.run.unreadable << QStringLiteral(
                                       "The order file '%1' was moved to '%2' to be read, but that could not be recorded (%3): "
@@ -287,7 +287,8 @@ bool dlTakeUpReading(DlRun& ctx, const OrderFileLeftover& left) {
             return true;
         }
         // Lines an earlier build put back, moved aside by a run cut before it recorded the move.
-        if (progress.putBack()) progress.movedAside();
+        if (progress.putBack())
+            progress.movedAside(ctx.sizeOf(ctx.processedPath(left.fileName)), ctx.sizeOf(ctx.exceptionsPath(left.fileName)));
     } catch (const data::DbError& e) {
         ctx.run.unreadable << dlNotTakenUpText(left, e);
         return false;

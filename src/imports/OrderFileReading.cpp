@@ -197,9 +197,13 @@ void OrderFileReading::finish() {
     open_ = false;
 }
 
-void OrderFileReading::movedAside() {
-    c_.exec(QStringLiteral("UPDATE ") + kReadingsTable + QStringLiteral(" SET \"PutBack\" = 0 WHERE \"ReadingId\" = ?"), {id_});
+void OrderFileReading::movedAside(qint64 processedFrom, qint64 exceptionsFrom) {
+    c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
+                QStringLiteral(" SET \"PutBack\" = 0, \"ProcessedFrom\" = ?, \"ExceptionsFrom\" = ? WHERE \"ReadingId\" = ?"),
+            {processedFrom, exceptionsFrom, id_});
     putBack_ = false;
+    processedFrom_ = processedFrom;
+    exceptionsFrom_ = exceptionsFrom;
 }
 
 void OrderFileReading::drop() {

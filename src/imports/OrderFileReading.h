@@ -109,8 +109,10 @@ public:
     // name every run tells). Throws DbError.
     void finish();
     // The lines an earlier build's stopped run put back are moved aside, and the move on the
-    // disk: an ordinary reading of its customer's from now on. Throws DbError.
-    void movedAside();
+    // disk: an ordinary reading of its customer's from now on, whose records are appended to the
+    // processed and the exception file after their first `processedFrom` and `exceptionsFrom`
+    // bytes (that build recorded none). Throws DbError.
+    void movedAside(qint64 processedFrom, qint64 exceptionsFrom);
     // This run takes up a reading that a cut or a stop broke off: it is recorded as such once
     // closed.
     void setTakenUp() { takenUp_ = true; }
