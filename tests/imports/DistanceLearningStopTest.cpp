@@ -318,6 +318,55 @@ TEST_P(DistanceLearningStopTest, LinesAnEarlierBuildPutBackStayTheirCustomersUnt
     }
 }
 
+// A run for DLC100 on another workstation stops after Ann's order while a run for DLC200 reads
+// Gus's record, written under the file's name meanwhile: Gus's records follow Ann's in the
+// processed file. The run that takes the stopped reading up is cut between Cy's commit and his
+// records, or after them. The next run gives the processed file what the cut kept from it, and
+// every record is there once.
+TEST_P(DistanceLearningStopTest, ACutAfterAStoppedReadingWasTakenUpIsResumedExactly) {
+    const QByteArray ann = kAnn1 + "\r\n" + kAnn2 + "\r\n\r\n";
+    const QByteArray gus = kGus + "\r\n\r\n";
+    const QByteArray cy = kCy + "\r\n\r\n";
+    const QByteArray di = kDi1 + "\r\n" + kDi2 + "\r\n\r\n";
+    const QString ofDlc100 = QStringLiteral(
+        "a.txt, from line 4, as orders of DLC100 as that run imported them; 2 orders of it were added before that run ended");
+    const struct {
+        const char* point;
+        QString resumed;
+    } cases[] = {
+        {"recorded", ofDlc100 + QStringLiteral("; '%1' was given the records of line 3, which the cut had kept from it")
+                                    .arg(shown(QStringLiteral("processed/a.txt")))},
+        {"written", ofDlc100},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.point);
+        startOver();
+        writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kCy, kDi1, kDi2});
+        QTemporaryDir marks;
+        const std::unique_ptr<QProcess> stopping = startCutRun(marks, {{kPoint, QStringLiteral("stopped")},
+                                                                       {kAt, QStringLiteral("1")},
+                                                                       {kStopAfter, QStringLiteral("1")},
+                                                                       {kWait, QStringLiteral("1")}});
+        Workstation test;
+        test.number = 2;
+        test.folder = marks.path();
+        ASSERT_NO_FATAL_FAILURE(test.waitFor(QStringLiteral("reading")));
+        EXPECT_EQ(nextRun().found, 1);
+        test.mark(QStringLiteral("go on"));
+        testsupport::finishWorkstation(*stopping, 1, marks.path());
+        EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(), (ann + gus).toStdString());
+
+        ASSERT_NO_FATAL_FAILURE(runCutOff({{kPoint, QString::fromLatin1(k.point)}, {kAt, QStringLiteral("1")}}));
+        const DistanceLearningRun r = nextRun();
+        EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(r.resumed.join(QLatin1Char('\n')).toStdString(), k.resumed.toStdString());
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2:DLC100 Cy:1:DLC100 Di:2:DLC100 Gus:1:DLC200");
+        EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(), (ann + gus + cy + di).toStdString());
+        EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
+        expectNothingLeft();
+    }
+}
+
 // Lines an earlier build's run for DLC100 put back into a.txt after it was stopped past Ann's
 // order (Ann's records in the processed file): the run that takes them over is cut between Cy's
 // commit and his records, or after them. The next run gives the processed file what the cut kept
