@@ -407,6 +407,46 @@ TEST_P(DistanceLearningStopTest, ACutWhileAnEarlierPutBackIsTakenOverIsResumedEx
     }
 }
 
+// A run for DLC100 stops after Ann's order. Its reading file is moved back into the folder by
+// hand, or deleted and then put back into the folder as the run after says; a record for Gus then
+// arrives under the file's name. The runs that follow, for DLC200 and then for DLC100, store none
+// of the stopped file's orders twice or for DLC200.
+TEST_P(DistanceLearningStopTest, AStoppedFilePutBackAndWrittenToIsNotReadAgain) {
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted, then put back as the next run says" : "moved back by hand");
+        startOver();
+        writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1, kDi2, ""});
+        const QByteArray original = readFile(QStringLiteral("a.txt"));
+        EXPECT_TRUE(stopAfterTheFirstOrder(kCutKey).cancelled);
+        QString reading;
+        ASSERT_NO_FATAL_FAILURE(theReadingLeft(reading));
+        if (deleted) {
+            ASSERT_TRUE(QFile::remove(reading));
+            const DistanceLearningRun named = nextRun();
+            EXPECT_EQ(named.unreadable.join(QLatin1Char('\n')).toStdString(),
+                      QStringLiteral("The order file '%1', which a run for DLC100 was reading as '%2' when it stopped or was cut off, "
+                                     "is gone: lines 2 to 4 of it were never imported. Put it back into the folder as it was, and the "
+                                     "next run imports them for DLC100.")
+                          .arg(shown(QStringLiteral("a.txt")), QDir::toNativeSeparators(reading))
+                          .toStdString());
+            writeFile(QStringLiteral("a.txt"), {original});
+        } else {
+            ASSERT_TRUE(QFile::rename(reading, path(QStringLiteral("a.txt"))));
+        }
+        ASSERT_NO_FATAL_FAILURE(append(QStringLiteral("a.txt"), kGus + "\r\n"));
+
+        nextRun();
+        runFor(kCutKey);
+        QStringList requesters;
+        for (const QString& order : stored()) {
+            const QString requester = order.section(QLatin1Char(':'), 0, 0);
+            EXPECT_FALSE(requesters.contains(requester)) << "stored twice: " << requester.toStdString();
+            EXPECT_TRUE(requester == QLatin1String("Gus") || order.endsWith(QLatin1String(":DLC100"))) << order.toStdString();
+            requesters << requester;
+        }
+    }
+}
+
 TESSARY_ENGINES(DistanceLearningStopTest);
 
 }  // namespace
