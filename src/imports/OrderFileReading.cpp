@@ -133,11 +133,12 @@ QStringList OrderFileReading::cutIdsOf(data::Connection& c, const QString& fileN
 }
 
 bool OrderFileReading::load() {
-    data::Recordset row = c_.select(QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"FileName\", \"FileSize\", "
-                                                   "\"ProcessedFrom\", \"ExceptionsFrom\", \"LastOrder\", \"LastLine\", \"Refused\", "
-                                                   "\"FileDigest\", \"LineCount\", \"Open\", \"PutBack\", \"TakenUp\" FROM ") +
-                                        kReadingsTable + QStringLiteral(" WHERE \"ReadingId\" = ?"),
-                                    {id_}, QString(), true);
+    data::Recordset row =
+        c_.select(QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"FileName\", \"FileSize\", "
+                                 "\"ProcessedFrom\", \"ExceptionsFrom\", \"LastOrder\", \"LastLine\", \"Refused\", "
+                                 "\"FileDigest\", \"LineCount\", \"Open\", \"PutBack\", \"TakenUp\", \"LoggedOrder\" FROM ") +
+                      kReadingsTable + QStringLiteral(" WHERE \"ReadingId\" = ?"),
+                  {id_}, QString(), true);
     if (row.isEmpty()) return false;
     row.moveFirst();
     key_ = CustomerKey(row.value(0).toString(), row.value(1).toString(), row.value(2).toString());
@@ -153,6 +154,7 @@ bool OrderFileReading::load() {
     open_ = row.value(12).toInt() == 1;
     putBack_ = row.value(13).toInt() == 1;
     takenUp_ = row.value(14).toInt() == 1;
+    loggedOrder_ = row.value(15).toInt();
     refused_.clear();
     for (const QString& n : refusedText_.split(QLatin1Char(','), Qt::SkipEmptyParts)) refused_.insert(n.toInt());
     return true;
@@ -173,6 +175,7 @@ void OrderFileReading::record(const CustomerKey& key, const QString& fileName, c
     lineCount_ = mark.lineCount;
     processedFrom_ = processedFrom;
     exceptionsFrom_ = exceptionsFrom;
+    loggedOrder_ = 0;
     lastOrder_ = 0;
     lastLine_ = 0;
     refusedText_.clear();
@@ -202,6 +205,15 @@ void OrderFileReading::movedAside(qint64 processedFrom, qint64 exceptionsFrom) {
                 QStringLiteral(" SET \"PutBack\" = 0, \"ProcessedFrom\" = ?, \"ExceptionsFrom\" = ? WHERE \"ReadingId\" = ?"),
             {processedFrom, exceptionsFrom, id_});
     putBack_ = false;
+    processedFrom_ = processedFrom;
+    exceptionsFrom_ = exceptionsFrom;
+}
+
+void OrderFileReading::logsFrom(qint64 processedFrom, qint64 exceptionsFrom) {
+    c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
+                QStringLiteral(" SET \"LoggedOrder\" = ?, \"ProcessedFrom\" = ?, \"ExceptionsFrom\" = ? WHERE \"ReadingId\" = ?"),
+            {lastOrder_, processedFrom, exceptionsFrom, id_});
+    loggedOrder_ = lastOrder_;
     processedFrom_ = processedFrom;
     exceptionsFrom_ = exceptionsFrom;
 }

@@ -113,6 +113,10 @@ public:
     // processed and the exception file after their first `processedFrom` and `exceptionsFrom`
     // bytes (that build recorded none). Throws DbError.
     void movedAside(qint64 processedFrom, qint64 exceptionsFrom);
+    // The processed and the exception file hold, synced, the records of every order stored or
+    // refused so far, and the records of the orders after them are appended after their first
+    // `processedFrom` and `exceptionsFrom` bytes. Throws DbError.
+    void logsFrom(qint64 processedFrom, qint64 exceptionsFrom);
     // This run takes up a reading that a cut or a stop broke off: it is recorded as such once
     // closed.
     void setTakenUp() { takenUp_ = true; }
@@ -130,6 +134,9 @@ public:
     int lineCount() const { return lineCount_; }
     qint64 processedFrom() const { return processedFrom_; }
     qint64 exceptionsFrom() const { return exceptionsFrom_; }
+    // The orders whose records are known to be in the processed and exception files before
+    // processedFrom() and exceptionsFrom().
+    int loggedOrder() const { return loggedOrder_; }
     int lastOrder() const { return lastOrder_; }
     int lastLine() const { return lastLine_; }
     bool refused(int order) const { return refused_.contains(order); }
@@ -148,6 +155,7 @@ private:
     bool takenUp_ = false;
     qint64 processedFrom_ = 0;
     qint64 exceptionsFrom_ = 0;
+    int loggedOrder_ = 0;
     int lastOrder_ = 0;
     int lastLine_ = 0;
     QString refusedText_;
