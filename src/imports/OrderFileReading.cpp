@@ -71,6 +71,19 @@ std::optional<OrderFileMark> orderFileMark(const QString& path, QString* why) {
     return mark;
 }
 
+std::optional<QString> orderFileDigestOf(const QString& path, qint64 size) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (qint64 left = size; left > 0;) {
+        const QByteArray chunk = file.read(qMin<qint64>(left, 1 << 16));
+        if (chunk.isEmpty()) return std::nullopt;
+        hash.addData(chunk);
+        left -= chunk.size();
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 QList<OrderFileLeftover> orderFileLeftovers(const QDir& processedFolder) {
     // A name an earlier build moved aside may hold a line end: "." matches it too.
     constexpr auto anyChar = QRegularExpression::DotMatchesEverythingOption;

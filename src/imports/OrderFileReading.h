@@ -74,6 +74,9 @@ struct OrderFileMark {
 // The size, digest and lines of a file as it is now; nothing when it cannot be read, `why`
 // then saying so as the import's reader does.
 std::optional<OrderFileMark> orderFileMark(const QString& path, QString* why = nullptr);
+// The SHA-256 of the first `size` bytes of the file, as OrderFileMark::digest; nothing when it
+// cannot be read or is shorter.
+std::optional<QString> orderFileDigestOf(const QString& path, qint64 size);
 
 class OrderFileReading {
 public:

@@ -408,9 +408,9 @@ TEST_P(DistanceLearningStopTest, ACutWhileAnEarlierPutBackIsTakenOverIsResumedEx
 }
 
 // A run for DLC100 stops after Ann's order. Its reading file is moved back into the folder by
-// hand, or deleted and then put back into the folder as the run after says; a record for Gus then
-// arrives under the file's name. The runs that follow, for DLC200 and then for DLC100, store none
-// of the stopped file's orders twice or for DLC200.
+// hand, or deleted and then put back into the folder as the run after says; a record for Gus
+// then arrives under the file's name. Every run names the file and reads none of it until the
+// clerk does as it says; then each order is stored once, for its own customer.
 TEST_P(DistanceLearningStopTest, AStoppedFilePutBackAndWrittenToIsNotReadAgain) {
     for (const bool deleted : {false, true}) {
         SCOPED_TRACE(deleted ? "deleted, then put back as the next run says" : "moved back by hand");
@@ -434,16 +434,29 @@ TEST_P(DistanceLearningStopTest, AStoppedFilePutBackAndWrittenToIsNotReadAgain) 
             ASSERT_TRUE(QFile::rename(reading, path(QStringLiteral("a.txt"))));
         }
         ASSERT_NO_FATAL_FAILURE(append(QStringLiteral("a.txt"), kGus + "\r\n"));
-
-        nextRun();
-        runFor(kCutKey);
-        QStringList requesters;
-        for (const QString& order : stored()) {
-            const QString requester = order.section(QLatin1Char(':'), 0, 0);
-            EXPECT_FALSE(requesters.contains(requester)) << "stored twice: " << requester.toStdString();
-            EXPECT_TRUE(requester == QLatin1String("Gus") || order.endsWith(QLatin1String(":DLC100"))) << order.toStdString();
-            requesters << requester;
+        const QString named = QStringLiteral(
+                                  "'%1' begins with the order file that a run for DLC100 was reading as '%2' when it stopped or was "
+                                  "cut off, and was written to since: it is not read. Move what follows its first %3 bytes into an "
+                                  "order file of another name; the next run then takes '%1' up for DLC100 where that run left it, "
+                                  "and reads the other file as new.")
+                                  .arg(shown(QStringLiteral("a.txt")), QDir::toNativeSeparators(reading))
+                                  .arg(original.size());
+        for (const CustomerKey& key : {kNextKey, kCutKey}) {
+            const DistanceLearningRun r = runFor(key);
+            EXPECT_EQ(r.found, 0);
+            EXPECT_EQ(r.unreadable.join(QLatin1Char('\n')).toStdString(), named.toStdString());
+            EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100");
         }
+
+        // The clerk does as the runs say.
+        ASSERT_TRUE(QFile::resize(path(QStringLiteral("a.txt")), original.size()));
+        writeFile(QStringLiteral("g.txt"), {kGus});
+        const DistanceLearningRun r = nextRun();
+        EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(runFor(kCutKey).found, 0);
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100 Gus:1:DLC200");
+        EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt processed/g.txt");
+        expectNothingLeft();
     }
 }
 
