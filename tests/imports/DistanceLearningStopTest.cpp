@@ -45,6 +45,17 @@ protected:
         c().exec(QStringLiteral("UPDATE \"Order File Readings\" SET \"LastOrder\" = 1, \"LastLine\" = 1 WHERE \"ReadingId\" = ?"),
                  {row.id()});
     }
+    // Starts a run for DLC100 in a process of its own that stops after its first order, a record
+    // for Gus having been written under a.txt just before, and waits there, its reading's lock
+    // held, until `test` marks "go on".
+    std::unique_ptr<QProcess> startStoppingRun(const QTemporaryDir& marks, Workstation& test) {
+        test.number = 2;
+        test.folder = marks.path();
+        return startCutRun(marks, {{kPoint, QStringLiteral("stopped")},
+                                   {kAt, QStringLiteral("1")},
+                                   {kStopAfter, QStringLiteral("1")},
+                                   {kWait, QStringLiteral("1")}});
+    }
     void append(const QString& name, const QByteArray& bytes) {
         QFile f(path(name));
         ASSERT_TRUE(f.open(QIODevice::Append) && f.write(bytes) == bytes.size());
@@ -100,13 +111,8 @@ TEST_P(DistanceLearningStopTest, AStoppedRunsOrdersAreStoredOnceForTheirCustomer
         writeFile(QStringLiteral("a.txt"), records);
         const QByteArray original = readFile(QStringLiteral("a.txt"));
         QTemporaryDir marks;
-        const std::unique_ptr<QProcess> stopping = startCutRun(marks, {{kPoint, QStringLiteral("stopped")},
-                                                                       {kAt, QStringLiteral("1")},
-                                                                       {kStopAfter, QStringLiteral("1")},
-                                                                       {kWait, QStringLiteral("1")}});
         Workstation test;
-        test.number = 2;
-        test.folder = marks.path();
+        const std::unique_ptr<QProcess> stopping = startStoppingRun(marks, test);
         ASSERT_NO_FATAL_FAILURE(test.waitFor(QStringLiteral("reading")));
 
         const DistanceLearningRun atOnce = nextRun();
@@ -318,93 +324,67 @@ TEST_P(DistanceLearningStopTest, LinesAnEarlierBuildPutBackStayTheirCustomersUnt
     }
 }
 
-// A run for DLC100 on another workstation stops after Ann's order while a run for DLC200 reads
-// Gus's record, written under the file's name meanwhile: Gus's records follow Ann's in the
-// processed file. The run that takes the stopped reading up is cut between Cy's commit and his
-// records, or after them. The next run gives the processed file what the cut kept from it, and
-// every record is there once.
-TEST_P(DistanceLearningStopTest, ACutAfterAStoppedReadingWasTakenUpIsResumedExactly) {
-    const QByteArray ann = kAnn1 + "\r\n" + kAnn2 + "\r\n\r\n";
-    const QByteArray gus = kGus + "\r\n\r\n";
-    const QByteArray cy = kCy + "\r\n\r\n";
-    const QByteArray di = kDi1 + "\r\n" + kDi2 + "\r\n\r\n";
-    const QString ofDlc100 = QStringLiteral(
-        "a.txt, from line 4, as orders of DLC100 as that run imported them; 2 orders of it were added before that run ended");
-    const struct {
-        const char* point;
-        QString resumed;
-    } cases[] = {
-        {"recorded", ofDlc100 + QStringLiteral("; '%1' was given the records of line 3, which the cut had kept from it")
-                                    .arg(shown(QStringLiteral("processed/a.txt")))},
-        {"written", ofDlc100},
-    };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.point);
-        startOver();
+// A run that takes up what a stop left is cut between Cy's commit and his records, or after them,
+// where other records come before his in the processed file: a stopped reading of a.txt (Ann's
+// order read), Gus's record written under its name meanwhile and read by a run for DLC200 on
+// another workstation; and lines an earlier build's run put back into a.txt after it was stopped
+// past Ann's order. The next run gives the processed file what the cut kept from it, and every
+// record is there once.
+TEST_P(DistanceLearningStopTest, ACutInARunThatTakesUpAStopIsResumedExactly) {
+    const QByteArray cyDi = kCy + "\r\n\r\n" + kDi1 + "\r\n" + kDi2 + "\r\n\r\n";
+    const auto stoppedWhileAnotherRunReads = [&] {
         writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kCy, kDi1, kDi2});
         QTemporaryDir marks;
-        const std::unique_ptr<QProcess> stopping = startCutRun(marks, {{kPoint, QStringLiteral("stopped")},
-                                                                       {kAt, QStringLiteral("1")},
-                                                                       {kStopAfter, QStringLiteral("1")},
-                                                                       {kWait, QStringLiteral("1")}});
         Workstation test;
-        test.number = 2;
-        test.folder = marks.path();
+        const std::unique_ptr<QProcess> stopping = startStoppingRun(marks, test);
         ASSERT_NO_FATAL_FAILURE(test.waitFor(QStringLiteral("reading")));
         EXPECT_EQ(nextRun().found, 1);
         test.mark(QStringLiteral("go on"));
         testsupport::finishWorkstation(*stopping, 1, marks.path());
-        EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(), (ann + gus).toStdString());
-
-        ASSERT_NO_FATAL_FAILURE(runCutOff({{kPoint, QString::fromLatin1(k.point)}, {kAt, QStringLiteral("1")}}));
-        const DistanceLearningRun r = nextRun();
-        EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(r.resumed.join(QLatin1Char('\n')).toStdString(), k.resumed.toStdString());
-        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:2:DLC100 Cy:1:DLC100 Di:2:DLC100 Gus:1:DLC200");
-        EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(), (ann + gus + cy + di).toStdString());
-        EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
-        expectNothingLeft();
-    }
-}
-
-// Lines an earlier build's run for DLC100 put back into a.txt after it was stopped past Ann's
-// order (Ann's records in the processed file): the run that takes them over is cut between Cy's
-// commit and his records, or after them. The next run gives the processed file what the cut kept
-// from it, after Ann's records, and every record is there once.
-TEST_P(DistanceLearningStopTest, ACutWhileAnEarlierPutBackIsTakenOverIsResumedExactly) {
-    const QByteArray ann = kAnn1 + "\r\n\r\n";
-    const QByteArray cy = kCy + "\r\n\r\n";
-    const QByteArray di = kDi1 + "\r\n" + kDi2 + "\r\n\r\n";
-    const QString fromLine2 =
-        QStringLiteral("a.txt, from line 2, as orders of DLC100 as that run imported them; 1 order of it was added before that run ended");
-    const struct {
-        const char* point;
-        QString resumed;
-    } cases[] = {
-        {"recorded", fromLine2 + QStringLiteral("; '%1' was given the records of line 1, which the cut had kept from it")
-                                     .arg(shown(QStringLiteral("processed/a.txt")))},
-        {"written", fromLine2},
     };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.point);
-        startOver();
+    const auto putBackByAnEarlierBuild = [&] {
         QDir().mkpath(path(QStringLiteral("processed")));
-        {
-            QFile f(path(QStringLiteral("processed/a.txt")));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(ann) == ann.size());
-        }
+        writeFile(QStringLiteral("processed/a.txt"), {kAnn1, "", ""});
         writeFile(QStringLiteral("a.txt"), {kCy, kDi1, kDi2, ""});
         recordEarlierPutBack(QStringLiteral("a.txt"), kCutKey);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+        QByteArray before;  // the processed file before the run that takes the stop up
+        QString resumed;    // what the run after the cut says, but what the processed file was given
+        int cyLine;
+        QString stored;
+    } cases[] = {
+        {"a stopped reading", stoppedWhileAnotherRunReads, kAnn1 + "\r\n" + kAnn2 + "\r\n\r\n" + kGus + "\r\n\r\n",
+         QStringLiteral("a.txt, from line 4, as orders of DLC100 as that run imported them; 2 orders of it were added before that run "
+                        "ended"),
+         3, QStringLiteral("Ann:2:DLC100 Cy:1:DLC100 Di:2:DLC100 Gus:1:DLC200")},
+        {"an earlier build's put-back", putBackByAnEarlierBuild, kAnn1 + "\r\n\r\n",
+         QStringLiteral("a.txt, from line 2, as orders of DLC100 as that run imported them; 1 order of it was added before that run "
+                        "ended"),
+         1, QStringLiteral("Cy:1:DLC100 Di:2:DLC100")},
+    };
+    for (const auto& k : cases)
+        for (const char* point : {"recorded", "written"}) {
+            SCOPED_TRACE(std::string(k.what) + ", cut once " + point);
+            startOver();
+            ASSERT_NO_FATAL_FAILURE(k.leave());
+            EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(), k.before.toStdString());
 
-        ASSERT_NO_FATAL_FAILURE(runCutOff({{kPoint, QString::fromLatin1(k.point)}, {kAt, QStringLiteral("1")}}));
-        const DistanceLearningRun r = nextRun();
-        EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(r.resumed.join(QLatin1Char('\n')).toStdString(), k.resumed.toStdString());
-        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Cy:1:DLC100 Di:2:DLC100");
-        EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(), (ann + cy + di).toStdString());
-        EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
-        expectNothingLeft();
-    }
+            ASSERT_NO_FATAL_FAILURE(runCutOff({{kPoint, QString::fromLatin1(point)}, {kAt, QStringLiteral("1")}}));
+            const DistanceLearningRun r = nextRun();
+            EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+            const QString given = QStringLiteral("; '%1' was given the records of line %2, which the cut had kept from it")
+                                      .arg(shown(QStringLiteral("processed/a.txt")))
+                                      .arg(k.cyLine);
+            EXPECT_EQ(r.resumed.join(QLatin1Char('\n')).toStdString(),
+                      (k.resumed + (QLatin1String(point) == QLatin1String("recorded") ? given : QString())).toStdString());
+            EXPECT_EQ(stored().join(QLatin1Char(' ')), k.stored);
+            EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(), (k.before + cyDi).toStdString());
+            EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
+            expectNothingLeft();
+        }
 }
 
 // A run for DLC100 stops after Ann's order. Its reading file is moved back into the folder by
