@@ -47,7 +47,12 @@ Table orderFileReadings() {
               << int32(QStringLiteral("LastOrder"), false)
               << int32(QStringLiteral("LastLine"), false)
               // The numbers of the orders among them that were refused, each followed by a comma.
-              << longText(QStringLiteral("Refused"));
+              << longText(QStringLiteral("Refused"))
+              // The orders (counted from 1) whose records a run that took the reading up found in
+              // the processed and exception files, followed there by records of another file of
+              // the same name: ProcessedFrom and ExceptionsFrom are then where the records of the
+              // orders after them begin. Empty for 0.
+              << int32(QStringLiteral("LoggedOrder"));
     t.primaryKey = {QStringLiteral("ReadingId")};
     return t;
 }

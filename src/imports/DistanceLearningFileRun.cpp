@@ -86,6 +86,7 @@ public:
           run_(run),
           onOrder_(onOrder),
           done_(reading.lastOrder()),
+          logged_(reading.loggedOrder()),
           processed_(QDir(dir.filePath(QStringLiteral("processed"))).filePath(name)),
           exceptions_(dir.filePath(QStringLiteral("E-") + name)),
           unknown_(dir.filePath(name + kDlUnknownSuffix)) {}
@@ -187,8 +188,9 @@ private:
         const int first = order_.first().line;
         const int last = order_.last().line;
         if (ordinal_ <= done_) {
-            // Stored or refused before the cut: its records belong where that run wrote them.
-            (reading_.refused(ordinal_) ? doneExceptions_ : doneProcessed_).add(dlLogText(order_), first, last);
+            // Stored or refused before the cut: its records belong where that run wrote them (an
+            // order up to logged_ was found there by a run that took the reading up).
+            if (ordinal_ > logged_) (reading_.refused(ordinal_) ? doneExceptions_ : doneProcessed_).add(dlLogText(order_), first, last);
             order_.clear();
             return true;
         }
@@ -257,7 +259,27 @@ private:
         if (done_ == 0) return true;
         const bool processed = completeLog(processed_, doneProcessed_, reading_.processedFrom(), QStringLiteral("were added"));
         const bool exceptions = completeLog(exceptions_, doneExceptions_, reading_.exceptionsFrom(), QStringLiteral("were not added"));
+        if (processed && exceptions && logsAsRecorded_) logFromHere();
         return processed && exceptions;
+    }
+
+    // The processed and exception files hold the records of the orders read before where the
+    // reading recorded them. When records of another file of the same name follow them (read
+    // while this reading waited after a stop), the reading records, the files synced first, that
+    // the records of the orders after them begin at the files' ends: a cut after them gives
+    // them what it kept from them.
+    void logFromHere() {
+        const qint64 processed = QFileInfo(processed_.path()).size();
+        const qint64 exceptions = QFileInfo(exceptions_.path()).size();
+        if (processed == reading_.processedFrom() + doneProcessed_.bytes.size() &&
+            exceptions == reading_.exceptionsFrom() + doneExceptions_.bytes.size())
+            return;
+        if (dlSyncFile(processed_.path()) != 0 || dlSyncFile(exceptions_.path()) != 0) return;
+        try {
+            reading_.logsFrom(processed, exceptions);
+        } catch (const data::DbError&) {
+            // The reading keeps where its records began; a cut after this is told as before.
+        }
     }
 
     // `log` holds after its first `from` bytes what the orders read before the cut appended
@@ -266,6 +288,7 @@ private:
         if (done.orders.isEmpty()) return true;
         const std::optional<QByteArray> there = dlBytesFrom(log.path(), from, done.bytes.size());
         if (!there || !done.bytes.startsWith(*there)) {
+            logsAsRecorded_ = false;
             run_.unreadable << QStringLiteral(
                                    "'%1' does not hold after its first %2 bytes what a run that was cut off wrote there: check "
                                    "that it holds the records of %3 of '%4', orders that %5 before the cut.")
@@ -292,7 +315,8 @@ private:
     OrderFileReading& reading_;
     DistanceLearningRun& run_;
     const std::function<bool(int)>& onOrder_;
-    const int done_;  // the orders stored or refused before a cut
+    const int done_;    // the orders stored or refused before a cut
+    const int logged_;  // those among them whose records were found where they belong
     DlLogFile processed_;
     DlLogFile exceptions_;
     DlLogFile unknown_;
@@ -312,6 +336,7 @@ private:
     bool stopped_ = false;
     bool stopAsked_ = false;  // the caller asked to stop once the current order is read
     bool cancelled_ = false;
+    bool logsAsRecorded_ = true;  // the processed and exception files hold what the reading says
     bool started_ = false;
     bool taken_ = false;
 };

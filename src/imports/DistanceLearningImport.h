@@ -82,8 +82,9 @@ QString distanceLearningSummary(const DistanceLearningRun& run);
 // a cut kept from them. A file with the name, size and bytes of such a reading (moved back by
 // hand, or never moved) is taken up as that reading, never read as new, and a copy of it left
 // beside the reading file, or put back after a run took the reading up, is named in `unreadable`
-// by every run and never read; a cut reading whose file is gone is named in `unreadable` by every
-// run, with the lines never imported. The records an earlier build's stopped run put back under
+// by every run and never read, and so is a file that begins with the bytes of a reading that waits
+// and holds more; a cut reading whose file is gone is named in `unreadable` by every run, with the
+// lines never imported. The records an earlier build's stopped run put back under
 // a file's name are taken up the same way, for that run's customer, while the file is as that
 // run left it, and named otherwise. An order file whose name holds a line end or is no UTF-8
 // text is named there too, and never read. A file kept by a run that told the user which of its

@@ -204,6 +204,10 @@ private:
 // file, cannot be read or is shorter than `from`. A file that is not there holds nothing.
 std::optional<QByteArray> dlBytesFrom(const QString& path, qint64 from, qint64 most);
 
+// Syncs the file at `path`, so that what any run appended to it is on the disk; 0 (also when
+// there is no such file), or the error number when the disk did not confirm it.
+int dlSyncFile(const QString& path);
+
 // Where a failed write left part of its bytes that could not be cut off again; empty when it
 // left none.
 QString dlPartLeft(const QString& path, const DlWriteFailure& failure);

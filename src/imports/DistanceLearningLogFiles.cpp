@@ -63,6 +63,15 @@ void DlLogFile::close() {
     fd_ = -1;
 }
 
+int dlSyncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? 0 : errno;
+    // Some file systems cannot sync a file (EINVAL): what they hold is as sure as it gets.
+    const int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    ::close(fd);
+    return error;
+}
+
 std::optional<QByteArray> dlBytesFrom(const QString& path, qint64 from, qint64 most) {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) return from == 0 ? std::optional<QByteArray>(QByteArray()) : std::nullopt;

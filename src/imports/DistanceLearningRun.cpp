@@ -67,7 +67,7 @@ bool dlMoveAndRead(DlRun& ctx, OrderFileReading& progress, const QString& name, 
     // reading; a cut before leaves them that build's put-back, in the folder or in the processed
     // folder, which the next run takes over for their customer.
     if (progress.putBack()) try {
-            progress.movedAside();
+            progress.movedAside(ctx.sizeOf(ctx.processedPath(name)), ctx.sizeOf(ctx.exceptionsPath(name)));
         } catch (const data::DbError& e) {
             ctx.run.unreadable << QStringLiteral(
                                       "The order file '%1' was moved to '%2' to be read, but that could not be recorded (%3): "
@@ -136,6 +136,32 @@ std::optional<QString> dlCutReadingOf(DlRun& ctx, const QString& name, const Ord
         if (cut.load() && cut.fileSize() == mark.size && cut.digest() == mark.digest) return id;
     }
     return std::nullopt;
+}
+
+// Whether the file `path`, of `size` bytes, begins with the bytes of the open reading `cut` and
+// holds more: records written under its name after it was moved or copied back while the
+// reading waits.
+bool dlBeginsWith(const QString& path, qint64 size, const OrderFileReading& cut) {
+    return cut.open() && !cut.putBack() && cut.fileSize() > 0 && cut.fileSize() < size &&
+           orderFileDigestOf(path, cut.fileSize()) == cut.digest();
+}
+
+// What every run says of the order file `name` (`mark`), which begins with the bytes of a reading
+// that stopped or was cut off and waits, and holds more; empty when there is no such reading. Such
+// a file is not read: its first bytes are that reading's, to be taken up for its customer.
+QString dlBegunText(DlRun& ctx, const QString& name, const OrderFileMark& mark) {
+    const QString path = ctx.dir.filePath(name);
+    for (const QString& id : OrderFileReading::cutIdsOf(ctx.c, name)) {
+        OrderFileReading cut(ctx.c, id);
+        if (!cut.load() || !dlBeginsWith(path, mark.size, cut)) continue;
+        return QStringLiteral(
+                   "'%1' begins with the order file that a run for %2 was reading as '%3' when it stopped or was cut off, and was "
+                   "written to since: it is not read. Move what follows its first %4 bytes into an order file of another name; "
+                   "the next run then takes '%1' up for %2 where that run left it, and reads the other file as new.")
+            .arg(dlShown(path), cut.key().display(), dlShown(ctx.processedFolder.filePath(readingFileName(name, id))))
+            .arg(cut.fileSize());
+    }
+    return {};
 }
 
 // Whether lines an earlier build's stopped run put back wait under the order file `name`, not as
@@ -232,6 +258,10 @@ bool dlReadNewFile(DlRun& ctx, const QString& name) {
                                            dlShown(ctx.processedFolder.filePath(readingFileName(name, *cut))));
             return true;
         }
+        if (const QString begun = dlBegunText(ctx, name, *mark); !begun.isEmpty()) {
+            ctx.run.unreadable << begun;
+            return true;
+        }
         if (dlEarlierPutBackWaits(ctx, name)) return true;
         lock.take();  // a new reading's, which no other run knows
         // The row, with its customer, is on the disk before the file moves.
@@ -287,7 +317,8 @@ bool dlTakeUpReading(DlRun& ctx, const OrderFileLeftover& left) {
             return true;
         }
         // Lines an earlier build put back, moved aside by a run cut before it recorded the move.
-        if (progress.putBack()) progress.movedAside();
+        if (progress.putBack())
+            progress.movedAside(ctx.sizeOf(ctx.processedPath(left.fileName)), ctx.sizeOf(ctx.exceptionsPath(left.fileName)));
     } catch (const data::DbError& e) {
         ctx.run.unreadable << dlNotTakenUpText(left, e);
         return false;
@@ -404,16 +435,15 @@ QString dlOpenReading(DlRun& ctx, OrderFileReading& cut) {
     for (const OrderFileLeftover& left : orderFileLeftovers(ctx.processedFolder))
         if (left.id == cut.id() || (left.kind == OrderFileLeftover::Kept && left.fileName == cut.fileName() && !cut.putBack())) return {};
     const QString path = ctx.dir.filePath(cut.fileName());
-    if (settings::fileIsThere(path))
-        if (const std::optional<OrderFileMark> mark = orderFileMark(path);
-            mark && mark->size == cut.fileSize() && mark->digest == cut.digest())
-            return cut.fileName();
+    const std::optional<OrderFileMark> mark = settings::fileIsThere(path) ? orderFileMark(path) : std::nullopt;
+    if (mark && mark->size == cut.fileSize() && mark->digest == cut.digest()) return cut.fileName();
     if (cut.putBack()) ctx.run.unreadable << dlEarlierPutBackText(ctx, cut);
     else if (cut.lastOrder() == 0) cut.drop();
     else if (cut.lastLine() >= cut.lineCount()) {
         cut.setTakenUp();
         cut.finish();
-    } else ctx.run.unreadable << dlGoneText(ctx, cut);
+    } else if (!mark || !dlBeginsWith(path, mark->size, cut)) ctx.run.unreadable << dlGoneText(ctx, cut);
+    // A file that begins with its bytes and holds more is named when the run meets it.
     return {};
 }
 

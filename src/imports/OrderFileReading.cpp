@@ -71,6 +71,19 @@ std::optional<OrderFileMark> orderFileMark(const QString& path, QString* why) {
     return mark;
 }
 
+std::optional<QString> orderFileDigestOf(const QString& path, qint64 size) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (qint64 left = size; left > 0;) {
+        const QByteArray chunk = file.read(qMin<qint64>(left, 1 << 16));
+        if (chunk.isEmpty()) return std::nullopt;
+        hash.addData(chunk);
+        left -= chunk.size();
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 QList<OrderFileLeftover> orderFileLeftovers(const QDir& processedFolder) {
     // A name an earlier build moved aside may hold a line end: "." matches it too.
     constexpr auto anyChar = QRegularExpression::DotMatchesEverythingOption;
@@ -133,11 +146,12 @@ QStringList OrderFileReading::cutIdsOf(data::Connection& c, const QString& fileN
 }
 
 bool OrderFileReading::load() {
-    data::Recordset row = c_.select(QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"FileName\", \"FileSize\", "
-                                                   "\"ProcessedFrom\", \"ExceptionsFrom\", \"LastOrder\", \"LastLine\", \"Refused\", "
-                                                   "\"FileDigest\", \"LineCount\", \"Open\", \"PutBack\", \"TakenUp\" FROM ") +
-                                        kReadingsTable + QStringLiteral(" WHERE \"ReadingId\" = ?"),
-                                    {id_}, QString(), true);
+    data::Recordset row =
+        c_.select(QStringLiteral("SELECT \"CustomerId\", \"Division\", \"Department\", \"FileName\", \"FileSize\", "
+                                 "\"ProcessedFrom\", \"ExceptionsFrom\", \"LastOrder\", \"LastLine\", \"Refused\", "
+                                 "\"FileDigest\", \"LineCount\", \"Open\", \"PutBack\", \"TakenUp\", \"LoggedOrder\" FROM ") +
+                      kReadingsTable + QStringLiteral(" WHERE \"ReadingId\" = ?"),
+                  {id_}, QString(), true);
     if (row.isEmpty()) return false;
     row.moveFirst();
     key_ = CustomerKey(row.value(0).toString(), row.value(1).toString(), row.value(2).toString());
@@ -153,6 +167,7 @@ bool OrderFileReading::load() {
     open_ = row.value(12).toInt() == 1;
     putBack_ = row.value(13).toInt() == 1;
     takenUp_ = row.value(14).toInt() == 1;
+    loggedOrder_ = row.value(15).toInt();
     refused_.clear();
     for (const QString& n : refusedText_.split(QLatin1Char(','), Qt::SkipEmptyParts)) refused_.insert(n.toInt());
     return true;
@@ -173,6 +188,7 @@ void OrderFileReading::record(const CustomerKey& key, const QString& fileName, c
     lineCount_ = mark.lineCount;
     processedFrom_ = processedFrom;
     exceptionsFrom_ = exceptionsFrom;
+    loggedOrder_ = 0;
     lastOrder_ = 0;
     lastLine_ = 0;
     refusedText_.clear();
@@ -197,9 +213,22 @@ void OrderFileReading::finish() {
     open_ = false;
 }
 
-void OrderFileReading::movedAside() {
-    c_.exec(QStringLiteral("UPDATE ") + kReadingsTable + QStringLiteral(" SET \"PutBack\" = 0 WHERE \"ReadingId\" = ?"), {id_});
+void OrderFileReading::movedAside(qint64 processedFrom, qint64 exceptionsFrom) {
+    c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
+                QStringLiteral(" SET \"PutBack\" = 0, \"ProcessedFrom\" = ?, \"ExceptionsFrom\" = ? WHERE \"ReadingId\" = ?"),
+            {processedFrom, exceptionsFrom, id_});
     putBack_ = false;
+    processedFrom_ = processedFrom;
+    exceptionsFrom_ = exceptionsFrom;
+}
+
+void OrderFileReading::logsFrom(qint64 processedFrom, qint64 exceptionsFrom) {
+    c_.exec(QStringLiteral("UPDATE ") + kReadingsTable +
+                QStringLiteral(" SET \"LoggedOrder\" = ?, \"ProcessedFrom\" = ?, \"ExceptionsFrom\" = ? WHERE \"ReadingId\" = ?"),
+            {lastOrder_, processedFrom, exceptionsFrom, id_});
+    loggedOrder_ = lastOrder_;
+    processedFrom_ = processedFrom;
+    exceptionsFrom_ = exceptionsFrom;
 }
 
 void OrderFileReading::drop() {

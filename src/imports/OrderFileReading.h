@@ -74,6 +74,9 @@ struct OrderFileMark {
 // The size, digest and lines of a file as it is now; nothing when it cannot be read, `why`
 // then saying so as the import's reader does.
 std::optional<OrderFileMark> orderFileMark(const QString& path, QString* why = nullptr);
+// The SHA-256 of the first `size` bytes of the file, as OrderFileMark::digest; nothing when it
+// cannot be read or is shorter.
+std::optional<QString> orderFileDigestOf(const QString& path, qint64 size);
 
 class OrderFileReading {
 public:
@@ -109,8 +112,14 @@ public:
     // name every run tells). Throws DbError.
     void finish();
     // The lines an earlier build's stopped run put back are moved aside, and the move on the
-    // disk: an ordinary reading of its customer's from now on. Throws DbError.
-    void movedAside();
+    // disk: an ordinary reading of its customer's from now on, whose records are appended to the
+    // processed and the exception file after their first `processedFrom` and `exceptionsFrom`
+    // bytes (that build recorded none). Throws DbError.
+    void movedAside(qint64 processedFrom, qint64 exceptionsFrom);
+    // The processed and the exception file hold, synced, the records of every order stored or
+    // refused so far, and the records of the orders after them are appended after their first
+    // `processedFrom` and `exceptionsFrom` bytes. Throws DbError.
+    void logsFrom(qint64 processedFrom, qint64 exceptionsFrom);
     // This run takes up a reading that a cut or a stop broke off: it is recorded as such once
     // closed.
     void setTakenUp() { takenUp_ = true; }
@@ -128,6 +137,9 @@ public:
     int lineCount() const { return lineCount_; }
     qint64 processedFrom() const { return processedFrom_; }
     qint64 exceptionsFrom() const { return exceptionsFrom_; }
+    // The orders whose records are known to be in the processed and exception files before
+    // processedFrom() and exceptionsFrom().
+    int loggedOrder() const { return loggedOrder_; }
     int lastOrder() const { return lastOrder_; }
     int lastLine() const { return lastLine_; }
     bool refused(int order) const { return refused_.contains(order); }
@@ -146,6 +158,7 @@ private:
     bool takenUp_ = false;
     qint64 processedFrom_ = 0;
     qint64 exceptionsFrom_ = 0;
+    int loggedOrder_ = 0;
     int lastOrder_ = 0;
     int lastLine_ = 0;
     QString refusedText_;

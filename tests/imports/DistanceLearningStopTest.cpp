@@ -45,6 +45,17 @@ protected:
         c().exec(QStringLiteral("UPDATE \"Order File Readings\" SET \"LastOrder\" = 1, \"LastLine\" = 1 WHERE \"ReadingId\" = ?"),
                  {row.id()});
     }
+    // Starts a run for DLC100 in a process of its own that stops after its first order, a record
+    // for Gus having been written under a.txt just before, and waits there, its reading's lock
+    // held, until `test` marks "go on".
+    std::unique_ptr<QProcess> startStoppingRun(const QTemporaryDir& marks, Workstation& test) {
+        test.number = 2;
+        test.folder = marks.path();
+        return startCutRun(marks, {{kPoint, QStringLiteral("stopped")},
+                                   {kAt, QStringLiteral("1")},
+                                   {kStopAfter, QStringLiteral("1")},
+                                   {kWait, QStringLiteral("1")}});
+    }
     void append(const QString& name, const QByteArray& bytes) {
         QFile f(path(name));
         ASSERT_TRUE(f.open(QIODevice::Append) && f.write(bytes) == bytes.size());
@@ -100,13 +111,8 @@ TEST_P(DistanceLearningStopTest, AStoppedRunsOrdersAreStoredOnceForTheirCustomer
         writeFile(QStringLiteral("a.txt"), records);
         const QByteArray original = readFile(QStringLiteral("a.txt"));
         QTemporaryDir marks;
-        const std::unique_ptr<QProcess> stopping = startCutRun(marks, {{kPoint, QStringLiteral("stopped")},
-                                                                       {kAt, QStringLiteral("1")},
-                                                                       {kStopAfter, QStringLiteral("1")},
-                                                                       {kWait, QStringLiteral("1")}});
         Workstation test;
-        test.number = 2;
-        test.folder = marks.path();
+        const std::unique_ptr<QProcess> stopping = startStoppingRun(marks, test);
         ASSERT_NO_FATAL_FAILURE(test.waitFor(QStringLiteral("reading")));
 
         const DistanceLearningRun atOnce = nextRun();
@@ -314,6 +320,122 @@ TEST_P(DistanceLearningStopTest, LinesAnEarlierBuildPutBackStayTheirCustomersUnt
         EXPECT_EQ(runFor(kCutKey).found, 0);
         EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), cut ? "Cy:1:DLC100 Di:2:DLC100 Ed:1:DLC200" : "Cy:1:DLC100 Di:2:DLC100");
         EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
+        expectNothingLeft();
+    }
+}
+
+// A run that takes up what a stop left is cut between Cy's commit and his records, or after them,
+// where other records come before his in the processed file: a stopped reading of a.txt (Ann's
+// order read), Gus's record written under its name meanwhile and read by a run for DLC200 on
+// another workstation; and lines an earlier build's run put back into a.txt after it was stopped
+// past Ann's order. The next run gives the processed file what the cut kept from it, and every
+// record is there once.
+TEST_P(DistanceLearningStopTest, ACutInARunThatTakesUpAStopIsResumedExactly) {
+    const QByteArray cyDi = kCy + "\r\n\r\n" + kDi1 + "\r\n" + kDi2 + "\r\n\r\n";
+    const auto stoppedWhileAnotherRunReads = [&] {
+        writeFile(QStringLiteral("a.txt"), {kAnn1, kAnn2, kCy, kDi1, kDi2});
+        QTemporaryDir marks;
+        Workstation test;
+        const std::unique_ptr<QProcess> stopping = startStoppingRun(marks, test);
+        ASSERT_NO_FATAL_FAILURE(test.waitFor(QStringLiteral("reading")));
+        EXPECT_EQ(nextRun().found, 1);
+        test.mark(QStringLiteral("go on"));
+        testsupport::finishWorkstation(*stopping, 1, marks.path());
+    };
+    const auto putBackByAnEarlierBuild = [&] {
+        QDir().mkpath(path(QStringLiteral("processed")));
+        writeFile(QStringLiteral("processed/a.txt"), {kAnn1, "", ""});
+        writeFile(QStringLiteral("a.txt"), {kCy, kDi1, kDi2, ""});
+        recordEarlierPutBack(QStringLiteral("a.txt"), kCutKey);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+        QByteArray before;  // the processed file before the run that takes the stop up
+        QString resumed;    // what the run after the cut says, but what the processed file was given
+        int cyLine;
+        QString stored;
+    } cases[] = {
+        {"a stopped reading", stoppedWhileAnotherRunReads, kAnn1 + "\r\n" + kAnn2 + "\r\n\r\n" + kGus + "\r\n\r\n",
+         QStringLiteral("a.txt, from line 4, as orders of DLC100 as that run imported them; 2 orders of it were added before that run "
+                        "ended"),
+         3, QStringLiteral("Ann:2:DLC100 Cy:1:DLC100 Di:2:DLC100 Gus:1:DLC200")},
+        {"an earlier build's put-back", putBackByAnEarlierBuild, kAnn1 + "\r\n\r\n",
+         QStringLiteral("a.txt, from line 2, as orders of DLC100 as that run imported them; 1 order of it was added before that run "
+                        "ended"),
+         1, QStringLiteral("Cy:1:DLC100 Di:2:DLC100")},
+    };
+    for (const auto& k : cases)
+        for (const char* point : {"recorded", "written"}) {
+            SCOPED_TRACE(std::string(k.what) + ", cut once " + point);
+            startOver();
+            ASSERT_NO_FATAL_FAILURE(k.leave());
+            EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(), k.before.toStdString());
+
+            ASSERT_NO_FATAL_FAILURE(runCutOff({{kPoint, QString::fromLatin1(point)}, {kAt, QStringLiteral("1")}}));
+            const DistanceLearningRun r = nextRun();
+            EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+            const QString given = QStringLiteral("; '%1' was given the records of line %2, which the cut had kept from it")
+                                      .arg(shown(QStringLiteral("processed/a.txt")))
+                                      .arg(k.cyLine);
+            EXPECT_EQ(r.resumed.join(QLatin1Char('\n')).toStdString(),
+                      (k.resumed + (QLatin1String(point) == QLatin1String("recorded") ? given : QString())).toStdString());
+            EXPECT_EQ(stored().join(QLatin1Char(' ')), k.stored);
+            EXPECT_EQ(readFile(QStringLiteral("processed/a.txt")).toStdString(), (k.before + cyDi).toStdString());
+            EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt");
+            expectNothingLeft();
+        }
+}
+
+// A run for DLC100 stops after Ann's order. Its reading file is moved back into the folder by
+// hand, or deleted and then put back into the folder as the run after says; a record for Gus
+// then arrives under the file's name. Every run names the file and reads none of it until the
+// clerk does as it says; then each order is stored once, for its own customer.
+TEST_P(DistanceLearningStopTest, AStoppedFilePutBackAndWrittenToIsNotReadAgain) {
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted, then put back as the next run says" : "moved back by hand");
+        startOver();
+        writeFile(QStringLiteral("a.txt"), {kAnn1, kCy, kDi1, kDi2, ""});
+        const QByteArray original = readFile(QStringLiteral("a.txt"));
+        EXPECT_TRUE(stopAfterTheFirstOrder(kCutKey).cancelled);
+        QString reading;
+        ASSERT_NO_FATAL_FAILURE(theReadingLeft(reading));
+        if (deleted) {
+            ASSERT_TRUE(QFile::remove(reading));
+            const DistanceLearningRun named = nextRun();
+            EXPECT_EQ(named.unreadable.join(QLatin1Char('\n')).toStdString(),
+                      QStringLiteral("The order file '%1', which a run for DLC100 was reading as '%2' when it stopped or was cut off, "
+                                     "is gone: lines 2 to 4 of it were never imported. Put it back into the folder as it was, and the "
+                                     "next run imports them for DLC100.")
+                          .arg(shown(QStringLiteral("a.txt")), QDir::toNativeSeparators(reading))
+                          .toStdString());
+            writeFile(QStringLiteral("a.txt"), {original});
+        } else {
+            ASSERT_TRUE(QFile::rename(reading, path(QStringLiteral("a.txt"))));
+        }
+        ASSERT_NO_FATAL_FAILURE(append(QStringLiteral("a.txt"), kGus + "\r\n"));
+        const QString named = QStringLiteral(
+                                  "'%1' begins with the order file that a run for DLC100 was reading as '%2' when it stopped or was "
+                                  "cut off, and was written to since: it is not read. Move what follows its first %3 bytes into an "
+                                  "order file of another name; the next run then takes '%1' up for DLC100 where that run left it, "
+                                  "and reads the other file as new.")
+                                  .arg(shown(QStringLiteral("a.txt")), QDir::toNativeSeparators(reading))
+                                  .arg(original.size());
+        for (const CustomerKey& key : {kNextKey, kCutKey}) {
+            const DistanceLearningRun r = runFor(key);
+            EXPECT_EQ(r.found, 0);
+            EXPECT_EQ(r.unreadable.join(QLatin1Char('\n')).toStdString(), named.toStdString());
+            EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100");
+        }
+
+        // The clerk does as the runs say.
+        ASSERT_TRUE(QFile::resize(path(QStringLiteral("a.txt")), original.size()));
+        writeFile(QStringLiteral("g.txt"), {kGus});
+        const DistanceLearningRun r = nextRun();
+        EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(runFor(kCutKey).found, 0);
+        EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100 Gus:1:DLC200");
+        EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt processed/g.txt");
         expectNothingLeft();
     }
 }

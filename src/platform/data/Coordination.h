@@ -96,7 +96,9 @@
 // order file; the lines an earlier build's stopped run put back ("PutBack") are taken up by any
 // run, for their customer, while the file is as that run left it, and named otherwise: an older
 // build would write a stopped run's records back under the file's name, where a run of this build
-// that lists the folder before their record reads them as a new file of its own customer's.
+// that lists the folder before their record reads them as a new file of its own customer's. A
+// reading's "LoggedOrder" says which of its orders' records a run that took it up found before
+// ProcessedFrom and ExceptionsFrom: an older build would look for them after those.
 // 12 also: a charge's start decides on the order's current total (CurOrderTotal; the stored
 // OrderTotal only for an order with no current charges), and a save of the order editor or of
 // the quick quantity change takes the order's card lock ("CardOrder ...") before it compares that
