@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringDecoder>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -484,6 +485,18 @@ QStringList distanceLearningReadingsGone(const QString& folder, const CustomerKe
     return run.unreadable;
 }
 
+namespace {
+
+// Whether the name `raw` is UTF-8 text, a byte-order mark at its start included: the folder's
+// listing keeps such a mark, as the file's name does, where QFile::decodeName drops it.
+bool dlIsUtf8Name(const QByteArray& raw) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    const QString name = utf8.decode(raw);
+    return !utf8.hasError() && QFile::encodeName(name) == raw;
+}
+
+}  // namespace
+
 QStringList distanceLearningNamesNotUtf8(const QString& folder) {
     QStringList told;
     if (folder.trimmed().isEmpty()) return told;
@@ -496,7 +509,7 @@ QStringList distanceLearningNamesNotUtf8(const QString& folder) {
     for (const QByteArray& raw : names) {
         // The names an order file's listing ("*.txt" but "E-*") would hold, could it read them.
         const QByteArray lower = raw.toLower();
-        if (!lower.endsWith(".txt") || lower.startsWith("e-") || QFile::encodeName(QFile::decodeName(raw)) == raw) continue;
+        if (!lower.endsWith(".txt") || lower.startsWith("e-") || dlIsUtf8Name(raw)) continue;
         struct stat st {};
         if (::stat((QFile::encodeName(QDir(folder).absolutePath()) + '/' + raw).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         told << QStringLiteral(

@@ -9,6 +9,10 @@
 
 #include <QFileInfo>
 
+#include <dirent.h>
+
+#include <algorithm>
+
 using namespace dlcut;
 using testsupport::Workstation;
 
@@ -55,6 +59,17 @@ protected:
                                    {kAt, QStringLiteral("1")},
                                    {kStopAfter, QStringLiteral("1")},
                                    {kWait, QStringLiteral("1")}});
+    }
+    // The names in `folder` as they are on the disk, sorted.
+    static QList<QByteArray> namesOnDisk(const QString& folder) {
+        QList<QByteArray> names;
+        if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
+            while (const dirent* e = ::readdir(d))
+                if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0) names << QByteArray(e->d_name);
+            ::closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
     void append(const QString& name, const QByteArray& bytes) {
         QFile f(path(name));
@@ -438,6 +453,67 @@ TEST_P(DistanceLearningStopTest, AStoppedFilePutBackAndWrittenToIsNotReadAgain) 
         EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "processed/a.txt processed/g.txt");
         expectNothingLeft();
     }
+}
+
+// An order file whose name begins with a byte-order mark or holds a non-character is found again
+// by its reading under that very name. A run for DLC100 is stopped after Ann's order; its reading
+// waits in the processed folder, or is moved back into the folder by hand; a run for DLC200 takes
+// it up from line 2 for DLC100, and a copy of the file put into the folder afterwards is named,
+// not read. Each order is stored once, for DLC100.
+TEST_P(DistanceLearningStopTest, AFileIsFoundAgainByItsNameAsItIs) {
+    const struct {
+        const char* what;
+        QString name;
+    } cases[] = {
+        {"a byte-order mark first", QChar(0xFEFF) + QStringLiteral("a.txt")},
+        {"U+FFFE first", QChar(0xFFFE) + QStringLiteral("a.txt")},
+        {"U+FFFE inside", QStringLiteral("a") + QChar(0xFFFE) + QStringLiteral(".txt")},
+        {"U+FFFF first", QChar(0xFFFF) + QStringLiteral("a.txt")},
+        {"U+FFFF inside", QStringLiteral("a") + QChar(0xFFFF) + QStringLiteral(".txt")},
+    };
+    for (const auto& k : cases)
+        for (const bool movedBack : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (movedBack ? ", the reading moved back by hand" : ""));
+            startOver();
+            writeFile(k.name, {kAnn1, kCy, kDi1, kDi2});
+            ASSERT_EQ(namesOnDisk(folder_), QList<QByteArray>{k.name.toUtf8()});
+            const QByteArray original = readFile(k.name);
+            const DistanceLearningRun stopped = stopAfterTheFirstOrder(kCutKey);
+            EXPECT_TRUE(stopped.cancelled);
+            EXPECT_TRUE(stopped.unreadable.isEmpty()) << stopped.unreadable.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100");
+            const QStringList open = OrderFileReading::openIds(c());
+            ASSERT_EQ(open.size(), 1);
+            const QString reading = path(QStringLiteral("processed/") + readingFileName(k.name, open.first()));
+            ASSERT_TRUE(QFile::exists(reading));
+            if (movedBack) ASSERT_TRUE(QFile::rename(reading, path(k.name)));
+
+            const DistanceLearningRun next = nextRun();
+            EXPECT_EQ(next.found, 2);
+            EXPECT_EQ(next.resumed.join(QLatin1Char('\n')).toStdString(),
+                      (k.name + QStringLiteral(", from line 2, as orders of DLC100 as that run imported them; 1 order of it was "
+                                               "added before that run ended"))
+                          .toStdString());
+            EXPECT_TRUE(next.unreadable.isEmpty()) << next.unreadable.join(QLatin1Char('\n')).toStdString();
+
+            writeFile(k.name, {original});
+            const DistanceLearningRun own = runFor(kCutKey);
+            EXPECT_EQ(own.found, 0);
+            EXPECT_EQ(own.unreadable.join(QLatin1Char('\n')).toStdString(),
+                      QStringLiteral("'%1' has the name, size and bytes of the order file that a run for DLC100 was reading as '%2' "
+                                     "when it stopped or was cut off, and a later run took that reading up: it is not read again. "
+                                     "Remove it.")
+                          .arg(shown(k.name), QDir::toNativeSeparators(reading))
+                          .toStdString());
+            EXPECT_EQ(stored().join(QLatin1Char(' ')).toStdString(), "Ann:1:DLC100 Cy:1:DLC100 Di:2:DLC100");
+            EXPECT_EQ(readFile(QStringLiteral("processed/") + k.name).toStdString(),
+                      (kAnn1 + "\r\n\r\n" + kCy + "\r\n\r\n" + kDi1 + "\r\n" + kDi2 + "\r\n\r\n").toStdString());
+            QList<QByteArray> inFolder = {k.name.toUtf8(), "processed"};
+            std::sort(inFolder.begin(), inFolder.end());
+            EXPECT_EQ(namesOnDisk(folder_), inFolder);
+            EXPECT_EQ(namesOnDisk(path(QStringLiteral("processed"))), QList<QByteArray>{k.name.toUtf8()});
+            EXPECT_TRUE(OrderFileReading::openIds(c()).isEmpty());
+        }
 }
 
 TESSARY_ENGINES(DistanceLearningStopTest);
