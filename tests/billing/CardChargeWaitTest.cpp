@@ -13,6 +13,7 @@
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
 #include "platform/types/MoneyValue.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/MainMenu.h"
@@ -289,10 +290,11 @@ protected:
     }
 };
 
-// A close asked while the charge waits for a gateway that then declines, or gives no result: a
-// box names the order, the charge and the outcome (with what more there is to say of it), and
-// only then the window closes. Nothing counts as charged for the decline; the unknown outcome
-// stays under way.
+// A close asked while the charge waits for a gateway that then declines, or gives no result, or
+// asked once the answer is in, while it is recorded (the close waits in the queue, as a click on
+// the title bar given then does): a box names the order, the charge and the outcome (with what
+// more there is to say of it), the only box shown, and only then the window closes. Nothing
+// counts as charged for the decline; the unknown outcome stays under way.
 TEST_P(CardChargeWaitTest, AnOutcomeOtherThanAnApprovalAfterACloseIsToldBeforeTheWindowCloses) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
     configure(common::card::kPayflow, 10);
@@ -308,29 +310,47 @@ TEST_P(CardChargeWaitTest, AnOutcomeOtherThanAnApprovalAfterACloseIsToldBeforeTh
          "check the transaction at the gateway before charging again.",
          "U"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.reply);
-        int order = 0;
-        auto w = openOrderToCharge(order, QString());
-        ASSERT_NE(w, nullptr);
-        peer().answer({200, QString::fromLatin1(c.reply), 0, false});
-        SaidWhenClosed closing(w);
-        prompter().reset();
-        chargeHeld(w, [&] { EXPECT_FALSE(w->close()); });
-        settle();
-        EXPECT_TRUE(w.closed());
-        ASSERT_EQ(closing.said.size(), 1) << closing.said.join('|').toStdString();
-        const QString said = closing.said.first();
-        EXPECT_TRUE(said.startsWith(QStringLiteral("Order %1, the charge of $50.00 for ship sequence 2: %2%3")
-                                        .arg(order)
-                                        .arg(QString::fromLatin1(c.outcome), QString::fromLatin1(c.more))))
-            << said.toStdString();
-        EXPECT_TRUE(said.endsWith(QStringLiteral("\n\nThe card window closes now, as was asked while the charge waited.")))
-            << said.toStdString();
-        EXPECT_EQ(prompter().messages(), closing.said);
-        EXPECT_EQ(chargeStates(order), QString::fromLatin1(c.states));
-        EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge)"));
-    }
+    data::Connection& main = data::MainConnection();
+    for (const bool whileRecorded : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.reply) + (whileRecorded ? ", closed while recorded" : ", closed while waiting"));
+            int order = 0;
+            auto w = openOrderToCharge(order, QString());
+            ASSERT_NE(w, nullptr);
+            peer().answer({200, QString::fromLatin1(c.reply), 0, false});
+            SaidWhenClosed closing(w);
+            prompter().reset();
+            bool asked = false;
+            chargeHeld(w, [&] {
+                if (!whileRecorded) {
+                    EXPECT_FALSE(w->close());
+                    asked = true;
+                    return;
+                }
+                // The first statement after the answer is in: the window is closed then.
+                data::watchStatements(main, [&](const QString&) {
+                    data::watchStatements(main, nullptr);
+                    asked = true;
+                    QMetaObject::invokeMethod(
+                        qApp, [&] { w->windowHandle()->close(); }, Qt::QueuedConnection);
+                });
+            });
+            data::watchStatements(main, nullptr);
+            settle();
+            EXPECT_TRUE(asked);
+            EXPECT_TRUE(w.closed());
+            ASSERT_EQ(closing.said.size(), 1) << closing.said.join('|').toStdString();
+            const QString said = closing.said.first();
+            EXPECT_TRUE(said.startsWith(QStringLiteral("Order %1, the charge of $50.00 for ship sequence 2: %2%3")
+                                            .arg(order)
+                                            .arg(QString::fromLatin1(c.outcome), QString::fromLatin1(c.more))))
+                << said.toStdString();
+            EXPECT_TRUE(said.endsWith(QStringLiteral("\n\nThe card window closes now, as was asked while the charge waited.")))
+                << said.toStdString();
+            EXPECT_EQ(prompter().messages(), closing.said);
+            EXPECT_EQ(chargeStates(order), QString::fromLatin1(c.states));
+            EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge)"));
+        }
 }
 
 // While a charge waits, the focus moved into another window's number box, holding "12b", and
