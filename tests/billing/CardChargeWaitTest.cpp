@@ -20,6 +20,7 @@
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -402,6 +404,61 @@ TEST_P(CardChargeWaitTest, AFocusMoveOrAClickQueuedForAnotherWindowRunsNothingIn
     EXPECT_EQ(copies->text(), QStringLiteral("12b"));
     EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge), 50.00 W8"));
     EXPECT_EQ(chargedLabel(w)->text(), billing::kChargedMessage);
+}
+
+// Another window's keys while a charge runs: the plain window's QShortcut (F7) and its QAction's
+// shortcut (Ctrl+J), the window made active, pressed while the gateway holds the request and
+// again while the answer is recorded (given once the outcome is shown, as queued input is), run
+// neither handler, then or after the charge. Pressed once the charge has ended, each runs.
+TEST_P(CardChargeWaitTest, AnotherWindowsShortcutsPressedWhileAChargeRunsRunNothing) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow, 10);
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("W9"));
+    ASSERT_NE(w, nullptr);
+    QWidget other;
+    other.setObjectName(QStringLiteral("Keys"));
+    QStringList ran;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F7), &other);
+    QObject::connect(shortcut, &QShortcut::activated, [&] { ran << QStringLiteral("F7"); });
+    auto* action = new QAction(QStringLiteral("Act"), &other);
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    other.addAction(action);
+    QObject::connect(action, &QAction::triggered, [&] { ran << QStringLiteral("Ctrl+J"); });
+    other.show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    settle();
+    const auto press = [&] {
+        other.activateWindow();
+        QApplication::setActiveWindow(&other);
+        QTest::keyClick(&other, Qt::Key_F7);
+        QTest::keyClick(&other, Qt::Key_J, Qt::ControlModifier);
+    };
+    prompter().reset();
+    data::Connection& main = data::MainConnection();
+    bool whileRecorded = false;
+    QStringList ranInCharge{QStringLiteral("not pressed")};
+    chargeHeld(w, [&] {
+        press();
+        data::watchStatements(main, [&](const QString&) {
+            data::watchStatements(main, nullptr);
+            whileRecorded = true;
+            QMetaObject::invokeMethod(qApp, press, Qt::QueuedConnection);
+        });
+    });
+    data::watchStatements(main, nullptr);
+    ranInCharge = ran;
+    settle();
+    EXPECT_TRUE(whileRecorded);
+    EXPECT_EQ(ranInCharge, QStringList());
+    EXPECT_EQ(ran, QStringList());
+    EXPECT_EQ(prompter().messages(), QStringList());
+    EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge), 50.00 W9"));
+    EXPECT_EQ(chargedLabel(w)->text(), billing::kChargedMessage);
+
+    press();
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("F7"), QStringLiteral("Ctrl+J")}));
 }
 
 // A decline says that the card was declined, with the gateway's message, or its result code
