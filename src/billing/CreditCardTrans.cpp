@@ -427,19 +427,13 @@ void CreditCardTrans::cmdCharge_Click() {
         return;
     }
     afterCharge(result, sale.amount);
-    // Closed during the wait, the window would take its label with it: what became of the charge
-    // is told in a box first.
-    if (closeAsked_ && result.outcome != card::SaleOutcome::Approved) {
-        busy.release();
-        tellOutcomeBeforeClose(result, sale);
-        return;
-    }
-    if (!result.message.isEmpty()) {
-        busy.release();
-        ui::msg(result.message, result.outcome == card::SaleOutcome::Declined || result.outcome == card::SaleOutcome::Refused
-                                    ? ui::MessageIcon::Warning
-                                    : ui::MessageIcon::Critical);
-    }
+    // Told once what is still queued has been heard (endChargeWait), so that a close asked while
+    // the answer was recorded is known when the box is chosen.
+    if (result.outcome != card::SaleOutcome::Approved) outcomeTold_.beforeClose = outcomeBeforeCloseText(result, sale);
+    outcomeTold_.message = result.message;
+    outcomeTold_.icon = result.outcome == card::SaleOutcome::Declined || result.outcome == card::SaleOutcome::Refused
+                            ? ui::MessageIcon::Warning
+                            : ui::MessageIcon::Critical;
 }
 
 // What the window shows after a charge: its outcome, what counts as charged and what is left

@@ -10,6 +10,7 @@
 #include "common/card/CardGateway.h"
 #include "common/card/CardResettle.h"
 #include "platform/types/OrderRef.h"
+#include "platform/ui/Prompter.h"
 #include "platform/ui/WindowHold.h"
 
 #include <QPointer>
@@ -79,9 +80,10 @@ private:
     void endChargeWait();
     void endChargeHold();
     bool mayCloseWhileCharging();
-    // A charge that ended without an approval after a close was asked during its wait: a box
-    // names the order and the outcome before the window closes.
-    void tellOutcomeBeforeClose(const common::card::SaleResult& result, const common::card::CardSale& sale);
+    // A charge that ended without an approval after a close was asked during its wait (its
+    // recording too): a box names the order and the outcome before the window closes.
+    QString outcomeBeforeCloseText(const common::card::SaleResult& result, const common::card::CardSale& sale) const;
+    void tellOutcome();
     // How a reading of the order's total and what it has been charged treats an amount the
     // clerk typed.
     enum class Typed {
@@ -152,6 +154,13 @@ private:
     bool programStays_ = false;            // or the main window was, which stays open
     QPointer<QWidget> focusBeforeCharge_;  // where the focus was when Charge was pressed
     std::unique_ptr<ui::WindowHold> hold_;  // the rest of the program, held from the press until the charge has ended
+    // What the charge's end tells, once what is still queued has been heard.
+    struct OutcomeTold {
+        QString beforeClose;  // the box naming the order, for an outcome other than an approval, if the window closes
+        QString message;      // else what the sale had to say, if anything
+        ui::MessageIcon icon = ui::MessageIcon::None;
+    };
+    OutcomeTold outcomeTold_;
 };
 
 // The messages of the charge.

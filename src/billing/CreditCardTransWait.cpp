@@ -8,6 +8,7 @@
 
 #include "common/card/CardCharges.h"
 #include "platform/controls/DataList.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompter.h"
 
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <exception>
 #include <thread>
+#include <utility>
 
 namespace billing {
 namespace card = common::card;
@@ -39,6 +41,7 @@ void CreditCardTrans::beginChargeWait() {
     charging_ = true;
     hold_ = std::make_unique<ui::WindowHold>(this);
     closeAsked_ = programStays_ = false;
+    outcomeTold_ = {};
     focusBeforeCharge_ = focusWidget();
     for (const auto& [box, column] : recordBoxes_) box->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{txtCreditCard_, txtChargeAmount_, cboPackShipNum_, cmdCharge_, cmdSettle_, cmdClose_})
@@ -93,9 +96,11 @@ void CreditCardTrans::showWaiting(std::chrono::steady_clock::time_point answerBy
 // The outcome is recorded and shown. What is still queued of a click or key is delivered now,
 // to controls still greyed (and to other windows, which the hold keeps it from), so that only a
 // press given after the window showed the outcome (and the amount it put into Process Amt) can
-// charge; then the controls come back, and a close asked meanwhile is carried out.
+// charge, and so is a close asked while the answer was recorded; then what the sale had to say
+// is told, the controls come back, and a close asked meanwhile is carried out.
 void CreditCardTrans::endChargeWait() {
     QCoreApplication::processEvents();
+    tellOutcome();
     for (const auto& [box, column] : recordBoxes_) box->setEnabled(true);
     for (QWidget* w : std::initializer_list<QWidget*>{txtCreditCard_, txtChargeAmount_, cboPackShipNum_, cmdCharge_, cmdClose_})
         w->setEnabled(true);
@@ -111,15 +116,26 @@ void CreditCardTrans::endChargeHold() { hold_.reset(); }
 
 // The order, the charge and its outcome as the label shows it, with what the sale had to say, in
 // one box; the window closes once it is read.
-void CreditCardTrans::tellOutcomeBeforeClose(const card::SaleResult& result, const card::CardSale& sale) {
+QString CreditCardTrans::outcomeBeforeCloseText(const card::SaleResult& result, const card::CardSale& sale) const {
     QString text = QStringLiteral("Order %1, the charge of %2 for ship sequence %3: %4")
                        .arg(order_.orderId)
                        .arg(card::cardAmountText(sale.amount))
                        .arg(sale.shipSeqNo)
                        .arg(lblChargedMessage_->text());
     if (!result.message.isEmpty()) text += QStringLiteral("\n\n") + result.message;
-    text += QStringLiteral("\n\nThe card window closes now, as was asked while the charge waited.");
-    ui::msg(text, ui::MessageIcon::Warning);
+    return text + QStringLiteral("\n\nThe card window closes now, as was asked while the charge waited.");
+}
+
+// Closed at any moment of the wait, its recording too, the window would take its label with
+// it: an outcome other than an approval is told in the box that names the order. Otherwise what
+// the sale had to say, if anything.
+void CreditCardTrans::tellOutcome() {
+    const OutcomeTold told = std::exchange(outcomeTold_, {});
+    const bool beforeClose = closeAsked_ && !told.beforeClose.isEmpty();
+    if (!beforeClose && told.message.isEmpty()) return;
+    const ui::NormalCursor pointer;
+    if (beforeClose) ui::msg(told.beforeClose, ui::MessageIcon::Warning);
+    else ui::msg(told.message, told.icon);
 }
 
 void CreditCardTrans::closeEvent(QCloseEvent* event) {

@@ -13,12 +13,14 @@
 #include "platform/controls/DataControl.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
 #include "platform/types/MoneyValue.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/MainMenu.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -289,10 +292,11 @@ protected:
     }
 };
 
-// A close asked while the charge waits for a gateway that then declines, or gives no result: a
-// box names the order, the charge and the outcome (with what more there is to say of it), and
-// only then the window closes. Nothing counts as charged for the decline; the unknown outcome
-// stays under way.
+// A close asked while the charge waits for a gateway that then declines, or gives no result, or
+// asked once the answer is in, while it is recorded (the close waits in the queue, as a click on
+// the title bar given then does): a box names the order, the charge and the outcome (with what
+// more there is to say of it), the only box shown, and only then the window closes. Nothing
+// counts as charged for the decline; the unknown outcome stays under way.
 TEST_P(CardChargeWaitTest, AnOutcomeOtherThanAnApprovalAfterACloseIsToldBeforeTheWindowCloses) {
     signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
     configure(common::card::kPayflow, 10);
@@ -308,29 +312,47 @@ TEST_P(CardChargeWaitTest, AnOutcomeOtherThanAnApprovalAfterACloseIsToldBeforeTh
          "check the transaction at the gateway before charging again.",
          "U"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.reply);
-        int order = 0;
-        auto w = openOrderToCharge(order, QString());
-        ASSERT_NE(w, nullptr);
-        peer().answer({200, QString::fromLatin1(c.reply), 0, false});
-        SaidWhenClosed closing(w);
-        prompter().reset();
-        chargeHeld(w, [&] { EXPECT_FALSE(w->close()); });
-        settle();
-        EXPECT_TRUE(w.closed());
-        ASSERT_EQ(closing.said.size(), 1) << closing.said.join('|').toStdString();
-        const QString said = closing.said.first();
-        EXPECT_TRUE(said.startsWith(QStringLiteral("Order %1, the charge of $50.00 for ship sequence 2: %2%3")
-                                        .arg(order)
-                                        .arg(QString::fromLatin1(c.outcome), QString::fromLatin1(c.more))))
-            << said.toStdString();
-        EXPECT_TRUE(said.endsWith(QStringLiteral("\n\nThe card window closes now, as was asked while the charge waited.")))
-            << said.toStdString();
-        EXPECT_EQ(prompter().messages(), closing.said);
-        EXPECT_EQ(chargeStates(order), QString::fromLatin1(c.states));
-        EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge)"));
-    }
+    data::Connection& main = data::MainConnection();
+    for (const bool whileRecorded : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.reply) + (whileRecorded ? ", closed while recorded" : ", closed while waiting"));
+            int order = 0;
+            auto w = openOrderToCharge(order, QString());
+            ASSERT_NE(w, nullptr);
+            peer().answer({200, QString::fromLatin1(c.reply), 0, false});
+            SaidWhenClosed closing(w);
+            prompter().reset();
+            bool asked = false;
+            chargeHeld(w, [&] {
+                if (!whileRecorded) {
+                    EXPECT_FALSE(w->close());
+                    asked = true;
+                    return;
+                }
+                // The first statement after the answer is in: the window is closed then.
+                data::watchStatements(main, [&](const QString&) {
+                    data::watchStatements(main, nullptr);
+                    asked = true;
+                    QMetaObject::invokeMethod(
+                        qApp, [&] { w->windowHandle()->close(); }, Qt::QueuedConnection);
+                });
+            });
+            data::watchStatements(main, nullptr);
+            settle();
+            EXPECT_TRUE(asked);
+            EXPECT_TRUE(w.closed());
+            ASSERT_EQ(closing.said.size(), 1) << closing.said.join('|').toStdString();
+            const QString said = closing.said.first();
+            EXPECT_TRUE(said.startsWith(QStringLiteral("Order %1, the charge of $50.00 for ship sequence 2: %2%3")
+                                            .arg(order)
+                                            .arg(QString::fromLatin1(c.outcome), QString::fromLatin1(c.more))))
+                << said.toStdString();
+            EXPECT_TRUE(said.endsWith(QStringLiteral("\n\nThe card window closes now, as was asked while the charge waited.")))
+                << said.toStdString();
+            EXPECT_EQ(prompter().messages(), closing.said);
+            EXPECT_EQ(chargeStates(order), QString::fromLatin1(c.states));
+            EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge)"));
+        }
 }
 
 // While a charge waits, the focus moved into another window's number box, holding "12b", and
@@ -382,6 +404,61 @@ TEST_P(CardChargeWaitTest, AFocusMoveOrAClickQueuedForAnotherWindowRunsNothingIn
     EXPECT_EQ(copies->text(), QStringLiteral("12b"));
     EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge), 50.00 W8"));
     EXPECT_EQ(chargedLabel(w)->text(), billing::kChargedMessage);
+}
+
+// Another window's keys while a charge runs: the plain window's QShortcut (F7) and its QAction's
+// shortcut (Ctrl+J), the window made active, pressed while the gateway holds the request and
+// again while the answer is recorded (given once the outcome is shown, as queued input is), run
+// neither handler, then or after the charge. Pressed once the charge has ended, each runs.
+TEST_P(CardChargeWaitTest, AnotherWindowsShortcutsPressedWhileAChargeRunsRunNothing) {
+    signIn({QStringLiteral("CCProcessing"), QStringLiteral("PCard")});
+    configure(common::card::kPayflow, 10);
+    int order = 0;
+    auto w = openOrderToCharge(order, QStringLiteral("W9"));
+    ASSERT_NE(w, nullptr);
+    QWidget other;
+    other.setObjectName(QStringLiteral("Keys"));
+    QStringList ran;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F7), &other);
+    QObject::connect(shortcut, &QShortcut::activated, [&] { ran << QStringLiteral("F7"); });
+    auto* action = new QAction(QStringLiteral("Act"), &other);
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    other.addAction(action);
+    QObject::connect(action, &QAction::triggered, [&] { ran << QStringLiteral("Ctrl+J"); });
+    other.show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    settle();
+    const auto press = [&] {
+        other.activateWindow();
+        QApplication::setActiveWindow(&other);
+        QTest::keyClick(&other, Qt::Key_F7);
+        QTest::keyClick(&other, Qt::Key_J, Qt::ControlModifier);
+    };
+    prompter().reset();
+    data::Connection& main = data::MainConnection();
+    bool whileRecorded = false;
+    QStringList ranInCharge{QStringLiteral("not pressed")};
+    chargeHeld(w, [&] {
+        press();
+        data::watchStatements(main, [&](const QString&) {
+            data::watchStatements(main, nullptr);
+            whileRecorded = true;
+            QMetaObject::invokeMethod(qApp, press, Qt::QueuedConnection);
+        });
+    });
+    data::watchStatements(main, nullptr);
+    ranInCharge = ran;
+    settle();
+    EXPECT_TRUE(whileRecorded);
+    EXPECT_EQ(ranInCharge, QStringList());
+    EXPECT_EQ(ran, QStringList());
+    EXPECT_EQ(prompter().messages(), QStringList());
+    EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge), 50.00 W9"));
+    EXPECT_EQ(chargedLabel(w)->text(), billing::kChargedMessage);
+
+    press();
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("F7"), QStringLiteral("Ctrl+J")}));
 }
 
 // A decline says that the card was declined, with the gateway's message, or its result code

@@ -1,10 +1,12 @@
 #include "platform/ui/WindowHold.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QList>
+#include <QShortcut>
 #include <QThread>
 #include <QWindow>
 #include <utility>
@@ -73,6 +75,27 @@ QWidget* windowOf(QObject* receiver) {
     return nullptr;
 }
 
+// The window a widget sits in: a menu's is the window it opens from.
+QWidget* holdWindowOfWidget(QWidget* widget) {
+    QWidget* top = widget->window();
+    while (top->windowType() == Qt::Popup && top->parentWidget()) top = top->parentWidget()->window();
+    return top;
+}
+
+// The windows a key's shortcut event goes to when Qt gives it to a QShortcut or a QAction rather
+// than to a widget: those of the shortcut's widget, of the action's widgets and menus.
+QList<QWidget*> holdShortcutWindows(QObject* owner) {
+    QList<QWidget*> windows;
+    const auto add = [&windows](QObject* object) {
+        if (auto* widget = qobject_cast<QWidget*>(object))
+            if (QWidget* top = holdWindowOfWidget(widget); !windows.contains(top)) windows << top;
+    };
+    if (auto* shortcut = qobject_cast<QShortcut*>(owner)) add(shortcut->parent());
+    if (auto* action = qobject_cast<QAction*>(owner))
+        for (QObject* object : action->associatedObjects()) add(object);
+    return windows;
+}
+
 // A widget's focus as it last learnt it, before the focus events held from it.
 struct FocusKnown {
     QPointer<QWidget> widget;
@@ -88,6 +111,13 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (inputLevel_ > 0 && isInput(type) && QThread::currentThread()->loopLevel() == inputLevel_) return true;
+        // A key's shortcut given to a QShortcut or a QAction counts as input to the windows they
+        // sit in: only the holding window's, or a box's, runs.
+        if (type == QEvent::Shortcut && !watched->isWidgetType()) {
+            for (QWidget* top : holdShortcutWindows(watched))
+                if (top == window_ || top->isModal()) return false;
+            return true;
+        }
         const bool activation = type == QEvent::WindowActivate || type == QEvent::ActivationChange;
         if (!activation && !isFocusChange(type) && !isInput(type)) return false;
         QWidget* top = windowOf(watched);

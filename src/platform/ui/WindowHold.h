@@ -12,8 +12,9 @@
 // - work falling due meanwhile through whenNotHeld runs once the hold ends;
 // - input given to another window while the hold lives reaches nothing, and neither does input
 //   given to the holding window while the wait's own loop runs (exec): clicks, keys, shortcuts,
-//   the wheel, drops. A close is not input: it reaches the window it asks to close, whose own
-//   close handling answers it.
+//   the wheel, drops. A shortcut that Qt gives to a QShortcut or a QAction is input to the
+//   windows they sit in (a menu's action, to the window the menu opens from). A close is not
+//   input: it reaches the window it asks to close, whose own close handling answers it.
 // A modal box that the holding window shows meanwhile (a message about the wait) is not held.
 // The held activation, focus changes and work are given after the code that ended the hold has
 // returned.
