@@ -426,6 +426,7 @@ void Connection::open() {
     }
     if (!db.open()) throw unreachable(db.lastError().text());
     d_->mark.found = false;  // (asked again of each session)
+    d_->pgColumnsRead = false;
     waitlimit::watch(*this);
     waitlimit::boundBusyWait(*this, spec_.commandTimeoutSeconds * 1000);
     const faulthook::Uncounted setUp(*this);
@@ -661,7 +662,11 @@ ExecResult Connection::exec(const QString& sql, const QVariantList& params) {
     KeptStatement* kept = nullptr;
     if (params.isEmpty()) {
         direct.emplace(d_->db);
-        if (changesSchema(sql)) d_->prepared.clear();
+        if (changesSchema(sql)) {
+            d_->prepared.clear();
+            // A renamed table or column keeps its number: the names known by number are old.
+            if (sql.contains(QLatin1String("RENAME"), Qt::CaseInsensitive)) d_->pgColumnsRead = false;
+        }
     } else {
         kept = &d_->prepared.statement(d_->db, sql);
     }

@@ -7,6 +7,7 @@
 #include "platform/data/ColType.h"
 
 #include <QSet>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -68,6 +69,14 @@ enum class CommitOutcome {
 using FollowUp = std::vector<std::function<void()>>;
 
 // The outcome of a statement that returns no rows.
+// A column of a PostgreSQL table: its table's name and its own.
+struct PgColumnName {
+    QString table;
+    QString column;
+};
+// By table number (high 32 bits) and column number (low 32 bits).
+using PgColumnNames = QHash<quint64, PgColumnName>;
+
 struct ExecResult {
     int rowsAffected = 0;
     QVariant lastInsertId;
@@ -183,6 +192,15 @@ public:
 
     // The Qt connection underneath (data layer internals and benchmarks only).
     QSqlDatabase database() const;
+    // Data layer internals, PostgreSQL: the table and column names of the tables this session
+    // sees, by table number and column number (what the server tells of a result's columns),
+    // read from the catalog when first asked and again after a column was not found in it or
+    // a statement renamed one. Asked before a select runs, since no other statement may run
+    // while a result is being read.
+    const PgColumnNames& pgColumnNames();
+    // Data layer internals: a result named a column pgColumnNames did not hold; the names are
+    // read again when next asked.
+    void pgColumnNamesOutdated();
 
     // Data layer internals: a statement failed. When it found the connection lost, the dead
     // connection is dropped without a word (see dropLost). When, besides, no transaction was

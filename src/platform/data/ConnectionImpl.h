@@ -184,6 +184,9 @@ struct Connection::Impl {
     // Actions of a transaction found committed while another transaction was open: they run
     // once it ends.
     FollowUp dueFollowUp;
+    // PostgreSQL: see Connection::pgColumnNames.
+    PgColumnNames pgColumns;
+    bool pgColumnsRead = false;
 };
 
 }  // namespace data

@@ -563,6 +563,8 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     if (kept) keptSelect = &statements.select(c.database(), s.sql);
     else fresh.emplace(c.database());
     QSqlQuery& query = kept ? keptSelect->query : *fresh;
+    // The names of the columns the result may read, known before it runs (see columnOrigins).
+    const PgColumnNames* pgNames = c.engine() == Engine::PostgreSQL ? &c.pgColumnNames() : nullptr;
     if (!kept) {
         // Read in stages on PostgreSQL, the result is taken whole by the driver (a forward-only
         // one would be cut short by the next statement on the connection); only converting
@@ -607,7 +609,7 @@ void fetch(Recordset::Shared& s, int firstRows, StatementCache& statements) {
     // The layout worked out when the same select ran before, while it still holds.
     std::shared_ptr<const SelectLayout>& known = kept ? keptSelect->layout : statements.stagedLayout(s.sql);
     if (!known || !layoutHolds(*known, rec, s.table))
-        known = layoutOf(rec, columnOrigins(query, rec, isCompoundSelect(s.sql)), s.table, c.engine());
+        known = layoutOf(rec, columnOrigins(query, rec, isCompoundSelect(s.sql), &c, pgNames), s.table, c.engine());
     const std::shared_ptr<const SelectLayout> layout = known;
     s.fields = layout->fields;
     s.byName = layout->byName;

@@ -1,11 +1,13 @@
 #include "platform/data/ResultColumns.h"
 
+#include "platform/data/ConnectionImpl.h"
 #include "platform/data/Schema.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QMetaType>
+#include <QSqlQuery>
 #include <QSqlResult>
 #include <optional>
 
@@ -85,7 +87,29 @@ bool isCompoundSelect(const QString& sql) {
     return false;
 }
 
-QVector<ColumnOrigin> columnOrigins(const QSqlQuery& query, const QSqlRecord& record, bool compound) {
+const PgColumnNames& Connection::pgColumnNames() {
+    if (d_->pgColumnsRead) return d_->pgColumns;
+    d_->pgColumns.clear();
+    // The tables and views of the schemas this session reads, its own temporary ones included.
+    QSqlQuery query(d_->db);
+    query.setForwardOnly(true);
+    const bool read = query.exec(QStringLiteral(
+        "SELECT a.attrelid::bigint, a.attnum::int, c.relname::text, a.attname::text FROM pg_catalog.pg_attribute a "
+        "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'v', 'm', 'p', 'f') "
+        "AND (n.nspname = ANY (pg_catalog.current_schemas(false)) OR n.oid = pg_catalog.pg_my_temp_schema())"));
+    while (read && query.next())
+        d_->pgColumns.insert(quint64(query.value(0).toLongLong()) << 32 | quint32(query.value(1).toInt()),
+                             {query.value(2).toString(), query.value(3).toString()});
+    // When the catalog cannot be read, a column is taken by its name, and it is asked again.
+    d_->pgColumnsRead = read;
+    return d_->pgColumns;
+}
+
+void Connection::pgColumnNamesOutdated() { d_->pgColumnsRead = false; }
+
+QVector<ColumnOrigin> columnOrigins(const QSqlQuery& query, const QSqlRecord& record, bool compound, Connection* pg,
+                                    const PgColumnNames* names) {
     QVector<ColumnOrigin> out(record.count());
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
     const char* type = handle.isValid() ? handle.typeName() : "";
@@ -102,11 +126,22 @@ QVector<ColumnOrigin> columnOrigins(const QSqlQuery& query, const QSqlRecord& re
         return out;
     }
     if (qstrcmp(type, "PGresult*") == 0 || qstrcmp(type, "pg_result*") == 0) {
-        // The number of the table a column reads; none for a computed value (a union's
-        // columns included). The driver names no column.
+        // The numbers of the table and column a column reads; none for a computed value (a
+        // union's columns included). The catalog names them; one it does not hold yet is taken
+        // by its own name, and the catalog is read again for the next select.
         const PGresult* result = *static_cast<PGresult* const*>(handle.constData());
-        for (int i = 0; result && i < out.size() && i < PQnfields(result); ++i)
-            out[i].tableColumn = !compound && PQftable(result, i) != InvalidOid;
+        for (int i = 0; result && i < out.size() && i < PQnfields(result); ++i) {
+            const Oid table = PQftable(result, i);
+            if (compound || table == InvalidOid) continue;
+            out[i].tableColumn = true;
+            const auto found = names ? names->constFind(quint64(table) << 32 | quint32(PQftablecol(result, i))) : PgColumnNames::const_iterator();
+            if (names && found != names->constEnd()) {
+                out[i].table = found->table;
+                out[i].column = found->column;
+            } else if (pg) {
+                pg->pgColumnNamesOutdated();
+            }
+        }
         return out;
     }
     // A driver that says nothing more: the table it names, under the column's own name.

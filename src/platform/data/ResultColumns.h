@@ -30,8 +30,12 @@ struct ColumnOrigin {
 // Whether a select's result is the union (intersection, difference) of several selects.
 bool isCompoundSelect(const QString& sql);
 
-// The origin of each column of the executed `query`, whose columns `record` describes.
-QVector<ColumnOrigin> columnOrigins(const QSqlQuery& query, const QSqlRecord& record, bool compound);
+// The origin of each column of the executed `query`, whose columns `record` describes. On
+// PostgreSQL `names` (Connection::pgColumnNames of `pg`, asked before the select ran) names
+// the table's columns; one it lacks is taken by its own name, and `pg` reads them again for
+// its next select.
+QVector<ColumnOrigin> columnOrigins(const QSqlQuery& query, const QSqlRecord& record, bool compound, Connection* pg = nullptr,
+                                    const PgColumnNames* names = nullptr);
 
 // Whether the column named `name`, of that origin, is `table`'s column of that name.
 bool readsTableColumn(const ColumnOrigin& origin, const Table& table, const QString& name);

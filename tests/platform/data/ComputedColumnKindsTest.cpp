@@ -40,6 +40,8 @@ TEST_P(ComputedColumnKindsTest, AComputedValueNamedAfterATableColumnIsReadAsStor
         {"a product named as the quantity",
          QStringLiteral(
              "SELECT \"Price\" * 1 AS \"Qty\", \"RowNo\" FROM \"FixtureAliasedItems\" WHERE \"Code\" = ? ORDER BY \"RowNo\" %1")},
+        {"the price named as the quantity",
+         QStringLiteral("SELECT \"Price\" AS \"Qty\", \"RowNo\" FROM \"FixtureAliasedItems\" WHERE \"Code\" = ? ORDER BY \"RowNo\" %1")},
         {"a union whose first arm reads the quantity",
          QStringLiteral("SELECT \"Qty\", \"RowNo\" FROM \"FixtureAliasedItems\" WHERE \"Code\" = ? AND \"RowNo\" < 0 UNION ALL "
                         "SELECT \"Price\", \"RowNo\" FROM \"FixtureAliasedItems\" WHERE \"Code\" = ? ORDER BY 2 %1")},
