@@ -44,6 +44,13 @@ namespace {
 
 class CardChargeWaitTest : public CardWindowFixture {
 protected:
+    // The desk the card window was opened from, its start date holding no date: a search it runs
+    // there says that the date is not valid.
+    QWidget* deskWithNoStartDate() {
+        QWidget* desk = ui::WindowRegistry::find(orders::desk::kOrderMaintWindow);
+        if (desk) typeInto(desk, QStringLiteral("txtStartDate"), QStringLiteral("13/45/2026"));
+        return desk;
+    }
     // Presses Charge with the gateway holding its answer: `meanwhile` runs once the request has
     // reached the gateway, in the window's wait, and the gateway answers after it. `answered`
     // runs once the answer is in, as the window reads its list of transactions again, before
@@ -199,9 +206,8 @@ TEST_P(CardChargeWaitTest, AnotherWindowsActivationAndTheKeptApprovalsRoundWaitU
     int order = 0;
     auto w = openOrderToCharge(order, QStringLiteral("W6"));
     ASSERT_NE(w, nullptr);
-    QWidget* desk = ui::WindowRegistry::find(orders::desk::kOrderMaintWindow);
+    QWidget* desk = deskWithNoStartDate();
     ASSERT_NE(desk, nullptr);
-    typeInto(desk, QStringLiteral("txtStartDate"), QStringLiteral("13/45/2026"));
     // Another order's charge, its approval kept on this workstation for the round to record.
     const int other = addCardOrder();
     common::card::CardTransaction kept = approval(other, 2, 12.25, QStringLiteral("K6"));
@@ -256,9 +262,8 @@ TEST_P(CardChargeWaitTest, AClickWhileAChargeWaitsReachesNothingAndACloseIsAnswe
     int order = 0;
     auto w = openOrderToCharge(order, QStringLiteral("W7"));
     ASSERT_NE(w, nullptr);
-    QWidget* desk = ui::WindowRegistry::find(orders::desk::kOrderMaintWindow);
+    QWidget* desk = deskWithNoStartDate();
     ASSERT_NE(desk, nullptr);
-    typeInto(desk, QStringLiteral("txtStartDate"), QStringLiteral("13/45/2026"));
     prompter().reset();
     QStringList saidMeanwhile;
     QString label;
@@ -365,9 +370,8 @@ TEST_P(CardChargeWaitTest, AFocusMoveOrAClickQueuedForAnotherWindowRunsNothingIn
     int order = 0;
     auto w = openOrderToCharge(order, QStringLiteral("W8"));
     ASSERT_NE(w, nullptr);
-    QWidget* desk = ui::WindowRegistry::find(orders::desk::kOrderMaintWindow);
+    QWidget* desk = deskWithNoStartDate();
     ASSERT_NE(desk, nullptr);
-    typeInto(desk, QStringLiteral("txtStartDate"), QStringLiteral("13/45/2026"));
     QWidget other;
     other.setObjectName(QStringLiteral("Copies"));
     auto* copies = new controls::NumberInput(&other);
