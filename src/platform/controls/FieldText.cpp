@@ -2,10 +2,12 @@
 
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyValue.h"
 #include "platform/types/Values.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -162,37 +164,53 @@ QVariant valueFromText(const QString& text, const data::FieldInfo& field) {
 
 namespace {
 
-// The digits of a number under one section's placeholders ("###,##0.00"): '0' places after
-// the point are always shown, '#' places only when not zero; a comma asks for thousands
-// separators.
-QString digitsText(double value, const QString& placeholders) {
+// The places a section's placeholders ask for ("###,##0.00"): '0' places after the point are
+// always shown, '#' places only when not zero; a comma asks for thousands separators.
+struct Places {
+    int shown = 0;
+    int optional = 0;
+    bool grouped = false;
+    int all() const { return shown + optional; }
+};
+
+Places placesOf(const QString& placeholders) {
+    Places p;
     const qsizetype point = placeholders.indexOf(QLatin1Char('.'));
-    int shown = 0, optional = 0;
     if (point >= 0)
         for (qsizetype i = point + 1; i < placeholders.size(); ++i) {
-            if (placeholders[i] == QLatin1Char('0')) ++shown;
-            else if (placeholders[i] == QLatin1Char('#')) ++optional;
+            if (placeholders[i] == QLatin1Char('0')) ++p.shown;
+            else if (placeholders[i] == QLatin1Char('#')) ++p.optional;
             else break;
         }
-    QLocale c(QLocale::C);
-    c.setNumberOptions(placeholders.contains(QLatin1Char(',')) ? QLocale::DefaultNumberOptions
-                                                               : QLocale::OmitGroupSeparator);
-    QString t = c.toString(value, 'f', shown + optional);
-    if (optional > 0) {
+    p.grouped = placeholders.contains(QLatin1Char(','));
+    return p;
+}
+
+// A magnitude's fixed text ("1234.5600", as many places as `places` asks for) as a section
+// shows it: optional places without their trailing zeros, thousands separators when asked for.
+QString digitsText(QString fixed, const Places& places) {
+    if (places.optional > 0) {
         int drop = 0;
-        while (drop < optional && t.endsWith(QLatin1Char('0'))) {
-            t.chop(1);
+        while (drop < places.optional && fixed.endsWith(QLatin1Char('0'))) {
+            fixed.chop(1);
             ++drop;
         }
-        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+        if (fixed.endsWith(QLatin1Char('.'))) fixed.chop(1);
     }
-    return t;
+    if (places.grouped) {
+        qsizetype whole = fixed.indexOf(QLatin1Char('.'));
+        if (whole < 0) whole = fixed.size();
+        for (qsizetype i = whole - 3; i > 0; i -= 3) fixed.insert(i, QLatin1Char(','));
+    }
+    return fixed;
 }
 
 bool isPlaceholder(QChar c) { return c == QLatin1Char('#') || c == QLatin1Char('0'); }
 
-// One section: the text before the first placeholder and after the last one is literal.
-QString sectionText(double value, const QString& section) {
+// One section: the text before the first placeholder and after the last one is literal;
+// `fixed` gives the magnitude's fixed text to the places asked for.
+template <typename Fixed>
+QString sectionText(const QString& section, const Fixed& fixed) {
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < section.size(); ++i)
         if (isPlaceholder(section[i])) {
@@ -200,22 +218,65 @@ QString sectionText(double value, const QString& section) {
             last = i;
         }
     if (first < 0) return section;
-    return section.left(first) + digitsText(value, section.mid(first, last - first + 1)) + section.mid(last + 1);
+    const Places places = placesOf(section.mid(first, last - first + 1));
+    return section.left(first) + digitsText(fixed(places.all()), places) + section.mid(last + 1);
+}
+
+// A value under a format's sections by its sign (-1, 0, 1): an empty negative section shows
+// the positive one after a minus sign; an empty zero section shows zero as positive.
+template <typename Fixed>
+QString sectionsText(int sign, const QString& format, const Fixed& fixed) {
+    const QStringList sections = format.split(QLatin1Char(';'));
+    if (sign < 0) {
+        if (sections.size() > 1 && !sections[1].isEmpty()) return sectionText(sections[1], fixed);
+        const QString t = sectionText(sections[0], fixed);
+        return t.isEmpty() ? t : QLatin1Char('-') + t;
+    }
+    if (sign == 0 && sections.size() > 2 && !sections[2].isEmpty()) return sectionText(sections[2], fixed);
+    return sectionText(sections[0], fixed);
+}
+
+// The places of a format's first section.
+int formatPlaces(const QString& format) {
+    const QString section = format.section(QLatin1Char(';'), 0, 0);
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < section.size(); ++i)
+        if (isPlaceholder(section[i])) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    return first < 0 ? 0 : placesOf(section.mid(first, last - first + 1)).all();
 }
 
 }  // namespace
 
 QString formatNumber(double value, const QString& format) {
-    const QStringList sections = format.split(QLatin1Char(';'));
-    if (value < 0) {
-        // An empty negative section shows the positive one after a minus sign.
-        if (sections.size() > 1 && !sections[1].isEmpty()) return sectionText(-value, sections[1]);
-        const QString t = sectionText(-value, sections[0]);
-        return t.isEmpty() ? t : QLatin1Char('-') + t;
-    }
-    if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) return sectionText(0, sections[2]);
-    return sectionText(value, sections[0]);
+    const double magnitude = std::fabs(value);
+    const int sign = value < 0 ? -1 : (value == 0 ? 0 : 1);
+    return sectionsText(sign, format, [magnitude](int places) { return QString::number(magnitude, 'f', places); });
 }
+
+QString formatNumber(Money value, const QString& format) {
+    // The amount rounded half to even to the places shown decides the section: an amount that
+    // rounds to zero shows as zero.
+    const Money shown = value.rounded(std::min(formatPlaces(format), 4));
+    const int sign = shown < Money() ? -1 : (shown.isZero() ? 0 : 1);
+    const auto magnitude = [value](int places) {
+        QString t = value.toString(std::min(places, 4));
+        if (t.startsWith(QLatin1Char('-'))) t.remove(0, 1);
+        if (places > 4) t += QString(places - 4, QLatin1Char('0'));
+        return t;
+    };
+    return sectionsText(sign, format, magnitude);
+}
+
+QString formatNumberValue(const QVariant& value, const QString& format, bool money) {
+    if (!value.isValid() || value.isNull()) return formatNull(format);
+    if (money || value.userType() == qMetaTypeId<Money>()) return formatNumber(moneyOfValue(value), format);
+    return formatNumber(value.toDouble(), format);
+}
+
+QString formatMoney(Money amount) { return formatNumber(amount, kShownMoneyFormat); }
 
 QString formatNull(const QString& format) { return format.section(QLatin1Char(';'), 3, 3); }
 
