@@ -16,6 +16,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -23,6 +24,7 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -91,8 +93,9 @@ void runWarm(benchmark::State& state, const Round& round) {
 }
 
 // The desk opened, its orders read to the last and the grid there; then every row's amounts
-// as the grid shows them. Returns the statement that read the orders.
-QString openDeskAndFormat(bool keepStatement) {
+// as the grid shows them. Returns the statement that read the orders; adds the milliseconds the
+// formatting took to `formatMs`.
+QString openDeskAndFormat(bool keepStatement, double* formatMs = nullptr) {
     QString statement;
     if (keepStatement)
         watchStatements(MainConnection(), [&statement](const QString& sql) {
@@ -115,8 +118,11 @@ QString openDeskAndFormat(bool keepStatement) {
     std::vector<int> columns;
     for (const char* field : kAmountColumns) columns.push_back(grid->columnOf(QString::fromLatin1(field)));
     qsizetype shown = 0;
+    QElapsedTimer formatting;
+    formatting.start();
     for (int r = head; r < model->rowCount(); ++r)
         for (int c : columns) shown += model->index(r, c).data(Qt::DisplayRole).toString().size();
+    if (formatMs) *formatMs += formatting.nsecsElapsed() / 1e6;
     benchmark::DoNotOptimize(shown);
     benchmark::DoNotOptimize(desk->grab());
     return statement;
@@ -124,8 +130,15 @@ QString openDeskAndFormat(bool keepStatement) {
 
 void DeskAmounts(benchmark::State& state, Engine engine) {
     if (!use(engine)) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
-    runWarm(state, [] { openDeskAndFormat(false); });
+    double formatMs = 0;
+    int rounds = 0;
+    runWarm(state, [&] {
+        openDeskAndFormat(false, &formatMs);
+        ++rounds;
+    });
     state.counters["rows"] = kOrders;
+    // What formatting the amounts took of each round, the rest being the desk's open and read.
+    state.counters["format_ms"] = formatMs / std::max(rounds, 1);
 }
 
 // Dollars and cents as plain Qt writes them: "$1,234.57", "-$3.17".
@@ -146,6 +159,8 @@ void DeskAmountsPlain(benchmark::State& state, Engine engine) {
     Connection& c = MainConnection();
     QLocale locale(QLocale::C);
     locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    double formatMs = 0;
+    int rounds = 0;
     runWarm(state, [&] {
         QTableView view;
         view.resize(1200, 700);
@@ -166,12 +181,17 @@ void DeskAmountsPlain(benchmark::State& state, Engine engine) {
         const QSqlRecord record = model.record();
         for (const char* field : kAmountColumns) columns.push_back(record.indexOf(QString::fromLatin1(field)));
         qsizetype shown = 0;
+        QElapsedTimer formatting;
+        formatting.start();
         for (int r = 0; r < model.rowCount(); ++r)
             for (int col : columns) shown += plainDollars(locale, model.index(r, col).data()).size();
+        formatMs += formatting.nsecsElapsed() / 1e6;
+        ++rounds;
         benchmark::DoNotOptimize(shown);
         benchmark::DoNotOptimize(view.grab());
     });
     state.counters["rows"] = kOrders;
+    state.counters["format_ms"] = formatMs / std::max(rounds, 1);
 }
 
 TESSARY_TWIN(DeskAmounts, "DeskAmounts100k/ours", SQLite);

@@ -5,6 +5,7 @@
 #include "platform/types/MoneyValue.h"
 #include "platform/types/Values.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
@@ -173,7 +174,7 @@ struct Places {
     int all() const { return shown + optional; }
 };
 
-Places placesOf(const QString& placeholders) {
+Places placesOf(QStringView placeholders) {
     Places p;
     const qsizetype point = placeholders.indexOf(QLatin1Char('.'));
     if (point >= 0)
@@ -184,6 +185,52 @@ Places placesOf(const QString& placeholders) {
         }
     p.grouped = placeholders.contains(QLatin1Char(','));
     return p;
+}
+
+bool isPlaceholder(QChar c) { return c == QLatin1Char('#') || c == QLatin1Char('0'); }
+
+// One section of a format: the text before its first placeholder and after its last one is
+// literal; a section without placeholders is all literal.
+struct Section {
+    QString before;
+    QString after;
+    Places places;
+    bool hasDigits = false;
+};
+
+// A format split into its sections (positive, negative, zero, Null), read once per format: the
+// grids format the same few formats for every cell.
+struct ParsedFormat {
+    QList<Section> sections;
+};
+
+Section sectionOf(const QString& text) {
+    Section s;
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isPlaceholder(text[i])) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    if (first < 0) {
+        s.before = text;
+        return s;
+    }
+    s.hasDigits = true;
+    s.before = text.left(first);
+    s.after = text.mid(last + 1);
+    s.places = placesOf(QStringView(text).mid(first, last - first + 1));
+    return s;
+}
+
+const ParsedFormat& parsedFormat(const QString& format) {
+    thread_local QHash<QString, ParsedFormat> parsed;
+    auto it = parsed.constFind(format);
+    if (it != parsed.constEnd()) return *it;
+    if (parsed.size() >= 256) parsed.clear();
+    ParsedFormat f;
+    for (const QString& section : format.split(QLatin1Char(';'))) f.sections.append(sectionOf(section));
+    return *parsed.insert(format, std::move(f));
 }
 
 // A magnitude's fixed text ("1234.5600", as many places as `places` asks for) as a section
@@ -205,47 +252,63 @@ QString digitsText(QString fixed, const Places& places) {
     return fixed;
 }
 
-bool isPlaceholder(QChar c) { return c == QLatin1Char('#') || c == QLatin1Char('0'); }
-
-// One section: the text before the first placeholder and after the last one is literal;
-// `fixed` gives the magnitude's fixed text to the places asked for.
+// One section's text; `fixed` gives the magnitude's fixed text to the places asked for.
 template <typename Fixed>
-QString sectionText(const QString& section, const Fixed& fixed) {
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < section.size(); ++i)
-        if (isPlaceholder(section[i])) {
-            if (first < 0) first = i;
-            last = i;
-        }
-    if (first < 0) return section;
-    const Places places = placesOf(section.mid(first, last - first + 1));
-    return section.left(first) + digitsText(fixed(places.all()), places) + section.mid(last + 1);
+QString sectionText(const Section& section, const Fixed& fixed) {
+    if (!section.hasDigits) return section.before;
+    const QString digits = digitsText(fixed(section.places.all()), section.places);
+    QString out;
+    out.reserve(section.before.size() + digits.size() + section.after.size() + 1);
+    out += section.before;
+    out += digits;
+    out += section.after;
+    return out;
 }
 
 // A value under a format's sections by its sign (-1, 0, 1): an empty negative section shows
 // the positive one after a minus sign; an empty zero section shows zero as positive.
 template <typename Fixed>
-QString sectionsText(int sign, const QString& format, const Fixed& fixed) {
-    const QStringList sections = format.split(QLatin1Char(';'));
+QString sectionsText(int sign, const ParsedFormat& format, const Fixed& fixed) {
+    const QList<Section>& sections = format.sections;
+    const auto empty = [](const Section& s) { return !s.hasDigits && s.before.isEmpty(); };
     if (sign < 0) {
-        if (sections.size() > 1 && !sections[1].isEmpty()) return sectionText(sections[1], fixed);
+        if (sections.size() > 1 && !empty(sections[1])) return sectionText(sections[1], fixed);
         const QString t = sectionText(sections[0], fixed);
         return t.isEmpty() ? t : QLatin1Char('-') + t;
     }
-    if (sign == 0 && sections.size() > 2 && !sections[2].isEmpty()) return sectionText(sections[2], fixed);
+    if (sign == 0 && sections.size() > 2 && !empty(sections[2])) return sectionText(sections[2], fixed);
     return sectionText(sections[0], fixed);
 }
 
-// The places of a format's first section.
-int formatPlaces(const QString& format) {
-    const QString section = format.section(QLatin1Char(';'), 0, 0);
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < section.size(); ++i)
-        if (isPlaceholder(section[i])) {
-            if (first < 0) first = i;
-            last = i;
-        }
-    return first < 0 ? 0 : placesOf(section.mid(first, last - first + 1)).all();
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+
+// An amount's magnitude rounded half to even to `places` (0..4) places, in units of 10^-places.
+std::uint64_t roundedMagnitude(Money value, int places) {
+    const std::int64_t raw = value.raw();
+    const std::uint64_t a = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    const std::uint64_t unit = kPowersOfTen[4 - places];
+    std::uint64_t q = a / unit;
+    const std::uint64_t twice = 2 * (a % unit);
+    if (twice > unit || (twice == unit && q % 2 != 0)) ++q;
+    return q;
+}
+
+// The fixed text of a magnitude in units of 10^-places, padded with zeros to `padded` places.
+QString magnitudeText(std::uint64_t q, int places, int padded) {
+    char buffer[48];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    for (int i = 0; i < padded - places; ++i) *--p = '0';
+    for (int i = 0; i < places; ++i) {
+        *--p = char('0' + q % 10);
+        q /= 10;
+    }
+    if (padded > 0) *--p = '.';
+    do {
+        *--p = char('0' + q % 10);
+        q /= 10;
+    } while (q != 0);
+    return QString::fromLatin1(p, end - p);
 }
 
 }  // namespace
@@ -253,21 +316,20 @@ int formatPlaces(const QString& format) {
 QString formatNumber(double value, const QString& format) {
     const double magnitude = std::fabs(value);
     const int sign = value < 0 ? -1 : (value == 0 ? 0 : 1);
-    return sectionsText(sign, format, [magnitude](int places) { return QString::number(magnitude, 'f', places); });
+    return sectionsText(sign, parsedFormat(format), [magnitude](int places) { return QString::number(magnitude, 'f', places); });
 }
 
 QString formatNumber(Money value, const QString& format) {
+    const ParsedFormat& parsed = parsedFormat(format);
     // The amount rounded half to even to the places shown decides the section: an amount that
     // rounds to zero shows as zero.
-    const Money shown = value.rounded(std::min(formatPlaces(format), 4));
-    const int sign = shown < Money() ? -1 : (shown.isZero() ? 0 : 1);
+    const int shownPlaces = parsed.sections.isEmpty() ? 0 : std::min(parsed.sections[0].places.all(), 4);
+    const int sign = roundedMagnitude(value, shownPlaces) == 0 ? 0 : (value < Money() ? -1 : 1);
     const auto magnitude = [value](int places) {
-        QString t = value.toString(std::min(places, 4));
-        if (t.startsWith(QLatin1Char('-'))) t.remove(0, 1);
-        if (places > 4) t += QString(places - 4, QLatin1Char('0'));
-        return t;
+        const int kept = std::min(places, 4);
+        return magnitudeText(roundedMagnitude(value, kept), kept, places);
     };
-    return sectionsText(sign, format, magnitude);
+    return sectionsText(sign, parsed, magnitude);
 }
 
 QString formatNumberValue(const QVariant& value, const QString& format, bool money) {
