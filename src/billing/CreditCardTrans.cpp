@@ -47,7 +47,7 @@ const QString kResultCodes = card::kApprovedCode + QStringLiteral("=Approved");
 const QString kCardSource = QStringLiteral("CreditCardTrans");
 
 QString moneyText(const QVariant& value) {
-    return value.isNull() || !value.isValid() ? QString() : controls::formatNumber(moneyOfValue(value).toDouble(), kMoneyFormat);
+    return value.isNull() || !value.isValid() ? QString() : controls::formatMoney(moneyOfValue(value));
 }
 
 // A charge under way as the window names it: amount, ship sequence, start, workstation, user;
@@ -346,7 +346,7 @@ void CreditCardTrans::showTotals(const QVariant& subtotal, const QVariant& handl
 Money CreditCardTrans::restToProcess() const { return std::max(Money(), (total_ - charged_).rounded(2)); }
 
 void CreditCardTrans::setAmountToProcess() {
-    amountSet_ = controls::formatNumber(restToProcess().toDouble(), kMoneyFormat);
+    amountSet_ = controls::formatMoney(restToProcess());
     if (txtChargeAmount_->text() != amountSet_) ++amountShown_;
     txtChargeAmount_->setText(amountSet_);
 }

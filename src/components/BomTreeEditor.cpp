@@ -2,8 +2,8 @@
 
 #include "catalogue/ProductList.h"
 #include "common/AfterSave.h"
-#include "common/UnknownSave.h"
 #include "common/Session.h"
+#include "common/UnknownSave.h"
 #include "common/UserRights.h"
 #include "components/BomCatalogue.h"
 #include "components/BomLineEditor.h"
@@ -11,6 +11,7 @@
 #include "components/BomWorkingSet.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
+#include "platform/controls/FieldText.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ModalRunner.h"
@@ -18,10 +19,9 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QGridLayout>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
@@ -63,7 +63,7 @@ const ui::WindowRegistration bomTreeEditorRegistration({kBomTreeWindowName, ui::
 
 }  // namespace
 
-QString bomTotalText(Money total) { return QLocale::system().toCurrencyString(total.toDouble()); }
+QString bomTotalText(Money total) { return controls::formatMoney(total); }
 
 CustBOMTree::CustBOMTree(QWidget* parent) : QDialog(parent) {
     setObjectName(kBomTreeWindowName);

@@ -32,7 +32,7 @@ struct BomLineRequest;
 
 inline const QString kBomTreeWindowName = QStringLiteral("CustBOMTree");
 
-// The rolled-up total as the window shows it: currency in the user's regional settings.
+// The rolled-up total as the window shows it: the program's money format, whatever the locale.
 QString bomTotalText(Money total);
 
 class CustBOMTree : public QDialog, public orders::editor::OrderWorkingSetDialog {

@@ -11,7 +11,9 @@
 #include "common/card/CardTotalCheck.h"
 #include "orders/core/OrderTotals.h"
 #include "orders/core/OrderWorkingSet.h"
+#include "orders/desk/OrderDesk.h"
 #include "orders/editor/OrderEdit.h"
+#include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
 #include "platform/data/Transaction.h"
@@ -19,13 +21,16 @@
 #include "platform/ui/WindowRegistry.h"
 #include "support/Drive.h"
 #include "support/ScriptedPrompter.h"
+#include "support/StoredTotals.h"
 #include "support/Workstations.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -43,9 +48,13 @@ protected:
     }
 
     // An order of the card world opened in the order editor, its lines made 2 x $40.00 and
-    // 3 x $12.25 there, and saved: $116.75, with $10.00 handling and the $5.00 PO fee $131.75.
-    int orderSavedByTheEditor() {
+    // 3 x $12.25 there (or `first` x `firstPrice` and 3 x `secondPrice`), and saved: $116.75,
+    // with $10.00 handling and the $5.00 PO fee $131.75. `prepare` changes the order before it
+    // is opened; `saved` is handed the editor after the save.
+    int orderSavedByTheEditor(int first = 2, const char* firstPrice = "40.00", const char* secondPrice = "12.25",
+                              const std::function<void(int)>& prepare = {}, const std::function<void(QWidget*)>& saved = {}) {
         const int order = addCardOrder();
+        if (prepare) prepare(order);
         data::MainConnection().exec(
             QStringLiteral("UPDATE \"Order Header\" SET \"ShipMeth\" = 'UPS', \"DueDte\" = ? WHERE \"OrderId\" = ?"),
             {at(2024, 3, 11), order});
@@ -60,15 +69,16 @@ protected:
         settle();
         data::Recordset& lines = editor->workingSet().lines();
         for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
-            const bool first = lines.value(QStringLiteral("SeqNo")).toInt() == 1;
-            orders::core::setField(lines, QStringLiteral("Qty"), first ? 2 : 3);
+            const bool isFirst = lines.value(QStringLiteral("SeqNo")).toInt() == 1;
+            orders::core::setField(lines, QStringLiteral("Qty"), isFirst ? first : 3);
             orders::core::setField(lines, QStringLiteral("Price"),
-                                   QVariant::fromValue(*Money::parse(QLatin1String(first ? "40.00" : "12.25"))));
+                                   QVariant::fromValue(*Money::parse(QLatin1String(isFirst ? firstPrice : secondPrice))));
         }
         prompter().reset();
         editor->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
         settle();
         EXPECT_TRUE(editor->editResult().saved) << prompter().messages().join('|').toStdString();
+        if (saved) saved(editor.get());
         return order;
     }
 };
@@ -111,6 +121,58 @@ TEST_P(CardOrderTotalTest, AnOrderTheEditorSavedIsChargedOnItsCurrentTotal) {
                                          "$131.75, charged $131.75).\n\nYes: $12.50 is sent to the card gateway. No: nothing is sent.")});
     EXPECT_EQ(peer().requests().size(), sent + 1);
     EXPECT_EQ(approvedRows(order), QStringLiteral("100.00  (no charge), 31.75 E1"));
+}
+
+// Wisconsin's 5.5% tax on $3.00 and on $13.00 leaves a half cent: an order saved by the editor
+// stores $3.1650 and $13.7150, and the editor's Current frame, the desk's row and the card window
+// show them rounded as money rounds, $3.16 and $13.72, and offer that to charge.
+TEST_P(CardOrderTotalTest, HalfCentTotalsShowRoundedAsMoneyRoundsEverywhere) {
+    data::Connection& c = data::MainConnection();
+    const CustomerKey key = billingCustomer();
+    c.insert(QStringLiteral("Counties"), {{QStringLiteral("CustomerId"), key.customerId},
+                                          {QStringLiteral("Division"), key.division},
+                                          {QStringLiteral("Department"), key.department},
+                                          {QStringLiteral("CountyIdent"), QStringLiteral("DANE")},
+                                          {QStringLiteral("taxRate"), QVariant::fromValue(*Money::parse(QStringLiteral("0.055")))}});
+    // Taxed in Wisconsin, with no handling and no PO fee: the tax is the only charge.
+    const auto wisconsin = [&c](int order) {
+        c.exec(QStringLiteral("DELETE FROM \"Distrib Charges\" WHERE \"OrderType\" = 'DS' AND \"DistChargeCode\" = 'HAND'"));
+        c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"BillToStProv\" = 'WI', \"CountyCode\" = 'DANE', \"ThirdPartyPO\" = '' "
+                              "WHERE \"OrderId\" = ?"),
+               {order});
+    };
+    const struct {
+        const char* price;
+        const char* stored;
+        const char* tax;
+        const char* total;
+    } cases[] = {{"3.00", "3.1650", "$0.16", "$3.16"}, {"13.00", "13.7150", "$0.72", "$13.72"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.price);
+        QStringList current;
+        const int order = orderSavedByTheEditor(1, k.price, "0.00", wisconsin, [&current](QWidget* editor) {
+            for (const char* box : {"txtCurSubtotal", "txtCurHandling", "txtCurTax", "txtCurOrderTotal"})
+                current << child<QLineEdit>(editor, QString::fromLatin1(box))->text();
+        });
+        EXPECT_EQ(storedAmount(order, "CurOrderTotal"), k.stored);
+        EXPECT_EQ(current.join(' ').toStdString(), QStringLiteral("$%1 $0.00 %2 %3").arg(k.price, k.tax, k.total).toStdString());
+        auto w = openFromDesk(order);
+        ASSERT_NE(w, nullptr);
+        QStringList shown;
+        for (const char* box : {"txtOrderSubtotal", "txtHandling", "txtOrderTotal", "txtChargeAmount"}) shown << text(w, box);
+        EXPECT_EQ(shown.join(' ').toStdString(), QStringLiteral("$%1 $0.00 %2 %2").arg(k.price, k.total).toStdString());
+        // The desk's row shows the order's amounts in the same format.
+        auto* grid = child<controls::DataGrid>(ui::WindowRegistry::find(orders::desk::kOrderMaintWindow), QStringLiteral("tgOrders"));
+        const auto cell = [grid](int row, const char* field) {
+            return grid->model()->index(row, grid->columnOf(QString::fromLatin1(field))).data().toString();
+        };
+        int row = 0;
+        while (row < grid->model()->rowCount() && cell(row, "OrderId") != QString::number(order)) ++row;
+        ASSERT_LT(row, grid->model()->rowCount());
+        EXPECT_EQ(QStringList({cell(row, "CurOrderSubtotal"), cell(row, "CurTax"), cell(row, "CurOrderTotal")}).join(' ').toStdString(),
+                  QStringLiteral("$%1 %2 %3").arg(k.price, k.tax, k.total).toStdString());
+        closeWindows();
+    }
 }
 
 // Charged more than its total (an order lowered after its charge), the order offers $0.00, never

@@ -5,6 +5,11 @@
 
 #include "BomTreeFixture.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
+
 namespace bomtreetest {
 namespace {
 
@@ -28,7 +33,7 @@ TEST_P(BomTreeEditorTest, ATwoLevelCatalogueBomBuildsItsNodesKeysAndGrid) {
     openCatalogue(sample::kStockProduct);
     EXPECT_EQ(nodes(), (QList<TreeNodeSeen>{{"P0", "", "BK-100"}}));
     EXPECT_TRUE(gridRows().isEmpty());
-    EXPECT_EQ(total(), components::bomTotalText(Money()));
+    EXPECT_EQ(total().toStdString(), "$0.00");
 }
 
 TEST_P(BomTreeEditorTest, DeletingASubProductLineRemovesItsSubtreeAndTheTotalDrops) {
@@ -36,7 +41,8 @@ TEST_P(BomTreeEditorTest, DeletingASubProductLineRemovesItsSubtreeAndTheTotalDro
     EXPECT_EQ(tree_->windowTitle(), QString("KIT-200 - Bill of Material Maintenance for Order# %1").arg(storedOrderId()));
     // Every row is priced 1: the sub-product rolls up to 50 + 5, the kit to 1 + 2 x 55.
     EXPECT_EQ(tree_->rolledUpPrice(), Money::fromWhole(111));
-    EXPECT_EQ(total(), components::bomTotalText(Money::fromWhole(111)));
+    // In the program's money format, whatever the machine's locale.
+    EXPECT_EQ(total().toStdString(), "$111.00") << QLocale::system().name().toStdString();
     selectGridRow("SUB-210");
     child<controls::DataControl>(tree_, "datBOM")->press(controls::NavButton::Delete);
     EXPECT_EQ(nodes(), (QList<TreeNodeSeen>{{"P0", "", "KIT-200"}}));
@@ -100,6 +106,35 @@ TEST_P(BomTreeEditorTest, AnOrderLineIsNeverEditedWithoutTheOrderEditorsWorkingS
 }
 
 TESSARY_ENGINES(BomTreeEditorTest);
+
+// Run again by the test below under a machine locale: that locale is the one the program sees.
+TEST(BomTotalUnderALocaleWorker, TheMachineLocaleIsSeen) {
+    const QString expected = qEnvironmentVariable("TESSARY_EXPECTED_LOCALE");
+    if (expected.isEmpty()) return;
+    EXPECT_EQ(QLocale::system().name(), expected);
+}
+
+// The rolled-up price in the tree editor, opened on an order line by this program started again
+// under a German and a British machine locale (on SQLite), shows "$111.00".
+TEST(BomTotalUnderALocale, TheTotalIsInTheProgramsMoneyFormat) {
+    for (const char* locale : {"de_DE", "en_GB"}) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("TESSARY_TEST_PG"));
+        for (const char* name : {"LC_ALL", "LC_MONETARY", "LC_NUMERIC", "LANG", "LANGUAGE"})
+            env.insert(QLatin1String(name), QLatin1String(locale) + QStringLiteral(".UTF-8"));
+        env.insert(QStringLiteral("TESSARY_EXPECTED_LOCALE"), QLatin1String(locale));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=BomTotalUnderALocaleWorker.*:"
+                                    "*BomTreeEditorTest.DeletingASubProductLineRemovesItsSubtreeAndTheTotalDrops/SQLite")});
+        ASSERT_TRUE(child.waitForFinished(120000)) << locale;
+        const QString out = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << locale << "\n" << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 2 tests."))) << locale << "\n" << out.toStdString();
+    }
+}
 
 }  // namespace
 }  // namespace bomtreetest

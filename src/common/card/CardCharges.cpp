@@ -154,7 +154,7 @@ QString cardSettingsText() {
         .join(QLatin1Char('\n'));
 }
 
-QString cardAmountText(Money amount) { return controls::formatNumber(amount.toDouble(), QStringLiteral("$#,##0.00")); }
+QString cardAmountText(Money amount) { return controls::formatMoney(amount); }
 
 QString cardChargeLock(const QString& chargeId) { return QStringLiteral("CardCharges ") + chargeId.trimmed(); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/controls/DataControl.h"
 #include "platform/controls/DataGrid.h"
+#include "platform/controls/FieldText.h"
 #include "platform/settings/IniFile.h"
 
 #include <QBrush>
@@ -59,6 +60,18 @@ bool isDateField(const QString& field) {
     return false;
 }
 
+// The amounts, shown in the program's money format; the discount rates beside them are not
+// amounts and show as stored.
+const char* const kAmountFields[] = {"QuotedDistCharge", "CheckAmt",     "OrderSubtotal", "Handling",         "Shipping",    "Tax",
+                                     "OrderTotal",       "POAmount",     "CurPOAmount",   "CurOrderSubtotal", "CurHandling", "CurShipping",
+                                     "CurTax",           "CurOrderTotal"};
+
+bool isAmountField(const QString& field) {
+    for (const char* a : kAmountFields)
+        if (field == QLatin1String(a)) return true;
+    return false;
+}
+
 QPixmap drawnDot(const QColor& fill) {
     QPixmap p(12, 12);
     p.fill(Qt::transparent);
@@ -80,7 +93,10 @@ QPixmap flagPicture(const QString& fileName) {
     return drawnDot(QColor());
 }
 
-QString orderColumnFormat(const QString& field) { return isDateField(field) ? kDeskGridDateFormat : QString(); }
+QString orderColumnFormat(const QString& field) {
+    if (isDateField(field)) return kDeskGridDateFormat;
+    return isAmountField(field) ? controls::kShownMoneyFormat : QString();
+}
 
 void addFlagColumns(controls::DataGrid* grid) {
     const QString problem = QStringLiteral("Problem"), viewed = QStringLiteral("Viewed");

@@ -13,7 +13,8 @@ class DataGrid;
 namespace orders::desk {
 
 void addOrderColumns(controls::DataGrid* grid);
-// The display format of an order header column: "MM/DD/YYYY" for its dates, else none.
+// The display format of an order header column: "MM/DD/YYYY" for its dates, the program's
+// money format ("$#,##0.00") for its amounts, else none.
 QString orderColumnFormat(const QString& field);
 // The two flag picture columns alone, `Problem` then `Viewed`, without captions.
 void addFlagColumns(controls::DataGrid* grid);

@@ -227,8 +227,8 @@ void NumberInput::show(const QVariant& v, bool editing) {
     QString t;
     nullText_.clear();
     if (v.isValid() && !v.isNull()) {
-        const double d = v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toDouble() : v.toDouble();
-        t = formatNumber(d, format);
+        // An amount (or any number in a money box) is rounded from the amount as money rounds.
+        t = formatNumberValue(v, format, valueType() == data::ColType::Money);
     } else {
         t = nullText_ = formatNull(format);
     }

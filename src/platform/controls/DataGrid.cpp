@@ -131,11 +131,6 @@ int GridModel::columnCount(const QModelIndex& parent) const { return parent.isVa
 
 namespace {
 
-double numberOf(const QVariant& value) {
-    if (value.userType() == qMetaTypeId<Money>()) return value.value<Money>().toDouble();
-    return value.toDouble();
-}
-
 // A value as a cell shows it without a format: a text without the blanks that pad it in memory.
 QString plainCellText(const QVariant& value) {
     QString t = valueText(value);
@@ -166,23 +161,17 @@ QString GridModel::moneyText(const QVariant& value) {
     return t;
 }
 
-QString GridModel::formatValue(const QVariant& value, const QString& format) {
+QString GridModel::formatValue(const QVariant& value, const QString& format, bool money) {
     if (!value.isValid() || value.isNull()) return QString();
     if (format.isEmpty()) return plainCellText(value);
     if (format.contains(QLatin1Char('='))) return codedCellText(value, format);
     // A flag held as a number: non-zero is "Yes".
     if (format.compare(QLatin1String("Yes/No"), Qt::CaseInsensitive) == 0)
         return value.toDouble() != 0 || value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+    // Amounts are rounded as money rounds, from the amount itself.
     if (format.compare(QLatin1String("Currency"), Qt::CaseInsensitive) == 0)
-        return formatNumber(numberOf(value), QStringLiteral("$#,##0.00;($#,##0.00)"));
-    if (format.contains(QLatin1Char('#')) || format.contains(QLatin1Char('0'))) {
-        double d = 0;
-        if (value.canConvert<Money>() && value.userType() == qMetaTypeId<Money>())
-            d = value.value<Money>().toDouble();
-        else
-            d = value.toDouble();
-        return formatNumber(d, format);
-    }
+        return formatNumberValue(value, QStringLiteral("$#,##0.00;($#,##0.00)"), true);
+    if (format.contains(QLatin1Char('#')) || format.contains(QLatin1Char('0'))) return formatNumberValue(value, format, money);
     if (format.compare(QLatin1String("MM/DD/YYYY"), Qt::CaseInsensitive) == 0) {
         if (value.typeId() == QMetaType::QDate) return types::mdy(value.toDate());
         if (value.typeId() == QMetaType::QDateTime) return types::mdy(value.toDateTime().date());
@@ -213,8 +202,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::DisplayRole) {
         // Money reads as money in every grid: "8.50", never "8.5".
-        if (c.format.isEmpty() && dc_->recordset().field(c.index).type == data::ColType::Money) return moneyText(v);
-        return formatValue(v, c.format);
+        const bool money = dc_->recordset().field(c.index).type == data::ColType::Money;
+        if (c.format.isEmpty() && money) return moneyText(v);
+        return formatValue(v, c.format, money);
     }
     if (role == Qt::EditRole) return valueText(v);
     return QVariant();

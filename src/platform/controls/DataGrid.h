@@ -49,8 +49,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     // The text a value shows under a column format ("Currency": "$1,234.50"; "1=Open|0=Closed":
-    // what each code means). Texts show without the blanks that pad them.
-    static QString formatValue(const QVariant& value, const QString& format);
+    // what each code means). Texts show without the blanks that pad them. Money, and any value
+    // when `money` says that its column holds money, is rounded from the amount as money rounds.
+    static QString formatValue(const QVariant& value, const QString& format, bool money = false);
     // A money value without a format of its own: two decimals, up to four when they count.
     static QString moneyText(const QVariant& value);
 

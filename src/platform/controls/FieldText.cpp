@@ -2,10 +2,13 @@
 
 #include "platform/types/DateText.h"
 #include "platform/types/Money.h"
+#include "platform/types/MoneyValue.h"
 #include "platform/types/Values.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -162,60 +165,180 @@ QVariant valueFromText(const QString& text, const data::FieldInfo& field) {
 
 namespace {
 
-// The digits of a number under one section's placeholders ("###,##0.00"): '0' places after
-// the point are always shown, '#' places only when not zero; a comma asks for thousands
-// separators.
-QString digitsText(double value, const QString& placeholders) {
+// The places a section's placeholders ask for ("###,##0.00"): '0' places after the point are
+// always shown, '#' places only when not zero; a comma asks for thousands separators.
+struct Places {
+    int shown = 0;
+    int optional = 0;
+    bool grouped = false;
+    int all() const { return shown + optional; }
+};
+
+Places placesOf(QStringView placeholders) {
+    Places p;
     const qsizetype point = placeholders.indexOf(QLatin1Char('.'));
-    int shown = 0, optional = 0;
     if (point >= 0)
         for (qsizetype i = point + 1; i < placeholders.size(); ++i) {
-            if (placeholders[i] == QLatin1Char('0')) ++shown;
-            else if (placeholders[i] == QLatin1Char('#')) ++optional;
+            if (placeholders[i] == QLatin1Char('0')) ++p.shown;
+            else if (placeholders[i] == QLatin1Char('#')) ++p.optional;
             else break;
         }
-    QLocale c(QLocale::C);
-    c.setNumberOptions(placeholders.contains(QLatin1Char(',')) ? QLocale::DefaultNumberOptions
-                                                               : QLocale::OmitGroupSeparator);
-    QString t = c.toString(value, 'f', shown + optional);
-    if (optional > 0) {
-        int drop = 0;
-        while (drop < optional && t.endsWith(QLatin1Char('0'))) {
-            t.chop(1);
-            ++drop;
-        }
-        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
-    }
-    return t;
+    p.grouped = placeholders.contains(QLatin1Char(','));
+    return p;
 }
 
 bool isPlaceholder(QChar c) { return c == QLatin1Char('#') || c == QLatin1Char('0'); }
 
-// One section: the text before the first placeholder and after the last one is literal.
-QString sectionText(double value, const QString& section) {
+// One section of a format: the text before its first placeholder and after its last one is
+// literal; a section without placeholders is all literal.
+struct Section {
+    QString before;
+    QString after;
+    Places places;
+    bool hasDigits = false;
+};
+
+// A format split into its sections (positive, negative, zero, Null), read once per format: the
+// grids format the same few formats for every cell.
+struct ParsedFormat {
+    QList<Section> sections;
+};
+
+Section sectionOf(const QString& text) {
+    Section s;
     qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < section.size(); ++i)
-        if (isPlaceholder(section[i])) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isPlaceholder(text[i])) {
             if (first < 0) first = i;
             last = i;
         }
-    if (first < 0) return section;
-    return section.left(first) + digitsText(value, section.mid(first, last - first + 1)) + section.mid(last + 1);
+    if (first < 0) {
+        s.before = text;
+        return s;
+    }
+    s.hasDigits = true;
+    s.before = text.left(first);
+    s.after = text.mid(last + 1);
+    s.places = placesOf(QStringView(text).mid(first, last - first + 1));
+    return s;
+}
+
+const ParsedFormat& parsedFormat(const QString& format) {
+    thread_local QHash<QString, ParsedFormat> parsed;
+    auto it = parsed.constFind(format);
+    if (it != parsed.constEnd()) return *it;
+    if (parsed.size() >= 256) parsed.clear();
+    ParsedFormat f;
+    for (const QString& section : format.split(QLatin1Char(';'))) f.sections.append(sectionOf(section));
+    return *parsed.insert(format, std::move(f));
+}
+
+// A magnitude's fixed text ("1234.5600", as many places as `places` asks for) as a section
+// shows it: optional places without their trailing zeros, thousands separators when asked for.
+QString digitsText(QString fixed, const Places& places) {
+    if (places.optional > 0) {
+        int drop = 0;
+        while (drop < places.optional && fixed.endsWith(QLatin1Char('0'))) {
+            fixed.chop(1);
+            ++drop;
+        }
+        if (fixed.endsWith(QLatin1Char('.'))) fixed.chop(1);
+    }
+    if (places.grouped) {
+        qsizetype whole = fixed.indexOf(QLatin1Char('.'));
+        if (whole < 0) whole = fixed.size();
+        for (qsizetype i = whole - 3; i > 0; i -= 3) fixed.insert(i, QLatin1Char(','));
+    }
+    return fixed;
+}
+
+// One section's text; `fixed` gives the magnitude's fixed text to the places asked for.
+template <typename Fixed>
+QString sectionText(const Section& section, const Fixed& fixed) {
+    if (!section.hasDigits) return section.before;
+    const QString digits = digitsText(fixed(section.places.all()), section.places);
+    QString out;
+    out.reserve(section.before.size() + digits.size() + section.after.size() + 1);
+    out += section.before;
+    out += digits;
+    out += section.after;
+    return out;
+}
+
+// A value under a format's sections by its sign (-1, 0, 1): an empty negative section shows
+// the positive one after a minus sign; an empty zero section shows zero as positive.
+template <typename Fixed>
+QString sectionsText(int sign, const ParsedFormat& format, const Fixed& fixed) {
+    const QList<Section>& sections = format.sections;
+    const auto empty = [](const Section& s) { return !s.hasDigits && s.before.isEmpty(); };
+    if (sign < 0) {
+        if (sections.size() > 1 && !empty(sections[1])) return sectionText(sections[1], fixed);
+        const QString t = sectionText(sections[0], fixed);
+        return t.isEmpty() ? t : QLatin1Char('-') + t;
+    }
+    if (sign == 0 && sections.size() > 2 && !empty(sections[2])) return sectionText(sections[2], fixed);
+    return sectionText(sections[0], fixed);
+}
+
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+
+// An amount's magnitude rounded half to even to `places` (0..4) places, in units of 10^-places.
+std::uint64_t roundedMagnitude(Money value, int places) {
+    const std::int64_t raw = value.raw();
+    const std::uint64_t a = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    const std::uint64_t unit = kPowersOfTen[4 - places];
+    std::uint64_t q = a / unit;
+    const std::uint64_t twice = 2 * (a % unit);
+    if (twice > unit || (twice == unit && q % 2 != 0)) ++q;
+    return q;
+}
+
+// The fixed text of a magnitude in units of 10^-places, padded with zeros to `padded` places.
+QString magnitudeText(std::uint64_t q, int places, int padded) {
+    char buffer[48];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    for (int i = 0; i < padded - places; ++i) *--p = '0';
+    for (int i = 0; i < places; ++i) {
+        *--p = char('0' + q % 10);
+        q /= 10;
+    }
+    if (padded > 0) *--p = '.';
+    do {
+        *--p = char('0' + q % 10);
+        q /= 10;
+    } while (q != 0);
+    return QString::fromLatin1(p, end - p);
 }
 
 }  // namespace
 
 QString formatNumber(double value, const QString& format) {
-    const QStringList sections = format.split(QLatin1Char(';'));
-    if (value < 0) {
-        // An empty negative section shows the positive one after a minus sign.
-        if (sections.size() > 1 && !sections[1].isEmpty()) return sectionText(-value, sections[1]);
-        const QString t = sectionText(-value, sections[0]);
-        return t.isEmpty() ? t : QLatin1Char('-') + t;
-    }
-    if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) return sectionText(0, sections[2]);
-    return sectionText(value, sections[0]);
+    const double magnitude = std::fabs(value);
+    const int sign = value < 0 ? -1 : (value == 0 ? 0 : 1);
+    return sectionsText(sign, parsedFormat(format), [magnitude](int places) { return QString::number(magnitude, 'f', places); });
 }
+
+QString formatNumber(Money value, const QString& format) {
+    const ParsedFormat& parsed = parsedFormat(format);
+    // The amount rounded half to even to the places shown decides the section: an amount that
+    // rounds to zero shows as zero.
+    const int shownPlaces = parsed.sections.isEmpty() ? 0 : std::min(parsed.sections[0].places.all(), 4);
+    const int sign = roundedMagnitude(value, shownPlaces) == 0 ? 0 : (value < Money() ? -1 : 1);
+    const auto magnitude = [value](int places) {
+        const int kept = std::min(places, 4);
+        return magnitudeText(roundedMagnitude(value, kept), kept, places);
+    };
+    return sectionsText(sign, parsed, magnitude);
+}
+
+QString formatNumberValue(const QVariant& value, const QString& format, bool money) {
+    if (!value.isValid() || value.isNull()) return formatNull(format);
+    if (money || value.userType() == qMetaTypeId<Money>()) return formatNumber(moneyOfValue(value), format);
+    return formatNumber(value.toDouble(), format);
+}
+
+QString formatMoney(Money amount) { return formatNumber(amount, kShownMoneyFormat); }
 
 QString formatNull(const QString& format) { return format.section(QLatin1Char(';'), 3, 3); }
 

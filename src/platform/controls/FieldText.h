@@ -3,6 +3,7 @@
 // in a field of a given kind, and number formats.
 
 #include "platform/data/Recordset.h"
+#include "platform/types/Money.h"
 
 #include <QString>
 #include <QVariant>
@@ -53,6 +54,17 @@ bool isNumberType(data::ColType type);
 // separated by ";": positive, negative, zero and Null. An empty negative section shows the
 // positive one after a minus sign; an empty zero section shows zero as positive.
 QString formatNumber(double value, const QString& format);
+// An amount under such a format, rounded half to even to the format's places as money rounds
+// (places past the fourth are zeros); an amount that rounds to zero shows as zero.
+QString formatNumber(Money value, const QString& format);
+// A number or an amount under a format: Money, and any value when `money` says that its column
+// holds money, as formatNumber(Money) shows it; other numbers as formatNumber(double). Null
+// shows as formatNull.
+QString formatNumberValue(const QVariant& value, const QString& format, bool money = false);
+// The program's own money format, whatever the machine's locale: "$1,234.56", "-$3.16".
+inline const QString kShownMoneyFormat = QStringLiteral("$#,##0.00");
+// An amount in the program's money format, rounded half to even to cents.
+QString formatMoney(Money amount);
 // What a format shows for Null (its fourth section; empty when it has none).
 QString formatNull(const QString& format);
 // The literal characters of a format's sections ("$ " for "$ ###,##0.00").

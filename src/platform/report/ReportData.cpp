@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QMutex>
+#include <algorithm>
 
 namespace report {
 
@@ -79,9 +80,15 @@ QString displayText(const QVariant& v, const QString& format) {
     if (format == QLatin1String("text")) return v.toString();
     if (format == QLatin1String("money")) return asMoney(v).toString(2);
     if (format == QLatin1String("currency")) return grouped(asMoney(v));
-    if (format == QLatin1String("int")) return QString::number(qRound64(v.toDouble()));
-    if (format.startsWith(QLatin1String("number:")))
-        return QString::number(v.toDouble(), 'f', std::clamp(format.mid(7).toInt(), 0, 10));
+    // An amount is rounded from the amount itself, half to even as money rounds.
+    const bool money = v.userType() == qMetaTypeId<Money>();
+    if (format == QLatin1String("int")) return money ? v.value<Money>().toString(0) : QString::number(qRound64(v.toDouble()));
+    if (format.startsWith(QLatin1String("number:"))) {
+        const int places = std::clamp(format.mid(7).toInt(), 0, 10);
+        if (!money) return QString::number(v.toDouble(), 'f', places);
+        QString t = v.value<Money>().toString(std::min(places, 4));
+        return places > 4 ? t + QString(places - 4, QLatin1Char('0')) : t;
+    }
     if (format == QLatin1String("date")) {
         QDate d = v.userType() == QMetaType::QString ? types::parseDate(v.toString()).value_or(QDate()) : v.toDate();
         // A date or date-time as SQLite keeps it ("2004-03-05 00:00:00").

@@ -9,12 +9,13 @@
 #include "support/Readers.h"
 #include "support/ScriptedPrompter.h"
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace testsupport;
 
@@ -221,6 +222,34 @@ TEST_F(ReportTest, WorkbookExportHoldsTypedRowsAndTotals) {
     EXPECT_EQ(v("D7").value("v").toDouble(), 3.75);
     EXPECT_EQ(v("A11").value("v").toString(), QStringLiteral("Grand Total"));
     EXPECT_EQ(v("D11").value("v").toDouble(), 37.5);
+}
+
+// Amounts shown to places are rounded from the amount half to even, as money rounds, in every
+// format; a workbook cell keeps the amount as stored, under a money format.
+TEST_F(ReportTest, AmountsShowRoundedAsMoneyRoundsAndWorkbooksKeepThem) {
+    report::Report r = report::Report::open(QStringLiteral("Amounts.rpt"));
+    auto rows =
+        data::Recordset::detached({{QStringLiteral("Label"), data::ColType::Text}, {QStringLiteral("Amount"), data::ColType::Money}});
+    const auto m = [](const char* t) { return QVariant::fromValue(Money::parse(QString::fromLatin1(t)).value()); };
+    rows.appendRow({QStringLiteral("three"), m("3.1650")});
+    rows.appendRow({QStringLiteral("thirteen"), m("13.7150")});
+    rows.appendRow({QStringLiteral("whole"), m("12.5000")});
+    rows.appendRow({QStringLiteral("thousands"), m("-1234.5650")});
+    r.setDataSource(rows);
+    const QString pdf = dir_.filePath(QStringLiteral("amounts.pdf"));
+    r.exportPdf(pdf);
+    const QString text = squeezed(pdfText(pdf));
+    for (const char* expected : {"First total 3.16 or $3.16", "three 3.16 3 $3.16", "thirteen 13.72 14 $13.72", "whole 12.50 12 $12.50",
+                                 "thousands -1234.56 -1235 -$1,234.56"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    const QString path = dir_.filePath(QStringLiteral("amounts.xlsx"));
+    r.exportWorkbook(path);
+    const QJsonObject cells = readWorkbook(path).value(QStringLiteral("Amounts")).toObject().value("cells").toObject();
+    const auto v = [&](const char* ref) { return cells.value(QLatin1String(ref)).toObject(); };
+    ASSERT_EQ(v("D3").value("v").toString(), QStringLiteral("Amount")) << QJsonDocument(cells).toJson().toStdString();
+    EXPECT_EQ(v("D4").value("v").toDouble(), 3.165);
+    EXPECT_EQ(v("D5").value("v").toDouble(), 13.715);
+    EXPECT_EQ(v("D5").value("fmt").toString(), QStringLiteral("$#,##0.00"));
 }
 
 // A data set read by SQL on the reporting connection, its ? marks bound from parameters.

@@ -1,0 +1,204 @@
+// The order desk opened on a customer's 100,000 orders and scrolled to the last one, every
+// row's amount columns then formatted as the grid shows them ("$#,##0.00", rounded from the
+// amount as money rounds); against the plain twin: the same statement (the one the desk runs,
+// taken as it runs) through a QSqlQueryModel in a QTableView, read to its end and scrolled
+// there, the same amount columns formatted as dollars and cents by QLocale. SQLite and (when
+// TESSARY_TEST_PG names a server) PostgreSQL; prints the ratios.
+//   build-release/bench/bench_desk_amounts
+
+#include "BenchMain.h"
+#include "BenchMainConnection.h"
+#include "common/Session.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/data/Connections.h"
+#include "platform/data/FaultHook.h"
+#include "platform/data/Transaction.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace data;
+
+namespace {
+
+constexpr int kOrders = 100000;
+const CustomerKey kKey(QStringLiteral("C042"), QString(), QString());
+const QString kUser = QStringLiteral("BENCH");
+
+// The header's amounts, as the desk's grid shows them.
+const char* const kAmountColumns[] = {"QuotedDistCharge", "CheckAmt",     "OrderSubtotal", "Handling",         "Shipping",    "Tax",
+                                      "OrderTotal",       "POAmount",     "CurPOAmount",   "CurOrderSubtotal", "CurHandling", "CurShipping",
+                                      "CurTax",           "CurOrderTotal"};
+
+// 100,000 open orders of one customer, each amount with cents (a half cent in the taxes and
+// totals); the desk's customer row, order types and stages. All set-based.
+void fill(Connection& c) {
+    Transaction tx(c);
+    c.exec(QStringLiteral(
+               "INSERT INTO \"Order Header\" (\"CustomerId\", \"Division\", \"Department\", \"OrdTyp\", \"OrdStatus\", "
+               "\"OrdDte\", \"ReqFirst\", \"ReqLast\", \"ShName1\", \"ShCity\", \"Viewed\", \"Problem\", \"QuotedDistCharge\", "
+               "\"CheckAmt\", \"OrderSubtotal\", \"Handling\", \"Shipping\", \"Tax\", \"OrderTotal\", \"POAmount\", \"CurPOAmount\", "
+               "\"CurOrderSubtotal\", \"CurHandling\", \"CurShipping\", \"CurTax\", \"CurOrderTotal\", \"DiscPercent\") "
+               "SELECT 'C042', '', '', 'RR', 'OPEN', ?, 'Pat', 'Lee', 'Ship to name', 'Dayton', 0, 0, 4.25, "
+               "1000 + n.i % 997, 3 + n.i % 1000, 10, 2.5, 0.165 + n.i % 1000 * 0.055, 15.665 + n.i % 1000 * 1.055, 5, 5, "
+               "3 + n.i % 1000, 10, 2.5, 0.165 + n.i % 1000 * 0.055, 15.665 + n.i % 1000 * 1.055, 0.1 "
+               "FROM (WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) n")
+               .arg(kOrders),
+           {QDate(2024, 3, 1)});
+    c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"nOrderId\" = \"OrderId\""));
+    c.insert(QStringLiteral("Customer Identification"), {{QStringLiteral("CustomerId"), kKey.customerId},
+                                                         {QStringLiteral("Division"), QString()},
+                                                         {QStringLiteral("Department"), QString()},
+                                                         {QStringLiteral("Name"), QStringLiteral("Bench customer")}});
+    for (const char* type : {"RR", "PO"})
+        c.insert(QStringLiteral("Order Types"), {{QStringLiteral("CustomerId"), kKey.customerId},
+                                                 {QStringLiteral("Division"), QString()},
+                                                 {QStringLiteral("Department"), QString()},
+                                                 {QStringLiteral("OrdTyp"), QString::fromLatin1(type)}});
+    c.insert(QStringLiteral("Security"), {{QStringLiteral("UserId"), kUser}, {QStringLiteral("UserName"), kUser}});
+    int seq = 0;
+    for (const char* stage : {"REC", "STK", "SHIP"})
+        c.insert(QStringLiteral("Status Definitions"), {{QStringLiteral("CustomerId"), kKey.customerId},
+                                                        {QStringLiteral("Division"), QString()},
+                                                        {QStringLiteral("Department"), QString()},
+                                                        {QStringLiteral("Stage"), QString::fromLatin1(stage)},
+                                                        {QStringLiteral("Seq"), ++seq}});
+    tx.commit();
+    c.exec(c.engine() == Engine::SQLite ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE \"Order Header\""));
+}
+
+bool use(Engine engine) {
+    if (!bench::useAsMainConnection(engine, QStringLiteral("bench_desk_amounts"), fill, kKey)) return false;
+    Session::instance().setCurrentUserId(kUser);
+    return true;
+}
+
+constexpr int kWarmUpRounds = 2;
+
+template <typename Round>
+void runWarm(benchmark::State& state, const Round& round) {
+    for (int i = 0; i < kWarmUpRounds; ++i) round();
+    for (auto _ : state) round();
+}
+
+// The desk opened, its orders read to the last and the grid there; then every row's amounts
+// as the grid shows them. Returns the statement that read the orders; adds the milliseconds the
+// formatting took to `formatMs`.
+QString openDeskAndFormat(bool keepStatement, double* formatMs = nullptr) {
+    QString statement;
+    if (keepStatement)
+        watchStatements(MainConnection(), [&statement](const QString& sql) {
+            if (sql.contains(QLatin1String("FROM \"Order Header\" h WHERE"))) statement = sql;
+        });
+    std::unique_ptr<QWidget> desk(ui::WindowRegistry::create(QStringLiteral("OrderMaint")));
+    if (keepStatement) watchStatements(MainConnection(), {});
+    desk->resize(1200, 700);
+    auto* dc = desk->findChild<controls::DataControl*>(QStringLiteral("datOrders"));
+    auto* grid = desk->findChild<controls::DataGrid*>(QStringLiteral("tgOrders"));
+    if (!dc || !grid) throw std::runtime_error("the desk has no order list");
+    dc->moveLast();
+    QAbstractItemModel* model = grid->model();
+    for (int i = 0; i < 1000 && grid->currentIndex().row() != model->rowCount() - 1; ++i) QCoreApplication::processEvents();
+    const auto* gridModel = dynamic_cast<const controls::GridModel*>(model);
+    if (!gridModel) throw std::runtime_error("the desk's grid has no grid model");
+    const int head = gridModel->headRows();
+    if (model->rowCount() - head != kOrders || grid->currentIndex().row() != model->rowCount() - 1)
+        throw std::runtime_error("the desk's grid did not reach its last order");
+    std::vector<int> columns;
+    for (const char* field : kAmountColumns) columns.push_back(grid->columnOf(QString::fromLatin1(field)));
+    qsizetype shown = 0;
+    QElapsedTimer formatting;
+    formatting.start();
+    for (int r = head; r < model->rowCount(); ++r)
+        for (int c : columns) shown += model->index(r, c).data(Qt::DisplayRole).toString().size();
+    if (formatMs) *formatMs += formatting.nsecsElapsed() / 1e6;
+    benchmark::DoNotOptimize(shown);
+    benchmark::DoNotOptimize(desk->grab());
+    return statement;
+}
+
+void DeskAmounts(benchmark::State& state, Engine engine) {
+    if (!use(engine)) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
+    double formatMs = 0;
+    int rounds = 0;
+    runWarm(state, [&] {
+        openDeskAndFormat(false, &formatMs);
+        ++rounds;
+    });
+    state.counters["rows"] = kOrders;
+    // What formatting the amounts took of each round, the rest being the desk's open and read.
+    state.counters["format_ms"] = formatMs / std::max(rounds, 1);
+}
+
+// Dollars and cents as plain Qt writes them: "$1,234.57", "-$3.17".
+QString plainDollars(const QLocale& locale, const QVariant& v) {
+    if (v.isNull()) return QString();
+    const double d = v.toDouble();
+    const QString digits = locale.toString(std::fabs(d), 'f', 2);
+    return d < 0 ? QStringLiteral("-$") + digits : QStringLiteral("$") + digits;
+}
+
+// The same statement through Qt SQL, read to its end in a QSqlQueryModel shown by a QTableView
+// scrolled to the bottom; the same amount columns of every row formatted.
+void DeskAmountsPlain(benchmark::State& state, Engine engine) {
+    if (!use(engine)) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
+    const QString sql = openDeskAndFormat(true);
+    if (sql.isEmpty() || sql.count(QLatin1Char('?')) != 4 || !sql.contains(QLatin1String("\"OrdStatus\" = ?")))
+        return state.SkipWithError("the desk's statement was not seen as expected");
+    Connection& c = MainConnection();
+    QLocale locale(QLocale::C);
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    double formatMs = 0;
+    int rounds = 0;
+    runWarm(state, [&] {
+        QTableView view;
+        view.resize(1200, 700);
+        QSqlQueryModel model;
+        QSqlQuery query(c.database());
+        query.prepare(sql);
+        query.addBindValue(kKey.customerId);
+        query.addBindValue(QString(QLatin1String("")));
+        query.addBindValue(QString(QLatin1String("")));
+        query.addBindValue(QStringLiteral("OPEN"));
+        query.exec();
+        model.setQuery(std::move(query));
+        view.setModel(&model);
+        while (model.canFetchMore()) model.fetchMore();
+        view.scrollToBottom();
+        if (model.rowCount() != kOrders) throw std::runtime_error("the plain model did not read every order");
+        std::vector<int> columns;
+        const QSqlRecord record = model.record();
+        for (const char* field : kAmountColumns) columns.push_back(record.indexOf(QString::fromLatin1(field)));
+        qsizetype shown = 0;
+        QElapsedTimer formatting;
+        formatting.start();
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int col : columns) shown += plainDollars(locale, model.index(r, col).data()).size();
+        formatMs += formatting.nsecsElapsed() / 1e6;
+        ++rounds;
+        benchmark::DoNotOptimize(shown);
+        benchmark::DoNotOptimize(view.grab());
+    });
+    state.counters["rows"] = kOrders;
+    state.counters["format_ms"] = formatMs / std::max(rounds, 1);
+}
+
+TESSARY_TWIN(DeskAmounts, "DeskAmounts100k/ours", SQLite);
+TESSARY_TWIN(DeskAmountsPlain, "DeskAmounts100k/plain", SQLite);
+TESSARY_TWIN(DeskAmounts, "DeskAmounts100k/ours", PostgreSQL);
+TESSARY_TWIN(DeskAmountsPlain, "DeskAmounts100k/plain", PostgreSQL);
+
+}  // namespace
+
+TESSARY_BENCHMARK_MAIN(bench::App::Widgets)

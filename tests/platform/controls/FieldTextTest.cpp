@@ -1,0 +1,91 @@
+// Amounts shown to a number of places: rounded from the amount half to even, as money rounds,
+// under the format's sections, literals and grouping, in the boxes and grids that show them.
+
+#include "platform/controls/BoundInputs.h"
+#include "platform/controls/DataControl.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/FieldText.h"
+#include "platform/controls/WorkField.h"
+#include "platform/types/Money.h"
+
+#include <gtest/gtest.h>
+#include <QWidget>
+
+using namespace controls;
+
+namespace {
+
+QVariant amount(const char* text) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(text))); }
+
+TEST(FieldText, AmountsAreRoundedAsMoneyRoundsUnderTheirFormat) {
+    const QString money = QStringLiteral("$#,##0.00");
+    const QString accounting = QStringLiteral("$#,##0.00;($#,##0.00);nil;none");
+    const struct {
+        const char* amount;
+        QString format;
+        const char* shown;
+    } cases[] = {
+        // Half cents go to the even cent, whatever a binary double of them would give.
+        {"3.00", money, "$3.00"},
+        {"3.1650", money, "$3.16"},
+        {"13.00", money, "$13.00"},
+        {"13.7150", money, "$13.72"},
+        {"18.7150", money, "$18.72"},
+        {"2.6750", money, "$2.68"},
+        {"2.6650", money, "$2.66"},
+        {"-3.1650", money, "-$3.16"},
+        {"-13.7150", money, "-$13.72"},
+        {"-13.7150", accounting, "($13.72)"},
+        // An amount that rounds to no cent shows as zero, under the zero section when there is one.
+        {"-0.0040", money, "$0.00"},
+        {"0.0040", accounting, "nil"},
+        {"0.0150", accounting, "$0.02"},
+        // Groups of thousands, also where rounding carries into a new group.
+        {"999.9950", money, "$1,000.00"},
+        {"1234567.8950", money, "$1,234,567.90"},
+        {"-1234567.8850", accounting, "($1,234,567.88)"},
+        {"1234567.8850", QStringLiteral("0.00"), "1234567.88"},
+        // Optional places, whole numbers and more places than an amount keeps.
+        {"3.1255", QStringLiteral("$#,##0.00#"), "$3.126"},
+        {"3.1200", QStringLiteral("$#,##0.00#"), "$3.12"},
+        {"12.5000", QStringLiteral("0"), "12"},
+        {"13.5000", QStringLiteral("#,##0"), "14"},
+        {"1.2345", QStringLiteral("0.000000"), "1.234500"},
+    };
+    for (const auto& c : cases) {
+        const Money m = *Money::parse(QString::fromLatin1(c.amount));
+        EXPECT_EQ(formatNumber(m, c.format).toStdString(), c.shown) << c.amount << " under " << c.format.toStdString();
+        // A number read from a money column is the same amount.
+        EXPECT_EQ(formatNumberValue(m.toDouble(), c.format, true).toStdString(), c.shown) << c.amount;
+    }
+    EXPECT_EQ(formatNumberValue(QVariant(), accounting, true), QStringLiteral("none"));
+    EXPECT_EQ(formatMoney(*Money::parse(QStringLiteral("13.7150"))), QStringLiteral("$13.72"));
+    EXPECT_EQ(formatMoney(*Money::parse(QStringLiteral("-1234.5650"))), QStringLiteral("-$1,234.56"));
+}
+
+TEST(FieldText, BoxesAndGridsShowAnAmountRoundedAsMoneyRounds) {
+    DataControl dc;
+    dc.setWorkingLayout({workField(QStringLiteral("Total"), data::ColType::Money)}, 1);
+    QWidget w;
+    auto* total = new NumberInput(&w);
+    total->setDisplayFormat(QStringLiteral("$#,##0.00"));
+    total->bind(&dc, QStringLiteral("Total"));
+    for (const auto& [stored, shown] :
+         {std::pair{"3.1650", "$3.16"}, std::pair{"13.7150", "$13.72"}, std::pair{"1234.5650", "$1,234.56"}}) {
+        dc.setValue(QStringLiteral("Total"), amount(stored));
+        total->loadFromField();
+        EXPECT_EQ(total->text().toStdString(), shown);
+        EXPECT_EQ(GridModel::formatValue(amount(stored), QStringLiteral("$#,##0.00")).toStdString(), shown);
+        // A money column read as a number shows the same.
+        EXPECT_EQ(GridModel::formatValue(amount(stored).value<Money>().toDouble(), QStringLiteral("$#,##0.00"), true).toStdString(), shown);
+    }
+    EXPECT_EQ(GridModel::formatValue(amount("-13.7150"), QStringLiteral("Currency")), QStringLiteral("($13.72)"));
+    // An unbound money box given a number.
+    auto* typed = new NumberInput(&w);
+    typed->setNumberType(data::ColType::Money);
+    typed->setDisplayFormat(QStringLiteral("$#,##0.00"));
+    typed->setValue(13.715);
+    EXPECT_EQ(typed->text(), QStringLiteral("$13.72"));
+}
+
+}  // namespace
