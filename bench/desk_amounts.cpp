@@ -1,9 +1,10 @@
-// The order desk opened on a customer's 100,000 orders and scrolled to the last one, every
-// row's amount columns then formatted as the grid shows them ("$#,##0.00", rounded from the
-// amount as money rounds); against the plain twin: the same statement (the one the desk runs,
-// taken as it runs) through a QSqlQueryModel in a QTableView, read to its end and scrolled
-// there, the same amount columns formatted as dollars and cents by QLocale. SQLite and (when
-// TESSARY_TEST_PG names a server) PostgreSQL; prints the ratios.
+// The order desk opened on a customer's 100,000 orders and scrolled through to the last one:
+// every row's shown cells as the grid shows them, its amount columns formatted ("$#,##0.00",
+// rounded from the amount as money rounds); against the plain twin: the same statement (the
+// one the desk runs, taken as it runs) through a QSqlQueryModel in a QTableView, read to its
+// end and scrolled there, the same columns of every row read, the amounts formatted as dollars
+// and cents by QLocale. The counter format_ms is what the amounts' formatting took of a round.
+// SQLite and (when TESSARY_TEST_PG names a server) PostgreSQL; prints the ratios.
 //   build-release/bench/bench_desk_amounts
 
 #include "BenchMain.h"
@@ -92,10 +93,24 @@ void runWarm(benchmark::State& state, const Round& round) {
     for (auto _ : state) round();
 }
 
+// The grid's shown columns other than the amounts and pictures.
+std::vector<int> otherShownColumns(const controls::DataGrid& grid) {
+    std::vector<int> out;
+    const QList<controls::GridModel::Column>& columns = grid.gridModel()->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        const QString field = columns.at(c).field;
+        const bool amount = std::any_of(std::begin(kAmountColumns), std::end(kAmountColumns),
+                                        [&](const char* a) { return field == QLatin1String(a); });
+        if (!grid.isColumnHidden(c) && !amount && !field.isEmpty() && !columns.at(c).picture) out.push_back(c);
+    }
+    return out;
+}
+
 // The desk opened, its orders read to the last and the grid there; then every row's amounts
-// as the grid shows them. Returns the statement that read the orders; adds the milliseconds the
-// formatting took to `formatMs`.
-QString openDeskAndFormat(bool keepStatement, double* formatMs = nullptr) {
+// as the grid shows them, then its other shown cells. Returns the statement that read the
+// orders and the other shown cells' fields; adds the milliseconds the amounts' formatting took
+// to `formatMs`.
+QString openDeskAndFormat(bool keepStatement, double* formatMs = nullptr, QStringList* shownFields = nullptr) {
     QString statement;
     if (keepStatement)
         watchStatements(MainConnection(), [&statement](const QString& sql) {
@@ -123,6 +138,14 @@ QString openDeskAndFormat(bool keepStatement, double* formatMs = nullptr) {
     for (int r = head; r < model->rowCount(); ++r)
         for (int c : columns) shown += model->index(r, c).data(Qt::DisplayRole).toString().size();
     if (formatMs) *formatMs += formatting.nsecsElapsed() / 1e6;
+    // The other cells a clerk scrolling through every row sees.
+    const std::vector<int> others = otherShownColumns(*grid);
+    for (int r = head; r < model->rowCount(); ++r)
+        for (int c : others) shown += model->index(r, c).data(Qt::DisplayRole).toString().size();
+    if (shownFields) {
+        shownFields->clear();
+        for (int c : others) shownFields->push_back(grid->gridModel()->columns().at(c).field);
+    }
     benchmark::DoNotOptimize(shown);
     benchmark::DoNotOptimize(desk->grab());
     return statement;
@@ -153,7 +176,8 @@ QString plainDollars(const QLocale& locale, const QVariant& v) {
 // scrolled to the bottom; the same amount columns of every row formatted.
 void DeskAmountsPlain(benchmark::State& state, Engine engine) {
     if (!use(engine)) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
-    const QString sql = openDeskAndFormat(true);
+    QStringList shownFields;
+    const QString sql = openDeskAndFormat(true, nullptr, &shownFields);
     if (sql.isEmpty() || sql.count(QLatin1Char('?')) != 4 || !sql.contains(QLatin1String("\"OrdStatus\" = ?")))
         return state.SkipWithError("the desk's statement was not seen as expected");
     Connection& c = MainConnection();
@@ -186,6 +210,10 @@ void DeskAmountsPlain(benchmark::State& state, Engine engine) {
         for (int r = 0; r < model.rowCount(); ++r)
             for (int col : columns) shown += plainDollars(locale, model.index(r, col).data()).size();
         formatMs += formatting.nsecsElapsed() / 1e6;
+        std::vector<int> others;
+        for (const QString& field : shownFields) others.push_back(record.indexOf(field));
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int col : others) shown += model.index(r, col).data().toString().size();
         ++rounds;
         benchmark::DoNotOptimize(shown);
         benchmark::DoNotOptimize(view.grab());
