@@ -32,4 +32,34 @@ inline data::Connection* useAsMainConnection(data::Engine engine, const QString&
     return &data::MainConnection();
 }
 
+// What the order desk needs of `customer` besides its orders: its customer row, the order types
+// RR and PO, the stages REC, STK and SHIP, and the signed-in `user` (the desk reads its rights).
+inline void addDeskCustomer(data::Connection& c, const CustomerKey& customer, const QString& user) {
+    const QVariantHash key{{QStringLiteral("CustomerId"), customer.customerId},
+                           {QStringLiteral("Division"), customer.division},
+                           {QStringLiteral("Department"), customer.department}};
+    const auto with = [&key](const QVariantHash& more) {
+        QVariantHash row = key;
+        row.insert(more);
+        return row;
+    };
+    c.insert(QStringLiteral("Customer Identification"), with({{QStringLiteral("Name"), QStringLiteral("Bench customer")}}));
+    for (const char* type : {"RR", "PO"})
+        c.insert(QStringLiteral("Order Types"), with({{QStringLiteral("OrdTyp"), QString::fromLatin1(type)}}));
+    c.insert(QStringLiteral("Security"), {{QStringLiteral("UserId"), user}, {QStringLiteral("UserName"), user}});
+    int seq = 0;
+    for (const char* stage : {"REC", "STK", "SHIP"})
+        c.insert(QStringLiteral("Status Definitions"),
+                 with({{QStringLiteral("Stage"), QString::fromLatin1(stage)}, {QStringLiteral("Seq"), ++seq}}));
+}
+
+// Times `round` warm, after `warmUp` untimed rounds: each run opens the main connection afresh,
+// and its first round pays once for fonts, styles and the connection's page cache, which would
+// weigh on its side alone.
+template <typename Round>
+void runWarm(benchmark::State& state, int warmUp, const Round& round) {
+    for (int i = 0; i < warmUp; ++i) round();
+    for (auto _ : state) round();
+}
+
 }  // namespace bench

@@ -58,23 +58,7 @@ void fill(Connection& c) {
                .arg(kOrders),
            {QDate(2024, 3, 1)});
     c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"nOrderId\" = \"OrderId\""));
-    c.insert(QStringLiteral("Customer Identification"), {{QStringLiteral("CustomerId"), kKey.customerId},
-                                                         {QStringLiteral("Division"), QString()},
-                                                         {QStringLiteral("Department"), QString()},
-                                                         {QStringLiteral("Name"), QStringLiteral("Bench customer")}});
-    for (const char* type : {"RR", "PO"})
-        c.insert(QStringLiteral("Order Types"), {{QStringLiteral("CustomerId"), kKey.customerId},
-                                                 {QStringLiteral("Division"), QString()},
-                                                 {QStringLiteral("Department"), QString()},
-                                                 {QStringLiteral("OrdTyp"), QString::fromLatin1(type)}});
-    c.insert(QStringLiteral("Security"), {{QStringLiteral("UserId"), kUser}, {QStringLiteral("UserName"), kUser}});
-    int seq = 0;
-    for (const char* stage : {"REC", "STK", "SHIP"})
-        c.insert(QStringLiteral("Status Definitions"), {{QStringLiteral("CustomerId"), kKey.customerId},
-                                                        {QStringLiteral("Division"), QString()},
-                                                        {QStringLiteral("Department"), QString()},
-                                                        {QStringLiteral("Stage"), QString::fromLatin1(stage)},
-                                                        {QStringLiteral("Seq"), ++seq}});
+    bench::addDeskCustomer(c, kKey, kUser);
     tx.commit();
     c.exec(c.engine() == Engine::SQLite ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE \"Order Header\""));
 }
@@ -87,11 +71,6 @@ bool use(Engine engine) {
 
 constexpr int kWarmUpRounds = 2;
 
-template <typename Round>
-void runWarm(benchmark::State& state, const Round& round) {
-    for (int i = 0; i < kWarmUpRounds; ++i) round();
-    for (auto _ : state) round();
-}
 
 // The grid's shown columns other than the amounts and pictures.
 std::vector<int> otherShownColumns(const controls::DataGrid& grid) {
@@ -155,7 +134,7 @@ void DeskAmounts(benchmark::State& state, Engine engine) {
     if (!use(engine)) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
     double formatMs = 0;
     int rounds = 0;
-    runWarm(state, [&] {
+    bench::runWarm(state, kWarmUpRounds, [&] {
         openDeskAndFormat(false, &formatMs);
         ++rounds;
     });
@@ -185,7 +164,7 @@ void DeskAmountsPlain(benchmark::State& state, Engine engine) {
     locale.setNumberOptions(QLocale::DefaultNumberOptions);
     double formatMs = 0;
     int rounds = 0;
-    runWarm(state, [&] {
+    bench::runWarm(state, kWarmUpRounds, [&] {
         QTableView view;
         view.resize(1200, 700);
         QSqlQueryModel model;

@@ -47,24 +47,7 @@ void fill(Connection& c) {
                .arg(kOrders),
            {QDate(2024, 3, 1)});
     c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"nOrderId\" = \"OrderId\""));
-    c.insert(QStringLiteral("Customer Identification"), {{QStringLiteral("CustomerId"), kKey.customerId},
-                                                         {QStringLiteral("Division"), QString()},
-                                                         {QStringLiteral("Department"), QString()},
-                                                         {QStringLiteral("Name"), QStringLiteral("Bench customer")}});
-    for (const char* type : {"RR", "PO"})
-        c.insert(QStringLiteral("Order Types"), {{QStringLiteral("CustomerId"), kKey.customerId},
-                                                 {QStringLiteral("Division"), QString()},
-                                                 {QStringLiteral("Department"), QString()},
-                                                 {QStringLiteral("OrdTyp"), QString::fromLatin1(type)}});
-    // The signed-in user, as every desk user has one (the desk reads its rights).
-    c.insert(QStringLiteral("Security"), {{QStringLiteral("UserId"), kUser}, {QStringLiteral("UserName"), kUser}});
-    int seq = 0;
-    for (const char* stage : {"REC", "STK", "SHIP"})
-        c.insert(QStringLiteral("Status Definitions"), {{QStringLiteral("CustomerId"), kKey.customerId},
-                                                        {QStringLiteral("Division"), QString()},
-                                                        {QStringLiteral("Department"), QString()},
-                                                        {QStringLiteral("Stage"), QString::fromLatin1(stage)},
-                                                        {QStringLiteral("Seq"), ++seq}});
+    bench::addDeskCustomer(c, kKey, kUser);
     tx.commit();
     // Settled before either side reads: on PostgreSQL the update above leaves a dead row per
     // order and unset hint bits, which the first reader (ours) would pay for alone.
@@ -80,20 +63,13 @@ bool use(Engine engine) {
 
 void click(QWidget* window, const char* name) { window->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
 
-// Both sides are timed warm, after a few untimed rounds: each run opens the main connection
-// afresh, and its first round pays once for fonts, styles and the connection's page cache.
-// A run of the desk is only about ten rounds, so that once would weigh on its side alone.
+// Both sides are timed warm (bench::runWarm): a run of the desk is only about ten rounds.
 constexpr int kWarmUpRounds = 3;
 
-template <typename Round>
-void runWarm(benchmark::State& state, const Round& round) {
-    for (int i = 0; i < kWarmUpRounds; ++i) round();
-    for (auto _ : state) round();
-}
 
 void DeskOpenAndFilter(benchmark::State& state, Engine engine) {
     if (!use(engine)) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
-    runWarm(state, [] {
+    bench::runWarm(state, kWarmUpRounds, [] {
         std::unique_ptr<QWidget> desk(ui::WindowRegistry::create(QStringLiteral("OrderMaint")));
         desk->resize(1200, 700);
         benchmark::DoNotOptimize(desk->grab());
@@ -111,7 +87,7 @@ void DeskOpenAndFilterPlain(benchmark::State& state, Engine engine) {
         "SELECT h.*, h.\"DiscPercent\" * 100, h.\"ItmVolDisc_Perc\" * 100, h.\"CurDiscPercent\" * 100, "
         "h.\"CurItmVolDisc_Perc\" * 100 FROM \"Order Header\" h WHERE h.\"CustomerId\" = ? AND h.\"Division\" = ? "
         "AND h.\"Department\" = ?%1 ORDER BY h.\"OrderId\" DESC");
-    runWarm(state, [&c, &sql] {
+    bench::runWarm(state, kWarmUpRounds, [&c, &sql] {
         QTableView view;
         view.resize(1200, 700);
         QSqlQueryModel model;
