@@ -14,7 +14,6 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/data/Connections.h"
 #include "platform/data/FaultHook.h"
-#include "platform/data/Transaction.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QElapsedTimer>
@@ -43,9 +42,8 @@ const char* const kAmountColumns[] = {"QuotedDistCharge", "CheckAmt",     "Order
                                       "CurTax",           "CurOrderTotal"};
 
 // 100,000 open orders of one customer, each amount with cents (a half cent in the taxes and
-// totals); the desk's customer row, order types and stages. All set-based.
-void fill(Connection& c) {
-    Transaction tx(c);
+// totals). Set-based.
+void addOrders(Connection& c) {
     c.exec(QStringLiteral(
                "INSERT INTO \"Order Header\" (\"CustomerId\", \"Division\", \"Department\", \"OrdTyp\", \"OrdStatus\", "
                "\"OrdDte\", \"ReqFirst\", \"ReqLast\", \"ShName1\", \"ShCity\", \"Viewed\", \"Problem\", \"QuotedDistCharge\", "
@@ -57,20 +55,11 @@ void fill(Connection& c) {
                "FROM (WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) n")
                .arg(kOrders),
            {QDate(2024, 3, 1)});
-    c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"nOrderId\" = \"OrderId\""));
-    bench::addDeskCustomer(c, kKey, kUser);
-    tx.commit();
-    c.exec(c.engine() == Engine::SQLite ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE \"Order Header\""));
 }
 
-bool use(Engine engine) {
-    if (!bench::useAsMainConnection(engine, QStringLiteral("bench_desk_amounts"), fill, kKey)) return false;
-    Session::instance().setCurrentUserId(kUser);
-    return true;
-}
+bool use(Engine engine) { return bench::useAsDeskDatabase(engine, QStringLiteral("bench_desk_amounts"), addOrders, kKey, kUser); }
 
 constexpr int kWarmUpRounds = 2;
-
 
 // The grid's shown columns other than the amounts and pictures.
 std::vector<int> otherShownColumns(const controls::DataGrid& grid) {

@@ -10,7 +10,6 @@
 #include "BenchMainConnection.h"
 #include "common/Session.h"
 #include "platform/data/Connections.h"
-#include "platform/data/Transaction.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QPushButton>
@@ -32,10 +31,8 @@ const CustomerKey kKey(QStringLiteral("C042"), QString(), QString());
 const QString kUser = QStringLiteral("BENCH");
 
 // 1,000,000 orders: customers C000..C099 in turn, every fifth round of them open (so each
-// customer has open orders); the desk's customer row, order types and stages for C042.
-// All set-based.
-void fill(Connection& c) {
-    Transaction tx(c);
+// customer has open orders). Set-based.
+void addOrders(Connection& c) {
     c.exec(QStringLiteral(
                "INSERT INTO \"Order Header\" (\"CustomerId\", \"Division\", \"Department\", \"OrdTyp\", \"OrdStatus\", "
                "\"OrdDte\", \"ReqFirst\", \"ReqLast\", \"ShName1\", \"ShCity\", \"OrderTotal\", \"DiscPercent\", \"Viewed\", "
@@ -46,26 +43,14 @@ void fill(Connection& c) {
                .arg(kCustomers)
                .arg(kOrders),
            {QDate(2024, 3, 1)});
-    c.exec(QStringLiteral("UPDATE \"Order Header\" SET \"nOrderId\" = \"OrderId\""));
-    bench::addDeskCustomer(c, kKey, kUser);
-    tx.commit();
-    // Settled before either side reads: on PostgreSQL the update above leaves a dead row per
-    // order and unset hint bits, which the first reader (ours) would pay for alone.
-    c.exec(c.engine() == Engine::SQLite ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE \"Order Header\""));
 }
 
-// Points the main connection at the engine's benchmark database, made and filled once.
-bool use(Engine engine) {
-    if (!bench::useAsMainConnection(engine, QStringLiteral("bench_desk"), fill, kKey)) return false;
-    Session::instance().setCurrentUserId(kUser);
-    return true;
-}
+bool use(Engine engine) { return bench::useAsDeskDatabase(engine, QStringLiteral("bench_desk"), addOrders, kKey, kUser); }
 
 void click(QWidget* window, const char* name) { window->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
 
 // Both sides are timed warm (bench::runWarm): a run of the desk is only about ten rounds.
 constexpr int kWarmUpRounds = 3;
-
 
 void DeskOpenAndFilter(benchmark::State& state, Engine engine) {
     if (!use(engine)) return state.SkipWithError("no PostgreSQL server (TESSARY_TEST_PG)");
