@@ -280,19 +280,6 @@ QString sectionsText(int sign, const ParsedFormat& format, const Fixed& fixed) {
     return sectionText(sections[0], fixed);
 }
 
-constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
-
-// An amount's magnitude rounded half to even to `places` (0..4) places, in units of 10^-places.
-std::uint64_t roundedMagnitude(Money value, int places) {
-    const std::int64_t raw = value.raw();
-    const std::uint64_t a = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
-    const std::uint64_t unit = kPowersOfTen[4 - places];
-    std::uint64_t q = a / unit;
-    const std::uint64_t twice = 2 * (a % unit);
-    if (twice > unit || (twice == unit && q % 2 != 0)) ++q;
-    return q;
-}
-
 // The fixed text of a magnitude in units of 10^-places, padded with zeros to `padded` places.
 QString magnitudeText(std::uint64_t q, int places, int padded) {
     char buffer[48];
@@ -324,10 +311,10 @@ QString formatNumber(Money value, const QString& format) {
     // The amount rounded half to even to the places shown decides the section: an amount that
     // rounds to zero shows as zero.
     const int shownPlaces = parsed.sections.isEmpty() ? 0 : std::min(parsed.sections[0].places.all(), 4);
-    const int sign = roundedMagnitude(value, shownPlaces) == 0 ? 0 : (value < Money() ? -1 : 1);
+    const int sign = value.roundedMagnitude(shownPlaces) == 0 ? 0 : (value < Money() ? -1 : 1);
     const auto magnitude = [value](int places) {
         const int kept = std::min(places, 4);
-        return magnitudeText(roundedMagnitude(value, kept), kept, places);
+        return magnitudeText(value.roundedMagnitude(kept), kept, places);
     };
     return sectionsText(sign, parsed, magnitude);
 }

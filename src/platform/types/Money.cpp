@@ -2,6 +2,7 @@
 
 #include "platform/types/Values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -118,7 +119,7 @@ QString Money::toString() const { return toString(4); }
 namespace {
 
 // The magnitude of raw rounded half to even to a whole number of units (a power of ten).
-std::uint64_t roundedMagnitude(std::int64_t raw, std::uint64_t unit) {
+std::uint64_t magnitudeRounded(std::int64_t raw, std::uint64_t unit) {
     const std::uint64_t a = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
     std::uint64_t q = a / unit;
     const std::uint64_t twice = 2 * (a % unit);
@@ -132,7 +133,7 @@ Money Money::rounded(int decimals) const {
     if (decimals >= 4) return *this;
     if (decimals < 0) decimals = 0;
     const std::int64_t unit = pow10(4 - decimals);
-    const std::uint64_t q = roundedMagnitude(raw_, static_cast<std::uint64_t>(unit));
+    const std::uint64_t q = magnitudeRounded(raw_, static_cast<std::uint64_t>(unit));
     // q * unit is at most 2^63 + unit: only the smallest value's own magnitude fits as negative.
     if (q > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) / static_cast<std::uint64_t>(unit)) {
         if (raw_ < 0 && q * static_cast<std::uint64_t>(unit) == static_cast<std::uint64_t>(1) << 63)
@@ -143,11 +144,16 @@ Money Money::rounded(int decimals) const {
     return fromRaw(raw_ < 0 ? -magnitude : magnitude);
 }
 
+std::uint64_t Money::roundedMagnitude(int decimals) const {
+    decimals = std::clamp(decimals, 0, 4);
+    return magnitudeRounded(raw_, static_cast<std::uint64_t>(pow10(4 - decimals)));
+}
+
 QString Money::toString(int decimals) const {
     if (decimals < 0) decimals = 0;
     if (decimals > 4) decimals = 4;
     // Rounded as a magnitude, so that the ends of the range print as they are.
-    const std::uint64_t q = roundedMagnitude(raw_, static_cast<std::uint64_t>(pow10(4 - decimals)));
+    const std::uint64_t q = roundedMagnitude(decimals);
     const std::uint64_t places = static_cast<std::uint64_t>(pow10(decimals));
     QString s = QString::number(q / places);
     if (decimals > 0) s += QLatin1Char('.') + QStringLiteral("%1").arg(q % places, decimals, 10, QLatin1Char('0'));

@@ -39,6 +39,9 @@ public:
     QString toString(int decimals) const;
     // Rounded to the given number of decimals (0..4), half to even.
     Money rounded(int decimals) const;
+    // The magnitude rounded half to even to the given number of decimals (0..4), in units of
+    // that last place: 3.1650 to 2 decimals is 316. Never overflows.
+    std::uint64_t roundedMagnitude(int decimals) const;
 
     Money operator+(Money o) const;
     Money operator-(Money o) const;
