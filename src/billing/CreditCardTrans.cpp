@@ -40,7 +40,6 @@ namespace billing {
 namespace card = common::card;
 namespace {
 
-const QString kMoneyFormat = QStringLiteral("$#,##0.00");
 // The gateway's result codes as the list shows them: the approving one by what it means, any
 // other as the gateway gave it.
 const QString kResultCodes = card::kApprovedCode + QStringLiteral("=Approved");
@@ -205,7 +204,7 @@ void CreditCardTrans::build() {
     tgCreditCardTrans_->setDataControl(datCreditCardTrans_);
     tgCreditCardTrans_->setAllowUpdate(false);
     tgCreditCardTrans_->addColumns({{QStringLiteral("Ship Seq"), QStringLiteral("ShipSeqNo"), {}},
-                                    {QStringLiteral("Amount"), QStringLiteral("Amount"), kMoneyFormat},
+                                    {QStringLiteral("Amount"), QStringLiteral("Amount"), controls::kShownMoneyFormat},
                                     {QStringLiteral("Date"), QStringLiteral("TransDate"), QStringLiteral("MM/DD/YYYY")},
                                     {QStringLiteral("Result"), QStringLiteral("Outcome"), kResultCodes},
                                     {QStringLiteral("Comment1"), QStringLiteral("Comment1"), {}},

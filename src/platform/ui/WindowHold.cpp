@@ -164,10 +164,6 @@ void giveFocusChanges(const QList<FocusKnown>& held) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 WindowHold* current = nullptr;
 QWidget* currentWindow = nullptr;
 
